@@ -1,0 +1,33 @@
+# tavrin_warnings carries the warning flags (and the sanitizer flags) that every target links.
+add_library(tavrin_warnings INTERFACE)
+target_compile_options(tavrin_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+if(TAVRIN_WERROR)
+    target_compile_options(tavrin_warnings INTERFACE -Werror)
+endif()
+if(TAVRIN_SANITIZE)
+    target_compile_options(tavrin_warnings INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(tavrin_warnings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds each listed subdirectory of the current source directory that has a CMakeLists.txt.
+# Areas grow folder by folder; a folder joins the build as soon as it has its own list.
+function(tavrin_add_subdirectories)
+    foreach(dir IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+# tavrin_finish_library(TARGET): an area whose folders have no sources yet still configures,
+# so that the other areas build while it grows.
+function(tavrin_finish_library target)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+        set(empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+        file(WRITE ${empty} "// ${target} has no sources yet.\n")
+        target_sources(${target} PRIVATE ${empty})
+    endif()
+endfunction()
