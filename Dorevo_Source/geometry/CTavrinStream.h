@@ -1,0 +1,141 @@
+// The buffered character stream under the text reader (Token) and the text writer (SaveStream).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A character stream over the stored-text syntax: white-space separated tokens, "{" and "}" as
+// block delimiters, "#" comments to the end of the line, "\" escapes and double-quoted tokens.
+//
+// Reading: the bytes come from ReadData in chunks into the stream's buffer; the stream keeps the
+// line and column (from 1) of the next character and of the last token, and the text of the line
+// being read for error reports. The line terminator is the first CR or LF met; only it counts
+// lines. Tokens of any length are read whole into one reused buffer. Escaped characters and the
+// characters of a quoted token are literal: they have no special meaning, so an escaped or quoted
+// "{" or "}" is data (TokenIsLiteral), never a delimiter. Bytes are unsigned; 0xFF and NUL are
+// ordinary characters.
+//
+// Writing: characters are collected in the buffer and handed to WriteData when it is full or on
+// Flush; the column counts the characters of the current output line for the line-break rule.
+//
+// A stream is either read or written, by one reader or writer at a time. Not copyable.
+class CTavrinStream {
+public:
+    static constexpr std::size_t kBufferSize = 16384;
+    // The text of a line kept for error reports is cut at this many bytes.
+    static constexpr std::size_t kLineTextCapacity = 127;
+
+    CTavrinStream();
+    virtual ~CTavrinStream() = default;
+    CTavrinStream(const CTavrinStream&) = delete;
+    CTavrinStream& operator=(const CTavrinStream&) = delete;
+
+    // Delivers up to `count` bytes of the source into `buffer`; 0 means there are no more.
+    virtual std::size_t ReadData(char* buffer, std::size_t count);
+    // Takes `count` bytes of output; returns how many were taken.
+    virtual std::size_t WriteData(const char* buffer, std::size_t count);
+    // Hands the collected output to WriteData and empties the buffer; throws WriteError when the
+    // target takes less than it was given.
+    virtual void Flush();
+
+    // ---- Reading ----
+
+    // The next character after escape, comment and quote processing, or -1 at the end of the
+    // data (and, with `stopAtLineEnd`, at the line terminator, which is then left unread).
+    int NextChar(bool stopAtLineEnd = false);
+    // Steps back one character and stores `c` there (one character after each read).
+    void PutCharBack(char c);
+    // Reads the next token and returns it (NUL-terminated; empty at the end of the data). With
+    // `stopAtLineEnd` a token also ends at the line terminator, which is left unread.
+    const char* NextToken(bool stopAtLineEnd = false);
+    // Reads the rest of the current line as it stands (no comment, escape or quote processing),
+    // without its CR or LF characters, into the token buffer and returns it. The token position
+    // becomes the start of that text.
+    const char* NextLine();
+    // Finishes reading the current line and returns its text (at most 127 bytes); just after a
+    // line end, the text of the line that ended.
+    const char* CurrentLine();
+    // Line and column (from 1) where the last token or line began.
+    int GetLineNumber() const { return tokenLine_; }
+    int GetColumnNumber() const { return tokenColumn_; }
+    // True when the buffer holds no characters: nothing read yet, or the data used up.
+    bool Empty() const { return count_ == 0; }
+    // True once the source has delivered no more characters.
+    bool EndOfData() const { return endOfData_; }
+    // True when a character of the current token was escaped or quoted: such a "{" or "}" token is
+    // data, not a delimiter.
+    bool TokenIsLiteral() const { return tokenLiteral_; }
+
+    // ---- Writing ----
+
+    // The token writer: writes `text` as one token followed by a blank (see SaveStream).
+    void WriteString(const char* text);
+    void WriteString(std::string_view text);
+    // Writes the text of string list (listId, index) as it stands: no quotes, no escapes, no
+    // trailing blank; a blank met past column 70 becomes a line end.
+    void WriteString(short listId, short index);
+
+protected:
+    // The token as read so far, for Token.
+    const std::string& TokenText() const { return token_; }
+    std::string& MutableTokenText() { return token_; }
+
+    // Writes one byte to the output buffer, flushing it first when it is full; keeps the column.
+    void PutByte(char c);
+    // Writes bytes as they stand (no column counting).
+    void PutBytes(std::string_view bytes);
+    // Writes `text` with the line-break rule: a blank past column 70 becomes a line end.
+    void PutRaw(std::string_view text);
+    int OutputColumn() const { return column_; }
+    // Discards the output collected in the buffer and starts a new line.
+    void DiscardOutput();
+
+private:
+    // Flags added to a character code by ReadCode.
+    static constexpr int kLiteral = 0x100;  // escaped or quoted: no special meaning
+    static constexpr int kQuoteEnd = 0x200; // the closing quote of a quoted token
+    // Room before the data for one character put back right after a refill.
+    static constexpr std::size_t kPutBackRoom = 1;
+
+    // The next byte of the source with line and column kept, or -1 at the end (or, with `stop`,
+    // at the line terminator). An escaped byte never becomes the line terminator.
+    int ReadRaw(bool stop, bool escaped);
+    // The next character as a code: the byte plus kLiteral or kQuoteEnd, or -1.
+    int ReadCode(bool stop);
+    bool Refill();
+    // Saves the text of the current line, which ends before buffer index `end`.
+    void FinishLine(std::size_t end);
+    // Appends the current line's characters from the buffer up to `end` to the kept line start.
+    void KeepLineStart(std::size_t end);
+    bool LineHasCharacters() const { return echoLength_ > 0 || position_ > lineStart_; }
+
+    std::array<unsigned char, kPutBackRoom + kBufferSize> buffer_{};
+    std::size_t position_ = kPutBackRoom; // next byte to read
+    std::size_t end_ = kPutBackRoom;      // one past the last valid byte
+    std::size_t count_ = 0;               // valid bytes delivered by the last ReadData
+    std::size_t fill_ = 0;                // output bytes waiting in the buffer
+
+    int lineTerminator_ = -1; // CR or LF once known
+    int line_ = 1;
+    int column_ = 1;
+    int previousColumn_ = 1;
+    int tokenLine_ = 1;
+    int tokenColumn_ = 1;
+
+    // The current line: its first bytes from earlier buffer fills, then buffer_[lineStart_, ...).
+    std::array<char, kLineTextCapacity + 1> echo_{};
+    std::size_t echoLength_ = 0;
+    std::size_t lineStart_ = kPutBackRoom;
+    // The last finished line (or the current one once CurrentLine finished it).
+    std::array<char, kLineTextCapacity + 1> lineText_{};
+
+    bool endOfData_ = false;
+    bool justEndedLine_ = false; // the last byte read was the line terminator
+    bool pairedLineEnd_ = false; // the last byte read was the second of a CR LF pair
+    bool inQuotes_ = false;
+    bool atTokenStart_ = false;
+    bool tokenLiteral_ = false;
+    std::string token_;
+};

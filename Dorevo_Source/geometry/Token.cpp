@@ -1,0 +1,330 @@
+// Tokens, typed reads and block skipping, and the token sources.
+#include "geometry/Token.h"
+
+#include "geometry/DesignUnits.h"
+#include "platform/core/Clipboard.h"
+#include "platform/core/FileError.h"
+#include "platform/core/LStr255.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr short kReadErrorList = 708;
+constexpr short kBadInteger = 1;
+constexpr short kBadNumber = 2;
+constexpr short kOutOfRange = 4;
+constexpr short kCannotOpen = 5;
+constexpr short kCannotRead = 6;
+
+bool IsAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// strtod in the "C" locale, whatever the user's locale: the decimal point is always '.'.
+double StrtodC(const char* text, char** end) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text, end, cLocale);
+}
+
+// Rounds a length in dots to the nearest dot (halves to even, as lrint does); false when the
+// result does not fit in 32 bits or is not finite.
+bool RoundToDots(double dots, int32_t& result) {
+    double rounded = std::nearbyint(dots);
+    if (!(rounded >= std::numeric_limits<int32_t>::min() &&
+          rounded <= std::numeric_limits<int32_t>::max())) {
+        return false;
+    }
+    result = static_cast<int32_t>(rounded);
+    return true;
+}
+
+} // namespace
+
+// ---- Token ----
+
+Token& Token::operator++() {
+    NextToken(false);
+    return *this;
+}
+
+bool Token::operator==(const char* keyword) const {
+    std::string_view word = keyword == nullptr ? std::string_view() : std::string_view(keyword);
+    if (!SameWord(TokenText(), word)) {
+        return false;
+    }
+    // A quoted or escaped brace is data: it never stands for the delimiter.
+    if ((word == "{" || word == "}") && TokenIsLiteral()) {
+        return false;
+    }
+    return true;
+}
+
+bool Token::current() const {
+    if (EndOfData()) {
+        return false;
+    }
+    return !(TokenText() == "}" && !TokenIsLiteral());
+}
+
+bool Token::StartsAlpha() const {
+    if (TokenText().empty()) {
+        return false;
+    }
+    char c = TokenText()[0];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+void Token::LowerCase() {
+    for (char& c : MutableTokenText()) {
+        c = AsciiLower(c);
+    }
+}
+
+void Token::FailSyntax() const {
+    Fail(SyntaxError((*this)()));
+}
+
+int Token::ParseInt(const std::string& text) const {
+    std::size_t i = 0;
+    while (i < text.size() && IsAsciiSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::size_t firstDigit = i;
+    int64_t magnitude = 0;
+    bool tooLarge = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > int64_t{1} << 31) {
+            // Keep reading the digits, but stop growing: the value is already out of range.
+            tooLarge = true;
+            magnitude = int64_t{1} << 31;
+        }
+    }
+    if (i == firstDigit) {
+        Fail(ReadError(kReadErrorList, kBadInteger, text.c_str()));
+    }
+    int64_t value = negative ? -magnitude : magnitude;
+    if (tooLarge || value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
+        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+    }
+    return static_cast<int>(value);
+}
+
+double Token::ParseDouble(const std::string& text, std::size_t* used, short errorItem) const {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const char* start = begin;
+    while (start < end && IsAsciiSpace(*start)) {
+        ++start;
+    }
+    const char* numberStart = start;
+    // from_chars takes a '-' but not a '+'.
+    if (start < end && *start == '+' && start + 1 < end && start[1] != '-' && start[1] != '+') {
+        ++numberStart;
+    }
+    double value = 0.0;
+    auto [stop, error] = std::from_chars(numberStart, end, value);
+    if (error == std::errc::invalid_argument) {
+        Fail(ReadError(kReadErrorList, errorItem, text.c_str()));
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: strtod tells the two apart (a tiny value reads
+        // as its nearest, possibly zero; a huge one as infinity, refused below).
+        char* strtodEnd = nullptr;
+        value = StrtodC(start, &strtodEnd);
+    }
+    if (!std::isfinite(value)) {
+        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+    }
+    if (used != nullptr) {
+        *used = static_cast<std::size_t>(stop - begin);
+    }
+    return value;
+}
+
+int Token::CurrentInt() {
+    return ParseInt(TokenText());
+}
+
+int Token::NextInt() {
+    NextToken(false);
+    return CurrentInt();
+}
+
+int Token::NextLineInt() {
+    NextLine();
+    return CurrentInt();
+}
+
+double Token::Double() {
+    return ParseDouble(TokenText(), nullptr, kBadNumber);
+}
+
+double Token::NextDouble() {
+    NextToken(false);
+    return Double();
+}
+
+double Token::NextLineDouble() {
+    NextLine();
+    return Double();
+}
+
+int32_t Token::DotCount() {
+    const std::string& text = TokenText();
+    std::size_t used = 0;
+    double number = ParseDouble(text, &used, kBadInteger);
+    char unit = used < text.size() ? text[used] : '\0';
+    double dotsPerUnit = DesignUnits::DotsPerMil();
+    if (unit == 'm') {
+        dotsPerUnit = DesignUnits::DotsPerMM();
+    } else if (unit == 'p') {
+        dotsPerUnit = DesignUnits::DotsPerPt();
+    }
+    int32_t dots = 0;
+    if (!RoundToDots(number * dotsPerUnit, dots)) {
+        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+    }
+    return dots;
+}
+
+int32_t Token::NextDotCount() {
+    NextToken(false);
+    return DotCount();
+}
+
+void Token::SkipToBlockEnd() {
+    auto isOpen = [this] { return TokenText() == "{" && !TokenIsLiteral(); };
+    auto isClose = [this] { return TokenText() == "}" && !TokenIsLiteral(); };
+    if (isClose() || EndOfData()) {
+        return;
+    }
+    // Counted, not recursive: a text of many nested braces cannot exhaust the stack.
+    int64_t depth = 0;
+    for (;;) {
+        NextToken(false);
+        if (isOpen()) {
+            ++depth;
+        } else if (isClose()) {
+            if (depth == 0) {
+                return;
+            }
+            --depth;
+        }
+        if (EndOfData()) {
+            return;
+        }
+    }
+}
+
+void Token::IgnoreBlock() {
+    SkipToBlockEnd();
+    NextToken(false);
+}
+
+void Token::FlushBlock() {
+    SkipToBlockEnd();
+}
+
+// ---- FileToken ----
+
+platform::FileByteSource FileToken::Open(const std::filesystem::path& path) {
+    try {
+        return platform::FileByteSource(path);
+    } catch (const platform::FileError& error) {
+        throw ReadError(kReadErrorList, kCannotOpen, std::strerror(error.ErrorNumber()));
+    }
+}
+
+FileToken::FileToken(const std::filesystem::path& path) : source_(Open(path)) {}
+
+std::size_t FileToken::ReadData(char* buffer, std::size_t count) {
+    if (endOfFile_) {
+        return 0;
+    }
+    std::size_t got = 0;
+    try {
+        got = source_.Read(buffer, count);
+    } catch (const platform::FileError& error) {
+        // The data already delivered are not trusted to be the whole text: refuse, do not stop
+        // silently at the failure.
+        Fail(ReadError(kReadErrorList, kCannotRead, std::strerror(error.ErrorNumber())));
+    }
+    if (got < count) {
+        endOfFile_ = true;
+    }
+    return got;
+}
+
+// ---- ScrapToken ----
+
+ScrapToken::ScrapToken()
+    : text_(platform::Clipboard::Current().GetData(platform::kTextFlavour).value_or("")) {}
+
+std::size_t ScrapToken::ReadData(char* buffer, std::size_t count) {
+    std::size_t size = std::min(text_.size() - offset_, count);
+    std::memcpy(buffer, text_.data() + offset_, size);
+    offset_ += size;
+    return size;
+}
+
+// ---- StringToken ----
+
+StringToken::StringToken(const unsigned char* lengthPrefixed) : text_(lengthPrefixed) {}
+
+StringToken::StringToken(const LStr255& text) : text_(text.StringPtr()) {}
+
+std::size_t StringToken::ReadData(char* buffer, std::size_t count) {
+    if (text_ == nullptr) {
+        return 0;
+    }
+    std::size_t size = std::min(std::size_t{text_[0]} - offset_, count);
+    std::memcpy(buffer, text_ + 1 + offset_, size);
+    offset_ += size;
+    return size;
+}
+
+// ---- CStringToken ----
+
+CStringToken::CStringToken(const char* text)
+    : text_(text), length_(text == nullptr ? 0 : std::strlen(text)) {}
+
+std::size_t CStringToken::ReadData(char* buffer, std::size_t count) {
+    std::size_t size = std::min(length_ - offset_, count);
+    if (size > 0) {
+        std::memcpy(buffer, text_ + offset_, size);
+    }
+    offset_ += size;
+    return size;
+}

@@ -1,0 +1,75 @@
+// Building the messages of the system's exceptions.
+#include "geometry/TvError.h"
+
+#include "platform/core/StringLists.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The number of bytes of `text` (of `length` bytes) that fit in `room` without splitting a UTF-8
+// sequence: a message shown in an alert must stay valid text.
+std::size_t FittingLength(const char* text, std::size_t length, std::size_t room) {
+    if (length <= room) {
+        return length;
+    }
+    std::size_t cut = room;
+    // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
+
+} // namespace
+
+TvError::TvError(const char* text) {
+    SetMessage(text);
+}
+
+TvError::TvError(short listId, short index) {
+    SetMessage(std::string(GetIndString(listId, index)).c_str());
+}
+
+void TvError::SetMessage(const char* text) {
+    message_[0] = '\0';
+    AppendMessage(text);
+}
+
+void TvError::AppendMessage(const char* text) {
+    if (text == nullptr) {
+        return;
+    }
+    std::size_t used = std::strlen(message_);
+    std::size_t added = FittingLength(text, std::strlen(text), kMaxMessageLength - used);
+    std::memcpy(message_ + used, text, added);
+    message_[used + added] = '\0';
+}
+
+ReadError::ReadError() : TvError("Read Error") {}
+
+ReadError::ReadError(const char* text) : TvError(text) {}
+
+ReadError::ReadError(const char* text, const char* more) : TvError(text) {
+    AppendMessage(more);
+}
+
+ReadError::ReadError(short listId, short index, const char* token) : TvError("Read Error ") {
+    AppendMessage(std::string(GetIndString(listId, index)).c_str());
+    AppendMessage(token);
+}
+
+SyntaxError::SyntaxError(const char* token) : ReadError("Syntax error at: ", token) {}
+
+UndefinedError::UndefinedError(const char* typeName) : ReadError("Unknown part type: ", typeName) {}
+
+WriteError::WriteError() : TvError("Write Error") {}
+
+WriteError::WriteError(short listId, short index) : TvError("Write Error ") {
+    AppendMessage(std::string(GetIndString(listId, index)).c_str());
+}
+
+WriteError::WriteError(const char* reason) : TvError("Write Error: ") {
+    AppendMessage(reason);
+}

@@ -1,0 +1,154 @@
+// Atomic file replacement: temporary file, fsync, rename, folder fsync.
+#include "platform/core/AtomicFileSink.h"
+
+#include "platform/core/FileError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the new file must land: a symbolic link is followed so that the link survives the save.
+fs::path ResolveTarget(const fs::path& target) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        fs::path resolved = fs::canonical(target, error);
+        if (!error) {
+            return resolved;
+        }
+    }
+    return target;
+}
+
+mode_t CurrentUmask() {
+    // umask can only be read by setting it; the program is single-threaded.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(target)) {
+    fs::path folder = target_.parent_path();
+    std::string pattern =
+        (folder / ("." + target_.filename().string() + ".tavrin-save-XXXXXX")).string();
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        throw FileError("cannot create a temporary file for", target_, errno);
+    }
+    temporary_ = pattern;
+
+    // mkostemp makes the file private (0600); give it the old file's owner and mode, or the
+    // permissions a newly created file would get.
+    struct stat old {};
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (::stat(target_.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+        // Changing the owner needs privileges; the group is often allowed. Failures leave the
+        // saving user as owner, as a plain rewrite would.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        }
+    }
+    if (::fchmod(fd_, mode) != 0) {
+        int error = errno;
+        Abandon();
+        throw FileError("cannot set the permissions of", temporary_, error);
+    }
+}
+
+AtomicFileSink::~AtomicFileSink() {
+    Abandon();
+}
+
+AtomicFileSink::AtomicFileSink(AtomicFileSink&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)), committed_(other.committed_) {
+    other.temporary_.clear();
+}
+
+AtomicFileSink& AtomicFileSink::operator=(AtomicFileSink&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        fd_ = std::exchange(other.fd_, -1);
+        committed_ = other.committed_;
+        other.temporary_.clear();
+    }
+    return *this;
+}
+
+void AtomicFileSink::Write(const void* bytes, std::size_t count) {
+    if (fd_ < 0) {
+        throw FileError("cannot write to closed file", temporary_, EBADF);
+    }
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t written = ::write(fd_, next, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError("cannot write", temporary_, errno);
+        }
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicFileSink::Commit() {
+    if (committed_) {
+        return;
+    }
+    if (fd_ < 0) {
+        throw FileError("cannot commit abandoned save of", target_, EBADF);
+    }
+    try {
+        if (::fsync(fd_) != 0) {
+            throw FileError("cannot sync", temporary_, errno);
+        }
+        if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
+            throw FileError("cannot close", temporary_, errno);
+        }
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            throw FileError("cannot replace", target_, errno);
+        }
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    committed_ = true;
+    temporary_.clear();
+    // Make the rename itself durable. The new file is already in place, so a folder that cannot
+    // be synced (some file systems refuse) does not make the save fail.
+    fs::path folder = target_.parent_path();
+    int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+void AtomicFileSink::Abandon() noexcept {
+    if (fd_ >= 0) {
+        ::close(std::exchange(fd_, -1));
+    }
+    if (!committed_ && !temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Replacing a file atomically: write a temporary file beside it, then rename it over the old one.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace platform {
+
+// Writes a new version of a file without touching the old one until Commit: the bytes go to a
+// temporary file in the target's folder; Commit syncs it, gives it the old file's permissions
+// (owner and mode; the usual permissions for a new file) and renames it over the target, so a
+// reader sees either the whole old file or the whole new one. When the target is a symbolic
+// link, the file it points to is replaced and the link stays. Destroyed without Commit (or after
+// a failed one), the temporary file is removed and the old file is left whole. Every operation
+// throws FileError on failure. Move-only.
+class AtomicFileSink {
+public:
+    explicit AtomicFileSink(const std::filesystem::path& target);
+    ~AtomicFileSink();
+    AtomicFileSink(AtomicFileSink&& other) noexcept;
+    AtomicFileSink& operator=(AtomicFileSink&& other) noexcept;
+    AtomicFileSink(const AtomicFileSink&) = delete;
+    AtomicFileSink& operator=(const AtomicFileSink&) = delete;
+
+    void Write(const void* bytes, std::size_t count);
+    // Syncs, closes and renames the temporary file over the target. After a failure the old file
+    // is untouched and the temporary file is removed. Committing twice does nothing.
+    void Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon() noexcept;
+    bool IsCommitted() const { return committed_; }
+
+    const std::filesystem::path& Target() const { return target_; }
+    const std::filesystem::path& TemporaryPath() const { return temporary_; }
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+} // namespace platform

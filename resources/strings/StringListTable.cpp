@@ -1,0 +1,160 @@
+// The string lists built into the program: message texts, layer names and report headings.
+// An item is found by list id and 1-based index (GetIndString); an empty item is one no code
+// uses. Texts are UTF-8, at most 255 bytes each.
+#include "platform/core/StringLists.h"
+
+namespace {
+
+// 300: undo texts, by undo index (the Edit menu shows "Undo " or "Redo " and the text).
+constexpr const char* kList300[] = {
+    /* 1 */ "Edit",
+    /* 2 */ "Move",
+    /* 3 */ "Choose",
+    /* 4 */ "Cut",
+    /* 5 */ "Move Peg",
+    /* 6 */ "Wrap",
+    /* 7 */ "Turn",
+    /* 8 */ "Flip",
+    /* 9 */ "Index",
+    /* 10 */ "Width",
+    /* 11 */ "Info",
+    /* 12 */ "Check",
+    /* 13 */ "Text",
+    /* 14 */ "Surround",
+    /* 15 */ "Draw",
+    /* 16 */ "Change Pad",
+    /* 17 */ "Change Pin",
+    /* 18 */ "Fillet",
+    /* 19 */ "Magnify",
+    /* 20 */ "New Pin",
+    /* 21 */ "Via",
+    /* 22 */ "New Part",
+    /* 23 */ "Route",
+    /* 24 */ "Swap",
+    /* 25 */ "Attach",
+};
+
+// 700: general messages.
+constexpr const char* kList700[] = {
+    "The operation could not be completed.",
+    "There is not enough memory to complete the operation.",
+};
+
+// 707: document messages: the read-error alert's labels, report headings, default file names,
+// export errors.
+constexpr const char* kList707[] = {
+    /* 1 */ "The file could not be read.",
+    /* 2 */ "Line: ",
+    /* 3 */ "Column: ",
+    /* 4 */ "The file could not be written.",
+    /* 5 */ "The file could not be opened.",
+    /* 6 */ "The report file could not be created.",
+    /* 7 */ "Nets of the design that differ from the net list:\n",
+    /* 8 */ "\nNets of the net list that differ from the design:\n",
+    /* 9 */ "Parts of the design that differ from the part list:\n",
+    /* 10 */ "\nParts of the part list that differ from the design:\n",
+    /* 11 */ "The parts of the design match the part list.",
+    /* 12 */ "The nets of the design match the net list.",
+    /* 13 */ "TavrinCopy",
+    /* 14 */ "TavrinLibrary.lib",
+    /* 15 */ "TavrinPartList.prt",
+    /* 16 */ "TavrinNetList.net",
+    /* 17 */ "TavrinSetup.rc",
+    /* 18 */ "Save the design before exporting: the output goes into folders beside it.",
+    /* 19 */ "The folder \"GerberFiles\" could not be made.",
+    /* 20 */ "A Gerber file could not be made in the folder \"GerberFiles\".",
+    /* 21 */ "The folder \"PostScriptFiles\" could not be made.",
+    /* 22 */ "A PostScript file could not be made in the folder \"PostScriptFiles\".",
+    /* 23 */ "The folder \"DXF_Files\" could not be made.",
+    /* 24 */ "A DXF file could not be made in the folder \"DXF_Files\".",
+    /* 25 */ "The folder \"sCAM_Files\" could not be made.",
+    /* 26 */ "An sCAM file could not be made in the folder \"sCAM_Files\".",
+};
+
+// 708: the tokenizer's read errors, after "Read Error "; the offending token follows directly.
+constexpr const char* kList708[] = {
+    /* 1 */ "in a whole number or length: ",
+    /* 2 */ "in a number: ",
+    /* 3 */ "in a DXF group code",
+    /* 4 */ "in a number out of range: ",
+    /* 5 */ "opening the file: ",
+    /* 6 */ "reading the file: ",
+};
+
+// 710: design messages: reading, pasting, the selection commands, and the names of layers.
+constexpr const char* kList710[] = {
+    /* 1 */ "A part type missing from the library was replaced by a placeholder.",
+    /* 2 */ "unknown word in a pad change: ",
+    /* 3 */ " is not placed on the board.",
+    /* 4 */ "",
+    /* 5 */ "Some selected parts are connected by copper or on a net. Remove them anyway?",
+    /* 6 */ "There is not enough memory to copy the selection.",
+    /* 7 */ "unexpected word in the pasted text: ",
+    /* 8 */ "",
+    /* 9 */ "no pin is named ",
+    /* 10 */ "a net is named twice: ",
+    /* 11 */ "",
+    /* 12 */ "",
+    /* 13 */ "",
+    /* 14 */ "",
+    /* 15 */ "The part type is used by parts of the design and cannot be removed.",
+    /* 16 */ "Select a path first.",
+    /* 17 */ "Select only one path.",
+    /* 18 */ "The selected path is not a closed outline.",
+    /* 19 */ "The traces of the outline must all have the same width.",
+    /* 20 */ "Another trace crosses the outline.",
+    /* 21 */ "A pin crosses the outline.",
+    /* 22 */ "The traces of the outline must all have the same spacing.",
+    /* 23 */ "Front Silk",
+    /* 24 */ "Back Silk",
+    /* 25 */ "Front Mask",
+    /* 26 */ "Back Mask",
+    /* 27 */ "Front Aux",
+    /* 28 */ "Back Aux",
+    /* 29 */ "Rats Nest",
+    /* 30 */ "Copper",
+    /* 31 */ "Front",
+    /* 32 */ "Inner",
+    /* 33 */ "Back",
+    /* 34 */ "Nothing overlaps.",
+};
+
+// 711: layer blocks.
+constexpr const char* kList711[] = {
+    /* 1 */ "no such layer: ",
+};
+
+// 712: part and part-type records, board text.
+constexpr const char* kList712[] = {
+    /* 1 */ "unknown word in a part: ",
+    /* 2 */ "unknown word in a part type: ",
+    /* 3 */ "unknown layer word in a part type's path",
+    /* 4 */ "unknown layer letter in a text part: ",
+    /* 5 */ "The library has no glyph for the character \"",
+    /* 6 */ "\"; it is drawn as '_'.",
+};
+
+// 713: prompts of the trace interference check.
+constexpr const char* kList713[] = {
+    /* 1 */ "Install this detour?",
+    /* 2 */ "This trace is too close. Fix it?",
+    /* 3 */ "Checking…",
+};
+
+// 714: paths and floods.
+constexpr const char* kList714[] = {
+    /* 1 */ "unknown layer letter before layer ",
+    /* 2 */ "no pad of the pin at the path's point",
+    /* 3 */ "a path point cannot be joined (three traces already, or the same path)",
+};
+
+constexpr StringListResource kStringLists[] = {
+    {300, kList300}, {700, kList700}, {707, kList707}, {708, kList708}, {710, kList710},
+    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
+};
+
+} // namespace
+
+std::span<const StringListResource> AllStringLists() {
+    return kStringLists;
+}

@@ -1,0 +1,526 @@
+// Tests of the text reader: tokens, positions, typed reads, blocks and the token sources.
+#include "geometry/Token.h"
+
+#include "platform/core/HeadlessClipboard.h"
+#include "platform/core/LStr255.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Every token of `text`; a real delimiter reads as "{" or "}", a quoted or escaped brace as
+// "'{'" or "'}'" so the tables show which is which.
+std::vector<std::string> Tokens(const std::string& text) {
+    CStringToken token(text.c_str());
+    std::vector<std::string> tokens;
+    for (;;) {
+        ++token;
+        if (token.EndOfData() && token.length() == 0) {
+            break;
+        }
+        std::string value(token(), token.length());
+        if ((value == "{" || value == "}") && token.TokenIsLiteral()) {
+            value = "'" + value + "'";
+        }
+        tokens.push_back(value);
+        if (token.EndOfData()) {
+            break;
+        }
+    }
+    return tokens;
+}
+
+struct TokenCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> tokens;
+};
+
+TEST(TokenTest, SplitsTextIntoTokens) {
+    const TokenCase cases[] = {
+        {"keyword glued to an opening brace", "Path{ x", {"Path{", "x"}},
+        {"opening brace glued to a word", "{Path", {"{", "Path"}},
+        {"word glued to a closing brace", "a}", {"a", "}"}},
+        {"closing brace glued to a word", "}a b", {"}a", "b"}},
+        {"two closing braces", "}}", {"}", "}"}},
+        {"opening brace later in a token", "a{b", {"a{b"}},
+        {"comment to the line end", "a # comment b\nc", {"a", "c"}},
+        {"comment on the last line", "a # comment", {"a"}},
+        {"comment ends a token", "ab#c\nd", {"ab", "d"}},
+        {"quote in a comment is inert", "a # \"x\nb c", {"a", "b", "c"}},
+        {"escape in a comment is inert", "a # x\\\nb", {"a", "b"}},
+        {"quoted blank", "\"Front Pad\" x", {"Front Pad", "x"}},
+        {"quoted line end reads as a blank", "\"a\nb\" c", {"a b", "c"}},
+        {"quoted CR LF reads as one blank", "x\r\n\"a\r\nb\" c", {"x", "a b", "c"}},
+        {"quote inside a token", "a\"b c", {"a\"b", "c"}},
+        {"escaped hash", "a\\#b", {"a#b"}},
+        {"two backslashes", "a\\\\b", {"a\\b"}},
+        {"escaped quote at the start", "\\\"a", {"\"a"}},
+        {"escaped blank joins", "a\\ b", {"a b"}},
+        {"quoted closing brace is data", "\"a}b\" c", {"a}b", "c"}},
+        {"escaped closing brace does not end a token", "a\\}b }", {"a}b", "}"}},
+        {"quoted lone brace is data", "\"{\" \"}\" { }", {"'{'", "'}'", "{", "}"}},
+        {"escaped lone brace is data", "\\{ \\} {", {"'{'", "'}'", "{"}},
+        {"hash inside quotes is data", "\"a #b\" c", {"a #b", "c"}},
+        {"empty quoted token", "\"\" x", {"", "x"}},
+        {"leading blank kept in quotes", "\" a\" b", {" a", "b"}},
+        {"byte 0xFF is an ordinary character", "a\xFF b \xFF", {"a\xFF", "b", "\xFF"}},
+        {"LF file: CR is white space", "a\nb\rc", {"a", "b", "c"}},
+        {"CR file", "a\rb\r", {"a", "b"}},
+        {"CR LF file", "a\r\nb\r\n", {"a", "b"}},
+        {"only white space", " \t\n ", {}},
+        {"empty text", "", {}},
+    };
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tokens(c.text), c.tokens);
+    }
+}
+
+TEST(TokenTest, ReadsLongTokensWhole) {
+    for (std::size_t size : {1023u, 1024u, 1025u, 2000u, 70000u}) {
+        SCOPED_TRACE(size);
+        std::string word(size, 'x');
+        word[size / 2] = 'y';
+        EXPECT_EQ(Tokens(word + " z"), (std::vector<std::string>{word, "z"}));
+        EXPECT_EQ(Tokens("\"" + word + "}\""), (std::vector<std::string>{word + "}"}));
+    }
+}
+
+TEST(TokenTest, HandlesTheBufferBoundary) {
+    const std::size_t bufferSize = CTavrinStream::kBufferSize;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"closing brace first in a refill", std::string(bufferSize - 2, ' ') + "ab}", {"ab", "}"}},
+        {"escape split by a refill", std::string(bufferSize - 1, ' ') + "\\#a", {"#a"}},
+        {"quoted token across a refill", std::string(bufferSize - 3, ' ') + "\"a b c\"", {"a b c"}},
+        {"token across a refill", std::string(bufferSize - 3, ' ') + "abcdef", {"abcdef"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tokens(c.text), c.tokens);
+    }
+}
+
+TEST(TokenTest, ReportsWhereEachTokenBegins) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int tokenIndex;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"first token", "abc", 0, 1, 1},
+        {"after blanks", "   abc", 0, 1, 4},
+        {"second line", "a\n  bc", 1, 2, 3},
+        {"CR LF lines", "a\r\n  bc", 1, 2, 3},
+        {"CR lines", "a\r\r b", 1, 3, 2},
+        {"CR is not a line end in an LF file", "a\nb\r c", 2, 2, 4},
+        {"after a comment", "# c\n\n  x", 0, 3, 3},
+        {"quoted token at its quote", "a \"b c\"", 1, 1, 3},
+        {"brace after a token", "ab}", 1, 1, 3},
+        {"after a long line", std::string(200, 'x') + " y", 1, 1, 202},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text.c_str());
+        for (int i = 0; i <= c.tokenIndex; ++i) {
+            ++token;
+        }
+        EXPECT_EQ(token.GetLineNumber(), c.line);
+        EXPECT_EQ(token.GetColumnNumber(), c.column);
+    }
+}
+
+TEST(TokenTest, ComparesKeywordsWithoutCase) {
+    CStringToken token("END End end Ends \"{\" { \\}");
+    EXPECT_TRUE(++token == "End");
+    EXPECT_TRUE(++token == "End");
+    EXPECT_TRUE(++token == "End");
+    EXPECT_TRUE(++token != "End");
+    // A quoted or escaped brace never stands for a delimiter.
+    EXPECT_TRUE(++token != "{");
+    EXPECT_TRUE(++token == "{");
+    EXPECT_TRUE(++token != "}");
+}
+
+TEST(TokenTest, CurrentIsFalseAtClosingBraceAndEndOfData) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int reads;
+        bool current;
+    };
+    const Case cases[] = {
+        {"ordinary token", "a b", 1, true},
+        {"closing brace", "} b", 1, false},
+        {"quoted closing brace is data", "\"}\" b", 1, true},
+        {"escaped closing brace is data", "\\} b", 1, true},
+        {"empty source", "", 1, false},
+        {"last token read whole at the end", "a b", 2, false},
+        {"end of data", "a ", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text);
+        for (int i = 0; i < c.reads; ++i) {
+            ++token;
+        }
+        EXPECT_EQ(token.current(), c.current);
+    }
+}
+
+TEST(TokenTest, SkipsBlocks) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool flush;
+        const char* current; // the token left current
+        bool isDelimiter;
+    };
+    const Case cases[] = {
+        {"ignore nested blocks", "{ a { b } { c } d } e", false, "e", false},
+        {"flush nested blocks", "{ a { b } { c } d } e", true, "}", true},
+        {"ignore with glued braces", "{a {b} {c} d} e", false, "e", false},
+        {"ignore skips quoted braces", "{ \"}\" \\{ \"{\" } e", false, "e", false},
+        {"flush skips quoted braces", "{ \"}\" \\{ } e", true, "}", true},
+        {"ignore an empty block", "{ } e", false, "e", false},
+        {"ignore an unterminated block", "{ a { b", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text);
+        ++token;
+        if (c.flush) {
+            token.FlushBlock();
+        } else {
+            token.IgnoreBlock();
+        }
+        EXPECT_STREQ(token(), c.current);
+        EXPECT_EQ(std::string(token()) == "}" && !token.TokenIsLiteral(), c.isDelimiter);
+    }
+}
+
+TEST(TokenTest, SkipsDeeplyNestedBlocksWithoutRecursion) {
+    const int depth = 200000;
+    std::string text = std::string(depth, '{') + std::string(depth, '}') + " after";
+    CStringToken token(text.c_str());
+    ++token;
+    token.IgnoreBlock();
+    EXPECT_STREQ(token(), "after");
+}
+
+TEST(TokenTest, ReadsNumbersAndLengths) {
+    enum Kind { Int, Double, Dots };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* text;
+        double value;
+        int errorItem; // 0: no error; else the item of list 708
+    };
+    const Case cases[] = {
+        {"integer", Int, "42", 42, 0},
+        {"negative integer", Int, "-7", -7, 0},
+        {"integer with a plus sign", Int, "+5", 5, 0},
+        {"digits then letters", Int, "12abc", 12, 0},
+        {"integer from a decimal", Int, "5.7", 5, 0},
+        {"integer starting with a letter", Int, "abc", 0, 1},
+        {"largest integer", Int, "2147483647", 2147483647, 0},
+        {"smallest integer", Int, "-2147483648", -2147483648.0, 0},
+        {"integer just too large", Int, "2147483648", 0, 4},
+        {"integer just too small", Int, "-2147483649", 0, 4},
+        {"integer of many digits", Int, "99999999999999999999999", 0, 4},
+        {"double", Double, "2.5", 2.5, 0},
+        {"negative double", Double, "-0.125", -0.125, 0},
+        {"double with exponent", Double, "1e3", 1000, 0},
+        {"double with a plus sign", Double, "+1.5", 1.5, 0},
+        {"double without digits", Double, "abc", 0, 2},
+        {"two signs", Double, "+-1", 0, 2},
+        {"infinity", Double, "inf", 0, 4},
+        {"not a number", Double, "nan", 0, 4},
+        {"double too large", Double, "1e999", 0, 4},
+        {"double too small reads as zero", Double, "1e-999", 0, 0},
+        {"length in millimetres", Dots, "12m", 1200000, 0},
+        {"length in points", Dots, "3p", 105834, 0},
+        {"length in mils", Dots, "5", 12700, 0},
+        {"tenth of a mil", Dots, "0.1", 254, 0},
+        {"unit chosen by its first letter", Dots, "10mil", 1000000, 0},
+        {"negative length", Dots, "-5", -12700, 0},
+        {"length rounded to nearest", Dots, "0.0001m", 10, 0},
+        {"largest length in mils", Dots, "845000", 2146300000, 0},
+        {"length too large", Dots, "846000", 0, 4},
+        {"length of huge exponent", Dots, "1e300m", 0, 4},
+        {"length not finite", Dots, "nan", 0, 4},
+        {"length without a number", Dots, "m5", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string("word ") + c.text;
+        CStringToken token(text.c_str());
+        ++token;
+        try {
+            double value = c.kind == Int      ? token.NextInt()
+                           : c.kind == Double ? token.NextDouble()
+                                              : token.NextDotCount();
+            EXPECT_EQ(c.errorItem, 0) << "no error for " << c.text;
+            EXPECT_EQ(value, c.value);
+        } catch (const ReadError& error) {
+            ASSERT_NE(c.errorItem, 0) << error.Message();
+            std::string expected =
+                std::string(ReadError(708, static_cast<short>(c.errorItem), c.text).Message());
+            EXPECT_EQ(std::string(error.Message()), expected);
+            EXPECT_EQ(error.Line(), 1);
+            EXPECT_EQ(error.Column(), 6);
+        }
+    }
+}
+
+TEST(TokenTest, ReadErrorsCarryTheTokenPosition) {
+    CStringToken token("Part {\n   Width  x12\n}");
+    ++token;
+    ++token;
+    ++token;
+    try {
+        token.NextDotCount();
+        FAIL() << "no error";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Line(), 2);
+        EXPECT_EQ(error.Column(), 11);
+        EXPECT_STREQ(token.CurrentLine(), "   Width  x12");
+    }
+    try {
+        token.FailSyntax();
+    } catch (const SyntaxError& error) {
+        EXPECT_STREQ(error.Message(), "Syntax error at: x12");
+        EXPECT_EQ(error.Line(), 2);
+        EXPECT_EQ(error.Column(), 11);
+    }
+}
+
+TEST(TokenTest, ReadsRawLines) {
+    const std::string longLine(3000, 'q');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"comment, quote and escape stay as they are",
+         "  a # \"b\" \\c\nnext",
+         {"  a # \"b\" \\c", "next"}},
+        {"CR LF lines", "0\r\nSECTION\r\n", {"0", "SECTION", ""}},
+        {"CR lines", "a\rb", {"a", "b"}},
+        {"empty lines", "\n\nx", {"", "", "x"}},
+        {"long line", longLine + "\nz", {longLine, "z"}},
+        {"braces", "{ } \"}\"", {"{ } \"}\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text.c_str());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::string(token.NextLine()), c.lines[i]);
+            EXPECT_EQ(token.GetLineNumber(), static_cast<int>(i) + 1);
+        }
+    }
+}
+
+TEST(TokenTest, ReadsNumbersFromRawLines) {
+    CStringToken token("  10\r\n3.5\r\nx\r\n");
+    EXPECT_EQ(token.NextLineInt(), 10);
+    EXPECT_EQ(token.NextLineDouble(), 3.5);
+    try {
+        token.NextLineInt();
+        FAIL() << "no error";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Line(), 3);
+        EXPECT_EQ(error.Column(), 1);
+    }
+}
+
+TEST(TokenTest, CurrentLineGivesTheLineOfTheError) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int reads;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"token in the middle of a line", "first\nsecond bad rest\nthird", 3, "second bad rest"},
+        {"token at the end of its line", "first\nsecond bad\nthird", 3, "second bad"},
+        {"last line without a line end", "a\nb c", 3, "b c"},
+        {"line cut at 127 bytes", std::string(300, 'x') + "\n", 1, std::string(127, 'x')},
+        {"CR LF line", "a\r\nbad x\r\n", 2, "bad x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text.c_str());
+        for (int i = 0; i < c.reads; ++i) {
+            ++token;
+        }
+        EXPECT_EQ(std::string(token.CurrentLine()), c.line);
+    }
+}
+
+TEST(TokenTest, ReadsCharactersAndPutsThemBack) {
+    CStringToken token("a\\#b \"c d\"\ne");
+    EXPECT_EQ(token.NextChar(), 'a');
+    EXPECT_EQ(token.NextChar(), '#');
+    token.PutCharBack('x');
+    EXPECT_EQ(token.NextChar(), 'x');
+    EXPECT_EQ(token.NextChar(), 'b');
+    EXPECT_EQ(token.NextChar(), ' ');
+    EXPECT_STREQ(token.NextToken(), "c d");
+    // Stop at the line end: the terminator stays unread.
+    EXPECT_EQ(token.NextChar(true), -1);
+    EXPECT_EQ(token.NextChar(), '\n');
+    EXPECT_EQ(token.GetLineNumber(), 1);
+    EXPECT_STREQ(token.NextToken(), "e");
+    EXPECT_EQ(token.GetLineNumber(), 2);
+    EXPECT_EQ(token.NextChar(), -1);
+}
+
+TEST(TokenTest, NextTokenCanStopAtTheLineEnd) {
+    CStringToken token("a b\nc");
+    EXPECT_STREQ(token.NextToken(true), "a");
+    EXPECT_STREQ(token.NextToken(true), "b");
+    EXPECT_STREQ(token.NextToken(true), "");
+    EXPECT_STREQ(token.NextToken(), "c");
+}
+
+TEST(TokenTest, TokenHelpers) {
+    CStringToken token("Alpha 9x");
+    ++token;
+    EXPECT_TRUE(token.StartsAlpha());
+    EXPECT_EQ(token.length(), 5u);
+    token.LowerCase();
+    EXPECT_STREQ(token(), "alpha");
+    ++token;
+    EXPECT_FALSE(token.StartsAlpha());
+    EXPECT_EQ(token.CurrentInt(), 9);
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(TokenTest, FileTokenReadsAFile) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.Path() / "design.tav";
+    std::string text = "Path { a b }\n" + std::string(40000, 'z') + "\nEnd\n";
+    std::ofstream(path, std::ios::binary) << text;
+
+    FileToken token(path);
+    EXPECT_TRUE(++token == "Path");
+    ++token;
+    token.IgnoreBlock();
+    EXPECT_EQ(token.length(), 40000u);
+    EXPECT_TRUE(++token == "End");
+    EXPECT_FALSE(token.EndOfFile());
+    ++token;
+    EXPECT_TRUE(token.EndOfFile());
+    EXPECT_FALSE(token.current());
+}
+
+TEST(TokenTest, FileTokenLinesUntilEndOfFile) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.Path() / "script.txt";
+    std::ofstream(path, std::ios::binary) << "1 2 +\n: sq dup * ;";
+    FileToken token(path);
+    std::vector<std::string> lines;
+    do {
+        lines.emplace_back(token.NextLine());
+    } while (!token.EndOfFile());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 2 +", ": sq dup * ;"}));
+}
+
+TEST(TokenTest, FileTokenRefusesWhatItCannotOpen) {
+    TemporaryFolder folder;
+    for (const std::filesystem::path& path : {folder.Path() / "missing.tav", folder.Path()}) {
+        SCOPED_TRACE(path.string());
+        try {
+            FileToken token(path);
+            FAIL() << "opened";
+        } catch (const ReadError& error) {
+            EXPECT_EQ(std::string(error.Message()).rfind("Read Error ", 0), 0u);
+        }
+    }
+}
+
+TEST(TokenTest, FileTokenRefusesAFileThatFailsToRead) {
+    // Reading this process's memory from address 0 fails with an I/O error: the reader must
+    // report it, not take the (empty) data read so far for the whole text.
+    const char* failing = "/proc/self/mem";
+    if (!std::filesystem::exists(failing)) {
+        GTEST_SKIP() << "no " << failing;
+    }
+    FileToken token(failing);
+    try {
+        ++token;
+        FAIL() << "read without an error";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(std::string(error.Message()),
+                  std::string(ReadError(708, 6, std::strerror(EIO)).Message()));
+    }
+}
+
+TEST(TokenTest, ScrapTokenReadsTheClipboardText) {
+    platform::ScopedHeadlessClipboard clipboard;
+    {
+        ScrapToken empty;
+        ++empty;
+        EXPECT_FALSE(empty.current());
+    }
+    clipboard->SetData(platform::kTextFlavour, std::string("Part \"a\0b\" }", 12));
+    ScrapToken token;
+    EXPECT_TRUE(++token == "Part");
+    ++token;
+    EXPECT_EQ(std::string(token(), token.length()), std::string("a\0b", 3));
+    ++token;
+    EXPECT_FALSE(token.current());
+}
+
+TEST(TokenTest, StringTokensReadTheirStrings) {
+    LStr255 text("Zoom 250 { x }");
+    StringToken fromPascal(text);
+    EXPECT_TRUE(++fromPascal == "zoom");
+    EXPECT_EQ(fromPascal.NextInt(), 250);
+
+    std::string full(255, 'a');
+    LStr255 longest(full + "cut");
+    StringToken fromLongest(longest.StringPtr());
+    ++fromLongest;
+    EXPECT_EQ(std::string(fromLongest()), full);
+
+    StringToken fromNull(static_cast<const unsigned char*>(nullptr));
+    ++fromNull;
+    EXPECT_FALSE(fromNull.current());
+    CStringToken fromNullC(nullptr);
+    ++fromNullC;
+    EXPECT_FALSE(fromNullC.current());
+}
+
+} // namespace
