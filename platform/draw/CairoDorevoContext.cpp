@@ -1,0 +1,983 @@
+// The Dorevo context on Cairo. The context keeps its own graphics state and builds the current
+// path in device pixels (doubles); Cairo sees geometry only after it has been cut to a guard box
+// around the clip, and its own transform stays the identity except for an elliptic pen while
+// stroking and for a PDF page while it renders.
+#include "platform/draw/CairoDorevoContext.h"
+
+#include "platform/draw/CairoNative.h"
+#include "platform/draw/Flatten.h"
+#include "platform/draw/GuardClip.h"
+#include "platform/draw/PdfNative.h"
+#include "platform/draw/PixelPort.h"
+#include "platform/draw/TextUtf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <numbers>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A pen reaching further than this many device pixels from its path is not handed to Cairo's
+// stroker (whose offsets would overflow); its strokes are filled as outlines instead.
+constexpr double kMaxPenReach = 262144;
+// How far outside the clip filled geometry is kept: enough for antialiasing at the edge.
+constexpr double kFillMargin = 2;
+// Cairo's default, and the limit up to which a miter join may reach.
+constexpr double kMiterLimit = 10;
+// How many sides of a path with round caps and joins go to Cairo's stroker at a time.
+constexpr size_t kStrokeChunk = 512;
+// Glyphs larger than this (device pixels per em) are drawn as outlines, not through the glyph
+// cache.
+constexpr double kMaxCachedGlyphPixels = 256;
+// Glyph outlines are taken at this size (pixels per em), where Cairo's fixed point is precise.
+constexpr double kOutlineEm = 1024;
+// A PDF page whose device corners lie within this distance is rendered directly; larger ones are
+// rendered at a reduced resolution and scaled up.
+constexpr double kPdfDirectLimit = 2097152;
+
+struct Rgba {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+};
+
+double Unit(double value) {
+    return std::clamp(value, 0.0, 1.0);
+}
+
+bool AnyNaN(std::initializer_list<double> values) {
+    return std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+}
+
+struct GState {
+    DorevoTransform ctm;
+    DorevoTransform toDevice;
+    double lineWidth = 1;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    Rgba stroke;
+    Rgba fill;
+    double alpha = 1;
+    cairo_font_face_t* font = nullptr; // owned by the context's font table
+    double fontSize = 0;
+    double characterSpacing = 0;
+    TextDrawingMode textMode = TextDrawingMode::Fill;
+    GuardBox clip; // the clip's bounds in device pixels
+};
+
+struct Subpath {
+    size_t first = 0;
+    size_t count = 0;
+    bool closed = false;
+};
+
+// A path in device pixels.
+struct DevicePath {
+    std::vector<DorevoPoint> points;
+    std::vector<Subpath> subpaths;
+    bool open = false;       // the last subpath takes further lines
+    bool hasCurrent = false; // there is a current point
+    DorevoPoint current;
+
+    void Clear() {
+        points.clear();
+        subpaths.clear();
+        open = false;
+        hasCurrent = false;
+    }
+    bool IsEmpty() const { return subpaths.empty(); }
+    void Move(DorevoPoint p) {
+        subpaths.push_back({points.size(), 1, false});
+        points.push_back(p);
+        open = true;
+        hasCurrent = true;
+        current = p;
+    }
+    void Line(DorevoPoint p) {
+        if (!open) {
+            if (!hasCurrent) {
+                Move(p); // without a current point the line's end starts a subpath
+                return;
+            }
+            Move(current); // after a close, a new subpath from the closed one's start
+        }
+        points.push_back(p);
+        ++subpaths.back().count;
+        current = p;
+    }
+    void Close() {
+        if (open) {
+            subpaths.back().closed = true;
+            open = false;
+            current = points[subpaths.back().first];
+        }
+    }
+    // A point that cannot be drawn ends the subpath and leaves no current point.
+    void Break() {
+        open = false;
+        hasCurrent = false;
+    }
+};
+
+bool IsFinite(DorevoPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+void AddPolygon(cairo_t* cr, const std::vector<DorevoPoint>& polygon) {
+    if (polygon.size() < 3) {
+        return;
+    }
+    cairo_move_to(cr, polygon[0].x, polygon[0].y);
+    for (size_t i = 1; i < polygon.size(); ++i) {
+        cairo_line_to(cr, polygon[i].x, polygon[i].y);
+    }
+    cairo_close_path(cr);
+}
+
+cairo_matrix_t ToCairo(const DorevoTransform& m) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return matrix;
+}
+
+DorevoTransform Linear(const DorevoTransform& m) {
+    return {m.a, m.b, m.c, m.d, 0, 0};
+}
+
+// Whether the linear transform only scales uniformly, turns and mirrors: circles stay circles.
+bool IsSimilarity(const DorevoTransform& m) {
+    const double columnA = m.a * m.a + m.b * m.b;
+    const double columnB = m.c * m.c + m.d * m.d;
+    const double tolerance = 1e-12 * std::max(columnA, columnB);
+    return std::abs(columnA - columnB) <= tolerance && std::abs(m.a * m.c + m.b * m.d) <= tolerance;
+}
+
+// The inverse of an invertible linear transform.
+DorevoTransform InverseLinear(const DorevoTransform& m) {
+    const double det = m.Determinant();
+    return {m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+}
+
+GuardBox BoxOfRect(const Rect& rect) {
+    return {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)};
+}
+
+// A glyph's outline at kOutlineEm pixels per em, Y down, origin on the baseline.
+struct OutlineElement {
+    cairo_path_data_type_t type;
+    DorevoPoint points[3];
+};
+using GlyphOutline = std::vector<OutlineElement>;
+
+} // namespace
+
+struct CairoDorevoContext::Impl {
+    Impl(const DrawSurface& drawSurface, const Rect& deviceClip);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void SetCTM(const DorevoTransform& ctm);
+    DorevoPoint ToDevice(double x, double y) const { return state.toDevice.Apply({x, y}); }
+    std::vector<DorevoPoint> RectToDevice(const DorevoRect& rect) const;
+    void SetSource(const Rgba& colour, double extraAlpha = 1);
+
+    void FillDevicePath(const DevicePath& devicePath, const Rgba& colour);
+    void StrokeDevicePath(const DevicePath& devicePath);
+    void EmitStrokeLines(const DevicePath& devicePath, const GuardBox& guard, size_t chunk);
+    void FillPenOutlines(const DevicePath& devicePath);
+    void FillPolygon(const std::vector<DorevoPoint>& polygon, cairo_operator_t op);
+
+    cairo_font_face_t* Font(std::string_view family);
+    const GlyphOutline& Outline(unsigned long glyphIndex);
+    void ShowGlyphOutlines(const std::vector<cairo_glyph_t>& glyphs,
+                           const DorevoTransform& fontToDevice);
+
+    const DrawSurface& surface;
+    cairo_surface_t* target;
+    cairo_t* cr;
+    DorevoTransform flip; // base space (Y up) to device pixels (Y down)
+    GState state;
+    std::vector<GState> saved;
+    DevicePath path;
+    // Where curves are flattened finely: the surface, grown by the furthest a pen can reach.
+    GuardBox curveRegion;
+    std::map<std::string, cairo_font_face_t*, std::less<>> fonts;
+    std::map<std::pair<cairo_font_face_t*, unsigned long>, GlyphOutline> outlines;
+    std::vector<DorevoPoint> scratch;
+    std::vector<DorevoPoint> clipped;
+};
+
+CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& deviceClip)
+    : surface(drawSurface), target(cairo_surface_reference(DrawSurfaceAccess::Cairo(drawSurface))),
+      cr(cairo_create(target)), flip{1, 0, 0, -1, 0, static_cast<double>(drawSurface.Height())},
+      curveRegion(
+          GuardBox{0, 0, double(drawSurface.Width()), double(drawSurface.Height())}.Expanded(
+              kMaxPenReach + kFillMargin)) {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        const cairo_status_t status = cairo_status(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+        CheckCairo(status, "cannot begin a Dorevo context");
+    }
+    state.toDevice = flip;
+    state.clip = BoxOfRect(deviceClip);
+    if (deviceClip.IsEmpty()) {
+        state.clip = {0, 0, -1, -1};
+    }
+    cairo_rectangle(cr, deviceClip.left, deviceClip.top, double(deviceClip.Width()),
+                    double(deviceClip.Height()));
+    cairo_clip(cr);
+}
+
+CairoDorevoContext::Impl::~Impl() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    for (auto& [name, face] : fonts) {
+        cairo_font_face_destroy(face);
+    }
+}
+
+void CairoDorevoContext::Impl::SetCTM(const DorevoTransform& ctm) {
+    const DorevoTransform toDevice = flip.After(ctm);
+    if (!ctm.IsFinite() || !toDevice.IsFinite()) {
+        return;
+    }
+    state.ctm = ctm;
+    state.toDevice = toDevice;
+}
+
+std::vector<DorevoPoint> CairoDorevoContext::Impl::RectToDevice(const DorevoRect& rect) const {
+    return {ToDevice(rect.x, rect.y), ToDevice(rect.x + rect.width, rect.y),
+            ToDevice(rect.x + rect.width, rect.y + rect.height),
+            ToDevice(rect.x, rect.y + rect.height)};
+}
+
+void CairoDorevoContext::Impl::SetSource(const Rgba& colour, double extraAlpha) {
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue,
+                          colour.alpha * state.alpha * extraAlpha);
+}
+
+void CairoDorevoContext::Impl::FillPolygon(const std::vector<DorevoPoint>& polygon,
+                                           cairo_operator_t op) {
+    if (std::any_of(polygon.begin(), polygon.end(), [](DorevoPoint p) { return !IsFinite(p); })) {
+        return;
+    }
+    ClipPolygonToBox(state.clip.Expanded(kFillMargin), polygon, clipped);
+    if (clipped.empty()) {
+        return;
+    }
+    cairo_new_path(cr);
+    AddPolygon(cr, clipped);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_operator(cr, op);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+void CairoDorevoContext::Impl::FillDevicePath(const DevicePath& devicePath, const Rgba& colour) {
+    if (state.clip.IsEmpty()) {
+        return;
+    }
+    const GuardBox guard = state.clip.Expanded(kFillMargin);
+    cairo_new_path(cr);
+    bool anything = false;
+    for (const Subpath& subpath : devicePath.subpaths) {
+        if (subpath.count < 3) {
+            continue; // no area
+        }
+        ClipPolygonToBox(guard, std::span(devicePath.points).subspan(subpath.first, subpath.count),
+                         clipped);
+        if (!clipped.empty()) {
+            AddPolygon(cr, clipped);
+            anything = true;
+        }
+    }
+    if (!anything) {
+        cairo_new_path(cr);
+        return;
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    SetSource(colour);
+    cairo_fill(cr);
+}
+
+void CairoDorevoContext::Impl::EmitStrokeLines(const DevicePath& devicePath, const GuardBox& guard,
+                                               size_t chunk) {
+    cairo_new_path(cr);
+    size_t emitted = 0;
+    // Adds a side to Cairo's path; in chunks, strokes what is there every `chunk` sides and goes
+    // on from the same point.
+    auto lineTo = [&](DorevoPoint p) {
+        cairo_line_to(cr, p.x, p.y);
+        if (chunk != 0 && ++emitted == chunk) {
+            cairo_stroke(cr);
+            cairo_move_to(cr, p.x, p.y);
+            emitted = 0;
+        }
+    };
+    for (const Subpath& subpath : devicePath.subpaths) {
+        if (subpath.count < 2) {
+            continue; // a lone point strokes nothing
+        }
+        const std::span<const DorevoPoint> points =
+            std::span(devicePath.points).subspan(subpath.first, subpath.count);
+        const auto outside = std::find_if(points.begin(), points.end(),
+                                          [&guard](DorevoPoint p) { return !guard.Contains(p); });
+        if (outside == points.end()) {
+            cairo_move_to(cr, points[0].x, points[0].y);
+            for (size_t i = 1; i < points.size(); ++i) {
+                lineTo(points[i]);
+            }
+            if (subpath.closed) {
+                // In chunks the subpath's start may lie in an earlier chunk; with round caps
+                // and joins a last side back to it draws the same as closing.
+                if (chunk != 0) {
+                    lineTo(points[0]);
+                } else {
+                    cairo_close_path(cr);
+                }
+            }
+            continue;
+        }
+        // Cut piece by piece. A closed subpath is walked from a corner outside the guard, so that
+        // the ends the cutting makes all lie outside it, where their caps cannot show.
+        const size_t count = points.size();
+        const size_t start = subpath.closed ? static_cast<size_t>(outside - points.begin()) : 0;
+        const size_t sides = subpath.closed ? count : count - 1;
+        bool drawing = false;
+        DorevoPoint last;
+        for (size_t side = 0; side < sides; ++side) {
+            DorevoPoint a = points[(start + side) % count];
+            DorevoPoint b = points[(start + side + 1) % count];
+            if (!ClipSegmentToBox(guard, a, b)) {
+                drawing = false;
+                continue;
+            }
+            if (!drawing || !(a == last)) {
+                cairo_move_to(cr, a.x, a.y);
+            }
+            lineTo(b);
+            last = b;
+            drawing = true;
+        }
+    }
+}
+
+void CairoDorevoContext::Impl::StrokeDevicePath(const DevicePath& devicePath) {
+    if (devicePath.IsEmpty() || state.clip.IsEmpty()) {
+        return;
+    }
+    const DorevoTransform pen = Linear(state.toDevice);
+    const bool hairline = state.lineWidth == 0;
+    if (!hairline && !(pen.MinScale() > 0)) {
+        return; // a flattened pen draws nothing
+    }
+    double reach = hairline ? 0.5 : state.lineWidth / 2 * pen.MaxScale();
+    if (state.join == LineJoin::Miter) {
+        reach *= kMiterLimit;
+    } else if (state.cap == LineCap::Square) {
+        reach *= std::numbers::sqrt2;
+    }
+    if (reach > kMaxPenReach) {
+        FillPenOutlines(devicePath);
+        return;
+    }
+    static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                                 CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
+                                                   CAIRO_LINE_JOIN_BEVEL};
+    cairo_set_line_cap(cr, kCaps[static_cast<int>(state.cap)]);
+    cairo_set_line_join(cr, kJoins[static_cast<int>(state.join)]);
+    cairo_set_miter_limit(cr, kMiterLimit);
+    const GuardBox guard = state.clip.Expanded(reach + kFillMargin);
+    if (!hairline && !IsSimilarity(pen)) {
+        // An elliptic pen: the path is already in device pixels; only the pen is given in user
+        // units.
+        EmitStrokeLines(devicePath, guard, 0);
+        SetSource(state.stroke);
+        const cairo_matrix_t penMatrix = ToCairo(pen);
+        cairo_set_matrix(cr, &penMatrix);
+        cairo_set_line_width(cr, state.lineWidth);
+        cairo_stroke(cr);
+        cairo_identity_matrix(cr);
+        return;
+    }
+    // A round pen stays round: its width in device pixels is all Cairo needs, and its stroker is
+    // quicker without a transform. Cairo's rasteriser slows down sharply with the number of edges
+    // in one path, so a long path of round caps and joins, which look the same cut anywhere, is
+    // stroked in chunks; a translucent one is composed whole first, so that the chunks' overlaps
+    // are not painted twice.
+    cairo_set_line_width(cr, hairline ? 1 : state.lineWidth * pen.MaxScale());
+    const bool inChunks = state.cap == LineCap::Round && state.join == LineJoin::Round &&
+                          devicePath.points.size() > kStrokeChunk;
+    const double alpha = state.stroke.alpha * state.alpha;
+    const bool composed = inChunks && alpha < 1;
+    if (composed) {
+        cairo_push_group(cr);
+        cairo_set_source_rgb(cr, state.stroke.red, state.stroke.green, state.stroke.blue);
+    } else {
+        SetSource(state.stroke);
+    }
+    EmitStrokeLines(devicePath, guard, inChunks ? kStrokeChunk : 0);
+    cairo_stroke(cr);
+    if (composed) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
+
+void CairoDorevoContext::Impl::FillPenOutlines(const DevicePath& devicePath) {
+    // A pen this large is drawn as the union of its sweeps, filled: each piece a rectangle, a disc
+    // or a square in pen space (where the pen is round), all turned the same way so that the
+    // non-zero rule unites them. Joins of such pens are round whatever the join style.
+    const DorevoTransform pen = Linear(state.toDevice);
+    const DorevoTransform toPen = InverseLinear(pen);
+    const double radius = state.lineWidth / 2;
+    const GuardBox guard = state.clip.Expanded(kFillMargin);
+    cairo_new_path(cr);
+    auto addPenPolygon = [&](const std::vector<DorevoPoint>& penPolygon) {
+        scratch.clear();
+        for (const DorevoPoint& p : penPolygon) {
+            scratch.push_back(pen.Apply(p));
+        }
+        ClipPolygonToBox(guard, scratch, clipped);
+        AddPolygon(cr, clipped);
+    };
+    auto addDisc = [&](DorevoPoint centre) {
+        scratch.clear();
+        FlattenArc(pen, centre, radius, 0, 2 * std::numbers::pi, guard, scratch);
+        ClipPolygonToBox(guard, scratch, clipped);
+        AddPolygon(cr, clipped);
+    };
+    for (const Subpath& subpath : devicePath.subpaths) {
+        if (subpath.count < 2) {
+            continue;
+        }
+        std::vector<DorevoPoint> points;
+        for (size_t i = 0; i < subpath.count; ++i) {
+            points.push_back(toPen.Apply(devicePath.points[subpath.first + i]));
+        }
+        const size_t count = points.size();
+        const size_t sides = subpath.closed ? count : count - 1;
+        bool anyLength = false;
+        for (size_t side = 0; side < sides; ++side) {
+            DorevoPoint a = points[side];
+            DorevoPoint b = points[(side + 1) % count];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (length == 0) {
+                continue;
+            }
+            anyLength = true;
+            const DorevoPoint along{(b.x - a.x) / length * radius, (b.y - a.y) / length * radius};
+            const DorevoPoint normal{-along.y, along.x};
+            if (!subpath.closed && state.cap == LineCap::Square) {
+                if (side == 0) {
+                    a = {a.x - along.x, a.y - along.y};
+                }
+                if (side + 1 == sides) {
+                    b = {b.x + along.x, b.y + along.y};
+                }
+            }
+            addPenPolygon({{a.x - normal.x, a.y - normal.y},
+                           {b.x - normal.x, b.y - normal.y},
+                           {b.x + normal.x, b.y + normal.y},
+                           {a.x + normal.x, a.y + normal.y}});
+        }
+        if (!anyLength) {
+            // A dot: round caps make a disc, square caps a square, butt caps nothing.
+            if (state.cap == LineCap::Round) {
+                addDisc(points[0]);
+            } else if (state.cap == LineCap::Square) {
+                const DorevoPoint c = points[0];
+                addPenPolygon({{c.x - radius, c.y - radius},
+                               {c.x + radius, c.y - radius},
+                               {c.x + radius, c.y + radius},
+                               {c.x - radius, c.y + radius}});
+            }
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const bool end = !subpath.closed && (i == 0 || i + 1 == count);
+            if (!end || state.cap == LineCap::Round) {
+                addDisc(points[i]);
+            }
+        }
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    SetSource(state.stroke);
+    cairo_fill(cr);
+}
+
+cairo_font_face_t* CairoDorevoContext::Impl::Font(std::string_view family) {
+    const auto found = fonts.find(family);
+    if (found != fonts.end()) {
+        return found->second;
+    }
+    const std::string name(family);
+    // The toy face resolves the family through fontconfig, which maps "Helvetica" to a
+    // metric-compatible sans.
+    cairo_font_face_t* face =
+        cairo_toy_font_face_create(name.empty() ? "sans-serif" : name.c_str(),
+                                   CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    fonts.emplace(name, face);
+    return face;
+}
+
+const GlyphOutline& CairoDorevoContext::Impl::Outline(unsigned long glyphIndex) {
+    const auto key = std::make_pair(state.font, glyphIndex);
+    const auto found = outlines.find(key);
+    if (found != outlines.end()) {
+        return found->second;
+    }
+    GlyphOutline outline;
+    NativeSurface scratchSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    CairoScope scope(scratchSurface.surface);
+    cairo_t* outlineCr = scope.get();
+    cairo_set_font_face(outlineCr, state.font);
+    cairo_set_font_size(outlineCr, kOutlineEm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(outlineCr, options);
+    cairo_font_options_destroy(options);
+    const cairo_glyph_t glyph{glyphIndex, 0, 0};
+    cairo_glyph_path(outlineCr, &glyph, 1);
+    cairo_path_t* copied = cairo_copy_path(outlineCr);
+    if (copied->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < copied->num_data; i += copied->data[i].header.length) {
+            const cairo_path_data_t* data = &copied->data[i];
+            OutlineElement element{data->header.type, {}};
+            for (int p = 1; p < data->header.length && p <= 3; ++p) {
+                element.points[p - 1] = {data[p].point.x / kOutlineEm,
+                                         data[p].point.y / kOutlineEm};
+            }
+            outline.push_back(element);
+        }
+    }
+    cairo_path_destroy(copied);
+    return outlines.emplace(key, std::move(outline)).first->second;
+}
+
+void CairoDorevoContext::Impl::ShowGlyphOutlines(const std::vector<cairo_glyph_t>& glyphs,
+                                                 const DorevoTransform& fontToDevice) {
+    DevicePath outlinePath;
+    for (const cairo_glyph_t& glyph : glyphs) {
+        const DorevoTransform placed =
+            DorevoTransform::Translation(glyph.x, glyph.y).After(fontToDevice);
+        DorevoPoint current;
+        for (const OutlineElement& element : Outline(glyph.index)) {
+            switch (element.type) {
+            case CAIRO_PATH_MOVE_TO:
+                current = placed.Apply(element.points[0]);
+                outlinePath.Move(current);
+                break;
+            case CAIRO_PATH_LINE_TO:
+                current = placed.Apply(element.points[0]);
+                outlinePath.Line(current);
+                break;
+            case CAIRO_PATH_CURVE_TO: {
+                scratch.clear();
+                FlattenCubic(current, placed.Apply(element.points[0]),
+                             placed.Apply(element.points[1]), placed.Apply(element.points[2]),
+                             curveRegion, scratch);
+                for (const DorevoPoint& p : scratch) {
+                    outlinePath.Line(p);
+                }
+                current = placed.Apply(element.points[2]);
+                break;
+            }
+            case CAIRO_PATH_CLOSE_PATH:
+                outlinePath.Close();
+                break;
+            }
+        }
+    }
+    if (state.textMode == TextDrawingMode::Fill || state.textMode == TextDrawingMode::FillStroke) {
+        FillDevicePath(outlinePath, state.fill);
+    }
+    if (state.textMode == TextDrawingMode::Stroke ||
+        state.textMode == TextDrawingMode::FillStroke) {
+        StrokeDevicePath(outlinePath);
+    }
+}
+
+CairoDorevoContext::CairoDorevoContext(const PixelPort& port)
+    : impl_(std::make_unique<Impl>(port.Surface(), port.DeviceClip())) {}
+
+CairoDorevoContext::CairoDorevoContext(DrawSurface& surface)
+    : impl_(std::make_unique<Impl>(surface, Rect{0, 0, surface.Width(), surface.Height()})) {}
+
+CairoDorevoContext::~CairoDorevoContext() = default;
+
+void CairoDorevoContext::SaveGState() {
+    impl_->saved.push_back(impl_->state);
+    cairo_save(impl_->cr);
+}
+
+void CairoDorevoContext::RestoreGState() {
+    if (impl_->saved.empty()) {
+        throw std::logic_error("RestoreGState without a matching SaveGState");
+    }
+    impl_->state = impl_->saved.back();
+    impl_->saved.pop_back();
+    cairo_restore(impl_->cr);
+}
+
+void CairoDorevoContext::TranslateCTM(double dx, double dy) {
+    impl_->SetCTM(impl_->state.ctm.After(DorevoTransform::Translation(dx, dy)));
+}
+
+void CairoDorevoContext::ScaleCTM(double sx, double sy) {
+    impl_->SetCTM(impl_->state.ctm.After(DorevoTransform::Scaling(sx, sy)));
+}
+
+void CairoDorevoContext::RotateCTM(double angleRadians) {
+    impl_->SetCTM(impl_->state.ctm.After(DorevoTransform::Rotation(angleRadians)));
+}
+
+DorevoTransform CairoDorevoContext::GetCTM() const {
+    return impl_->state.ctm;
+}
+
+void CairoDorevoContext::SetLineWidth(double width) {
+    if (std::isfinite(width)) {
+        impl_->state.lineWidth = std::max(0.0, width);
+    }
+}
+
+void CairoDorevoContext::SetLineCap(LineCap cap) {
+    impl_->state.cap = cap;
+}
+
+void CairoDorevoContext::SetLineJoin(LineJoin join) {
+    impl_->state.join = join;
+}
+
+void CairoDorevoContext::SetRGBStrokeColor(double red, double green, double blue, double alpha) {
+    if (!AnyNaN({red, green, blue, alpha})) {
+        impl_->state.stroke = {Unit(red), Unit(green), Unit(blue), Unit(alpha)};
+    }
+}
+
+void CairoDorevoContext::SetRGBFillColor(double red, double green, double blue, double alpha) {
+    if (!AnyNaN({red, green, blue, alpha})) {
+        impl_->state.fill = {Unit(red), Unit(green), Unit(blue), Unit(alpha)};
+    }
+}
+
+void CairoDorevoContext::SetGrayStrokeColor(double gray, double alpha) {
+    SetRGBStrokeColor(gray, gray, gray, alpha);
+}
+
+void CairoDorevoContext::SetGrayFillColor(double gray, double alpha) {
+    SetRGBFillColor(gray, gray, gray, alpha);
+}
+
+void CairoDorevoContext::SetAlpha(double alpha) {
+    if (!std::isnan(alpha)) {
+        impl_->state.alpha = Unit(alpha);
+    }
+}
+
+void CairoDorevoContext::BeginPath() {
+    impl_->path.Clear();
+}
+
+void CairoDorevoContext::MoveToPoint(double x, double y) {
+    const DorevoPoint p = impl_->ToDevice(x, y);
+    if (!IsFinite(p)) {
+        impl_->path.Break();
+        return;
+    }
+    impl_->path.Move(p);
+}
+
+void CairoDorevoContext::AddLineToPoint(double x, double y) {
+    const DorevoPoint p = impl_->ToDevice(x, y);
+    if (!IsFinite(p)) {
+        impl_->path.Break();
+        return;
+    }
+    impl_->path.Line(p);
+}
+
+void CairoDorevoContext::AddArc(double centreX, double centreY, double radius, double startAngle,
+                                double endAngle, bool clockwise) {
+    if (!std::isfinite(centreX) || !std::isfinite(centreY) || !std::isfinite(radius) ||
+        !std::isfinite(startAngle) || !std::isfinite(endAngle)) {
+        impl_->path.Break();
+        return;
+    }
+    constexpr double kTurn = 2 * std::numbers::pi;
+    // The sweep goes from the start to the end in the arc's direction, at most one whole turn.
+    double sweep = clockwise ? startAngle - endAngle : endAngle - startAngle;
+    if (sweep < 0) {
+        sweep = std::fmod(sweep, kTurn) + kTurn;
+    }
+    sweep = std::min(sweep, kTurn);
+    if (clockwise) {
+        sweep = -sweep;
+    }
+    std::vector<DorevoPoint>& points = impl_->scratch;
+    points.clear();
+    FlattenArc(impl_->state.toDevice, {centreX, centreY}, radius, startAngle, sweep,
+               impl_->curveRegion, points);
+    if (std::any_of(points.begin(), points.end(), [](DorevoPoint p) { return !IsFinite(p); })) {
+        impl_->path.Break();
+        return;
+    }
+    DevicePath& path = impl_->path;
+    if (path.hasCurrent) {
+        path.Line(points[0]);
+    } else {
+        path.Move(points[0]);
+    }
+    for (size_t i = 1; i < points.size(); ++i) {
+        path.Line(points[i]);
+    }
+}
+
+void CairoDorevoContext::AddRect(const DorevoRect& rect) {
+    MoveToPoint(rect.x, rect.y);
+    AddLineToPoint(rect.x + rect.width, rect.y);
+    AddLineToPoint(rect.x + rect.width, rect.y + rect.height);
+    AddLineToPoint(rect.x, rect.y + rect.height);
+    ClosePath();
+}
+
+void CairoDorevoContext::ClosePath() {
+    impl_->path.Close();
+}
+
+void CairoDorevoContext::StrokePath() {
+    impl_->StrokeDevicePath(impl_->path);
+    impl_->path.Clear();
+    cairo_new_path(impl_->cr);
+}
+
+void CairoDorevoContext::FillPath() {
+    impl_->FillDevicePath(impl_->path, impl_->state.fill);
+    impl_->path.Clear();
+    cairo_new_path(impl_->cr);
+}
+
+void CairoDorevoContext::FillRect(const DorevoRect& rect) {
+    if (impl_->state.clip.IsEmpty()) {
+        return;
+    }
+    impl_->SetSource(impl_->state.fill);
+    impl_->FillPolygon(impl_->RectToDevice(rect), CAIRO_OPERATOR_OVER);
+}
+
+void CairoDorevoContext::ClearRect(const DorevoRect& rect) {
+    if (impl_->state.clip.IsEmpty()) {
+        return;
+    }
+    impl_->FillPolygon(impl_->RectToDevice(rect), CAIRO_OPERATOR_CLEAR);
+}
+
+void CairoDorevoContext::ClipToRect(const DorevoRect& rect) {
+    Impl& impl = *impl_;
+    const std::vector<DorevoPoint> corners = impl.RectToDevice(rect);
+    impl.clipped.clear();
+    if (!impl.state.clip.IsEmpty() &&
+        std::all_of(corners.begin(), corners.end(), [](DorevoPoint p) { return IsFinite(p); })) {
+        ClipPolygonToBox(impl.state.clip.Expanded(kFillMargin), corners, impl.clipped);
+    }
+    cairo_new_path(impl.cr);
+    if (impl.clipped.empty()) {
+        impl.state.clip = {0, 0, -1, -1};
+        cairo_rectangle(impl.cr, 0, 0, 0, 0);
+    } else {
+        impl.state.clip = impl.state.clip.Intersection(GuardBox::Bounding(impl.clipped));
+        AddPolygon(impl.cr, impl.clipped);
+    }
+    cairo_set_fill_rule(impl.cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(impl.cr);
+}
+
+void CairoDorevoContext::SelectFont(std::string_view familyName, double size) {
+    impl_->state.font = impl_->Font(familyName);
+    impl_->state.fontSize = std::isfinite(size) ? size : 0;
+}
+
+void CairoDorevoContext::SetCharacterSpacing(double spacing) {
+    if (std::isfinite(spacing)) {
+        impl_->state.characterSpacing = spacing;
+    }
+}
+
+void CairoDorevoContext::SetTextDrawingMode(TextDrawingMode mode) {
+    impl_->state.textMode = mode;
+}
+
+void CairoDorevoContext::ShowTextAtPoint(double x, double y, std::string_view utf8Text) {
+    Impl& impl = *impl_;
+    const GState& state = impl.state;
+    if (utf8Text.empty() || state.font == nullptr || state.fontSize == 0 ||
+        state.textMode == TextDrawingMode::Invisible || state.clip.IsEmpty()) {
+        return;
+    }
+    const DorevoPoint origin = impl.ToDevice(x, y);
+    if (!IsFinite(origin)) {
+        return;
+    }
+    // Text space has Y up like user space; glyphs come from the font with Y down, hence the
+    // mirrored size.
+    const DorevoTransform pen = Linear(state.toDevice);
+    const DorevoTransform fontToDevice =
+        pen.After(DorevoTransform::Scaling(state.fontSize, -state.fontSize));
+    if (!(fontToDevice.MinScale() > 0)) {
+        return;
+    }
+    const double em = fontToDevice.MaxScale();
+    const DorevoPoint spacing = pen.ApplyToVector({state.characterSpacing, 0});
+
+    const cairo_matrix_t fontMatrix = ToCairo(fontToDevice);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Unhinted, so that positions scale smoothly with the zoom.
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* scaled =
+        cairo_scaled_font_create(state.font, &fontMatrix, &identity, options);
+    cairo_font_options_destroy(options);
+
+    const std::string text = ValidUtf8(utf8Text);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyphCount = 0;
+    std::vector<cairo_glyph_t> visible;
+    if (cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS &&
+        cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), static_cast<int>(text.size()),
+                                         &glyphs, &glyphCount, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS) {
+        // Character spacing is added glyph by glyph; glyphs that cannot reach the clip are
+        // dropped here, so Cairo only sees positions near the visible area.
+        const double reach = 2 * em;
+        for (int i = 0; i < glyphCount; ++i) {
+            cairo_glyph_t glyph = glyphs[i];
+            glyph.x += origin.x + i * spacing.x;
+            glyph.y += origin.y + i * spacing.y;
+            const DorevoPoint at{glyph.x, glyph.y};
+            if (IsFinite(at) && state.clip.Expanded(reach).Contains(at)) {
+                visible.push_back(glyph);
+            }
+        }
+        cairo_glyph_free(glyphs);
+    }
+    if (!visible.empty()) {
+        if (state.textMode == TextDrawingMode::Fill && em <= kMaxCachedGlyphPixels) {
+            cairo_set_scaled_font(impl.cr, scaled);
+            impl.SetSource(state.fill);
+            cairo_show_glyphs(impl.cr, visible.data(), static_cast<int>(visible.size()));
+        } else {
+            impl.ShowGlyphOutlines(visible, fontToDevice);
+        }
+    }
+    cairo_scaled_font_destroy(scaled);
+}
+
+void CairoDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,
+                                     const DorevoRect& rect) {
+    Impl& impl = *impl_;
+    PopplerPage* page = PdfAccess::Page(document, pageNumber);
+    double pageWidth = 0;
+    double pageHeight = 0;
+    poppler_page_get_size(page, &pageWidth, &pageHeight);
+    if (!(pageWidth > 0) || !(pageHeight > 0) || impl.state.clip.IsEmpty()) {
+        return;
+    }
+    // Poppler draws the page in points from its top-left corner, Y down; the page's top goes to
+    // the rectangle's top.
+    const DorevoTransform pageToUser{rect.width / pageWidth,    0,      0,
+                                     -rect.height / pageHeight, rect.x, rect.y + rect.height};
+    const DorevoTransform pageToDevice = impl.state.toDevice.After(pageToUser);
+    if (!pageToDevice.IsFinite() || !(pageToDevice.MinScale() > 0)) {
+        return;
+    }
+    const std::vector<DorevoPoint> corners = {
+        pageToDevice.Apply({0, 0}), pageToDevice.Apply({pageWidth, 0}),
+        pageToDevice.Apply({pageWidth, pageHeight}), pageToDevice.Apply({0, pageHeight})};
+    ClipPolygonToBox(impl.state.clip.Expanded(kFillMargin), corners, impl.clipped);
+    if (impl.clipped.empty()) {
+        return;
+    }
+    const GuardBox visibleBox = GuardBox::Bounding(impl.clipped).Intersection(impl.state.clip);
+    if (visibleBox.IsEmpty()) {
+        return;
+    }
+    cairo_t* cr = impl.cr;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    AddPolygon(cr, impl.clipped);
+    cairo_clip(cr);
+
+    double farthest = 0;
+    for (const DorevoPoint& corner : corners) {
+        farthest = std::max({farthest, std::abs(corner.x), std::abs(corner.y)});
+    }
+    if (farthest <= kPdfDirectLimit) {
+        // The global alpha applies to the page as a whole, so a page drawn partly transparent is
+        // composed first.
+        const bool translucent = impl.state.alpha < 1;
+        if (translucent) {
+            cairo_push_group(cr);
+        }
+        const cairo_matrix_t matrix = ToCairo(pageToDevice);
+        cairo_set_matrix(cr, &matrix);
+        poppler_page_render(page, cr);
+        cairo_identity_matrix(cr);
+        if (translucent) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, impl.state.alpha);
+        }
+    } else {
+        // Rendered straight, the page's content would lie beyond Cairo's fixed-point range. Render
+        // the visible part at a resolution where the whole page fits the range, then scale it up.
+        const double left = std::floor(visibleBox.minX);
+        const double top = std::floor(visibleBox.minY);
+        double span = 0;
+        for (const DorevoPoint& corner : corners) {
+            span = std::max({span, std::abs(corner.x - left), std::abs(corner.y - top)});
+        }
+        const double reduction = std::max(1.0, span / kPdfDirectLimit);
+        const int width = static_cast<int>(std::ceil((visibleBox.maxX - left) / reduction)) + 1;
+        const int height = static_cast<int>(std::ceil((visibleBox.maxY - top) / reduction)) + 1;
+        NativeSurface rendered(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        {
+            CairoScope renderScope(rendered.surface);
+            const DorevoTransform pageToRendered =
+                DorevoTransform::Scaling(1 / reduction, 1 / reduction)
+                    .After(DorevoTransform::Translation(-left, -top).After(pageToDevice));
+            const cairo_matrix_t matrix = ToCairo(pageToRendered);
+            cairo_set_matrix(renderScope.get(), &matrix);
+            poppler_page_render(page, renderScope.get());
+        }
+        cairo_surface_flush(rendered.surface);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(rendered.surface);
+        cairo_matrix_t deviceToRendered;
+        cairo_matrix_init(&deviceToRendered, 1 / reduction, 0, 0, 1 / reduction, -left / reduction,
+                          -top / reduction);
+        cairo_pattern_set_matrix(pattern, &deviceToRendered);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, impl.state.alpha);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_restore(cr);
+}
+
+void CairoDorevoContext::Flush() {
+    cairo_surface_flush(impl_->target);
+    CheckCairo(cairo_status(impl_->cr), "drawing failed");
+    impl_->surface.NotifyFlushed();
+}

@@ -1,0 +1,63 @@
+// The scroller.
+#include "platform/framework/LScrollerView.h"
+
+#include "platform/framework/PlatformBackend.h"
+
+#include <algorithm>
+
+LScrollerView::LScrollerView(LStream* stream) : LView(stream) {}
+
+void LScrollerView::InstallView(LView* scrollingView) {
+    mScrollingView = scrollingView;
+    AdjustScrollBars();
+}
+
+void LScrollerView::FinishCreateSelf() {
+    if (mScrollingView != nullptr) {
+        return;
+    }
+    for (LPane* sub : GetSubPanes()) {
+        if (auto* view = dynamic_cast<LView*>(sub)) {
+            InstallView(view);
+            return;
+        }
+    }
+}
+
+void LScrollerView::AdjustScrollBars() {
+    if (mScrollingView == nullptr) {
+        mHorizontalValue = mHorizontalMax = mVerticalValue = mVerticalMax = 0;
+        return;
+    }
+    SDimension32 image = mScrollingView->GetImageSize();
+    SDimension32 frame = mScrollingView->GetFrameSize();
+    SPoint32 position = mScrollingView->GetScrollPosition();
+    mHorizontalMax = std::max(image.width - frame.width, 0);
+    mVerticalMax = std::max(image.height - frame.height, 0);
+    mHorizontalValue = position.h;
+    mVerticalValue = position.v;
+    Refresh();
+}
+
+void LScrollerView::ScrollBarMoved(bool horizontal, int32_t value) {
+    if (mScrollingView == nullptr) {
+        return;
+    }
+    SPoint32 position = mScrollingView->GetScrollPosition();
+    if (horizontal) {
+        position.h = std::clamp(value, 0, mHorizontalMax);
+    } else {
+        position.v = std::clamp(value, 0, mVerticalMax);
+    }
+    mScrollingView->ScrollImageTo(position.h, position.v, true);
+}
+
+void LScrollerView::SubImageChanged(LView* subView) {
+    if (subView == mScrollingView) {
+        AdjustScrollBars();
+    }
+}
+
+void LScrollerView::DrawSelf() {
+    PlatformBackend::Current().DrawStandardPane(*this);
+}

@@ -1,0 +1,104 @@
+// The interface between the framework and a desktop backend (headless for tests, GTK for the
+// screen): events, the mouse, the clock, native windows, cursors, popup menus and file choosers.
+#pragma once
+
+#include "platform/framework/Events.h"
+#include "platform/framework/FrameworkTypes.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class LMenu;
+class LPane;
+class LWindow;
+
+// The off-screen image a window draws into. Every window draws into its own store at any time;
+// the screen only shows the stores. The framework knows the store by its size; the drawing layer
+// installs a factory (SetBackingStoreFactory) that makes stores it can draw into.
+class BackingStore {
+public:
+    explicit BackingStore(SDimension32 size) : mSize(size) {}
+    virtual ~BackingStore() = default;
+
+    SDimension32 Size() const { return mSize; }
+    // Gives the store a new size; the contents need not survive.
+    virtual void Resize(SDimension32 size) { mSize = size; }
+
+private:
+    SDimension32 mSize;
+};
+
+using BackingStoreFactory = std::function<std::unique_ptr<BackingStore>(SDimension32)>;
+// Replaces the factory of new stores (null restores the plain size-only store).
+void SetBackingStoreFactory(BackingStoreFactory factory);
+std::unique_ptr<BackingStore> MakeBackingStore(SDimension32 size);
+
+// The backend's object for one framework window. The framework tells it what changed; the
+// backend reads the new state from the window.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+    virtual void BoundsChanged() = 0;
+    virtual void TitleChanged() = 0;
+    virtual void VisibilityChanged() = 0;
+    // The desktop's window order changed (UDesktop holds the order).
+    virtual void OrderChanged() = 0;
+    // Part of the backing store (port coordinates) was drawn and should reach the screen.
+    virtual void ContentChanged(const Rect& portRect) = 0;
+};
+
+enum class EventWait {
+    NoWait,       // return false at once when nothing is pending
+    WaitForEvent, // block until an event (or, headless, a scripted answer) is available
+};
+
+// A desktop backend. Exactly one is installed while the framework runs; it is not owned by the
+// framework. Every call that cannot be answered throws (the headless backend's failures are
+// exceptions of its own, so that a test fails instead of hanging).
+class PlatformBackend {
+public:
+    virtual ~PlatformBackend() = default;
+
+    // The installed backend; throws std::logic_error when none is.
+    static PlatformBackend& Current();
+    static bool IsInstalled();
+    static void Install(PlatformBackend* backend);
+    // Uninstalls the backend when it is the installed one.
+    static void Uninstall(PlatformBackend* backend);
+
+    // The next event for the event loop or a modal dialog's loop. Returns false when there is
+    // none (an idle moment).
+    virtual bool GetNextEvent(EventRecord& outEvent, EventWait wait) = 0;
+    // Waits inside a mouse-tracking loop for the mouse to move, the button to go up, the modifiers
+    // to change or the user to cancel (Escape); sets the global mouse position and modifiers.
+    virtual MouseTrackingResult TrackMouse(Point& outGlobal, uint16_t& outModifiers) = 0;
+
+    virtual uint32_t TickCount() = 0;
+    virtual void Delay(uint32_t ticks) = 0;
+
+    // The mouse and keyboard as of the last event the backend delivered.
+    virtual Point MouseLocation() = 0;
+    virtual bool IsButtonDown() = 0;
+    virtual uint16_t CurrentModifiers() = 0;
+
+    virtual std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) = 0;
+    // The screen in global coordinates (the main screen's usable area).
+    virtual Rect ScreenBounds() = 0;
+    // Shows the cursor with the given id (resources/cursors).
+    virtual void SetCursor(ResIDT cursorID) = 0;
+    // Pops up a menu with its top-left at a global point; returns the chosen item, 0 for none.
+    virtual int16_t PopupMenuSelect(const LMenu& menu, int16_t currentItem,
+                                    Point globalTopLeft) = 0;
+    // Draws one of the framework's own panes (a control, an edit field, a caption) into its
+    // window's backing store; the pane is focused.
+    virtual void DrawStandardPane(LPane& pane) = 0;
+    virtual void Beep() = 0;
+    // The menu bar or one of its menus changed; a backend that shows menus rebuilds them.
+    virtual void MenusChanged() {}
+
+    // File choosers: true and the chosen path, or false when the user cancelled.
+    virtual bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) = 0;
+    virtual bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) = 0;
+};

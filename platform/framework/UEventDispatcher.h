@@ -1,0 +1,44 @@
+// The one dispatcher: turns the backend's events into the framework's semantics (clicks to the
+// deepest enabled visible pane, keys to the target's commander chain or to menu key equivalents,
+// idle time to periodicals, cursor adjustment and window updates).
+#pragma once
+
+#include "platform/framework/Events.h"
+#include "platform/framework/PlatformBackend.h"
+
+class LWindow;
+
+// Both backends feed it: the GTK backend from its main loop, the headless backend from injected
+// events. Modal dialogs and the application's event loop call ProcessNextEvent.
+class UEventDispatcher {
+public:
+    static bool GetNextEvent(EventRecord& outEvent, EventWait wait);
+    // One pass of a loop: handles the next event, or spends an idle moment when there is none.
+    // True when an event was handled.
+    static bool ProcessNextEvent(EventWait wait);
+
+    // A click goes to the front-most visible window under it (a window behind a modal dialog
+    // refuses it with a beep; a regular window that is not active is brought to the front and
+    // gets the click too), and there to the deepest enabled visible pane. A key with the command
+    // modifier runs the menu item it is the key equivalent of; any other key goes to the target's
+    // chain. Mouse-up and key-up events outside tracking loops are ignored.
+    static void DispatchEvent(const EventRecord& event);
+    // An idle moment: cursor adjustment, repeaters (and idlers unless a modal dialog runs), menu
+    // status when asked for, and redrawing of the windows that need it.
+    static void Idle();
+    // Redraws every visible window that has something to redraw.
+    static void UpdateWindows();
+
+    // A menu choice: the menus are brought up to date and an enabled item's command goes to the
+    // target. False when the item does not exist or is disabled.
+    static bool ChooseMenuItem(ResIDT menuID, int16_t item);
+    // Whether a command is enabled now, asked along the chain from the target.
+    static bool IsCommandEnabled(CommandT command);
+    // The backend's close box of a window was clicked.
+    static void CloseBoxClicked(LWindow* window);
+
+private:
+    static void MouseDown(const EventRecord& event);
+    static void KeyDown(const EventRecord& event);
+    static void AdjustCursor(const EventRecord& event);
+};

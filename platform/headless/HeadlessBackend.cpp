@@ -1,0 +1,387 @@
+// The headless backend.
+#include "platform/headless/HeadlessBackend.h"
+
+#include "platform/framework/LControl.h"
+#include "platform/framework/LDialogBox.h"
+#include "platform/framework/LMenu.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/UCursor.h"
+#include "platform/framework/UEventDispatcher.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string PaneName(PaneIDT paneID) {
+    auto code = static_cast<uint32_t>(paneID);
+    bool printable = true;
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char c = static_cast<char>((code >> shift) & 0xFF);
+        printable = printable && c >= 32 && c < 127;
+        text += c;
+    }
+    return printable && paneID > 0xFFFF ? "'" + text + "'" : std::to_string(paneID);
+}
+
+} // namespace
+
+HeadlessWindow::HeadlessWindow(HeadlessBackend* backend, LWindow& window)
+    : mBackend(backend), mWindow(window) {
+    mBackend->mWindows.push_back(this);
+}
+
+HeadlessWindow::~HeadlessWindow() {
+    if (mBackend != nullptr) {
+        std::erase(mBackend->mWindows, this);
+    }
+}
+
+void HeadlessWindow::ContentChanged(const Rect& portRect) {
+    ++mContentChanges;
+    mDrawnArea = mDrawnArea.Union(portRect);
+}
+
+DialogAnswer& DialogAnswer::SetText(PaneIDT paneID, const std::string& text) {
+    mSteps.push_back({Kind::SetText, paneID, 0, text});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::SetValue(PaneIDT paneID, int32_t value) {
+    mSteps.push_back({Kind::SetValue, paneID, value, {}});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::ChooseItem(PaneIDT paneID, int16_t item) {
+    mSteps.push_back({Kind::ChooseItem, paneID, item, {}});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::Press(PaneIDT paneID) {
+    mSteps.push_back({Kind::Press, paneID, 0, {}});
+    return *this;
+}
+
+HeadlessBackend::HeadlessBackend() {
+    PlatformBackend::Install(this);
+    UCursor::Reset();
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    for (HeadlessWindow* window : mWindows) {
+        window->mBackend = nullptr;
+    }
+    PlatformBackend::Uninstall(this);
+}
+
+void HeadlessBackend::Inject(uint16_t what, uint32_t message, Point where, uint16_t modifiers,
+                             uint32_t delayTicks) {
+    uint32_t when = std::max(mLastInjected, mClock) + delayTicks;
+    mLastInjected = when;
+    mQueue.push_back({what, message, when, where, modifiers});
+}
+
+void HeadlessBackend::MouseDown(Point global, uint16_t modifiers, uint32_t delayTicks) {
+    Inject(mouseDown, 0, global, modifiers, delayTicks);
+}
+
+void HeadlessBackend::MouseMove(Point global, uint16_t modifiers, uint32_t delayTicks) {
+    Inject(kMouseMovedEvent, 0, global, modifiers, delayTicks);
+}
+
+void HeadlessBackend::MouseUp(Point global, uint16_t modifiers, uint32_t delayTicks) {
+    Inject(mouseUp, 0, global, modifiers, delayTicks);
+}
+
+void HeadlessBackend::Click(Point global, uint16_t modifiers, uint32_t delayTicks) {
+    MouseDown(global, modifiers, delayTicks);
+    MouseUp(global, modifiers, 0);
+}
+
+Point HeadlessBackend::GlobalPoint(const LPane& pane, Point portPoint) {
+    pane.PortToGlobalPoint(portPoint);
+    return portPoint;
+}
+
+void HeadlessBackend::ClickPane(const LPane& pane, uint16_t modifiers, uint32_t delayTicks) {
+    Click(GlobalPoint(pane, pane.CalcRevealedRect().Center()), modifiers, delayTicks);
+}
+
+void HeadlessBackend::KeyDown(uint8_t charCode, uint16_t modifiers, uint8_t keyCode,
+                              uint32_t delayTicks) {
+    Inject(keyDown, MakeKeyMessage(charCode, keyCode), mMouse, modifiers, delayTicks);
+}
+
+void HeadlessBackend::AutoKey(uint8_t charCode, uint16_t modifiers, uint8_t keyCode,
+                              uint32_t delayTicks) {
+    Inject(autoKey, MakeKeyMessage(charCode, keyCode), mMouse, modifiers, delayTicks);
+}
+
+void HeadlessBackend::KeyDown(SpecialKey key, uint16_t modifiers, uint32_t delayTicks) {
+    Inject(keyDown, KeyMessageFor(key), mMouse, modifiers, delayTicks);
+}
+
+void HeadlessBackend::TypeText(const std::string& text) {
+    for (char c : text) {
+        KeyDown(static_cast<uint8_t>(c));
+    }
+}
+
+void HeadlessBackend::ModifiersChange(uint16_t modifiers, uint32_t delayTicks) {
+    Inject(kModifiersEvent, 0, mMouse, modifiers, delayTicks);
+}
+
+EventRecord HeadlessBackend::Pop() {
+    EventRecord event = mQueue.front();
+    mQueue.pop_front();
+    mClock = std::max(mClock, event.when);
+    mModifiers = event.modifiers;
+    switch (event.what) {
+    case mouseDown:
+        mMouse = event.where;
+        mButtonDown = true;
+        break;
+    case mouseUp:
+        mMouse = event.where;
+        mButtonDown = false;
+        break;
+    case kMouseMovedEvent:
+        mMouse = event.where;
+        break;
+    default:
+        // Key events happen wherever the mouse is.
+        event.where = mMouse;
+        break;
+    }
+    return event;
+}
+
+bool HeadlessBackend::GetNextEvent(EventRecord& outEvent, EventWait wait) {
+    if (mQueue.empty()) {
+        if (StDialogHandler::GetCurrentModalDialog() != nullptr) {
+            return StepModalScript(outEvent);
+        }
+        if (wait == EventWait::WaitForEvent) {
+            throw HeadlessStarvation(
+                "the event loop waits for input, but no more events were injected");
+        }
+        return false;
+    }
+    EventRecord event = Pop();
+    if (event.what == kMouseMovedEvent || event.what == kModifiersEvent) {
+        return false;
+    }
+    outEvent = event;
+    return true;
+}
+
+MouseTrackingResult HeadlessBackend::TrackMouse(Point& outGlobal, uint16_t& outModifiers) {
+    if (mQueue.empty()) {
+        throw HeadlessStarvation("a mouse-tracking loop waits for the mouse, but no more "
+                                 "events were injected (a drag must end with a mouse up)");
+    }
+    EventRecord event = Pop();
+    outGlobal = mMouse;
+    outModifiers = mModifiers;
+    switch (event.what) {
+    case mouseUp:
+        return kMouseTrackingMouseUp;
+    case mouseDown:
+        return kMouseTrackingMouseDown;
+    case kMouseMovedEvent:
+        return mButtonDown ? kMouseTrackingMouseDragged : kMouseTrackingMouseMoved;
+    case keyDown:
+    case autoKey:
+        if (event.CharCode() == char_Escape ||
+            ((event.modifiers & cmdKey) && event.CharCode() == '.')) {
+            return kMouseTrackingUserCancelled;
+        }
+        return kMouseTrackingKeyModifiersChanged;
+    default:
+        return kMouseTrackingKeyModifiersChanged;
+    }
+}
+
+bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
+    LDialogBox* dialog = StDialogHandler::GetCurrentModalDialog();
+    ResIDT layoutID = dialog->GetLayoutID();
+    auto* answer = mScript.empty() ? nullptr : std::get_if<DialogAnswer>(&mScript.front());
+    if (answer == nullptr || answer->mLayoutID != layoutID || answer->mSteps.empty()) {
+        throw HeadlessUnexpectedDialog("modal dialog " + std::to_string(layoutID) +
+                                       " waits for an answer, but the script's next answer is " +
+                                       DescribeNextAnswer());
+    }
+    DialogAnswer::Step step = answer->mSteps.front();
+    answer->mSteps.pop_front();
+    if (answer->mSteps.empty()) {
+        mScript.pop_front();
+    }
+    std::string where = " of dialog " + std::to_string(layoutID);
+    LPane* pane = dialog->FindPaneByID(step.paneID);
+    if (pane == nullptr) {
+        throw HeadlessScriptError("no pane " + PaneName(step.paneID) + where);
+    }
+    if (!pane->IsVisible() || !pane->IsEnabled()) {
+        throw HeadlessScriptError("pane " + PaneName(step.paneID) + where +
+                                  " is hidden or disabled");
+    }
+    switch (step.kind) {
+    case DialogAnswer::Kind::SetText:
+        pane->SetDescriptor(step.text);
+        return false;
+    case DialogAnswer::Kind::ChooseItem: {
+        auto* control = dynamic_cast<LControl*>(pane);
+        if (control == nullptr || step.value < control->GetMinValue() ||
+            step.value > control->GetMaxValue()) {
+            throw HeadlessScriptError("pane " + PaneName(step.paneID) + where + " has no item " +
+                                      std::to_string(step.value));
+        }
+        control->SetValue(step.value);
+        return false;
+    }
+    case DialogAnswer::Kind::SetValue:
+        pane->SetValue(step.value);
+        return false;
+    case DialogAnswer::Kind::Press: {
+        Point global = GlobalPoint(*pane, pane->CalcRevealedRect().Center());
+        // The click comes now, before anything else queued.
+        mQueue.push_front({mouseUp, 0, mClock, global, 0});
+        mQueue.push_front({mouseDown, 0, mClock, global, 0});
+        outEvent = Pop();
+        return true;
+    }
+    }
+    return false;
+}
+
+std::string HeadlessBackend::DescribeNextAnswer() const {
+    if (mScript.empty()) {
+        return "none (the script is empty)";
+    }
+    const Answer& next = mScript.front();
+    if (auto* dialog = std::get_if<DialogAnswer>(&next)) {
+        return "for dialog " + std::to_string(dialog->GetLayoutID());
+    }
+    if (std::holds_alternative<PopupAnswer>(next)) {
+        return "a popup menu choice";
+    }
+    return std::get<FileAnswer>(next).save ? "a save-file answer" : "a choose-file answer";
+}
+
+void HeadlessBackend::DispatchDue() {
+    while (!mQueue.empty() && mQueue.front().when <= mClock) {
+        UEventDispatcher::ProcessNextEvent(EventWait::NoWait);
+    }
+}
+
+void HeadlessBackend::RunFor(uint32_t ticks) {
+    uint32_t end = mClock + ticks;
+    for (;;) {
+        DispatchDue();
+        UEventDispatcher::Idle();
+        if (mClock >= end) {
+            break;
+        }
+        ++mClock;
+    }
+}
+
+void HeadlessBackend::RunPending() {
+    while (!mQueue.empty()) {
+        uint32_t last = mQueue.back().when;
+        RunFor(last > mClock ? last - mClock : 0);
+    }
+}
+
+void HeadlessBackend::Idle() {
+    UEventDispatcher::Idle();
+}
+
+DialogAnswer& HeadlessBackend::AnswerDialog(ResIDT layoutID) {
+    mScript.emplace_back(DialogAnswer(layoutID));
+    return std::get<DialogAnswer>(mScript.back());
+}
+
+void HeadlessBackend::AnswerPopup(int16_t item) {
+    mScript.emplace_back(PopupAnswer{item});
+}
+
+void HeadlessBackend::AnswerChooseFile(const std::filesystem::path& file) {
+    mScript.emplace_back(FileAnswer{false, false, file});
+}
+
+void HeadlessBackend::AnswerSaveFile(const std::filesystem::path& file) {
+    mScript.emplace_back(FileAnswer{true, false, file});
+}
+
+void HeadlessBackend::CancelFileChooser() {
+    mScript.emplace_back(FileAnswer{false, true, {}});
+}
+
+int HeadlessBackend::DrawCount(const LPane& pane) const {
+    auto it = mDrawCounts.find(&pane);
+    return it != mDrawCounts.end() ? it->second : 0;
+}
+
+HeadlessWindow* HeadlessBackend::NativeFor(const LWindow& window) const {
+    for (HeadlessWindow* native : mWindows) {
+        if (&native->GetWindow() == &window) {
+            return native;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(LWindow& window) {
+    return std::make_unique<HeadlessWindow>(this, window);
+}
+
+void HeadlessBackend::SetCursor(ResIDT cursorID) {
+    mCursor = cursorID;
+    mCursorHistory.push_back(cursorID);
+}
+
+int16_t HeadlessBackend::PopupMenuSelect(const LMenu& menu, int16_t, Point) {
+    auto* answer = mScript.empty() ? nullptr : std::get_if<PopupAnswer>(&mScript.front());
+    if (answer == nullptr) {
+        throw HeadlessUnexpectedDialog("popup menu " + std::to_string(menu.GetMenuID()) +
+                                       " appeared, but the script's next answer is " +
+                                       DescribeNextAnswer());
+    }
+    int16_t item = answer->item;
+    mScript.pop_front();
+    if (item < 0 || item > menu.CountItems() || (item > 0 && !menu.IsItemEnabled(item))) {
+        throw HeadlessScriptError("popup menu " + std::to_string(menu.GetMenuID()) +
+                                  " has no enabled item " + std::to_string(item));
+    }
+    return item;
+}
+
+void HeadlessBackend::DrawStandardPane(LPane& pane) {
+    ++mDrawCounts[&pane];
+}
+
+bool HeadlessBackend::FileAnswerFor(bool save, std::filesystem::path& outPath) {
+    auto* answer = mScript.empty() ? nullptr : std::get_if<FileAnswer>(&mScript.front());
+    if (answer == nullptr || (answer->save != save && !answer->cancelled)) {
+        throw HeadlessUnexpectedDialog(std::string(save ? "a save-file" : "a choose-file") +
+                                       " dialog appeared, but the script's next answer is " +
+                                       DescribeNextAnswer());
+    }
+    FileAnswer taken = *answer;
+    mScript.pop_front();
+    if (taken.cancelled) {
+        return false;
+    }
+    outPath = taken.file;
+    return true;
+}
+
+bool HeadlessBackend::AskChooseFile(const std::string&, std::filesystem::path& outPath) {
+    return FileAnswerFor(false, outPath);
+}
+
+bool HeadlessBackend::AskSaveFile(const std::string&, std::filesystem::path& outPath) {
+    return FileAnswerFor(true, outPath);
+}

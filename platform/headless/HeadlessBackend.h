@@ -1,0 +1,227 @@
+// The headless backend: the desktop without a display, for tests. Events are injected, the clock
+// is virtual, windows are objects with geometry and a backing store, and dialogs, popup menus and
+// file choosers are answered from a script.
+#pragma once
+
+#include "platform/framework/PlatformBackend.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+class HeadlessBackend;
+class LPane;
+
+// The headless backend's failures: a test that drives the framework wrongly fails with one of
+// these instead of hanging.
+class HeadlessFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// A loop waited for input (a mouse-tracking loop, the event loop) and none was injected.
+class HeadlessStarvation : public HeadlessFailure {
+public:
+    using HeadlessFailure::HeadlessFailure;
+};
+// A modal dialog, popup menu or file chooser appeared that the script does not answer next.
+class HeadlessUnexpectedDialog : public HeadlessFailure {
+public:
+    using HeadlessFailure::HeadlessFailure;
+};
+// A script step cannot be carried out (no such pane, a disabled button, an item out of range).
+class HeadlessScriptError : public HeadlessFailure {
+public:
+    using HeadlessFailure::HeadlessFailure;
+};
+
+// A window as the headless desktop holds it: the framework window (for geometry, title,
+// visibility and its backing store) and what happened to it.
+class HeadlessWindow : public NativeWindow {
+public:
+    HeadlessWindow(HeadlessBackend* backend, LWindow& window);
+    ~HeadlessWindow() override;
+
+    LWindow& GetWindow() const { return mWindow; }
+    int BoundsChanges() const { return mBoundsChanges; }
+    int TitleChanges() const { return mTitleChanges; }
+    int ContentChanges() const { return mContentChanges; }
+    // The union of the areas drawn since the last ClearDrawn (port coordinates).
+    Rect DrawnArea() const { return mDrawnArea; }
+    void ClearDrawn() { mDrawnArea = {}; }
+
+    void BoundsChanged() override { ++mBoundsChanges; }
+    void TitleChanged() override { ++mTitleChanges; }
+    void VisibilityChanged() override {}
+    void OrderChanged() override {}
+    void ContentChanged(const Rect& portRect) override;
+
+private:
+    friend class HeadlessBackend;
+    HeadlessBackend* mBackend;
+    LWindow& mWindow;
+    int mBoundsChanges = 0;
+    int mTitleChanges = 0;
+    int mContentChanges = 0;
+    Rect mDrawnArea{};
+};
+
+// The answer to one modal dialog: steps carried out in order, one per pass of the dialog's loop.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(ResIDT layoutID) : mLayoutID(layoutID) {}
+
+    // Sets a pane's text (an edit field typed into).
+    DialogAnswer& SetText(PaneIDT paneID, const std::string& text);
+    // Sets a control's value (a check box or radio button clicked, which broadcasts).
+    DialogAnswer& SetValue(PaneIDT paneID, int32_t value);
+    // Chooses an item of a popup (its value, within its range).
+    DialogAnswer& ChooseItem(PaneIDT paneID, int16_t item);
+    // Clicks a button: a mouse down and up at its centre, through the event dispatcher.
+    DialogAnswer& Press(PaneIDT paneID);
+
+    ResIDT GetLayoutID() const { return mLayoutID; }
+
+private:
+    friend class HeadlessBackend;
+    enum class Kind { SetText, SetValue, ChooseItem, Press };
+    struct Step {
+        Kind kind;
+        PaneIDT paneID;
+        int32_t value;
+        std::string text;
+    };
+
+    ResIDT mLayoutID;
+    std::deque<Step> mSteps;
+};
+
+// The headless backend. Constructing it installs it (and a fresh cursor state); destroying it
+// uninstalls it. Injected events are queued with times on the virtual clock: each comes a given
+// number of ticks after the one before (or after now). Loops that consume events (the event loop,
+// tracking loops, modal dialogs) take them from the queue and move the clock to their time; a
+// loop that finds the queue empty fails the test (HeadlessStarvation), except that a modal dialog
+// then takes the next step of its scripted answer. The script is one ordered list of answers:
+// modal dialogs, popup menu choices and file choosers; whatever appears when the script's next
+// answer is for something else fails the test (HeadlessUnexpectedDialog).
+class HeadlessBackend : public PlatformBackend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    // Injection, in global coordinates; delay in ticks after the previous injected event.
+    void MouseDown(Point global, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    void MouseMove(Point global, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    void MouseUp(Point global, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    // A mouse down and up at one point, in the same tick.
+    void Click(Point global, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    // A click at the centre of a pane's visible frame.
+    void ClickPane(const LPane& pane, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    // The global point of a port point of a pane's window.
+    static Point GlobalPoint(const LPane& pane, Point portPoint);
+    void KeyDown(uint8_t charCode, uint16_t modifiers = 0, uint8_t keyCode = 0,
+                 uint32_t delayTicks = 1);
+    // A held key repeating (an auto-key event).
+    void AutoKey(uint8_t charCode, uint16_t modifiers = 0, uint8_t keyCode = 0,
+                 uint32_t delayTicks = 1);
+    void KeyDown(SpecialKey key, uint16_t modifiers = 0, uint32_t delayTicks = 1);
+    // One key down per character.
+    void TypeText(const std::string& text);
+    // The modifier keys change without other input.
+    void ModifiersChange(uint16_t modifiers, uint32_t delayTicks = 1);
+    size_t PendingEvents() const { return mQueue.size(); }
+
+    // Running: every event due is dispatched; between them, idle moments are spent once per tick
+    // of the virtual clock.
+    void RunPending();
+    void RunFor(uint32_t ticks);
+    // One idle moment now (periodicals, cursor, updates).
+    void Idle();
+    uint32_t Now() const { return mClock; }
+    // Moves the clock on without any idle moment.
+    void AdvanceClock(uint32_t ticks) { mClock += ticks; }
+
+    // The script.
+    DialogAnswer& AnswerDialog(ResIDT layoutID);
+    void AnswerPopup(int16_t item);
+    void AnswerChooseFile(const std::filesystem::path& file);
+    void AnswerSaveFile(const std::filesystem::path& file);
+    // The next file chooser is cancelled.
+    void CancelFileChooser();
+    size_t RemainingAnswers() const { return mScript.size(); }
+    // Forgets every answer not yet used.
+    void ClearScript() { mScript.clear(); }
+
+    // What the test can look at.
+    ResIDT CurrentCursor() const { return mCursor; }
+    const std::vector<ResIDT>& CursorHistory() const { return mCursorHistory; }
+    int BeepCount() const { return mBeeps; }
+    int MenuChanges() const { return mMenuChanges; }
+    // How often the backend drew a framework pane (0 for panes never drawn).
+    int DrawCount(const LPane& pane) const;
+    HeadlessWindow* NativeFor(const LWindow& window) const;
+    void SetScreenBounds(const Rect& bounds) { mScreen = bounds; }
+
+    // PlatformBackend.
+    bool GetNextEvent(EventRecord& outEvent, EventWait wait) override;
+    MouseTrackingResult TrackMouse(Point& outGlobal, uint16_t& outModifiers) override;
+    uint32_t TickCount() override { return mClock; }
+    void Delay(uint32_t ticks) override { mClock += ticks; }
+    Point MouseLocation() override { return mMouse; }
+    bool IsButtonDown() override { return mButtonDown; }
+    uint16_t CurrentModifiers() override { return mModifiers; }
+    std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) override;
+    Rect ScreenBounds() override { return mScreen; }
+    void SetCursor(ResIDT cursorID) override;
+    int16_t PopupMenuSelect(const LMenu& menu, int16_t currentItem, Point globalTopLeft) override;
+    void DrawStandardPane(LPane& pane) override;
+    void Beep() override { ++mBeeps; }
+    void MenusChanged() override { ++mMenuChanges; }
+    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
+    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
+
+private:
+    friend class HeadlessWindow;
+
+    // Kinds of queued events that have no event record of their own.
+    static constexpr uint16_t kMouseMovedEvent = 100;
+    static constexpr uint16_t kModifiersEvent = 101;
+
+    struct PopupAnswer {
+        int16_t item;
+    };
+    struct FileAnswer {
+        bool save;
+        bool cancelled;
+        std::filesystem::path file;
+    };
+    using Answer = std::variant<DialogAnswer, PopupAnswer, FileAnswer>;
+
+    void Inject(uint16_t what, uint32_t message, Point where, uint16_t modifiers,
+                uint32_t delayTicks);
+    EventRecord Pop();
+    void DispatchDue();
+    bool StepModalScript(EventRecord& outEvent);
+    bool FileAnswerFor(bool save, std::filesystem::path& outPath);
+    std::string DescribeNextAnswer() const;
+
+    std::deque<EventRecord> mQueue;
+    uint32_t mClock = 0;
+    uint32_t mLastInjected = 0;
+    Point mMouse{};
+    bool mButtonDown = false;
+    uint16_t mModifiers = 0;
+    std::deque<Answer> mScript;
+    ResIDT mCursor = -1;
+    std::vector<ResIDT> mCursorHistory;
+    int mBeeps = 0;
+    int mMenuChanges = 0;
+    std::map<const LPane*, int> mDrawCounts;
+    std::vector<HeadlessWindow*> mWindows;
+    Rect mScreen{0, 0, 1920, 1080};
+};

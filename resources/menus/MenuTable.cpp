@@ -1,0 +1,44 @@
+// The menus built into the program: menu bar 128 with the File and Edit menus of the framework's
+// standard commands. Later menus (Window 139, Open Recent 147, grid 150, the view's menus) join
+// here. Key equivalents are typed with Ctrl on Linux (the command modifier).
+#include "platform/framework/LMenu.h"
+
+const std::vector<MenuResource>& BuiltInMenus() {
+    static const std::vector<MenuResource> menus{
+        {129,
+         "File",
+         {
+             {"New", cmd_New, 'N'},
+             {"Open…", cmd_Open, 'O'},
+             {"-"},
+             {"Close", cmd_Close, 'W'},
+             {"Save", cmd_Save, 'S'},
+             {"Save As…", cmd_SaveAs, 'S', cmdKey | shiftKey},
+             {"Revert", cmd_Revert},
+             {"-"},
+             {"Page Setup…", cmd_PageSetup},
+             {"Print…", cmd_Print, 'P'},
+             {"-"},
+             {"Quit", cmd_Quit, 'Q'},
+         }},
+        {130,
+         "Edit",
+         {
+             {"Undo", cmd_Undo, 'Z'},
+             {"-"},
+             {"Cut", cmd_Cut, 'X'},
+             {"Copy", cmd_Copy, 'C'},
+             {"Paste", cmd_Paste, 'V'},
+             {"Clear", cmd_Clear},
+             {"Select All", cmd_SelectAll, 'A'},
+         }},
+    };
+    return menus;
+}
+
+const std::vector<MenuBarResource>& BuiltInMenuBars() {
+    static const std::vector<MenuBarResource> bars{
+        {128, {129, 130}},
+    };
+    return bars;
+}
