@@ -1,0 +1,80 @@
+// DXF_Token: reads the LINE and TEXT entities of an ASCII DXF drawing for the DXF import.
+#pragma once
+
+#include "geometry/Token.h"
+
+#include <filesystem>
+#include <string>
+
+// Walks the group stream of an ASCII DXF file: each group is a code line and a value line, read
+// raw (no comment, escape or quote handling: a value may hold "#", "\" or "}"). It keeps only what
+// the import needs: the last point group, the end points of the current LINE, the last kept
+// double (a TEXT's height) and the whole string of the current TEXT, however long. Groups of any
+// other code are read and dropped, so drawings from any writer import.
+//
+// The stream is exhausted once a group is asked for after the EOF group or after the file's last
+// line; Done, Break and EndSection then hold, and ReadGroup does nothing more, so loops over the
+// groups always end.
+// Errors are ReadError with the line and column: a code line that is not a whole number (708, 1),
+// a malformed number value (708, 2 or 4), a point whose y group does not follow its x group, and a
+// code line whose value line is missing at the end of the file (708, 3). A binary DXF fails at its
+// first group. The file is opened read-only at construction (ReadError 708, 5 when it cannot be).
+class DXF_Token : public FileToken {
+public:
+    explicit DXF_Token(const std::filesystem::path& path);
+
+    // Reads one group (the code read ahead after a point, when there is one, then its value).
+    void ReadGroup();
+
+    // At group 0 "EOF", or exhausted.
+    bool Done() const;
+    // At any group 0 (the next entity or section), or exhausted.
+    bool Break() const;
+    // At group 0 "ENDSEC", or exhausted.
+    bool EndSection() const;
+    // Reads groups until a group 0 "SECTION" is followed by a text group (code 0 to 9)
+    // "ENTITIES", or until Done.
+    void FindEntitiesSection();
+
+    // The current group is 0 "LINE", or 0 "TEXT" (case-sensitive).
+    bool LineGroup() const;
+    bool TextGroup() const;
+
+    // Reads the groups of one LINE entity up to the next group 0: group 10 gives its start point,
+    // group 11 its end point (an entity without one keeps the previous LINE's).
+    void ReadLine();
+    // Reads the groups of one TEXT entity up to the next group 0: group 1 gives its string.
+    void ReadText();
+
+    // The current LINE's start and end points (x and y, in the drawing's units).
+    void GetLineSegment(double& startX, double& startY, double& endX, double& endY) const;
+    // The last point read (a TEXT's insertion point, or its alignment point when that follows),
+    // the last double kept (its height, group 40) and its whole string.
+    void GetTextInfo(double& x, double& y, double& height, std::string& text) const;
+
+private:
+    struct Point3 {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+    };
+
+    // Reads a code line into `groupCode`; false when the file has no more lines.
+    bool ReadCodeLine(int& groupCode);
+    // Reads the value line of the current group; a missing one is ReadError (708, 3).
+    void ReadValueLine();
+    double ReadDoubleValue();
+    void ReadPoint();
+    [[noreturn]] void FailGroup() const;
+
+    bool pending_ = false;
+    bool exhausted_ = false;
+    int code_ = 0;
+    int nextCode_ = 0;
+    Point3 point_;
+    Point3 lineStartPoint_;
+    Point3 lineEndPoint_;
+    double value_ = 0.0;
+    std::string valueText_;
+    std::string text_;
+};

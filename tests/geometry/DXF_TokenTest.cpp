@@ -1,0 +1,461 @@
+// Tests of the DXF reader: entities delivered as the import walks them, line-end forms, groups
+// of every code, raw value lines, and errors with their positions on truncated or bad files.
+#include "geometry/DXF_Token.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tavrin-dxf-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // Writes `bytes` exactly as given into a file of the folder and returns its path.
+    fs::path Write(const std::string& bytes) const {
+        fs::path path = path_ / "drawing.dxf";
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << bytes;
+        return path;
+    }
+
+private:
+    fs::path path_;
+};
+
+// The lines joined with `lineEnd` after each.
+std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + lineEnd;
+    }
+    return text;
+}
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Walks the drawing as the DXF import does and lists what it delivers, one entity a line.
+std::vector<std::string> Entities(DXF_Token& dxf) {
+    std::vector<std::string> entities;
+    dxf.FindEntitiesSection();
+    dxf.ReadGroup();
+    while (!dxf.Done()) {
+        if (dxf.LineGroup()) {
+            dxf.ReadLine();
+            double startX = 0, startY = 0, endX = 0, endY = 0;
+            dxf.GetLineSegment(startX, startY, endX, endY);
+            entities.push_back("LINE " + Number(startX) + " " + Number(startY) + " " +
+                               Number(endX) + " " + Number(endY));
+        } else if (dxf.TextGroup()) {
+            dxf.ReadText();
+            double x = 0, y = 0, height = 0;
+            std::string text;
+            dxf.GetTextInfo(x, y, height, text);
+            entities.push_back("TEXT " + Number(x) + " " + Number(y) + " " + Number(height) + " [" +
+                               text + "]");
+        } else {
+            dxf.ReadGroup();
+        }
+    }
+    return entities;
+}
+
+std::vector<std::string> EntitiesOf(const std::string& bytes) {
+    TemporaryFolder folder;
+    DXF_Token dxf(folder.Write(bytes));
+    return Entities(dxf);
+}
+
+const std::string kLongText =
+    "This text runs well past seventy-nine characters, so a reader with a fixed buffer "
+    "would lose its tail: 0123456789 abcdefghij END";
+
+// The lines of `text`, which ends each one with a LF.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', begin)) {
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+// A drawing as a typical writer makes it: a comment, codes padded with blanks, a header with a
+// point and an "ENTITIES" value that does not follow SECTION, a table, then LINE and TEXT entities
+// among others, with groups the reader does not use (handles, subclass markers, true colour,
+// transparency, line weight, extrusion, 64-bit integers, extended data). The lower-case "line"
+// is not a LINE; the second LINE has no end point; the second TEXT has a 2D insertion point, so
+// its group 40 is read ahead, and an alignment point after its text.
+const std::vector<std::string> kDrawing = Lines(R"(999
+written by a test
+  0
+SECTION
+  2
+HEADER
+  9
+$ACADVER
+  1
+AC1009
+  9
+$EXTMIN
+ 10
+0.0
+ 20
+0.0
+ 30
+0.0
+  9
+$NOTENTITIES
+  1
+ENTITIES
+  0
+ENDSEC
+  0
+SECTION
+  2
+TABLES
+  0
+TABLE
+  2
+LAYER
+  5
+2
+330
+0
+100
+AcDbSymbolTable
+ 70
+1
+  0
+ENDTAB
+  0
+ENDSEC
+  0
+SECTION
+  2
+ENTITIES
+  0
+LINE
+  5
+2F
+330
+1F
+100
+AcDbEntity
+  8
+0
+ 62
+7
+420
+16711680
+440
+33554559
+370
+-1
+100
+AcDbLine
+ 10
+1.5
+ 20
+2.5
+ 30
+0.0
+ 11
+3.5
+ 21
+4.5
+ 31
+0.0
+210
+0.0
+220
+0.0
+230
+1.0
+  0
+LINE
+ 10
+-1
+ 20
+-2
+160
+12345678901234
+  0
+line
+ 10
+9
+ 20
+9
+ 11
+9
+ 21
+9
+  0
+TEXT
+  8
+SILK
+ 10
+0.25
+ 20
+0.75
+ 30
+0.0
+ 40
+0.1
+  1
+R1 #2 \P {x} }
+ 50
+90.0
+ 72
+0
+1001
+APP
+1071
+7
+  0
+TEXT
+ 10
+1
+ 20
+2
+ 40
+0.05
+  1
+)" + kLongText + R"(
+ 11
+1.5
+ 21
+2.5
+  0
+CIRCLE
+ 10
+5
+ 20
+5
+ 40
+1
+  0
+TEXT
+ 10
+3
+ 20
+4
+ 40
+0.2
+  1
+}
+  0
+LINE
+ 10
+7
+ 20
+8
+ 11
+9
+ 21
+10
+  0
+ENDSEC
+  0
+EOF
+)");
+
+const std::vector<std::string> kDrawingEntities = {
+    "LINE 1.5 2.5 3.5 4.5",
+    // A LINE without group 11 keeps the previous LINE's end.
+    "LINE -1 -2 3.5 4.5",
+    "TEXT 0.25 0.75 0.1 [R1 #2 \\P {x} }]",
+    // The alignment point (group 11) came last, so it is the point delivered.
+    "TEXT 1.5 2.5 0.05 [" + kLongText + "]",
+    // A value line holding only "}" is text like any other; the drawing goes on after it.
+    "TEXT 3 4 0.2 [}]",
+    "LINE 7 8 9 10",
+};
+
+class DXF_TokenLineEnds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DXF_TokenLineEnds, DeliversLinesAndTexts) {
+    EXPECT_EQ(EntitiesOf(Join(kDrawing, GetParam())), kDrawingEntities);
+}
+
+std::string LineEndName(const ::testing::TestParamInfo<const char*>& lineEnd) {
+    std::string form = lineEnd.param;
+    return form == "\n" ? "LF" : form == "\r\n" ? "CRLF" : "CR";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DXF_TokenLineEnds, ::testing::Values("\n", "\r\n", "\r"),
+                         LineEndName);
+
+TEST(DXF_TokenTest, ReadsTheLastLineWithoutALineEnd) {
+    std::string bytes =
+        Join({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "10", "1", "20", "2", "40", "0.5", "1"},
+             "\n") +
+        "tail";
+    EXPECT_EQ(EntitiesOf(bytes), std::vector<std::string>{"TEXT 1 2 0.5 [tail]"});
+}
+
+TEST(DXF_TokenTest, DrawingWithoutEntitiesDeliversNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"header only", Join({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"}, "\n")},
+        {"no EOF group", Join({"0", "SECTION", "2", "HEADER", "0", "ENDSEC"}, "\n")},
+        {"empty file", ""},
+        {"ENTITIES not after SECTION",
+         Join({"0", "SECTION", "2", "HEADER", "9", "$X", "2", "ENTITIES", "0", "LINE", "10", "1",
+               "20", "1", "0", "ENDSEC"},
+              "\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        DXF_Token dxf(folder.Write(c.bytes));
+        dxf.FindEntitiesSection();
+        EXPECT_TRUE(dxf.Done());
+        EXPECT_TRUE(dxf.Break());
+        EXPECT_EQ(Entities(dxf), std::vector<std::string>{});
+    }
+}
+
+TEST(DXF_TokenTest, NothingAfterTheEOFGroupIsRead) {
+    std::string bytes = Join({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1", "20", "2",
+                              "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"},
+                             "\r\n") +
+                        "\x1a garbage\r\nnot a code\r\n";
+    EXPECT_EQ(EntitiesOf(bytes), std::vector<std::string>{"LINE 1 2 3 4"});
+}
+
+TEST(DXF_TokenTest, SectionAndEntityTests) {
+    TemporaryFolder folder;
+    DXF_Token dxf(
+        folder.Write(Join({"0", "LINE", "0", "TEXT", "0", "ENDSEC", "5", "A", "0", "EOF"}, "\n")));
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.LineGroup());
+    EXPECT_TRUE(dxf.Break());
+    EXPECT_FALSE(dxf.TextGroup());
+    EXPECT_FALSE(dxf.EndSection());
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.TextGroup());
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.EndSection());
+    EXPECT_FALSE(dxf.Done());
+    dxf.ReadGroup();
+    EXPECT_FALSE(dxf.Break());
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.Done());
+    // Past the end every test holds and reading stays put.
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.Done());
+    EXPECT_FALSE(dxf.LineGroup());
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string bytes;
+    int line;
+    int column;
+    const char* message;
+};
+
+TEST(DXF_TokenTest, BadOrTruncatedFilesAreReadErrorsWithTheirPosition) {
+    const ErrorCase cases[] = {
+        {"code line not a number", Join({"0", "SECTION", "CODE", "ENTITIES"}, "\n"), 3, 1,
+         "Read Error in a whole number or length: CODE"},
+        {"code line with no value line", Join({"0", "SECTION", "2"}, "\n"), 4, 1,
+         "Read Error in a DXF group code"},
+        {"code line at the very end without a line end", "0\nSECTION\n2", 3, 2,
+         "Read Error in a DXF group code"},
+        {"point whose y group is another code", Join({"10", "1.0", "30", "2.0"}, "\n"), 3, 1,
+         "Read Error in a DXF group code"},
+        {"point whose y group is missing at the end", Join({"10", "1.0"}, "\n"), 3, 1,
+         "Read Error in a DXF group code"},
+        {"point whose y value is missing", Join({"10", "1.0", "20"}, "\r\n"), 4, 1,
+         "Read Error in a DXF group code"},
+        {"point x not a number", Join({"10", "east", "20", "2"}, "\n"), 2, 1,
+         "Read Error in a number: east"},
+        {"height not a number", Join({"40", "tall"}, "\n"), 2, 1, "Read Error in a number: tall"},
+        {"dropped whole number not a number", Join({"62", "red"}, "\n"), 2, 1,
+         "Read Error in a whole number or length: red"},
+        {"value of an unused code missing", Join({"0", "LINE", "420"}, "\n"), 4, 1,
+         "Read Error in a DXF group code"},
+        {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 24), 1, 1,
+         "Read Error in a whole number or length: AutoCAD Binary DXF"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        DXF_Token dxf(folder.Write(c.bytes));
+        try {
+            Entities(dxf);
+            ADD_FAILURE() << "read without an error";
+        } catch (const ReadError& error) {
+            EXPECT_STREQ(error.Message(), c.message);
+            EXPECT_EQ(error.Line(), c.line);
+            EXPECT_EQ(error.Column(), c.column);
+        }
+    }
+}
+
+// Cut after every byte, the drawing either reads (a cut inside a value or after a whole group
+// leaves a shorter drawing) or fails with a positioned ReadError; a cut right after a code line
+// always fails, since that group has lost its value.
+TEST(DXF_TokenTest, EveryTruncationEndsCleanly) {
+    std::string bytes = Join(kDrawing, "\r\n");
+    std::vector<std::size_t> codeLineEnds;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < kDrawing.size(); ++i) {
+        offset += kDrawing[i].size() + 2;
+        if (i % 2 == 0) {
+            codeLineEnds.push_back(offset);
+        }
+    }
+    TemporaryFolder folder;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        DXF_Token dxf(folder.Write(bytes.substr(0, size)));
+        bool failed = false;
+        try {
+            Entities(dxf);
+        } catch (const ReadError& error) {
+            failed = true;
+            ASSERT_GE(error.Line(), 1) << "cut at " << size;
+            ASSERT_GE(error.Column(), 1) << "cut at " << size;
+        }
+        bool afterCodeLine =
+            std::find(codeLineEnds.begin(), codeLineEnds.end(), size) != codeLineEnds.end();
+        if (afterCodeLine) {
+            ASSERT_TRUE(failed) << "cut at " << size;
+        }
+    }
+}
+
+TEST(DXF_TokenTest, AFileThatCannotBeOpenedIsAReadError) {
+    EXPECT_THROW(DXF_Token(fs::temp_directory_path() / "tavrin-no-such-folder" / "a.dxf"),
+                 ReadError);
+}
+
+} // namespace
