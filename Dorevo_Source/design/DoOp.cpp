@@ -1,0 +1,4 @@
+// The base of the edit records.
+#include "design/DoOp.h"
+
+DoOp::~DoOp() = default;

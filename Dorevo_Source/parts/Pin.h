@@ -1,0 +1,16 @@
+// Pin: a part's pin with its pads on every layer.
+#pragma once
+
+class SaveStream;
+
+// A part's pin: its pads on every copper layer, its mask and rats-nest pads, its name and net.
+//
+// Only the members the copper model calls are declared so far; the pins issue builds them, and
+// until then they refuse with std::logic_error.
+class Pin {
+public:
+    // Writes the pin reference as one token; a pin without a part writes nothing.
+    void Write(SaveStream& out) const;
+    // The order of pins at one point, for the peg references of design files.
+    bool operator<(const Pin& other) const;
+};

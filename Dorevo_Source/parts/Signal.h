@@ -1,0 +1,17 @@
+// Signal: a net, its name, pins and connected copper groups.
+#pragma once
+
+#include <string>
+
+class SuperWeb;
+
+// A net: its name, its pins and the super webs of its copper.
+//
+// Only the members the copper model calls are declared so far; the signals issue builds them,
+// and until then they refuse with std::logic_error.
+class Signal {
+public:
+    const std::string& Name() const;
+    // Appends a super web to the net's web list only.
+    void AddWeb(SuperWeb& web);
+};
