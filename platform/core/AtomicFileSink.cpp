@@ -42,8 +42,8 @@ AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(t
     fs::path folder = target_.parent_path();
     std::string pattern =
         (folder / ("." + target_.filename().string() + ".tavrin-save-XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_ = FileDescriptor(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd_.IsOpen()) {
         throw FileError("cannot create a temporary file for", target_, errno);
     }
     temporary_ = pattern;
@@ -56,11 +56,11 @@ AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(t
         mode = old.st_mode & 07777;
         // Changing the owner needs privileges; the group is often allowed. Failures leave the
         // saving user as owner, as a plain rewrite would.
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        if (::fchown(fd_.Get(), old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] int ignored = ::fchown(fd_.Get(), static_cast<uid_t>(-1), old.st_gid);
         }
     }
-    if (::fchmod(fd_, mode) != 0) {
+    if (::fchmod(fd_.Get(), mode) != 0) {
         int error = errno;
         Abandon();
         throw FileError("cannot set the permissions of", temporary_, error);
@@ -73,7 +73,7 @@ AtomicFileSink::~AtomicFileSink() {
 
 AtomicFileSink::AtomicFileSink(AtomicFileSink&& other) noexcept
     : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
-      fd_(std::exchange(other.fd_, -1)), committed_(other.committed_) {
+      fd_(std::move(other.fd_)), committed_(other.committed_) {
     other.temporary_.clear();
 }
 
@@ -82,7 +82,7 @@ AtomicFileSink& AtomicFileSink::operator=(AtomicFileSink&& other) noexcept {
         Abandon();
         target_ = std::move(other.target_);
         temporary_ = std::move(other.temporary_);
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         committed_ = other.committed_;
         other.temporary_.clear();
     }
@@ -90,37 +90,21 @@ AtomicFileSink& AtomicFileSink::operator=(AtomicFileSink&& other) noexcept {
 }
 
 void AtomicFileSink::Write(const void* bytes, std::size_t count) {
-    if (fd_ < 0) {
-        throw FileError("cannot write to closed file", temporary_, EBADF);
-    }
-    const char* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t written = ::write(fd_, next, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError("cannot write", temporary_, errno);
-        }
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
+    fd_.WriteAll(bytes, count, temporary_);
 }
 
 void AtomicFileSink::Commit() {
     if (committed_) {
         return;
     }
-    if (fd_ < 0) {
+    if (!fd_.IsOpen()) {
         throw FileError("cannot commit abandoned save of", target_, EBADF);
     }
     try {
-        if (::fsync(fd_) != 0) {
+        if (::fsync(fd_.Get()) != 0) {
             throw FileError("cannot sync", temporary_, errno);
         }
-        if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
-            throw FileError("cannot close", temporary_, errno);
-        }
+        fd_.Close(temporary_);
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             throw FileError("cannot replace", target_, errno);
         }
@@ -142,9 +126,7 @@ void AtomicFileSink::Commit() {
 }
 
 void AtomicFileSink::Abandon() noexcept {
-    if (fd_ >= 0) {
-        ::close(std::exchange(fd_, -1));
-    }
+    fd_.Reset();
     if (!committed_ && !temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -1,6 +1,8 @@
 // Replacing a file atomically: write a temporary file beside it, then rename it over the old one.
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
+
 #include <cstddef>
 #include <filesystem>
 
@@ -36,7 +38,7 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool committed_ = false;
 };
 

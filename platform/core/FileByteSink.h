@@ -1,6 +1,8 @@
 // Writing a file's bytes in place, every write checked.
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,11 +16,8 @@ namespace platform {
 class FileByteSink {
 public:
     explicit FileByteSink(const std::filesystem::path& path);
-    ~FileByteSink();
-    FileByteSink(FileByteSink&& other) noexcept;
-    FileByteSink& operator=(FileByteSink&& other) noexcept;
-    FileByteSink(const FileByteSink&) = delete;
-    FileByteSink& operator=(const FileByteSink&) = delete;
+    FileByteSink(FileByteSink&& other) noexcept = default;
+    FileByteSink& operator=(FileByteSink&& other) noexcept = default;
 
     // Writes all `count` bytes at the current position, or throws.
     void Write(const void* bytes, std::size_t count);
@@ -30,13 +29,13 @@ public:
     void Sync();
     // Closes the file; throws when the system reports a failure. Closing twice does nothing.
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsOpen(); }
 
     const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Reading a file's bytes in chunks.
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
+
 #include <cstddef>
 #include <filesystem>
 
@@ -12,11 +14,8 @@ class FileByteSource {
 public:
     // Opens `path` for reading; throws FileError when it cannot (missing, a folder, no access).
     explicit FileByteSource(const std::filesystem::path& path);
-    ~FileByteSource();
-    FileByteSource(FileByteSource&& other) noexcept;
-    FileByteSource& operator=(FileByteSource&& other) noexcept;
-    FileByteSource(const FileByteSource&) = delete;
-    FileByteSource& operator=(const FileByteSource&) = delete;
+    FileByteSource(FileByteSource&& other) noexcept = default;
+    FileByteSource& operator=(FileByteSource&& other) noexcept = default;
 
     // Reads up to `count` bytes into `buffer`; returns how many were read, 0 only at the end of
     // the file. Throws FileError when the system reports a read error.
@@ -26,7 +25,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // of every code, raw value lines, and errors with their positions on truncated or bad files.
 #include "geometry/DXF_Token.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,28 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tavrin-dxf-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    // Writes `bytes` exactly as given into a file of the folder and returns its path.
-    fs::path Write(const std::string& bytes) const {
-        fs::path path = path_ / "drawing.dxf";
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << bytes;
-        return path;
-    }
-
-private:
-    fs::path path_;
-};
 
 // The lines joined with `lineEnd` after each.
 std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd) {
@@ -83,7 +63,7 @@ std::vector<std::string> Entities(DXF_Token& dxf) {
 
 std::vector<std::string> EntitiesOf(const std::string& bytes) {
     TemporaryFolder folder;
-    DXF_Token dxf(folder.Write(bytes));
+    DXF_Token dxf(folder.Write("drawing.dxf", bytes));
     return Entities(dxf);
 }
 
@@ -334,7 +314,7 @@ TEST(DXF_TokenTest, DrawingWithoutEntitiesDeliversNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
-        DXF_Token dxf(folder.Write(c.bytes));
+        DXF_Token dxf(folder.Write("drawing.dxf", c.bytes));
         dxf.FindEntitiesSection();
         EXPECT_TRUE(dxf.Done());
         EXPECT_TRUE(dxf.Break());
@@ -353,7 +333,8 @@ TEST(DXF_TokenTest, NothingAfterTheEOFGroupIsRead) {
 TEST(DXF_TokenTest, SectionAndEntityTests) {
     TemporaryFolder folder;
     DXF_Token dxf(
-        folder.Write(Join({"0", "LINE", "0", "TEXT", "0", "ENDSEC", "5", "A", "0", "EOF"}, "\n")));
+        folder.Write("drawing.dxf",
+                     Join({"0", "LINE", "0", "TEXT", "0", "ENDSEC", "5", "A", "0", "EOF"}, "\n")));
     dxf.ReadGroup();
     EXPECT_TRUE(dxf.LineGroup());
     EXPECT_TRUE(dxf.Break());
@@ -409,7 +390,7 @@ TEST(DXF_TokenTest, BadOrTruncatedFilesAreReadErrorsWithTheirPosition) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
-        DXF_Token dxf(folder.Write(c.bytes));
+        DXF_Token dxf(folder.Write("drawing.dxf", c.bytes));
         try {
             Entities(dxf);
             ADD_FAILURE() << "read without an error";
@@ -436,7 +417,7 @@ TEST(DXF_TokenTest, EveryTruncationEndsCleanly) {
     }
     TemporaryFolder folder;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        DXF_Token dxf(folder.Write(bytes.substr(0, size)));
+        DXF_Token dxf(folder.Write("drawing.dxf", bytes.substr(0, size)));
         bool failed = false;
         try {
             Entities(dxf);

@@ -5,6 +5,9 @@
 #include "geometry/Token.h"
 #include "platform/core/LStr255.h"
 
+#include "support/DecimalCommaLocale.h"
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -163,32 +166,13 @@ TEST(DimensionTest, DialogFormParsesBackToTheSameDots) {
     }
 }
 
-// Switches the C library's numbers to a decimal comma: de_DE.UTF-8 when installed, or compiled
-// into `folder` from the system's locale sources. False when neither is possible.
-bool UseDecimalCommaLocale(const fs::path& folder) {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-        return true;
-    }
-    if (!fs::exists("/usr/share/i18n/locales/de_DE")) {
-        return false;
-    }
-    std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !fs::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC")) {
-        return false;
-    }
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    ::unsetenv("LOCPATH");
-    return switched;
-}
-
 TEST(DimensionTest, TextFormsDoNotFollowTheLocale) {
-    std::string pattern = (fs::temp_directory_path() / "tavrin-XXXXXX").string();
-    fs::path folder = ::mkdtemp(pattern.data());
-    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    bool commaLocale = UseDecimalCommaLocale(folder);
-    if (commaLocale) {
+    TemporaryFolder folder;
+    ScopedDecimalCommaLocale commaLocale(folder.Path());
+    if (!commaLocale.Active()) {
+        GTEST_SKIP() << "no locale with a decimal comma here";
+    }
+    {
         char formatted[16];
         std::snprintf(formatted, sizeof formatted, "%.1f", 0.5);
         EXPECT_STREQ(formatted, "0,5") << "the locale does not use a decimal comma";
@@ -199,12 +183,6 @@ TEST(DimensionTest, TextFormsDoNotFollowTheLocale) {
     EXPECT_EQ(DialogText(12345), "0.12345 mm");
     EXPECT_EQ(Parsed("0.5 mm"), 50000);
     EXPECT_EQ(Parsed("2.5 mils"), 6350);
-
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    fs::remove_all(folder);
-    if (!commaLocale) {
-        GTEST_SKIP() << "no locale with a decimal comma here";
-    }
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/core/StringLists.h"
 
+#include "support/DecimalCommaLocale.h"
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <clocale>
 #include <cstdio>
@@ -38,22 +42,6 @@ std::string ReadFile(const fs::path& path) {
     content << in.rdbuf();
     return content.str();
 }
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tavrin-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-    std::size_t Entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), {}));
-    }
-
-private:
-    fs::path path_;
-};
 
 TEST(SaveStreamTest, WritesTextsAsTokens) {
     struct Case {
@@ -283,34 +271,12 @@ struct CommaNumpunct : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-// Switches the C library's numbers to a decimal comma: de_DE.UTF-8 when installed, or compiled
-// from the system's locale sources into `folder` (found through LOCPATH) when localedef and the
-// sources are there. Returns false when neither is possible.
-bool UseDecimalCommaLocale(const fs::path& folder) {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-        return true;
-    }
-    if (!fs::exists("/usr/share/i18n/locales/de_DE")) {
-        return false;
-    }
-    std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !fs::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC")) {
-        return false;
-    }
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    ::unsetenv("LOCPATH");
-    return switched;
-}
-
 TEST(SaveStreamTest, NumbersDoNotFollowTheLocale) {
     TemporaryFolder folder;
     std::locale previousGlobal =
         std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
-    std::string previousC = std::setlocale(LC_NUMERIC, nullptr);
-    bool commaLocale = UseDecimalCommaLocale(folder.Path());
-    if (commaLocale) {
+    std::optional<ScopedDecimalCommaLocale> commaLocale(std::in_place, folder.Path());
+    if (commaLocale->Active()) {
         char formatted[32];
         std::snprintf(formatted, sizeof formatted, "%.2f", 2.25);
         EXPECT_STREQ(formatted, "2,25") << "the locale does not use a decimal comma";
@@ -325,9 +291,10 @@ TEST(SaveStreamTest, NumbersDoNotFollowTheLocale) {
     EXPECT_EQ(token.NextDotCount(), 12345 * 2540);
     EXPECT_EQ(token.NextDotCount(), -318);
 
-    std::setlocale(LC_NUMERIC, previousC.c_str());
+    bool checkedUnderC = commaLocale->Active();
+    commaLocale.reset();
     std::locale::global(previousGlobal);
-    if (!commaLocale) {
+    if (!checkedUnderC) {
         GTEST_SKIP() << "no locale with a decimal comma here; checked under std::locale only";
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/core/LStr255.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -413,19 +415,6 @@ TEST(TokenTest, TokenHelpers) {
     EXPECT_FALSE(token.StartsAlpha());
     EXPECT_EQ(token.CurrentInt(), 9);
 }
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(TokenTest, FileTokenReadsAFile) {
     TemporaryFolder folder;

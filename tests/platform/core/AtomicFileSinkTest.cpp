@@ -1,7 +1,7 @@
 // Tests of atomic file replacement.
 #include "platform/core/AtomicFileSink.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
 
 #include <gtest/gtest.h>

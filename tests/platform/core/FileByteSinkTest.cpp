@@ -1,7 +1,7 @@
 // Tests of writing files in place.
 #include "platform/core/FileByteSink.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
 
 #include <gtest/gtest.h>

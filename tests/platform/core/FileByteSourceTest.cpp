@@ -1,7 +1,7 @@
 // Tests of reading files in chunks.
 #include "platform/core/FileByteSource.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
 
 #include <gtest/gtest.h>

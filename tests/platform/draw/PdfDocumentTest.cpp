@@ -1,6 +1,6 @@
 // PDF documents: opening, page boxes, and pages drawn through the Cairo context and probed.
 #include "platform/draw/PdfDocument.h"
-#include "platform/core/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PixelPort.h"
 

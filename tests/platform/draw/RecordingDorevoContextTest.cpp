@@ -1,6 +1,6 @@
 // The recording context: what was drawn, in order, as readable lines.
 #include "platform/draw/RecordingDorevoContext.h"
-#include "platform/core/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 #include "platform/draw/PdfDocument.h"
 
 #include "DrawTestSupport.h"

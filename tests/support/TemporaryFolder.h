@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 class TemporaryFolder {
@@ -20,6 +21,12 @@ public:
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+    // Writes `bytes` exactly as given into the file `name` of the folder and returns its path.
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
+        std::filesystem::path path = path_ / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
     std::size_t Entries() const {
         std::size_t count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) {
