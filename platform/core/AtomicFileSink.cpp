@@ -40,8 +40,11 @@ mode_t CurrentUmask() {
 
 AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(target)) {
     fs::path folder = target_.parent_path();
-    std::string pattern =
-        (folder / ("." + target_.filename().string() + ".tavrin-save-XXXXXX")).string();
+    // Built with append rather than operator+: GCC 12 at -O3 misreports the concatenation as an
+    // overlapping copy (-Wrestrict).
+    std::string hiddenName(".");
+    hiddenName.append(target_.filename().string()).append(".tavrin-save-XXXXXX");
+    std::string pattern = (folder / hiddenName).string();
     fd_ = FileDescriptor(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd_.IsOpen()) {
         throw FileError("cannot create a temporary file for", target_, errno);
