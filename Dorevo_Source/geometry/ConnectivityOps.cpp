@@ -2,6 +2,11 @@
 #include "geometry/ConnectivityOps.h"
 
 #include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Trace.h"
+
+#include <algorithm>
 
 void OpWebLink::Op(LayerPeg& peg, Trace*) {
     peg.SetLayerWeb(web_);
@@ -9,4 +14,115 @@ void OpWebLink::Op(LayerPeg& peg, Trace*) {
 
 void OpSuperWebLink::Op(LayerPeg& peg, Trace*) {
     peg.SetSignalWeb(superWeb_);
+}
+
+void OpGather::Op(LayerPeg& peg, Trace* arriving) {
+    pegs_.insert(&peg);
+    if (arriving != nullptr) {
+        traces_.insert(arriving);
+    }
+}
+
+void OpWebStat::Op(LayerPeg& peg, Trace* arriving) {
+    if (peg.TraceCount() == 3) {
+        noBranch_ = false;
+    }
+    if (peg.MyPinPeg() != nullptr) {
+        hasPin_ = true;
+    }
+    if (pegCount_ == 0) {
+        minX_ = maxX_ = peg.X();
+        minY_ = maxY_ = peg.Y();
+    }
+    ++pegCount_;
+    minX_ = std::min(minX_, peg.X());
+    maxX_ = std::max(maxX_, peg.X());
+    minY_ = std::min(minY_, peg.Y());
+    maxY_ = std::max(maxY_, peg.Y());
+    if (arriving != nullptr) {
+        if (traceCount_ == 0) {
+            minWidth_ = maxWidth_ = arriving->GetWidth();
+            minSpacing_ = maxSpacing_ = arriving->GetSpacing();
+        }
+        ++traceCount_;
+        minWidth_ = std::min(minWidth_, arriving->GetWidth());
+        maxWidth_ = std::max(maxWidth_, arriving->GetWidth());
+        minSpacing_ = std::min(minSpacing_, arriving->GetSpacing());
+        maxSpacing_ = std::max(maxSpacing_, arriving->GetSpacing());
+    }
+    if (peg.TraceCount() == 1) {
+        if (end1_ == nullptr) {
+            end1_ = &peg;
+        } else if (end2_ == nullptr) {
+            end2_ = &peg;
+        }
+    }
+}
+
+bool OpWebStat::Closed() const {
+    return noBranch_ && end1_ != nullptr && end2_ != nullptr && end1_->Pos() == end2_->Pos();
+}
+
+namespace {
+
+// Takes a peg out of whatever its layer lists of it; copper no layer lists only loses its mark.
+void Unlist(LayerPeg& peg) {
+    const LayerReference layer = peg.MyLayerReference();
+    if (layer.IsPlanted(peg)) {
+        peg.SetPlanted(true);
+        layer.UnplantPeg(peg);
+    }
+    peg.SetPlanted(false);
+}
+
+void Unlist(Trace& trace) {
+    const LayerReference layer = trace.MyLayerReference();
+    if (layer.IsPlanted(trace)) {
+        trace.SetPlanted(true);
+        layer.UnplantTrace(trace);
+    }
+    trace.SetPlanted(false);
+}
+
+} // namespace
+
+OpDump::~OpDump() {
+    Dump();
+}
+
+void OpDump::Op(LayerPeg& peg, Trace* arriving) {
+    ++visits_;
+    const PegWeb* web = peg.GetLayerWeb();
+    if (web != currentWeb_) {
+        Dump();
+        currentWeb_ = web;
+    }
+    if (peg.MyPart() == part_) {
+        Unlist(peg);
+        pegs_.push_back(&peg);
+    }
+    const Part* webPart = web != nullptr ? web->MyPart() : nullptr;
+    if (arriving != nullptr && webPart == part_) {
+        Unlist(*arriving);
+        traces_.push_back(arriving);
+    }
+}
+
+void OpDump::Dump() {
+    // Slots first, while every end is alive: a surviving end must not keep a freed trace.
+    for (Trace* trace : traces_) {
+        for (LayerPeg* end : {trace->Peg1(), trace->Peg2()}) {
+            if (end != nullptr) {
+                end->RemoveTrace(trace);
+            }
+        }
+    }
+    for (Trace* trace : traces_) {
+        delete trace;
+    }
+    for (LayerPeg* peg : pegs_) {
+        delete peg;
+    }
+    traces_.clear();
+    pegs_.clear();
 }

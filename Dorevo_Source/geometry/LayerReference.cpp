@@ -1,54 +1,434 @@
-// The layer reference's forwarding members; they come with the layers and the strip index.
+// Layer references: their own logic, the forwarding to the layer, and the plant check.
 #include "geometry/LayerReference.h"
 
-#include <stdexcept>
-#include <string>
+#include "geometry/ConnectivityOps.h"
+#include "geometry/Diagnostics.h"
+#include "geometry/EditingOps.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Trace.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <ostream>
+#include <unordered_map>
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("LayerReference::") + member +
-                           ": the layers and the strip index are not built yet (issue 9)");
+// The 3-bit mask with bits 0 and 2 exchanged.
+constexpr std::array<int, 8> kBitReverse = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const RGBColor kBlack{};
+const std::string kNoName;
+
+// How often the layer's webs hold each peg and each trace: one walk over all webs serves every
+// strip entry, where a walk per entry would cost the square of the layer's size.
+class OpTallyCopper : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace* arriving) override {
+        ++pegs[&peg];
+        if (arriving != nullptr) {
+            ++traces[arriving];
+        }
+    }
+
+    std::unordered_map<const LayerPeg*, int> pegs;
+    std::unordered_map<const Trace*, int> traces;
+};
+
+template <typename Entry>
+void ReportCounts(const std::vector<Entry*>& list,
+                  const std::unordered_map<const Entry*, int>& tally, const char* what,
+                  std::ostream& out) {
+    for (const Entry* entry : list) {
+        const auto found = tally.find(entry);
+        const int count = found != tally.end() ? found->second : 0;
+        if (count == 0) {
+            out << what << " not found.\n";
+        } else if (count > 1) {
+            out << what << " found more than once.\n";
+        }
+    }
 }
 
 } // namespace
 
+int16_t LayerReference::Narrow(int index) {
+    return static_cast<int16_t>(std::clamp<int>(index, std::numeric_limits<int16_t>::min(),
+                                                std::numeric_limits<int16_t>::max()));
+}
+
+// ---- Own logic ----
+
+int LayerReference::GroupSize() const {
+    return group_ != nullptr ? group_->size() : 0;
+}
+
+void LayerReference::Reverse() {
+    if (group_ != nullptr) {
+        SetLayerID(group_->size() - 1 - index_);
+    }
+}
+
+Layer* LayerReference::ValidLayer() const {
+    // File input reaches here with index -1 ("L 0"): a negative index names no layer either.
+    if (group_ == nullptr || index_ < 0 || index_ >= group_->size()) {
+        return nullptr;
+    }
+    return (*group_)[index_];
+}
+
+void LayerReference::TemplateReverse() {
+    // Only the three role bits are reversed; anything above them is kept.
+    const int mask = index_ & 7;
+    SetLayerID((index_ & ~7) | kBitReverse[static_cast<std::size_t>(mask)]);
+}
+
+// ---- Settings read ----
+
+int32_t LayerReference::AnnularRing() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->AnnularRing() : 0;
+}
+
+int32_t LayerReference::VoidRing() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->VoidRing() : 0;
+}
+
+int32_t LayerReference::SurroundWidth() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->SurroundWidth() : 0;
+}
+
 int32_t LayerReference::DefaultWidth() const {
-    NotBuilt("DefaultWidth");
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->DefaultWidth() : 0;
 }
 
 int32_t LayerReference::DefaultSpacing() const {
-    NotBuilt("DefaultSpacing");
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->DefaultSpacing() : 0;
 }
 
-void LayerReference::PlantPeg(LayerPeg&) const {
-    NotBuilt("PlantPeg");
+bool LayerReference::AlwaysVisible() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->AlwaysVisible();
 }
 
-void LayerReference::UnplantPeg(LayerPeg&) const {
-    NotBuilt("UnplantPeg");
+bool LayerReference::Visible() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->Visible();
 }
 
-void LayerReference::PlantTrace(Trace&) const {
-    NotBuilt("PlantTrace");
+bool LayerReference::CopperFlood() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->CopperFlood();
 }
 
-void LayerReference::UnplantTrace(Trace&) const {
-    NotBuilt("UnplantTrace");
+bool LayerReference::IsSignalPlane() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->IsSignalPlane();
 }
 
-void LayerReference::InstallWeb(PegWeb&) const {
-    NotBuilt("InstallWeb");
+bool LayerReference::Outer() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->IsOuter();
 }
 
-void LayerReference::UnInstallWeb(PegWeb&) const {
-    NotBuilt("UnInstallWeb");
+bool LayerReference::Inner() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && !layer->IsOuter();
 }
 
-void LayerReference::ForAllNeighborPegs(const Peg&, PegOperation&) const {
-    NotBuilt("ForAllNeighborPegs");
+const std::string& LayerReference::PlaneSignal() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->PlaneSignal() : kNoName;
 }
 
-void LayerReference::SetColor(CTavrinView&) const {
-    NotBuilt("SetColor");
+const std::string* LayerReference::Name() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? &layer->Name() : nullptr;
+}
+
+void LayerReference::GetPlaneParameters(int32_t& annularRing, int32_t& voidRing,
+                                        int32_t& surroundWidth) const {
+    annularRing = voidRing = surroundWidth = 0;
+    if (const Layer* layer = ValidLayer()) {
+        layer->GetPlaneParameters(annularRing, voidRing, surroundWidth);
+    }
+}
+
+const RGBColor* LayerReference::GetTraceColor() const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? &layer->GetTraceColor() : &kBlack;
+}
+
+// ---- Settings written ----
+
+void LayerReference::SetName(const std::string& name) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetName(name);
+    }
+}
+
+void LayerReference::SetSelected(bool selected) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetSelected(selected);
+    }
+}
+
+void LayerReference::SetVisible(bool visible) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetVisible(visible);
+    }
+}
+
+void LayerReference::SetCopperFlood(bool flood) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetCopperFlood(flood);
+    }
+}
+
+void LayerReference::SetPadColor(const RGBColor& color) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetPadColor(color);
+    }
+}
+
+void LayerReference::SetTraceColor(const RGBColor& color) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetTraceColor(color);
+    }
+}
+
+void LayerReference::SetPlaneSignal(const std::string& name) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetPlaneSignal(name);
+    }
+}
+
+void LayerReference::SetSignalPlane(bool plane) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SetSignalPlane(plane);
+    }
+}
+
+void LayerReference::MakeSignalPlane(Signal* net, int32_t annularRing, int32_t voidRing,
+                                     int32_t surroundWidth) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->MakeSignalPlane(net, annularRing, voidRing, surroundWidth);
+    }
+}
+
+void LayerReference::MakeNoSignalPlane() const {
+    if (Layer* layer = ValidLayer()) {
+        layer->MakeNoSignalPlane();
+    }
+}
+
+// ---- The strip index ----
+
+void LayerReference::PlantPeg(LayerPeg& peg) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->PlantPeg(peg);
+    }
+}
+
+void LayerReference::UnplantPeg(LayerPeg& peg) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->UnplantPeg(peg);
+    }
+}
+
+void LayerReference::PlantTrace(Trace& trace) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->PlantTrace(trace);
+    }
+}
+
+void LayerReference::UnplantTrace(Trace& trace) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->UnplantTrace(trace);
+    }
+}
+
+bool LayerReference::IsPlanted(const LayerPeg& peg) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->IsPlanted(peg);
+}
+
+bool LayerReference::IsPlanted(const Trace& trace) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr && layer->IsPlanted(trace);
+}
+
+void LayerReference::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
+    if (const Layer* layer = ValidLayer()) {
+        layer->ForAllNeighborPegs(point, op);
+    }
+}
+
+void LayerReference::ForAllNeighborTraces(const Peg& point, TraceOperation& op) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->ForAllNeighborTraces(point, op);
+    }
+}
+
+LayerPeg* LayerReference::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->FirstInterPeg(trace, web) : nullptr;
+}
+
+Trace* LayerReference::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->FirstInterTrace(peg, web) : nullptr;
+}
+
+Trace* LayerReference::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->FirstCrossingTrace(trace, web) : nullptr;
+}
+
+LayerPeg* LayerReference::IndexedPegAt(const Peg& point, int index, int subDesign) const {
+    const Layer* layer = ValidLayer();
+    return layer != nullptr ? layer->IndexedPegAt(point, index, subDesign) : nullptr;
+}
+
+// ---- Content ----
+
+void LayerReference::InstallWeb(PegWeb& web) const {
+    Layer* layer = ValidLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    LayerReference& own = web.MyLayerReference();
+    own.SetLayerGroup(group_);
+    own.SetLayerID(index_);
+    layer->InstallWeb(web);
+}
+
+void LayerReference::UnInstallWeb(PegWeb& web) const {
+    Layer* layer = ValidLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    web.MyLayerReference().SetLayerGroup(group_);
+    layer->UnInstallWeb(web);
+}
+
+void LayerReference::ForAllPegs(PegOperation& op) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->ForAllPegs(op);
+    }
+}
+
+void LayerReference::InstallPart(Part& part) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->InstallPart(part);
+    }
+}
+
+void LayerReference::UnInstallPart(Part& part) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->UnInstallPart(part);
+    }
+}
+
+void LayerReference::SelectPegWebs(std::list<PegWeb*>& selection, const BigRect& area,
+                                   CTavrinView& view) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->SelectPegWebs(selection, area, view);
+    }
+}
+
+void LayerReference::FindLoops(std::list<PegWeb*>& loops) const {
+    if (const Layer* layer = ValidLayer()) {
+        layer->FindLoops(loops);
+    }
+}
+
+void LayerReference::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing,
+                                    Part& part) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->MakeMoatWithin(outline, width, spacing, part);
+    }
+}
+
+void LayerReference::CheckAllTraces(TOpRoute& route, CTavrinView& view) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->CheckAllTraces(route, view);
+    }
+}
+
+// ---- Output ----
+
+void LayerReference::Draw(CTavrinView& view) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->Draw(view);
+    }
+}
+
+void LayerReference::DrawHoles(CTavrinView& view) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->DrawHoles(view);
+    }
+}
+
+void LayerReference::DrawPinNames(CTavrinView& view) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->DrawPinNames(view);
+    }
+}
+
+void LayerReference::SetColor(CTavrinView& view) const {
+    if (const Layer* layer = ValidLayer()) {
+        layer->SetColor(view);
+    }
+}
+
+void LayerReference::ReportPegs() const {
+    if (const Layer* layer = ValidLayer()) {
+        layer->ReportPegs();
+    }
+}
+
+void LayerReference::ReportTraces() const {
+    if (const Layer* layer = ValidLayer()) {
+        layer->ReportTraces();
+    }
+}
+
+void LayerReference::Write_DXF_Text(DXF_File& file) const {
+    if (Layer* layer = ValidLayer()) {
+        layer->Write_DXF_Text(file);
+    }
+}
+
+void LayerReference::CheckPlants() const {
+    Layer* layer = ValidLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    OpCheckPlant check(*this);
+    layer->ForAllPegs(check);
+
+    OpTallyCopper tally;
+    layer->ForAllPegs(tally);
+    std::ostream& out = DiagnosticStream();
+    for (int strip = 0; strip < layer->XStrips(); ++strip) {
+        ReportCounts(layer->PegListX(strip), tally.pegs, "X planted peg", out);
+    }
+    for (int strip = 0; strip < layer->YStrips(); ++strip) {
+        ReportCounts(layer->PegListY(strip), tally.pegs, "Y planted peg", out);
+    }
+    for (int strip = 0; strip < layer->XStrips(); ++strip) {
+        ReportCounts(layer->TraceListX(strip), tally.traces, "X planted trace", out);
+    }
+    for (int strip = 0; strip < layer->YStrips(); ++strip) {
+        ReportCounts(layer->TraceListY(strip), tally.traces, "Y planted trace", out);
+    }
 }

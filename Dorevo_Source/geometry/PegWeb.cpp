@@ -1,4 +1,4 @@
-// The members of PegWeb that the pegs and traces call; they come with the webs.
+// The members of PegWeb that the pegs, traces and layers call; they come with the webs.
 #include "geometry/PegWeb.h"
 
 #include <stdexcept>
@@ -38,6 +38,74 @@ void PegWeb::JoinWith(PegWeb*) {
 
 void PegWeb::Install() {
     NotBuilt("Install");
+}
+
+void PegWeb::UnInstall() {
+    NotBuilt("UnInstall");
+}
+
+void PegWeb::Plant() {
+    NotBuilt("Plant");
+}
+
+void PegWeb::Unplant() {
+    NotBuilt("Unplant");
+}
+
+bool PegWeb::Installed() const {
+    NotBuilt("Installed");
+}
+
+void PegWeb::SetInstalled(bool) {
+    NotBuilt("SetInstalled");
+}
+
+bool PegWeb::Flood() const {
+    NotBuilt("Flood");
+}
+
+int32_t PegWeb::SubDesignIndex() const {
+    NotBuilt("SubDesignIndex");
+}
+
+Trace* PegWeb::AnyTrace() const {
+    NotBuilt("AnyTrace");
+}
+
+bool PegWeb::Freehand() const {
+    NotBuilt("Freehand");
+}
+
+void PegWeb::ForAllTraces(TraceOperation&, Trace*, LayerPeg*) {
+    NotBuilt("ForAllTraces");
+}
+
+void PegWeb::CleanupWebs(OpCleanup&) {
+    NotBuilt("CleanupWebs");
+}
+
+void PegWeb::Acquire(PegWeb**) {
+    NotBuilt("Acquire");
+}
+
+void PegWeb::Release(PegWeb**) {
+    NotBuilt("Release");
+}
+
+bool PegWeb::InArea(const BigRect&) {
+    NotBuilt("InArea");
+}
+
+void PegWeb::MarkSelected(bool) {
+    NotBuilt("MarkSelected");
+}
+
+void PegWeb::Draw(CTavrinView&) {
+    NotBuilt("Draw");
+}
+
+void PegWeb::MakeMoatWithin(PegWeb&, int32_t, int32_t, Part&) {
+    NotBuilt("MakeMoatWithin");
 }
 
 LayerReference& PegWeb::MyLayerReference() {

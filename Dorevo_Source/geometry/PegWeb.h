@@ -5,17 +5,21 @@
 
 #include <cstdint>
 
+class BigRect;
+class CTavrinView;
 class LayerPeg;
+class OpCleanup;
 class Part;
 class PegOperation;
 class Trace;
+class TraceOperation;
 
 // A tree of LayerPegs joined by Traces on one layer, held by its root peg; a path or the outline
 // of a copper flood. The web owns its pegs and traces; the design or a part owns the web. Live
 // webs are counted for the leak report.
 //
-// Only the members the pegs and traces call are declared so far; the webs issue (issue 10) builds
-// them, and until then they refuse with std::logic_error.
+// Only the members the pegs, traces and layers call are declared so far; the webs issue (issue 10)
+// builds them, and until then they refuse with std::logic_error.
 class PegWeb {
 public:
     // A web rooted at `root` on `layer`; sets the root's web pointer to the new web.
@@ -39,6 +43,39 @@ public:
     void JoinWith(PegWeb* other);
     // Lists the web on its layer and plants every peg and trace.
     void Install();
+    // Unplants every peg and trace and takes the web off its layer's list.
+    void UnInstall();
+    // Lists (unlists) every peg and trace in the layer's strip index.
+    void Plant();
+    void Unplant();
+    // Listed in its layer's web list.
+    bool Installed() const;
+    void SetInstalled(bool installed);
+    // The outline of a copper pour.
+    bool Flood() const;
+    // The sub-design the web came from; 0 for the design itself.
+    int32_t SubDesignIndex() const;
+    // The root's first trace; null for a single peg.
+    Trace* AnyTrace() const;
+    // No part, and a root that is neither a pin pad nor on a net.
+    bool Freehand() const;
+    // Visits the traces from `start` outwards (not back towards `from`); stops when the visitor's
+    // Break answers true.
+    void ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from = nullptr);
+    // Runs the cleanup visitor over every changed web until none is left changed.
+    static void CleanupWebs(OpCleanup& cleanup);
+    // Registers (unregisters) an outside slot pointing at the web; the web's destructor writes
+    // null into every registered slot.
+    void Acquire(PegWeb** slot);
+    void Release(PegWeb** slot);
+    // Some peg lies in the rectangle.
+    bool InArea(const BigRect& area);
+    // Marks every trace selected or not.
+    void MarkSelected(bool selected);
+    // Draws the web in its layer's colour when the layer is visible.
+    void Draw(CTavrinView& view);
+    // Adds to `part` the clearance contour of this web when it lies inside `outline`.
+    void MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part);
 
     LayerReference& MyLayerReference();
     // The root peg.

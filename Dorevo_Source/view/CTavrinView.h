@@ -1,35 +1,430 @@
-// The board view: the pane that shows a design and through whose primitives the model draws.
+// The board view: the pane that shows one design, maps between its pixels and board dots, and
+// through whose drawing primitives every model object draws itself.
 #pragma once
+
+#include "geometry/Peg.h"
+#include "platform/framework/FrameworkTypes.h"
+#include "platform/framework/LCommander.h"
+#include "platform/framework/LDragAndDrop.h"
+#include "platform/framework/LView.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+class CToolBox;
 class Design;
-class Peg;
+class DorevoContext;
+class LWindow;
+class NameData;
+class OverlayLayer;
+class PdfDocument;
+class Pin;
+class PixelPort;
+class RouterControl;
+class SaveStream;
+class Token;
 
-// The board view, built with the board-view work (issue 12); only the primitives that the model
-// already calls are declared so far.
-class CTavrinView {
+// The board view of a design window (pane class 'VTav'). It shows one Design, which it does not
+// own, and hands every click to the tool palette (not owned either). Board lengths are int32 dots
+// with Y up; pixels are the framework's port coordinates with Y down.
+//
+// Drawing has two techniques. The model draws through the virtual Dorevo primitives while a Dorevo
+// context is open (between EnterDorevo and ExitDorevo): one user unit is one dot on screen, Y up,
+// and every primitive first culls what it would draw against the visible area. Without an open
+// context the Dorevo primitives draw nothing. The pixel primitives (lines, outlines, rectangles)
+// and the XOR ghosts draw on the view's pixel port in whole pixels at any time; a ghost drawn twice
+// leaves the pixels as they were.
+//
+// The view owns its Dorevo context while it is open, its underlay document, its position read-out
+// dialog and deferred-parts window, and the drag overlay. Invariants: whole dots per pixel >= 1;
+// a batched line path is pending only while a context is open.
+class CTavrinView : public LView, public LCommander, public LDragAndDrop {
 public:
-    // Draws one line between two board points (dots) in the current drawing colour.
-    void DrawLine(const Peg& a, const Peg& b);
+    static constexpr ClassIDT class_ID = FourCC("VTav");
 
-    // Draws the segment a-b as copper `width` dots wide in the current drawing colour.
-    void DrawFatLine(const Peg& a, const Peg& b, int width);
-    // Draws the segment a-b emphasised, wider than DrawFatLine (selected paths).
-    void DrawFatterLine(const Peg& a, const Peg& b, int width);
-    // Draws the segment a-b as DrawFatLine does, but paints only the pixels whose bit is set in the
-    // 8 x 8 pen pattern (row by row from the top, the high bit leftmost) in the current drawing
-    // colour and leaves the others as they are; the pen state is saved and restored around it.
-    // The selection overdraw of traces.
+    // Makes the Dorevo context the view draws through, on the port it draws on (null when the view
+    // has no port). A null result leaves the view without a context. The default makes a Cairo
+    // context on the port.
+    using DorevoFactory = std::function<std::unique_ptr<DorevoContext>(PixelPort* port)>;
+
+    // Registers the board view ('VTav') and the part editor's view ('VPsm') with the registrar,
+    // so that window layouts can name them.
+    static void RegisterClasses();
+
+    // Built from a window layout.
+    explicit CTavrinView(LStream* stream);
+    // The print view's base: under the default commander, scrolling 1 pixel across, 20 down.
+    CTavrinView();
+    ~CTavrinView() override;
+
+    // Sets every field to its default and shows the bottom-left corner of the image; the focus
+    // point becomes the board point under the frame's centre. Also run by the document's Revert.
+    void Initialize();
+
+    // ---- Pixels and dots ----
+    // Integer arithmetic truncating toward zero, as in the rest of the view; results beyond the
+    // 32-bit range are held at its nearest end.
+    int32_t InvPixelX(int32_t h) const;
+    int32_t InvPixelY(int32_t v) const;
+    void InvPixel(Point pt, Peg& out) const;
+    int32_t PixelX(int32_t x) const;
+    int32_t PixelY(int32_t y) const;
+    // 5 pixels in dots: the radius of origin marks, also a hit radius.
+    int32_t OriginRadius() const;
+
+    // ---- State ----
+    Design* ThisDesign() const { return design_; }
+    void SetDesign(Design& design) { design_ = &design; }
+    CToolBox* MyToolBox() const { return toolBox_; }
+    void SetToolBox(CToolBox* toolBox) { toolBox_ = toolBox; }
+    // The reference point ("Index" in the file): origin of read-outs and anchor of the grid.
+    Peg& Origin() { return origin_; }
+    const Peg& Origin() const { return origin_; }
+    CTavrinView* BaseView() const { return baseView_; }
+    int32_t GridSizeX() const { return gridX_; }
+    int32_t GridSizeY() const { return gridY_; }
+    void SetGridSizeX(int32_t grid) { gridX_ = grid; }
+    void SetGridSizeY(int32_t grid) { gridY_ = grid; }
+    // The board's size in dots; ImageWidth and ImageHeight are the same values.
+    int32_t Width() const { return boardWidth_; }
+    int32_t Height() const { return boardHeight_; }
+    int32_t ImageWidth() const { return boardWidth_; }
+    int32_t ImageHeight() const { return boardHeight_; }
+    int32_t DotsPerPixel() const { return dotsPerPixel_; }
+    double ExactDotsPerPixel() const { return exactDotsPerPixel_; }
+    double PrintScale() const { return printScale_; }
+    bool IsFullWidth() const { return fullWidth_; }
+    bool IsOutline() const { return outlines_; }
+    bool IsSolidPads() const { return solidPads_; }
+    bool VectorText() const { return vectorText_; }
+    bool ShowHoles() const { return showHoles_; }
+    bool ShowNames() const { return showNames_; }
+    bool ShowValues() const { return showValues_; }
+    bool ShowOrigin() const { return showOrigin_; }
+    bool ShowPinNames() const { return showPinNames_; }
+    const RGBColor& PadFillColor() const { return padFillColor_; }
+    void SetPadFillColor(const RGBColor& color) { padFillColor_ = color; }
+    const RGBColor& HoleColor() const { return holeColor_; }
+    const RGBColor& PlatedHoleColor() const { return platedHoleColor_; }
+    const RGBColor& BackgroundColor() const { return backgroundColor_; }
+    // Black or white per channel against the background: outlines of pads and of the board.
+    const RGBColor& ContrastColor() const { return contrastColor_; }
+    void MakePartEditView() { partEditView_ = true; }
+    bool IsPartEditView() const { return partEditView_; }
+    // The centre of key zooms; the board point of the last click.
+    const Peg& FocusPoint() const { return focus_; }
+    void CenterFocus(const Peg& point) { focus_ = point; }
+
+    // Copies the zoom, origin mark, grid, colours and display flags of another view (a part
+    // editor's view opened from a design view).
+    void Duplicate(const CTavrinView& other);
+
+    // The board view of the front design window; null when no design window is in front.
+    static CTavrinView* GetCurrentTavrinView();
+
+    // ---- Drawing set-up ----
+    // Where the pixel primitives and EnterDorevo draw: this port when one is set (a printed page, a
+    // picture, an off-screen image), else the port of the view's window, focused on the view.
+    void SetPort(PixelPort* port) { explicitPort_ = port; }
+    PixelPort* Port();
+    // Replaces how contexts are made (tests record the calls); null restores the Cairo context.
+    void SetDorevoFactory(DorevoFactory factory);
+    // The open Dorevo context, or null.
+    DorevoContext* GetDorevoContext() const { return dorevo_.get(); }
+
+    // Sets the port's background to white and focuses the view for drawing outside the draw
+    // cycle; harmless when repeated.
+    void Focus();
+    // Opens a Dorevo context on the view's port: user units are `scale` dots (1.0 on screen), Y
+    // up, round caps and joins, Helvetica at size 1; sets the visible area. A context already open
+    // is ended first.
+    void EnterDorevo(double scale);
+    // Strokes any pending batched line and ends the context.
+    void ExitDorevo();
+    // Draws the view now and makes the result visible.
+    void DrawImmediate();
+
+    // ---- Colours ----
+    // Stores the background, makes it the pane's background colour and derives the contrast
+    // colour: each channel 0 where the background's is 0x8000 or more, else 0xFFFF.
+    void SetBackgroundColor(const RGBColor& color);
+    // Every setter first strokes the pending batched line, so that it keeps the colour it was
+    // drawn in. Components are channel / 65535.
+    void SetForegroundToBackground();
+    // Stroke in mid grey (0.5).
+    void SetSelectionColor();
+    void SetStrokeColor(const RGBColor& color);
+    void SetFillColor(const RGBColor& color);
+    // The fill colour at alpha 0.5.
+    void SetFloodColor(const RGBColor& color);
+    // A paler form of the colour ((c + 0.5) / 2 per component) for drag feedback.
+    void SetGhostStrokeColor(const RGBColor& color, float alpha);
+    void SetGhostFillColor(const RGBColor& color);
+
+    // ---- Dorevo primitives (board dots) ----
+    // Fills the board rectangle (0, 0)-(width, height) in the fill colour.
+    virtual void DrawFlood();
+    // Paints the shape just built (DrawCircle, DrawOval, DrawCenterRectangle) by the pad flag word:
+    // 0 plain, 0x4 / 0x8 net connected / unconnected, 0x2 selected, 0x20 void on a plane, 0x40
+    // erase, tested in the order 0x4, 0x8, 0x2, 0x20, 0x40; any other word draws nothing, and so
+    // does a half size below 1 (a shape without area).
+    virtual void FinishDrawPad(int flags, int halfSize, float alpha);
+    virtual void DrawCircle(const Peg& centre, int diameter, int flags, float alpha);
+    // A stadium of width x height turned by `angle` degrees counter-clockwise.
+    virtual void DrawOval(const Peg& centre, int width, int height, double angle, int flags,
+                          float alpha);
+    virtual void DrawCenterRectangle(const Peg& centre, int width, int height, double angle,
+                                     int flags, float alpha);
+    // Batched copper: connected runs of one width are stroked as one path (FinishLine strokes
+    // it). Zero width, or full width off, draws one pixel wide; outlines draw the copper edge.
+    virtual void DrawFatLine(const Peg& a, const Peg& b, int width);
+    // DrawFatLine four pixels wider (selected paths).
+    virtual void DrawFatterLine(const Peg& a, const Peg& b, int width);
+    virtual void FinishLine();
+    // The copper edge of a trace with round ends; a zero-length trace gives a circle of its width.
+    // With full width off, a pixel line.
+    virtual void DrawFatOutline(const Peg& a, const Peg& b, int width);
+    // A disc of the diameter in the plated or unplated hole colour; nothing below 1 dot.
+    virtual void DrawHole(const Peg& centre, int diameter, bool plated);
+    // Fills the closed outline in the fill colour; only with full width on.
+    virtual void DrawPartialFlood(const std::list<Peg>& outline);
+    // One part label: needs NameData, built with the parts.
+    virtual void DrawText(const NameData& label, const std::string& text, bool front);
+    // A pin's name at the pin: needs Pin's hole size and name offset, built with the pins.
+    virtual void DrawPinText(const Pin& pin);
+    // Planes are drawn inverted only in views that allow it.
+    virtual bool AllowsPlaneInversion() const { return true; }
+    virtual bool Printing() const { return false; }
+
+    // The stadium inscribed in the box of corners p and q (or with half extents |corner - centre|)
+    // stroked `width` dots wide: the draw tool's feedback.
+    void DrawFatOval(const Peg& p, const Peg& q, int width);
+    void DrawFatCenteredOval(const Peg& centre, const Peg& corner, int width);
+    // The selection mark of a peg: a 6-pixel square in the fill colour.
+    void DrawPegSelect(const Peg& centre);
+    // A part origin: a circle of 5 pixels' radius with a cross, in the origin mark colour.
+    void DrawOrigin(const Peg& centre);
+    // DrawFlood when full width is on (true); false otherwise.
+    bool DrawPlane();
+    // The segment as DrawFatLine paints it, but only where the 8 x 8 pattern (rows from the top,
+    // high bit leftmost, anchored at the port's top-left pixel) has a bit set, in the stroke
+    // colour; other pixels stay as they are. The selection overdraw of traces.
     void DrawPatternedFatLine(const Peg& a, const Peg& b, int width,
                               const std::array<uint8_t, 8>& patternRows);
-    // Draws the selection mark of a peg: a small square centred on it.
-    void DrawPegSelect(const Peg& centre);
-    // Prepares immediate drawing outside the view's draw cycle.
-    void Focus();
-    // Makes the following drawing use the view's background colour (erasing).
-    void SetForegroundToBackground();
-    // The design shown in the view.
-    Design* ThisDesign() const;
+    // The Helvetica form of a label: the text with its baseline's left end at `position`,
+    // `size` dots high, turned by `rotationDegrees`, mirrored for the back side, in the fill
+    // colour. Nothing for a size of zero or less or an empty text.
+    void DrawLabelText(const Peg& position, int32_t size, double rotationDegrees,
+                       std::string_view text, bool front);
+    // A pin name 12 pixels high at the pin, pushed out past its hole (`nameOffset` is the pin's
+    // own offset; each coordinate below half the hole size is raised to it), white on a dark
+    // background and black on a light one.
+    void DrawPinName(const Peg& pinPosition, int32_t holeSize, const Peg& nameOffset,
+                     std::string_view name);
+    // The vector-text form of a label and its XOR ghost: need NameData and text parts.
+    void DrawVectorText(const NameData& label, const std::string& text, bool front);
+    void DrawGhostText(const NameData& label, const std::string& text, bool front);
+
+    // ---- Pixel primitives (board dots mapped to port pixels) ----
+    // A line in the port's current pen.
+    virtual void DrawLine(const Peg& a, const Peg& b);
+    // The octagon of centre + corners[0..7], painted or framed by the pad flag word.
+    virtual void DrawOutline(const Peg& centre, const Peg* corners, int flags);
+    // The rectangle with bottom-left corner (x, y); flags as DrawOutline, except that 0 frames it
+    // in the contrast colour (the board outline) and 0x20 draws nothing.
+    void DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t height, int flags);
+    // Frames the box spanned by two corners in the current pen.
+    void DrawRectangle(const Peg& p, const Peg& q);
+    // Frames the stadium in the box of two corners (a round rectangle whose corner diameter is the
+    // smaller side; a line when a side is 0), or with half extents |corner - centre|.
+    void DrawOval(const Peg& p, const Peg& q);
+    void DrawCenteredOval(const Peg& centre, const Peg& corner);
+
+    // ---- XOR ghosts: grey pattern, 2 x 2 pen; drawing one twice erases it ----
+    virtual void DrawCircleGhost(const Peg& centre, int diameter);
+    virtual void DrawOvalGhost(const Peg& centre, int width, int height);
+    virtual void DrawCenterRectangleGhost(const Peg& centre, int width, int height);
+    virtual void DrawOutlineGhost(const Peg& centre, const Peg* corners);
+    void DrawRectangleGhost(int32_t x, int32_t y, int32_t width, int32_t height);
+    void DrawGhostLine(const Peg& a, const Peg& b);
+    void DrawFatOutlineGhost(const Peg& a, const Peg& b, int width);
+    void DrawFatLineGhost(const Peg& a, const Peg& b, int width);
+    // A 5 x 5-pixel square round the point's pixel, inverted.
+    void DrawPegHandle(const Peg& point);
+    // The 1-pixel frame of a pixel rectangle in the grey pattern; nothing when it is empty.
+    void DrawSelectionRect(Rect& rect);
+
+    // ---- The option-key crosshair ----
+    // Redraws the crosshair when it is shown (after a redraw).
+    void UpdateCrosshair();
+    // One step of a drag: shows, moves or hides the crosshair with the option key and the mouse.
+    void AdjustCrosshair();
+    bool CrosshairShown() const { return crosshairShown_; }
+
+    // The position read-out (dialog 2006) while the mouse button is down: p, p from the origin
+    // mark, p - q, and the distance from p to q, in mils.
+    void ShowPositions(const Peg& p, const Peg& q);
+
+    // ---- Services the model calls whose parts come with later work ----
+    // Each throws std::logic_error naming what is missing until that work is in.
+    void CenterOn(const Peg& point);
+    void FlipOver();
+    bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
+                     const std::string& extraCaption);
+    bool GetPartTypeName(std::string& name);
+    bool GetReplacementOK(const std::string& name, const std::string& value,
+                          const std::string& oldType, const std::string& newType);
+    static void Ignore(Token& token);
+    bool IsInView(const Peg& point) const;
+    void Read(Token& token);
+    void Write(SaveStream& out) const;
+    void RefreshDeferredParts();
+    RouterControl* RouterDialogOn();
+    void RouterDialogOff();
+    long RouterDialogResponse(const unsigned char* prompt);
+    void RouterDialogMessage(const unsigned char* text);
+    void SetNewReference(const Peg& point);
+    void UpdateLayer();
+    // False when the option is off; otherwise whether the silk layer of that side is visible.
+    bool ShowNames(bool front) const;
+    bool ShowValues(bool front) const;
+
+protected:
+    // Sets the focus point to the click's board point and hands the click to the palette.
+    void ClickSelf(const SMouseDownEvent& event) override;
+    // The palette adjusts the cursor.
+    void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion) override;
+    // Joins the duty chain; a library window would follow the active design here.
+    void PutOnDuty(LCommander* newTarget) override;
+
+    // The view's frame in port coordinates.
+    Rect PortFrame() const;
+    // Board point to port pixel, and the culling tests of both techniques.
+    Point PixelPoint(const Peg& point) const;
+    bool CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
+    bool MeetsFrame(const Rect& pixelBox) const;
+
+    // Fields, with the defaults Initialize sets. The print view adjusts the mapping fields.
+    int32_t pixelsPerInch_ = 72;
+    double exactDotsPerPixel_ = 0;
+    int32_t dotsPerPixel_ = 1;
+    bool snapToGrid_ = true;
+    bool showGrid_ = true;
+    bool showMajorGrid_ = true;
+    Peg origin_;
+    int32_t gridX_ = 0;
+    int32_t gridY_ = 0;
+    double printScale_ = 1.0;
+    // The open batched line path: its width (-1 when no width is set in the context yet), its end.
+    int32_t pendingWidth_ = -1;
+    Peg pendingEnd_;
+    bool linePending_ = false;
+    int32_t imageLeft_ = 0;
+    int32_t imageTop_ = 0;
+    int32_t boardWidth_ = 0;
+    int32_t boardHeight_ = 0;
+    std::unique_ptr<DorevoContext> dorevo_;
+    std::unique_ptr<PdfDocument> underlay_;
+    // The board rectangle inside the frame, set when a context opens.
+    int32_t visibleLeft_ = 0;
+    int32_t visibleRight_ = 0;
+    int32_t visibleTop_ = 0;
+    int32_t visibleBottom_ = 0;
+    RGBColor padFillColor_{};
+    RGBColor holeColor_{};
+    RGBColor platedHoleColor_{};
+    RGBColor imperialGridColor_{};
+    RGBColor metricGridColor_{};
+    RGBColor backgroundColor_{};
+    RGBColor contrastColor_{};
+    RGBColor originColor_{};
+    RGBColor connectedNetColor_{};
+    RGBColor unconnectedNetColor_{};
+    CToolBox* toolBox_ = nullptr;
+    bool fullWidth_ = false;
+    bool outlines_ = false;
+    bool vectorText_ = false;
+    bool showHoles_ = false;
+    bool showNames_ = true;
+    bool showValues_ = true;
+    bool showOrigin_ = false;
+    bool showPinNames_ = false;
+    bool solidPads_ = false;
+    bool partEditView_ = false;
+    LWindow* positionsDialog_ = nullptr;
+    RouterControl* routerDialog_ = nullptr;
+    LWindow* deferredPartsWindow_ = nullptr;
+    std::unique_ptr<OverlayLayer> overlay_;
+    bool overlayReleasePending_ = false;
+    bool crosshairShown_ = false;
+    Point crosshair_{};
+    Peg focus_;
+    std::vector<std::string> customGrids_;
+    CTavrinView* baseView_ = nullptr;
+    Design* design_ = nullptr;
+
+    // One step of a pad shape's path, kept so that FinishDrawPad can paint it twice (fill, then
+    // outline). The print view builds its own shapes with these too.
+    struct PathStep {
+        enum class Kind { Move, Line, Arc, Rect, Close } kind;
+        double x = 0;
+        double y = 0;
+        double radius = 0; // an arc's radius, a rectangle's width
+        double start = 0;  // an arc's start angle, a rectangle's height
+        double end = 0;
+    };
+    // Appends a closed stadium of half extents hw x hh about (cx, cy).
+    static void AppendStadium(std::vector<PathStep>& path, double cx, double cy, double hw,
+                              double hh);
+    // Begins a new path in the context and adds the steps to it.
+    void ReplayPath(const std::vector<PathStep>& path);
+    // Strokes the pending line, saves the graphics state, moves the origin to the centre and turns
+    // by the angle; false (nothing saved) without a context. EndShape restores.
+    bool BeginShape(const Peg& centre, double angleDegrees);
+    void EndShape();
+    // The shape FinishDrawPad paints.
+    std::vector<PathStep> shape_;
+
+private:
+    friend class StSaveContext;
+
+    void SetDefaultColors();
+    PixelPort* PixelPortForDrawing();
+    int32_t LinePixelWidth() const;
+    void PaintShape(const RGBColor& color, double alpha);
+    void PaintShapeGray(double gray, double alpha);
+    void OutlineShape(const RGBColor& color, int halfSize, double alpha);
+    void OutlineShapeGray(double gray, int halfSize, double alpha);
+    // Paints or frames a pixel polygon (or, for a rectangle, the rectangle from its two points)
+    // by the pad flag word.
+    void PaintPixelShape(PixelPort& port, const std::vector<Point>& polygon, int flags,
+                         bool rectangle);
+    void DrawCrosshairLines(bool vertical, bool horizontal);
+    void StrokeColorComponents(double red, double green, double blue, double alpha);
+
+    PixelPort* explicitPort_ = nullptr;
+    DorevoFactory dorevoFactory_;
+    // The stroke colour last set through the view, for the patterned overdraw.
+    std::array<double, 4> strokeRGBA_{0, 0, 0, 1};
+};
+
+// Saves the view's Dorevo graphics state and its pending line width for the lifetime of the
+// guard, and restores both when it goes. With no context open only the width is kept.
+class StSaveContext {
+public:
+    explicit StSaveContext(CTavrinView& view);
+    ~StSaveContext();
+    StSaveContext(const StSaveContext&) = delete;
+    StSaveContext& operator=(const StSaveContext&) = delete;
+
+private:
+    CTavrinView& view_;
+    DorevoContext* context_;
+    int32_t savedWidth_;
 };

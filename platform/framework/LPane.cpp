@@ -226,6 +226,7 @@ bool LPane::FocusDraw(LPane*) {
     }
     sFocusedPane = this;
     sFocusClip = CalcRevealedRect();
+    window->GetBackingStore().Focus(sFocusClip);
     return true;
 }
 

@@ -174,6 +174,7 @@ void LWindow::UpdatePort() {
     mInvalidRect = {};
     mUpdating = true;
     try {
+        mBackingStore->BeginUpdate(mUpdatingRect);
         Draw(nullptr);
     } catch (...) {
         mUpdating = false;

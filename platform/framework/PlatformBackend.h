@@ -25,6 +25,11 @@ public:
     SDimension32 Size() const { return mSize; }
     // Gives the store a new size; the contents need not survive.
     virtual void Resize(SDimension32 size) { mSize = size; }
+    // The window is about to redraw this part (port coordinates): a store that keeps pixels clears
+    // it, so that nothing stale shows where the panes draw nothing.
+    virtual void BeginUpdate(const Rect& portRect) { (void)portRect; }
+    // A pane became the focus of drawing, clipped to this part of the port.
+    virtual void Focus(const Rect& clipPortRect) { (void)clipPortRect; }
 
 private:
     SDimension32 mSize;
@@ -101,4 +106,7 @@ public:
     // File choosers: true and the chosen path, or false when the user cancelled.
     virtual bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) = 0;
     virtual bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) = 0;
+    // The colour chooser, starting from ioColor: true and the chosen colour in ioColor, or false
+    // (ioColor unchanged) when the user cancelled.
+    virtual bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) = 0;
 };

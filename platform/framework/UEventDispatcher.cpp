@@ -11,9 +11,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+WheelHandler& InstalledWheelHandler() {
+    static WheelHandler handler;
+    return handler;
+}
 
 LCommander* KeyboardTarget() {
     LCommander* target = LCommander::GetTarget();
@@ -175,4 +181,14 @@ void UEventDispatcher::CloseBoxClicked(LWindow* window) {
         return;
     }
     window->ClickInCloseBox();
+}
+
+bool UEventDispatcher::WheelMoved(const SWheelEvent& event) {
+    // A copy: the handler may replace itself while it runs.
+    WheelHandler handler = InstalledWheelHandler();
+    return handler ? handler(event) : false;
+}
+
+void UEventDispatcher::SetWheelHandler(WheelHandler handler) {
+    InstalledWheelHandler() = std::move(handler);
 }

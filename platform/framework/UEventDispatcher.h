@@ -6,7 +6,21 @@
 #include "platform/framework/Events.h"
 #include "platform/framework/PlatformBackend.h"
 
+#include <functional>
+
 class LWindow;
+
+// One step of the mouse wheel: the axis, the steps (positive: the wheel turned up, or left on the
+// horizontal axis), where the mouse was (global coordinates) and the modifiers.
+struct SWheelEvent {
+    bool horizontal = false;
+    int32_t delta = 0;
+    Point where{};
+    uint16_t modifiers = 0;
+};
+
+// Takes a wheel step; true when it was used.
+using WheelHandler = std::function<bool(const SWheelEvent&)>;
 
 // Both backends feed it: the GTK backend from its main loop, the headless backend from injected
 // events. Modal dialogs and the application's event loop call ProcessNextEvent.
@@ -36,6 +50,11 @@ public:
     static bool IsCommandEnabled(CommandT command);
     // The backend's close box of a window was clicked.
     static void CloseBoxClicked(LWindow* window);
+    // The mouse wheel turned: the installed wheel handler gets it. False when there is no handler
+    // or it did not use the step.
+    static bool WheelMoved(const SWheelEvent& event);
+    // Installs the wheel handler (null removes it); the application installs one at start-up.
+    static void SetWheelHandler(WheelHandler handler);
 
 private:
     static void MouseDown(const EventRecord& event);

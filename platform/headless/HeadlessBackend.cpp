@@ -266,6 +266,9 @@ std::string HeadlessBackend::DescribeNextAnswer() const {
     if (std::holds_alternative<PopupAnswer>(next)) {
         return "a popup menu choice";
     }
+    if (std::holds_alternative<ColorAnswer>(next)) {
+        return "a colour chooser answer";
+    }
     return std::get<FileAnswer>(next).save ? "a save-file answer" : "a choose-file answer";
 }
 
@@ -317,6 +320,14 @@ void HeadlessBackend::AnswerSaveFile(const std::filesystem::path& file) {
 
 void HeadlessBackend::CancelFileChooser() {
     mScript.emplace_back(FileAnswer{false, true, {}});
+}
+
+void HeadlessBackend::AnswerChooseColor(const RGBColor& color) {
+    mScript.emplace_back(ColorAnswer{false, color});
+}
+
+void HeadlessBackend::CancelColorChooser() {
+    mScript.emplace_back(ColorAnswer{true, {}});
 }
 
 int HeadlessBackend::DrawCount(const LPane& pane) const {
@@ -384,4 +395,19 @@ bool HeadlessBackend::AskChooseFile(const std::string&, std::filesystem::path& o
 
 bool HeadlessBackend::AskSaveFile(const std::string&, std::filesystem::path& outPath) {
     return FileAnswerFor(true, outPath);
+}
+
+bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
+    auto* answer = mScript.empty() ? nullptr : std::get_if<ColorAnswer>(&mScript.front());
+    if (answer == nullptr) {
+        throw HeadlessUnexpectedDialog(
+            "a colour chooser appeared, but the script's next answer is " + DescribeNextAnswer());
+    }
+    ColorAnswer taken = *answer;
+    mScript.pop_front();
+    if (taken.cancelled) {
+        return false;
+    }
+    ioColor = taken.color;
+    return true;
 }

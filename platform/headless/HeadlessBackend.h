@@ -153,6 +153,9 @@ public:
     void AnswerSaveFile(const std::filesystem::path& file);
     // The next file chooser is cancelled.
     void CancelFileChooser();
+    // The next colour chooser answers with a colour, or is cancelled.
+    void AnswerChooseColor(const RGBColor& color);
+    void CancelColorChooser();
     size_t RemainingAnswers() const { return mScript.size(); }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
@@ -184,6 +187,7 @@ public:
     void MenusChanged() override { ++mMenuChanges; }
     bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
     bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
+    bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
 
 private:
     friend class HeadlessWindow;
@@ -200,7 +204,11 @@ private:
         bool cancelled;
         std::filesystem::path file;
     };
-    using Answer = std::variant<DialogAnswer, PopupAnswer, FileAnswer>;
+    struct ColorAnswer {
+        bool cancelled;
+        RGBColor color;
+    };
+    using Answer = std::variant<DialogAnswer, PopupAnswer, FileAnswer, ColorAnswer>;
 
     void Inject(uint16_t what, uint32_t message, Point where, uint16_t modifiers,
                 uint32_t delayTicks);

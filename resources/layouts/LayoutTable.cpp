@@ -37,10 +37,38 @@ LayoutResource SaveChangesDialog() {
          }}};
 }
 
+// 128: the design window. The tool palette runs down the left side under the current layer's
+// colour swatch and the layer popup; the board view fills the rest.
+LayoutResource DesignWindow() {
+    constexpr int32_t kPaletteWidth = 96;
+    constexpr int32_t kWidth = 900;
+    constexpr int32_t kHeight = 640;
+    return {
+        128,
+        {.classID = FourCC("Twnd"),
+         .frame = {40, 60, 40 + kWidth, 60 + kHeight},
+         .title = "untitled",
+         .flags = kLayoutCloseBox | kLayoutResizable,
+         .kind = kWindowRegular,
+         .children = {
+             {.classID = FourCC("Colo"), .paneID = FourCCId("colo"), .frame = {6, 6, 26, 26}},
+             {.classID = FourCC("LPop"),
+              .paneID = 1104,
+              .frame = {30, 6, 90, 26},
+              .message = 1104,
+              .kind = FourCC("tbbi")},
+             {.classID = FourCC("Tbox"), .paneID = 1003, .frame = {0, 32, kPaletteWidth, kHeight}},
+             {.classID = FourCC("VTav"),
+              .paneID = 1002,
+              .frame = {kPaletteWidth, 0, kWidth, kHeight}},
+         }}};
+}
+
 } // namespace
 
 const std::vector<LayoutResource>& BuiltInLayouts() {
     static const std::vector<LayoutResource> layouts{
+        DesignWindow(),
         SaveChangesDialog(),
     };
     return layouts;

@@ -52,6 +52,22 @@ public:
     // Hands ownership of a trace made by the code under test to the builder.
     void Adopt(Trace* trace) { traces_.emplace_back(trace); }
 
+    // Everything built so far, in building order.
+    std::vector<LayerPeg*> Pegs() const {
+        std::vector<LayerPeg*> pegs;
+        for (const auto& peg : pegs_) {
+            pegs.push_back(peg.get());
+        }
+        return pegs;
+    }
+    std::vector<Trace*> Traces() const {
+        std::vector<Trace*> traces;
+        for (const auto& trace : traces_) {
+            traces.push_back(trace.get());
+        }
+        return traces;
+    }
+
 private:
     // Traces go first; neither destructor touches the other's objects.
     std::vector<std::unique_ptr<LayerPeg>> pegs_;

@@ -8,11 +8,13 @@
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
+#include "platform/framework/UEventDispatcher.h"
 #include "platform/framework/URegistrar.h"
 #include "platform/headless/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -255,6 +257,57 @@ TEST_F(WindowTest, RefreshedAreasAreDrawnAtTheNextIdleMoment) {
     Rect drawn = backend.NativeFor(*window)->DrawnArea();
     EXPECT_EQ(drawn.Intersect(pane->CalcRevealedRect()), pane->CalcRevealedRect());
     delete window;
+}
+
+// A store that records what the window tells it while it redraws.
+class RecordingStore : public BackingStore {
+public:
+    using BackingStore::BackingStore;
+    void BeginUpdate(const Rect& portRect) override { updates.push_back(portRect); }
+    void Focus(const Rect& clipPortRect) override { focusClips.push_back(clipPortRect); }
+
+    std::vector<Rect> updates;
+    std::vector<Rect> focusClips;
+};
+
+TEST_F(WindowTest, TheStoreIsToldOfEachUpdateAndOfTheClipOfEachPaneDrawn) {
+    SetBackingStoreFactory(
+        [](SDimension32 size) { return std::make_unique<RecordingStore>(size); });
+    LWindow* window = LWindow::CreateWindow(130, &app);
+    SetBackingStoreFactory(nullptr);
+    auto* store = dynamic_cast<RecordingStore*>(&window->GetBackingStore());
+    ASSERT_NE(store, nullptr);
+    auto* view = dynamic_cast<LView*>(window->FindPaneByID(11));
+    view->ScrollImageTo(150, 150, true);
+    backend.Idle();
+    store->updates.clear();
+    store->focusClips.clear();
+    auto* pane = dynamic_cast<ClickPane*>(window->FindPaneByID(12));
+    pane->Refresh();
+    backend.Idle();
+    // The store clears exactly the refreshed area before the panes draw into it, and each pane
+    // drawn is clipped to the part of it its super views reveal.
+    ASSERT_EQ(store->updates.size(), 1U);
+    EXPECT_EQ(store->updates[0], pane->CalcRevealedRect());
+    EXPECT_NE(
+        std::find(store->focusClips.begin(), store->focusClips.end(), pane->CalcRevealedRect()),
+        store->focusClips.end());
+    delete window;
+}
+
+TEST_F(WindowTest, WheelStepsGoToTheInstalledHandlerOnly) {
+    SWheelEvent event{false, 1, {5, 5}, 0};
+    EXPECT_FALSE(UEventDispatcher::WheelMoved(event));
+    std::vector<int32_t> deltas;
+    UEventDispatcher::SetWheelHandler([&deltas](const SWheelEvent& step) {
+        deltas.push_back(step.horizontal ? 100 * step.delta : step.delta);
+        return step.delta > 0;
+    });
+    EXPECT_TRUE(UEventDispatcher::WheelMoved(event));
+    EXPECT_FALSE(UEventDispatcher::WheelMoved({true, -2, {5, 5}, 0}));
+    UEventDispatcher::SetWheelHandler(nullptr);
+    EXPECT_FALSE(UEventDispatcher::WheelMoved(event));
+    EXPECT_EQ(deltas, (std::vector<int32_t>{1, -200}));
 }
 
 TEST_F(WindowTest, BoundsMoveTheContentAndResizeTheBackingStore) {

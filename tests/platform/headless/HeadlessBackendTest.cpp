@@ -142,6 +142,26 @@ TEST_F(HeadlessBackendTest, FileChoosersAreAnsweredFromTheScriptInOrder) {
     EXPECT_THROW(backend.AskSaveFile("x", file), HeadlessUnexpectedDialog);
 }
 
+TEST_F(HeadlessBackendTest, ColourChoosersAreAnsweredFromTheScript) {
+    const RGBColor start{1, 2, 3};
+    const RGBColor chosen{0xFFFF, 0x8000, 0};
+    backend.AnswerChooseColor(chosen);
+    backend.CancelColorChooser();
+    RGBColor color = start;
+    EXPECT_TRUE(backend.AskChooseColor("Background color", color));
+    EXPECT_EQ(color, chosen);
+    color = start;
+    EXPECT_FALSE(backend.AskChooseColor("Background color", color));
+    EXPECT_EQ(color, start);
+    // A colour chooser the script does not expect fails, and so does another answer's turn.
+    EXPECT_THROW(backend.AskChooseColor("Pad color", color), HeadlessUnexpectedDialog);
+    backend.AnswerSaveFile("/tmp/b.tav");
+    EXPECT_THROW(backend.AskChooseColor("Pad color", color), HeadlessUnexpectedDialog);
+    std::filesystem::path file;
+    backend.AnswerChooseColor(chosen);
+    EXPECT_THROW(backend.AskChooseFile("Open", file), HeadlessUnexpectedDialog);
+}
+
 TEST_F(HeadlessBackendTest, TheCursorFollowsThePaneUnderTheMouseAndTheModifiers) {
     LWindow window({0, 0, 200, 200}, "Board", &app);
     new CursorPane(&window);

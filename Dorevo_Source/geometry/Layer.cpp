@@ -1,0 +1,940 @@
+// Layers: settings, the strip index and its queries, webs and parts, whole-layer changes and
+// the diagnostics.
+#include "geometry/Layer.h"
+
+#include "design/Design.h"
+#include "geometry/BigRect.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/Diagnostics.h"
+#include "geometry/EditingOps.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/QueryOps.h"
+#include "geometry/TOpRoute.h"
+#include "geometry/Trace.h"
+#include "platform/core/LStr255.h"
+#include "view/CTavrinView.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kTwentyMils = 50800;
+constexpr int32_t kTenMils = 25400;
+
+// A web whose traces the neighbourhood checks pass over: copper pours are not obstacles.
+bool IsFlood(const PegWeb* web) {
+    return web != nullptr && web->Flood();
+}
+
+// A list entry that can still be placed: a trace with both end pegs.
+bool HasBothEnds(const Trace* trace) {
+    return trace != nullptr && trace->Peg1() != nullptr && trace->Peg2() != nullptr;
+}
+
+// The bounds of a trace, dots.
+struct Bounds {
+    int32_t minX;
+    int32_t maxX;
+    int32_t minY;
+    int32_t maxY;
+};
+
+Bounds BoundsOf(const Trace& trace) {
+    return {trace.MinX(), trace.MaxX(), trace.MinY(), trace.MaxY()};
+}
+
+// True when a trace with these bounds lies so far from a plain peg at (x, y) that
+// LayerPeg::Interferes cannot hold: more than the needed distance away across x or y. The peg's
+// clearance octagon reaches exactly that distance across each axis, its corners rounded outwards
+// by less than a dot; two dots of margin keep the answer of Interferes itself for every trace
+// passed over. Pads have outlines of their own and are always asked, and so is a distance of 0 or
+// less, for which Interferes answers by its own rules.
+bool OutOfReach(const LayerPeg& peg, int32_t x, int32_t y, const Trace& trace,
+                const Bounds& bounds) {
+    if (peg.MyPinPeg() != nullptr) {
+        return false;
+    }
+    const double reach = peg.SpacingNeeded(trace.GetSpacing(), trace.GetWidth());
+    if (!(reach > 0)) {
+        return false;
+    }
+    const double margin = reach + 2;
+    const double px = x;
+    const double py = y;
+    return bounds.minX - px >= margin || px - bounds.maxX >= margin || bounds.minY - py >= margin ||
+           py - bounds.maxY >= margin;
+}
+
+// Two strictly crossing segments meet inside both their bounds.
+bool Overlap(const Bounds& a, const Bounds& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+int32_t ClampToDots(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+template <typename Strips> std::size_t CountOver(const Strips& strips, int low, int high) {
+    std::size_t count = 0;
+    for (int strip = low; strip <= high; ++strip) {
+        count += strips[static_cast<std::size_t>(strip)].size();
+    }
+    return count;
+}
+
+template <typename Entry, typename Object>
+int Occurrences(const std::vector<Entry>& list, Object* Entry::*member, const Object* object) {
+    return static_cast<int>(std::count_if(
+        list.begin(), list.end(), [&](const Entry& entry) { return entry.*member == object; }));
+}
+
+template <typename Entry, typename Object>
+std::vector<Object*> ObjectsOf(const std::vector<Entry>& list, Object* Entry::*member) {
+    std::vector<Object*> objects;
+    objects.reserve(list.size());
+    for (const Entry& entry : list) {
+        objects.push_back(entry.*member);
+    }
+    return objects;
+}
+
+[[noreturn]] void NotBuilt(const char* member, const char* missing) {
+    throw std::logic_error(std::string("Layer::") + member + ": " + missing);
+}
+
+} // namespace
+
+Layer::Layer(int id, Design& design)
+    : design_(&design), id_(id), annularRing_(kTwentyMils), voidRing_(kTwentyMils),
+      surroundWidth_(kTenMils) {
+    MakeStrips(kInitialStrips, kInitialStrips);
+}
+
+Layer::~Layer() = default;
+
+// ---- Settings ----
+
+void Layer::SetPadColor(const RGBColor& color) {
+    if (padColor_ == nullptr) {
+        padColor_ = std::make_unique<RGBColor>();
+    }
+    *padColor_ = color;
+}
+
+// ---- Planes ----
+
+void Layer::GetPlaneParameters(int32_t& annularRing, int32_t& voidRing,
+                               int32_t& surroundWidth) const {
+    annularRing = annularRing_;
+    voidRing = voidRing_;
+    surroundWidth = surroundWidth_;
+}
+
+void Layer::MakeSignalPlane(Signal* net, int32_t annularRing, int32_t voidRing,
+                            int32_t surroundWidth) {
+    plane_ = true;
+    annularRing_ = annularRing;
+    voidRing_ = voidRing;
+    surroundWidth_ = surroundWidth;
+    OpSignalPlane planePads(net);
+    ForAllPegs(planePads);
+}
+
+void Layer::MakeNoSignalPlane() {
+    plane_ = false;
+    OpNoSignalPlane ordinaryPads;
+    ForAllPegs(ordinaryPads);
+}
+
+void Layer::SetSignalPlane(bool plane) {
+    plane_ = plane;
+    OpSignalPlane planePads(nullptr);
+    ForAllPegs(planePads);
+}
+
+// ---- Strip arithmetic ----
+
+int Layer::StripOf(int32_t c, int count) {
+    return std::clamp(c / kStripWidth, 0, count - 1);
+}
+
+void Layer::NearStrips(int32_t c, int count, int& low, int& high) {
+    const int strip = c / kStripWidth;
+    // The remainder has the sign of c, so a negative coordinate always looks downwards, where
+    // clipping keeps strip 0.
+    const int32_t remainder = c - strip * kStripWidth;
+    if (remainder >= kHalfStrip) {
+        low = strip;
+        high = strip + 1;
+    } else {
+        low = strip - 1;
+        high = strip;
+    }
+    low = std::clamp(low, 0, count - 1);
+    high = std::clamp(high, 0, count - 1);
+}
+
+int Layer::MinIndex(int32_t c, int count) {
+    const int strip = c / kStripWidth;
+    const int32_t remainder = c - strip * kStripWidth;
+    return std::clamp(remainder < kHalfStrip ? strip - 1 : strip, 0, count - 1);
+}
+
+int Layer::MaxIndex(int32_t c, int count) {
+    const int strip = c / kStripWidth;
+    const int32_t remainder = c - strip * kStripWidth;
+    return std::clamp(remainder > kHalfStrip ? strip + 1 : strip, 0, count - 1);
+}
+
+void Layer::ClipX(int& strip) const {
+    strip = std::clamp(strip, 0, XStrips() - 1);
+}
+
+void Layer::ClipY(int& strip) const {
+    strip = std::clamp(strip, 0, YStrips() - 1);
+}
+
+int Layer::StripX(int32_t x) const {
+    return StripOf(x, XStrips());
+}
+
+int Layer::StripY(int32_t y) const {
+    return StripOf(y, YStrips());
+}
+
+void Layer::FindXRange(const Peg& point, int& low, int& high) const {
+    NearStrips(point.X(), XStrips(), low, high);
+}
+
+void Layer::FindYRange(const Peg& point, int& low, int& high) const {
+    NearStrips(point.Y(), YStrips(), low, high);
+}
+
+int Layer::MinIndexX(int32_t c) const {
+    return MinIndex(c, XStrips());
+}
+
+int Layer::MinIndexY(int32_t c) const {
+    return MinIndex(c, YStrips());
+}
+
+int Layer::MaxIndexX(int32_t c) const {
+    return MaxIndex(c, XStrips());
+}
+
+int Layer::MaxIndexY(int32_t c) const {
+    return MaxIndex(c, YStrips());
+}
+
+bool Layer::ListedByX(const Trace& trace) const {
+    const int spanX = StripX(trace.MaxX()) - StripX(trace.MinX());
+    const int spanY = StripY(trace.MaxY()) - StripY(trace.MinY());
+    return spanX <= spanY;
+}
+
+Layer::TraceStrips& Layer::TraceAxis(const Trace& trace, int& low, int& high) {
+    const TraceStrips& axis = std::as_const(*this).TraceAxis(trace, low, high);
+    return const_cast<TraceStrips&>(axis);
+}
+
+const Layer::TraceStrips& Layer::TraceAxis(const Trace& trace, int& low, int& high) const {
+    if (ListedByX(trace)) {
+        low = StripX(trace.MinX());
+        high = StripX(trace.MaxX());
+        return traceListX_;
+    }
+    low = StripY(trace.MinY());
+    high = StripY(trace.MaxY());
+    return traceListY_;
+}
+
+void Layer::MakeStrips(int xStrips, int yStrips) {
+    pegListX_.assign(static_cast<std::size_t>(xStrips), {});
+    traceListX_.assign(static_cast<std::size_t>(xStrips), {});
+    pegListY_.assign(static_cast<std::size_t>(yStrips), {});
+    traceListY_.assign(static_cast<std::size_t>(yStrips), {});
+}
+
+// ---- The strip lists ----
+
+std::vector<LayerPeg*> Layer::PegListX(int strip) const {
+    return ObjectsOf(pegListX_.at(static_cast<std::size_t>(strip)), &PegEntry::peg);
+}
+
+std::vector<LayerPeg*> Layer::PegListY(int strip) const {
+    return ObjectsOf(pegListY_.at(static_cast<std::size_t>(strip)), &PegEntry::peg);
+}
+
+std::vector<Trace*> Layer::TraceListX(int strip) const {
+    return ObjectsOf(traceListX_.at(static_cast<std::size_t>(strip)), &TraceEntry::trace);
+}
+
+std::vector<Trace*> Layer::TraceListY(int strip) const {
+    return ObjectsOf(traceListY_.at(static_cast<std::size_t>(strip)), &TraceEntry::trace);
+}
+
+// ---- Planting ----
+
+void Layer::PlantPeg(LayerPeg& peg) {
+    if (peg.IsPlanted()) {
+        return;
+    }
+    const PegEntry entry{&peg, peg.X(), peg.Y()};
+    pegListX_[static_cast<std::size_t>(StripX(peg.X()))].push_back(entry);
+    pegListY_[static_cast<std::size_t>(StripY(peg.Y()))].push_back(entry);
+    peg.SetPlanted(true);
+    design_->SetDirty(true);
+}
+
+void Layer::UnplantPeg(LayerPeg& peg) {
+    if (!peg.IsPlanted()) {
+        return;
+    }
+    auto isPeg = [&peg](const PegEntry& entry) { return entry.peg == &peg; };
+    std::erase_if(pegListX_[static_cast<std::size_t>(StripX(peg.X()))], isPeg);
+    std::erase_if(pegListY_[static_cast<std::size_t>(StripY(peg.Y()))], isPeg);
+    peg.SetPlanted(false);
+    design_->SetDirty(true);
+}
+
+void Layer::PlantTrace(Trace& trace) {
+    if (trace.Planted()) {
+        return;
+    }
+    assert(HasBothEnds(&trace) && "a trace is planted with both ends");
+    if (!HasBothEnds(&trace)) {
+        return;
+    }
+    const Bounds bounds = BoundsOf(trace);
+    const TraceEntry entry{&trace, bounds.minX, bounds.maxX, bounds.minY, bounds.maxY};
+    int low = 0;
+    int high = 0;
+    TraceStrips& axis = TraceAxis(trace, low, high);
+    for (int strip = low; strip <= high; ++strip) {
+        std::vector<TraceEntry>& list = axis[static_cast<std::size_t>(strip)];
+        const bool listedAlready = Occurrences(list, &TraceEntry::trace, &trace) != 0;
+        assert(!listedAlready && "an unplanted trace stands in a strip list");
+        // Without assertions the index at least keeps one entry per strip.
+        if (!listedAlready) {
+            list.push_back(entry);
+        }
+    }
+    trace.SetPlanted(true);
+    design_->SetDirty(true);
+}
+
+void Layer::UnplantTrace(Trace& trace) {
+    if (!trace.Planted()) {
+        return;
+    }
+    assert(HasBothEnds(&trace) && "a planted trace keeps both ends");
+    if (HasBothEnds(&trace)) {
+        int low = 0;
+        int high = 0;
+        TraceStrips& axis = TraceAxis(trace, low, high);
+        for (int strip = low; strip <= high; ++strip) {
+            [[maybe_unused]] const std::size_t removed =
+                std::erase_if(axis[static_cast<std::size_t>(strip)],
+                              [&trace](const TraceEntry& entry) { return entry.trace == &trace; });
+            assert(removed > 0 && "a planted trace stands in every strip list of its span");
+        }
+    }
+    trace.SetPlanted(false);
+    design_->SetDirty(true);
+}
+
+bool Layer::IsPlanted(const LayerPeg& peg) const {
+    return Occurrences(pegListX_[static_cast<std::size_t>(StripX(peg.X()))], &PegEntry::peg,
+                       &peg) == 1 &&
+           Occurrences(pegListY_[static_cast<std::size_t>(StripY(peg.Y()))], &PegEntry::peg,
+                       &peg) == 1;
+}
+
+bool Layer::IsPlanted(const Trace& trace) const {
+    if (!HasBothEnds(&trace)) {
+        return false;
+    }
+    int low = 0;
+    int high = 0;
+    const TraceStrips& axis = TraceAxis(trace, low, high);
+    for (int strip = low; strip <= high; ++strip) {
+        if (Occurrences(axis[static_cast<std::size_t>(strip)], &TraceEntry::trace, &trace) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Neighbourhood queries ----
+
+void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
+    int xLow = 0;
+    int xHigh = 0;
+    FindXRange(point, xLow, xHigh);
+    const std::size_t countX = CountOver(pegListX_, xLow, xHigh);
+    if (countX == 0) {
+        return;
+    }
+    int yLow = 0;
+    int yHigh = 0;
+    FindYRange(point, yLow, yHigh);
+    const std::size_t countY = CountOver(pegListY_, yLow, yHigh);
+    if (countY == 0) {
+        return;
+    }
+    // Walk the axis holding fewer pegs near the point; the other coordinate is then filtered to
+    // less than one strip away.
+    const bool walkX = countY > countX;
+    const PegStrips& strips = walkX ? pegListX_ : pegListY_;
+    const int low = walkX ? xLow : yLow;
+    const int high = walkX ? xHigh : yHigh;
+    for (int strip = low; strip <= high; ++strip) {
+        const std::vector<PegEntry>& list = strips[static_cast<std::size_t>(strip)];
+        // By index: a visitor that edits the copper must not leave this walk reading freed
+        // iterator state.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const PegEntry entry = list[i];
+            const int64_t across =
+                walkX ? int64_t{entry.y} - point.Y() : int64_t{entry.x} - point.X();
+            if (std::llabs(across) >= kStripWidth) {
+                continue;
+            }
+            op.Op(*entry.peg, nullptr);
+            if (op.Break()) {
+                return;
+            }
+        }
+    }
+}
+
+void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
+    auto walk = [&op](std::vector<TraceEntry>& list) {
+        std::vector<const Trace*> stale;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Trace* trace = list[i].trace;
+            if (!HasBothEnds(trace)) {
+                stale.push_back(trace);
+                continue;
+            }
+            op.Op(*trace);
+        }
+        for (const Trace* entry : stale) {
+            std::erase_if(list,
+                          [entry](const TraceEntry& listed) { return listed.trace == entry; });
+        }
+    };
+    int low = 0;
+    int high = 0;
+    FindXRange(point, low, high);
+    for (int strip = low; strip <= high; ++strip) {
+        walk(traceListX_[static_cast<std::size_t>(strip)]);
+    }
+    FindYRange(point, low, high);
+    for (int strip = low; strip <= high; ++strip) {
+        walk(traceListY_[static_cast<std::size_t>(strip)]);
+    }
+}
+
+Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
+    if (web == nullptr) {
+        web = peg.GetLayerWeb();
+    }
+    auto search = [&peg, web](const TraceStrips& strips, int low, int high) -> Trace* {
+        for (int strip = low; strip <= high; ++strip) {
+            for (const TraceEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+                Trace* trace = entry.trace;
+                const Bounds bounds{entry.minX, entry.maxX, entry.minY, entry.maxY};
+                if (OutOfReach(peg, peg.X(), peg.Y(), *trace, bounds) || !HasBothEnds(trace)) {
+                    continue;
+                }
+                const PegWeb* traceWeb = trace->Peg1()->GetLayerWeb();
+                if (traceWeb != web && !IsFlood(traceWeb) && peg.Interferes(*trace)) {
+                    return trace;
+                }
+            }
+        }
+        return nullptr;
+    };
+    int low = 0;
+    int high = 0;
+    FindXRange(peg, low, high);
+    if (Trace* found = search(traceListX_, low, high)) {
+        return found;
+    }
+    FindYRange(peg, low, high);
+    return search(traceListY_, low, high);
+}
+
+Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
+    if (!HasBothEnds(&trace)) {
+        return nullptr;
+    }
+    if (web == nullptr) {
+        web = trace.Peg1()->GetLayerWeb();
+    }
+    const Bounds bounds = BoundsOf(trace);
+    auto search = [&trace, &bounds, web](const TraceStrips& strips, int low, int high) -> Trace* {
+        for (int strip = low; strip <= high; ++strip) {
+            for (const TraceEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+                Trace* other = entry.trace;
+                if (!Overlap(bounds, Bounds{entry.minX, entry.maxX, entry.minY, entry.maxY}) ||
+                    !HasBothEnds(other)) {
+                    continue;
+                }
+                const PegWeb* otherWeb = other->Peg1()->GetLayerWeb();
+                if (otherWeb != web && !IsFlood(otherWeb) && trace.Crosses(*other)) {
+                    return other;
+                }
+            }
+        }
+        return nullptr;
+    };
+    if (Trace* found = search(traceListX_, StripX(bounds.minX), StripX(bounds.maxX))) {
+        return found;
+    }
+    return search(traceListY_, StripY(bounds.minY), StripY(bounds.maxY));
+}
+
+LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
+    if (!HasBothEnds(&trace)) {
+        return nullptr;
+    }
+    if (web == nullptr) {
+        web = trace.Peg1()->GetLayerWeb();
+    }
+    const Bounds bounds = BoundsOf(trace);
+    const int xLow = MinIndexX(bounds.minX);
+    const int xHigh = MaxIndexX(bounds.maxX);
+    const std::size_t countX = CountOver(pegListX_, xLow, xHigh);
+    if (countX == 0) {
+        return nullptr;
+    }
+    const int yLow = MinIndexY(bounds.minY);
+    const int yHigh = MaxIndexY(bounds.maxY);
+    const std::size_t countY = CountOver(pegListY_, yLow, yHigh);
+    if (countY == 0) {
+        return nullptr;
+    }
+    const bool walkY = countY <= countX;
+    const PegStrips& strips = walkY ? pegListY_ : pegListX_;
+    const int low = walkY ? yLow : xLow;
+    const int high = walkY ? yHigh : xHigh;
+    for (int strip = low; strip <= high; ++strip) {
+        for (const PegEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+            const int across = walkY ? StripX(entry.x) : StripY(entry.y);
+            const bool inRange =
+                walkY ? (xLow <= across && across <= xHigh) : (yLow <= across && across <= yHigh);
+            if (!inRange) {
+                continue;
+            }
+            LayerPeg* peg = entry.peg;
+            if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
+                continue;
+            }
+            const PegWeb* pegWeb = peg->GetLayerWeb();
+            if (pegWeb != web && !IsFlood(pegWeb) && peg->Interferes(trace)) {
+                return peg;
+            }
+        }
+    }
+    return nullptr;
+}
+
+LayerPeg* Layer::IndexedPegAt(const Peg& point, int index, int subDesign) const {
+    if (index >= 1) {
+        OpIndexedPeg finder(point, index, nullptr);
+        ForAllNeighborPegs(point, finder);
+        return finder.ThisPeg();
+    }
+    OpGatherPegsAt gather(point, subDesign);
+    ForAllNeighborPegs(point, gather);
+    std::vector<LayerPeg*> pegs = gather.PegVector();
+    // Pegs that LayerPegsComp cannot order carry the same copper: the stable sort keeps them in
+    // walk order, and either of them serves the reference.
+    std::stable_sort(pegs.begin(), pegs.end(), LayerPegsComp);
+    const auto rank = static_cast<uint64_t>(-int64_t{index});
+    return rank < pegs.size() ? pegs[rank] : nullptr;
+}
+
+void Layer::GatherNearbyPegs(std::list<Pin*>& pins, const Peg& point, int32_t radius,
+                             const SuperWeb* signalWeb) const {
+    const int64_t left = int64_t{point.X()} - radius;
+    const int64_t right = int64_t{point.X()} + radius;
+    const int64_t bottom = int64_t{point.Y()} - radius;
+    const int64_t top = int64_t{point.Y()} + radius;
+    const int xLow = MinIndexX(ClampToDots(left));
+    const int xHigh = MaxIndexX(ClampToDots(right));
+    const int yLow = MinIndexY(ClampToDots(bottom));
+    const int yHigh = MaxIndexY(ClampToDots(top));
+    const bool walkX = CountOver(pegListX_, xLow, xHigh) < CountOver(pegListY_, yLow, yHigh);
+    const PegStrips& strips = walkX ? pegListX_ : pegListY_;
+    const int low = walkX ? xLow : yLow;
+    const int high = walkX ? xHigh : yHigh;
+    for (int strip = low; strip <= high; ++strip) {
+        for (const PegEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+            if (entry.x < left || entry.x > right || entry.y < bottom || entry.y > top) {
+                continue;
+            }
+            const LayerPeg* peg = entry.peg;
+            if (peg->GetSignalWeb() == signalWeb) {
+                continue;
+            }
+            if (Pin* pin = peg->MyPin()) {
+                pins.push_back(pin);
+            }
+        }
+    }
+}
+
+// ---- Webs and parts ----
+
+void Layer::InstallWeb(PegWeb& web) {
+    if (web.Installed()) {
+        return;
+    }
+    webs_.push_back(&web);
+    web.SetInstalled(true);
+}
+
+void Layer::UnInstallWeb(PegWeb& web) {
+    if (!web.Installed()) {
+        return;
+    }
+    webs_.remove(&web);
+    web.SetInstalled(false);
+}
+
+void Layer::InsertWebs(std::list<PegWeb*>& webs) {
+    for (PegWeb* web : webs) {
+        InstallWeb(*web);
+        web->Plant();
+    }
+}
+
+void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
+    for (PegWeb* web : webs_) {
+        web->Unplant();
+        web->SetInstalled(false);
+    }
+    out.splice(out.end(), webs_);
+}
+
+void Layer::InstallPart(Part& part) {
+    parts_.push_back(&part);
+}
+
+void Layer::UnInstallPart(Part& part) {
+    parts_.remove(&part);
+}
+
+void Layer::ReIndex(int id) {
+    id_ = id;
+    for (PegWeb* web : webs_) {
+        web->MyLayerReference().SetLayerID(id);
+    }
+}
+
+void Layer::ForAllPegs(PegOperation& op) {
+    for (PegWeb* web : webs_) {
+        web->ForAllPegs(op);
+    }
+}
+
+void Layer::FindLoops(std::list<PegWeb*>& loops) const {
+    for (PegWeb* web : webs_) {
+        OpWebStat stat;
+        web->ForAllPegs(stat);
+        if (stat.Closed()) {
+            loops.push_back(web);
+        }
+    }
+}
+
+void Layer::SelectPegWebs(std::list<PegWeb*>& selection, const BigRect& area, CTavrinView& view) {
+    for (PegWeb* web : webs_) {
+        if (!web->Freehand() || !web->InArea(area)) {
+            continue;
+        }
+        auto found = std::find(selection.begin(), selection.end(), web);
+        if (found == selection.end()) {
+            selection.push_back(web);
+            web->MarkSelected(true);
+        } else {
+            selection.erase(found);
+            web->MarkSelected(false);
+        }
+        web->Draw(view);
+    }
+}
+
+void Layer::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part) {
+    // The contours made here become webs themselves; only the webs there were to begin with are
+    // given contours.
+    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    for (PegWeb* web : webs) {
+        web->MakeMoatWithin(outline, width, spacing, part);
+    }
+}
+
+bool Layer::HasTraces() const {
+    auto anyListed = [](const TraceStrips& strips) {
+        return std::any_of(strips.begin(), strips.end(),
+                           [](const std::vector<TraceEntry>& list) { return !list.empty(); });
+    };
+    return anyListed(traceListX_) || anyListed(traceListY_);
+}
+
+// ---- Whole-layer changes ----
+
+void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces) {
+    std::unordered_set<const void*> seen;
+    for (const PegStrips* strips : {&pegListX_, &pegListY_}) {
+        for (const std::vector<PegEntry>& list : *strips) {
+            for (const PegEntry& entry : list) {
+                if (entry.peg != nullptr && seen.insert(entry.peg).second) {
+                    entry.peg->SetPlanted(false);
+                    pegs.push_back(entry.peg);
+                }
+            }
+        }
+    }
+    for (const TraceStrips* strips : {&traceListX_, &traceListY_}) {
+        for (const std::vector<TraceEntry>& list : *strips) {
+            for (const TraceEntry& entry : list) {
+                Trace* trace = entry.trace;
+                if (trace != nullptr && seen.insert(trace).second) {
+                    trace->SetPlanted(false);
+                    // An entry that lost an end cannot be placed again: it is dropped.
+                    if (HasBothEnds(trace)) {
+                        traces.push_back(trace);
+                    }
+                }
+            }
+        }
+    }
+    MakeStrips(XStrips(), YStrips());
+}
+
+void Layer::Resize(int32_t width, int32_t height) {
+    for (PegWeb* web : webs_) {
+        web->Unplant();
+    }
+    // Copper listed outside the installed webs (planted while a web is being built or read)
+    // would otherwise stay flagged planted but vanish from the new arrays.
+    std::vector<LayerPeg*> strayPegs;
+    std::vector<Trace*> strayTraces;
+    TakeAllListed(strayPegs, strayTraces);
+    // A width at or below minus one strip would give no strip at all.
+    MakeStrips(std::max(1, width / kStripWidth + 1), std::max(1, height / kStripWidth + 1));
+    for (PegWeb* web : webs_) {
+        web->Plant();
+    }
+    for (LayerPeg* peg : strayPegs) {
+        PlantPeg(*peg);
+    }
+    for (Trace* trace : strayTraces) {
+        PlantTrace(*trace);
+    }
+}
+
+void Layer::DeleteLayer(Design& design) {
+    OpGather gather;
+    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    for (PegWeb* web : webs) {
+        web->ForAllPegs(gather);
+    }
+    for (PegWeb* web : webs) {
+        design.RemovePegWeb(web);
+        delete web;
+    }
+    // The webs are gone whatever layer their references named.
+    webs_.clear();
+    // Everything leaves the index while both ends of every trace are still alive; only then are
+    // the pegs and traces freed.
+    for (Trace* trace : gather.TraceSet()) {
+        UnplantTrace(*trace);
+    }
+    for (LayerPeg* peg : gather.PegSet()) {
+        UnplantPeg(*peg);
+        peg->SetLayerWeb(nullptr);
+        peg->SetSignalWeb(nullptr);
+    }
+    for (LayerPeg* peg : gather.PegSet()) {
+        delete peg;
+    }
+    for (Trace* trace : gather.TraceSet()) {
+        delete trace;
+    }
+}
+
+void Layer::DumpAllTraces() {
+    {
+        OpDump dump(nullptr);
+        ForAllPegs(dump);
+    }
+    for (PegWeb* web : webs_) {
+        web->SetInstalled(false);
+        if (web->MyPart() == nullptr) {
+            web->SetPeg(nullptr);
+            delete web;
+        }
+    }
+    webs_.clear();
+    // The copper of part webs stays alive with its parts but no longer stands on this layer.
+    std::vector<LayerPeg*> pegs;
+    std::vector<Trace*> traces;
+    TakeAllListed(pegs, traces);
+}
+
+// ---- Drawing and output ----
+
+void Layer::Draw(CTavrinView&) {
+    NotBuilt("Draw", "needs the web partition (issue 14), the drawing visitors (issue 13) and the "
+                     "board view's colour and flood primitives (issue 12)");
+}
+
+void Layer::DrawHoles(CTavrinView&) {
+    NotBuilt("DrawHoles", "needs the web partition (issue 14) and OpDrawHoles (issue 13)");
+}
+
+void Layer::DrawPinNames(CTavrinView&) {
+    for ([[maybe_unused]] Part* part : parts_) {
+        NotBuilt("DrawPinNames", "Part::DrawPinNames is not built yet (the parts issue)");
+    }
+}
+
+void Layer::SetColor(CTavrinView& view) const {
+    // An inverted plane is flooded in the path colour; what is drawn on it is the clearance.
+    if (plane_ && view.IsFullWidth() && view.AllowsPlaneInversion()) {
+        view.SetForegroundToBackground();
+        return;
+    }
+    view.SetStrokeColor(pathColor_);
+    view.SetFillColor(pathColor_);
+}
+
+void Layer::Write_DXF_Text(DXF_File&) {
+    for ([[maybe_unused]] Part* part : parts_) {
+        NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet (the parts issue)");
+    }
+}
+
+// ---- Checks and diagnostics ----
+
+namespace {
+
+// The owner slots of one pass: a snapshot of the web list whose entries turn null when a fix
+// deletes their web. Released when the pass ends, however it ends.
+class WebSnapshot {
+public:
+    explicit WebSnapshot(const std::list<PegWeb*>& webs) : slots_(webs.begin(), webs.end()) {
+        // The slots do not move from here on: the vector is never resized.
+        for (PegWeb*& slot : slots_) {
+            slot->Acquire(&slot);
+            ++acquired_;
+        }
+    }
+    ~WebSnapshot() {
+        for (std::size_t i = 0; i < acquired_; ++i) {
+            if (slots_[i] != nullptr) {
+                slots_[i]->Release(&slots_[i]);
+            }
+        }
+    }
+    WebSnapshot(const WebSnapshot&) = delete;
+    WebSnapshot& operator=(const WebSnapshot&) = delete;
+
+    std::vector<PegWeb*>& Slots() { return slots_; }
+
+private:
+    std::vector<PegWeb*> slots_;
+    std::size_t acquired_ = 0;
+};
+
+} // namespace
+
+void Layer::CheckAllTraces(TOpRoute& route, CTavrinView& view) {
+    OpCheckThermal thermal(route);
+    OpCleanup cleanup(view);
+    view.RouterDialogMessage(LStr255("Checking...").StringPtr());
+    do {
+        cleanup.ResetModified();
+        // A fix edits the web list (a join deletes the web it absorbs, a detour adds webs): the
+        // pass walks the webs there were when it began, skips those that have gone, and meets the
+        // new ones in the next pass.
+        WebSnapshot snapshot(webs_);
+        for (PegWeb*& slot : snapshot.Slots()) {
+            if (slot == nullptr) {
+                continue;
+            }
+            Trace* start = slot->AnyTrace();
+            do {
+                route.Reset();
+                slot->ForAllTraces(route, start);
+                PegWeb::CleanupWebs(cleanup);
+                if (slot == nullptr) {
+                    break;
+                }
+                start = slot->AnyTrace();
+            } while (route.StillWorking());
+            if (slot != nullptr) {
+                slot->ForAllPegs(thermal);
+            }
+            if (!route.StillWorking() && route.Break()) {
+                return;
+            }
+            PegWeb::CleanupWebs(cleanup);
+        }
+    } while (cleanup.Modified());
+}
+
+void Layer::ReportPegs() const {
+    std::ostream& out = DiagnosticStream();
+    auto report = [&out](const PegStrips& strips, const char* axis) {
+        std::size_t total = 0;
+        for (std::size_t strip = 0; strip < strips.size(); ++strip) {
+            const std::vector<PegEntry>& list = strips[strip];
+            if (list.empty()) {
+                continue;
+            }
+            out << axis << " Index " << strip << '\n';
+            for (const PegEntry& entry : list) {
+                out << "  " << entry.x << "  " << entry.y << '\n';
+            }
+            total += list.size();
+        }
+        out << "Total " << axis << ": " << total << '\n';
+    };
+    report(pegListX_, "X");
+    report(pegListY_, "Y");
+}
+
+void Layer::ReportTraces() const {
+    std::ostream& out = DiagnosticStream();
+    std::vector<const Trace*> entries;
+    for (const TraceStrips* strips : {&traceListX_, &traceListY_}) {
+        for (const std::vector<TraceEntry>& list : *strips) {
+            for (const TraceEntry& entry : list) {
+                entries.push_back(entry.trace);
+            }
+        }
+    }
+    out << "Trace count: " << entries.size() << '\n';
+    for (const Trace* trace : entries) {
+        if (!HasBothEnds(trace)) {
+            continue;
+        }
+        out << "  (" << trace->X1() << "," << trace->Y1() << ") (" << trace->X2() << ","
+            << trace->Y2() << ")\n";
+    }
+}

@@ -1,0 +1,315 @@
+// Layer: one layer of a layer group, with its webs, parts, settings and the strip index.
+#pragma once
+
+#include "geometry/Peg.h"
+#include "platform/framework/FrameworkTypes.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BigRect;
+class CTavrinView;
+class DXF_File;
+class Design;
+class LayerPeg;
+class Part;
+class PegOperation;
+class PegWeb;
+class Pin;
+class Signal;
+class SuperWeb;
+class TOpRoute;
+class Trace;
+class TraceOperation;
+
+// One layer of a layer group (copper, silk, solder mask, aux or rats nest) of a Design: the webs
+// drawn on it, the parts installed on it, its display and plane settings, and the strip index of
+// its pegs and traces that answers every neighbourhood query of the program.
+//
+// Ownership: the layer owns its strip arrays and its pad colour only. The webs belong to the
+// design or to their parts and the parts to the design; the layer lists them. Its group owns the
+// layer. Lengths are dots.
+//
+// The strip index cuts the board into strips kStripWidth dots wide across X and across Y; a
+// coordinate belongs to strip c / kStripWidth (truncated toward zero), clipped to the strips
+// there are, so copper left of or below the origin lies in strip 0 and copper beyond the board in
+// the last strip. Invariants:
+// - a planted peg (its planted flag set) stands exactly once in the X list of its x strip and
+//   exactly once in the Y list of its y strip; an unplanted peg stands in no list;
+// - a planted trace is listed in one axis only: by X when the number of X strips its bounds span
+//   is not larger than the number of Y strips, else by Y; it stands exactly once in every list of
+//   that axis from the strip of its low end to the strip of its high end;
+// - copper is unplanted before it moves or is deleted and planted again after; the index never
+//   recomputes positions by itself. There is at least one strip per axis.
+class Layer {
+public:
+    // Width of one strip: 0.4 inch.
+    static constexpr int32_t kStripWidth = 1016000;
+    // Half a strip: the reach of a neighbourhood query across the walked axis.
+    static constexpr int32_t kHalfStrip = kStripWidth / 2;
+    // Strips per axis of a new layer, until the design sizes it to its board.
+    static constexpr int kInitialStrips = 30;
+
+    // Layer `id` of its group in `design`: empty name, not visible, not selected, outer, no
+    // plane, no flood, default width and spacing 0, plane rings 20, 20 and 10 mil, black path
+    // colour, 30 by 30 empty strips.
+    Layer(int id, Design& design);
+    // Frees the strip arrays and the pad colour; webs and parts are left to their owners.
+    ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    // ---- Settings ----
+
+    Design& GetDesign() const { return *design_; }
+    // Position of the layer in its group, from 0.
+    int LayerID() const { return id_; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    // Drawn: always-visible, or the current layer.
+    bool Visible() const { return alwaysVisible_ || selected_; }
+    // The "Visible" setting alone.
+    bool AlwaysVisible() const { return alwaysVisible_; }
+    void SetVisible(bool visible) { alwaysVisible_ = visible; }
+    // The current layer of the design.
+    bool Selected() const { return selected_; }
+    void SetSelected(bool selected) { selected_ = selected; }
+    // Colour of traces and floods.
+    const RGBColor& GetTraceColor() const { return pathColor_; }
+    void SetTraceColor(const RGBColor& color) { pathColor_ = color; }
+    // Colour of this layer's pads; null means the view's own pad fill colour.
+    const RGBColor* PadColor() const { return padColor_.get(); }
+    void SetPadColor(const RGBColor& color);
+    int32_t DefaultWidth() const { return defaultWidth_; }
+    void SetDefaultWidth(int32_t width) { defaultWidth_ = width; }
+    int32_t DefaultSpacing() const { return defaultSpacing_; }
+    void SetDefaultSpacing(int32_t spacing) { defaultSpacing_ = spacing; }
+    // Front or back layer, as opposed to inner.
+    bool IsOuter() const { return outer_; }
+    void SetOuter(bool outer) { outer_ = outer; }
+    // The free area is copper: the flood setting, never on a plane.
+    bool CopperFlood() const { return copperFlood_ && !plane_; }
+    // Stores the setting; a plane layer keeps it off.
+    void SetCopperFlood(bool flood) { copperFlood_ = flood && !plane_; }
+
+    // ---- Planes ----
+
+    // A signal plane: a solid copper layer carrying one net.
+    bool IsSignalPlane() const { return plane_; }
+    int32_t AnnularRing() const { return annularRing_; }
+    int32_t VoidRing() const { return voidRing_; }
+    int32_t SurroundWidth() const { return surroundWidth_; }
+    void GetPlaneParameters(int32_t& annularRing, int32_t& voidRing, int32_t& surroundWidth) const;
+    // Name of the plane's net.
+    const std::string& PlaneSignal() const { return planeSignal_; }
+    void SetPlaneSignal(const std::string& name) { planeSignal_ = name; }
+    // Makes the layer a plane of `net` with the given rings (dots) and gives every pin pad on it
+    // its plane pad.
+    void MakeSignalPlane(Signal* net, int32_t annularRing, int32_t voidRing, int32_t surroundWidth);
+    // Makes the layer an ordinary one again and gives every pin pad its ordinary pad.
+    void MakeNoSignalPlane();
+    // Sets the plane flag and gives every pin pad its plane pad, without a net.
+    void SetSignalPlane(bool plane);
+
+    // ---- Strip arithmetic ----
+
+    int XStrips() const { return static_cast<int>(pegListX_.size()); }
+    int YStrips() const { return static_cast<int>(pegListY_.size()); }
+    // Clip a strip number to 0 .. count - 1.
+    void ClipX(int& strip) const;
+    void ClipY(int& strip) const;
+    // The strip of a coordinate, clipped.
+    int StripX(int32_t x) const;
+    int StripY(int32_t y) const;
+    // The two strips nearest to the point's coordinate: its own strip and the neighbour on the
+    // nearer side (the upper one from half a strip on), clipped; they cover every coordinate
+    // within half a strip of it.
+    void FindXRange(const Peg& point, int& low, int& high) const;
+    void FindYRange(const Peg& point, int& low, int& high) const;
+    // The low end of a search from `c`: its strip, less one below the strip's middle; clipped.
+    int MinIndexX(int32_t c) const;
+    int MinIndexY(int32_t c) const;
+    // The high end of a search to `c`: its strip, plus one beyond the strip's middle; clipped.
+    int MaxIndexX(int32_t c) const;
+    int MaxIndexY(int32_t c) const;
+
+    // The same arithmetic for any strip count (at least 1); the name and origin layers share it.
+    static int StripOf(int32_t c, int count);
+    static void NearStrips(int32_t c, int count, int& low, int& high);
+    static int MinIndex(int32_t c, int count);
+    static int MaxIndex(int32_t c, int count);
+
+    // True when the trace is listed by X strips (its X span is not wider than its Y span).
+    bool ListedByX(const Trace& trace) const;
+
+    // ---- The strip lists (copies, in list order) ----
+
+    std::vector<LayerPeg*> PegListX(int strip) const;
+    std::vector<LayerPeg*> PegListY(int strip) const;
+    std::vector<Trace*> TraceListX(int strip) const;
+    std::vector<Trace*> TraceListY(int strip) const;
+
+    // ---- Planting ----
+    //
+    // Each marks the design dirty when it changes the index.
+
+    // Lists the peg at its position; nothing when it is planted already.
+    void PlantPeg(LayerPeg& peg);
+    // Removes every entry of the peg from the lists of its position; nothing when not planted.
+    void UnplantPeg(LayerPeg& peg);
+    // Lists the trace over its span; nothing when it is planted already. Both ends must be set.
+    void PlantTrace(Trace& trace);
+    // Removes every entry of the trace from the lists of its span; nothing when not planted.
+    void UnplantTrace(Trace& trace);
+    // True when the peg stands exactly once in the X and in the Y list of its position.
+    bool IsPlanted(const LayerPeg& peg) const;
+    // True when every list of the trace's span holds it exactly once.
+    bool IsPlanted(const Trace& trace) const;
+
+    // ---- Neighbourhood queries ----
+
+    // Visits the pegs within half a strip of `point` across the axis holding fewer pegs there
+    // (Y on a tie) and less than a strip from it along that axis, strip by strip in list order;
+    // nothing when either axis holds no peg near the point. Break is asked after each visit.
+    void ForAllNeighborPegs(const Peg& point, PegOperation& op) const;
+    // Visits every trace listed in the two X strips, then the two Y strips, nearest to `point`
+    // (a trace listed in both strips of a range is visited twice); Break is not asked. Entries
+    // without both end pegs are dropped from the index on the way.
+    void ForAllNeighborTraces(const Peg& point, TraceOperation& op);
+    // The first trace of another web (null: the peg's own web) and not of a flood web that the
+    // peg interferes with; null when none.
+    Trace* FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const;
+    // The first trace of another web (null: the trace's web) and not of a flood web that crosses
+    // the trace; null when none.
+    Trace* FirstCrossingTrace(const Trace& trace, const PegWeb* web) const;
+    // The first peg of another web (null: the trace's web) and not of a flood web that the trace
+    // comes too near; null when none.
+    LayerPeg* FirstInterPeg(const Trace& trace, const PegWeb* web) const;
+    // The peg a design-file peg reference names at `point`: for index 0, -1, -2, ... the peg of
+    // that rank among the pegs exactly at the point in LayerPegsComp order (only those of
+    // sub-design `subDesign` when it is above 0); for index 1 and above the peg at the point that
+    // carries that ID. Null when there is none.
+    LayerPeg* IndexedPegAt(const Peg& point, int index, int subDesign) const;
+    // Appends the pin of every pin pad in the square of half-side `radius` about `point` (edges
+    // included) whose signal web is not `signalWeb`.
+    void GatherNearbyPegs(std::list<Pin*>& pins, const Peg& point, int32_t radius,
+                          const SuperWeb* signalWeb) const;
+
+    // ---- Webs and parts ----
+
+    const std::list<PegWeb*>& Webs() const { return webs_; }
+    // Installed parts, in installation order; not owned. Plain pointers until the part handles
+    // exist: UnInstallPart must run before a part goes.
+    const std::list<Part*>& Parts() const { return parts_; }
+    // Lists the web unless it is installed already, and marks it installed; plants nothing.
+    void InstallWeb(PegWeb& web);
+    // Takes an installed web off the list and clears its mark; unplants nothing.
+    void UnInstallWeb(PegWeb& web);
+    // Installs and plants each web.
+    void InsertWebs(std::list<PegWeb*>& webs);
+    // Unplants and uninstalls every web and moves them all to the end of `out`.
+    void ExtractAllWebs(std::list<PegWeb*>& out);
+    void InstallPart(Part& part);
+    // Removes every entry of the part.
+    void UnInstallPart(Part& part);
+    // Makes the layer number `id` of its group and stamps the index into every installed web.
+    void ReIndex(int id);
+    // Walks every installed web in list order; a stop ends the walk of that web only.
+    void ForAllPegs(PegOperation& op);
+    // Appends every web that is a closed outline.
+    void FindLoops(std::list<PegWeb*>& loops) const;
+    // Toggles every freehand web lying in `area` in and out of `selection` and redraws it.
+    void SelectPegWebs(std::list<PegWeb*>& selection, const BigRect& area, CTavrinView& view);
+    // Builds the clearance contours of the webs inside `outline` into `part`.
+    void MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part);
+    // No web is installed.
+    bool IsEmpty() const { return webs_.empty(); }
+    // Some trace is listed.
+    bool HasTraces() const;
+
+    // ---- Whole-layer changes ----
+
+    // Sizes the strip index to a board of `width` by `height` dots (width / kStripWidth + 1
+    // strips across X, at least one) and lists everything that was listed again.
+    void Resize(int32_t width, int32_t height);
+    // Destroys the webs, pegs and traces of the layer (taking the webs out of `design`); the
+    // layer is left empty. Not undoable: the undo log must hold nothing that points here.
+    void DeleteLayer(Design& design);
+    // Deletes the freehand copper of the layer and destroys its webs; webs of parts stay with
+    // their parts. The web list and the strip index are left empty.
+    void DumpAllTraces();
+
+    // ---- Drawing and output ----
+
+    void Draw(CTavrinView& view);
+    void DrawHoles(CTavrinView& view);
+    void DrawPinNames(CTavrinView& view);
+    // Makes the layer's colour the view's drawing colour (the background colour for an inverted
+    // plane).
+    void SetColor(CTavrinView& view) const;
+    // The DXF text (name and value labels) of the installed parts.
+    void Write_DXF_Text(DXF_File& file);
+
+    // ---- Checks and diagnostics ----
+
+    // The interference check of the layer's traces, web by web, driving `route`; ends at once
+    // when the user stops the check.
+    void CheckAllTraces(TOpRoute& route, CTavrinView& view);
+    // Lists the peg strips on the diagnostic stream.
+    void ReportPegs() const;
+    // Lists every trace entry of the strips on the diagnostic stream.
+    void ReportTraces() const;
+
+private:
+    // An entry keeps the position its object was planted at: planted copper does not move, so
+    // the searches pass over distant entries without reaching into the objects.
+    struct PegEntry {
+        LayerPeg* peg;
+        int32_t x;
+        int32_t y;
+    };
+    struct TraceEntry {
+        Trace* trace;
+        int32_t minX;
+        int32_t maxX;
+        int32_t minY;
+        int32_t maxY;
+    };
+    using PegStrips = std::vector<std::vector<PegEntry>>;
+    using TraceStrips = std::vector<std::vector<TraceEntry>>;
+
+    // Makes both axes `xStrips` by `yStrips` empty strips.
+    void MakeStrips(int xStrips, int yStrips);
+    // The strip range of a trace in the axis it is listed in, and that axis's lists.
+    TraceStrips& TraceAxis(const Trace& trace, int& low, int& high);
+    const TraceStrips& TraceAxis(const Trace& trace, int& low, int& high) const;
+    // Takes everything still listed out of the index, clearing the planted flags; returns the
+    // pegs and traces in list order, each once.
+    void TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces);
+
+    Design* design_;
+    std::string name_;
+    int id_;
+    bool alwaysVisible_ = false;
+    bool selected_ = false;
+    RGBColor pathColor_{};
+    std::unique_ptr<RGBColor> padColor_;
+    int32_t defaultWidth_ = 0;
+    int32_t defaultSpacing_ = 0;
+    bool plane_ = false;
+    bool outer_ = true;
+    bool copperFlood_ = false;
+    int32_t annularRing_;
+    int32_t voidRing_;
+    int32_t surroundWidth_;
+    std::list<PegWeb*> webs_;
+    std::list<Part*> parts_;
+    std::string planeSignal_;
+    PegStrips pegListX_;
+    PegStrips pegListY_;
+    TraceStrips traceListX_;
+    TraceStrips traceListY_;
+};

@@ -1,0 +1,4 @@
+// The layer visitor base.
+#include "geometry/LayerOp.h"
+
+LayerOp::~LayerOp() = default;

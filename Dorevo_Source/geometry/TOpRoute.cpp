@@ -1,0 +1,8 @@
+// The interference check's trace visitor.
+#include "geometry/TOpRoute.h"
+
+#include <stdexcept>
+
+void TOpRoute::Op(Trace&) {
+    throw std::logic_error("TOpRoute::Op: the trace interference check is not built yet");
+}

@@ -1,0 +1,74 @@
+// The output visitors: the peg walks that write copper into the fabrication files.
+#pragma once
+
+#include "geometry/PegOperation.h"
+
+class DXF_File;
+class GerberFile;
+class PostscriptFile;
+
+// Each visitor holds the file it writes (not owned) for one walk. Only what the model calls is
+// declared so far; the fabrication-output work builds their Op, which until then refuses with
+// std::logic_error.
+
+// Registers the apertures that a layer's writing pass will select.
+class OpSetupGerberLayer : public PegOperation {
+public:
+    explicit OpSetupGerberLayer(GerberFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    [[maybe_unused]] GerberFile* file_;
+};
+
+// Draws each arriving trace into a Gerber file.
+class OpWriteGerberTraces : public PegOperation {
+public:
+    explicit OpWriteGerberTraces(GerberFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    [[maybe_unused]] GerberFile* file_;
+};
+
+// Draws each arriving trace into an EPS file.
+class OpWritePostScriptTraces : public PegOperation {
+public:
+    explicit OpWritePostScriptTraces(PostscriptFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    [[maybe_unused]] PostscriptFile* file_;
+};
+
+// Writes each arriving trace as a DXF line.
+class OpPlotDXF : public PegOperation {
+public:
+    explicit OpPlotDXF(DXF_File& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    [[maybe_unused]] DXF_File* file_;
+};
+
+// Writes the isolation-milling passes of traces, or the drill holes, into an sCAM file, mirrored
+// about `mirrorX` (dots) when asked.
+class OpPlotSCAM : public PegOperation {
+public:
+    OpPlotSCAM(DXF_File& file, bool mirror, int mirrorX)
+        : file_(&file), mirror_(mirror), mirrorX_(mirrorX) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    // True writes drill holes, false traces.
+    void SetHoles(bool holes) { holes_ = holes; }
+
+private:
+    [[maybe_unused]] DXF_File* file_;
+    [[maybe_unused]] bool mirror_;
+    [[maybe_unused]] int mirrorX_;
+    [[maybe_unused]] bool holes_ = false;
+};

@@ -1,0 +1,180 @@
+// Benchmarks of a layer's strip index: neighbour pegs, the interference searches and planting, on
+// boards of growing size at one copper density.
+#include "design/Design.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Trace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kInch = 2540000;
+constexpr int32_t kMil = 2540;
+// The copper grid: traces run along its lines, so a point midway between lines keeps 25 mil from
+// every centre line and a probe there interferes with nothing (its search walks the whole range).
+constexpr int32_t kGrid = 50 * kMil;
+// 100,000 traces and 200,000 pegs on 20 x 20 inch.
+constexpr int kTracesPerSquareInch = 250;
+
+// A web pointer no copper of the board points at: the "other web" of the interference searches,
+// which only compare it.
+const PegWeb* ForeignWeb() {
+    alignas(PegWeb) static unsigned char storage[sizeof(PegWeb)];
+    return reinterpret_cast<const PegWeb*>(storage);
+}
+
+// A planted board: Manhattan traces 10 mil wide with 10 mil spacing, up to a quarter inch long,
+// on the grid, each with its own two end pegs.
+struct Board {
+    explicit Board(int inches) : layer(0, design) {
+        const int32_t size = inches * kInch;
+        layer.Resize(size, size);
+        const int lines = size / kGrid;
+        std::mt19937 random(20260101u + static_cast<unsigned>(inches));
+        std::uniform_int_distribution<int> line(0, lines - 1);
+        std::uniform_int_distribution<int> length(1, 5);
+        std::uniform_int_distribution<int> coin(0, 1);
+        const int traceCount = kTracesPerSquareInch * inches * inches;
+        for (int i = 0; i < traceCount; ++i) {
+            const int32_t x = line(random) * kGrid;
+            const int32_t y = line(random) * kGrid;
+            const int32_t run = length(random) * kGrid;
+            const bool horizontal = coin(random) != 0;
+            LayerPeg* a = NewPeg(x, y);
+            LayerPeg* b = NewPeg(horizontal ? x + run : x, horizontal ? y : y + run);
+            traces.push_back(std::make_unique<Trace>(a, b, 10 * kMil, 10 * kMil));
+            a->AddTrace(traces.back().get());
+            b->AddTrace(traces.back().get());
+            layer.PlantPeg(*a);
+            layer.PlantPeg(*b);
+            layer.PlantTrace(*traces.back());
+        }
+        for (int i = 0; i < 4096; ++i) {
+            const Peg point(line(random) * kGrid + kGrid / 2, line(random) * kGrid + kGrid / 2);
+            queries.push_back(point);
+            probes.push_back(std::make_unique<LayerPeg>());
+            probes.back()->SetPosition(point);
+        }
+    }
+    ~Board() {
+        for (auto& trace : traces) {
+            layer.UnplantTrace(*trace);
+        }
+        for (auto& peg : pegs) {
+            layer.UnplantPeg(*peg);
+        }
+    }
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    LayerPeg* NewPeg(int32_t x, int32_t y) {
+        pegs.push_back(std::make_unique<LayerPeg>());
+        pegs.back()->SetPosition(x, y);
+        return pegs.back().get();
+    }
+
+    Design design;
+    Layer layer;
+    std::vector<std::unique_ptr<LayerPeg>> pegs;
+    std::vector<std::unique_ptr<Trace>> traces;
+    // Points midway between grid lines, and unplanted pegs standing on them.
+    std::vector<Peg> queries;
+    std::vector<std::unique_ptr<LayerPeg>> probes;
+};
+
+Board& BoardOf(int inches) {
+    static std::map<int, std::unique_ptr<Board>> boards;
+    std::unique_ptr<Board>& board = boards[inches];
+    if (board == nullptr) {
+        board = std::make_unique<Board>(inches);
+    }
+    return *board;
+}
+
+class OpCount : public PegOperation {
+public:
+    void Op(LayerPeg&, Trace*) override { ++count; }
+    long count = 0;
+};
+
+void BM_ForAllNeighborPegs(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    long visited = 0;
+    for (auto _ : state) {
+        OpCount count;
+        board.layer.ForAllNeighborPegs(board.queries[next++ % board.queries.size()], count);
+        visited += count.count;
+    }
+    state.counters["pegs"] = static_cast<double>(board.pegs.size());
+    state.counters["visited"] =
+        benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstInterTrace(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    long found = 0;
+    for (auto _ : state) {
+        const LayerPeg& probe = *board.probes[next++ % board.probes.size()];
+        Trace* hit = board.layer.FirstInterTrace(probe, ForeignWeb());
+        benchmark::DoNotOptimize(hit);
+        found += hit != nullptr ? 1 : 0;
+    }
+    state.counters["traces"] = static_cast<double>(board.traces.size());
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_FirstInterPeg(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    // Unplanted probe traces between grid lines, a tenth of an inch long.
+    std::vector<std::unique_ptr<LayerPeg>> ends;
+    std::vector<std::unique_ptr<Trace>> probes;
+    for (const Peg& point : board.queries) {
+        ends.push_back(std::make_unique<LayerPeg>());
+        ends.back()->SetPosition(point);
+        ends.push_back(std::make_unique<LayerPeg>());
+        ends.back()->SetPosition(point.X() + 2 * kGrid, point.Y());
+        probes.push_back(std::make_unique<Trace>(ends[ends.size() - 2].get(), ends.back().get(),
+                                                 10 * kMil, 10 * kMil));
+    }
+    std::size_t next = 0;
+    long found = 0;
+    for (auto _ : state) {
+        LayerPeg* hit = board.layer.FirstInterPeg(*probes[next++ % probes.size()], ForeignWeb());
+        benchmark::DoNotOptimize(hit);
+        found += hit != nullptr ? 1 : 0;
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_UnplantAndPlantTrace(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        Trace& trace = *board.traces[next++ % board.traces.size()];
+        board.layer.UnplantTrace(trace);
+        board.layer.UnplantPeg(*trace.Peg1());
+        board.layer.UnplantPeg(*trace.Peg2());
+        board.layer.PlantPeg(*trace.Peg1());
+        board.layer.PlantPeg(*trace.Peg2());
+        board.layer.PlantTrace(trace);
+    }
+}
+
+// Board sides in inches; the density is the same on each.
+BENCHMARK(BM_ForAllNeighborPegs)->Arg(10)->Arg(20)->Arg(40);
+BENCHMARK(BM_FirstInterTrace)->Arg(10)->Arg(20)->Arg(40);
+BENCHMARK(BM_FirstInterPeg)->Arg(10)->Arg(20)->Arg(40);
+BENCHMARK(BM_UnplantAndPlantTrace)->Arg(10)->Arg(20)->Arg(40);
+
+} // namespace

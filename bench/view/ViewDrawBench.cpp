@@ -1,0 +1,148 @@
+// One full redraw of a dense board through the board view's primitives onto a full-HD image: at a
+// zoom that shows the whole board, and at one that shows a tenth of it, where culling must cut the
+// work. The budget is one 60 Hz frame (16.7 ms).
+#include "view/CTavrinView.h"
+
+#include "platform/draw/PixelImage.h"
+#include "platform/draw/PixelPort.h"
+#include "platform/framework/Layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidthPixels = 1920;
+constexpr int32_t kHeightPixels = 1080;
+// The board: 16 x 9 inches, 2540 dots a mil.
+constexpr int32_t kMil = 2540;
+constexpr int32_t kBoardWidth = 16000 * kMil;
+constexpr int32_t kBoardHeight = 9000 * kMil;
+constexpr int kCellsAcross = 40;
+constexpr int kCellsUp = 25;
+constexpr int kTracesPerPath = 100;
+constexpr int kPadsAcross = 200;
+constexpr int kPadsUp = 100;
+
+struct Segment {
+    Peg a;
+    Peg b;
+    int32_t width;
+};
+
+// 1000 paths of 100 traces, one in each cell of a 40 x 25 grid: a zigzag of horizontal runs and
+// short rises, drawn end to end as a path is (100,000 traces in all).
+std::vector<Segment> Traces() {
+    std::vector<Segment> traces;
+    traces.reserve(kCellsAcross * kCellsUp * kTracesPerPath);
+    const int32_t cellWidth = kBoardWidth / kCellsAcross;
+    const int32_t cellHeight = kBoardHeight / kCellsUp;
+    const int32_t rise = cellHeight / (kTracesPerPath / 2 + 2);
+    for (int i = 0; i < kCellsAcross; ++i) {
+        for (int j = 0; j < kCellsUp; ++j) {
+            const int32_t left = i * cellWidth + cellWidth / 10;
+            const int32_t right = (i + 1) * cellWidth - cellWidth / 10;
+            int32_t y = j * cellHeight + rise;
+            Peg at(left, y);
+            const int32_t width = (6 + (i + j) % 4 * 2) * kMil;
+            for (int k = 0; k < kTracesPerPath; ++k) {
+                Peg next =
+                    k % 2 == 0 ? Peg(at.X() == left ? right : left, y) : Peg(at.X(), y += rise);
+                traces.push_back({at, next, width});
+                at = next;
+            }
+        }
+    }
+    return traces;
+}
+
+// A view of 1920 x 1080 pixels with its zoom set as the zoom operations set it.
+class BenchView : public CTavrinView {
+public:
+    explicit BenchView(LStream* stream) : CTavrinView(stream) {
+        fullWidth_ = true;
+        solidPads_ = true;
+        boardWidth_ = kBoardWidth;
+        boardHeight_ = kBoardHeight;
+    }
+
+    // Shows `fraction` of the board's area, centred.
+    void ZoomToFraction(double fraction) {
+        const double whole = std::max(static_cast<double>(kBoardWidth) / kWidthPixels,
+                                      static_cast<double>(kBoardHeight) / kHeightPixels);
+        exactDotsPerPixel_ = whole * std::sqrt(fraction);
+        dotsPerPixel_ = static_cast<int32_t>(std::lround(exactDotsPerPixel_));
+        const int32_t imageWidth = std::max(kWidthPixels, kBoardWidth / dotsPerPixel_);
+        const int32_t imageHeight = std::max(kHeightPixels, kBoardHeight / dotsPerPixel_);
+        ResizeImageTo(imageWidth, imageHeight, false);
+        imageTop_ = imageHeight * dotsPerPixel_;
+        ScrollImageTo((imageWidth - kWidthPixels) / 2, (imageHeight - kHeightPixels) / 2, false);
+    }
+};
+
+enum Part { kAll = 0, kTracesOnly = 1, kPadsOnly = 2 };
+
+void Redraw(BenchView& view, const std::vector<Segment>& traces, int64_t part) {
+    view.EnterDorevo(1.0);
+    view.SetStrokeColor({0xC000, 0x2000, 0x2000});
+    if (part != kPadsOnly) {
+        for (const Segment& trace : traces) {
+            view.DrawFatLine(trace.a, trace.b, trace.width);
+        }
+        view.FinishLine();
+    }
+    if (part == kTracesOnly) {
+        view.ExitDorevo();
+        return;
+    }
+    const int32_t stepX = kBoardWidth / kPadsAcross;
+    const int32_t stepY = kBoardHeight / kPadsUp;
+    for (int i = 0; i < kPadsAcross; ++i) {
+        for (int j = 0; j < kPadsUp; ++j) {
+            const Peg centre(i * stepX + stepX / 2, j * stepY + stepY / 2);
+            const int flags = (i + j) % 7 == 0 ? 0x4 : 0;
+            switch ((i + j) % 3) {
+            case 0:
+                view.DrawCircle(centre, 60 * kMil, flags, 1.0f);
+                break;
+            case 1:
+                view.DrawCenterRectangle(centre, 60 * kMil, 40 * kMil, 0, flags, 1.0f);
+                break;
+            default:
+                view.DrawOval(centre, 80 * kMil, 50 * kMil, 90, flags, 1.0f);
+                break;
+            }
+        }
+    }
+    view.ExitDorevo();
+}
+
+void BM_BoardRedraw(benchmark::State& state) {
+    const std::vector<Segment> traces = Traces();
+    PixelImage image(kWidthPixels, kHeightPixels);
+    PixelPort port(image);
+    const LayoutPane layout{.classID = CTavrinView::class_ID,
+                            .frame = {0, 0, kWidthPixels, kHeightPixels}};
+    LStream stream(layout, nullptr, nullptr);
+    BenchView view(&stream);
+    view.SetPort(&port);
+    view.ZoomToFraction(1.0 / static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        image.Fill(0xFFFFFFFF);
+        Redraw(view, traces, state.range(1));
+    }
+    state.counters["traces"] = static_cast<double>(traces.size());
+    state.counters["pads"] = kPadsAcross * kPadsUp;
+}
+
+// The first argument is the part of the board shown: 1 whole, 10 a tenth of its area. The second
+// draws everything (0), the traces alone (1) or the pads alone (2).
+BENCHMARK(BM_BoardRedraw)
+    ->ArgNames({"shown", "part"})
+    ->ArgsProduct({{1, 10}, {kAll, kTracesOnly, kPadsOnly}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,251 @@
+// Private to platform/gtk: the backend's state, the GTK window of each framework window, the
+// native widgets that show the framework's controls, alerts and the clipboard.
+#pragma once
+
+#include "platform/core/AlertService.h"
+#include "platform/core/Clipboard.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/PlatformBackend.h"
+#include "platform/gtk/GtkEventQueue.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GtkBackendImpl;
+class LMenu;
+class LPane;
+class LWindow;
+class PixelBackingStore;
+
+// Runs a GTK callback's body: an exception may not cross GTK's C frames, so it is kept and
+// thrown again from the framework's loop.
+template <class Body> void Guarded(GtkBackendImpl& backend, Body&& body);
+
+// The native widget that shows one framework control (or a scroller's bars), and what it shows
+// now, so that only changes reach GTK.
+struct MirroredControl {
+    enum class Kind {
+        PushButton,
+        CheckBox,
+        RadioButton,
+        BevelButton,
+        PopupButton,
+        Tabs,
+        StaticText,
+        GroupBox,
+        EditField,
+        Scroller
+    };
+
+    Kind kind = Kind::PushButton;
+    GtkWidget* widget = nullptr;      // in the controls layer (scrollers: the vertical bar)
+    GtkWidget* second = nullptr;      // a radio button's hidden partner; a scroller's other bar
+    std::vector<std::string> items{}; // a popup's items or the tabs shown
+
+    // What the widget shows now, so that only changes reach GTK (every change makes GTK lay out
+    // and paint again).
+    Rect frame{};
+    bool visible = false;
+    bool enabled = true;
+    std::string text{};
+    int64_t state = -1;
+    Rect secondFrame{};
+};
+
+// The GTK window of one framework window: a toplevel with the menu bar (regular windows) over the
+// content. The content stacks the drawing area that shows the backing store and its overlay, the
+// native controls at the panes' frames, an input layer over both that takes every click for the
+// framework's dispatcher, and the scroll bars, which GTK moves itself.
+class GtkNative final : public NativeWindow {
+public:
+    GtkNative(GtkBackendImpl& backend, LWindow& window, uint64_t serial);
+    ~GtkNative() override;
+    GtkNative(const GtkNative&) = delete;
+    GtkNative& operator=(const GtkNative&) = delete;
+
+    void BoundsChanged() override;
+    void TitleChanged() override;
+    void VisibilityChanged() override;
+    void OrderChanged() override;
+    void ContentChanged(const Rect& portRect) override;
+
+    LWindow& Window() const { return mWindow; }
+    uint64_t Serial() const { return mSerial; }
+    GtkWidget* Toplevel() const { return mToplevel; }
+    GdkWindow* InputWindow() const;
+    void Detach() { mBackend = nullptr; }
+
+    // The controls: a pane drawn as a standard pane gets (or updates) its widget; Sync brings
+    // every widget in step with its pane and drops those whose panes are gone.
+    void MirrorDrawn(LPane& pane);
+    void SyncControls();
+    // The menu bar in step with the framework's (rebuilt when its menus changed shape).
+    void SyncMenuBar();
+    void SetCursor(GdkCursor* cursor);
+
+private:
+    friend class GtkBackendImpl;
+
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
+    static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean OnFocusIn(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean OnConfigure(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void OnAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+    static void OnScrollBar(GtkRange* range, gpointer self);
+    static void OnMenuShow(GtkWidget* menu, gpointer self);
+    static void OnMenuItem(GtkMenuItem* item, gpointer self);
+
+    Point LocalToGlobal(double x, double y) const;
+    void ReportGeometry();
+    int MenuBarHeight() const;
+    void ApplyLayer();
+    void ApplyBounds();
+    void UpdateControl(LPane& pane, MirroredControl& mirror);
+    MirroredControl MakeControl(LPane& pane, MirroredControl::Kind kind);
+    void DestroyControl(MirroredControl& mirror);
+    void BuildMenuBar();
+
+    GtkBackendImpl* mBackend;
+    LWindow& mWindow;
+    uint64_t mSerial;
+    PixelBackingStore* mStore = nullptr;
+    WindowLayer mLayer = WindowLayer::Regular;
+    GtkWidget* mToplevel = nullptr;
+    GtkWidget* mMenuBar = nullptr;
+    GtkWidget* mDrawing = nullptr;
+    GtkWidget* mControls = nullptr;
+    GtkWidget* mInput = nullptr;
+    GtkWidget* mBars = nullptr;
+    std::vector<uint32_t> mScreen;
+    Rect mReported{};  // the content's place on the screen as GTK last told it
+    Rect mRequested{}; // the bounds last asked of GTK
+    std::map<LPane*, MirroredControl> mControlsByPane;
+    std::map<GtkWidget*, LPane*> mBarOwners;
+    std::string mMenuShape; // what the menu bar was built from
+    std::vector<std::vector<GtkWidget*>> mMenuItems;
+    bool mUpdatingWidgets = false;
+};
+
+// Alerts as GTK message dialogs, modal over the active window.
+class GtkAlertService final : public platform::AlertService {
+public:
+    explicit GtkAlertService(GtkBackendImpl& backend) : mBackend(backend) {}
+    int Show(const platform::Alert& alert) override;
+
+private:
+    GtkBackendImpl& mBackend;
+};
+
+// The desktop's clipboard. Text goes as UTF-8 text, the picture flavours as PNG and SVG images,
+// any other flavour under a type of this program's own. Clearing forgets what another program
+// offered without taking it from that program; what this program put there is answered from
+// memory while it owns the clipboard.
+class GtkClipboardService final : public platform::Clipboard {
+public:
+    GtkClipboardService();
+    ~GtkClipboardService() override;
+    GtkClipboardService(const GtkClipboardService&) = delete;
+    GtkClipboardService& operator=(const GtkClipboardService&) = delete;
+
+    void Clear() override;
+    void SetData(platform::ScrapFlavour flavour, std::string bytes) override;
+    std::optional<std::string> GetData(platform::ScrapFlavour flavour) const override;
+
+private:
+    static void OnGet(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer self);
+    static void OnClear(GtkClipboard*, gpointer self);
+    static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer self);
+    void Offer();
+
+    GtkClipboard* mClipboard;
+    GObject* mOwner;
+    std::map<platform::ScrapFlavour, std::string> mData;
+    bool mOwned = false;         // the desktop's clipboard holds what mData holds
+    bool mForeignHidden = false; // cleared: another program's offer is not read
+    gulong mOwnerHandler = 0;
+};
+
+// The backend's state and its loops.
+class GtkBackendImpl {
+public:
+    GtkBackendImpl();
+    ~GtkBackendImpl();
+    GtkBackendImpl(const GtkBackendImpl&) = delete;
+    GtkBackendImpl& operator=(const GtkBackendImpl&) = delete;
+
+    bool GetNextEvent(EventRecord& outEvent, EventWait wait);
+    MouseTrackingResult TrackMouse(Point& outGlobal, uint16_t& outModifiers);
+    uint32_t Ticks() const;
+    void Delay(uint32_t ticks);
+    const InputState& State() const { return queue.State(); }
+
+    std::unique_ptr<NativeWindow> CreateNative(LWindow& window);
+    void Forget(GtkNative* native);
+    GtkNative* Find(uint64_t serial) const;
+    GtkNative* NativeFor(const LWindow* window) const;
+    // The GTK window a dialog of ours goes over: the active window's.
+    GtkWindow* DialogParent() const;
+
+    Rect ScreenBounds() const;
+    void SetCursor(ResIDT cursorID);
+    int16_t PopupMenu(const LMenu& menu, int16_t currentItem, Point globalTopLeft);
+    void DrawStandardPane(LPane& pane);
+    void Beep();
+    void MenusChanged() { menusDirty = true; }
+    // Native controls and menu bars in step with the framework.
+    void SyncAll();
+    bool ChooseFile(bool save, const std::string& text, std::filesystem::path& outPath);
+    bool ChooseColor(const std::string& prompt, RGBColor& ioColor);
+
+    // Input from GTK callbacks.
+    void RememberTrigger(const GdkEvent* event);
+    uint16_t ModifiersOf(guint state) const;
+    void Fail(std::exception_ptr failure);
+
+    GtkEventQueue queue;
+    bool menusDirty = true;
+    bool menuOpening = false;
+
+private:
+    void RethrowFailure();
+    void Pump();
+    void BlockOnce(int64_t timeoutMs);
+    bool IdleWorkWaiting() const;
+    bool ReadPointer(InputState& outState) const;
+    GtkNative* PointerWindow() const;
+
+    std::vector<GtkNative*> mNatives;
+    uint64_t mNextSerial = 1;
+    std::exception_ptr mFailure;
+    GdkEvent* mTrigger = nullptr;
+    int64_t mStartMicros;
+    ResIDT mCursorID = -1;
+    GdkCursor* mCursor = nullptr;
+    GtkCssProvider* mCss = nullptr;
+    uint64_t mPressedWindow = 0;
+
+public:
+    void SetPressedWindow(uint64_t serial) { mPressedWindow = serial; }
+    GdkCursor* Cursor() const { return mCursor; }
+
+    GtkAlertService alerts;
+    GtkClipboardService clipboard;
+};
+
+template <class Body> void Guarded(GtkBackendImpl& backend, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        backend.Fail(std::current_exception());
+    }
+}

@@ -1,0 +1,246 @@
+// The desktop's services: alerts, the clipboard, the file choosers and the colour chooser. Each
+// dialog runs modally in GTK's own nested loop until answered; input to the other windows is
+// refused meanwhile.
+#include "platform/gtk/GtkInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The types each flavour is offered and read as, preferred first.
+const std::vector<std::string>& TextTargets() {
+    static const std::vector<std::string> targets{"UTF8_STRING", "text/plain;charset=utf-8",
+                                                  "text/plain", "STRING", "TEXT"};
+    return targets;
+}
+
+std::vector<std::string> TargetsOf(platform::ScrapFlavour flavour) {
+    if (flavour == platform::kTextFlavour) {
+        return TextTargets();
+    }
+    if (flavour == platform::kPNGFlavour) {
+        return {"image/png"};
+    }
+    if (flavour == platform::kSVGFlavour) {
+        return {"image/svg+xml"};
+    }
+    char code[9];
+    g_snprintf(code, sizeof code, "%08x", flavour);
+    return {std::string("application/x-tavrin-") + code};
+}
+
+// Text from elsewhere may end its lines with CR LF or CR; the program's text uses LF.
+std::string NormaliseLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int GtkAlertService::Show(const platform::Alert& alert) {
+    GtkMessageType type = GTK_MESSAGE_ERROR;
+    switch (alert.kind) {
+    case platform::AlertKind::Stop:
+        type = GTK_MESSAGE_ERROR;
+        break;
+    case platform::AlertKind::Note:
+        type = GTK_MESSAGE_INFO;
+        break;
+    case platform::AlertKind::CautionOkCancel:
+    case platform::AlertKind::CautionOk:
+        type = GTK_MESSAGE_WARNING;
+        break;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(mBackend.DialogParent(), GTK_DIALOG_MODAL, type,
+                                               GTK_BUTTONS_NONE, "%s", alert.message.c_str());
+    if (!alert.explanation.empty()) {
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                                 alert.explanation.c_str());
+    }
+    bool twoButtons = alert.kind == platform::AlertKind::CautionOkCancel;
+    if (twoButtons) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL);
+    }
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                    platform::DefaultAlertButton(alert.kind) == platform::kAlertOk
+                                        ? GTK_RESPONSE_OK
+                                        : GTK_RESPONSE_CANCEL);
+    gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    if (response == GTK_RESPONSE_OK) {
+        return platform::kAlertOk;
+    }
+    // Closing an alert of one button answers it; closing a confirmation cancels.
+    return twoButtons ? platform::kAlertCancel : platform::kAlertOk;
+}
+
+GtkClipboardService::GtkClipboardService()
+    : mClipboard(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)),
+      mOwner(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr))) {
+    g_object_set_data(mOwner, "service", this);
+    mOwnerHandler = g_signal_connect(mClipboard, "owner-change", G_CALLBACK(OnOwnerChange), this);
+}
+
+GtkClipboardService::~GtkClipboardService() {
+    g_signal_handler_disconnect(mClipboard, mOwnerHandler);
+    if (mOwned) {
+        // Hands what was copied to a clipboard manager, if the desktop runs one, so that it
+        // outlives the program.
+        gtk_clipboard_set_can_store(mClipboard, nullptr, 0);
+        gtk_clipboard_store(mClipboard);
+        gtk_clipboard_clear(mClipboard);
+    }
+    g_object_unref(mOwner);
+}
+
+void GtkClipboardService::Clear() {
+    mData.clear();
+    if (mOwned) {
+        mOwned = false;
+        gtk_clipboard_clear(mClipboard);
+    }
+    mForeignHidden = true;
+}
+
+void GtkClipboardService::SetData(platform::ScrapFlavour flavour, std::string bytes) {
+    mData[flavour] = std::move(bytes);
+    Offer();
+}
+
+void GtkClipboardService::Offer() {
+    std::vector<std::string> names;
+    for (const auto& [flavour, bytes] : mData) {
+        for (const std::string& target : TargetsOf(flavour)) {
+            names.push_back(target);
+        }
+    }
+    std::vector<GtkTargetEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({const_cast<gchar*>(names[i].c_str()), 0, static_cast<guint>(i)});
+    }
+    // Ownership passes to the new offer: the old one's clear callback must not forget it.
+    mOwned = false;
+    mOwned =
+        gtk_clipboard_set_with_owner(mClipboard, entries.data(), static_cast<guint>(entries.size()),
+                                     OnGet, OnClear, mOwner) != FALSE;
+    mForeignHidden = false;
+}
+
+void GtkClipboardService::OnGet(GtkClipboard*, GtkSelectionData* selection, guint, gpointer owner) {
+    auto* self = static_cast<GtkClipboardService*>(g_object_get_data(G_OBJECT(owner), "service"));
+    if (self == nullptr) {
+        return;
+    }
+    gchar* name = gdk_atom_name(gtk_selection_data_get_target(selection));
+    std::string wanted = name != nullptr ? name : "";
+    g_free(name);
+    for (const auto& [flavour, bytes] : self->mData) {
+        for (const std::string& target : TargetsOf(flavour)) {
+            if (target == wanted) {
+                gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                                       reinterpret_cast<const guchar*>(bytes.data()),
+                                       static_cast<gint>(bytes.size()));
+                return;
+            }
+        }
+    }
+}
+
+void GtkClipboardService::OnClear(GtkClipboard*, gpointer owner) {
+    auto* self = static_cast<GtkClipboardService*>(g_object_get_data(G_OBJECT(owner), "service"));
+    if (self != nullptr) {
+        self->mOwned = false;
+    }
+}
+
+void GtkClipboardService::OnOwnerChange(GtkClipboard* clipboard, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkClipboardService*>(data);
+    if (gtk_clipboard_get_owner(clipboard) != self->mOwner) {
+        // Another program copied something: that is the clipboard now.
+        self->mOwned = false;
+        self->mForeignHidden = false;
+        self->mData.clear();
+    }
+}
+
+std::optional<std::string> GtkClipboardService::GetData(platform::ScrapFlavour flavour) const {
+    if (mOwned || mForeignHidden) {
+        auto it = mData.find(flavour);
+        if (it == mData.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    for (const std::string& target : TargetsOf(flavour)) {
+        GtkSelectionData* selection =
+            gtk_clipboard_wait_for_contents(mClipboard, gdk_atom_intern(target.c_str(), FALSE));
+        if (selection == nullptr) {
+            continue;
+        }
+        const guchar* data = gtk_selection_data_get_data(selection);
+        gint length = gtk_selection_data_get_length(selection);
+        std::optional<std::string> bytes;
+        if (data != nullptr && length >= 0) {
+            bytes = std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+        }
+        gtk_selection_data_free(selection);
+        if (bytes) {
+            return flavour == platform::kTextFlavour ? NormaliseLineEnds(*bytes) : *bytes;
+        }
+    }
+    return std::nullopt;
+}
+
+bool GtkBackendImpl::ChooseFile(bool save, const std::string& text,
+                                std::filesystem::path& outPath) {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        save ? "Save" : text.c_str(), DialogParent(),
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "Cancel",
+        GTK_RESPONSE_CANCEL, save ? "Save" : "Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), text.c_str());
+    }
+    bool chosen = false;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            outPath = file;
+            g_free(file);
+            chosen = true;
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}
+
+bool GtkBackendImpl::ChooseColor(const std::string& prompt, RGBColor& ioColor) {
+    GtkWidget* dialog = gtk_color_chooser_dialog_new(prompt.c_str(), DialogParent());
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
+    GdkRGBA start{ioColor.red / 65535.0, ioColor.green / 65535.0, ioColor.blue / 65535.0, 1.0};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &start);
+    bool chosen = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    if (chosen) {
+        GdkRGBA color;
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &color);
+        auto channel = [](double value) {
+            return static_cast<uint16_t>(std::lround(std::clamp(value, 0.0, 1.0) * 65535.0));
+        };
+        ioColor = {channel(color.red), channel(color.green), channel(color.blue)};
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}

@@ -1,0 +1,360 @@
+// End-to-end test of the program on an X display (run under Xvfb): starts `tavrin`, waits for
+// its design window, checks what the window shows, presses the layer popup through the X server
+// (the framework's click tracking runs in nested main-loop iterations while the button is held),
+// types Ctrl+W (the Close menu item's key), closes a window by its close box, and checks that the
+// program without a display says so and fails. A small X client of its own: Xlib for the window
+// tree and the screen's pixels, XTest for the input.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The design window's content, as its layout gives it.
+constexpr int kContentWidth = 900;
+constexpr int kContentHeight = 640;
+// The layer popup and a point of the (empty, white) board, in content coordinates.
+constexpr int kPopupX = 60;
+constexpr int kPopupY = 16;
+constexpr int kBoardX = 500;
+constexpr int kBoardY = 320;
+constexpr int kPaletteX = 48;
+constexpr int kPaletteY = 300;
+
+int gFailures = 0;
+int gChecks = 0;
+
+void Check(bool ok, const std::string& what) {
+    ++gChecks;
+    if (!ok) {
+        ++gFailures;
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    } else {
+        std::printf("ok: %s\n", what.c_str());
+    }
+}
+
+// Polls until the condition holds or the time is up.
+bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
+    auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+class Program {
+public:
+    explicit Program(const std::string& path, bool withDisplay = true) {
+        int errors[2];
+        if (pipe(errors) != 0) {
+            std::perror("pipe");
+            std::exit(2);
+        }
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(errors[1], 2);
+            close(errors[0]);
+            close(errors[1]);
+            if (!withDisplay) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            std::perror("exec");
+            _exit(127);
+        }
+        close(errors[1]);
+        mErrors = errors[0];
+    }
+
+    ~Program() {
+        if (!mStatus) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        close(mErrors);
+    }
+
+    // The exit status, once the program has ended within the limit.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+        WaitFor(limit, [this] {
+            int status = 0;
+            if (!mStatus && waitpid(mPid, &status, WNOHANG) == mPid) {
+                mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            return mStatus.has_value();
+        });
+        return mStatus;
+    }
+
+    // What the program wrote to its standard error (read once it has ended).
+    std::string Errors() {
+        std::string text;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(mErrors, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        return text;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mErrors = -1;
+    std::optional<int> mStatus;
+};
+
+class Screen {
+public:
+    Screen() {
+        // A server just started on a busy machine may take a moment to accept connections.
+        WaitFor(10s, [this] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; });
+        if (mDisplay == nullptr) {
+            std::fprintf(stderr, "cannot open the X display (run under xvfb-run)\n");
+            std::exit(2);
+        }
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (!XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) {
+            std::fprintf(stderr, "the X server has no XTest extension\n");
+            std::exit(2);
+        }
+    }
+    ~Screen() { XCloseDisplay(mDisplay); }
+
+    Window Root() const { return DefaultRootWindow(mDisplay); }
+
+    // A mapped top-level window with the title, or 0.
+    Window FindWindow(const std::string& title) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(mDisplay, Root(), &root, &parent, &children, &count) == 0) {
+            return 0;
+        }
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes attributes;
+            char* name = nullptr;
+            if (XGetWindowAttributes(mDisplay, children[i], &attributes) &&
+                attributes.map_state == IsViewable && XFetchName(mDisplay, children[i], &name) &&
+                name != nullptr) {
+                if (title == name) {
+                    found = children[i];
+                }
+                XFree(name);
+            }
+        }
+        XFree(children);
+        return found;
+    }
+
+    // The window's content area (below the menu bar) on the screen.
+    bool ContentOrigin(Window window, int& outX, int& outY) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(mDisplay, window, &attributes)) {
+            return false;
+        }
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, window, Root(), 0, 0, &outX, &outY, &child);
+        outY += attributes.height - kContentHeight;
+        return attributes.width == kContentWidth && attributes.height > kContentHeight;
+    }
+
+    // 0xRRGGBB of a screen pixel.
+    unsigned long Pixel(int x, int y) {
+        XImage* image = XGetImage(mDisplay, Root(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0;
+        }
+        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // The pixels of a rectangle of the screen.
+    std::vector<unsigned long> Grab(int x, int y, int width, int height) {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(mDisplay, Root(), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+        XFlush(mDisplay);
+    }
+    void Button(bool press) {
+        XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+        XFlush(mDisplay);
+    }
+    void Key(KeySym symbol, bool press) {
+        XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, symbol), press ? True : False,
+                          CurrentTime);
+        XFlush(mDisplay);
+    }
+
+    void Close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(mDisplay, window, False, NoEventMask, &event);
+        XFlush(mDisplay);
+    }
+
+private:
+    Display* mDisplay = nullptr;
+};
+
+bool IsWhite(unsigned long pixel) {
+    return pixel == 0xFFFFFF;
+}
+
+// Starts the program and waits for its design window and its first drawing.
+Window OpenDesignWindow(Screen& screen, int& x, int& y) {
+    Window window = 0;
+    bool shown = WaitFor(20s, [&] {
+        window = screen.FindWindow("untitled");
+        return window != 0 && screen.ContentOrigin(window, x, y);
+    });
+    Check(shown, "the design window \"untitled\" appears with its content of 900 x 640");
+    if (!shown) {
+        return 0;
+    }
+    Check(WaitFor(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
+          "the empty board shows white");
+    return window;
+}
+
+void ClickKeyAndScreenshot(const std::string& path) {
+    Screen screen;
+    Program program(path);
+    int x = 0;
+    int y = 0;
+    if (OpenDesignWindow(screen, x, y) == 0) {
+        return;
+    }
+    unsigned long palette = screen.Pixel(x + kPaletteX, y + kPaletteY);
+    Check(!IsWhite(palette) && palette != 0, "the palette shows the window's background");
+    std::vector<unsigned long> menuBar = screen.Grab(x, y - 20, 200, 18);
+    bool text = false;
+    for (unsigned long pixel : menuBar) {
+        text = text || ((pixel >> 16) & 0xFF) < 0x80;
+    }
+    Check(text, "the menu bar shows its titles");
+
+    // Pressing the layer popup: the framework tracks the click in a nested loop and shows the
+    // button pressed while the mouse is held over it; releasing ends the loop.
+    int popupX = x + kPopupX - 25;
+    int popupY = y + kPopupY - 8;
+    std::vector<unsigned long> idle = screen.Grab(popupX, popupY, 50, 16);
+    screen.MoveTo(x + kPopupX, y + kPopupY);
+    std::this_thread::sleep_for(100ms);
+    screen.Button(true);
+    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) != idle; }),
+          "the pressed layer popup shows pressed");
+    screen.MoveTo(x + kBoardX, y + kBoardY);
+    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) == idle; }),
+          "dragged off the popup, it shows released while the button is still down");
+    screen.MoveTo(x + kPopupX, y + kPopupY);
+    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) != idle; }),
+          "dragged back over it, it shows pressed again");
+    screen.Button(false);
+    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) == idle; }),
+          "released, the popup shows as before");
+    Check(IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)), "the board is still white");
+
+    // Ctrl+W is the Close item's key: the only window closes and the program ends.
+    screen.Key(XK_Control_L, true);
+    screen.Key(XK_w, true);
+    screen.Key(XK_w, false);
+    screen.Key(XK_Control_L, false);
+    std::optional<int> status = program.WaitForExit(15s);
+    Check(status.has_value(), "Ctrl+W closes the last window and the program ends");
+    if (status) {
+        Check(*status == 0, "the program ends with status 0 (it ended with " +
+                                std::to_string(*status) + ")\n" + program.Errors());
+    }
+}
+
+void CloseBox(const std::string& path) {
+    Screen screen;
+    Program program(path);
+    int x = 0;
+    int y = 0;
+    Window window = OpenDesignWindow(screen, x, y);
+    if (window == 0) {
+        return;
+    }
+    screen.Close(window);
+    std::optional<int> status = program.WaitForExit(15s);
+    Check(status.has_value(), "the close box closes the window and the program ends");
+    if (status) {
+        Check(*status == 0, "the program ends with status 0 (it ended with " +
+                                std::to_string(*status) + ")\n" + program.Errors());
+    }
+}
+
+void NoDisplay(const std::string& path) {
+    Program program(path, false);
+    std::optional<int> status = program.WaitForExit(15s);
+    Check(status.has_value() && *status != 0, "without a display the program fails at once");
+    std::string errors = program.Errors();
+    Check(errors.find("display") != std::string::npos,
+          "without a display the program says so (it said: " + errors + ")");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    ClickKeyAndScreenshot(path);
+    CloseBox(path);
+    NoDisplay(path);
+    std::printf("%d passed, %d failed\n", gChecks - gFailures, gFailures);
+    return gFailures == 0 ? 0 : 1;
+}

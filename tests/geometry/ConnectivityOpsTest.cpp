@@ -1,0 +1,127 @@
+// Tests of the connectivity and statistics visitors, fed peg by peg in a web's walk order.
+#include "CopperFixture.h"
+
+#include "geometry/ConnectivityOps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class ConnectivityOpsTest : public CopperTest {};
+
+// One step of a walk: the peg visited and the trace it was reached through.
+struct Visit {
+    LayerPeg* peg;
+    Trace* arriving;
+};
+
+void Walk(PegOperation& op, const std::vector<Visit>& visits) {
+    for (const Visit& visit : visits) {
+        op.Op(*visit.peg, visit.arriving);
+    }
+}
+
+// A chain through the given points, and its walk from the first peg.
+std::vector<Visit> Chain(CopperBuilder& copper, const std::vector<Peg>& points,
+                         const std::vector<int32_t>& widths = {}) {
+    std::vector<Visit> walk{{copper.NewPeg(points[0].X(), points[0].Y()), nullptr}};
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        LayerPeg* next = copper.NewPeg(points[i].X(), points[i].Y());
+        const int32_t width = i - 1 < widths.size() ? widths[i - 1] : 0;
+        walk.push_back({next, copper.Join(walk.back().peg, next, width, 2 * width)});
+    }
+    return walk;
+}
+
+TEST_F(ConnectivityOpsTest, WebStatMeasuresAndTellsClosedOutlines) {
+    CopperBuilder copper;
+    const std::vector<Peg> square = {Peg(0, 0), Peg(100, 0), Peg(100, 100), Peg(0, 100), Peg(0, 0)};
+    std::vector<Visit> closed = Chain(copper, square, {10, 30, 20, 10});
+    OpWebStat stat;
+    Walk(stat, closed);
+    EXPECT_TRUE(stat.Closed());
+    EXPECT_EQ(stat.PegCount(), 5);
+    EXPECT_EQ(stat.MinX(), 0);
+    EXPECT_EQ(stat.MaxX(), 100);
+    EXPECT_EQ(stat.MinY(), 0);
+    EXPECT_EQ(stat.MaxY(), 100);
+    EXPECT_EQ(stat.MinWidth(), 10);
+    EXPECT_EQ(stat.MaxWidth(), 30);
+    EXPECT_EQ(stat.MinSpacing(), 20);
+    EXPECT_EQ(stat.MaxSpacing(), 60);
+    EXPECT_FALSE(stat.HasPin());
+
+    // A branch at a corner makes the same chain no outline.
+    LayerPeg* spur = copper.NewPeg(200, 100);
+    Trace* toSpur = copper.Join(closed[2].peg, spur);
+    OpWebStat branched;
+    std::vector<Visit> walk = closed;
+    walk.insert(walk.begin() + 3, Visit{spur, toSpur});
+    Walk(branched, walk);
+    EXPECT_FALSE(branched.Closed());
+
+    // An open chain, and a single trace whose ends lie apart or together.
+    struct Case {
+        const char* name;
+        std::vector<Peg> points;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"an open chain", {Peg(0, 0), Peg(50, 0), Peg(50, 50)}, false},
+        {"one trace", {Peg(0, 0), Peg(50, 0)}, false},
+        {"one trace of no length", {Peg(7, 7), Peg(7, 7)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpWebStat open;
+        Walk(open, Chain(copper, c.points));
+        EXPECT_EQ(open.Closed(), c.closed);
+    }
+    OpWebStat none;
+    EXPECT_EQ(none.PegCount(), 0);
+    EXPECT_FALSE(none.Closed());
+}
+
+TEST_F(ConnectivityOpsTest, GatherHoldsEachPegAndTraceOnce) {
+    CopperBuilder copper;
+    std::vector<Visit> walk = Chain(copper, {Peg(0, 0), Peg(10, 0), Peg(20, 0)});
+    // A walk that meets a peg and a trace twice still gathers each once.
+    walk.push_back(walk[1]);
+    OpGather gather;
+    Walk(gather, walk);
+    EXPECT_EQ(gather.PegSet().size(), 3u);
+    EXPECT_EQ(gather.TraceSet().size(), 2u);
+}
+
+TEST_F(ConnectivityOpsTest, DumpDeletesFreeCopperAndClearsMarksNoLayerBacks) {
+    // Built outside any owner: the dump frees it.
+    auto* a = new LayerPeg();
+    auto* b = new LayerPeg();
+    auto* c = new LayerPeg();
+    b->SetPosition(10, 0);
+    c->SetPosition(20, 0);
+    auto* ab = new Trace(a, b, 0, 0);
+    auto* bc = new Trace(b, c, 0, 0);
+    a->AddTrace(ab);
+    b->AddTrace(ab);
+    b->AddTrace(bc);
+    c->AddTrace(bc);
+    // Fake-planted copper (a preview) is listed by no layer: its mark is simply cleared.
+    for (LayerPeg* peg : {a, b, c}) {
+        peg->SetPlanted(true);
+    }
+    ab->SetPlanted(true);
+    bc->SetPlanted(true);
+    {
+        OpDump dump(nullptr);
+        Walk(dump, {{a, nullptr}, {b, ab}, {c, bc}});
+        EXPECT_EQ(dump.Visits(), 3);
+        EXPECT_FALSE(a->IsPlanted());
+        EXPECT_FALSE(bc->Planted());
+    }
+    // The live counts of the fixture show that all five went.
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+// The GTK backend on a display (run under Xvfb): real X input, sent through the XTest extension,
+// reaches the framework's loops. A modal dialog's loop and a button's tracking loop nested in it
+// run on nested main-loop iterations until answered; clicks outside a modal dialog are refused;
+// a drag is tracked until the release and Escape cancels it; keys arrive with their modifiers;
+// what panes draw into the backing store is what the screen shows; and the clipboard keeps a
+// copy's flavours until cleared.
+#include "platform/core/Clipboard.h"
+#include "platform/draw/PixelBackingStore.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/LApplication.h"
+#include "platform/framework/LDialogBox.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/Layout.h"
+#include "platform/framework/UEventDispatcher.h"
+#include "platform/framework/UMouseTracking.h"
+#include "platform/framework/URegistrar.h"
+#include "platform/gtk/GtkBackend.h"
+
+// Before the X headers, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr ResIDT kDialogID = 3001;
+constexpr PaneIDT kCheckID = 10;
+
+LayoutResource ModalDialog() {
+    return {kDialogID,
+            {.classID = FourCC("dlog"),
+             .frame = {300, 300, 560, 400},
+             .title = "Modal",
+             // A dialog box of the ordinary kind: running it modally makes it modal on screen.
+             .flags = kLayoutHidden,
+             .children = {
+                 {.classID = FourCC("cbox"),
+                  .paneID = kCheckID,
+                  .frame = {10, 10, 150, 30},
+                  .title = "Equal",
+                  .message = kCheckID},
+                 {.classID = FourCC("pbut"),
+                  .paneID = msg_Cancel,
+                  .frame = {60, 60, 140, 84},
+                  .title = "Cancel",
+                  .message = msg_Cancel},
+                 {.classID = FourCC("pbut"),
+                  .paneID = msg_OK,
+                  .frame = {160, 60, 240, 84},
+                  .title = "OK",
+                  .message = msg_OK},
+             }}};
+}
+
+// Records every drag it tracks: the results and the last point, in port coordinates.
+class DragPane : public LPane {
+public:
+    explicit DragPane(LView* super) : LPane(SPaneInfo{1, 200, 150, true, true, 0, 0, super}) {}
+
+    std::vector<MouseTrackingResult> results;
+    Point last{};
+
+protected:
+    void ClickSelf(const SMouseDownEvent&) override {
+        for (;;) {
+            MouseTrackingResult result = kMouseTrackingMouseMoved;
+            TrackMouseLocation(this, last, result);
+            results.push_back(result);
+            if (result == kMouseTrackingMouseUp || result == kMouseTrackingUserCancelled) {
+                return;
+            }
+        }
+    }
+    void DrawSelf() override {
+        if (PixelPort* port = FocusedPixelPort()) {
+            port->RGBForeColor({0xFFFF, 0, 0});
+            Rect frame;
+            CalcPortFrameRect(frame);
+            port->PaintRect(frame);
+        }
+    }
+};
+
+// A window that keeps the keys it gets.
+class KeyWindow : public LWindow {
+public:
+    KeyWindow(const Rect& bounds, LCommander* super) : LWindow(bounds, "Keys", super) {}
+
+    std::vector<EventRecord> keys;
+
+    bool HandleKeyPress(const EventRecord& event) override {
+        keys.push_back(event);
+        return true;
+    }
+};
+
+class Listener : public LListener {
+public:
+    std::vector<MessageT> messages;
+    void ListenToMessage(MessageT message, void*) override { messages.push_back(message); }
+};
+
+class GtkOnDisplayTest : public ::testing::Test {
+protected:
+    GtkOnDisplayTest() {
+        int argc = 1;
+        static char name[] = "platform_gtk_display_tests";
+        static char* arguments[] = {name, nullptr};
+        char** argv = arguments;
+        std::string error;
+        // A server just started on a busy machine may take a moment to accept connections.
+        auto end = Clock::now() + 10s;
+        while ((mX = XOpenDisplay(nullptr)) == nullptr && Clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+        }
+        backend = GtkBackend::Open(argc, argv, error);
+        UControlRegistry::RegisterClasses();
+        RegisterLayout(ModalDialog());
+        app = std::make_unique<LDocApplication>("Test");
+        app->MakeMenuBar();
+    }
+
+    ~GtkOnDisplayTest() override {
+        app.reset();
+        ClearRegisteredLayouts();
+        URegistrar::DisposeClassTable();
+        backend.reset();
+        if (mX != nullptr) {
+            XCloseDisplay(mX);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
+        ASSERT_NE(mX, nullptr);
+    }
+
+    // Runs the framework's event loop until the condition holds; false after the time is up.
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
+        auto end = Clock::now() + limit;
+        while (!condition()) {
+            if (Clock::now() > end) {
+                return false;
+            }
+            UEventDispatcher::ProcessNextEvent(EventWait::NoWait);
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    // The window is on the screen where the framework has it.
+    bool WaitUntilShown(LWindow& window) {
+        return RunUntil([&] {
+            Rect bounds = window.GetGlobalBounds();
+            return !window.NeedsUpdate() && FindContent(window.GetDescriptor(), bounds);
+        });
+    }
+
+    bool FindContent(const std::string& title, const Rect& bounds) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        XQueryTree(mX, DefaultRootWindow(mX), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            char* name = nullptr;
+            if (!XGetWindowAttributes(mX, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !XFetchName(mX, children[i], &name)) {
+                continue;
+            }
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(mX, children[i], DefaultRootWindow(mX), 0, 0, &x, &y, &child);
+            found = title == name && attributes.width == bounds.Width() && x == bounds.left &&
+                    y + attributes.height == bounds.bottom;
+            XFree(name);
+        }
+        XFree(children);
+        return found;
+    }
+
+    void MoveTo(Point global) {
+        XTestFakeMotionEvent(mX, -1, global.h, global.v, CurrentTime);
+        XFlush(mX);
+    }
+    void Button(bool press) {
+        XTestFakeButtonEvent(mX, 1, press ? True : False, CurrentTime);
+        XFlush(mX);
+    }
+    void Click(Point global) {
+        MoveTo(global);
+        Button(true);
+        Button(false);
+    }
+    void Key(KeySym symbol, bool press) {
+        XTestFakeKeyEvent(mX, XKeysymToKeycode(mX, symbol), press ? True : False, CurrentTime);
+        XFlush(mX);
+    }
+    void Type(KeySym symbol) {
+        Key(symbol, true);
+        Key(symbol, false);
+    }
+    Point CentreOf(const LPane& pane) {
+        Point centre = pane.CalcRevealedRect().Center();
+        pane.PortToGlobalPoint(centre);
+        return centre;
+    }
+    unsigned long ScreenPixel(Point global) {
+        XImage* image =
+            XGetImage(mX, DefaultRootWindow(mX), global.h, global.v, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    std::unique_ptr<GtkBackend> backend;
+    std::unique_ptr<LDocApplication> app;
+    Display* mX = nullptr;
+};
+
+TEST_F(GtkOnDisplayTest, AModalDialogRunsUntilItsOKIsClicked) {
+    StDialogHandler handler(kDialogID, app.get());
+    LDialogBox* dialog = handler.GetDialog();
+    dialog->Show();
+    ASSERT_TRUE(WaitUntilShown(*dialog));
+    auto* check = dynamic_cast<LControl*>(dialog->FindPaneByID(kCheckID));
+    ASSERT_NE(check, nullptr);
+    Click(CentreOf(*check));
+    Click(CentreOf(*dialog->FindPaneByID(msg_OK)));
+    // Each pass of the modal loop waits in a nested main-loop iteration; the click on a button
+    // runs its tracking loop inside it.
+    std::vector<MessageT> messages;
+    auto end = Clock::now() + 10s;
+    while (Clock::now() < end) {
+        MessageT message = handler.DoDialog();
+        if (message != msg_Nothing) {
+            messages.push_back(message);
+        }
+        if (message == msg_OK) {
+            break;
+        }
+    }
+    EXPECT_EQ(messages, (std::vector<MessageT>{kCheckID, msg_OK}));
+    EXPECT_EQ(check->GetValue(), 1);
+}
+
+TEST_F(GtkOnDisplayTest, WhileAModalDialogRunsOtherWindowsRefuseClicks) {
+    RegisterLayout({3002,
+                    {.classID = FourCC("wind"),
+                     .frame = {60, 80, 360, 280},
+                     .title = "Behind",
+                     .children = {{.classID = FourCC("pbut"),
+                                   .paneID = 5,
+                                   .frame = {20, 20, 120, 44},
+                                   .title = "Behind",
+                                   .message = 5}}}});
+    LWindow* behind = LWindow::CreateWindow(3002, app.get());
+    Listener listener;
+    auto* button = dynamic_cast<LControl*>(behind->FindPaneByID(5));
+    ASSERT_NE(button, nullptr);
+    button->AddListener(&listener);
+    ASSERT_TRUE(WaitUntilShown(*behind));
+
+    StDialogHandler handler(kDialogID, app.get());
+    handler.GetDialog()->Show();
+    ASSERT_TRUE(WaitUntilShown(*handler.GetDialog()));
+    Click(CentreOf(*button));
+    // Return answers the dialog by its default button; the click behind went nowhere.
+    Type(XK_Return);
+    MessageT message = msg_Nothing;
+    auto end = Clock::now() + 10s;
+    while (message != msg_OK && Clock::now() < end) {
+        message = handler.DoDialog();
+    }
+    EXPECT_EQ(message, msg_OK);
+    EXPECT_TRUE(listener.messages.empty());
+    delete behind;
+}
+
+TEST_F(GtkOnDisplayTest, ADragIsTrackedUntilTheReleaseAndEscapeCancelsIt) {
+    LWindow window({100, 120, 400, 320}, "Drag", app.get());
+    auto* pane = new DragPane(&window);
+    window.Show();
+    ASSERT_TRUE(WaitUntilShown(window));
+    Point start = CentreOf(*pane);
+
+    MoveTo(start);
+    Button(true);
+    MoveTo({start.h + 30, start.v});
+    MoveTo({start.h + 40, start.v + 10});
+    Button(false);
+    ASSERT_TRUE(RunUntil(
+        [&] { return !pane->results.empty() && pane->results.back() == kMouseTrackingMouseUp; }));
+    EXPECT_NE(std::find(pane->results.begin(), pane->results.end(), kMouseTrackingMouseDragged),
+              pane->results.end());
+    EXPECT_EQ(pane->last, (Point{100 + 40, 75 + 10}));
+
+    pane->results.clear();
+    MoveTo(start);
+    Button(true);
+    MoveTo({start.h + 5, start.v + 5});
+    Type(XK_Escape);
+    ASSERT_TRUE(RunUntil([&] {
+        return !pane->results.empty() && pane->results.back() == kMouseTrackingUserCancelled;
+    }));
+    Button(false);
+    RunUntil([] { return false; }, 0s);
+}
+
+TEST_F(GtkOnDisplayTest, KeysReachTheTargetWithTheirModifiers) {
+    auto* window = new KeyWindow({200, 200, 400, 300}, app.get());
+    window->Show();
+    ASSERT_TRUE(WaitUntilShown(*window));
+    Type(XK_a);
+    Key(XK_Shift_L, true);
+    Type(XK_b);
+    Key(XK_Shift_L, false);
+    Key(XK_Alt_L, true);
+    Type(XK_F5);
+    Key(XK_Alt_L, false);
+    Type(XK_Return);
+    ASSERT_TRUE(RunUntil([&] { return window->keys.size() >= 4; }));
+    ASSERT_EQ(window->keys.size(), 4U);
+    EXPECT_EQ(window->keys[0].CharCode(), 'a');
+    EXPECT_EQ(window->keys[0].modifiers, 0);
+    EXPECT_EQ(window->keys[1].CharCode(), 'B');
+    EXPECT_EQ(window->keys[1].modifiers, shiftKey);
+    EXPECT_EQ(window->keys[2].message, KeyMessageFor(SpecialKey::F5));
+    EXPECT_EQ(window->keys[2].modifiers, optionKey);
+    EXPECT_EQ(window->keys[3].message, KeyMessageFor(SpecialKey::Return));
+    delete window;
+}
+
+TEST_F(GtkOnDisplayTest, TheScreenShowsWhatPanesDrawIntoTheBackingStore) {
+    LWindow window({150, 150, 450, 350}, "Red", app.get());
+    auto* pane = new DragPane(&window);
+    window.Show();
+    ASSERT_TRUE(WaitUntilShown(window));
+    Point inside = CentreOf(*pane);
+    EXPECT_TRUE(RunUntil([&] { return ScreenPixel(inside) == 0xFF0000; }));
+    Point outside{window.GetGlobalBounds().left + 250, window.GetGlobalBounds().top + 180};
+    EXPECT_NE(ScreenPixel(outside), 0xFF0000UL);
+}
+
+TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
+    platform::Clipboard& clipboard = platform::Clipboard::Current();
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.HasData(platform::kTextFlavour));
+    clipboard.SetData(platform::kTextFlavour, "Pad A\nPin 1");
+    clipboard.SetData(platform::kPNGFlavour, std::string("\x89PNG\0\x01", 7));
+    EXPECT_EQ(clipboard.GetData(platform::kTextFlavour), "Pad A\nPin 1");
+    EXPECT_EQ(clipboard.GetData(platform::kPNGFlavour), std::string("\x89PNG\0\x01", 7));
+    EXPECT_FALSE(clipboard.HasData(platform::kSVGFlavour));
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.HasData(platform::kTextFlavour));
+    EXPECT_FALSE(clipboard.HasData(platform::kPNGFlavour));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// Releases the drawing layer's font caches after the last test, so that the leak checker sees only
+// real leaks.
+#include "platform/draw/DrawingCaches.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReleaseDrawingCachesAtEnd : public testing::Environment {
+public:
+    void TearDown() override { ReleaseDrawingCaches(); }
+};
+
+const testing::Environment* const kReleaseAtEnd =
+    testing::AddGlobalTestEnvironment(new ReleaseDrawingCachesAtEnd);
+
+} // namespace
