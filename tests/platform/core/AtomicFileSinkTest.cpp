@@ -1,8 +1,8 @@
 // Tests of atomic file replacement.
 #include "platform/core/AtomicFileSink.h"
 
-#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

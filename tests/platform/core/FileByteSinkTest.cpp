@@ -1,8 +1,8 @@
 // Tests of writing files in place.
 #include "platform/core/FileByteSink.h"
 
-#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of reading files in chunks.
 #include "platform/core/FileByteSource.h"
 
-#include "support/TemporaryFolder.h"
 #include "platform/core/FileError.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

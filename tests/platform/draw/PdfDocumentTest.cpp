@@ -1,8 +1,8 @@
 // PDF documents: opening, page boxes, and pages drawn through the Cairo context and probed.
 #include "platform/draw/PdfDocument.h"
-#include "support/TemporaryFolder.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PixelPort.h"
+#include "support/TemporaryFolder.h"
 
 #include "DrawTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The recording context: what was drawn, in order, as readable lines.
 #include "platform/draw/RecordingDorevoContext.h"
-#include "support/TemporaryFolder.h"
 #include "platform/draw/PdfDocument.h"
+#include "support/TemporaryFolder.h"
 
 #include "DrawTestSupport.h"
 
