@@ -206,6 +206,11 @@ struct CairoDorevoContext::Impl {
     DorevoTransform flip; // base space (Y up) to device pixels (Y down)
     GState state;
     std::vector<GState> saved;
+    // One entry per saved level: whether Cairo's own state was saved for it. Every drawing call
+    // sets Cairo's source, pen and matrix from `state`, so only a clip needs Cairo's save and
+    // restore; a level saves Cairo's state when it first clips (a pad drawn inside a save costs no
+    // Cairo save at all).
+    std::vector<bool> cairoSaved;
     DevicePath path;
     // Where curves are flattened finely: the surface, grown by the furthest a pen can reach.
     GuardBox curveRegion;
@@ -619,7 +624,7 @@ CairoDorevoContext::~CairoDorevoContext() = default;
 
 void CairoDorevoContext::SaveGState() {
     impl_->saved.push_back(impl_->state);
-    cairo_save(impl_->cr);
+    impl_->cairoSaved.push_back(false);
 }
 
 void CairoDorevoContext::RestoreGState() {
@@ -628,7 +633,10 @@ void CairoDorevoContext::RestoreGState() {
     }
     impl_->state = impl_->saved.back();
     impl_->saved.pop_back();
-    cairo_restore(impl_->cr);
+    if (impl_->cairoSaved.back()) {
+        cairo_restore(impl_->cr);
+    }
+    impl_->cairoSaved.pop_back();
 }
 
 void CairoDorevoContext::TranslateCTM(double dx, double dy) {
@@ -786,6 +794,10 @@ void CairoDorevoContext::ClearRect(const DorevoRect& rect) {
 
 void CairoDorevoContext::ClipToRect(const DorevoRect& rect) {
     Impl& impl = *impl_;
+    if (!impl.cairoSaved.empty() && !impl.cairoSaved.back()) {
+        cairo_save(impl.cr);
+        impl.cairoSaved.back() = true;
+    }
     const std::vector<DorevoPoint> corners = impl.RectToDevice(rect);
     impl.clipped.clear();
     if (!impl.state.clip.IsEmpty() &&
