@@ -24,6 +24,7 @@ constexpr short kBadNumber = 2;
 constexpr short kOutOfRange = 4;
 constexpr short kCannotOpen = 5;
 constexpr short kCannotRead = 6;
+constexpr short kEndsInsideBlock = 7;
 
 bool IsAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -227,7 +228,15 @@ int32_t Token::NextDotCount() {
 void Token::SkipToBlockEnd() {
     auto isOpen = [this] { return TokenText() == "{" && !TokenIsLiteral(); };
     auto isClose = [this] { return TokenText() == "}" && !TokenIsLiteral(); };
-    if (isClose() || EndOfData()) {
+    if (isClose()) {
+        return;
+    }
+    // A text cut off inside a block is refused rather than taken as a whole block.
+    auto failTruncated = [this] { Fail(ReadError(kReadErrorList, kEndsInsideBlock, "")); };
+    if (EndOfData()) {
+        if (isOpen()) {
+            failTruncated();
+        }
         return;
     }
     // Counted, not recursive: a text of many nested braces cannot exhaust the stack.
@@ -243,7 +252,7 @@ void Token::SkipToBlockEnd() {
             --depth;
         }
         if (EndOfData()) {
-            return;
+            failTruncated();
         }
     }
 }

@@ -200,7 +200,6 @@ TEST(TokenTest, SkipsBlocks) {
         {"ignore skips quoted braces", "{ \"}\" \\{ \"{\" } e", false, "e", false},
         {"flush skips quoted braces", "{ \"}\" \\{ } e", true, "}", true},
         {"ignore an empty block", "{ } e", false, "e", false},
-        {"ignore an unterminated block", "{ a { b", false, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +212,38 @@ TEST(TokenTest, SkipsBlocks) {
         }
         EXPECT_STREQ(token(), c.current);
         EXPECT_EQ(std::string(token()) == "}" && !token.TokenIsLiteral(), c.isDelimiter);
+    }
+}
+
+TEST(TokenTest, RefusesATextThatEndsInsideABlock) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool flush;
+        int errorLine;
+    };
+    const Case cases[] = {
+        {"ignore, nested block open", "{ a { b", false, 1},
+        {"ignore, outer block open", "{ a\n{ b }", false, 2},
+        {"flush, block open", "{ a b", true, 1},
+        {"ignore, only an opening brace", "{", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStringToken token(c.text);
+        ++token;
+        try {
+            if (c.flush) {
+                token.FlushBlock();
+            } else {
+                token.IgnoreBlock();
+            }
+            ADD_FAILURE() << "a truncated block was taken as whole";
+        } catch (const ReadError& error) {
+            EXPECT_NE(std::string(error.Message()).find("ends inside a block"), std::string::npos)
+                << error.Message();
+            EXPECT_EQ(error.Line(), c.errorLine);
+        }
     }
 }
 
