@@ -4,6 +4,9 @@
 #include "geometry/PegWeb.h"
 #include "platform/framework/LDocument.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 void Design::SetDirty(bool dirty) {
     if (document_ != nullptr) {
         document_->SetModified(dirty);
@@ -14,6 +17,19 @@ bool Design::IsDirty() const {
     return document_ != nullptr && document_->IsModified();
 }
 
+void Design::AddPegWeb(PegWeb* web) {
+    if (web == nullptr) {
+        return;
+    }
+    web->Install();
+    // Undo and redo may restore one path through more than one record (its path record and the
+    // record of the peg heading it): it is listed once.
+    if (web->MyPart() == nullptr &&
+        std::find(allPaths_.begin(), allPaths_.end(), web) == allPaths_.end()) {
+        allPaths_.push_back(web);
+    }
+}
+
 void Design::RemovePegWeb(PegWeb* web) {
     if (web == nullptr) {
         return;
@@ -21,4 +37,31 @@ void Design::RemovePegWeb(PegWeb* web) {
     web->UnInstall();
     allPaths_.remove(web);
     selectedWebs_.remove(web);
+}
+
+void Design::SelectPeg(LayerPeg& peg) {
+    selectedPegs_.insert(&peg);
+}
+
+void Design::DeselectPeg(LayerPeg& peg) {
+    selectedPegs_.erase(&peg);
+}
+
+bool Design::InSelectedList(const LayerPeg* peg) const {
+    return selectedPegs_.contains(peg);
+}
+
+LayerGroup* Design::WhichLayerGroup(char) {
+    throw std::logic_error("Design::WhichLayerGroup: the design's layer groups are not set up yet "
+                           "(the design issue)");
+}
+
+void Design::ExtractSubDesign(const std::string&, std::list<int>&) {
+    throw std::logic_error("Design::ExtractSubDesign: sub-design prefixes are not built yet (the "
+                           "design issue)");
+}
+
+void Design::GatherNamedPins(const std::string&, const std::list<int>&, std::list<Pin*>&) {
+    throw std::logic_error("Design::GatherNamedPins: the parts are not built yet (the parts "
+                           "issue)");
 }

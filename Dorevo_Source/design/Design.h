@@ -3,17 +3,25 @@
 
 #include "geometry/DesignUnits.h"
 
+#include <functional>
 #include <list>
+#include <set>
+#include <string>
 
 class LDocument;
+class LayerGroup;
+class LayerPeg;
 class PegWeb;
+class Pin;
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
 //
 // The design grows issue by issue: so far it carries the unit constants, its document's dirty
-// flag, and the path and selected-path lists with RemovePegWeb.
+// flag, the path and selected-path lists with AddPegWeb and RemovePegWeb, and the selected pegs.
+// The layer groups and the pin lookups the path reader calls are declared and throw
+// std::logic_error until the design's layer set-up and parts exist.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design.
@@ -25,10 +33,32 @@ public:
     void SetDirty(bool dirty);
     bool IsDirty() const;
 
+    // Installs a path on its layer (listing and planting it) and, when no part owns it, appends it
+    // to the path list unless it is there already. Not recorded for undo. Nothing for null.
+    void AddPegWeb(PegWeb* web);
     // Takes a path out of the design without deleting it: uninstalls it from its layer
     // (unplanting its copper) and removes it from the path list and the selected paths. Nothing
     // for null.
     void RemovePegWeb(PegWeb* web);
+    // The freehand paths, in the order they were added.
+    const std::list<PegWeb*>& AllPaths() const { return allPaths_; }
+
+    // The selection of single pegs. SelectPeg inserts the peg without marking it selected,
+    // DeselectPeg removes it without unmarking it: the undo records keep the mark on the peg.
+    void SelectPeg(LayerPeg& peg);
+    void DeselectPeg(LayerPeg& peg);
+    bool InSelectedList(const LayerPeg* peg) const;
+
+    // The layer group of a type letter: 'L' copper, 'S' silk, 'M' mask, 'A' aux, 'R' rats nest;
+    // null for any other letter.
+    LayerGroup* WhichLayerGroup(char letter);
+    // Reads the bracketed sub-design prefix of a pin or part reference ("[1 2]U3-4") into
+    // `indices`, emptied first.
+    static void ExtractSubDesign(const std::string& reference, std::list<int>& indices);
+    // Appends to `pins` the pins that `reference` (part "-" pin) names within the listed
+    // sub-designs.
+    void GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
+                         std::list<Pin*>& pins);
 
 private:
     LDocument* document_;
@@ -36,4 +66,6 @@ private:
     std::list<PegWeb*> allPaths_;
     // The selected webs; not owned.
     std::list<PegWeb*> selectedWebs_;
+    // The selected single pegs; not owned.
+    std::set<LayerPeg*, std::less<>> selectedPegs_;
 };

@@ -1,4 +1,149 @@
-// The base of the edit records.
+// The undo log: filing, undoing, redoing and flushing edit records.
 #include "design/DoOp.h"
 
-DoOp::~DoOp() = default;
+#include "platform/framework/LCommander.h"
+
+#include <iterator>
+#ifndef NDEBUG
+#include <cassert>
+#include <unordered_map>
+#endif
+
+namespace {
+
+// Sets a flag for the length of a scope and puts the old value back however the scope is left,
+// so that an Undo that throws cannot leave the log undoing.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+#ifndef NDEBUG
+// How many live records name each object.
+std::unordered_map<const void*, int>& References() {
+    static std::unordered_map<const void*, int> references;
+    return references;
+}
+#endif
+
+} // namespace
+
+DoOp::~DoOp() {
+    ReleaseReferences();
+}
+
+#ifndef NDEBUG
+bool DoOp::Refers(const void* object) {
+    return References().contains(object);
+}
+
+void DoOp::Refer(const void* object) {
+    if (object == nullptr) {
+        return;
+    }
+    references_.push_back(object);
+    ++References()[object];
+}
+
+void DoOp::ReleaseReferences() {
+    auto& references = References();
+    for (const void* object : references_) {
+        auto found = references.find(object);
+        assert(found != references.end());
+        if (--found->second == 0) {
+            references.erase(found);
+        }
+    }
+    references_.clear();
+}
+#endif
+
+void DoOp::Save(DoOp* record) {
+    if (record == nullptr) {
+        return;
+    }
+    std::list<DoOp*>& target =
+        undoing_ ? (special_ ? discarded_ : redoList_) : (special_ ? specialList_ : undoList_);
+    try {
+        target.push_back(record);
+    } catch (...) {
+        // Nothing was changed yet and the record owns nothing yet.
+        delete record;
+        throw;
+    }
+    ++opCount_;
+}
+
+void DoOp::Replay(std::list<DoOp*>& list) {
+    while (!list.empty()) {
+        // The record's node is moved, not copied, so that putting it back cannot fail.
+        std::list<DoOp*> taken;
+        taken.splice(taken.begin(), list, std::prev(list.end()));
+        DoOp* record = taken.front();
+        try {
+            record->Undo();
+        } catch (...) {
+            list.splice(list.end(), taken);
+            DeleteDiscarded();
+            throw;
+        }
+        taken.clear();
+        delete record;
+        DeleteDiscarded();
+    }
+}
+
+void DoOp::DeleteDiscarded() {
+    DeleteAll(discarded_);
+}
+
+void DoOp::DeleteAll(std::list<DoOp*>& list) {
+    // Every name goes before any record frees what it owns: an older record of the same list may
+    // still point at an object a newer one frees, and neither will ever be undone.
+    for (DoOp* record : list) {
+        record->ReleaseReferences();
+    }
+    while (!list.empty()) {
+        DoOp* record = list.back();
+        list.pop_back();
+        delete record;
+    }
+}
+
+void DoOp::UndoAll() {
+    FlagScope undoing(undoing_, true);
+    Replay(undoList_);
+}
+
+void DoOp::RedoAll() {
+    Replay(redoList_);
+}
+
+void DoOp::UndoSpecial() {
+    FlagScope undoing(undoing_, true);
+    Replay(specialList_);
+}
+
+void DoOp::FlushAll() {
+    LCommander::PostAnAction(nullptr);
+    for (DoOp* record : undoList_) {
+        record->ReleaseReferences();
+    }
+    for (DoOp* record : redoList_) {
+        record->ReleaseReferences();
+    }
+    DeleteAll(undoList_);
+    DeleteAll(redoList_);
+    opCount_ = 0;
+}
+
+void DoOp::FlushSpecial() {
+    DeleteAll(specialList_);
+}

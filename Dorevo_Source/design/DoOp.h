@@ -1,15 +1,127 @@
-// DoOp: the base of the edit records of the undo log.
+// DoOp: the base of the edit records and the undo log that keeps them.
 #pragma once
 
-// The base of the edit records: every undoable change files one record in the undo log, which can
-// take it back. The undo log itself (its lists, undo, redo and flush) comes with the undo-log issue
-// (issue 11).
+#include <cstdint>
+#include <list>
+#ifndef NDEBUG
+#include <vector>
+#endif
+
+// The base of the edit records. Every undoable change to a design files one record: a small heap
+// object that keeps the state the change replaces and knows the inverse change. The undo log is
+// the class-wide part of DoOp, one for the whole application and shared by every open design: the
+// records filed since the last FlushAll form the last action (one level of undo).
+//
+// A record is made by its class's static Do, which reads the state to be replaced, builds the
+// record, files it with Save and then makes the change. Undo calls the inverse class's Do with the
+// kept state, so that undoing files the inverse record through the same Save: undoing an action
+// fills the redo list, redoing it fills the undo list again.
+//
+// Ownership: from Save on, the list that holds a record owns it. A record is deleted exactly once:
+// after its Undo has run, when a flush drops it, or (while the special list is being undone) as
+// soon as its change is made. Records that removed an object from the model own it until they are
+// undone or flushed.
+//
+// Records hold plain pointers into one design, so none may outlive what it points at: commands
+// that free copper without records flush the log first. In builds with assertions every record
+// names the pegs, traces and ties it points at (Refer), and their destructors assert that no live
+// record still names them (Refers); webs are watched through PegWeb::Acquire instead.
+//
+// One thread only (the event loop).
 class DoOp {
 public:
     virtual ~DoOp();
+    DoOp(const DoOp&) = delete;
+    DoOp& operator=(const DoOp&) = delete;
+
+    // Performs the inverse change, as a rule through the inverse class's static Do.
+    virtual void Undo() = 0;
+    // Writes one line describing the record to standard output.
+    virtual void DebugInfo() const = 0;
+    void MyDebugFunction() const { DebugInfo(); }
+
+    // ---- The undo log ----
+
+    // Files a record: on the undo list, on the special list in special mode, on the redo list
+    // while an undo runs; while the special list is being undone in special mode the record is
+    // deleted as soon as the Do that filed it returns (its change made, so that what it removed is
+    // freed). Counts every record filed. A null record is no record: nothing happens. When the
+    // list cannot take it (out of memory) the record is deleted and the exception passes on.
+    static void Save(DoOp* record);
+    // Undoes the undo list newest first (each record's Undo, then the record is deleted), the
+    // inverse records going to the redo list. Redoes the redo list the same way, the inverse
+    // records going to the undo list (to the special list in special mode).
+    //
+    // When an Undo throws, the flags are restored, the record that threw goes back on the end of
+    // its list untouched (still owning what it owned, so a later undo retries it and a flush frees
+    // it), the records not yet undone stay on their list in order, the records filed before the
+    // throw stay where they were filed, and the exception passes on.
+    static void UndoAll();
+    static void RedoAll();
+    // Undoes the special list newest first with the undoing flag set; called in special mode, the
+    // inverse records are freed at once and nothing is left to redo.
+    static void UndoSpecial();
+    // Ends the history: withdraws the action posted to the framework (posting null), then deletes
+    // every record of the undo list and then of the redo list, newest first, without undoing it;
+    // the count returns to 0. The special list is not touched.
+    static void FlushAll();
+    // Deletes every record of the special list, newest first, without undoing it; the changes stay
+    // in the model. The count is not changed.
+    static void FlushSpecial();
+    // Any record filed since the last FlushAll.
+    static bool HasStuff() { return opCount_ != 0; }
+    // Records filed since the last FlushAll, on any list or freed at once.
+    static uint32_t UndoCount() { return opCount_; }
+    // Special mode: new records go to the special list (the fast router's tentative route).
+    static void SetSpecial(bool special) { special_ = special; }
+    static bool IsSpecial() { return special_; }
+    // An undo (UndoAll or UndoSpecial) is running.
+    static bool IsUndoing() { return undoing_; }
+
+    // The lists, oldest record first.
+    static const std::list<DoOp*>& UndoList() { return undoList_; }
+    static const std::list<DoOp*>& RedoList() { return redoList_; }
+    static const std::list<DoOp*>& SpecialList() { return specialList_; }
+
+    // ---- The debug check ----
+
+    // True when a live record names the object. Always false in builds without assertions.
+    static bool Refers(const void* object);
 
 protected:
     DoOp() = default;
-    DoOp(const DoOp&) = default;
-    DoOp& operator=(const DoOp&) = default;
+
+    // Names an object (a peg, trace or tie) this record points at.
+    void Refer(const void* object);
+    // Drops every name this record gave: a record that frees what it owns does so first.
+    void ReleaseReferences();
+
+private:
+    // Takes the newest record off `list`, undoes it and deletes it, until the list is empty.
+    static void Replay(std::list<DoOp*>& list);
+    // Deletes the records filed to be freed at once.
+    static void DeleteDiscarded();
+    // Deletes every record of `list`, newest first, without undoing it.
+    static void DeleteAll(std::list<DoOp*>& list);
+
+    static inline std::list<DoOp*> undoList_;
+    static inline std::list<DoOp*> redoList_;
+    static inline std::list<DoOp*> specialList_;
+    // Records filed while the special list is undone in special mode, freed once their Do returns.
+    static inline std::list<DoOp*> discarded_;
+    static inline uint32_t opCount_ = 0;
+    static inline bool undoing_ = false;
+    static inline bool special_ = false;
+
+#ifndef NDEBUG
+    std::vector<const void*> references_;
+#endif
 };
+
+#ifdef NDEBUG
+inline bool DoOp::Refers(const void*) {
+    return false;
+}
+inline void DoOp::Refer(const void*) {}
+inline void DoOp::ReleaseReferences() {}
+#endif

@@ -7,6 +7,7 @@
 #include "geometry/Trace.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 void OpWebLink::Op(LayerPeg& peg, Trace*) {
     peg.SetLayerWeb(web_);
@@ -20,6 +21,71 @@ void OpGather::Op(LayerPeg& peg, Trace* arriving) {
     pegs_.insert(&peg);
     if (arriving != nullptr) {
         traces_.insert(arriving);
+    }
+}
+
+void OpGatherPath::Op(LayerPeg& peg, Trace*) {
+    pegs_.push_back(peg.Pos());
+}
+
+void OpCollectPins::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() == nullptr) {
+        return;
+    }
+    if (Pin* pin = peg.MyPin()) {
+        pins_.insert(pin);
+    }
+}
+
+void OpWebCost::Op(LayerPeg& peg, Trace* arriving) {
+    if (arriving == nullptr) {
+        return;
+    }
+    length_ += arriving->Length();
+    const LayerReference layer = peg.MyLayerReference();
+    if (layer.FirstCrossingTrace(*arriving, nullptr) != nullptr) {
+        ++traceCrosses_;
+    }
+    if (const LayerPeg* near = layer.FirstInterPeg(*arriving, nullptr)) {
+        ++interPegs_;
+        if (near->MyPinPeg() != nullptr) {
+            ++pinCrosses_;
+        }
+    }
+}
+
+void OpMarkPlaneConnections::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() != nullptr && peg.GetSignalWeb() != nullptr) {
+        throw std::logic_error("OpMarkPlaneConnections::Op: PinPeg::ConnectedToPlane comes with "
+                               "the pin pads");
+    }
+}
+
+OpGatherConnectedPins::OpGatherConnectedPins(std::set<Pin*>& pins, SuperWeb* start) : pins_(&pins) {
+    if (start != nullptr) {
+        webs_.insert(start);
+    }
+}
+
+void OpGatherConnectedPins::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() != nullptr && peg.GetSignalWeb() != nullptr) {
+        throw std::logic_error("OpGatherConnectedPins::Op: PinPeg::ConnectedToPlane comes with "
+                               "the pin pads");
+    }
+}
+
+void OpCheckPartSelfConnect::Op(LayerPeg&, Trace* arriving) {
+    if (arriving != nullptr && arriving->GetWidth() == 0) {
+        selfConnected_ = false;
+    }
+    throw std::logic_error("OpCheckPartSelfConnect::Op: Part::PinPegAtLocation comes with the "
+                           "parts");
+}
+
+void OpFindCrosses::Op(LayerPeg&, Trace* arriving) {
+    double along = 0.0;
+    if (arriving != nullptr && arriving->Crosses(origin_, direction_, along)) {
+        crossings_->push_back(along);
     }
 }
 

@@ -2,14 +2,19 @@
 // gathering, measuring and following nets.
 #pragma once
 
+#include "geometry/FloatVector.h"
+#include "geometry/Peg.h"
 #include "geometry/PegOperation.h"
 
 #include <cstdint>
+#include <list>
 #include <set>
 #include <vector>
 
 class Part;
 class PegWeb;
+class Pin;
+class Signal;
 class SuperWeb;
 
 // Points every visited peg at a web (used when webs split or merge).
@@ -45,6 +50,118 @@ public:
 private:
     std::set<LayerPeg*> pegs_;
     std::set<Trace*> traces_;
+};
+
+// Lists the positions of the visited pegs in walk order (the outline of a flood).
+class OpGatherPath : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    const std::list<Peg>& PegList() const { return pegs_; }
+
+private:
+    std::list<Peg> pegs_;
+};
+
+// Collects the pins of the visited pin pads, each once.
+class OpCollectPins : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    const std::set<Pin*>& ThePinSet() const { return pins_; }
+
+private:
+    std::set<Pin*> pins_;
+};
+
+// Prices a routed path: the length (dots) of the traces the walk arrives by, and how many of them
+// cross a trace of another web, come too near a peg of another web, or too near another web's pin
+// pad (flood webs do not count).
+class OpWebCost : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    double Length() const { return length_; }
+    int32_t InterferingPegs() const { return interPegs_; }
+    int32_t TraceCrosses() const { return traceCrosses_; }
+    int32_t PinCrosses() const { return pinCrosses_; }
+
+private:
+    double length_ = 0.0;
+    int32_t interPegs_ = 0;
+    int32_t pinCrosses_ = 0;
+    int32_t traceCrosses_ = 0;
+};
+
+// One pass of marking nets through plane layers: a pin pad on a net, tied to its layer's plane,
+// marks its net when that plane already carries a marked net, and adds its plane to the set when
+// its net is marked (then NewPlane turns true and the caller runs another pass). A pin pad throws
+// std::logic_error until the pin pads know their plane connection (the pin pads issue).
+class OpMarkPlaneConnections : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    bool NewPlane() const { return newPlane_; }
+    void SetNewPlane(bool newPlane) { newPlane_ = newPlane; }
+
+private:
+    bool newPlane_ = false;
+    std::set<int> planes_;
+};
+
+// Collects into the caller's set the pins connected to a start group through copper and planes;
+// the caller repeats passes while NewPlane or NewWeb turns true. A pin pad throws
+// std::logic_error until the pin pads know their plane connection (the pin pads issue).
+class OpGatherConnectedPins : public PegOperation {
+public:
+    // `pins` is not owned and must outlive the walk; `start` may be null.
+    OpGatherConnectedPins(std::set<Pin*>& pins, SuperWeb* start);
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    bool NewPlane() const { return newPlane_; }
+    void SetNewPlane(bool newPlane) { newPlane_ = newPlane; }
+    bool NewWeb() const { return newWeb_; }
+    void SetNewWeb(bool newWeb) { newWeb_ = newWeb; }
+
+private:
+    bool newPlane_ = false;
+    bool newWeb_ = false;
+    std::set<int> planes_;
+    std::set<SuperWeb*> webs_;
+    [[maybe_unused]] std::set<Pin*>* pins_;
+};
+
+// Checks a part's own copper legs against its pins: SelfConnected turns false for a leg of width
+// 0, a loose end on no pin pad or a leg joining pins of different names; Available turns false
+// when the copper cannot be joined to the pads (too many traces, pads on one net or web twice,
+// different signals). Walks to the end. Every peg throws std::logic_error until the parts can
+// find their pin pads by position (Part::PinPegAtLocation, the parts issue).
+class OpCheckPartSelfConnect : public PegOperation {
+public:
+    explicit OpCheckPartSelfConnect(Part& part) : part_(&part) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    bool SelfConnected() const { return selfConnected_; }
+    bool Available() const { return available_; }
+
+private:
+    bool selfConnected_ = true;
+    bool available_ = true;
+    [[maybe_unused]] Part* part_;
+};
+
+// Crosses the line origin + s * direction with the traces the walk arrives by, and appends to the
+// caller's list the parameter s of every crossing strictly inside a trace (the scan line of the
+// inside-an-outline test).
+class OpFindCrosses : public PegOperation {
+public:
+    // `crossings` is not owned and must outlive the walk.
+    OpFindCrosses(const FloatVector& origin, const FloatVector& direction,
+                  std::list<double>& crossings)
+        : origin_(origin), direction_(direction), crossings_(&crossings) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    FloatVector origin_;
+    FloatVector direction_;
+    std::list<double>* crossings_;
 };
 
 // Measures a web: its bounds (dots), the range of its trace widths and spacings, whether it

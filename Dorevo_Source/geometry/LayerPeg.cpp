@@ -113,6 +113,7 @@ LayerPeg::LayerPeg() {
 }
 
 LayerPeg::~LayerPeg() {
+    assert(!DoOp::Refers(this) && "an undo record still points at this peg: flush the log first");
     // A tie must never outlive either of its pegs: the ties based here are detached (clearing
     // their corner pegs' support) and deleted, and so is the tie holding this peg, which its base
     // would otherwise keep in its list.
@@ -144,6 +145,12 @@ void LayerPeg::AddTrace(Trace* trace) {
         }
     }
     throw TvError("Pointer error");
+}
+
+void LayerPeg::SetTraceN(int index, Trace* trace) {
+    if (index >= 0 && index < 3) {
+        traces_[index] = trace;
+    }
 }
 
 void LayerPeg::RemoveTrace(const Trace* trace) {
@@ -841,8 +848,102 @@ int32_t LayerPeg::IDL() const {
 
 // ---- Ties ----
 
+void LayerPeg::AdjustSupports() {
+    for (Supporter* tie = supports_; tie != nullptr;) {
+        Supporter* next = tie->Next();
+        tie->Adjust();
+        tie = next;
+    }
+}
+
+void LayerPeg::RotateSupports(const Peg& centre, double degrees) {
+    for (Supporter* tie = supports_; tie != nullptr;) {
+        Supporter* next = tie->Next();
+        tie->Rotate(centre, degrees);
+        tie = next;
+    }
+}
+
+void LayerPeg::RemoveSupport() {
+    while (supports_ != nullptr) {
+        OpDetachSupport::Do(supports_);
+    }
+}
+
+void LayerPeg::BlastSupport() {
+    while (supports_ != nullptr) {
+        Supporter* tie = supports_;
+        tie->Detach();
+        delete tie;
+    }
+}
+
+LayerPeg* LayerPeg::BottomSupport() const {
+    if (support_ == nullptr) {
+        return nullptr;
+    }
+    // A chain is never longer than the number of ties; the bound keeps a corrupted chain (a loop)
+    // from hanging the editor.
+    LayerPeg* link = support_->Base();
+    for (int32_t steps = Supporter::Count(); link->support_ != nullptr && steps > 0; --steps) {
+        link = link->support_->Base();
+    }
+    assert(link->support_ == nullptr && "a loop in the chain of ties");
+    return link;
+}
+
 void LayerPeg::CollapseSupport() {
-    throw std::logic_error("LayerPeg::CollapseSupport: the wrap ties are not built yet (issue 13)");
+    if (support_ == nullptr) {
+        RemoveSupport();
+        return;
+    }
+    LayerPeg* former = support_->Base();
+    OpDetachSupport::Do(support_);
+    while (supports_ != nullptr) {
+        Supporter* tie = supports_;
+        OpTransferSupport::Do(tie, former);
+        tie->Adjust();
+    }
+}
+
+void LayerPeg::FindOtherSupport() {
+    if (supports_ == nullptr) {
+        return;
+    }
+    const LayerPeg* bottom = BottomSupport();
+    auto fits = [bottom](const LayerPeg* neighbour) {
+        return neighbour != nullptr && neighbour->supports_ == nullptr &&
+               neighbour->BottomSupport() == bottom;
+    };
+    LayerPeg* newBase = nullptr;
+    for (LayerPeg* neighbour : {TouchPeg1(), TouchPeg2(), TouchPeg3()}) {
+        if (fits(neighbour)) {
+            newBase = neighbour;
+            break;
+        }
+    }
+    if (newBase == nullptr) {
+        return;
+    }
+    // A new base held (through its chain) by this peg would close a loop once the ties move.
+    int32_t steps = Supporter::Count();
+    for (const LayerPeg* link = newBase; link != nullptr && steps >= 0; --steps) {
+        if (link == this) {
+            return;
+        }
+        link = link->support_ != nullptr ? link->support_->Base() : nullptr;
+    }
+    while (supports_ != nullptr) {
+        Supporter* tie = supports_;
+        OpTransferSupport::Do(tie, newBase);
+        tie->Adjust();
+    }
+}
+
+void LayerPeg::DrawSupports(CTavrinView& view, const LayerReference& layer) {
+    for (Supporter* tie = supports_; tie != nullptr; tie = tie->Next()) {
+        tie->Draw(view, layer);
+    }
 }
 
 // ---- Peg order ----

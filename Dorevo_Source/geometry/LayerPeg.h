@@ -69,6 +69,9 @@ public:
     void AddTrace(Trace* trace);
     // Clears every slot holding the trace.
     void RemoveTrace(const Trace* trace);
+    // Stores the trace in slot index + 1 (index 0..2), replacing what stood there; an index
+    // outside 0..2 is ignored. For copies that keep the slot order of their original.
+    void SetTraceN(int index, Trace* trace);
     // The first occupied slot, trying 1, 2, 3.
     Trace* FirstTrace() const;
     Trace* AnyTrace() const { return FirstTrace(); }
@@ -249,11 +252,29 @@ public:
     // its position on its layer in LayerPegsComp order.
     int32_t IDL() const;
 
-    // ---- Ties (the wrap-ties issue, 13) ----
+    // ---- Wrap ties ----
 
-    // Takes the peg out of its support chain, with undo records. Throws std::logic_error until the
-    // wrap ties are built.
+    // Adjust (Supporter::Adjust) every tie based on this peg.
+    void AdjustSupports();
+    // Turns every tie based on this peg with it (Supporter::Rotate).
+    void RotateSupports(const Peg& centre, double degrees);
+    // Detaches every tie based on this peg, with undo records (OpDetachSupport).
+    void RemoveSupport();
+    // Detaches and deletes every tie based on this peg, without undo.
+    void BlastSupport();
+    // The bottom of the chain below this peg: null when no tie holds it, else the first base
+    // reached that no tie holds.
+    LayerPeg* BottomSupport() const;
+    // Takes the peg out of its tie chain with undo records: without a tie of its own its ties go
+    // (RemoveSupport); else its own tie goes and the ties based on it move to its former base and
+    // are adjusted.
     void CollapseSupport();
+    // Before the cleanup removes this bend: hands the ties based on it to a neighbour (slot 1, 2,
+    // then 3) that bears no ties and shares its bottom support, unless that neighbour's own chain
+    // leads back here; each moved tie is adjusted. Nothing when no neighbour qualifies.
+    void FindOtherSupport();
+    // Draws every tie based on this peg (Supporter::Draw) on `layer`.
+    void DrawSupports(CTavrinView& view, const LayerReference& layer);
 
 private:
     friend class Supporter;

@@ -1,30 +1,56 @@
-// PegWeb: one connected tree of copper on one layer.
+// PegWeb: one connected tree of copper on one layer, its walks, its changed set and its text.
 #pragma once
 
 #include "geometry/LayerReference.h"
 
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
 
 class BigRect;
 class CTavrinView;
+class DXF_File;
+class Design;
+class GerberFile;
 class LayerPeg;
 class OpCleanup;
+class OpPlotSCAM;
 class Part;
+class Peg;
 class PegOperation;
+class PostscriptFile;
+class SaveStream;
+class Token;
 class Trace;
 class TraceOperation;
 
-// A tree of LayerPegs joined by Traces on one layer, held by its root peg; a path or the outline
-// of a copper flood. The web owns its pegs and traces; the design or a part owns the web. Live
-// webs are counted for the leak report.
+// A tree of LayerPegs joined by Traces on one layer, held by its root peg: a path, a graphic, or
+// the outline of a copper pour. A closed outline is a chain whose two end pegs lie on one point;
+// the tree itself never closes.
 //
-// Only the members the pegs, traces and layers call are declared so far; the webs issue (issue 10)
-// builds them, and until then they refuse with std::logic_error.
+// Ownership: the web owns its pegs and traces (DeleteWeb frees them; the destructor does not);
+// the design or a part owns the web. Pin pads met in a web stay their pins'. Outside slots that
+// point at the web may register (Acquire) and are nulled when it dies. Live webs are counted for
+// the leak report.
+//
+// Invariants: every peg of the tree points back at the web; the root is null only while the web
+// is being taken apart (a web whose last peg went, Trace::CutEntirePath) and every walk accepts
+// that. A web is in the changed set exactly while its changed flag is set. Lengths are dots.
+//
+// The walks visit every peg and trace of the tree once, in fixed orders that the visitors, the
+// writer and the comparisons rely on (see ForAllPegs, ForAllTraces and WriteLeg). They keep
+// their pending branches on the heap, not on the call stack, so no tree is too deep to walk.
 class PegWeb {
 public:
+    // A web rooted at `root` on layer `layerIndex` of type `layerType` without a group (the webs
+    // of part types, whose index is a role mask); sets the root's web pointer to the new web.
+    PegWeb(LayerPeg& root, char layerType, int layerIndex);
     // A web rooted at `root` on `layer`; sets the root's web pointer to the new web.
     PegWeb(LayerPeg& root, const LayerReference& layer);
-    // Does not delete pegs or traces (DeleteWeb does).
+    // Leaves the changed set and writes null into every registered owner slot. Does not delete
+    // pegs or traces (DeleteWeb does) and does not take the web off its layer's list (callers
+    // uninstall first).
     ~PegWeb();
     PegWeb(const PegWeb&) = delete;
     PegWeb& operator=(const PegWeb&) = delete;
@@ -32,14 +58,60 @@ public:
     // Live webs.
     static int32_t Count() { return count_; }
 
-    // Visits the pegs from `start` (the root when null) in the web's walk order; stops when the
-    // visitor's Break answers true.
+    // ---- Walks ----
+
+    // Visits the pegs from `start` (the root when null), `arriving` being the trace the walk
+    // came by, in this order: at each peg, after asking Break, Op(peg, arriving trace); the main
+    // trace is the first of slots 1, 2, 3 that is present and not the arriving one; each other
+    // present slot (slot order) is walked whole, as a branch, before the walk goes on along the
+    // main trace. Stops everything once Break answers true.
     void ForAllPegs(PegOperation& op, LayerPeg* start = nullptr, Trace* arriving = nullptr);
-    // Moves the root to an end of the tree (a peg with one trace).
+    // Visits the traces from `start` outwards, never back through the peg `from` (null: both ends
+    // are open). At each trace, after asking Break, Op(trace); with a and b the first two
+    // OtherThan traces at peg1 (unless peg1 is `from`) and c and d those at peg2 (unless peg2 is
+    // `from`): when a exists, b, c and d are walked whole in that order and the walk goes on with
+    // a; otherwise d is walked whole and the walk goes on with c. Stops once Break answers true;
+    // nothing for a null start.
+    void ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from = nullptr);
+    // Moves the root to an end of the tree: a root with two or more traces is walked across
+    // OtherThan(previous trace) until a peg offers no other trace.
     void FindEnd();
-    // Marks the web changed, for the cleanup of changed webs.
+
+    // ---- Changed webs and their cleanup ----
+
+    // Marks the web changed: an edit may have left removable bends or stale ties on it. The set
+    // keeps the order in which webs were first marked, so that cleanups (and the undo records
+    // and files they lead to) come out the same on every run.
     void Changed();
-    // Merges `other` into this web and deletes it; nothing for null or this web.
+    bool IsChanged() const { return changed_; }
+    // true: Changed(); false: ForgetChangedWeb(this).
+    void SetChanged(bool changed);
+    // Clears the flag of `web` (null: nothing) and takes it out of the set.
+    static void ForgetChangedWeb(PegWeb* web);
+    // Clears every changed web; no cleanup will run over them.
+    static void ForgetChangedWebs();
+    // Number of webs in the changed set.
+    static std::size_t ChangedCount();
+    // Until no web is left changed: resets the visitor, takes the web first marked out of the
+    // set and walks it with the visitor. A web the cleanup changes again is walked again.
+    static void CleanupWebs(OpCleanup& cleanup);
+    // The same with a cleanup visitor for `view`.
+    static void CleanupWebs(CTavrinView& view);
+    // Walks this web once with a cleanup visitor for `view`.
+    void Cleanup(CTavrinView& view);
+
+    // ---- Outside pointers to the web ----
+
+    // Registers (unregisters one registration of) an outside slot pointing at the web; the web's
+    // destructor writes null into every registered slot.
+    void Acquire(PegWeb** slot);
+    void Release(PegWeb** slot);
+
+    // ---- Merging, installing, planting ----
+
+    // Merges `other` into this web and deletes it; nothing for null or this web. Other's pegs are
+    // pointed at this web and its traces stay where they are in the strip index (they belong to
+    // this web now); other leaves its layer's list.
     void JoinWith(PegWeb* other);
     // Lists the web on its layer and plants every peg and trace.
     void Install();
@@ -48,43 +120,198 @@ public:
     // Lists (unlists) every peg and trace in the layer's strip index.
     void Plant();
     void Unplant();
-    // Listed in its layer's web list.
-    bool Installed() const;
-    void SetInstalled(bool installed);
-    // The outline of a copper pour.
-    bool Flood() const;
-    // The sub-design the web came from; 0 for the design itself.
-    int32_t SubDesignIndex() const;
-    // The root's first trace; null for a single peg.
-    Trace* AnyTrace() const;
-    // No part, and a root that is neither a pin pad nor on a net.
-    bool Freehand() const;
-    // Visits the traces from `start` outwards (not back towards `from`); stops when the visitor's
-    // Break answers true.
-    void ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from = nullptr);
-    // Runs the cleanup visitor over every changed web until none is left changed.
-    static void CleanupWebs(OpCleanup& cleanup);
-    // Registers (unregisters) an outside slot pointing at the web; the web's destructor writes
-    // null into every registered slot.
-    void Acquire(PegWeb** slot);
-    void Release(PegWeb** slot);
-    // Some peg lies in the rectangle.
-    bool InArea(const BigRect& area);
+
+    // ---- Drawing and output ----
+
+    // When the layer is visible: in the layer's colour, each peg (pad, selection mark) and each
+    // trace; the view's drawing state is restored afterwards.
+    void Draw(CTavrinView& view);
+    // When the layer is visible: the ties based on each peg, in the layer's colour.
+    void DrawSupports(CTavrinView& view);
+    // A flood's outline, from an end of the tree in walk order: filled by the view (when the
+    // layer is visible), written as one Gerber region, or written to an EPS file in inches.
+    void DrawPartialFlood(CTavrinView& view);
+    void GerberPartialFlood(GerberFile& file);
+    void PlotPartialFlood(PostscriptFile& file);
+    // The isolation-milling contour of a web on a net. Throws std::logic_error for such a web
+    // until the clearance contours (Moat) exist; nothing for other webs.
+    void WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t imageWidth);
+    // For a web on no net: the plotter in trace mode over every peg.
+    void WriteScamFreehand(OpPlotSCAM& plotter);
+    // The plotter in hole mode over every peg.
+    void WriteScamHoles(OpPlotSCAM& plotter);
+
+    // ---- Edits over every peg ----
+
     // Marks every trace selected or not.
     void MarkSelected(bool selected);
-    // Draws the web in its layer's colour when the layer is visible.
-    void Draw(CTavrinView& view);
-    // Adds to `part` the clearance contour of this web when it lies inside `outline`.
+    // Moves every peg by `offset` and marks the web changed; the caller unplants before and plants
+    // after.
+    void MoveBy(const Peg& offset);
+    // Turns every peg (and pin pad) about `centre`; the caller unplants around it.
+    void Rotate(const Peg& centre, double degrees);
+    // Re-places, turns, or (with undo records) removes the ties based on every peg.
+    void AdjustSupports();
+    void RotateSupports(const Peg& centre, double degrees);
+    void RemoveSupport();
+    // Some peg lies in the rectangle (edges included).
+    bool InArea(const BigRect& area);
+
+    // ---- Questions ----
+
+    // The root's first trace; null for a single peg or no root.
+    Trace* AnyTrace() const;
+    // The root has no trace (or there is no root).
+    bool Singlet() const;
+    // No part, and a root that is neither a pin pad nor on a net.
+    bool Freehand() const;
+    // The root is a pin pad or on a net.
+    bool MaybeSignal() const;
+    // `part` is not null and owns the web.
+    bool FromPart(const Part* part) const { return part != nullptr && part == part_; }
+    bool Visible() const { return layer_.Visible(); }
+    // The largest peg ID in the web; 0 without pegs.
+    int32_t MaxID() const;
+    // Structural equality: the two trees have the same shape slot by slot, the same widths and
+    // spacings, and their pegs lie on the same points (the roots included).
+    bool operator==(const PegWeb& other) const;
+    bool operator!=(const PegWeb& other) const { return !(*this == other); }
+    // The leg in slot `slot` (0..2) of `a` equals that of `b`, as operator== compares.
+    static bool EqualLeg(int slot, const LayerPeg* a, const LayerPeg* b);
+
+    // ---- Plain state ----
+
+    LayerReference& MyLayerReference() { return layer_; }
+    const LayerReference& MyLayerReference() const { return layer_; }
+    LayerPeg* FirstPeg() const { return root_; }
+    // Sets the root peg; the peg's web pointer is the caller's.
+    void SetPeg(LayerPeg* root) { root_ = root; }
+    // The part owning the web; null for freehand copper. Not owned.
+    Part* MyPart() const { return part_; }
+    void SetPartLink(Part* part) { part_ = part; }
+    // Takes the web off its part's list and clears the link. Throws std::logic_error for a web of
+    // a part until the parts exist; nothing for freehand copper.
+    void DetachFromPart();
+    int32_t SubDesignIndex() const { return subDesignIndex_; }
+    void SetSubDesignIndex(int32_t index) { subDesignIndex_ = index; }
+    bool Flood() const { return flood_; }
+    void SetFlood(bool flood) { flood_ = flood; }
+    bool Installed() const { return installed_; }
+    void SetInstalled(bool installed) { installed_ = installed; }
+
+    // ---- Building and copying ----
+
+    // Two new pegs at `a` and `b` joined by one trace (a is end 1), in a new web rooted at a on
+    // `layer`; nothing planted or installed.
+    static PegWeb* MakeOneSegmentWeb(const Peg& a, const Peg& b, int32_t width, int32_t spacing,
+                                     const LayerReference& layer);
+    // A copy of the tree on `layer` with this web's flood flag: every trace and peg copied, each
+    // trace in the same slots of its pegs as the original. Not planted or installed. Null for a
+    // web without root.
+    PegWeb* Instantiate(const LayerReference& layer);
+    // Rebuilds a part's own leg as copper joined to the part's pin pads. Throws std::logic_error
+    // until the parts exist (Part::PinPegAtLocation).
+    PegWeb* SelfConnect(Part& part, const LayerReference& layer);
+    // Scales text drawn as strokes: walking as the writer walks from `start` (the root when null),
+    // every trace reached gets its width and spacing times `scale` (0 counts as 2 mil), every peg
+    // (x * scale + xOffset, y * scale), rounded to the nearest dot.
+    void OffsetScale(LayerPeg* start, Trace* arriving, double xOffset, double scale);
+    // Stamps `id` as the ID of every peg of the web (the caller advances its counter).
+    void IndexLeg(int32_t id);
+    // Adds to `part` the clearance contour of this web when its root lies inside `outline`.
+    // Throws std::logic_error when one would be made, until the clearance contours (Moat) exist.
     void MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part);
 
-    LayerReference& MyLayerReference();
-    // The root peg.
-    LayerPeg* FirstPeg() const;
-    // Sets the root peg.
-    void SetPeg(LayerPeg* root);
-    // The part owning the web; null for freehand copper.
-    Part* MyPart() const;
+    // ---- Removal ----
+
+    // Deletes every peg and trace, end by end, without undo records; each is unplanted from the
+    // web's layer first. A pin pad is not deleted (its pin owns it): it only loses the web's
+    // traces and the web. The web itself is left, without root, to its owner.
+    void DeleteWeb();
+    // The same with undo records (OpCutTrace, OpDiscardPeg), taking the web out of `design`.
+    void DismantleWeb(Design& design);
+
+    // ---- The web text ("Path", "FloodPath") ----
+
+    // Writes the record: "FloodPath" or "Path", the layer (in a design its type letter, its
+    // number and "D" with the sub-design index when not 0; in a part type its role word), then
+    // the tree as one leg from an end. Moves the root to that end first. Nothing for a web
+    // without root.
+    void Write(SaveStream& out, bool inPart);
+    // Writes one leg from `peg`, arriving through `arriving` (null at the start), with the current
+    // width and spacing: "{", then per peg "W" / "S" where the arriving trace changes them, "P"
+    // and the pin reference for a pin pad, the position; branches as nested legs; "}" and a line
+    // end. The next peg is along OtherThan(arriving); the further OtherThan traces are branches.
+    static void WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg* peg,
+                         Trace* arriving);
+    // Writes the "Tie" record of every peg held by a tie, in writer order.
+    void WriteSupports(SaveStream& out);
+
+    // Reads a "Path" or "FloodPath" record of a design, entered with the keyword current and
+    // returning with the record's closing "}" current: the layer letter ("L", "S", "M", "A",
+    // compared exactly) and number of one of the design's groups, an optional "D" and sub-design
+    // index, then the leg. The web gets `subDesign` when not 0, else the index read. The caller
+    // sets the flood flag, adds the web to the design and indexes it; null for an empty leg.
+    // Throws ReadError: list 714 item 1 quoting the number for an unknown letter or a number
+    // outside the group; SyntaxError without "{"; the leg's errors (ReadWebLeg). On an error
+    // inside the leg what was read stays: the partial web is added to the design.
+    static PegWeb* Read(Token& token, Design& design, int32_t subDesign);
+    // Reads the same record from pasted or duplicated text, into `layer` when `useLayer` is true,
+    // else into the layer the record names; the sub-design index is ignored. On an error the
+    // caller takes the partial web back through the undo log.
+    static PegWeb* Paste(Token& token, bool useLayer, Design& design, const LayerReference& layer);
+    // Reads one leg, entered with its "{" current and returning with its closing "}" current, on
+    // `layer` from `previous` (null: the first point starts a new web) with the current width and
+    // spacing. Items: a nested leg (a branch from the current peg), "W" width, "S" spacing, "P"
+    // pin-reference x y (a join to the pin's pad within half a mil of the point), "T" pin tie
+    // (HandlePinTie), or a point x y joined to the current peg. Makes its pegs and joins with undo
+    // records (OpNewLayerPeg, OpJoinPegs). Returns the web read into, null when no point was read.
+    // Throws ReadError: list 714 item 2 when no pad of the pin lies at the point, item 3 for a join
+    // refused (a full peg, or a pad already in the path), item 4 for a point joined to nothing (a
+    // branch before the leg's first point), item 5 when the text ends inside the leg; the
+    // tokenizer's errors for a bad number.
+    static PegWeb* ReadWebLeg(Token& token, Design& design, int32_t subDesign,
+                              const LayerReference& layer, int32_t width, int32_t spacing,
+                              LayerPeg* previous);
+    // Reads a pin tie after "T": "{" corner pin-reference x y "}" (else SyntaxError). Ties
+    // `previous` at the corner to the pin's pad lying exactly on the point, with an undo record
+    // (OpAttachSupport). Dropped silently: no previous peg, no such pad, a corner outside 0..7, a
+    // previous peg that is a pin pad or already held by a tie, or a pad whose own chain of ties
+    // leads to the previous peg.
+    static void HandlePinTie(Token& token, Design& design, int32_t subDesign,
+                             const LayerReference& layer, LayerPeg* previous);
+    // Skips a record entered with "Path" or "FloodPath" current: the layer letter and number, an
+    // optional "D" and its index, and the leg; returns with the token after the record current.
+    // Throws SyntaxError when the leg's "{" is missing, ReadError (714, 5) when the text ends
+    // inside it.
+    static void Ignore(Token& token);
 
 private:
+    // A web's changed-set entry: the position of the web in the insertion-ordered list.
+    using ChangedList = std::list<PegWeb*>;
+    static ChangedList& ChangedWebs();
+
+    // Reads the record's layer header, shared by Read and Paste, and leaves the leg's "{"
+    // current; returns the sub-design index read (0 without "D"). With a design, `layer` becomes
+    // the layer the record names in it.
+    static int ReadHeader(Token& token, Design* design, LayerReference& layer);
+    // ReadWebLeg, keeping the web read into in `result` as reading goes, so that a caller can
+    // find it when an error ends the read.
+    static void ReadLeg(Token& token, Design& design, int32_t subDesign,
+                        const LayerReference& layer, int32_t width, int32_t spacing,
+                        LayerPeg* previous, PegWeb*& result);
+
     static inline int32_t count_ = 0;
+
+    LayerPeg* root_;
+    Part* part_ = nullptr;
+    LayerReference layer_;
+    bool changed_ = false;
+    bool installed_ = false;
+    bool flood_ = false;
+    int32_t subDesignIndex_ = 0;
+    // Created on the first Acquire.
+    std::unique_ptr<std::vector<PegWeb**>> owners_;
+    // Valid while changed_ is set.
+    ChangedList::iterator changedEntry_;
 };

@@ -1,11 +1,147 @@
 // The query visitors.
 #include "geometry/QueryOps.h"
 
+#include "design/CopperRecords.h"
 #include "geometry/DesignUnits.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/Trace.h"
+#include "parts/PinPeg.h"
 
 #include <stdexcept>
+
+// ---- The nearest-peg family ----
+
+bool OpNearestBase::Consider(LayerPeg& peg) {
+    const double distance = point_.DistanceTo(peg.Pos());
+    if (nearest_ != nullptr && distance >= best_) {
+        return false;
+    }
+    nearest_ = &peg;
+    best_ = distance;
+    return true;
+}
+
+void OpNearestPeg::Op(LayerPeg& peg, Trace*) {
+    Consider(peg);
+}
+
+bool OpNearestPeg::Break() {
+    return Nearest() != nullptr && BestDistance() == 0.0;
+}
+
+void OpNearestPartPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPart() != nullptr) {
+        Consider(peg);
+    }
+}
+
+void OpNearestPinPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() != nullptr) {
+        Consider(peg);
+    }
+}
+
+PinPeg* OpNearestPinPeg::NearestPinPeg() const {
+    return Nearest() != nullptr ? Nearest()->MyPinPeg() : nullptr;
+}
+
+void OpNearestSignalPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.GetSignalWeb() != nullptr) {
+        Consider(peg);
+    }
+}
+
+void OpNearestFreehandPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() == nullptr && peg.GetSignalWeb() == nullptr && peg.MyPart() == nullptr) {
+        Consider(peg);
+    }
+}
+
+void OpNearestPotentialSignalPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() != nullptr || peg.MyPart() == nullptr) {
+        Consider(peg);
+    }
+}
+
+void OpNearestMovablePeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPart() == nullptr) {
+        Consider(peg);
+    }
+}
+
+void OpNearestPegOnLayer::Op(LayerPeg& peg, Trace*) {
+    if (peg.GetLayerWeb() == nullptr || !peg.MyLayerReference().Matches(layer_)) {
+        return;
+    }
+    if (peg.MyPinPeg() != nullptr) {
+        throw std::logic_error("OpNearestPegOnLayer::Op: Part::IsDeferred comes with the parts");
+    }
+    Consider(peg);
+}
+
+void OpBestWrap::Op(LayerPeg& peg, Trace*) {
+    if (peg.GetLayerWeb() == web_ || peg.Pos() == Point()) {
+        return;
+    }
+    FloatVector towards(peg.Pos());
+    towards -= Point();
+    towards.Normalize();
+    if (towards.DotProduct(direction_) <= -0.5) {
+        Consider(peg);
+    }
+}
+
+// ---- Trace visitors ----
+
+void TOpNearestTrace::Op(Trace& trace) {
+    const double distance = trace.DistanceTo(point_);
+    if (nearest_ == nullptr || distance < best_) {
+        nearest_ = &trace;
+        best_ = distance;
+    }
+}
+
+void TOpChangeTrace::Op(Trace& trace) {
+    if (trace.GetWidth() != width_ || trace.GetSpacing() != spacing_) {
+        OpChangeOneTrace::Do(&trace, width_, spacing_);
+    }
+}
+
+void TOpFindCross::Op(Trace& trace) {
+    if (trace_->Crosses(trace)) {
+        found_ = true;
+        crossing_ = &trace;
+    }
+}
+
+// ---- Lookups ----
+
+void OpContainsPoint::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() == nullptr) {
+        return;
+    }
+    Part* part = peg.MyPart();
+    if (part != nullptr && peg.ContainsPoint(point_)) {
+        selected_ = part;
+    }
+}
+
+void OpIndexedPinAt::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() != nullptr && peg.Pos() == point_ && peg.ID() == id_) {
+        pin_ = peg.MyPin();
+    }
+}
+
+void OpOtherPin::Op(LayerPeg& peg, Trace*) {
+    if (peg.MyPinPeg() == nullptr) {
+        return;
+    }
+    Pin* pin = peg.MyPin();
+    if (pin != nullptr && pin != pin_) {
+        other_ = pin;
+    }
+}
 
 void OpGatherPegsAt::Op(LayerPeg& peg, Trace*) {
     if (peg.Pos() != point_) {

@@ -1,41 +1,97 @@
-// The members of SuperWeb that the pegs and traces call; they come with the webs.
+// Super webs: the net's connected copper, its merging and its walk across layers.
 #include "geometry/SuperWeb.h"
 
-#include <stdexcept>
-#include <string>
+#include "geometry/ConnectivityOps.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
 
-namespace {
+#include <cassert>
+#include <unordered_set>
+#include <vector>
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("SuperWeb::") + member +
-                           ": the super webs are not built yet (issue 10)");
-}
+SuperWeb::SuperWeb(Signal* signal) : signal_(signal) {}
 
-} // namespace
-
-SuperWeb::SuperWeb(Signal*) {
-    NotBuilt("SuperWeb");
-}
-
-// No super web can be built before the webs issue, so there is nothing to release yet.
-SuperWeb::~SuperWeb() = default;
-
-Signal* SuperWeb::GetSignal() const {
-    NotBuilt("GetSignal");
-}
-
-void SuperWeb::SetPeg(LayerPeg*) {
-    NotBuilt("SetPeg");
+SuperWeb::~SuperWeb() {
+    // A web still holding its signal or start is still listed or pointed at: deleting it is a
+    // fault of the caller, reported here rather than thrown from a destructor.
+    assert(signal_ == nullptr && peg_ == nullptr);
 }
 
 void SuperWeb::Forget() {
-    NotBuilt("Forget");
+    signal_ = nullptr;
+    peg_ = nullptr;
 }
 
-void SuperWeb::JoinWith(SuperWeb*) {
-    NotBuilt("JoinWith");
+void SuperWeb::JoinWith(SuperWeb* other) {
+    if (other == nullptr || other == this || other->signal_ != signal_) {
+        return;
+    }
+    OpSuperWebLink link(this);
+    other->ForAllPegs(link);
+    if (signal_ != nullptr) {
+        signal_->RemoveWeb(*other);
+    }
+    other->Forget();
+    delete other;
 }
 
-void SuperWeb::ForAllPegs(PegOperation&, LayerPeg*, LayerPeg*) {
-    NotBuilt("ForAllPegs");
+void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
+    if (start == nullptr) {
+        start = peg_;
+    }
+    if (start == nullptr) {
+        return;
+    }
+    struct Step {
+        LayerPeg* peg;
+        LayerPeg* from;
+    };
+    // Copper on two layers between the same pins, or beside a rats line, closes a loop: without
+    // the visited set such a walk would never end.
+    std::unordered_set<const LayerPeg*> visited;
+    std::vector<Step> pending{{start, from}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        LayerPeg* peg = step.peg;
+        if (!visited.insert(peg).second) {
+            continue;
+        }
+        op.Op(*peg, nullptr);
+
+        LayerPeg* candidates[6] = {peg->TouchPeg1(), peg->TouchPeg2(), peg->TouchPeg3(),
+                                   nullptr,          nullptr,          nullptr};
+        if (const PinPeg* pad = peg->MyPinPeg()) {
+            candidates[3] = pad->UpPeg();
+            candidates[4] = pad->DownPeg();
+            const Pin* pin = pad->MyPin();
+            if (pin != nullptr && pin->AnyPeg() == pad) {
+                candidates[5] = pin->RatsPeg();
+            }
+        }
+        LayerPeg* next = nullptr;
+        std::vector<LayerPeg*> others;
+        for (LayerPeg* candidate : candidates) {
+            if (candidate == nullptr || candidate == step.from || candidate == peg ||
+                visited.count(candidate) != 0) {
+                continue;
+            }
+            if (next == nullptr) {
+                next = candidate;
+            } else if (candidate != next) {
+                others.push_back(candidate);
+            }
+        }
+        // Pushed so that the others come off in candidate order, each walked whole, and the next
+        // peg last.
+        if (next != nullptr) {
+            pending.push_back({next, peg});
+        }
+        for (auto other = others.rbegin(); other != others.rend(); ++other) {
+            pending.push_back({*other, peg});
+        }
+    }
 }

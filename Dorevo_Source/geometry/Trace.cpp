@@ -70,6 +70,7 @@ Trace::~Trace() {
     // A deleted trace left in a strip index would be found by every later query there; callers
     // unplant first.
     assert(!planted_);
+    assert(!DoOp::Refers(this) && "an undo record still points at this trace: flush the log first");
     --count_;
 }
 

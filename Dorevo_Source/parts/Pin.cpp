@@ -10,3 +10,15 @@ void Pin::Write(SaveStream&) const {
 bool Pin::operator<(const Pin&) const {
     throw std::logic_error("Pin::operator<: the pins are not built yet");
 }
+
+PinPeg* Pin::AnyPeg() const {
+    throw std::logic_error("Pin::AnyPeg: the pins are not built yet");
+}
+
+PinPeg* Pin::RatsPeg() const {
+    throw std::logic_error("Pin::RatsPeg: the pins are not built yet");
+}
+
+PinPeg* Pin::PegOnLayer(const LayerReference&) const {
+    throw std::logic_error("Pin::PegOnLayer: the pins are not built yet");
+}

@@ -1,6 +1,8 @@
 // Pin: a part's pin with its pads on every layer.
 #pragma once
 
+class LayerReference;
+class PinPeg;
 class SaveStream;
 
 // A part's pin: its pads on every copper layer, its mask and rats-nest pads, its name and net.
@@ -13,4 +15,10 @@ public:
     void Write(SaveStream& out) const;
     // The order of pins at one point, for the peg references of design files.
     bool operator<(const Pin& other) const;
+    // The first pad of the stack from the front; null without pads.
+    PinPeg* AnyPeg() const;
+    // The pin's pad on the rats-nest layer; null for a template pin.
+    PinPeg* RatsPeg() const;
+    // The pad at the reference's layer index; may be null.
+    PinPeg* PegOnLayer(const LayerReference& layer) const;
 };

@@ -82,3 +82,11 @@ Pin* PinPeg::MyPin() const {
 Part* PinPeg::MyPart() const {
     NotBuilt("MyPart");
 }
+
+PinPeg* PinPeg::UpPeg() const {
+    NotBuilt("UpPeg");
+}
+
+PinPeg* PinPeg::DownPeg() const {
+    NotBuilt("DownPeg");
+}

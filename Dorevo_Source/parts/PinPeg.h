@@ -48,4 +48,8 @@ public:
 
     Pin* MyPin() const;
     Part* MyPart() const;
+    // The pin's neighbouring pads towards the front and the back of its stack (for the rats-nest
+    // pad: the first pad of the stack, and none); null at either end.
+    PinPeg* UpPeg() const;
+    PinPeg* DownPeg() const;
 };

@@ -10,3 +10,15 @@ const std::string& Signal::Name() const {
 void Signal::AddWeb(SuperWeb&) {
     throw std::logic_error("Signal::AddWeb: the signals are not built yet");
 }
+
+void Signal::RemoveWeb(SuperWeb&) {
+    throw std::logic_error("Signal::RemoveWeb: the signals are not built yet");
+}
+
+void Signal::InsertWeb(SuperWeb&) {
+    throw std::logic_error("Signal::InsertWeb: the signals are not built yet");
+}
+
+void Signal::ExtractWeb(SuperWeb&) {
+    throw std::logic_error("Signal::ExtractWeb: the signals are not built yet");
+}

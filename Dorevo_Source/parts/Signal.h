@@ -14,4 +14,12 @@ public:
     const std::string& Name() const;
     // Appends a super web to the net's web list only.
     void AddWeb(SuperWeb& web);
+    // Removes a super web from the net's web list only.
+    void RemoveWeb(SuperWeb& web);
+    // Attaches a connected copper group: lists it, takes in the pins it meets and sets its
+    // signal. Comes with the signals; throws std::logic_error until then.
+    void InsertWeb(SuperWeb& web);
+    // Detaches a connected copper group: unlists it, lets its pins go and clears its signal.
+    // Comes with the signals; throws std::logic_error until then.
+    void ExtractWeb(SuperWeb& web);
 };

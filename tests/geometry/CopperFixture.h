@@ -1,10 +1,16 @@
 // Test support for the copper model: a fixture that checks the live-object counts after every
-// test, and a small builder of free pegs and traces that owns what it builds.
+// test, a small builder of free pegs and traces that owns what it builds, and a board of copper
+// layers whose webs are built from leg text.
 #pragma once
 
+#include "design/Design.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Supporter.h"
+#include "geometry/Token.h"
 #include "geometry/Trace.h"
 
 #include <gtest/gtest.h>
@@ -73,3 +79,51 @@ private:
     std::vector<std::unique_ptr<LayerPeg>> pegs_;
     std::vector<std::unique_ptr<Trace>> traces_;
 };
+
+// A design with a group of copper layers. Webs are built from leg text in the syntax of the web
+// records, "{ x y W w S s x y { branch } ... }" (lengths in mils), by the part-type leg reader,
+// which joins without undo records. Going, every layer deletes the webs installed on it with
+// their copper; a test deletes the webs it left uninstalled itself.
+struct CopperBoard {
+    explicit CopperBoard(int layers = 2) { group.BuildLayers(layers, design); }
+    ~CopperBoard() {
+        for (int index = 0; index < group.size(); ++index) {
+            group[index]->DeleteLayer(design);
+        }
+        PegWeb::ForgetChangedWebs();
+    }
+    CopperBoard(const CopperBoard&) = delete;
+    CopperBoard& operator=(const CopperBoard&) = delete;
+
+    LayerReference Layer(int index = 0) { return LayerReference('L', index, &group); }
+
+    // A web read from leg text on a layer: its first point is the root; installed (listed and
+    // planted) unless told otherwise.
+    PegWeb* Web(const char* text, int layer = 0, bool install = true) {
+        return WebOn(text, Layer(layer), install);
+    }
+    static PegWeb* WebOn(const char* text, const LayerReference& layer, bool install = false) {
+        CStringToken token(text);
+        ++token;
+        auto* root = new LayerPeg;
+        const int32_t x = token.NextDotCount();
+        const int32_t y = token.NextDotCount();
+        root->SetPosition(x, y);
+        auto* web = new PegWeb(*root, layer);
+        root->ReadWebLeg(token, 0, 0);
+        if (install) {
+            web->Install();
+        }
+        return web;
+    }
+
+    Design design;
+    LayerGroup group{'L', 0, false};
+};
+
+// Deletes a web that no layer lists, with its copper.
+inline void DeleteLooseWeb(PegWeb* web) {
+    web->UnInstall();
+    web->DeleteWeb();
+    delete web;
+}

@@ -5,9 +5,12 @@
 
 #include "geometry/BigRect.h"
 #include "geometry/DesignUnits.h"
+#include "geometry/PegOperation.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,123 @@ TEST_F(LayerPegTest, JoinRefusalsThatNeedNoWeb) {
     EXPECT_EQ(a->JoinPeg(b), nullptr);
     EXPECT_TRUE(a->isolated());
     EXPECT_TRUE(b->isolated());
+}
+
+// A peg of a web at a point in mils.
+LayerPeg* WebPegAt(PegWeb& web, int32_t xMils, int32_t yMils) {
+    struct Find : PegOperation {
+        void Op(LayerPeg& peg, Trace*) override {
+            if (peg.Pos() == point) {
+                found = &peg;
+            }
+        }
+        Peg point;
+        LayerPeg* found = nullptr;
+    } find;
+    find.point = Peg(xMils * kMil, yMils * kMil);
+    web.ForAllPegs(find);
+    return find.found;
+}
+
+TEST_F(LayerPegTest, JoinRefusalsBetweenWebs) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        Peg from;
+        Peg to;
+    };
+    const Case cases[] = {
+        {"both pegs in one web", "{ 0 0 10 0 20 0 }", nullptr, Peg(0, 0), Peg(20, 0)},
+        {"this peg full", "{ 0 0 10 0 { 10 10 } 20 0 }", "{ 50 50 }", Peg(10, 0), Peg(50, 50)},
+        {"the other peg full", "{ 50 50 }", "{ 0 0 10 0 { 10 10 } 20 0 }", Peg(50, 50), Peg(10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopperBoard board;
+        PegWeb* first = board.Web(c.first);
+        PegWeb* second = c.second != nullptr ? board.Web(c.second) : first;
+        LayerPeg* from = WebPegAt(*first, c.from.X(), c.from.Y());
+        LayerPeg* to = WebPegAt(*second, c.to.X(), c.to.Y());
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        const int traces = Trace::Count();
+        EXPECT_EQ(from->JoinPeg(to), nullptr);
+        EXPECT_EQ(Trace::Count(), traces);
+        EXPECT_EQ(to->GetLayerWeb(), second);
+    }
+}
+
+TEST_F(LayerPegTest, JoinRefusalsBetweenNets) {
+    Signal netA;
+    Signal netB;
+    SuperWeb onA(&netA);
+    SuperWeb alsoOnA(&netA);
+    SuperWeb onB(&netB);
+    struct Case {
+        const char* name;
+        SuperWeb* first;
+        SuperWeb* second;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"a net and no net", &onA, nullptr, false},
+        {"two nets", &onA, &onB, false},
+        {"no net and a net", nullptr, &onA, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopperBoard board;
+        PegWeb* first = board.Web("{ 0 0 }");
+        PegWeb* second = board.Web("{ 10 0 }");
+        first->FirstPeg()->SetSignalWeb(c.first);
+        second->FirstPeg()->SetSignalWeb(c.second);
+        Trace* joined = first->FirstPeg()->JoinPeg(second->FirstPeg());
+        EXPECT_EQ(joined != nullptr, c.joins);
+        first->FirstPeg()->SetSignalWeb(nullptr);
+        if (!c.joins) {
+            second->FirstPeg()->SetSignalWeb(nullptr);
+        }
+    }
+    onA.Forget();
+    alsoOnA.Forget();
+    onB.Forget();
+
+    // Two webs of one net merge, and so do their super webs (of no signal here: taking a web off
+    // a signal's list comes with the signals).
+    CopperBoard board;
+    PegWeb* first = board.Web("{ 0 0 }");
+    PegWeb* second = board.Web("{ 10 0 }");
+    SuperWeb kept(nullptr);
+    kept.SetPeg(first->FirstPeg());
+    auto* absorbed = new SuperWeb(nullptr);
+    absorbed->SetPeg(second->FirstPeg());
+    first->FirstPeg()->SetSignalWeb(&kept);
+    second->FirstPeg()->SetSignalWeb(absorbed);
+    LayerPeg* far = second->FirstPeg();
+    ASSERT_NE(first->FirstPeg()->JoinPeg(far), nullptr);
+    EXPECT_EQ(far->GetSignalWeb(), &kept);
+    EXPECT_EQ(far->GetLayerWeb(), first);
+    EXPECT_EQ(PegWeb::Count(), 1);
+    kept.Forget();
+    first->FirstPeg()->SetSignalWeb(nullptr);
+    far->SetSignalWeb(nullptr);
+}
+
+TEST_F(LayerPegTest, IDLRanksThePegsOnOnePointOfTheLayer) {
+    CopperBoard board;
+    PegWeb* lone = board.Web("{ 500 500 }");
+    EXPECT_EQ(lone->FirstPeg()->IDL(), 0);
+    // Three pegs on (0,0), in three webs: no trace, one trace, two traces.
+    PegWeb* two = board.Web("{ 0 0 { 0 10 } 10 0 }");
+    PegWeb* none = board.Web("{ 0 0 }");
+    PegWeb* one = board.Web("{ 0 0 20 0 }");
+    EXPECT_EQ(none->FirstPeg()->IDL(), 0);
+    EXPECT_EQ(one->FirstPeg()->IDL(), -1);
+    EXPECT_EQ(two->FirstPeg()->IDL(), -2);
+    // A peg on another layer does not count.
+    PegWeb* elsewhere = board.Web("{ 0 0 }", 1);
+    EXPECT_EQ(elsewhere->FirstPeg()->IDL(), 0);
 }
 
 TEST_F(LayerPegTest, SpacingNeededTakesTheLargerSpacingAndHalfTheWidths) {

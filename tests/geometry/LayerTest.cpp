@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -723,6 +724,69 @@ TEST_F(LayerTest, DumpAllTracesEmptiesTheIndexAndTheLayerServesAgain) {
     OpRecordPegs visit;
     board.layer.ForAllNeighborPegs(Peg(0, 0), visit);
     EXPECT_EQ(visit.visited, std::vector<LayerPeg*>{again});
+}
+
+// ---- Layers with webs ----
+
+// The pegs of a web in walk order.
+std::vector<LayerPeg*> WebPegs(PegWeb& web) {
+    OpRecordPegs record;
+    web.ForAllPegs(record);
+    return record.visited;
+}
+
+TEST_F(LayerTest, ResizeListsTheInstalledWebsInTheNewStrips) {
+    CopperBoard board(1);
+    Layer& layer = *board.group[0];
+    // Beyond the first 30 strips in X, which the resize will cover.
+    PegWeb* far = board.Web("{ 0 0 20000 0 20000 5000 }");
+    PegWeb* near = board.Web("{ 100 100 }");
+    layer.Resize(32 * kInch, 12 * kInch);
+    EXPECT_EQ(layer.XStrips(), 32 * kInch / kStrip + 1);
+    for (PegWeb* web : {far, near}) {
+        for (LayerPeg* peg : WebPegs(*web)) {
+            EXPECT_TRUE(layer.IsPlanted(*peg));
+            for (int slot = 0; slot < 3; ++slot) {
+                if (peg->TraceN(slot) != nullptr) {
+                    EXPECT_TRUE(layer.IsPlanted(*peg->TraceN(slot)));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(layer.StripX(20000 * kMil), 20 * kInch / kStrip);
+    EXPECT_EQ(layer.PegListX(layer.StripX(20000 * kMil)).size(), 2u);
+}
+
+TEST_F(LayerTest, DumpAllTracesDestroysTheFreehandWebsAndTheLayerServesAgain) {
+    CopperBoard board(1);
+    Layer& layer = *board.group[0];
+    board.Web("{ 0 0 100 0 { 100 100 } 200 0 }");
+    board.Web("{ 500 500 }");
+    layer.DumpAllTraces();
+    EXPECT_EQ(PegWeb::Count(), 0);
+    EXPECT_EQ(LayerPeg::Count(), 0);
+    EXPECT_EQ(Trace::Count(), 0);
+    EXPECT_TRUE(layer.IsEmpty());
+    EXPECT_FALSE(layer.HasTraces());
+
+    PegWeb* again = board.Web("{ 0 0 100 0 }");
+    OpRecordPegs near;
+    layer.ForAllNeighborPegs(Peg(0, 0), near);
+    EXPECT_EQ(near.visited, WebPegs(*again));
+    EXPECT_EQ(layer.Webs(), std::list<PegWeb*>{again});
+}
+
+TEST_F(LayerTest, FindLoopsFindsTheClosedOutlines) {
+    CopperBoard board(1);
+    PegWeb* square = board.Web("{ 0 0 100 0 100 100 0 100 0 0 }");
+    board.Web("{ 200 0 300 0 300 100 }");
+    // A closed outline with a branch is not a loop.
+    board.Web("{ 400 0 500 0 { 550 50 } 500 100 400 100 400 0 }");
+    PegWeb* triangle = board.Web("{ 600 0 700 0 650 80 600 0 }");
+    board.Web("{ 800 0 }");
+    std::list<PegWeb*> loops;
+    board.group[0]->FindLoops(loops);
+    EXPECT_EQ(loops, (std::list<PegWeb*>{square, triangle}));
 }
 
 TEST_F(LayerTest, ReportsListTheStripsOnTheDiagnosticStream) {

@@ -1,13 +1,15 @@
 // Tests of traces: distances, crossing and aiming tests, the ellipse normal, the walk to a pin pad,
-// and the small-web text.
+// the small-web text, and cutting and rejoining webs.
 #include "CopperFixture.h"
 
+#include "geometry/PegOperation.h"
 #include "geometry/SaveStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +205,178 @@ TEST_F(TraceTest, WritesTheSmallWebFromWhereTheWalkEndsWithWidthChangesAndBranch
     // From b - c the walk leaves b by its last slot and starts at e.
     EXPECT_EQ(SmallWebText(*middle),
               "SPath { 10 10 W 8 S 6 10 0 { W 5 S 5 0 0 }\nS 5 20 0 30 0 }\n");
+}
+
+// ---- Cutting and rejoining webs ----
+
+// The pegs of a web in walk order, and a peg of it at a point in mils.
+std::vector<LayerPeg*> PegsOf(PegWeb& web) {
+    struct Collect : PegOperation {
+        void Op(LayerPeg& peg, Trace*) override { pegs.push_back(&peg); }
+        std::vector<LayerPeg*> pegs;
+    } collect;
+    web.ForAllPegs(collect);
+    return collect.pegs;
+}
+
+LayerPeg* PegOf(PegWeb& web, int32_t xMils, int32_t yMils) {
+    for (LayerPeg* peg : PegsOf(web)) {
+        if (peg->Pos() == Peg(xMils * kMil, yMils * kMil)) {
+            return peg;
+        }
+    }
+    return nullptr;
+}
+
+// Every peg and trace of the layer's webs is listed in its strip index, and the index lists
+// nothing else.
+void ExpectLayerHoldsItsWebs(CopperBoard& board, int layerIndex, std::size_t pegs) {
+    Layer& layer = *board.group[layerIndex];
+    std::size_t found = 0;
+    for (PegWeb* web : layer.Webs()) {
+        for (LayerPeg* peg : PegsOf(*web)) {
+            ++found;
+            EXPECT_TRUE(layer.IsPlanted(*peg)) << peg->X() / kMil << "," << peg->Y() / kMil;
+            EXPECT_EQ(peg->GetLayerWeb(), web);
+            for (int slot = 0; slot < 3; ++slot) {
+                if (peg->TraceN(slot) != nullptr) {
+                    EXPECT_TRUE(layer.IsPlanted(*peg->TraceN(slot)));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(found, pegs);
+    std::size_t listed = 0;
+    for (int strip = 0; strip < layer.XStrips(); ++strip) {
+        listed += layer.PegListX(strip).size();
+    }
+    EXPECT_EQ(listed, pegs);
+}
+
+TEST_F(TraceTest, CutSplitsAWebAndRejoinMergesItBack) {
+    CopperBoard board;
+    PegWeb* web = board.Web("{ 0 0 10 0 20 0 30 0 }");
+    LayerPeg* left = PegOf(*web, 10, 0);
+    LayerPeg* right = PegOf(*web, 20, 0);
+    Trace* middle = left->TraceConnecting(right);
+    PegWeb* remembered = web;
+    web->Acquire(&remembered);
+
+    middle->Cut();
+    EXPECT_FALSE(middle->Planted());
+    EXPECT_EQ(left->TraceConnecting(right), nullptr);
+    EXPECT_EQ(PegWeb::Count(), 2);
+    PegWeb* split = right->GetLayerWeb();
+    EXPECT_NE(split, web);
+    EXPECT_EQ(PegOf(*split, 30, 0)->GetLayerWeb(), split);
+    EXPECT_TRUE(split->Installed());
+    EXPECT_EQ(PegsOf(*web).size(), 2u);
+    EXPECT_EQ(PegsOf(*split).size(), 2u);
+    ExpectLayerHoldsItsWebs(board, 0, 4);
+
+    // The web kept is the one remembered, and the other goes.
+    middle->Rejoin(board.Layer(0), remembered);
+    EXPECT_EQ(PegWeb::Count(), 1);
+    EXPECT_EQ(right->GetLayerWeb(), web);
+    EXPECT_EQ(PegsOf(*web).size(), 4u);
+    ExpectLayerHoldsItsWebs(board, 0, 4);
+    web->Release(&remembered);
+}
+
+TEST_F(TraceTest, RejoinKeepsTheSplitOffWebWhenThatIsTheOneRemembered) {
+    CopperBoard board;
+    PegWeb* web = board.Web("{ 0 0 10 0 20 0 30 0 }");
+    LayerPeg* left = PegOf(*web, 10, 0);
+    LayerPeg* right = PegOf(*web, 20, 0);
+    Trace* middle = left->TraceConnecting(right);
+    middle->Cut();
+    PegWeb* split = right->GetLayerWeb();
+    PegWeb* gone = web;
+    web->Acquire(&gone);
+    middle->Rejoin(board.Layer(0), split);
+    // The original web was absorbed: a record holding it sees null, never a freed web.
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_EQ(left->GetLayerWeb(), split);
+    ExpectLayerHoldsItsWebs(board, 0, 4);
+}
+
+TEST_F(TraceTest, CuttingAnEndTraceLeavesTheEndWithoutAWeb) {
+    CopperBoard board;
+    PegWeb* web = board.Web("{ 0 0 10 0 20 0 }");
+    LayerPeg* end = PegOf(*web, 0, 0);
+    Trace* last = end->FirstTrace();
+    board.Layer(0).UnplantPeg(*end);
+    last->Cut();
+    EXPECT_EQ(end->GetLayerWeb(), nullptr);
+    EXPECT_EQ(PegWeb::Count(), 1);
+    EXPECT_NE(web->FirstPeg(), end);
+    EXPECT_EQ(PegsOf(*web).size(), 2u);
+
+    last->Rejoin(board.Layer(0), nullptr);
+    EXPECT_EQ(end->GetLayerWeb(), web);
+    ExpectLayerHoldsItsWebs(board, 0, 3);
+}
+
+TEST_F(TraceTest, RejoinBetweenPegsOfNoWebMakesAndInstallsOne) {
+    CopperBoard board;
+    PegWeb* web = board.Web("{ 0 0 10 0 }");
+    Trace* only = web->AnyTrace();
+    LayerPeg* first = only->Peg1();
+    LayerPeg* second = only->Peg2();
+    board.Layer(0).UnplantPeg(*first);
+    board.Layer(0).UnplantPeg(*second);
+    only->Cut();
+    // The first end lost the web; the second keeps it as its root alone.
+    EXPECT_EQ(first->GetLayerWeb(), nullptr);
+    EXPECT_EQ(web->FirstPeg(), second);
+    board.group[0]->UnInstallWeb(*web);
+    second->SetLayerWeb(nullptr);
+    web->SetPeg(nullptr);
+    delete web;
+
+    only->Rejoin(board.Layer(0), nullptr);
+    PegWeb* made = first->GetLayerWeb();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(second->GetLayerWeb(), made);
+    EXPECT_TRUE(made->Installed());
+    ExpectLayerHoldsItsWebs(board, 0, 2);
+}
+
+TEST_F(TraceTest, CutEntirePathTakesTheLooseChainsAndLeavesNoDeletedCopperListed) {
+    struct Case {
+        const char* name;
+        const char* web;
+        Peg from;
+        Peg to;
+        std::size_t pegsLeft;
+    };
+    const Case cases[] = {
+        // Both chains hanging from the cut trace go, up to the branch point.
+        {"a leg of a branch", "{ 0 0 10 0 20 0 { 20 10 } 30 0 }", Peg(0, 0), Peg(10, 0), 3},
+        {"a trace beside the branch", "{ 0 0 10 0 20 0 { 20 10 } 30 0 }", Peg(10, 0), Peg(20, 0),
+         3},
+        {"the middle of a chain", "{ 0 0 10 0 20 0 30 0 }", Peg(10, 0), Peg(20, 0), 0},
+        {"the only trace", "{ 0 0 10 0 }", Peg(0, 0), Peg(10, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopperBoard board;
+        PegWeb* web = board.Web(c.web);
+        LayerPeg* from = PegOf(*web, c.from.X(), c.from.Y());
+        Trace* trace = from->TraceConnecting(PegOf(*web, c.to.X(), c.to.Y()));
+        ASSERT_NE(trace, nullptr);
+        trace->CutEntirePath();
+        EXPECT_EQ(static_cast<std::size_t>(LayerPeg::Count()), c.pegsLeft);
+        std::size_t listed = 0;
+        for (int strip = 0; strip < board.group[0]->XStrips(); ++strip) {
+            listed += board.group[0]->PegListX(strip).size();
+        }
+        EXPECT_EQ(listed, c.pegsLeft);
+        // Whatever web is left installed, with or without a root, can still be walked.
+        for (PegWeb* left : board.group[0]->Webs()) {
+            EXPECT_EQ(PegsOf(*left).size(), left->FirstPeg() != nullptr ? c.pegsLeft : 0u);
+        }
+    }
 }
 
 } // namespace

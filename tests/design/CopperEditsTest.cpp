@@ -1,0 +1,149 @@
+// Tests of the copper edits that work through the records: reading a path leg as a transaction,
+// and removing a bend, cutting a leg and straightening a trace from the view.
+#include "RecordFixture.h"
+
+#include "design/CopperRecords.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "view/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace recordtest;
+
+class CopperEditsTest : public RecordTest {
+protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        view.SetDesign(TheDesign());
+    }
+
+    // Reads one leg of path text on layer 0 through the records, as the paste and the
+    // small-web readers do.
+    PegWeb* ReadLeg(const char* text) {
+        CStringToken token(text);
+        ++token;
+        return PegWeb::ReadWebLeg(token, TheDesign(), 0, Layer(), 0, 0, nullptr);
+    }
+
+    viewtest::TestView view;
+};
+
+// The edits from the view take a removed peg out of its chain of ties, which comes with the wrap
+// ties (issue 13); until then they cannot run.
+bool TiesBuilt() {
+    LayerPeg probe;
+    try {
+        probe.CollapseSupport();
+        return true;
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+#define SKIP_UNTIL_TIES_ARE_BUILT()                                                                \
+    if (!TiesBuilt()) {                                                                            \
+        GTEST_SKIP() << "LayerPeg::CollapseSupport comes with the wrap ties (issue 13)";           \
+    }
+
+constexpr const char* kLeg = "{ 0 0 100 0 { 100 100 W 20 200 100 } 200 0 S 5 300 50 }";
+
+TEST_F(CopperEditsTest, ALegReadThroughTheRecordsIsTheLegTheTextSays) {
+    PegWeb* read = ReadLeg(kLeg);
+    ASSERT_NE(read, nullptr);
+    // A peg and, but for the first, a join per point.
+    EXPECT_EQ(DoOp::UndoCount(), 6u + 5u);
+    PegWeb* expected = board->Web(kLeg, 1, false);
+    read->FindEnd();
+    expected->FindEnd();
+    EXPECT_EQ(*read, *expected);
+    DeleteLooseWeb(expected);
+
+    // Kept once the log is flushed: the board's layer frees it with the rest.
+    TheDesign().AddPegWeb(read);
+    DoOp::FlushAll();
+    EXPECT_EQ(TheDesign().AllPaths().size(), 1u);
+}
+
+TEST_F(CopperEditsTest, AFailedReadIsTakenBackThroughTheLogAndLeavesNothingAlive) {
+    Path("{ 500 500 600 500 }");
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the text ends inside the leg", "{ 0 0 100 0 200 0"},
+        {"the text ends after one point", "{ 0 0"},
+        {"a branch before the first point", "{ { 10 10 } 0 0 }"},
+        {"a point joined to a peg with three traces", "{ 0 0 { 10 0 } { 0 10 } { -10 0 } 5 5 }"},
+        {"a bad number after good points", "{ 0 0 100 0 { 100 100 } 200 x }"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DoOp::FlushAll();
+        const std::string before = State();
+        const int32_t pegs = LayerPeg::Count();
+        const int32_t traces = Trace::Count();
+        const int32_t webs = PegWeb::Count();
+        EXPECT_THROW(ReadLeg(testCase.text), ReadError);
+        DoOp::UndoAll();
+        EXPECT_EQ(State(), before);
+        DoOp::FlushAll();
+        EXPECT_EQ(LayerPeg::Count(), pegs);
+        EXPECT_EQ(Trace::Count(), traces);
+        EXPECT_EQ(PegWeb::Count(), webs);
+    }
+}
+
+TEST_F(CopperEditsTest, RemovingABendLeavesOneTraceAndComesBackOnUndo) {
+    SKIP_UNTIL_TIES_ARE_BUILT();
+    Path("{ 0 0 100 0 200 100 }");
+    const std::string before = State();
+    LayerPeg* bend = PegAt(Layer(), 100, 0);
+    bend->Remove(view);
+    EXPECT_EQ(PegAt(Layer(), 100, 0), nullptr);
+    EXPECT_NE(TraceBetween(Layer(), 0, 0, 200, 100), nullptr);
+    const std::string after = State();
+    DoOp::UndoAll();
+    EXPECT_EQ(State(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(State(), after);
+}
+
+TEST_F(CopperEditsTest, CuttingALegCutsItsBranchesAndStopsAtTheEnd) {
+    SKIP_UNTIL_TIES_ARE_BUILT();
+    Path("{ 0 0 100 0 { 100 100 } 200 0 300 0 }");
+    Path("{ 0 500 100 500 }");
+    const std::string before = State();
+    Trace* first = TraceBetween(Layer(), 0, 0, 100, 0);
+    EXPECT_EQ(first->CutLeg(PegAt(Layer(), 0, 0), TheDesign(), view), nullptr);
+    EXPECT_EQ(PegsOf(Layer()).size(), 2u) << "only the other path is left";
+    const std::string after = State();
+    DoOp::UndoAll();
+    EXPECT_EQ(State(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(State(), after);
+    DoOp::FlushAll();
+}
+
+TEST_F(CopperEditsTest, StraighteningAbsorbsTheBendsUpToTheLooseEnds) {
+    SKIP_UNTIL_TIES_ARE_BUILT();
+    Path("{ 0 0 100 0 200 100 300 100 }");
+    const std::string before = State();
+    Trace* middle = TraceBetween(Layer(), 100, 0, 200, 100);
+    middle->Straighten(view);
+    EXPECT_EQ(TraceBetween(Layer(), 0, 0, 300, 100), middle);
+    EXPECT_EQ(PegsOf(Layer()).size(), 2u);
+    const std::string after = State();
+    DoOp::UndoAll();
+    EXPECT_EQ(State(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(State(), after);
+}
+
+} // namespace

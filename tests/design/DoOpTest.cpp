@@ -1,0 +1,289 @@
+// Tests of the undo log itself, with a record that only writes down what is done to it: where
+// records are filed, the order of undo and redo, flushing, special mode, the count, and an Undo
+// that throws.
+#include "design/DoOp.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What happened to the notes, and which are alive.
+struct Journal {
+    std::vector<std::string> lines;
+    std::multiset<std::string> alive;
+    // A note of this name refuses its undo.
+    std::string refusing;
+};
+
+Journal journal;
+
+// A record whose change is a line in the journal. The inverse of "A" is "A'" and back.
+class Note : public DoOp {
+public:
+    static void Do(const std::string& name) {
+        Save(new Note(name));
+        // The record must outlive its own Do, even when it is to be freed at once.
+        journal.lines.push_back("do " + name + (journal.alive.contains(name) ? "" : " (freed)"));
+    }
+    ~Note() override { journal.alive.erase(journal.alive.find(name_)); }
+
+    void Undo() override {
+        journal.lines.push_back("undo " + name_ + (IsUndoing() ? " undoing" : ""));
+        if (name_ == journal.refusing) {
+            throw std::runtime_error("refused");
+        }
+        Do(Inverse(name_));
+    }
+    void DebugInfo() const override {}
+
+    const std::string& Name() const { return name_; }
+
+private:
+    explicit Note(std::string name) : name_(std::move(name)) { journal.alive.insert(name_); }
+
+    static std::string Inverse(const std::string& name) {
+        return name.ends_with('\'') ? name.substr(0, name.size() - 1) : name + "'";
+    }
+
+    std::string name_;
+};
+
+std::vector<std::string> Names(const std::list<DoOp*>& records) {
+    std::vector<std::string> names;
+    for (const DoOp* record : records) {
+        names.push_back(dynamic_cast<const Note&>(*record).Name());
+    }
+    return names;
+}
+
+using Lines = std::vector<std::string>;
+
+class DoOpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DoOp::SetSpecial(false);
+        DoOp::FlushAll();
+        DoOp::FlushSpecial();
+        journal = Journal{};
+    }
+    void TearDown() override {
+        DoOp::SetSpecial(false);
+        DoOp::FlushAll();
+        DoOp::FlushSpecial();
+        EXPECT_TRUE(journal.alive.empty()) << "records left alive";
+    }
+
+    static void Do(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            Note::Do(name);
+        }
+    }
+};
+
+TEST_F(DoOpTest, UndoRunsNewestFirstAndRedoRunsInTheOrderOfTheAction) {
+    Do({"A", "B", "C"});
+    EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"A", "B", "C"}));
+
+    journal.lines.clear();
+    DoOp::UndoAll();
+    EXPECT_EQ(journal.lines, (Lines{"undo C undoing", "do C'", "undo B undoing", "do B'",
+                                    "undo A undoing", "do A'"}));
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_EQ(Names(DoOp::RedoList()), (Lines{"C'", "B'", "A'"}));
+
+    // A second undo finds nothing to undo.
+    journal.lines.clear();
+    DoOp::UndoAll();
+    EXPECT_TRUE(journal.lines.empty());
+
+    DoOp::RedoAll();
+    EXPECT_EQ(journal.lines, (Lines{"undo A'", "do A", "undo B'", "do B", "undo C'", "do C"}));
+    EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"A", "B", "C"}));
+    EXPECT_TRUE(DoOp::RedoList().empty());
+
+    // Undone again, newest first again.
+    journal.lines.clear();
+    DoOp::UndoAll();
+    EXPECT_EQ(journal.lines.front(), "undo C undoing");
+    EXPECT_FALSE(DoOp::IsUndoing());
+}
+
+TEST_F(DoOpTest, SaveFilesByTheUndoingAndSpecialFlags) {
+    struct Case {
+        const char* name;
+        bool special;
+        bool whileUndoing;
+        const std::list<DoOp*>& list;
+        Lines names;
+    };
+    // A note "X" is undone to file its inverse "X'" while the flags are as the case says.
+    const Case cases[] = {
+        {"plain", false, false, DoOp::UndoList(), {"X"}},
+        {"special", true, false, DoOp::SpecialList(), {"X"}},
+        {"undoing", false, true, DoOp::RedoList(), {"X'"}},
+        {"undoing in special mode: freed at once", true, true, DoOp::SpecialList(), {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DoOp::FlushAll();
+        DoOp::FlushSpecial();
+        DoOp::SetSpecial(testCase.special);
+        Note::Do("X");
+        EXPECT_EQ(DoOp::UndoCount(), 1u);
+        if (testCase.whileUndoing) {
+            if (testCase.special) {
+                DoOp::UndoSpecial();
+            } else {
+                DoOp::UndoAll();
+            }
+            EXPECT_EQ(DoOp::UndoCount(), 2u) << "a record freed at once counts too";
+        }
+        EXPECT_EQ(Names(testCase.list), testCase.names);
+        DoOp::SetSpecial(false);
+    }
+    EXPECT_EQ(journal.lines.back(), "do X'") << "freed only once its Do was over";
+    EXPECT_EQ(journal.alive.count("X'"), 0u);
+}
+
+TEST_F(DoOpTest, TheCountTellsWhetherAnythingWasFiledSinceTheLastFlush) {
+    EXPECT_FALSE(DoOp::HasStuff());
+    DoOp::SetSpecial(true);
+    Do({"S1", "S2"});
+    DoOp::SetSpecial(false);
+    EXPECT_TRUE(DoOp::HasStuff()) << "records of the special list count";
+    Do({"A"});
+    EXPECT_EQ(DoOp::UndoCount(), 3u);
+
+    // Nothing but a FlushAll lowers it.
+    DoOp::UndoAll();
+    DoOp::RedoAll();
+    DoOp::SetSpecial(true);
+    DoOp::UndoSpecial();
+    DoOp::SetSpecial(false);
+    DoOp::FlushSpecial();
+    EXPECT_EQ(DoOp::UndoCount(), 7u);
+    DoOp::FlushAll();
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(DoOp::UndoCount(), 0u);
+
+    DoOp::Save(nullptr);
+    EXPECT_FALSE(DoOp::HasStuff()) << "a null record is no record";
+}
+
+TEST_F(DoOpTest, UndoingAnEmptyLogChangesNothing) {
+    DoOp::UndoAll();
+    DoOp::RedoAll();
+    DoOp::UndoSpecial();
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_FALSE(DoOp::IsUndoing());
+}
+
+TEST_F(DoOpTest, FlushingDeletesWithoutUndoing) {
+    Do({"A", "B"});
+    DoOp::UndoAll();
+    Do({"C"});
+    DoOp::SetSpecial(true);
+    Do({"S"});
+    DoOp::SetSpecial(false);
+    journal.lines.clear();
+
+    DoOp::FlushSpecial();
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+    EXPECT_EQ(journal.alive.count("S"), 0u);
+    EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"C"}));
+    EXPECT_TRUE(DoOp::HasStuff());
+
+    DoOp::SetSpecial(true);
+    Do({"T"});
+    DoOp::SetSpecial(false);
+    journal.lines.clear();
+    DoOp::FlushAll();
+    EXPECT_TRUE(journal.lines.empty()) << "nothing undone";
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_TRUE(DoOp::RedoList().empty());
+    EXPECT_EQ(Names(DoOp::SpecialList()), (Lines{"T"})) << "the special list is not touched";
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(DoOpTest, TakingBackASpecialEditInSpecialModeLeavesNothingToRedo) {
+    Do({"A"});
+    DoOp::UndoAll();
+    DoOp::SetSpecial(true);
+    Do({"R1", "R2"});
+    journal.lines.clear();
+
+    DoOp::UndoSpecial();
+    EXPECT_EQ(journal.lines, (Lines{"undo R2 undoing", "do R2'", "undo R1 undoing", "do R1'"}));
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+    EXPECT_EQ(Names(DoOp::RedoList()), (Lines{"A'"})) << "the redo list is unchanged";
+    EXPECT_EQ(journal.alive, (std::multiset<std::string>{"A'"}));
+    DoOp::SetSpecial(false);
+
+    // Out of special mode first, the inverse records would land on the redo list.
+    DoOp::SetSpecial(true);
+    Do({"R3"});
+    DoOp::SetSpecial(false);
+    DoOp::UndoSpecial();
+    EXPECT_EQ(Names(DoOp::RedoList()), (Lines{"A'", "R3'"}));
+}
+
+TEST_F(DoOpTest, AnUndoThatThrowsLeavesTheLogWholeAndRetryable) {
+    struct Case {
+        const char* name;
+        bool special;
+        // The redo list after the throw, and after undoing again.
+        Lines redoAfterThrow;
+        Lines redoAfterRetry;
+    };
+    const Case cases[] = {
+        {"undo", false, {"C'"}, {"C'", "D'", "B'", "A'"}},
+        {"taking back the special list in special mode", true, {}, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DoOp::FlushAll();
+        DoOp::FlushSpecial();
+        const std::list<DoOp*>& list = testCase.special ? DoOp::SpecialList() : DoOp::UndoList();
+        auto undo = [&] { testCase.special ? DoOp::UndoSpecial() : DoOp::UndoAll(); };
+        DoOp::SetSpecial(testCase.special);
+        Do({"A", "B", "C"});
+        journal.refusing = "B";
+
+        EXPECT_THROW(undo(), std::runtime_error);
+        EXPECT_FALSE(DoOp::IsUndoing());
+        // B is back at the end of its list behind A, which was not reached; C is undone.
+        EXPECT_EQ(Names(list), (Lines{"A", "B"}));
+        EXPECT_EQ(Names(DoOp::RedoList()), testCase.redoAfterThrow);
+
+        // A later record goes where it belongs, not to the redo list.
+        Do({"D"});
+        EXPECT_EQ(Names(list), (Lines{"A", "B", "D"}));
+
+        // Once B can be undone, undoing again carries on from where the undo stopped.
+        journal.refusing.clear();
+        undo();
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(Names(DoOp::RedoList()), testCase.redoAfterRetry);
+        DoOp::SetSpecial(false);
+    }
+}
+
+TEST_F(DoOpTest, ARedoThatThrowsPutsItsRecordBackOnTheRedoList) {
+    Do({"A", "B"});
+    DoOp::UndoAll();
+    journal.refusing = "B'";
+    EXPECT_THROW(DoOp::RedoAll(), std::runtime_error);
+    EXPECT_EQ(Names(DoOp::RedoList()), (Lines{"B'"}));
+    EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"A"}));
+    journal.refusing.clear();
+    DoOp::RedoAll();
+    EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"A", "B"}));
+}
+
+} // namespace
