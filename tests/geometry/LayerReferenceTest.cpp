@@ -1,6 +1,7 @@
 // Tests of layer references: validity, their own logic and masks, forwarding to the layer, the
 // plant check, and the layer visitor base.
 #include "CopperFixture.h"
+#include "support/CapturedDiagnostics.h"
 
 #include "design/Design.h"
 #include "geometry/Diagnostics.h"
@@ -27,20 +28,6 @@ struct FourLayers {
 
     Design design;
     LayerGroup group{'L', 0, false};
-};
-
-class CapturedDiagnostics {
-public:
-    CapturedDiagnostics() : previous_(SetDiagnosticStream(&text_)) {}
-    ~CapturedDiagnostics() { SetDiagnosticStream(previous_); }
-    CapturedDiagnostics(const CapturedDiagnostics&) = delete;
-    CapturedDiagnostics& operator=(const CapturedDiagnostics&) = delete;
-
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::ostream* previous_;
 };
 
 TEST_F(LayerReferenceTest, ReferencesNamingNoLayerAnswerSafely) {

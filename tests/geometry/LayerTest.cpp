@@ -1,6 +1,7 @@
 // Tests of layers: the strip arithmetic, planting and the invariants of the strip index after each
 // kind of edit, the neighbourhood queries, peg references, resizing, dumping and the reports.
 #include "CopperFixture.h"
+#include "support/CapturedDiagnostics.h"
 
 #include "design/Design.h"
 #include "geometry/Diagnostics.h"
@@ -137,21 +138,6 @@ public:
     }
 
     std::vector<Trace*> visited;
-};
-
-// Captures the diagnostic stream for the life of the object.
-class CapturedDiagnostics {
-public:
-    CapturedDiagnostics() : previous_(SetDiagnosticStream(&text_)) {}
-    ~CapturedDiagnostics() { SetDiagnosticStream(previous_); }
-    CapturedDiagnostics(const CapturedDiagnostics&) = delete;
-    CapturedDiagnostics& operator=(const CapturedDiagnostics&) = delete;
-
-    std::string Text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::ostream* previous_;
 };
 
 TEST_F(LayerTest, StripRangesAtTheStripEdges) {
