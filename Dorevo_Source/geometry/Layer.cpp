@@ -6,12 +6,16 @@
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/Diagnostics.h"
+#include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
+#include "geometry/SaveStream.h"
 #include "geometry/TOpRoute.h"
+#include "geometry/Token.h"
 #include "geometry/Trace.h"
+#include "geometry/TvError.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
 
@@ -826,6 +830,136 @@ void Layer::SetColor(CTavrinView& view) const {
 void Layer::Write_DXF_Text(DXF_File&) {
     for ([[maybe_unused]] Part* part : parts_) {
         NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet (the parts issue)");
+    }
+}
+
+// ---- Design text ----
+
+namespace {
+
+constexpr short kLayerBlockErrors = 711;
+constexpr short kEndsInsideLayerBlock = 2;
+constexpr short kBadColorComponent = 3;
+
+// A web whose pegs get IDs and a "Path" record: freehand copper of more than one peg.
+bool WrittenWithLayer(const PegWeb& web) {
+    return web.MyPart() == nullptr && !web.Singlet();
+}
+
+// Reads the three components of a colour; a value that does not fit a component is refused
+// rather than wrapped into another colour.
+RGBColor ReadColor(Token& token) {
+    uint16_t components[3] = {};
+    for (uint16_t& component : components) {
+        const int value = token.NextInt();
+        if (value < 0 || value > 0xFFFF) {
+            token.Fail(ReadError(kLayerBlockErrors, kBadColorComponent, token()));
+        }
+        component = static_cast<uint16_t>(value);
+    }
+    return RGBColor{components[0], components[1], components[2]};
+}
+
+void WriteColor(SaveStream& out, const RGBColor& color) {
+    out << static_cast<int>(color.red) << static_cast<int>(color.green)
+        << static_cast<int>(color.blue);
+}
+
+} // namespace
+
+void Layer::ReadParams(Token& token) {
+    ++token;
+    if (token != "{") {
+        token.FailSyntax();
+    }
+    for (;;) {
+        ++token;
+        if (token == "}") {
+            return;
+        }
+        // The last word of a text that stops inside the block is not taken: the block is cut
+        // off, and whatever it would have set is refused with it.
+        if (!token.current()) {
+            token.Fail(ReadError(kLayerBlockErrors, kEndsInsideLayerBlock));
+        }
+        if (token == "Plane") {
+            plane_ = true;
+        } else if (token == "Outer") {
+            outer_ = true;
+        } else if (token == "Inner") {
+            outer_ = false;
+        } else if (token == "AnnularRing") {
+            annularRing_ = token.NextDotCount();
+        } else if (token == "VoidRing") {
+            voidRing_ = token.NextDotCount();
+        } else if (token == "SurroundWidth") {
+            surroundWidth_ = token.NextDotCount();
+        } else if (token == "PathColor") {
+            pathColor_ = ReadColor(token);
+        } else if (token == "PadColor") {
+            SetPadColor(ReadColor(token));
+        } else if (token == "PlaneSignal") {
+            ++token;
+            if (token == "}") {
+                token.FailSyntax();
+            }
+            if (!token.current()) {
+                token.Fail(ReadError(kLayerBlockErrors, kEndsInsideLayerBlock));
+            }
+            planeSignal_ = token();
+        } else if (token == "Visible") {
+            alwaysVisible_ = true;
+        } else if (token == "Invisible") {
+            alwaysVisible_ = false;
+        } else if (token == "CopperFlood") {
+            copperFlood_ = true;
+        } else {
+            token.FailSyntax();
+        }
+    }
+}
+
+void Layer::WriteParams(SaveStream& out) const {
+    out << Delimiter{"{"};
+    if (plane_) {
+        out << "Plane";
+    }
+    out << (outer_ ? "Outer\n" : "Inner\n");
+    out << "AnnularRing" << Dimension(annularRing_);
+    out << "VoidRing" << Dimension(voidRing_);
+    out << "SurroundWidth\n" << Dimension(surroundWidth_);
+    out << "PathColor";
+    WriteColor(out, pathColor_);
+    if (!planeSignal_.empty()) {
+        out << "PlaneSignal" << planeSignal_;
+    }
+    out << (alwaysVisible_ ? "Visible\n" : "Invisible\n");
+    if (copperFlood_ && !plane_) {
+        out << "CopperFlood\n";
+    }
+    if (padColor_ != nullptr) {
+        out << "PadColor";
+        WriteColor(out, *padColor_);
+    }
+    out << "\n" << Delimiter{"}\n"};
+}
+
+void Layer::IndexWebs(int& counter) {
+    for (PegWeb* web : webs_) {
+        if (!WrittenWithLayer(*web)) {
+            continue;
+        }
+        web->FindEnd();
+        web->IndexLeg(counter);
+        ++counter;
+    }
+}
+
+void Layer::WriteWebs(SaveStream& out) {
+    for (PegWeb* web : webs_) {
+        if (WrittenWithLayer(*web)) {
+            web->Write(out, false);
+        }
     }
 }
 

@@ -19,9 +19,11 @@ class Part;
 class PegOperation;
 class PegWeb;
 class Pin;
+class SaveStream;
 class Signal;
 class SuperWeb;
 class TOpRoute;
+class Token;
 class Trace;
 class TraceOperation;
 
@@ -253,6 +255,26 @@ public:
     // The DXF text (name and value labels) of the installed parts.
     void Write_DXF_Text(DXF_File& file);
 
+    // ---- Design text ----
+
+    // Reads the parameter block from its "{" (the next token) to its "}", which is left current:
+    // the words "Plane", "Outer", "Inner", "AnnularRing", "VoidRing", "SurroundWidth" (each with a
+    // length), "PathColor" and "PadColor" (each with three components 0 .. 65535), "PlaneSignal"
+    // (with the net name), "Visible", "Invisible" and "CopperFlood", in any order and any number
+    // of times. Throws SyntaxError without "{" or at an unknown word, ReadError (list 711) for a
+    // colour component out of range or a text that ends inside the block, and the tokenizer's
+    // errors for a bad number; the settings read before the error stay.
+    void ReadParams(Token& token);
+    // Writes the block from "{" to "}" and its line end (the group writes the keyword and the
+    // layer number before it).
+    void WriteParams(SaveStream& out) const;
+    // Stamps the peg IDs of every installed web that belongs to no part and is more than a single
+    // peg, one ID per web from `counter`, which is advanced; each such web's root moves to an
+    // end first.
+    void IndexWebs(int& counter);
+    // Writes the "Path" or "FloodPath" record of every web IndexWebs stamps.
+    void WriteWebs(SaveStream& out);
+
     // ---- Checks and diagnostics ----
 
     // The interference check of the layer's traces, web by web, driving `route`; ends at once
@@ -264,6 +286,9 @@ public:
     void ReportTraces() const;
 
 private:
+    // The group swaps the copper settings of two layers when the board turns over.
+    friend class LayerGroup;
+
     // An entry keeps the position its object was planted at: planted copper does not move, so
     // the searches pass over distant entries without reaching into the objects.
     struct PegEntry {

@@ -123,6 +123,8 @@ constexpr const char* kList710[] = {
 // 711: layer blocks.
 constexpr const char* kList711[] = {
     /* 1 */ "no such layer: ",
+    /* 2 */ "the text ends inside a layer block",
+    /* 3 */ "a colour component outside 0 to 65535: ",
 };
 
 // 712: part and part-type records, board text.

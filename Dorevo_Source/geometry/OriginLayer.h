@@ -1,0 +1,61 @@
+// OriginLayer: the strip index of the parts' origins, for picking a part and drawing the marks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CTavrinView;
+class Part;
+class Peg;
+
+// Finds the part whose origin lies near a point, and draws the origin marks. A planted part is
+// listed, per axis, in the strip of its origin and in the neighbouring strip on the side of the
+// nearer strip edge (strips as in Layer, clipped to the strips there are), so a lookup that walks
+// only the point's own strips still finds an origin up to half a strip (Layer::kHalfStrip dots)
+// beyond the strip edge; distances given to OriginPart stay below that.
+//
+// Ownership: none; the parts belong to their design, which unplants a part before it moves and
+// before it goes. Invariants: at least one strip per axis (one each until the design sizes the
+// index to its board); a part stands at most once in each strip list; every listed part is in the
+// parts list, in planting order.
+class OriginLayer {
+public:
+    // One strip per axis, no parts.
+    OriginLayer();
+    OriginLayer(const OriginLayer&) = delete;
+    OriginLayer& operator=(const OriginLayer&) = delete;
+
+    // Records the part and lists it by its origin. Planting a planted part lists it afresh.
+    // Nothing for null.
+    void Plant(Part* part);
+    // Forgets the part and removes every entry of it. Nothing for null.
+    void Unplant(Part* part);
+    // The first part of the point's shorter own strip list (the Y list on equal length) whose
+    // origin lies less than `distance` dots from the point; null when none.
+    Part* OriginPart(const Peg& point, int32_t distance) const;
+    bool IsPlanted(const Part* part) const;
+    // Sizes the strips to a board of `width` by `height` dots and lists every recorded part again.
+    void Resize(int32_t width, int32_t height);
+    // Forgets every part and goes back to one strip per axis.
+    void Dump();
+    // The origin mark of every planted part, when the view shows origins.
+    void Draw(CTavrinView& view) const;
+
+    // The strips a coordinate is listed in among `count` strips: its own strip first, then the
+    // neighbour on the side of the nearer edge when that is another strip.
+    static std::vector<int> ListedStrips(int32_t c, int count);
+
+    int XStrips() const { return static_cast<int>(originListX_.size()); }
+    int YStrips() const { return static_cast<int>(originListY_.size()); }
+    const std::vector<Part*>& Parts() const { return parts_; }
+
+private:
+    using Strips = std::vector<std::vector<Part*>>;
+
+    void MakeStrips(int xStrips, int yStrips);
+    static Peg OriginOf(const Part& part);
+
+    std::vector<Part*> parts_;
+    Strips originListX_;
+    Strips originListY_;
+};
