@@ -15,93 +15,79 @@ class SaveStream;
 class Signal;
 class TOpRoute;
 
+// A peg visitor that draws on (or otherwise uses) a board view. The view outlives the visitor.
+class ViewPegOperation : public PegOperation {
+protected:
+    explicit ViewPegOperation(CTavrinView& view) : view_(&view) {}
+
+    CTavrinView* view_;
+};
+
 // Draws every visited peg (its pad and selection mark) and the trace the walk arrived by.
-class OpDrawPlus : public PegOperation {
+class OpDrawPlus : public ViewPegOperation {
 public:
-    explicit OpDrawPlus(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawPlus(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the pad and selection mark of every visited peg.
-class OpDrawPads : public PegOperation {
+class OpDrawPads : public ViewPegOperation {
 public:
-    explicit OpDrawPads(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawPads(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the traces the walk arrives by: all of them, or only the selected or unselected ones.
-class OpDrawPaths : public PegOperation {
+class OpDrawPaths : public ViewPegOperation {
 public:
-    explicit OpDrawPaths(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawPaths(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
-class OpDrawSelectedPaths : public PegOperation {
+class OpDrawSelectedPaths : public ViewPegOperation {
 public:
-    explicit OpDrawSelectedPaths(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawSelectedPaths(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
-class OpDrawUnselectedPaths : public PegOperation {
+class OpDrawUnselectedPaths : public ViewPegOperation {
 public:
-    explicit OpDrawUnselectedPaths(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawUnselectedPaths(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the selected traces the walk arrives by, fatter (the selection overdraw).
-class OpDrawFatSelectedPaths : public PegOperation {
+class OpDrawFatSelectedPaths : public ViewPegOperation {
 public:
-    explicit OpDrawFatSelectedPaths(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawFatSelectedPaths(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the isolation outline of every visited pin pad, grown by `extra` (dots), and of every
 // trace the walk arrives by.
-class OpDrawIsland : public PegOperation {
+class OpDrawIsland : public ViewPegOperation {
 public:
-    OpDrawIsland(CTavrinView& view, int extra) : view_(&view), extra_(extra) {}
+    OpDrawIsland(CTavrinView& view, int extra) : ViewPegOperation(view), extra_(extra) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    CTavrinView* view_;
     int extra_;
 };
 
 // Draws the drill hole of every visited pin pad when the view shows holes. Throws
 // std::logic_error for a pin pad until the pins carry their hole sizes (the pins issue).
-class OpDrawHoles : public PegOperation {
+class OpDrawHoles : public ViewPegOperation {
 public:
-    explicit OpDrawHoles(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawHoles(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the traces the walk arrives by on a part preview.
@@ -116,52 +102,44 @@ private:
 };
 
 // Draws the ties based on every visited peg, on the peg's layer.
-class OpDrawSupports : public PegOperation {
+class OpDrawSupports : public ViewPegOperation {
 public:
-    explicit OpDrawSupports(CTavrinView& view) : view_(&view) {}
+    explicit OpDrawSupports(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Draws the ghost of every trace the walk arrives by, shifted by an offset (dots).
-class OpDrawGhost : public PegOperation {
+class OpDrawGhost : public ViewPegOperation {
 public:
-    OpDrawGhost(CTavrinView& view, const Peg& offset) : view_(&view), offset_(offset) {}
+    OpDrawGhost(CTavrinView& view, const Peg& offset) : ViewPegOperation(view), offset_(offset) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    CTavrinView* view_;
     Peg offset_;
 };
 
 // Moves the ghost of every trace the walk arrives by: drawn at the old offset, then at the new
 // one.
-class OpMoveGhost : public PegOperation {
+class OpMoveGhost : public ViewPegOperation {
 public:
     OpMoveGhost(CTavrinView& view, const Peg& oldOffset, const Peg& newOffset)
-        : view_(&view), oldOffset_(oldOffset), newOffset_(newOffset) {}
+        : ViewPegOperation(view), oldOffset_(oldOffset), newOffset_(newOffset) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    CTavrinView* view_;
     Peg oldOffset_;
     Peg newOffset_;
 };
 
 // Draws every trace the walk arrives by as a plain fat line, planted or not.
-class OpDorevoDraw : public PegOperation {
+class OpDorevoDraw : public ViewPegOperation {
 public:
-    explicit OpDorevoDraw(CTavrinView& view) : view_(&view) {}
+    explicit OpDorevoDraw(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    CTavrinView* view_;
 };
 
 // Moves every visited peg by an offset (dots) and marks its web changed; the caller unplants
@@ -286,9 +264,9 @@ public:
 // bend's ties go to a neighbour, the bend goes with undo records, and the walk stops, since the
 // removal marks the web changed and the web is walked again from its start. Leaves selected pegs
 // alone.
-class OpCleanup : public PegOperation {
+class OpCleanup : public ViewPegOperation {
 public:
-    explicit OpCleanup(CTavrinView& view) : view_(&view) {}
+    explicit OpCleanup(CTavrinView& view) : ViewPegOperation(view) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
     bool Break() override { return stop_; }
@@ -299,7 +277,6 @@ public:
     void ResetModified() { modified_ = false; }
 
 private:
-    CTavrinView* view_;
     bool modified_ = true;
     bool stop_ = false;
 };

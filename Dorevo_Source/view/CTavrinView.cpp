@@ -287,6 +287,15 @@ Point CTavrinView::PixelPoint(const Peg& point) const {
     return {ClampPixel(PixelX(point.X())), ClampPixel(PixelY(point.Y()))};
 }
 
+std::vector<Point> CTavrinView::OutlinePixels(const Peg& centre, const Peg* corners) const {
+    std::vector<Point> polygon;
+    polygon.reserve(8);
+    for (int i = 0; i < 8; ++i) {
+        polygon.push_back(PixelPoint(Peg(centre, corners[i])));
+    }
+    return polygon;
+}
+
 bool CTavrinView::CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t top) const {
     return right < visibleLeft_ || left > visibleRight_ || top < visibleBottom_ ||
            bottom > visibleTop_;
@@ -1129,11 +1138,7 @@ void CTavrinView::DrawOutline(const Peg& centre, const Peg* corners, int flags) 
     if (port == nullptr || corners == nullptr) {
         return;
     }
-    std::vector<Point> polygon;
-    polygon.reserve(8);
-    for (int i = 0; i < 8; ++i) {
-        polygon.push_back(PixelPoint(Peg(centre, corners[i])));
-    }
+    const std::vector<Point> polygon = OutlinePixels(centre, corners);
     if (!MeetsFrame(PolygonBox(polygon))) {
         return;
     }
@@ -1252,11 +1257,7 @@ void CTavrinView::DrawOutlineGhost(const Peg& centre, const Peg* corners) {
     if (port == nullptr || corners == nullptr) {
         return;
     }
-    std::vector<Point> polygon;
-    polygon.reserve(8);
-    for (int i = 0; i < 8; ++i) {
-        polygon.push_back(PixelPoint(Peg(centre, corners[i])));
-    }
+    const std::vector<Point> polygon = OutlinePixels(centre, corners);
     if (!MeetsFrame(PolygonBox(polygon))) {
         return;
     }

@@ -307,6 +307,8 @@ protected:
     Rect PortFrame() const;
     // Board point to port pixel, and the culling tests of both techniques.
     Point PixelPoint(const Peg& point) const;
+    // The eight corners of a pad outline (offsets from `centre`) in window pixels.
+    std::vector<Point> OutlinePixels(const Peg& centre, const Peg* corners) const;
     bool CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
     bool MeetsFrame(const Rect& pixelBox) const;
 
