@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geometry/Peg.h"
-#include "platform/framework/FrameworkTypes.h"
+#include "platform/core/PixelTypes.h"
 
 #include <cstdint>
 #include <list>

@@ -2,7 +2,7 @@
 // walks over them, their edits, and the layer parameter blocks of the design text.
 #pragma once
 
-#include "platform/framework/FrameworkTypes.h"
+#include "platform/core/PixelTypes.h"
 
 #include <cstdint>
 #include <list>

@@ -1,7 +1,7 @@
 // LayerReference: the handle that names one layer of a layer group.
 #pragma once
 
-#include "platform/framework/FrameworkTypes.h"
+#include "platform/core/PixelTypes.h"
 
 #include <cstdint>
 #include <list>

@@ -1,11 +1,11 @@
 // Tests of the copper edits that work through the records: reading a path leg as a transaction,
 // and removing a bend, cutting a leg and straightening a trace from the view.
-#include "RecordFixture.h"
+#include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
-#include "view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

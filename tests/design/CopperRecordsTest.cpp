@@ -2,7 +2,7 @@
 // written webs, the very copper objects and the strip index; what the owning records free when
 // flushed; refusals that file nothing; rotations that come back to the dot; and the checks that
 // catch a record outliving what it points at.
-#include "RecordFixture.h"
+#include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
 #include "design/Design.h"

@@ -1,7 +1,7 @@
 // Tests of the undo bracket through the framework: the records of one user action are undone and
 // redone as one step by the Edit menu's Undo command, named from string list 300, and the next
 // bracket's flush ends them.
-#include "RecordFixture.h"
+#include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
 #include "design/TvAction.h"

@@ -1,5 +1,5 @@
 // Tests of the connectivity and statistics visitors, fed peg by peg in a web's walk order.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/ConnectivityOps.h"
 

@@ -1,6 +1,6 @@
 // Tests of layer groups: the end layers, deleting, duplicating and flipping layers, the walks
 // over the group, and the layer parameter blocks of the design text.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "design/Design.h"
 #include "geometry/Layer.h"

@@ -1,7 +1,7 @@
 // Tests of layer pegs: the trace slots and their search orders, clearance distances, the octagon
 // (Whereat, the corner tables, PegAt, Interferes), fillet and cleanup tests, extraction, ties on
 // deletion, swapping, bounds, peg order and the part-type leg reader's errors.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/BigRect.h"
 #include "geometry/DesignUnits.h"

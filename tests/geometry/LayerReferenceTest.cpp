@@ -1,7 +1,7 @@
 // Tests of layer references: validity, their own logic and masks, forwarding to the layer, the
 // plant check, and the layer visitor base.
-#include "CopperFixture.h"
 #include "support/CapturedDiagnostics.h"
+#include "support/CopperFixture.h"
 
 #include "design/Design.h"
 #include "geometry/Diagnostics.h"

@@ -1,7 +1,7 @@
 // Tests of layers: the strip arithmetic, planting and the invariants of the strip index after each
 // kind of edit, the neighbourhood queries, peg references, resizing, dumping and the reports.
-#include "CopperFixture.h"
 #include "support/CapturedDiagnostics.h"
+#include "support/CopperFixture.h"
 
 #include "design/Design.h"
 #include "geometry/Diagnostics.h"

@@ -1,13 +1,13 @@
 // Tests of the label and origin indexes (their strips, sizing and the parts they record) and of
 // the split of a layer's webs into pours and the others.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/Layer.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
 #include "geometry/PegOperation.h"
 #include "geometry/WebPartition.h"
-#include "view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of peg webs: the walk orders, ends, the changed set and its cleanup, owner slots,
 // merging, planting, the edits over every peg, copies and comparison, removal, drawing, and the
 // web text (writing every layer form, the record header, skipping records).
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
@@ -12,7 +12,7 @@
 #include "geometry/TvError.h"
 #include "output/DXF_File.h"
 #include "output/OutputOps.h"
-#include "view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

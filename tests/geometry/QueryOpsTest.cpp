@@ -1,5 +1,5 @@
 // Tests of the query visitors, fed peg by peg.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/BigRect.h"
 #include "geometry/QueryOps.h"

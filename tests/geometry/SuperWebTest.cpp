@@ -1,6 +1,6 @@
 // Tests of super webs: the walk of a net across its copper (every peg once, loops included),
 // merging, the start peg, and the guard against deleting a web still in use.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/PegOperation.h"
 #include "geometry/SuperWeb.h"

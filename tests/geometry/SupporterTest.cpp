@@ -1,6 +1,6 @@
 // Tests of the wrap ties: following and turning with the base through undo records, handing ties
 // on, drawing a chain, and the "Tie" record with the checks a tie read from a file passes.
-#include "design/RecordFixture.h"
+#include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
 #include "geometry/EditingOps.h"
@@ -8,7 +8,7 @@
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
-#include "view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

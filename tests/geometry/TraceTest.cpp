@@ -1,6 +1,6 @@
 // Tests of traces: distances, crossing and aiming tests, the ellipse normal, the walk to a pin pad,
 // the small-web text, and cutting and rejoining webs.
-#include "CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "geometry/PegOperation.h"
 #include "geometry/SaveStream.h"

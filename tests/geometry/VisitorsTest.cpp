@@ -1,7 +1,7 @@
 // Tests of the query, editing and bounds visitors over the walks of real webs: the nearest-peg
 // rule and its stop, the wrap search, the trace visitors, the cleanup of changed webs, the
 // selection of loose pegs and the cost of a path.
-#include "design/RecordFixture.h"
+#include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
 #include "geometry/ConnectivityOps.h"
@@ -9,7 +9,7 @@
 #include "geometry/QueryOps.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
-#include "view/ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 

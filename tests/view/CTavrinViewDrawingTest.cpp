@@ -1,6 +1,6 @@
 // The board view's Dorevo primitives on a recording context: the context's set-up, line batching,
 // the pad flag table, culling, colours, holes, text and floods.
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"

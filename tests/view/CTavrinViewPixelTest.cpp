@@ -1,9 +1,9 @@
 // The board view drawing real pixels on an off-screen image: Dorevo shapes where the mapping says,
 // the model's traces and peg marks, the selection overdraw, the pixel primitives and the XOR
 // ghosts that erase themselves.
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
-#include "geometry/CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"

@@ -1,6 +1,6 @@
 // The board view's state: defaults, the pixel/dot mapping, the contrast rule, duplication, clicks,
 // its place in windows, the position read-out and the services that wait for later work.
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include "design/Design.h"
 #include "parts/Pin.h"

@@ -3,7 +3,7 @@
 // to compare before and after a record is done, undone and redone.
 #pragma once
 
-#include "geometry/CopperFixture.h"
+#include "support/CopperFixture.h"
 
 #include "design/DoOp.h"
 #include "geometry/PegOperation.h"
