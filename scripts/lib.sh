@@ -22,10 +22,11 @@ tavrin_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# tavrin_build DIR [cmake options...]: configures DIR with Ninja (once) and builds it.
+# tavrin_build DIR [cmake options...]: configures DIR with Ninja and builds all of it.
+# TAVRIN_BUILD_TARGET names one target to build instead.
 tavrin_build() {
     local dir=$1
     shift
     cmake -S "$TAVRIN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${TAVRIN_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-    cmake --build "$dir" -- -j"$(nproc)"
+    cmake --build "$dir" ${TAVRIN_BUILD_TARGET:+--target "$TAVRIN_BUILD_TARGET"} -- -j"$(nproc)"
 }
