@@ -93,7 +93,7 @@ private:
 // One pass of marking nets through plane layers: a pin pad on a net, tied to its layer's plane,
 // marks its net when that plane already carries a marked net, and adds its plane to the set when
 // its net is marked (then NewPlane turns true and the caller runs another pass). A pin pad throws
-// std::logic_error until the pin pads know their plane connection (the pin pads issue).
+// std::logic_error until the pin pads know their plane connection.
 class OpMarkPlaneConnections : public PegOperation {
 public:
     void Op(LayerPeg& peg, Trace* arriving) override;
@@ -107,7 +107,7 @@ private:
 
 // Collects into the caller's set the pins connected to a start group through copper and planes;
 // the caller repeats passes while NewPlane or NewWeb turns true. A pin pad throws
-// std::logic_error until the pin pads know their plane connection (the pin pads issue).
+// std::logic_error until the pin pads know their plane connection.
 class OpGatherConnectedPins : public PegOperation {
 public:
     // `pins` is not owned and must outlive the walk; `start` may be null.
@@ -131,7 +131,7 @@ private:
 // 0, a loose end on no pin pad or a leg joining pins of different names; Available turns false
 // when the copper cannot be joined to the pads (too many traces, pads on one net or web twice,
 // different signals). Walks to the end. Every peg throws std::logic_error until the parts can
-// find their pin pads by position (Part::PinPegAtLocation, the parts issue).
+// find their pin pads by position (Part::PinPegAtLocation).
 class OpCheckPartSelfConnect : public PegOperation {
 public:
     explicit OpCheckPartSelfConnect(Part& part) : part_(&part) {}

@@ -248,8 +248,7 @@ void OpCheckThermal::Op(LayerPeg& peg, Trace*) {
     if (peg.MyPinPeg() == nullptr) {
         return;
     }
-    throw std::logic_error("OpCheckThermal::Op: PinPeg::CheckThermal is not built yet (the pin "
-                           "pads issue)");
+    throw std::logic_error("OpCheckThermal::Op: PinPeg::CheckThermal is not built yet");
 }
 
 bool OpCheckThermal::Break() {

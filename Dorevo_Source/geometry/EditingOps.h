@@ -82,7 +82,7 @@ private:
 };
 
 // Draws the drill hole of every visited pin pad when the view shows holes. Throws
-// std::logic_error for a pin pad until the pins carry their hole sizes (the pins issue).
+// std::logic_error for a pin pad until the pins carry their hole sizes.
 class OpDrawHoles : public ViewPegOperation {
 public:
     explicit OpDrawHoles(CTavrinView& view) : ViewPegOperation(view) {}
@@ -342,7 +342,7 @@ private:
 // The pad change records of a design file, one visitor per record kind: every pin pad (plane
 // change), every changed pin pad (pad change, mask pad change) writes its record at the offset
 // (dots). Plain pegs write nothing; a pin pad throws std::logic_error until the pin pads write
-// their records (the pin pads issue).
+// their records.
 class OpReportPlaneChange : public PegOperation {
 public:
     OpReportPlaneChange(SaveStream& out, const Peg& offset, Design& design)

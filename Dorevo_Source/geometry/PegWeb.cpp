@@ -479,8 +479,7 @@ void PegWeb::WriteSCAM(DXF_File&, int32_t, bool, int32_t) {
     if (!MaybeSignal()) {
         return;
     }
-    throw std::logic_error("PegWeb::WriteSCAM: the clearance contours (Moat) are not built yet "
-                           "(the moats issue)");
+    throw std::logic_error("PegWeb::WriteSCAM: the clearance contours (Moat) are not built yet");
 }
 
 void PegWeb::WriteScamFreehand(OpPlotSCAM& plotter) {
@@ -759,7 +758,7 @@ void PegWeb::MakeMoatWithin(PegWeb& outline, int32_t, int32_t, Part&) {
         return;
     }
     throw std::logic_error("PegWeb::MakeMoatWithin: the clearance contours (Moat) are not built "
-                           "yet (the moats issue)");
+                           "yet");
 }
 
 // ---- Removal ----

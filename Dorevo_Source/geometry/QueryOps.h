@@ -97,7 +97,7 @@ public:
 };
 
 // Pegs in a web on the given layer, passing over the pin pads of deferred parts. A pin pad throws
-// std::logic_error until the parts can tell whether they are deferred (the parts issue).
+// std::logic_error until the parts can tell whether they are deferred.
 class OpNearestPegOnLayer : public OpNearestBase {
 public:
     OpNearestPegOnLayer(const Peg& point, const LayerReference& layer)

@@ -10,8 +10,8 @@ class CTavrinView;
 // trace it visits is checked for a crossing or a peg too near, and a fault is repaired by a
 // detour (automatically, or asked about in the view's router dialog).
 //
-// Its flags, which the layer pass drives, are here; the check itself comes with the interference
-// check's issue, and until then Op refuses with std::logic_error.
+// Its flags, which the layer pass drives, are here; until the clearance check itself exists, Op
+// refuses with std::logic_error.
 class TOpRoute : public TraceOperation {
 public:
     // Both flags clear; `automatic` installs the best detour without asking.

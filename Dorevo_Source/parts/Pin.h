@@ -7,8 +7,8 @@ class SaveStream;
 
 // A part's pin: its pads on every copper layer, its mask and rats-nest pads, its name and net.
 //
-// Only the members the copper model calls are declared so far; the pins issue builds them, and
-// until then they refuse with std::logic_error.
+// Only the members the copper model calls are declared so far; until pins are built they refuse
+// with std::logic_error.
 class Pin {
 public:
     // Writes the pin reference as one token; a pin without a part writes nothing.

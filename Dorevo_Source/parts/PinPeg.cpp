@@ -16,7 +16,7 @@ PinPeg::PinPeg() {
     NotBuilt("PinPeg");
 }
 
-// No pin pad can be built before the pin pads issue, so there is nothing to release yet.
+// No pin pad can be built yet, so there is nothing to release.
 PinPeg::~PinPeg() = default;
 
 double PinPeg::SpacingNeeded(double, double) const {

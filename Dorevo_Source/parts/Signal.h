@@ -7,8 +7,8 @@ class SuperWeb;
 
 // A net: its name, its pins and the super webs of its copper.
 //
-// Only the members the copper model calls are declared so far; the signals issue builds them,
-// and until then they refuse with std::logic_error.
+// Only the members the copper model calls are declared so far; until nets are built they refuse
+// with std::logic_error.
 class Signal {
 public:
     const std::string& Name() const;
