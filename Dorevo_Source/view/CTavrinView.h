@@ -396,6 +396,9 @@ protected:
 private:
     friend class StSaveContext;
 
+    // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
+    // and what is missing.
+    [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);
     void SetDefaultColors();
     PixelPort* PixelPortForDrawing();
     int32_t LinePixelWidth() const;
