@@ -213,6 +213,16 @@ bool CTavrinView::CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t
            bottom > visibleTop_;
 }
 
+bool CTavrinView::CulledAround(const Peg& centre, int64_t reachX, int64_t reachY) const {
+    return CulledBox(centre.X() - reachX, centre.Y() - reachY, centre.X() + reachX,
+                     centre.Y() + reachY);
+}
+
+bool CTavrinView::CulledSegment(const Peg& a, const Peg& b, int64_t half) const {
+    return CulledBox(std::min(a.X(), b.X()) - half, std::min(a.Y(), b.Y()) - half,
+                     std::max(a.X(), b.X()) + half, std::max(a.Y(), b.Y()) + half);
+}
+
 int32_t CTavrinView::LinePixelWidth() const {
     return Printing() ? dotsPerPixel_ / 245 : dotsPerPixel_;
 }
@@ -356,8 +366,7 @@ void CTavrinView::DrawCircle(const Peg& centre, int diameter, int flags, float a
         return;
     }
     const int radius = diameter >> 1;
-    if (CulledBox(int64_t{centre.X()} - radius, int64_t{centre.Y()} - radius,
-                  int64_t{centre.X()} + radius, int64_t{centre.Y()} + radius)) {
+    if (CulledAround(centre, radius, radius)) {
         return;
     }
     BeginShape(centre, 0);
@@ -376,8 +385,7 @@ void CTavrinView::DrawOval(const Peg& centre, int width, int height, double angl
     // Turned, the stadium still lies within the circle through its farthest points.
     const int64_t reachX = angle != 0 ? std::max(halfWidth, halfHeight) : halfWidth;
     const int64_t reachY = angle != 0 ? std::max(halfWidth, halfHeight) : halfHeight;
-    if (CulledBox(centre.X() - reachX, centre.Y() - reachY, centre.X() + reachX,
-                  centre.Y() + reachY)) {
+    if (CulledAround(centre, reachX, reachY)) {
         return;
     }
     BeginShape(centre, angle);
@@ -401,8 +409,7 @@ void CTavrinView::DrawCenterRectangle(const Peg& centre, int width, int height, 
                  1;
         reachY = reachX;
     }
-    if (CulledBox(centre.X() - reachX, centre.Y() - reachY, centre.X() + reachX,
-                  centre.Y() + reachY)) {
+    if (CulledAround(centre, reachX, reachY)) {
         return;
     }
     BeginShape(centre, angle);
@@ -426,8 +433,7 @@ void CTavrinView::DrawFatLine(const Peg& a, const Peg& b, int width) {
         return;
     }
     const int64_t half = lineWidth / 2;
-    if (CulledBox(int64_t{std::min(a.X(), b.X())} - half, int64_t{std::min(a.Y(), b.Y())} - half,
-                  int64_t{std::max(a.X(), b.X())} + half, int64_t{std::max(a.Y(), b.Y())} + half)) {
+    if (CulledSegment(a, b, half)) {
         FinishLine();
         return;
     }
@@ -474,8 +480,7 @@ void CTavrinView::DrawFatOutline(const Peg& a, const Peg& b, int width) {
         return;
     }
     const int half = width / 2;
-    if (CulledBox(int64_t{std::min(a.X(), b.X())} - half, int64_t{std::min(a.Y(), b.Y())} - half,
-                  int64_t{std::max(a.X(), b.X())} + half, int64_t{std::max(a.Y(), b.Y())} + half)) {
+    if (CulledSegment(a, b, half)) {
         return;
     }
     FinishLine();
@@ -510,8 +515,7 @@ void CTavrinView::DrawHole(const Peg& centre, int diameter, bool plated) {
         return;
     }
     const int radius = diameter / 2;
-    if (CulledBox(int64_t{centre.X()} - radius, int64_t{centre.Y()} - radius,
-                  int64_t{centre.X()} + radius, int64_t{centre.Y()} + radius)) {
+    if (CulledAround(centre, radius, radius)) {
         return;
     }
     FinishLine();
@@ -537,8 +541,7 @@ void CTavrinView::DrawFatOval(const Peg& p, const Peg& q, int width) {
     const double hw = std::abs(static_cast<double>(p.X()) - q.X()) / 2;
     const double hh = std::abs(static_cast<double>(p.Y()) - q.Y()) / 2;
     const int64_t half = width / 2;
-    if (CulledBox(int64_t{std::min(p.X(), q.X())} - half, int64_t{std::min(p.Y(), q.Y())} - half,
-                  int64_t{std::max(p.X(), q.X())} + half, int64_t{std::max(p.Y(), q.Y())} + half)) {
+    if (CulledSegment(p, q, half)) {
         return;
     }
     FinishLine();
@@ -554,8 +557,7 @@ void CTavrinView::DrawFatOval(const Peg& p, const Peg& q, int width) {
 void CTavrinView::DrawFatCenteredOval(const Peg& centre, const Peg& corner, int width) {
     const int64_t dx = std::abs(int64_t{corner.X()} - centre.X());
     const int64_t dy = std::abs(int64_t{corner.Y()} - centre.Y());
-    DrawFatOval(Peg(Peg::Clamp(centre.X() - dx), Peg::Clamp(centre.Y() - dy)),
-                Peg(Peg::Clamp(centre.X() + dx), Peg::Clamp(centre.Y() + dy)), width);
+    DrawFatOval(centre.Offset(-dx, -dy), centre.Offset(dx, dy), width);
 }
 
 void CTavrinView::DrawPegSelect(const Peg& centre) {
@@ -563,7 +565,7 @@ void CTavrinView::DrawPegSelect(const Peg& centre) {
         return;
     }
     const int64_t half = int64_t{3} * dotsPerPixel_;
-    if (CulledBox(centre.X() - half, centre.Y() - half, centre.X() + half, centre.Y() + half)) {
+    if (CulledAround(centre, half, half)) {
         return;
     }
     FinishLine();
@@ -577,8 +579,7 @@ void CTavrinView::DrawOrigin(const Peg& centre) {
         return;
     }
     const int64_t radius = OriginRadius();
-    if (CulledBox(centre.X() - radius, centre.Y() - radius, centre.X() + radius,
-                  centre.Y() + radius)) {
+    if (CulledAround(centre, radius, radius)) {
         return;
     }
     FinishLine();
@@ -637,8 +638,7 @@ void CTavrinView::DrawPatternedFatLine(const Peg& a, const Peg& b, int width,
     }
     const int64_t lineWidth = (width != 0 && fullWidth_) ? width : LinePixelWidth();
     const int64_t half = lineWidth / 2;
-    if (CulledBox(int64_t{std::min(a.X(), b.X())} - half, int64_t{std::min(a.Y(), b.Y())} - half,
-                  int64_t{std::max(a.X(), b.X())} + half, int64_t{std::max(a.Y(), b.Y())} + half)) {
+    if (CulledSegment(a, b, half)) {
         return;
     }
     FinishLine();
@@ -734,8 +734,7 @@ void CTavrinView::DrawLabelText(const Peg& position, int32_t size, double rotati
         return;
     }
     const int64_t extent = int64_t{size} * static_cast<int64_t>(text.size());
-    if (position.X() - extent > visibleRight_ || position.X() + extent < visibleLeft_ ||
-        position.Y() - extent > visibleTop_ || position.Y() + extent < visibleBottom_) {
+    if (CulledAround(position, extent, extent)) {
         return;
     }
     FinishLine();

@@ -45,8 +45,8 @@ Rect PixelBox(Point p, Point q) {
     return {std::min(p.h, q.h), std::min(p.v, q.v), std::max(p.h, q.h), std::max(p.v, q.v)};
 }
 
-// The bounding box of some pixels, grown by one pixel each way so that lines on its edge count.
-Rect PolygonBox(const std::vector<Point>& points) {
+// The bounding box of some pixels, each corner pixel included.
+Rect PixelBounds(const std::vector<Point>& points) {
     Rect box{points.front().h, points.front().v, points.front().h, points.front().v};
     for (const Point& p : points) {
         box.left = std::min(box.left, p.h);
@@ -54,7 +54,7 @@ Rect PolygonBox(const std::vector<Point>& points) {
         box.right = std::max(box.right, p.h);
         box.bottom = std::max(box.bottom, p.v);
     }
-    return {box.left - 1, box.top - 1, box.right + 2, box.bottom + 2};
+    return box;
 }
 
 // The closed outline of a stadium between two pixel points with the given radius, each round
@@ -82,10 +82,18 @@ std::vector<Point> StadiumPolygon(Point a, Point b, double radius) {
 
 } // namespace
 
-// ---- Pixel mapping ----
+// ---- Pixel mapping and the frame test ----
 
 Point CTavrinView::PixelPoint(const Peg& point) const {
     return {ClampPixel(PixelX(point.X())), ClampPixel(PixelY(point.Y()))};
+}
+
+Rect CTavrinView::PixelRect(const Peg& p, const Peg& q) const {
+    return PixelBox(PixelPoint(p), PixelPoint(q));
+}
+
+Rect CTavrinView::PixelRectAround(const Peg& centre, int64_t halfWidth, int64_t halfHeight) const {
+    return PixelRect(centre.Offset(-halfWidth, -halfHeight), centre.Offset(halfWidth, halfHeight));
 }
 
 std::vector<Point> CTavrinView::OutlinePixels(const Peg& centre, const Peg* corners) const {
@@ -101,21 +109,36 @@ bool CTavrinView::MeetsFrame(const Rect& pixelBox) const {
     return pixelBox.Meets(PortFrame());
 }
 
+bool CTavrinView::NearFrame(const Rect& pixels, int32_t overhang) const {
+    // Pixel coordinates are held within kPixelLimit, far from the ends of the 32-bit range.
+    return MeetsFrame({pixels.left - 1, pixels.top - 1, pixels.right + 1 + overhang,
+                       pixels.bottom + 1 + overhang});
+}
+
+template <typename DrawOnPort> void CTavrinView::WithPixelPort(DrawOnPort&& draw) {
+    if (PixelPort* port = PixelPortForDrawing()) {
+        draw(*port);
+    }
+}
+
+template <typename DrawOnPort>
+void CTavrinView::WithPixelPortNear(const Rect& pixels, int32_t overhang, DrawOnPort&& draw) {
+    WithPixelPort([&](PixelPort& port) {
+        if (NearFrame(pixels, overhang)) {
+            draw(port);
+        }
+    });
+}
+
 // ---- Pixel primitives ----
 
 void CTavrinView::DrawLine(const Peg& a, const Peg& b) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
     const Point from = PixelPoint(a);
     const Point to = PixelPoint(b);
-    const Rect box = PixelBox(from, to);
-    if (!MeetsFrame({box.left - 1, box.top - 1, box.right + 2, box.bottom + 2})) {
-        return;
-    }
-    port->MoveTo(from.h, from.v);
-    port->LineTo(to.h, to.v);
+    WithPixelPortNear(PixelBox(from, to), 1, [&](PixelPort& port) {
+        port.MoveTo(from.h, from.v);
+        port.LineTo(to.h, to.v);
+    });
 }
 
 void CTavrinView::PaintPixelShape(PixelPort& port, const std::vector<Point>& polygon, int flags,
@@ -163,262 +186,209 @@ void CTavrinView::PaintPixelShape(PixelPort& port, const std::vector<Point>& pol
 }
 
 void CTavrinView::DrawOutline(const Peg& centre, const Peg* corners, int flags) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr || corners == nullptr) {
-        return;
-    }
-    const std::vector<Point> polygon = OutlinePixels(centre, corners);
-    if (!MeetsFrame(PolygonBox(polygon))) {
-        return;
-    }
-    PaintPixelShape(*port, polygon, flags, false);
+    WithPixelPort([&](PixelPort& port) {
+        if (corners == nullptr) {
+            return;
+        }
+        const std::vector<Point> polygon = OutlinePixels(centre, corners);
+        if (NearFrame(PixelBounds(polygon), 1)) {
+            PaintPixelShape(port, polygon, flags, false);
+        }
+    });
 }
 
 void CTavrinView::DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t height, int flags) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const Point topLeft = PixelPoint(Peg(x, Peg::Clamp(int64_t{y} + height)));
-    const Point bottomRight = PixelPoint(Peg(Peg::Clamp(int64_t{x} + width), y));
-    const Rect rect = PixelBox(topLeft, bottomRight);
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1})) {
-        return;
-    }
-    PaintPixelShape(*port, {{rect.left, rect.top}, {rect.right, rect.bottom}}, flags, true);
+    const Peg corner(x, y);
+    const Rect rect = PixelRect(corner, corner.Offset(width, height));
+    WithPixelPortNear(rect, 0, [&](PixelPort& port) {
+        PaintPixelShape(port, {{rect.left, rect.top}, {rect.right, rect.bottom}}, flags, true);
+    });
 }
 
 void CTavrinView::DrawRectangle(const Peg& p, const Peg& q) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const Rect rect = PixelBox(PixelPoint(p), PixelPoint(q));
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1})) {
-        return;
-    }
-    port->FrameRect(rect);
+    const Rect rect = PixelRect(p, q);
+    WithPixelPortNear(rect, 0, [&](PixelPort& port) { port.FrameRect(rect); });
 }
 
 void CTavrinView::DrawOval(const Peg& p, const Peg& q) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const Rect rect = PixelBox(PixelPoint(p), PixelPoint(q));
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1})) {
-        return;
-    }
-    if (rect.Width() == 0 || rect.Height() == 0) {
-        port->MoveTo(rect.left, rect.top);
-        port->LineTo(rect.right, rect.bottom);
-        return;
-    }
-    const int32_t diameter = std::min(rect.Width(), rect.Height());
-    port->FrameRoundRect(rect, diameter, diameter);
+    const Rect rect = PixelRect(p, q);
+    WithPixelPortNear(rect, 0, [&](PixelPort& port) {
+        if (rect.Width() == 0 || rect.Height() == 0) {
+            port.MoveTo(rect.left, rect.top);
+            port.LineTo(rect.right, rect.bottom);
+            return;
+        }
+        const int32_t diameter = std::min(rect.Width(), rect.Height());
+        port.FrameRoundRect(rect, diameter, diameter);
+    });
 }
 
 void CTavrinView::DrawCenteredOval(const Peg& centre, const Peg& corner) {
     const int64_t dx = std::abs(int64_t{corner.X()} - centre.X());
     const int64_t dy = std::abs(int64_t{corner.Y()} - centre.Y());
-    DrawOval(Peg(Peg::Clamp(centre.X() - dx), Peg::Clamp(centre.Y() - dy)),
-             Peg(Peg::Clamp(centre.X() + dx), Peg::Clamp(centre.Y() + dy)));
+    DrawOval(centre.Offset(-dx, -dy), centre.Offset(dx, dy));
 }
 
 // ---- XOR ghosts ----
 
 void CTavrinView::DrawCircleGhost(const Peg& centre, int diameter) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
     const int64_t radius = diameter / 2;
-    const Rect rect =
-        PixelBox(PixelPoint(Peg(Peg::Clamp(centre.X() - radius), Peg::Clamp(centre.Y() + radius))),
-                 PixelPoint(Peg(Peg::Clamp(centre.X() + radius), Peg::Clamp(centre.Y() - radius))));
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 2, rect.bottom + 2})) {
-        return;
-    }
-    StGhostPen pen(*port);
-    port->FrameOval(rect);
+    const Rect rect = PixelRectAround(centre, radius, radius);
+    WithPixelPortNear(rect, 1, [&](PixelPort& port) {
+        StGhostPen pen(port);
+        port.FrameOval(rect);
+    });
 }
 
 void CTavrinView::DrawOvalGhost(const Peg& centre, int width, int height) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const int64_t halfWidth = width / 2;
-    const int64_t halfHeight = height / 2;
-    const Rect rect = PixelBox(
-        PixelPoint(Peg(Peg::Clamp(centre.X() - halfWidth), Peg::Clamp(centre.Y() + halfHeight))),
-        PixelPoint(Peg(Peg::Clamp(centre.X() + halfWidth), Peg::Clamp(centre.Y() - halfHeight))));
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 2, rect.bottom + 2})) {
-        return;
-    }
-    StGhostPen pen(*port);
-    const int32_t diameter = std::min(rect.Width(), rect.Height());
-    port->FrameRoundRect(rect, diameter, diameter);
+    const Rect rect = PixelRectAround(centre, width / 2, height / 2);
+    WithPixelPortNear(rect, 1, [&](PixelPort& port) {
+        StGhostPen pen(port);
+        const int32_t diameter = std::min(rect.Width(), rect.Height());
+        port.FrameRoundRect(rect, diameter, diameter);
+    });
 }
 
 void CTavrinView::DrawCenterRectangleGhost(const Peg& centre, int width, int height) {
-    DrawRectangleGhost(Peg::Clamp(int64_t{centre.X()} - width / 2),
-                       Peg::Clamp(int64_t{centre.Y()} - height / 2), width, height);
+    const Peg corner = centre.Offset(-(width / 2), -(height / 2));
+    DrawRectangleGhost(corner.X(), corner.Y(), width, height);
 }
 
 void CTavrinView::DrawRectangleGhost(int32_t x, int32_t y, int32_t width, int32_t height) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const Rect rect = PixelBox(PixelPoint(Peg(x, Peg::Clamp(int64_t{y} + height))),
-                               PixelPoint(Peg(Peg::Clamp(int64_t{x} + width), y)));
-    if (!MeetsFrame({rect.left - 1, rect.top - 1, rect.right + 2, rect.bottom + 2})) {
-        return;
-    }
-    StGhostPen pen(*port);
-    port->FrameRect(rect);
+    const Peg corner(x, y);
+    const Rect rect = PixelRect(corner, corner.Offset(width, height));
+    WithPixelPortNear(rect, 1, [&](PixelPort& port) {
+        StGhostPen pen(port);
+        port.FrameRect(rect);
+    });
 }
 
 void CTavrinView::DrawOutlineGhost(const Peg& centre, const Peg* corners) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr || corners == nullptr) {
-        return;
-    }
-    const std::vector<Point> polygon = OutlinePixels(centre, corners);
-    if (!MeetsFrame(PolygonBox(polygon))) {
-        return;
-    }
-    StGhostPen pen(*port);
-    port->FramePoly(polygon);
+    WithPixelPort([&](PixelPort& port) {
+        if (corners == nullptr) {
+            return;
+        }
+        const std::vector<Point> polygon = OutlinePixels(centre, corners);
+        if (NearFrame(PixelBounds(polygon), 1)) {
+            StGhostPen pen(port);
+            port.FramePoly(polygon);
+        }
+    });
 }
 
 void CTavrinView::DrawGhostLine(const Peg& a, const Peg& b) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    StGhostPen pen(*port);
-    DrawLine(a, b);
+    WithPixelPort([&](PixelPort& port) {
+        StGhostPen pen(port);
+        DrawLine(a, b);
+    });
 }
 
 void CTavrinView::DrawFatOutlineGhost(const Peg& a, const Peg& b, int width) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
     const Point from = PixelPoint(a);
     const Point to = PixelPoint(b);
     const int32_t radius =
         std::max<int32_t>(1, ClampPixel(std::lround((width / 2.0) / dotsPerPixel_)));
-    const Rect box = PixelBox(from, to);
-    if (!MeetsFrame({box.left - radius - 1, box.top - radius - 1, box.right + radius + 2,
-                     box.bottom + radius + 2})) {
-        return;
-    }
-    StGhostPen pen(*port);
-    auto circleBox = [radius](Point centre) {
-        return Rect{centre.h - radius, centre.v - radius, centre.h + radius, centre.v + radius};
-    };
-    if (from == to) {
-        port->FrameOval(circleBox(from));
-        return;
-    }
-    const double dx = to.h - from.h;
-    const double dy = to.v - from.v;
-    const double length = std::hypot(dx, dy);
-    const int32_t nx = static_cast<int32_t>(std::lround(-dy / length * radius));
-    const int32_t ny = static_cast<int32_t>(std::lround(dx / length * radius));
-    port->MoveTo(from.h + nx, from.v + ny);
-    port->LineTo(to.h + nx, to.v + ny);
-    port->MoveTo(from.h - nx, from.v - ny);
-    port->LineTo(to.h - nx, to.v - ny);
-    // Arc angles: 0 at twelve o'clock, clockwise; each end's half circle faces away from the
-    // other end.
-    const int32_t towardsB = static_cast<int32_t>(std::lround(std::atan2(dx, -dy) * 180 / kPi));
-    port->FrameArc(circleBox(to), towardsB - 90, 180);
-    port->FrameArc(circleBox(from), towardsB + 90, 180);
+    const Rect box = PixelBox(from, to).Inset(-radius, -radius);
+    WithPixelPortNear(box, 1, [&](PixelPort& port) {
+        StGhostPen pen(port);
+        auto circleBox = [radius](Point centre) {
+            return Rect{centre.h - radius, centre.v - radius, centre.h + radius, centre.v + radius};
+        };
+        if (from == to) {
+            port.FrameOval(circleBox(from));
+            return;
+        }
+        const double dx = to.h - from.h;
+        const double dy = to.v - from.v;
+        const double length = std::hypot(dx, dy);
+        const int32_t nx = static_cast<int32_t>(std::lround(-dy / length * radius));
+        const int32_t ny = static_cast<int32_t>(std::lround(dx / length * radius));
+        port.MoveTo(from.h + nx, from.v + ny);
+        port.LineTo(to.h + nx, to.v + ny);
+        port.MoveTo(from.h - nx, from.v - ny);
+        port.LineTo(to.h - nx, to.v - ny);
+        // Arc angles: 0 at twelve o'clock, clockwise; each end's half circle faces away from the
+        // other end.
+        const int32_t towardsB = static_cast<int32_t>(std::lround(std::atan2(dx, -dy) * 180 / kPi));
+        port.FrameArc(circleBox(to), towardsB - 90, 180);
+        port.FrameArc(circleBox(from), towardsB + 90, 180);
+    });
 }
 
 void CTavrinView::DrawFatLineGhost(const Peg& a, const Peg& b, int width) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    if (!fullWidth_ || width == 0) {
-        StGhostPen pen(*port);
-        DrawLine(a, b);
-        return;
-    }
-    if (outlines_) {
-        DrawFatOutlineGhost(a, b, width);
-        return;
-    }
-    const Point from = PixelPoint(a);
-    const Point to = PixelPoint(b);
-    const double radius = std::max(1.0, (width / 2.0) / dotsPerPixel_);
-    const std::vector<Point> polygon = StadiumPolygon(from, to, radius);
-    if (!MeetsFrame(PolygonBox(polygon))) {
-        return;
-    }
-    // One polygon, so that no pixel is inverted twice where the ends meet the body.
-    StGhostPen pen(*port);
-    port->PaintPoly(polygon);
+    WithPixelPort([&](PixelPort& port) {
+        if (!fullWidth_ || width == 0) {
+            StGhostPen pen(port);
+            DrawLine(a, b);
+            return;
+        }
+        if (outlines_) {
+            DrawFatOutlineGhost(a, b, width);
+            return;
+        }
+        const Point from = PixelPoint(a);
+        const Point to = PixelPoint(b);
+        const double radius = std::max(1.0, (width / 2.0) / dotsPerPixel_);
+        const std::vector<Point> polygon = StadiumPolygon(from, to, radius);
+        if (!NearFrame(PixelBounds(polygon), 1)) {
+            return;
+        }
+        // One polygon, so that no pixel is inverted twice where the ends meet the body.
+        StGhostPen pen(port);
+        port.PaintPoly(polygon);
+    });
 }
 
 void CTavrinView::DrawPegHandle(const Peg& point) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
     const Point pixel = PixelPoint(point);
     const Rect rect{pixel.h - 2, pixel.v - 2, pixel.h + 3, pixel.v + 3};
-    if (!MeetsFrame(rect)) {
-        return;
-    }
-    StPortState saved(*port);
-    port->PenNormal();
-    port->SetPenMode(PenMode::Xor);
-    port->RGBForeColor(kBlack);
-    port->PaintRect(rect);
+    WithPixelPort([&](PixelPort& port) {
+        if (!MeetsFrame(rect)) {
+            return;
+        }
+        StPortState saved(port);
+        port.PenNormal();
+        port.SetPenMode(PenMode::Xor);
+        port.RGBForeColor(kBlack);
+        port.PaintRect(rect);
+    });
 }
 
 void CTavrinView::DrawSelectionRect(Rect& rect) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr || rect.IsEmpty()) {
-        return;
-    }
-    StPortState saved(*port);
-    port->PenNormal();
-    port->SetPenPattern(PenPattern::Gray);
-    port->SetPenMode(PenMode::Xor);
-    port->RGBForeColor(kBlack);
-    port->RGBBackColor(kWhite);
-    port->FrameRect(rect);
+    WithPixelPort([&](PixelPort& port) {
+        if (rect.IsEmpty()) {
+            return;
+        }
+        StPortState saved(port);
+        port.PenNormal();
+        port.SetPenPattern(PenPattern::Gray);
+        port.SetPenMode(PenMode::Xor);
+        port.RGBForeColor(kBlack);
+        port.RGBBackColor(kWhite);
+        port.FrameRect(rect);
+    });
 }
 
 // ---- The crosshair ----
 
 void CTavrinView::DrawCrosshairLines(bool vertical, bool horizontal) {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
-    }
-    const Rect frame = PortFrame();
-    StPortState saved(*port);
-    port->PenNormal();
-    port->SetPenPattern(PenPattern::Gray);
-    port->SetPenMode(PenMode::Xor);
-    port->RGBForeColor(kBlack);
-    port->RGBBackColor(kWhite);
-    if (horizontal) {
-        port->MoveTo(frame.left, crosshair_.v);
-        port->LineTo(frame.right - 1, crosshair_.v);
-    }
-    if (vertical) {
-        port->MoveTo(crosshair_.h, frame.top);
-        port->LineTo(crosshair_.h, frame.bottom - 1);
-    }
+    WithPixelPort([&](PixelPort& port) {
+        const Rect frame = PortFrame();
+        StPortState saved(port);
+        port.PenNormal();
+        port.SetPenPattern(PenPattern::Gray);
+        port.SetPenMode(PenMode::Xor);
+        port.RGBForeColor(kBlack);
+        port.RGBBackColor(kWhite);
+        if (horizontal) {
+            port.MoveTo(frame.left, crosshair_.v);
+            port.LineTo(frame.right - 1, crosshair_.v);
+        }
+        if (vertical) {
+            port.MoveTo(crosshair_.h, frame.top);
+            port.LineTo(crosshair_.h, frame.bottom - 1);
+        }
+    });
 }
 
 void CTavrinView::UpdateCrosshair() {
