@@ -56,6 +56,14 @@ double Peg::CrossProduct(const Peg& other) const {
     return static_cast<double>(x_) * other.y_ - static_cast<double>(y_) * other.x_;
 }
 
+Peg Peg::Offset(int64_t dx, int64_t dy) const {
+    // Any offset beyond the range's whole span lands on the same end; holding it there first keeps
+    // the sum inside 64 bits.
+    constexpr int64_t kSpan = int64_t{1} << 32;
+    return Peg(Clamp(x_ + std::clamp(dx, -kSpan, kSpan)),
+               Clamp(y_ + std::clamp(dy, -kSpan, kSpan)));
+}
+
 void Peg::Mirror(const Peg& centre) {
     x_ = Clamp(2 * int64_t{centre.x_} - x_);
 }

@@ -67,15 +67,20 @@ public:
     // positive angle; each turned offset is rounded to the nearest dot before the centre is added.
     void Rotate(const Peg& centre, double sine, double cosine);
 
+    // The point moved by (dx, dy); each coordinate is held at the nearest end of the 32-bit range
+    // instead of overflowing, whatever the offsets.
+    Peg Offset(int64_t dx, int64_t dy) const;
+
     // Writes x and then y as two lengths (Dimension).
     void WritePosition(SaveStream& out) const;
 
-private:
+    // A coordinate or length in dots held at the nearest end of the 32-bit range.
     static int32_t Clamp(int64_t value) {
         return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));
     }
 
+private:
     int32_t x_ = 0;
     int32_t y_ = 0;
 };

@@ -305,12 +305,25 @@ protected:
 
     // The view's frame in port coordinates.
     Rect PortFrame() const;
-    // Board point to port pixel, and the culling tests of both techniques.
+    // Board point to port pixel.
     Point PixelPoint(const Peg& point) const;
+    // The pixel rectangle spanned by two board points in any order, and the one of the board box
+    // reaching `halfWidth` and `halfHeight` from a centre (its corners held in the 32-bit range).
+    Rect PixelRect(const Peg& p, const Peg& q) const;
+    Rect PixelRectAround(const Peg& centre, int64_t halfWidth, int64_t halfHeight) const;
     // The eight corners of a pad outline (offsets from `centre`) in window pixels.
     std::vector<Point> OutlinePixels(const Peg& centre, const Peg* corners) const;
+    // Whether a box of board dots lies wholly outside the visible area: the box given by its
+    // edges, the box reaching `reachX` and `reachY` from a centre, and the box of a segment grown
+    // by `half` (a stroke's half width) each way.
     bool CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
+    bool CulledAround(const Peg& centre, int64_t reachX, int64_t reachY) const;
+    bool CulledSegment(const Peg& a, const Peg& b, int64_t half) const;
     bool MeetsFrame(const Rect& pixelBox) const;
+    // The frame test of the pixel primitives: whether the pixel rectangle, grown by a margin of one
+    // pixel each way and by `overhang` pixels more to the right and below (where the pen reaches
+    // past the last pixel it is given: a line's end, the ghosts' 2 x 2 pen), meets the frame.
+    bool NearFrame(const Rect& pixels, int32_t overhang) const;
 
     // Fields, with the defaults Initialize sets. The print view adjusts the mapping fields.
     int32_t pixelsPerInch_ = 72;
@@ -396,8 +409,17 @@ protected:
 private:
     friend class StSaveContext;
 
+    // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
+    // and what is missing.
+    [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);
     void SetDefaultColors();
     PixelPort* PixelPortForDrawing();
+    // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
+    // Defined beside the pixel primitives, the only callers.
+    template <typename DrawOnPort> void WithPixelPort(DrawOnPort&& draw);
+    // The same, only when NearFrame(pixels, overhang).
+    template <typename DrawOnPort>
+    void WithPixelPortNear(const Rect& pixels, int32_t overhang, DrawOnPort&& draw);
     int32_t LinePixelWidth() const;
     void PaintShape(const RGBColor& color, double alpha);
     void PaintShapeGray(double gray, double alpha);

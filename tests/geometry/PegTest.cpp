@@ -109,6 +109,35 @@ TEST(PegTest, ArithmeticIsHeldAtTheRangeEnds) {
     EXPECT_EQ(Peg(Peg(kMax, kMin), Peg(kMax, kMin)), Peg(kMax, kMin));
 }
 
+TEST(PegTest, OffsetsAreHeldAtTheRangeEnds) {
+    constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* name;
+        Peg point;
+        int64_t dx;
+        int64_t dy;
+        Peg expected;
+    };
+    const Case cases[] = {
+        {"inside the range", Peg(5, -5), 10, -20, Peg(15, -25)},
+        {"no offset at the ends", Peg(kMax, kMin), 0, 0, Peg(kMax, kMin)},
+        {"onto the ends exactly", Peg(kMax - 1, kMin + 1), 1, -1, Peg(kMax, kMin)},
+        {"past the ends by one", Peg(kMax, kMin), 1, -1, Peg(kMax, kMin)},
+        {"from one end to the other", Peg(kMin, kMax), int64_t{kMax} - kMin, int64_t{kMin} - kMax,
+         Peg(kMax, kMin)},
+        {"offsets beyond 32 bits", Peg(0, 0), int64_t{1} << 40, -(int64_t{1} << 40),
+         Peg(kMax, kMin)},
+        {"the 64-bit extremes", Peg(kMax, kMin), kInt64Max, kInt64Min, Peg(kMax, kMin)},
+        {"the 64-bit extremes back", Peg(kMin, kMax), kInt64Min, kInt64Max, Peg(kMin, kMax)},
+        {"back from the ends", Peg(kMax, kMin), kInt64Min, kInt64Max, Peg(kMin, kMax)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.point.Offset(c.dx, c.dy), c.expected);
+    }
+}
+
 TEST(PegTest, DistancesAndProductsDoNotOverflow) {
     EXPECT_EQ(Peg(1, 2).DistanceTo(Peg(4, 6)), 5.0);
     EXPECT_DOUBLE_EQ(Peg(kMin, kMin).DistanceTo(Peg(kMax, kMax)),

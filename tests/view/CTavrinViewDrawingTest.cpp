@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <list>
 #include <numbers>
 #include <string>
@@ -469,6 +470,44 @@ TEST_F(RecordingViewTest, NothingIsBuiltForShapesOutsideTheVisibleArea) {
         EXPECT_TRUE(recording.Records().empty()) << recording.Lines().front();
         c.draw(view, 1);
         EXPECT_FALSE(recording.Records().empty());
+        view.ExitDorevo();
+    }
+}
+
+TEST_F(RecordingViewTest, SegmentsAreCulledByTheirBoxGrownByHalfTheirWidth) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    // The visible area is x 0..40000, y 0..30000; full width is on, so half the width reaches
+    // out from the segment's box (a width of zero draws one pixel, 100 dots, wide).
+    struct Case {
+        const char* name;
+        Peg a;
+        Peg b;
+        int width;
+        bool outlines;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"zero length inside", Peg(20000, 15000), Peg(20000, 15000), 500, false, true},
+        {"zero length reaching in", Peg(-250, 15000), Peg(-250, 15000), 500, false, true},
+        {"zero length just outside", Peg(-251, 15000), Peg(-251, 15000), 500, false, false},
+        {"zero length of zero width on the corner", Peg(40050, 30050), Peg(40050, 30050), 0, false,
+         true},
+        {"zero length outline just outside", Peg(20000, 30251), Peg(20000, 30251), 500, true,
+         false},
+        {"across the whole range", Peg(kMin, kMin), Peg(kMax, kMax), kMax, false, true},
+        {"outline across the whole range", Peg(kMax, kMin), Peg(kMin, kMax), kMax, true, true},
+        {"at the range's far corner", Peg(kMax, kMax), Peg(kMax, kMax), kMax, false, false},
+        {"at the range's near corner", Peg(kMin, kMin), Peg(kMin, kMin), kMax, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.fullWidth_ = true;
+        view.outlines_ = c.outlines;
+        RecordingDorevoContext& recording = Begin();
+        view.DrawFatLine(c.a, c.b, c.width);
+        view.FinishLine();
+        EXPECT_EQ(!recording.Records().empty(), c.drawn);
         view.ExitDorevo();
     }
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -251,6 +252,35 @@ TEST_F(PixelViewTest, PixelPrimitivesOutsideTheFrameDrawNothing) {
     view.DrawCircleGhost(Peg(100000, 400000), 20000);
     view.DrawPegHandle(Peg(100000, -10000));
     EXPECT_EQ(image.Snapshot(), before);
+}
+
+TEST_F(PixelViewTest, ShapesAtTheEndsOfTheRangeStayThere) {
+    // Each shape lies in the frame's columns (or rows) and reaches past an end of the 32-bit
+    // range; held at the end it stays far outside the frame, where a far edge wrapped round
+    // would span the frame and show.
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"painted rectangle", [&] { view.DrawRectangle(100000, kMax - 10, 1000, 100, 0x4); }},
+        {"rectangle ghost", [&] { view.DrawRectangleGhost(100000, kMax - 10, 20000, 100); }},
+        {"centred rectangle ghost",
+         [&] { view.DrawCenterRectangleGhost(Peg(150000, kMin + 10), 20000, 100); }},
+        {"oval ghost", [&] { view.DrawOvalGhost(Peg(200000, kMax - 10), 20000, 100); }},
+        {"circle ghost", [&] { view.DrawCircleGhost(Peg(kMax - 10, 150000), 40000); }},
+        {"centred oval",
+         [&] { view.DrawCenteredOval(Peg(150000, kMin + 10), Peg(160000, kMin + 100)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image.Fill(kWhitePixel);
+        const std::vector<uint32_t> before = image.Snapshot();
+        c.draw();
+        EXPECT_EQ(image.Snapshot(), before);
+    }
 }
 
 TEST_F(PixelViewTest, EveryXorGhostDrawnTwiceRestoresTheImage) {
