@@ -131,6 +131,8 @@ TEST_F(PadTypeTest, TheFactoryMakesTheKindOfTheLetterAndRotation) {
         {"negative width", {'R', -5, 40 * kMil, 0, 0}, typeid(RectPadType), 'R', 0, 0, 0},
         {"zero height", {'O', 50, 0, 0, 0}, typeid(OvalPadType), 'O', 0, 0, 0},
         {"zero circle, rotated", {'C', 0, 0, 0, 10}, typeid(RoundPadType), 'C', 0, 0, 0},
+        // Sizes are checked before the circle takes its width for its height.
+        {"circle with no height", {'C', 60, 0, 0, 0}, typeid(RoundPadType), 'C', 0, 0, 0},
         {"zero rotated hexagon", {'H', 0, 7, 0, 10}, typeid(RotatedHexPadType), 'H', 0, 0, 10},
     };
     for (const Case& c : cases) {
