@@ -6,6 +6,7 @@
 #include "geometry/Dimension.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/SaveStream.h"
+#include "geometry/Utilities.h"
 
 #include <cmath>
 #include <functional>
@@ -132,18 +133,6 @@ Corners Turned(const Corners& points, double rotationDegrees) {
     return turned;
 }
 
-// The angle brought into (-180, 180], as subtracting or adding 360 until it lies there would
-// bring it, in steps that cannot run away with a huge angle.
-double IntoHalfTurn(double degrees) {
-    double r = std::fmod(degrees, 360.0);
-    if (r > 180.0) {
-        r -= 360.0;
-    } else if (r <= -180.0) {
-        r += 360.0;
-    }
-    return r;
-}
-
 } // namespace
 
 const std::list<const PadType*>& PadType::padTypeList = shapeList;
@@ -230,7 +219,7 @@ const PadType* PadType::RotatedBy(double angleDegrees) const {
     if (!std::isfinite(sum)) {
         sum = std::fmod(angleDegrees, 360.0) + std::fmod(rotation_, 360.0);
     }
-    const double r = IntoHalfTurn(sum);
+    const double r = NormalisedDegrees(sum);
     if (r == 0.0 || r == 180.0) {
         return BuildPad(letter_, width_, height_, spacing_, 0.0);
     }
