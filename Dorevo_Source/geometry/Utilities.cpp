@@ -228,10 +228,8 @@ bool EssentiallyZero(double value) {
     return value > -0.1 && value < 0.1;
 }
 
-namespace {
-
-// Brings an angle in degrees into (-180, 180]. fmod is exact, so whole multiples of 90 stay
-// whole and the exact cases below still match for any number of turns.
+// fmod is exact, so whole multiples of 90 stay whole and the exact cases of Sine and Cosine still
+// match for any number of turns.
 double NormalisedDegrees(double angleDegrees) {
     double angle = std::fmod(angleDegrees, 360.0);
     if (angle > 180.0) {
@@ -241,8 +239,6 @@ double NormalisedDegrees(double angleDegrees) {
     }
     return angle;
 }
-
-} // namespace
 
 double Sine(double angleDegrees) {
     double angle = NormalisedDegrees(angleDegrees);

@@ -63,6 +63,10 @@ bool IsBlank(const std::string& text);
 // True when -0.1 < value < 0.1.
 bool EssentiallyZero(double value);
 
+// The angle in degrees brought into (-180, 180]: where adding or subtracting 360 until it lies
+// there would end, without the steps, so a huge angle ends too. Not finite: NaN.
+double NormalisedDegrees(double angleDegrees);
+
 // Sine and cosine of an angle in degrees, exact at multiples of 90 degrees (0, 1 or -1). An angle
 // that is not finite gives NaN.
 double Sine(double angleDegrees);

@@ -1,4 +1,4 @@
-// The members of PinPeg that the layer pegs call; they come with the pin pads.
+// The members of PinPeg that the layer pegs and the pad families call; they come with the pin pads.
 #include "parts/PinPeg.h"
 
 #include <stdexcept>
@@ -73,6 +73,14 @@ void PinPeg::MakeNoPlane() {
 
 bool PinPeg::operator<(const PinPeg&) const {
     NotBuilt("operator<");
+}
+
+const PadType* PinPeg::IsolatedPadType() const {
+    NotBuilt("IsolatedPadType");
+}
+
+const PadType* PinPeg::ConnectedPadType() const {
+    NotBuilt("ConnectedPadType");
 }
 
 Pin* PinPeg::MyPin() const {

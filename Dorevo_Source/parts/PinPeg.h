@@ -7,6 +7,7 @@
 
 class BigRect;
 class CTavrinView;
+class PadType;
 class Part;
 class Pin;
 class Signal;
@@ -15,8 +16,8 @@ class Signal;
 // trace vertex, plus the pad shapes that make it copper. Its LayerPeg base points at it as its pin
 // pad. Owned by its pin; deleted through LayerPeg pointers too.
 //
-// Only the members the layer pegs call are declared so far; the pin-pad work builds them, and
-// until then they refuse with std::logic_error.
+// Only the members the layer pegs and the pad families call are declared so far; the pin-pad work
+// builds them, and until then they refuse with std::logic_error.
 class PinPeg : public LayerPeg {
 public:
     PinPeg();
@@ -45,6 +46,11 @@ public:
 
     // The order of pads at one point, for the peg references of design files.
     bool operator<(const PinPeg& other) const;
+
+    // The shape used while no trace is attached, and the one used once traces are; either may be
+    // null.
+    const PadType* IsolatedPadType() const;
+    const PadType* ConnectedPadType() const;
 
     Pin* MyPin() const;
     Part* MyPart() const;
