@@ -30,7 +30,7 @@ constexpr int16_t kCutIndex = 4;
 // A record whose undo is always refused, as a record whose web has gone refuses.
 class RefusingRecord : public DoOp {
 public:
-    static void Do() { Save(new RefusingRecord); }
+    static void Do() { Save(std::unique_ptr<RefusingRecord>(new RefusingRecord)); }
     ~RefusingRecord() override { --alive; }
     void Undo() override { throw TvError("Pointer error"); }
     void DebugInfo() const override {}
