@@ -105,6 +105,8 @@ public:
     int Spacing() const { return spacing_; }
     char GetTypeDesignator() const { return letter_; }
     double Rotation() const { return rotation_; }
+    // The rotation in radians; an angle too large to convert keeps its place within the turn.
+    double RotationRadians() const;
     // Dots: how far attached traces reach beyond the pad (least spacing + surface[i]).
     double GetMaxTraceRadius() const { return maxTraceRadius_; }
 
@@ -131,6 +133,15 @@ protected:
     void WriteShape(SaveStream& out, const char* word, bool withHeight, bool withRotation) const;
     // The EPS drill hole inside a pad, a white disc at `atInches`.
     static void WritePostscriptHole(PostscriptFile& ps, const FloatVector& atInches, int hole);
+
+    // Bodies that several kinds share, with the shape's own width, height and rotation (0 for the
+    // unrotated kinds). An obround stands for ovals and hexagons alike.
+    void DrawObround(CTavrinView& view, const Peg& at, int flags, float alpha) const;
+    void DrawObroundIsland(CTavrinView& view, const Peg& at, int extra) const;
+    void DrawRectangle(CTavrinView& view, const Peg& at, int flags, float alpha) const;
+    void DrawRectangleIsland(CTavrinView& view, const Peg& at, int extra) const;
+    void WritePostScriptObround(PostscriptFile& ps, const Peg& at, int hole) const;
+    void WritePostScriptObroundIsland(PostscriptFile& ps, const Peg& at, int extra) const;
 
 private:
     // Lists a shape just made and enters it in the lookup index; deletes it when that fails.
