@@ -65,3 +65,17 @@ void Design::GatherNamedPins(const std::string&, const std::list<int>&, std::lis
     throw std::logic_error("Design::GatherNamedPins: the parts are not built yet (the parts "
                            "issue)");
 }
+
+int Design::PinID(const Pin&) const {
+    throw std::logic_error("Design::PinID: the design does not list its parts yet");
+}
+
+void Design::RemovePathSegment(Trace*) {
+    throw std::logic_error("Design::RemovePathSegment: the design does not keep its parts and "
+                           "paths yet");
+}
+
+void Design::RemoveEntirePath(Trace*) {
+    throw std::logic_error("Design::RemoveEntirePath: the design does not keep its parts and "
+                           "paths yet");
+}
