@@ -39,14 +39,7 @@ protected:
     }
     void TearDown() override {
         DoOp::FlushAll();
-        for (auto& pad : boardPads_) {
-            pad->CutPaths();
-            if (PegWeb* web = pad->GetLayerWeb()) {
-                web->UnInstall();
-                pad->DeleteWeb();
-            }
-        }
-        boardPads_.clear();
+        pads_.reset();
         board_.reset();
         EXPECT_EQ(LayerPeg::Count(), 0) << "layer pegs left alive";
         EXPECT_EQ(Trace::Count(), 0) << "traces left alive";
@@ -61,54 +54,29 @@ protected:
         return PadType::BuildPad('R', widthMils * kMil, heightMils * kMil, spacingMils * kMil, 0.0);
     }
 
-    // A board of four copper layers (0 and 3 outer) whose layers read the parameter text.
+    // A board of four copper layers (0 and 3 outer).
     CopperBoard& Board() {
         if (board_ == nullptr) {
             board_ = std::make_unique<CopperBoard>(4);
+            pads_ = std::make_unique<BoardPads>(*board_);
         }
         return *board_;
     }
     void SetParameters(int layer, const char* block) {
-        // The layer's reader is entered with the layer number current.
-        const std::string text = std::string("1 ") + block;
-        CStringToken token(text.c_str());
-        ++token;
-        Board().group[layer]->ReadParams(token);
+        Board();
+        pads_->SetParameters(layer, block);
     }
-
-    // A free pad on a layer of the board: its own one-peg web, installed.
     PinPeg* PadOn(int layer, int32_t xMils, int32_t yMils, const PadType* isolated,
                   const PadType* connected) {
-        boardPads_.push_back(std::make_unique<PinPeg>());
-        PinPeg* pad = boardPads_.back().get();
-        pad->SetPosition(xMils * kMil, yMils * kMil);
-        pad->SetIsolatedPadType(isolated);
-        pad->SetConnectedPadType(connected);
-        auto* web = new PegWeb(*pad, Board().Layer(layer));
-        web->Install();
-        return pad;
+        Board();
+        return pads_->Add(layer, xMils, yMils, isolated, connected);
     }
-
-    // A plain peg on the layer, joined to the pad by a trace (of that width, mils).
     LayerPeg* JoinedPeg(PinPeg* pad, int32_t xMils, int32_t yMils, int widthMils = 0) {
-        PegWeb* web =
-            Board().Web(("{ " + std::to_string(xMils) + " " + std::to_string(yMils) + " }").c_str(),
-                        pad->GetLayerID());
-        LayerPeg* peg = web->FirstPeg();
-        Trace* trace = pad->JoinPeg(peg);
-        EXPECT_NE(trace, nullptr);
-        if (trace != nullptr) {
-            // The strips a trace stands in follow its width.
-            const LayerReference onLayer = pad->MyLayerReference();
-            onLayer.UnplantTrace(*trace);
-            trace->SetWidth(widthMils * kMil);
-            onLayer.PlantTrace(*trace);
-        }
-        return peg;
+        return pads_->Join(pad, xMils, yMils, widthMils);
     }
 
     std::unique_ptr<CopperBoard> board_;
-    std::vector<std::unique_ptr<PinPeg>> boardPads_;
+    std::unique_ptr<BoardPads> pads_;
 };
 
 std::string ChangeText(const PinPeg& pad) {
