@@ -12,31 +12,113 @@
 #include "geometry/Utilities.h"
 #include "parts/Signal.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iostream>
 #include <memory>
 
-namespace {
+// ---- The parts every record is made of ----
 
-// A record's web is gone, or a record meets copper it cannot have made: continuing would touch
-// freed memory or corrupt the model.
-[[noreturn]] void PointerError() {
+void RecordPointerError() {
     throw TvError("Pointer error");
 }
 
-// A record's web pointer is registered with the web, which nulls it when it is deleted.
-void Watch(PegWeb** slot) {
-    if (*slot != nullptr) {
-        (*slot)->Acquire(slot);
+WatchedWeb::WatchedWeb(PegWeb* web) : web_(web) {
+    Watch();
+}
+
+WatchedWeb::WatchedWeb(const WatchedWeb& other) : web_(other.web_) {
+    Watch();
+}
+
+WatchedWeb& WatchedWeb::operator=(const WatchedWeb& other) {
+    if (this != &other) {
+        Unwatch();
+        web_ = other.web_;
+        Watch();
+    }
+    return *this;
+}
+
+WatchedWeb::~WatchedWeb() {
+    Unwatch();
+}
+
+void WatchedWeb::Watch() {
+    if (web_ != nullptr) {
+        web_->Acquire(&web_);
     }
 }
 
-void Unwatch(PegWeb** slot) {
-    if (*slot != nullptr) {
-        (*slot)->Release(slot);
-        *slot = nullptr;
+void WatchedWeb::Unwatch() {
+    if (web_ != nullptr) {
+        web_->Release(&web_);
     }
 }
+
+void Wiring::Take(std::initializer_list<LayerPeg*> pegs) {
+    for (LayerPeg* peg : pegs) {
+        if (peg == nullptr) {
+            continue;
+        }
+        PegSlots taken{peg, {peg->TraceN(0), peg->TraceN(1), peg->TraceN(2)}};
+        pegs_.push_back(taken);
+        for (Trace* trace : taken.slots) {
+            if (trace != nullptr) {
+                traces_.push_back(TraceEnds{trace, trace->Peg1(), trace->Peg2()});
+            }
+        }
+    }
+}
+
+void Wiring::Restore() const {
+    for (const PegSlots& taken : pegs_) {
+        std::array<Trace*, 3> now{taken.peg->TraceN(0), taken.peg->TraceN(1), taken.peg->TraceN(2)};
+        std::array<Trace*, 3> before = taken.slots;
+        std::sort(now.begin(), now.end());
+        std::sort(before.begin(), before.end());
+        assert(now == before && "the inverse change put other traces back");
+        if (now != before) {
+            continue;
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            taken.peg->SetTraceN(slot, taken.slots[static_cast<std::size_t>(slot)]);
+        }
+    }
+    for (const TraceEnds& taken : traces_) {
+        Trace* trace = taken.trace;
+        const bool sameEnds = (trace->Peg1() == taken.peg1 && trace->Peg2() == taken.peg2) ||
+                              (trace->Peg1() == taken.peg2 && trace->Peg2() == taken.peg1);
+        assert(sameEnds && "the inverse change put a trace between other pegs");
+        if (sameEnds) {
+            trace->SetPegs(taken.peg1, taken.peg2);
+        }
+    }
+}
+
+void Wiring::AddObjects(std::vector<const void*>& objects) const {
+    for (const PegSlots& taken : pegs_) {
+        objects.push_back(taken.peg);
+    }
+    for (const TraceEnds& taken : traces_) {
+        objects.push_back(taken.trace);
+    }
+}
+
+ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
+    const std::size_t index = design.PathIndex(path);
+    return {index != Design::kNotListed, index};
+}
+
+void ListPlace::Restore(Design& design, PegWeb& path) const {
+    if (listed) {
+        design.AddPegWebAt(&path, index);
+    } else {
+        path.Install();
+    }
+}
+
+namespace {
 
 // The web whose root is the peg; null when the peg heads none.
 PegWeb* HeadedWeb(const LayerPeg* peg) {
@@ -45,13 +127,11 @@ PegWeb* HeadedWeb(const LayerPeg* peg) {
 }
 
 // Frees a peg that a record took out of the model. The peg may still point at the web it headed,
-// which may be dead by now: only the watched `headedSlot` says whether it lives. When it does, and
-// it is a freehand path out of the design whose only peg this is, it goes too: the records that
-// discard a path's last peg take the path out of the design, and nothing else would free it. A
-// pin's pad is never freed here: its pin owns it.
-void FreeLoosePeg(LayerPeg* peg, PegWeb** headedSlot) {
-    PegWeb* headed = *headedSlot;
-    Unwatch(headedSlot);
+// which may be dead by now: only the record's watched `headed` says whether it lives. When it
+// does, and it is a freehand path out of the design whose only peg this is, it goes too: the
+// records that discard a path's last peg take the path out of the design, and nothing else would
+// free it. A pin's pad is never freed here: its pin owns it.
+void FreeLoosePeg(LayerPeg* peg, PegWeb* headed) {
     if (headed != nullptr && peg->GetLayerWeb() == headed && headed->FirstPeg() == peg &&
         peg->isolated() && !headed->Installed() && headed->MyPart() == nullptr) {
         peg->DeleteWeb();
@@ -76,27 +156,6 @@ void Print(const char* label, const void* first, const void* second) {
     std::cout << label << ' ' << first << " and " << second << '\n';
 }
 
-// The slot (0..2) of the peg that holds the trace; -1 when none does.
-int SlotOf(const LayerPeg* peg, const Trace* trace) {
-    for (int slot = 0; slot < 3; ++slot) {
-        if (peg->TraceN(slot) == trace) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
-// Moves the trace to `slot` of the peg, the trace standing there taking its place.
-void PutInSlot(LayerPeg* peg, Trace* trace, int slot) {
-    const int now = SlotOf(peg, trace);
-    if (slot < 0 || now < 0 || now == slot) {
-        return;
-    }
-    Trace* displaced = peg->TraceN(slot);
-    peg->SetTraceN(slot, trace);
-    peg->SetTraceN(now, displaced);
-}
-
 // Collects every peg of a web with its position.
 class OpGatherPositions : public PegOperation {
 public:
@@ -113,38 +172,33 @@ Peg Negated(const Peg& offset) {
 
 } // namespace
 
-// ---- OpCutTrace ----
+// ---- Traces ----
 
-OpCutTrace::OpCutTrace(Trace* trace, const LayerReference& layer, PegWeb* path)
-    : trace_(trace), layer_(layer), path_(path), slot1_(SlotOf(trace->Peg1(), trace)),
-      slot2_(SlotOf(trace->Peg2(), trace)) {
-    Refer(trace_);
-    Watch(&path_);
-}
-
-OpCutTrace::~OpCutTrace() {
-    Unwatch(&path_);
-    if (owns_) {
-        ReleaseReferences();
-        delete trace_;
-    }
+std::vector<const void*> KeptCut::Objects() const {
+    std::vector<const void*> objects{trace};
+    wiring.AddObjects(objects);
+    return objects;
 }
 
 OpCutTrace* OpCutTrace::Do(Trace* trace) {
     if (trace == nullptr) {
         return nullptr;
     }
-    auto* record = new OpCutTrace(trace, trace->MyLayerReference(), trace->Peg1()->GetLayerWeb());
-    Save(record);
-    trace->Cut();
-    record->owns_ = true;
-    return record;
+    KeptCut kept{trace, trace->MyLayerReference(), trace->Peg1()->GetLayerWeb(), {}};
+    kept.wiring.Take({trace->Peg1(), trace->Peg2()});
+    return File(std::move(kept), [](KeptCut& cut) { cut.trace->Cut(); });
+}
+
+OpCutTrace::~OpCutTrace() {
+    if (owns_) {
+        ReleaseReferences();
+        delete kept_.trace;
+    }
 }
 
 void OpCutTrace::Undo() {
-    OpRejoin::Do(trace_, layer_, path_);
-    PutInSlot(trace_->Peg1(), trace_, slot1_);
-    PutInSlot(trace_->Peg2(), trace_, slot2_);
+    OpRejoin::Do(kept_.trace, kept_.layer, kept_.path);
+    kept_.wiring.Restore();
     owns_ = false;
 }
 
@@ -153,40 +207,23 @@ void OpCutTrace::DebugInfo() const {
 }
 
 LayerPeg* OpCutTrace::Peg1() const {
-    return trace_->Peg1();
+    return kept_.trace->Peg1();
 }
 
 LayerPeg* OpCutTrace::Peg2() const {
-    return trace_->Peg2();
-}
-
-// ---- OpRejoin ----
-
-OpRejoin::OpRejoin(Trace* trace) : trace_(trace) {
-    Refer(trace_);
+    return kept_.trace->Peg2();
 }
 
 void OpRejoin::Do(Trace* trace, const LayerReference& layer, PegWeb* path) {
-    if (trace == nullptr) {
-        return;
-    }
-    Save(new OpRejoin(trace));
-    trace->Rejoin(layer, path);
+    File({trace}, [&](KeptTrace& kept) { kept.trace->Rejoin(layer, path); });
 }
 
 void OpRejoin::Undo() {
-    OpCutTrace::Do(trace_);
+    OpCutTrace::Do(kept_.trace);
 }
 
 void OpRejoin::DebugInfo() const {
-    Print("Join Trace between", trace_->Peg1(), trace_->Peg2());
-}
-
-// ---- OpJoinPegs ----
-
-OpJoinPegs::OpJoinPegs(LayerPeg* a, LayerPeg* b) : a_(a), b_(b) {
-    Refer(a_);
-    Refer(b_);
+    Print("Join Trace between", kept_.trace->Peg1(), kept_.trace->Peg2());
 }
 
 Trace* OpJoinPegs::Do(LayerPeg* a, LayerPeg* b) {
@@ -194,67 +231,51 @@ Trace* OpJoinPegs::Do(LayerPeg* a, LayerPeg* b) {
         return nullptr;
     }
     // Built before the join, so that a join is never made without its record.
-    std::unique_ptr<OpJoinPegs> record(new OpJoinPegs(a, b));
+    std::unique_ptr<OpJoinPegs> record(new OpJoinPegs(KeptPegPair{a, b}));
     Trace* trace =
         a->GetLayerWeb() == nullptr && b->GetLayerWeb() != nullptr ? b->JoinPeg(a) : a->JoinPeg(b);
     if (trace != nullptr) {
-        Save(record.release());
+        Save(std::move(record));
     }
     return trace;
 }
 
 void OpJoinPegs::Undo() {
-    Trace* trace = a_->TraceConnecting(b_);
+    Trace* trace = kept_.a->TraceConnecting(kept_.b);
     if (trace == nullptr) {
-        PointerError();
+        RecordPointerError();
     }
     OpCutTrace::Do(trace);
 }
 
 void OpJoinPegs::DebugInfo() const {
-    Print("Join Trace between", a_, b_);
-}
-
-// ---- OpChangeOneTrace ----
-
-OpChangeOneTrace::OpChangeOneTrace(Trace* trace, int32_t oldWidth, int32_t oldSpacing)
-    : trace_(trace), oldWidth_(oldWidth), oldSpacing_(oldSpacing) {
-    Refer(trace_);
+    Print("Join Trace between", kept_.a, kept_.b);
 }
 
 void OpChangeOneTrace::Do(Trace* trace, int32_t width, int32_t spacing) {
     if (trace == nullptr) {
         return;
     }
-    Save(new OpChangeOneTrace(trace, trace->GetWidth(), trace->GetSpacing()));
-    trace->SetWidth(width);
-    trace->SetSpacing(spacing);
+    File({trace, trace->GetWidth(), trace->GetSpacing()}, [&](KeptTraceSize& kept) {
+        kept.trace->SetWidth(width);
+        kept.trace->SetSpacing(spacing);
+    });
 }
 
 void OpChangeOneTrace::Undo() {
-    Do(trace_, oldWidth_, oldSpacing_);
+    Do(kept_.trace, kept_.width, kept_.spacing);
 }
 
 void OpChangeOneTrace::DebugInfo() const {
     Print("Change Trace");
 }
 
-// ---- OpExtractPeg ----
+// ---- Bends ----
 
-OpExtractPeg::OpExtractPeg(LayerPeg* peg, Design& design, Trace* goes, Trace* stays)
-    : peg_(peg), design_(&design), goes_(goes), stays_(stays) {
-    Refer(peg_);
-    Refer(goes_);
-    Refer(stays_);
-}
-
-OpExtractPeg::~OpExtractPeg() {
-    if (owns_) {
-        ReleaseReferences();
-        delete goes_;
-        PegWeb* noWeb = nullptr;
-        FreeLoosePeg(peg_, &noWeb);
-    }
+std::vector<const void*> KeptBend::Objects() const {
+    std::vector<const void*> objects{peg, goes, stays};
+    wiring.AddObjects(objects);
+    return objects;
 }
 
 void OpExtractPeg::Do(LayerPeg* peg, Design& design, Trace* keep) {
@@ -263,7 +284,7 @@ void OpExtractPeg::Do(LayerPeg* peg, Design& design, Trace* keep) {
     }
     // Extracting anything but a bend of two traces would tear the web apart.
     if (peg->TraceCount() != 2) {
-        PointerError();
+        RecordPointerError();
     }
     Trace* goes = nullptr;
     Trace* stays = nullptr;
@@ -272,382 +293,251 @@ void OpExtractPeg::Do(LayerPeg* peg, Design& design, Trace* keep) {
         stays = peg->SecondTrace();
     } else {
         if (keep != peg->FirstTrace() && keep != peg->SecondTrace()) {
-            PointerError();
+            RecordPointerError();
         }
         stays = keep;
         goes = peg->OtherSide(keep);
     }
-    auto* record = new OpExtractPeg(peg, design, goes, stays);
-    Save(record);
-    peg->Extract(stays);
-    if (peg->IsSelected()) {
-        design.DeselectPeg(*peg);
+    KeptBend kept{peg, &design, goes, stays, {}};
+    kept.wiring.Take({peg, goes->OtherSide(peg), stays->OtherSide(peg)});
+    File(std::move(kept), [](KeptBend& bend) {
+        bend.peg->Extract(bend.stays);
+        if (bend.peg->IsSelected()) {
+            bend.design->DeselectPeg(*bend.peg);
+        }
+    });
+}
+
+OpExtractPeg::~OpExtractPeg() {
+    if (owns_) {
+        ReleaseReferences();
+        delete kept_.goes;
+        FreeLoosePeg(kept_.peg, nullptr);
     }
-    record->owns_ = true;
 }
 
 void OpExtractPeg::Undo() {
-    OpInsertPeg::Do(peg_, *design_, stays_, goes_);
+    OpInsertPeg::Do(kept_.peg, *kept_.design, kept_.stays, kept_.goes);
+    kept_.wiring.Restore();
     owns_ = false;
 }
 
 void OpExtractPeg::DebugInfo() const {
-    Print("Extract peg ", peg_);
-}
-
-// ---- OpInsertPeg ----
-
-OpInsertPeg::OpInsertPeg(LayerPeg* peg, Design& design, Trace* trace)
-    : peg_(peg), design_(&design), trace_(trace) {
-    Refer(peg_);
-    Refer(trace_);
+    Print("Extract peg ", kept_.peg);
 }
 
 void OpInsertPeg::Do(LayerPeg* peg, Design& design, Trace* trace, Trace* spare) {
     if (peg == nullptr || trace == nullptr) {
         return;
     }
-    Save(new OpInsertPeg(peg, design, trace));
-    trace->InsertPeg(peg, spare);
-    if (peg->IsSelected()) {
-        design.SelectPeg(*peg);
-    }
+    KeptBend kept{peg, &design, nullptr, trace, {}};
+    kept.wiring.Take({trace->Peg1(), trace->Peg2(), peg});
+    File(std::move(kept), [spare](KeptBend& bend) {
+        bend.stays->InsertPeg(bend.peg, spare);
+        if (bend.peg->IsSelected()) {
+            bend.design->SelectPeg(*bend.peg);
+        }
+    });
 }
 
 void OpInsertPeg::Undo() {
-    OpExtractPeg::Do(peg_, *design_, trace_);
+    OpExtractPeg::Do(kept_.peg, *kept_.design, kept_.stays);
+    kept_.wiring.Restore();
 }
 
 void OpInsertPeg::DebugInfo() const {
-    Print("Insert peg between", trace_->Peg1(), trace_->Peg2());
+    Print("Insert peg between", kept_.stays->Peg1(), kept_.stays->Peg2());
 }
 
-// ---- OpDiscardPeg ----
-
-OpDiscardPeg::OpDiscardPeg(LayerPeg* peg, const LayerReference& layer, Design& design,
-                           PegWeb* headed)
-    : peg_(peg), layer_(layer), design_(&design), headed_(headed), headedAtDo_(headed != nullptr) {
-    Refer(peg_);
-    Watch(&headed_);
-}
-
-OpDiscardPeg::~OpDiscardPeg() {
-    if (owns_) {
-        ReleaseReferences();
-        FreeLoosePeg(peg_, &headed_);
-    } else {
-        Unwatch(&headed_);
-    }
-}
+// ---- Pegs in their layer and design ----
 
 void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design) {
     if (peg == nullptr) {
         return;
     }
     PegWeb* headed = HeadedWeb(peg);
-    auto* record = new OpDiscardPeg(peg, layer, design, headed);
-    Save(record);
-    layer.UnplantPeg(*peg);
-    if (headed != nullptr) {
-        design.RemovePegWeb(headed);
+    KeptDiscardedPeg kept{
+        peg, layer, &design, headed, headed != nullptr, ListPlace::Of(design, headed)};
+    File(std::move(kept), [](KeptDiscardedPeg& discarded) {
+        discarded.layer.UnplantPeg(*discarded.peg);
+        discarded.design->RemovePegWeb(discarded.headed);
+        if (discarded.peg->IsSelected()) {
+            discarded.design->DeselectPeg(*discarded.peg);
+        }
+    });
+}
+
+OpDiscardPeg::~OpDiscardPeg() {
+    if (owns_) {
+        ReleaseReferences();
+        FreeLoosePeg(kept_.peg, kept_.headed);
     }
-    if (peg->IsSelected()) {
-        design.DeselectPeg(*peg);
-    }
-    record->owns_ = true;
 }
 
 void OpDiscardPeg::Undo() {
     // The peg would be restored pointing at a freed path.
-    if (headedAtDo_ && headed_ == nullptr) {
-        PointerError();
+    if (kept_.headedAtDo && kept_.headed == nullptr) {
+        RecordPointerError();
     }
-    OpRestorePeg::Do(peg_, layer_, *design_);
+    OpRestorePeg::Restore(kept_.peg, kept_.layer, *kept_.design, kept_.place);
     owns_ = false;
 }
 
 void OpDiscardPeg::DebugInfo() const {
-    Print("DiscardPeg ", peg_);
-}
-
-// ---- OpRestorePeg ----
-
-OpRestorePeg::OpRestorePeg(LayerPeg* peg, const LayerReference& layer, Design& design)
-    : peg_(peg), layer_(layer), design_(&design) {
-    Refer(peg_);
+    Print("DiscardPeg ", kept_.peg);
 }
 
 void OpRestorePeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design) {
-    if (peg == nullptr) {
-        return;
-    }
-    Save(new OpRestorePeg(peg, layer, design));
-    if (PegWeb* headed = HeadedWeb(peg)) {
-        design.AddPegWeb(headed);
-    }
-    if (peg->IsSelected()) {
-        design.SelectPeg(*peg);
-    }
-    layer.PlantPeg(*peg);
+    Restore(peg, layer, design, ListPlace{});
+}
+
+void OpRestorePeg::Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
+                           const ListPlace& place) {
+    KeptDiscardedPeg kept{peg, layer, &design, nullptr, false, place};
+    File(std::move(kept), [](KeptDiscardedPeg& restored) {
+        if (PegWeb* headed = HeadedWeb(restored.peg)) {
+            restored.place.Restore(*restored.design, *headed);
+        }
+        if (restored.peg->IsSelected()) {
+            restored.design->SelectPeg(*restored.peg);
+        }
+        restored.layer.PlantPeg(*restored.peg);
+    });
 }
 
 void OpRestorePeg::Undo() {
-    OpDiscardPeg::Do(peg_, layer_, *design_);
+    OpDiscardPeg::Do(kept_.peg, kept_.layer, *kept_.design);
 }
 
 void OpRestorePeg::DebugInfo() const {
-    Print("Restore Peg ", peg_);
+    Print("Restore Peg ", kept_.peg);
 }
 
-// ---- OpPlantPeg, OpUnplantPeg ----
-
-namespace {
-
-void PlantWithTraces(LayerPeg& peg, const LayerReference& layer) {
-    layer.PlantPeg(peg);
+void OpPlantPeg::Change(KeptPlanting& kept) {
+    kept.layer.PlantPeg(*kept.peg);
     for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = peg.TraceN(slot)) {
-            layer.PlantTrace(*trace);
+        if (Trace* trace = kept.peg->TraceN(slot)) {
+            kept.layer.PlantTrace(*trace);
         }
     }
-}
-
-void UnplantWithTraces(LayerPeg& peg, const LayerReference& layer) {
-    layer.UnplantPeg(peg);
-    for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = peg.TraceN(slot)) {
-            layer.UnplantTrace(*trace);
-        }
-    }
-}
-
-} // namespace
-
-OpPlantPeg::OpPlantPeg(LayerPeg* peg) : peg_(peg) {
-    Refer(peg_);
-}
-
-void OpPlantPeg::Do(LayerPeg* peg, const LayerReference& layer) {
-    if (peg == nullptr) {
-        return;
-    }
-    Save(new OpPlantPeg(peg));
-    PlantWithTraces(*peg, layer);
-}
-
-void OpPlantPeg::Undo() {
-    OpUnplantPeg::Do(peg_);
 }
 
 void OpPlantPeg::DebugInfo() const {
-    Print("Plant Peg ", peg_);
-}
-
-OpUnplantPeg::OpUnplantPeg(LayerPeg* peg, const LayerReference& layer) : peg_(peg), layer_(layer) {
-    Refer(peg_);
+    Print("Plant Peg ", kept_.peg);
 }
 
 void OpUnplantPeg::Do(LayerPeg* peg) {
-    if (peg == nullptr) {
-        return;
-    }
-    const LayerReference layer = peg->MyLayerReference();
-    Save(new OpUnplantPeg(peg, layer));
-    UnplantWithTraces(*peg, layer);
+    File({peg, nullptr, peg != nullptr ? peg->MyLayerReference() : LayerReference()});
 }
 
-void OpUnplantPeg::Undo() {
-    OpPlantPeg::Do(peg_, layer_);
+void OpUnplantPeg::Change(KeptPlanting& kept) {
+    kept.layer.UnplantPeg(*kept.peg);
+    for (int slot = 0; slot < 3; ++slot) {
+        if (Trace* trace = kept.peg->TraceN(slot)) {
+            kept.layer.UnplantTrace(*trace);
+        }
+    }
 }
 
 void OpUnplantPeg::DebugInfo() const {
-    Print("Unplant Peg ", peg_);
+    Print("Unplant Peg ", kept_.peg);
 }
 
-// ---- OpPlantTrace, OpUnplantTrace ----
-
-OpPlantTrace::OpPlantTrace(Trace* trace) : trace_(trace) {
-    Refer(trace_);
-}
-
-void OpPlantTrace::Do(Trace* trace, const LayerReference& layer) {
-    if (trace == nullptr) {
-        return;
-    }
-    Save(new OpPlantTrace(trace));
-    layer.PlantTrace(*trace);
-}
-
-void OpPlantTrace::Undo() {
-    OpUnplantTrace::Do(trace_);
+void OpPlantTrace::Change(KeptPlanting& kept) {
+    kept.layer.PlantTrace(*kept.trace);
 }
 
 void OpPlantTrace::DebugInfo() const {
-    Print("Plant Trace", trace_->Peg1(), trace_->Peg2());
-}
-
-OpUnplantTrace::OpUnplantTrace(Trace* trace, const LayerReference& layer)
-    : trace_(trace), layer_(layer) {
-    Refer(trace_);
+    Print("Plant Trace", kept_.trace->Peg1(), kept_.trace->Peg2());
 }
 
 void OpUnplantTrace::Do(Trace* trace) {
-    if (trace == nullptr) {
-        return;
-    }
-    const LayerReference layer = trace->MyLayerReference();
-    Save(new OpUnplantTrace(trace, layer));
-    layer.UnplantTrace(*trace);
+    File({nullptr, trace, trace != nullptr ? trace->MyLayerReference() : LayerReference()});
 }
 
-void OpUnplantTrace::Undo() {
-    OpPlantTrace::Do(trace_, layer_);
+void OpUnplantTrace::Change(KeptPlanting& kept) {
+    kept.layer.UnplantTrace(*kept.trace);
 }
 
 void OpUnplantTrace::DebugInfo() const {
-    Print("Unplant Trace", trace_->Peg1(), trace_->Peg2());
-}
-
-// ---- OpMovePeg, OpRotateLayerPeg ----
-
-OpMovePeg::OpMovePeg(const Peg& oldPosition, LayerPeg* peg) : oldPosition_(oldPosition), peg_(peg) {
-    Refer(peg_);
+    Print("Unplant Trace", kept_.trace->Peg1(), kept_.trace->Peg2());
 }
 
 void OpMovePeg::Do(LayerPeg* peg, const Peg& position) {
     if (peg == nullptr) {
         return;
     }
-    Save(new OpMovePeg(peg->Pos(), peg));
-    peg->SetPosition(position);
+    File({peg, peg->Pos()}, [&](KeptPegPosition& kept) { kept.peg->SetPosition(position); });
 }
 
 void OpMovePeg::Undo() {
-    Do(peg_, oldPosition_);
+    Do(kept_.peg, kept_.position);
 }
 
 void OpMovePeg::DebugInfo() const {
-    Print("Move Peg ", peg_);
-}
-
-OpRotateLayerPeg::OpRotateLayerPeg(LayerPeg* peg, const Peg& centre, double angleDegrees)
-    : peg_(peg), centre_(centre), angleDegrees_(angleDegrees), before_(peg->Pos()) {
-    Refer(peg_);
+    Print("Move Peg ", kept_.peg);
 }
 
 void OpRotateLayerPeg::Do(LayerPeg* peg, const Peg& centre, double angleDegrees) {
     if (peg == nullptr) {
         return;
     }
-    Save(new OpRotateLayerPeg(peg, centre, angleDegrees));
-    peg->Rotate(centre, angleDegrees, Sine(angleDegrees), Cosine(angleDegrees));
+    File({peg, centre, angleDegrees, peg->Pos()}, [](KeptPegTurn& kept) {
+        kept.peg->Rotate(kept.centre, kept.angleDegrees, Sine(kept.angleDegrees),
+                         Cosine(kept.angleDegrees));
+    });
 }
 
 void OpRotateLayerPeg::Undo() {
     // Turning back files the record that redoes the turn, holding the exact turned position; the
     // pad turns back with the peg, and the peg lands where it was, whatever the rounding did.
-    Do(peg_, centre_, -angleDegrees_);
-    peg_->SetPosition(before_);
+    Do(kept_.peg, kept_.centre, -kept_.angleDegrees);
+    kept_.peg->SetPosition(kept_.before);
 }
 
 void OpRotateLayerPeg::DebugInfo() const {
     Print("RotateLayerPeg");
 }
 
-// ---- Path records ----
+// ---- Paths ----
 
-OpPlantPegWeb::OpPlantPegWeb(PegWeb* path) : path_(path) {
-    Watch(&path_);
-}
-
-OpPlantPegWeb::~OpPlantPegWeb() {
-    Unwatch(&path_);
-}
-
-void OpPlantPegWeb::Do(PegWeb* path) {
-    if (path == nullptr) {
-        return;
-    }
-    Save(new OpPlantPegWeb(path));
-    path->Plant();
-}
-
-void OpPlantPegWeb::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
-    }
-    OpUnplantPegWeb::Do(path_);
+void OpPlantPegWeb::Change(KeptPath& kept) {
+    kept.path->Plant();
 }
 
 void OpPlantPegWeb::DebugInfo() const {
-    Print("Plant PegWeb ", path_);
+    Print("Plant PegWeb ", kept_.path.Get());
 }
 
-OpUnplantPegWeb::OpUnplantPegWeb(PegWeb* path) : path_(path) {
-    Watch(&path_);
-}
-
-OpUnplantPegWeb::~OpUnplantPegWeb() {
-    Unwatch(&path_);
-}
-
-void OpUnplantPegWeb::Do(PegWeb* path) {
-    if (path == nullptr) {
-        return;
-    }
-    Save(new OpUnplantPegWeb(path));
-    path->Unplant();
-}
-
-void OpUnplantPegWeb::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
-    }
-    OpPlantPegWeb::Do(path_);
+void OpUnplantPegWeb::Change(KeptPath& kept) {
+    kept.path->Unplant();
 }
 
 void OpUnplantPegWeb::DebugInfo() const {
-    Print("Unplant PegWeb ", path_);
-}
-
-OpMoveWebBy::OpMoveWebBy(PegWeb* path, const Peg& offset) : path_(path), offset_(offset) {
-    Watch(&path_);
-}
-
-OpMoveWebBy::~OpMoveWebBy() {
-    Unwatch(&path_);
+    Print("Unplant PegWeb ", kept_.path.Get());
 }
 
 void OpMoveWebBy::Do(PegWeb* path, const Peg& offset) {
-    if (path == nullptr) {
-        return;
-    }
-    Save(new OpMoveWebBy(path, offset));
-    path->MoveBy(offset);
+    File({path, offset}, [](KeptPathOffset& kept) { kept.path->MoveBy(kept.offset); });
 }
 
 void OpMoveWebBy::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
+    if (kept_.path == nullptr) {
+        RecordPointerError();
     }
-    Do(path_, Negated(offset_));
+    Do(kept_.path, Negated(kept_.offset));
 }
 
 void OpMoveWebBy::DebugInfo() const {
-    Print("Move Web ", path_);
+    Print("Move Web ", kept_.path.Get());
 }
 
-OpRotatePegWeb::OpRotatePegWeb(PegWeb* path, const Peg& centre, double angleDegrees,
-                               std::vector<std::pair<LayerPeg*, Peg>> before)
-    : path_(path), centre_(centre), angleDegrees_(angleDegrees), before_(std::move(before)) {
-    for (const auto& [peg, position] : before_) {
-        Refer(peg);
+std::vector<const void*> KeptPathTurn::Objects() const {
+    std::vector<const void*> objects;
+    for (const auto& [peg, position] : before) {
+        objects.push_back(peg);
     }
-    Watch(&path_);
-}
-
-OpRotatePegWeb::~OpRotatePegWeb() {
-    Unwatch(&path_);
+    return objects;
 }
 
 void OpRotatePegWeb::Do(PegWeb* path, const Peg& centre, double angleDegrees) {
@@ -656,17 +546,17 @@ void OpRotatePegWeb::Do(PegWeb* path, const Peg& centre, double angleDegrees) {
     }
     OpGatherPositions gather;
     path->ForAllPegs(gather);
-    Save(new OpRotatePegWeb(path, centre, angleDegrees, std::move(gather.positions)));
-    path->Rotate(centre, angleDegrees);
+    File({path, centre, angleDegrees, std::move(gather.positions)},
+         [](KeptPathTurn& kept) { kept.path->Rotate(kept.centre, kept.angleDegrees); });
 }
 
 void OpRotatePegWeb::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
+    if (kept_.path == nullptr) {
+        RecordPointerError();
     }
     // As OpRotateLayerPeg: turn back (pads included), then every peg lands where it was.
-    Do(path_, centre_, -angleDegrees_);
-    for (const auto& [peg, position] : before_) {
+    Do(kept_.path, kept_.centre, -kept_.angleDegrees);
+    for (const auto& [peg, position] : kept_.before) {
         peg->SetPosition(position);
     }
 }
@@ -675,141 +565,107 @@ void OpRotatePegWeb::DebugInfo() const {
     Print("RotatePegWeb");
 }
 
-OpDiscardPegWeb::OpDiscardPegWeb(PegWeb* path, Design& design) : path_(path), design_(&design) {
-    Watch(&path_);
+PegWeb* KeptDesignPath::Path() const {
+    if (path != nullptr) {
+        return path;
+    }
+    return root != nullptr ? root->GetLayerWeb() : nullptr;
+}
+
+namespace {
+
+// The record of a path made with the path and its root.
+KeptDesignPath KeptPathOf(PegWeb* path, Design& design) {
+    return {path, &design, path != nullptr ? path->FirstPeg() : nullptr, ListPlace{}};
+}
+
+} // namespace
+
+void OpDiscardPegWeb::Do(PegWeb* path, Design& design) {
+    File(KeptPathOf(path, design));
+}
+
+void OpDiscardPegWeb::Change(KeptDesignPath& kept) {
+    kept.path = kept.Path();
+    kept.place = ListPlace::Of(*kept.design, kept.path);
+    kept.design->RemovePegWeb(kept.path);
+    PegWeb::ForgetChangedWeb(kept.path);
 }
 
 OpDiscardPegWeb::~OpDiscardPegWeb() {
-    PegWeb* path = path_;
-    Unwatch(&path_);
     // A path back in a layer belongs to the model again. Its pegs are not followed: they may have
     // been freed already by the records that discarded them.
+    PegWeb* path = kept_.path;
     if (owns_ && path != nullptr && !path->Installed()) {
         path->SetPeg(nullptr);
         delete path;
     }
 }
 
-void OpDiscardPegWeb::Do(PegWeb* path, Design& design) {
-    if (path == nullptr) {
-        return;
-    }
-    auto* record = new OpDiscardPegWeb(path, design);
-    Save(record);
-    design.RemovePegWeb(path);
-    PegWeb::ForgetChangedWeb(path);
-    record->owns_ = true;
-}
-
-void OpDiscardPegWeb::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
-    }
-    OpRestorePegWeb::Do(path_, *design_);
-    owns_ = false;
-}
-
 void OpDiscardPegWeb::DebugInfo() const {
     Print("Discard pegWeb");
 }
 
-OpRestorePegWeb::OpRestorePegWeb(PegWeb* path, Design& design) : path_(path), design_(&design) {
-    Watch(&path_);
-}
-
-OpRestorePegWeb::~OpRestorePegWeb() {
-    Unwatch(&path_);
-}
-
 void OpRestorePegWeb::Do(PegWeb* path, Design& design) {
-    if (path == nullptr) {
-        return;
-    }
-    Save(new OpRestorePegWeb(path, design));
-    design.AddPegWeb(path);
+    File(KeptPathOf(path, design));
 }
 
-void OpRestorePegWeb::Undo() {
-    if (path_ == nullptr) {
-        PointerError();
-    }
-    OpDiscardPegWeb::Do(path_, *design_);
+void OpRestorePegWeb::Change(KeptDesignPath& kept) {
+    kept.path = kept.Path();
+    kept.place.Restore(*kept.design, *kept.path);
 }
 
 void OpRestorePegWeb::DebugInfo() const {
     Print("Restore peg web");
 }
 
-// ---- The paths of a new trace's ends ----
-
 namespace {
 
-// The paths that the ends of `trace` head, first end then second, other than `passOver`.
-std::vector<PegWeb*> EndPaths(const Trace& trace, const PegWeb* passOver) {
-    std::vector<PegWeb*> paths;
-    for (const LayerPeg* end : {trace.Peg1(), trace.Peg2()}) {
-        PegWeb* headed = end != nullptr ? HeadedWeb(end) : nullptr;
-        if (headed != nullptr && headed != passOver) {
-            paths.push_back(headed);
-        }
+// The path the change acts on at the end (0: first, 1: second) of the trace: the first time the
+// path that end heads, unless it is the one to pass over; afterwards the path of the same end as
+// before, if any. Notes whether there is one.
+PegWeb* EndPath(KeptNewTracePaths& kept, std::size_t end) {
+    LayerPeg* peg = end == 0 ? kept.trace->Peg1() : kept.trace->Peg2();
+    PegWeb* path = nullptr;
+    if (!kept.chosen) {
+        path = peg != nullptr ? HeadedWeb(peg) : nullptr;
+        path = path != kept.passOver ? path : nullptr;
+    } else if (kept.acted[end] && peg != nullptr) {
+        path = peg->GetLayerWeb();
     }
-    return paths;
+    kept.acted[end] = path != nullptr;
+    return path;
 }
 
 } // namespace
 
-OpRestoreNewTracePegWeb::OpRestoreNewTracePegWeb(PegWeb* passOver, Design& design, Trace* trace)
-    : passOver_(passOver), design_(&design), trace_(trace) {
-    Refer(trace_);
-    Watch(&passOver_);
-}
-
-OpRestoreNewTracePegWeb::~OpRestoreNewTracePegWeb() {
-    Unwatch(&passOver_);
-}
-
-void OpRestoreNewTracePegWeb::Do(Trace* trace, Design& design, PegWeb* passOver) {
-    if (trace == nullptr) {
-        return;
+void OpRestoreNewTracePegWeb::Change(KeptNewTracePaths& kept) {
+    for (std::size_t end = 0; end < 2; ++end) {
+        if (PegWeb* path = EndPath(kept, end)) {
+            kept.onlyUnlist[end] =
+                path->Installed() && kept.design->PathIndex(path) == Design::kNotListed;
+            kept.design->AddPegWeb(path);
+        }
     }
-    Save(new OpRestoreNewTracePegWeb(passOver, design, trace));
-    for (PegWeb* path : EndPaths(*trace, passOver)) {
-        design.AddPegWeb(path);
-    }
-}
-
-// A path to pass over that was deleted meanwhile is no end's path any more: passing over none is
-// the same.
-void OpRestoreNewTracePegWeb::Undo() {
-    OpDiscardNewTracePegWeb::Do(trace_, *design_, passOver_);
+    kept.chosen = true;
 }
 
 void OpRestoreNewTracePegWeb::DebugInfo() const {
     Print("Restore new trace peg web");
 }
 
-OpDiscardNewTracePegWeb::OpDiscardNewTracePegWeb(PegWeb* passOver, Design& design, Trace* trace)
-    : passOver_(passOver), design_(&design), trace_(trace) {
-    Refer(trace_);
-    Watch(&passOver_);
-}
-
-OpDiscardNewTracePegWeb::~OpDiscardNewTracePegWeb() {
-    Unwatch(&passOver_);
-}
-
-void OpDiscardNewTracePegWeb::Do(Trace* trace, Design& design, PegWeb* passOver) {
-    if (trace == nullptr) {
-        return;
+void OpDiscardNewTracePegWeb::Change(KeptNewTracePaths& kept) {
+    for (std::size_t end = 0; end < 2; ++end) {
+        if (PegWeb* path = EndPath(kept, end)) {
+            if (kept.onlyUnlist[end]) {
+                kept.design->UnlistPegWeb(path);
+            } else {
+                kept.design->RemovePegWeb(path);
+            }
+        }
+        kept.onlyUnlist[end] = false;
     }
-    Save(new OpDiscardNewTracePegWeb(passOver, design, trace));
-    for (PegWeb* path : EndPaths(*trace, passOver)) {
-        design.RemovePegWeb(path);
-    }
-}
-
-void OpDiscardNewTracePegWeb::Undo() {
-    OpRestoreNewTracePegWeb::Do(trace_, *design_, passOver_);
+    kept.chosen = true;
 }
 
 void OpDiscardNewTracePegWeb::DebugInfo() const {
@@ -818,92 +674,53 @@ void OpDiscardNewTracePegWeb::DebugInfo() const {
 
 // ---- Ties ----
 
-OpAttachSupport::OpAttachSupport(Supporter* tie) : tie_(tie) {
-    Refer(tie_);
-}
-
-void OpAttachSupport::Do(Supporter* tie) {
-    if (tie == nullptr) {
-        return;
-    }
-    Save(new OpAttachSupport(tie));
-    tie->Attach();
-}
-
-void OpAttachSupport::Undo() {
-    OpDetachSupport::Do(tie_);
+void OpAttachSupport::Change(KeptTie& kept) {
+    kept.tie->Attach();
 }
 
 void OpAttachSupport::DebugInfo() const {
     Print("Attach Support");
 }
 
-OpDetachSupport::OpDetachSupport(Supporter* tie) : tie_(tie) {
-    Refer(tie_);
+void OpDetachSupport::Change(KeptTie& kept) {
+    kept.tie->Detach();
 }
 
 OpDetachSupport::~OpDetachSupport() {
     if (owns_) {
         ReleaseReferences();
-        delete tie_;
+        delete kept_.tie;
     }
-}
-
-void OpDetachSupport::Do(Supporter* tie) {
-    if (tie == nullptr) {
-        return;
-    }
-    auto* record = new OpDetachSupport(tie);
-    Save(record);
-    tie->Detach();
-    record->owns_ = true;
-}
-
-void OpDetachSupport::Undo() {
-    OpAttachSupport::Do(tie_);
-    owns_ = false;
 }
 
 void OpDetachSupport::DebugInfo() const {
     Print("Detach Support");
 }
 
-OpTransferSupport::OpTransferSupport(Supporter* tie, LayerPeg* oldBase)
-    : tie_(tie), oldBase_(oldBase) {
-    Refer(tie_);
-    Refer(oldBase_);
-}
-
 void OpTransferSupport::Do(Supporter* tie, LayerPeg* newBase) {
     if (tie == nullptr || newBase == nullptr) {
         return;
     }
-    Save(new OpTransferSupport(tie, tie->Base()));
-    tie->TransferSupport(newBase);
+    File({tie, tie->Base()}, [newBase](KeptTieBase& kept) { kept.tie->TransferSupport(newBase); });
 }
 
 void OpTransferSupport::Undo() {
-    Do(tie_, oldBase_);
+    Do(kept_.tie, kept_.base);
 }
 
 void OpTransferSupport::DebugInfo() const {
     Print("TransferSupport");
 }
 
-OpSetCorner::OpSetCorner(Supporter* tie, int32_t oldCorner) : tie_(tie), oldCorner_(oldCorner) {
-    Refer(tie_);
-}
-
 void OpSetCorner::Do(Supporter* tie, int32_t corner) {
     if (tie == nullptr) {
         return;
     }
-    Save(new OpSetCorner(tie, tie->Corner()));
-    tie->SetCorner(corner);
+    File({tie, tie->Corner()}, [corner](KeptTieCorner& kept) { kept.tie->SetCorner(corner); });
 }
 
 void OpSetCorner::Undo() {
-    Do(tie_, oldCorner_);
+    Do(kept_.tie, kept_.corner);
 }
 
 void OpSetCorner::DebugInfo() const {
@@ -912,49 +729,36 @@ void OpSetCorner::DebugInfo() const {
 
 // ---- Pegs made during an action ----
 
-OpNewLayerPeg::OpNewLayerPeg(LayerPeg* peg) : peg_(peg) {
-    Refer(peg_);
-}
-
 LayerPeg* OpNewLayerPeg::Do() {
     auto peg = std::make_unique<LayerPeg>();
-    Save(new OpNewLayerPeg(peg.get()));
+    File({peg.get(), nullptr}, [](KeptNewPeg&) {});
     return peg.release();
 }
 
 void OpNewLayerPeg::Undo() {
-    OpDeleteLayerPeg::Do(peg_);
+    OpDeleteLayerPeg::Do(kept_.peg);
 }
 
 void OpNewLayerPeg::DebugInfo() const {
     Print("New Layer Peg");
 }
 
-OpDeleteLayerPeg::OpDeleteLayerPeg(LayerPeg* peg, PegWeb* headed) : peg_(peg), headed_(headed) {
-    Refer(peg_);
-    Watch(&headed_);
+void OpDeleteLayerPeg::Do(LayerPeg* peg) {
+    if (peg == nullptr) {
+        return;
+    }
+    File({peg, HeadedWeb(peg)}, [](KeptNewPeg&) {});
 }
 
 OpDeleteLayerPeg::~OpDeleteLayerPeg() {
     if (owns_) {
         ReleaseReferences();
-        FreeLoosePeg(peg_, &headed_);
-    } else {
-        Unwatch(&headed_);
+        FreeLoosePeg(kept_.peg, kept_.headed);
     }
-}
-
-void OpDeleteLayerPeg::Do(LayerPeg* peg) {
-    if (peg == nullptr) {
-        return;
-    }
-    auto* record = new OpDeleteLayerPeg(peg, HeadedWeb(peg));
-    Save(record);
-    record->owns_ = true;
 }
 
 void OpDeleteLayerPeg::Undo() {
-    OpMaintainLayerPeg::Do(peg_);
+    OpMaintainLayerPeg::Do(kept_.peg);
     owns_ = false;
 }
 
@@ -962,19 +766,12 @@ void OpDeleteLayerPeg::DebugInfo() const {
     Print("Delete Layer Peg");
 }
 
-OpMaintainLayerPeg::OpMaintainLayerPeg(LayerPeg* peg) : peg_(peg) {
-    Refer(peg_);
-}
-
 void OpMaintainLayerPeg::Do(LayerPeg* peg) {
-    if (peg == nullptr) {
-        return;
-    }
-    Save(new OpMaintainLayerPeg(peg));
+    File({peg, nullptr}, [](KeptNewPeg&) {});
 }
 
 void OpMaintainLayerPeg::Undo() {
-    OpDeleteLayerPeg::Do(peg_);
+    OpDeleteLayerPeg::Do(kept_.peg);
 }
 
 void OpMaintainLayerPeg::DebugInfo() const {
@@ -983,40 +780,28 @@ void OpMaintainLayerPeg::DebugInfo() const {
 
 // ---- Nets ----
 
-OpInsertWeb::OpInsertWeb(Signal* net, LayerPeg* start) : net_(net), start_(start) {
-    Refer(start_);
+bool KeptNetGroup::Empty() const {
+    return net == nullptr || start == nullptr || start->GetSignalWeb() == nullptr;
 }
 
 void OpInsertWeb::Do(Signal* net, SuperWeb* group) {
-    if (net == nullptr || group == nullptr) {
-        return;
-    }
-    Save(new OpInsertWeb(net, group->ThePeg()));
-    net->InsertWeb(*group);
+    File({net, group != nullptr ? group->ThePeg() : nullptr});
 }
 
-void OpInsertWeb::Undo() {
-    OpExtractWeb::Do(net_, start_ != nullptr ? start_->GetSignalWeb() : nullptr);
+void OpInsertWeb::Change(KeptNetGroup& kept) {
+    kept.net->InsertWeb(*kept.start->GetSignalWeb());
 }
 
 void OpInsertWeb::DebugInfo() const {
     Print("Op Insert Web");
 }
 
-OpExtractWeb::OpExtractWeb(Signal* net, LayerPeg* start) : net_(net), start_(start) {
-    Refer(start_);
-}
-
 void OpExtractWeb::Do(Signal* net, SuperWeb* group) {
-    if (net == nullptr || group == nullptr) {
-        return;
-    }
-    Save(new OpExtractWeb(net, group->ThePeg()));
-    net->ExtractWeb(*group);
+    File({net, group != nullptr ? group->ThePeg() : nullptr});
 }
 
-void OpExtractWeb::Undo() {
-    OpInsertWeb::Do(net_, start_ != nullptr ? start_->GetSignalWeb() : nullptr);
+void OpExtractWeb::Change(KeptNetGroup& kept) {
+    kept.net->ExtractWeb(*kept.start->GetSignalWeb());
 }
 
 void OpExtractWeb::DebugInfo() const {

@@ -5,7 +5,11 @@
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,17 +33,176 @@ class Trace;
 // takes ownership only once its change is made, so a record freed before that (the log out of
 // memory) frees nothing still in the model; its Undo gives the object back and then lets go.
 //
-// The webs a record points at are registered with the web (PegWeb::Acquire), so the pointer turns
-// null when the web is deleted meanwhile (merged away by a join, say). Where the record needs the
-// web, its Undo then refuses with TvError "Pointer error" rather than touch freed memory.
+// ---- The shape of a record ----
+//
+// The records of parts, pins, nets and text follow the same shape. A record is two state changes,
+// its own and its inverse's, and nothing else; the rest is written once here:
+//
+// - `Kept`: a small struct of what the record keeps, shared by the two records of an inverse pair
+//   where they keep the same. It gives `bool Empty() const`, the null guard (a Kept naming nothing
+//   to change, a null peg, web or tie, files nothing and changes nothing), and
+//   `std::vector<const void*> Objects() const`, the pegs, traces and ties it points at, named for
+//   the check that no record outlives them (DoOp::Refers). Webs are kept as WatchedWeb.
+// - CopperRecord<Self, Kept>::File(kept, change): the one way a record is filed. The null guard,
+//   the record built and handed to the log (DoOp::Save), `change(kept)`, and from then on the
+//   record owns what the change took out (`owns_`, cleared by its undo; only the six owners free
+//   anything, in their destructors).
+// - PairedRecord<Self, Inverse, Kept>: a record whose undo is its inverse's change with the same
+//   kept state. Such a class gives only its Do (the arguments as its Kept), its change,
+//   `static void Change(Kept&)`, and its label. Undo refuses with TvError "Pointer error" when
+//   the state has lost a web it needs (`bool Lost() const`), else files the inverse record with
+//   the kept state and makes its change.
+// - A record whose inverse must read the model again (a cut and its rejoin, a bend and its
+//   insertion, a peg discarded and restored, a peg made and deleted) or that is its own inverse
+//   (a move, a turn, a change of width, corner or base) writes its Do and Undo itself, through
+//   the same File.
+//
+// Every undo gives back exactly the state before the change, given the model is as the change
+// left it (the later records of the action are undone first): what a written design shows, slot
+// order included, and the design's path list. Hence:
+// - Where a change moves traces between the slots of their pegs (or turns a trace end for end),
+//   the record takes a Wiring of the pegs it touches before the change and puts it back after the
+//   inverse change: the inverse changes put the same traces back into the first free slots.
+// - What a change adds to or takes off the design's path list is noted, so that the inverse
+//   lists exactly what was listed: a path split off by a cut is on its layer but on no list, and
+//   must not be listed by an undo (a rejoin would then delete a listed web).
+// - An object that undoing and redoing makes anew (the web split off by a cut is a new web each
+//   time the cut is redone) is named through one that comes back (its pegs), as the records of
+//   nets name their copper group by its start peg. A record that names such a web by pointer
+//   alone refuses once it is gone.
+
+// ---- The parts every record is made of ----
+
+// A record's pointer to a web, registered with the web (PegWeb::Acquire) so that it turns null
+// when the web is deleted. A copy registers anew.
+class WatchedWeb {
+public:
+    // Implicit: a kept web is written as the web.
+    WatchedWeb(PegWeb* web = nullptr);
+    WatchedWeb(const WatchedWeb& other);
+    WatchedWeb& operator=(const WatchedWeb& other);
+    ~WatchedWeb();
+
+    PegWeb* Get() const { return web_; }
+    operator PegWeb*() const { return web_; }
+    PegWeb* operator->() const { return web_; }
+
+private:
+    void Watch();
+    void Unwatch();
+
+    PegWeb* web_;
+};
+
+// The slots (0..2) of some pegs and the two ends of the traces in them, taken before a change
+// and put back after its inverse: the inverse changes put the same traces back, but in the first
+// free slots and ends, so without this undoing would reverse branches and swap sides.
+class Wiring {
+public:
+    // Takes the slots of the pegs (null ones are passed over) and the ends of their traces.
+    void Take(std::initializer_list<LayerPeg*> pegs);
+    // Puts every slot and trace end back. The same traces must be back at the same pegs.
+    void Restore() const;
+    // The pegs and traces taken.
+    void AddObjects(std::vector<const void*>& objects) const;
+
+private:
+    struct PegSlots {
+        LayerPeg* peg;
+        std::array<Trace*, 3> slots;
+    };
+    struct TraceEnds {
+        Trace* trace;
+        LayerPeg* peg1;
+        LayerPeg* peg2;
+    };
+    std::vector<PegSlots> pegs_;
+    std::vector<TraceEnds> traces_;
+};
+
+// Where a path stood on the design's list of paths: a path brought in anew is appended.
+struct ListPlace {
+    bool listed = true;
+    std::size_t index = static_cast<std::size_t>(-1);
+
+    // The place of a path on the design's list now.
+    static ListPlace Of(const Design& design, const PegWeb* path);
+    // Brings the path into the design (installed on its layer) in this place.
+    void Restore(Design& design, PegWeb& path) const;
+};
+
+// Refuses a record's undo when what it needs is gone: TvError "Pointer error".
+[[noreturn]] void RecordPointerError();
+
+// The base of every copper record; see "The shape of a record" above.
+template <typename Self, typename Kept> class CopperRecord : public DoOp {
+protected:
+    explicit CopperRecord(Kept kept) : kept_(std::move(kept)) {
+        for (const void* object : kept_.Objects()) {
+            Refer(object);
+        }
+    }
+
+    // Files a record keeping `kept` and then makes `change(kept)`; the record owns what the
+    // change took out from then on. Null, filing nothing and changing nothing, when `kept` names
+    // nothing. Returns the record filed.
+    template <typename Change> static Self* File(Kept kept, Change&& change) {
+        if (kept.Empty()) {
+            return nullptr;
+        }
+        std::unique_ptr<Self> record(new Self(std::move(kept)));
+        Self* filed = record.get();
+        Save(std::move(record));
+        change(filed->kept_);
+        filed->owns_ = true;
+        return filed;
+    }
+
+    // The same for a paired record: its change is Self::Change.
+    static Self* File(Kept kept) {
+        return File(std::move(kept), [](Kept& filed) { Self::Change(filed); });
+    }
+
+    template <typename, typename, typename> friend class PairedRecord;
+
+    Kept kept_;
+    // From the change until the undo: what the change took out of the model is the record's.
+    bool owns_ = false;
+};
+
+// One of an inverse pair of records keeping the same state; see "The shape of a record" above.
+template <typename Self, typename Inverse, typename Kept>
+class PairedRecord : public CopperRecord<Self, Kept> {
+public:
+    // The inverse's Do with the kept state; refuses when the state lost a web it needs.
+    void Undo() override {
+        if (this->kept_.Lost()) {
+            RecordPointerError();
+        }
+        Inverse::File(this->kept_);
+        this->owns_ = false;
+    }
+
+protected:
+    explicit PairedRecord(Kept kept) : CopperRecord<Self, Kept>(std::move(kept)) {}
+};
 
 // ---- Traces ----
 
+struct KeptCut {
+    Trace* trace;
+    LayerReference layer;
+    // The web of the trace's first end peg, kept by the rejoin.
+    WatchedWeb path;
+    Wiring wiring;
+
+    bool Empty() const { return trace == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
 // Cuts a trace out of its web (Trace::Cut) and owns it until undone; its undo rejoins it to the
-// web of its first end peg, which the record watches, and puts it back in the very slots of its
-// end pegs that it stood in (rejoining alone would take the first free ones, so undoing several
-// cuts at one peg would reverse their order, and with it the walks and the written path).
-class OpCutTrace : public DoOp {
+// web of its first end peg, which the record watches, and puts the slots of its end pegs back.
+class OpCutTrace : public CopperRecord<OpCutTrace, KeptCut> {
 public:
     // Returns the record filed, null for a null trace (nothing happens).
     static OpCutTrace* Do(Trace* trace);
@@ -52,33 +215,40 @@ public:
     LayerPeg* Peg2() const;
 
 private:
-    OpCutTrace(Trace* trace, const LayerReference& layer, PegWeb* path);
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
 
-    Trace* trace_;
-    LayerReference layer_;
-    PegWeb* path_;
-    // The trace's slots (0..2) in its end pegs before the cut.
-    int slot1_;
-    int slot2_;
-    bool owns_ = false;
+struct KeptTrace {
+    Trace* trace;
+
+    bool Empty() const { return trace == nullptr; }
+    std::vector<const void*> Objects() const { return {trace}; }
 };
 
 // Puts a cut trace back (Trace::Rejoin), keeping `path` (may be null) when it is an end's web.
-class OpRejoin : public DoOp {
+class OpRejoin : public CopperRecord<OpRejoin, KeptTrace> {
 public:
     static void Do(Trace* trace, const LayerReference& layer, PegWeb* path);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    explicit OpRejoin(Trace* trace);
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
 
-    Trace* trace_;
+struct KeptPegPair {
+    LayerPeg* a;
+    LayerPeg* b;
+
+    bool Empty() const { return a == nullptr || b == nullptr; }
+    std::vector<const void*> Objects() const { return {a, b}; }
 };
 
 // Joins two pegs with a new trace (LayerPeg::JoinPeg): b joins a when a is in no web and b is,
 // else a joins b. Joins first and files the record only when the join made a trace.
-class OpJoinPegs : public DoOp {
+class OpJoinPegs : public CopperRecord<OpJoinPegs, KeptPegPair> {
 public:
     // The new trace; null when the join was refused (a full peg, pegs of one web, different nets,
     // a null peg), and then nothing is filed.
@@ -87,34 +257,51 @@ public:
     void DebugInfo() const override;
 
 private:
-    OpJoinPegs(LayerPeg* a, LayerPeg* b);
-
-    LayerPeg* a_;
-    LayerPeg* b_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
-// Sets a trace's width, then its spacing.
-class OpChangeOneTrace : public DoOp {
+struct KeptTraceSize {
+    Trace* trace;
+    int32_t width;
+    int32_t spacing;
+
+    bool Empty() const { return trace == nullptr; }
+    std::vector<const void*> Objects() const { return {trace}; }
+};
+
+// Sets a trace's width, then its spacing; keeps the old ones.
+class OpChangeOneTrace : public CopperRecord<OpChangeOneTrace, KeptTraceSize> {
 public:
     static void Do(Trace* trace, int32_t width, int32_t spacing);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpChangeOneTrace(Trace* trace, int32_t oldWidth, int32_t oldSpacing);
-
-    Trace* trace_;
-    int32_t oldWidth_;
-    int32_t oldSpacing_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // ---- Bends ----
+
+struct KeptBend {
+    LayerPeg* peg;
+    Design* design;
+    // Extracting: the trace that goes and the one that stays. Inserting: the trace split.
+    Trace* goes;
+    Trace* stays;
+    // The slots of the peg and of its neighbours before the change.
+    Wiring wiring;
+
+    bool Empty() const { return peg == nullptr || stays == nullptr; }
+    std::vector<const void*> Objects() const;
+};
 
 // Takes a bend of exactly two traces out of its path (LayerPeg::Extract): `keep` stays (with no
 // `keep`, the peg's second trace), the other trace goes; the record owns the peg and the trace
 // that went. Deselects the peg. Throws TvError "Pointer error", filing nothing, for a peg that is
 // not a bend of two traces or a `keep` that is not one of them.
-class OpExtractPeg : public DoOp {
+class OpExtractPeg : public CopperRecord<OpExtractPeg, KeptBend> {
 public:
     static void Do(LayerPeg* peg, Design& design, Trace* keep);
     ~OpExtractPeg() override;
@@ -122,36 +309,43 @@ public:
     void DebugInfo() const override;
 
 private:
-    OpExtractPeg(LayerPeg* peg, Design& design, Trace* goes, Trace* stays);
-
-    LayerPeg* peg_;
-    Design* design_;
-    Trace* goes_;
-    Trace* stays_;
-    bool owns_ = false;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // Splits a trace at a peg of no trace (Trace::InsertPeg with the spare trace, which may be null),
 // then puts the peg back in the selection when it is marked selected.
-class OpInsertPeg : public DoOp {
+class OpInsertPeg : public CopperRecord<OpInsertPeg, KeptBend> {
 public:
     static void Do(LayerPeg* peg, Design& design, Trace* trace, Trace* spare);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpInsertPeg(LayerPeg* peg, Design& design, Trace* trace);
-
-    LayerPeg* peg_;
-    Design* design_;
-    Trace* trace_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // ---- Pegs in their layer and design ----
 
+struct KeptDiscardedPeg {
+    LayerPeg* peg;
+    LayerReference layer;
+    Design* design;
+    // The path the peg heads, and where the design listed it among its paths: undoing gives back
+    // the very list, so that a path split off and never listed is not listed by the undo (and
+    // then left listed when a rejoin deletes it).
+    WatchedWeb headed;
+    bool headedAtDo = false;
+    ListPlace place;
+
+    bool Empty() const { return peg == nullptr; }
+    std::vector<const void*> Objects() const { return {peg}; }
+};
+
 // Unplants a peg from `layer`, takes the path it heads out of the design and out of the
 // selection, and owns the peg (and that path, when it is a freehand path no one else frees).
-class OpDiscardPeg : public DoOp {
+class OpDiscardPeg : public CopperRecord<OpDiscardPeg, KeptDiscardedPeg> {
 public:
     static void Do(LayerPeg* peg, const LayerReference& layer, Design& design);
     ~OpDiscardPeg() override;
@@ -159,326 +353,418 @@ public:
     void DebugInfo() const override;
 
 private:
-    OpDiscardPeg(LayerPeg* peg, const LayerReference& layer, Design& design, PegWeb* headed);
-
-    LayerPeg* peg_;
-    LayerReference layer_;
-    Design* design_;
-    // The path the peg headed when it was discarded; watched.
-    PegWeb* headed_;
-    bool headedAtDo_;
-    bool owns_ = false;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // Brings a peg back: the path it heads into the design, the peg into the selection when marked
 // selected, and the peg into `layer`.
-class OpRestorePeg : public DoOp {
+class OpRestorePeg : public CopperRecord<OpRestorePeg, KeptDiscardedPeg> {
 public:
     static void Do(LayerPeg* peg, const LayerReference& layer, Design& design);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpRestorePeg(LayerPeg* peg, const LayerReference& layer, Design& design);
+    friend CopperRecord;
+    friend OpDiscardPeg;
+    using CopperRecord::CopperRecord;
 
-    LayerPeg* peg_;
-    LayerReference layer_;
-    Design* design_;
+    // Do with the path the peg heads back in its place on the design's list.
+    static void Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
+                        const ListPlace& place);
 };
 
+struct KeptPlanting {
+    LayerPeg* peg;
+    Trace* trace;
+    // The layer planted in or unplanted from.
+    LayerReference layer;
+
+    bool Empty() const { return peg == nullptr && trace == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {peg, trace}; }
+};
+
+class OpUnplantPeg;
+class OpUnplantTrace;
+
 // Plants a peg, then each of its traces, in a layer.
-class OpPlantPeg : public DoOp {
+class OpPlantPeg : public PairedRecord<OpPlantPeg, OpUnplantPeg, KeptPlanting> {
 public:
-    static void Do(LayerPeg* peg, const LayerReference& layer);
-    void Undo() override;
+    static void Do(LayerPeg* peg, const LayerReference& layer) { File({peg, nullptr, layer}); }
     void DebugInfo() const override;
 
 private:
-    explicit OpPlantPeg(LayerPeg* peg);
-
-    LayerPeg* peg_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPlanting& kept);
 };
 
 // Unplants a peg, then each of its traces, from the peg's own layer.
-class OpUnplantPeg : public DoOp {
+class OpUnplantPeg : public PairedRecord<OpUnplantPeg, OpPlantPeg, KeptPlanting> {
 public:
     static void Do(LayerPeg* peg);
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpUnplantPeg(LayerPeg* peg, const LayerReference& layer);
-
-    LayerPeg* peg_;
-    LayerReference layer_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPlanting& kept);
 };
 
 // Plants a trace in a layer.
-class OpPlantTrace : public DoOp {
+class OpPlantTrace : public PairedRecord<OpPlantTrace, OpUnplantTrace, KeptPlanting> {
 public:
-    static void Do(Trace* trace, const LayerReference& layer);
-    void Undo() override;
+    static void Do(Trace* trace, const LayerReference& layer) { File({nullptr, trace, layer}); }
     void DebugInfo() const override;
 
 private:
-    explicit OpPlantTrace(Trace* trace);
-
-    Trace* trace_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPlanting& kept);
 };
 
 // Unplants a trace from its own layer.
-class OpUnplantTrace : public DoOp {
+class OpUnplantTrace : public PairedRecord<OpUnplantTrace, OpPlantTrace, KeptPlanting> {
 public:
     static void Do(Trace* trace);
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpUnplantTrace(Trace* trace, const LayerReference& layer);
-
-    Trace* trace_;
-    LayerReference layer_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPlanting& kept);
 };
 
-// Moves a peg to a position (the caller unplants before and plants after).
-class OpMovePeg : public DoOp {
+struct KeptPegPosition {
+    LayerPeg* peg;
+    Peg position;
+
+    bool Empty() const { return peg == nullptr; }
+    std::vector<const void*> Objects() const { return {peg}; }
+};
+
+// Moves a peg to a position (the caller unplants before and plants after); keeps the old one.
+class OpMovePeg : public CopperRecord<OpMovePeg, KeptPegPosition> {
 public:
     static void Do(LayerPeg* peg, const Peg& position);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpMovePeg(const Peg& oldPosition, LayerPeg* peg);
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
 
-    Peg oldPosition_;
-    LayerPeg* peg_;
+struct KeptPegTurn {
+    LayerPeg* peg;
+    Peg centre;
+    double angleDegrees;
+    // The peg's position before the turn.
+    Peg before;
+
+    bool Empty() const { return peg == nullptr; }
+    std::vector<const void*> Objects() const { return {peg}; }
 };
 
 // Turns a peg (and its pin pad) about a centre (LayerPeg::Rotate). Turning back can land a dot
 // off after rounding, so the undo turns back and then puts the peg on its position from before.
-class OpRotateLayerPeg : public DoOp {
+class OpRotateLayerPeg : public CopperRecord<OpRotateLayerPeg, KeptPegTurn> {
 public:
     static void Do(LayerPeg* peg, const Peg& centre, double angleDegrees);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpRotateLayerPeg(LayerPeg* peg, const Peg& centre, double angleDegrees);
-
-    LayerPeg* peg_;
-    Peg centre_;
-    double angleDegrees_;
-    Peg before_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // ---- Paths ----
 
+struct KeptPath {
+    WatchedWeb path;
+
+    bool Empty() const { return path == nullptr; }
+    bool Lost() const { return path == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+class OpUnplantPegWeb;
+
 // Plants every peg and trace of a path (PegWeb::Plant).
-class OpPlantPegWeb : public DoOp {
+class OpPlantPegWeb : public PairedRecord<OpPlantPegWeb, OpUnplantPegWeb, KeptPath> {
 public:
-    static void Do(PegWeb* path);
-    ~OpPlantPegWeb() override;
-    void Undo() override;
+    static void Do(PegWeb* path) { File({path}); }
     void DebugInfo() const override;
 
 private:
-    explicit OpPlantPegWeb(PegWeb* path);
-
-    PegWeb* path_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPath& kept);
 };
 
 // Unplants every peg and trace of a path (PegWeb::Unplant).
-class OpUnplantPegWeb : public DoOp {
+class OpUnplantPegWeb : public PairedRecord<OpUnplantPegWeb, OpPlantPegWeb, KeptPath> {
 public:
-    static void Do(PegWeb* path);
-    ~OpUnplantPegWeb() override;
-    void Undo() override;
+    static void Do(PegWeb* path) { File({path}); }
     void DebugInfo() const override;
 
 private:
-    explicit OpUnplantPegWeb(PegWeb* path);
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPath& kept);
+};
 
-    PegWeb* path_;
+struct KeptPathOffset {
+    WatchedWeb path;
+    Peg offset;
+
+    bool Empty() const { return path == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
 };
 
 // Moves every peg of a path by an offset (PegWeb::MoveBy).
-class OpMoveWebBy : public DoOp {
+class OpMoveWebBy : public CopperRecord<OpMoveWebBy, KeptPathOffset> {
 public:
     static void Do(PegWeb* path, const Peg& offset);
-    ~OpMoveWebBy() override;
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpMoveWebBy(PegWeb* path, const Peg& offset);
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
 
-    PegWeb* path_;
-    Peg offset_;
+struct KeptPathTurn {
+    WatchedWeb path;
+    Peg centre;
+    double angleDegrees;
+    // Every peg of the path with its position before the turn.
+    std::vector<std::pair<LayerPeg*, Peg>> before;
+
+    bool Empty() const { return path == nullptr; }
+    std::vector<const void*> Objects() const;
 };
 
 // Turns every peg of a path about a centre (PegWeb::Rotate). The undo turns back and then puts
 // every peg on its position from before, so rounding never moves copper.
-class OpRotatePegWeb : public DoOp {
+class OpRotatePegWeb : public CopperRecord<OpRotatePegWeb, KeptPathTurn> {
 public:
     static void Do(PegWeb* path, const Peg& centre, double angleDegrees);
-    ~OpRotatePegWeb() override;
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpRotatePegWeb(PegWeb* path, const Peg& centre, double angleDegrees,
-                   std::vector<std::pair<LayerPeg*, Peg>> before);
-
-    PegWeb* path_;
-    Peg centre_;
-    double angleDegrees_;
-    std::vector<std::pair<LayerPeg*, Peg>> before_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
+
+struct KeptDesignPath {
+    WatchedWeb path;
+    Design* design;
+    // The path's root when the record was made. A path discarded after the cut that split it off
+    // is another web object once that cut is undone and redone; its root peg, which the undo gives
+    // back, still names it.
+    LayerPeg* root = nullptr;
+    // Where the design listed the path among its paths before it was discarded.
+    ListPlace place;
+
+    // The path, or the web of the root peg once the path was deleted; null when neither is left.
+    PegWeb* Path() const;
+    bool Empty() const { return Path() == nullptr; }
+    bool Lost() const { return Path() == nullptr; }
+    std::vector<const void*> Objects() const { return {root}; }
+};
+
+class OpRestorePegWeb;
 
 // Takes a path out of the design (Design::RemovePegWeb) and out of the changed webs, and owns the
 // web object. Its pegs and traces are not the record's: they are in the model, or owned by the
 // records that cut and discarded them (PegWeb::DismantleWeb).
-class OpDiscardPegWeb : public DoOp {
+class OpDiscardPegWeb : public PairedRecord<OpDiscardPegWeb, OpRestorePegWeb, KeptDesignPath> {
 public:
     static void Do(PegWeb* path, Design& design);
     ~OpDiscardPegWeb() override;
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpDiscardPegWeb(PegWeb* path, Design& design);
-
-    PegWeb* path_;
-    Design* design_;
-    bool owns_ = false;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptDesignPath& kept);
 };
 
-// Adds a path to the design (Design::AddPegWeb).
-class OpRestorePegWeb : public DoOp {
+// Adds a path to the design (Design::AddPegWeb); as the undo of a discard, back in its place on
+// the design's list, or on none when it was on none.
+class OpRestorePegWeb : public PairedRecord<OpRestorePegWeb, OpDiscardPegWeb, KeptDesignPath> {
 public:
     static void Do(PegWeb* path, Design& design);
-    ~OpRestorePegWeb() override;
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpRestorePegWeb(PegWeb* path, Design& design);
-
-    PegWeb* path_;
-    Design* design_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptDesignPath& kept);
 };
+
+struct KeptNewTracePaths {
+    Trace* trace;
+    Design* design;
+    // A path to pass over that was deleted meanwhile is no end's path any more: passing over none
+    // is the same.
+    WatchedWeb passOver;
+    // Set by the first change: per end, first then second, whether the change acted on the path of
+    // that end peg, and whether that path was on its layer but not on the design's list before it
+    // was listed (taking it out again then only unlists it). The inverse changes act on the paths
+    // of the same ends, whichever pegs head them by then.
+    bool chosen = false;
+    std::array<bool, 2> acted{false, false};
+    std::array<bool, 2> onlyUnlist{false, false};
+
+    bool Empty() const { return trace == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {trace}; }
+};
+
+class OpDiscardNewTracePegWeb;
 
 // Adds to the design the path that each end peg of a trace heads (first end, then second),
 // passing over `passOver` (may be null).
-class OpRestoreNewTracePegWeb : public DoOp {
+class OpRestoreNewTracePegWeb
+    : public PairedRecord<OpRestoreNewTracePegWeb, OpDiscardNewTracePegWeb, KeptNewTracePaths> {
 public:
-    static void Do(Trace* trace, Design& design, PegWeb* passOver);
-    ~OpRestoreNewTracePegWeb() override;
-    void Undo() override;
+    static void Do(Trace* trace, Design& design, PegWeb* passOver) {
+        File({trace, &design, passOver});
+    }
     void DebugInfo() const override;
 
 private:
-    OpRestoreNewTracePegWeb(PegWeb* passOver, Design& design, Trace* trace);
-
-    PegWeb* passOver_;
-    Design* design_;
-    Trace* trace_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNewTracePaths& kept);
 };
 
 // Takes out of the design the paths OpRestoreNewTracePegWeb adds.
-class OpDiscardNewTracePegWeb : public DoOp {
+class OpDiscardNewTracePegWeb
+    : public PairedRecord<OpDiscardNewTracePegWeb, OpRestoreNewTracePegWeb, KeptNewTracePaths> {
 public:
-    static void Do(Trace* trace, Design& design, PegWeb* passOver);
-    ~OpDiscardNewTracePegWeb() override;
-    void Undo() override;
+    static void Do(Trace* trace, Design& design, PegWeb* passOver) {
+        File({trace, &design, passOver});
+    }
     void DebugInfo() const override;
 
 private:
-    OpDiscardNewTracePegWeb(PegWeb* passOver, Design& design, Trace* trace);
-
-    PegWeb* passOver_;
-    Design* design_;
-    Trace* trace_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNewTracePaths& kept);
 };
 
 // ---- Ties ----
 
+struct KeptTie {
+    Supporter* tie;
+
+    bool Empty() const { return tie == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {tie}; }
+};
+
+class OpDetachSupport;
+
 // Attaches a tie (Supporter::Attach). Nothing for null.
-class OpAttachSupport : public DoOp {
+class OpAttachSupport : public PairedRecord<OpAttachSupport, OpDetachSupport, KeptTie> {
 public:
-    static void Do(Supporter* tie);
-    void Undo() override;
+    static void Do(Supporter* tie) { File({tie}); }
     void DebugInfo() const override;
 
 private:
-    explicit OpAttachSupport(Supporter* tie);
-
-    Supporter* tie_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptTie& kept);
 };
 
 // Detaches a tie (Supporter::Detach) and owns it. Nothing for null.
-class OpDetachSupport : public DoOp {
+class OpDetachSupport : public PairedRecord<OpDetachSupport, OpAttachSupport, KeptTie> {
 public:
-    static void Do(Supporter* tie);
+    static void Do(Supporter* tie) { File({tie}); }
     ~OpDetachSupport() override;
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    explicit OpDetachSupport(Supporter* tie);
-
-    Supporter* tie_;
-    bool owns_ = false;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptTie& kept);
 };
 
-// Moves an attached tie to another base peg (Supporter::TransferSupport). Nothing when either is
-// null.
-class OpTransferSupport : public DoOp {
+struct KeptTieBase {
+    Supporter* tie;
+    LayerPeg* base;
+
+    bool Empty() const { return tie == nullptr || base == nullptr; }
+    std::vector<const void*> Objects() const { return {tie, base}; }
+};
+
+// Moves an attached tie to another base peg (Supporter::TransferSupport); keeps the old base.
+// Nothing when either is null.
+class OpTransferSupport : public CopperRecord<OpTransferSupport, KeptTieBase> {
 public:
     static void Do(Supporter* tie, LayerPeg* newBase);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpTransferSupport(Supporter* tie, LayerPeg* oldBase);
-
-    Supporter* tie_;
-    LayerPeg* oldBase_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
-// Sets a tie's corner (0..7). Nothing for a null tie.
-class OpSetCorner : public DoOp {
+struct KeptTieCorner {
+    Supporter* tie;
+    int32_t corner;
+
+    bool Empty() const { return tie == nullptr; }
+    std::vector<const void*> Objects() const { return {tie}; }
+};
+
+// Sets a tie's corner (0..7); keeps the old one. Nothing for a null tie.
+class OpSetCorner : public CopperRecord<OpSetCorner, KeptTieCorner> {
 public:
     static void Do(Supporter* tie, int32_t corner);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpSetCorner(Supporter* tie, int32_t oldCorner);
-
-    Supporter* tie_;
-    int32_t oldCorner_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // ---- Pegs made during an action ----
 
+struct KeptNewPeg {
+    LayerPeg* peg;
+    // The path the peg headed when its making was undone; watched.
+    WatchedWeb headed;
+
+    bool Empty() const { return peg == nullptr; }
+    std::vector<const void*> Objects() const { return {peg}; }
+};
+
 // Makes a new default peg on the heap, then files the record. Undoing files OpDeleteLayerPeg,
 // which changes nothing but owns the peg until it is flushed; redoing files OpMaintainLayerPeg,
 // which lets it go again.
-class OpNewLayerPeg : public DoOp {
+class OpNewLayerPeg : public CopperRecord<OpNewLayerPeg, KeptNewPeg> {
 public:
     static LayerPeg* Do();
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    explicit OpNewLayerPeg(LayerPeg* peg);
-
-    LayerPeg* peg_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // Owns a peg whose making was undone (and a freehand path out of the design that it alone heads).
-class OpDeleteLayerPeg : public DoOp {
+class OpDeleteLayerPeg : public CopperRecord<OpDeleteLayerPeg, KeptNewPeg> {
 public:
     static void Do(LayerPeg* peg);
     ~OpDeleteLayerPeg() override;
@@ -486,54 +772,58 @@ public:
     void DebugInfo() const override;
 
 private:
-    OpDeleteLayerPeg(LayerPeg* peg, PegWeb* headed);
-
-    LayerPeg* peg_;
-    // The path the peg headed; watched.
-    PegWeb* headed_;
-    bool owns_ = false;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // Lets a peg go again: the redo of its making.
-class OpMaintainLayerPeg : public DoOp {
+class OpMaintainLayerPeg : public CopperRecord<OpMaintainLayerPeg, KeptNewPeg> {
 public:
     static void Do(LayerPeg* peg);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
-    explicit OpMaintainLayerPeg(LayerPeg* peg);
-
-    LayerPeg* peg_;
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 // ---- Nets ----
 
+struct KeptNetGroup {
+    Signal* net;
+    // The group's start peg (SuperWeb::ThePeg): the records act on the group it belongs to then.
+    LayerPeg* start;
+
+    // Also when the peg belongs to no group (any more).
+    bool Empty() const;
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {start}; }
+};
+
+class OpExtractWeb;
+
 // Gives a net a connected copper group (Signal::InsertWeb). Keeps the group's start peg, so that
 // the undo acts on the group that peg belongs to then. Nothing when either is null.
-class OpInsertWeb : public DoOp {
+class OpInsertWeb : public PairedRecord<OpInsertWeb, OpExtractWeb, KeptNetGroup> {
 public:
     static void Do(Signal* net, SuperWeb* group);
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpInsertWeb(Signal* net, LayerPeg* start);
-
-    Signal* net_;
-    LayerPeg* start_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNetGroup& kept);
 };
 
 // Takes a connected copper group off its net (Signal::ExtractWeb); as OpInsertWeb.
-class OpExtractWeb : public DoOp {
+class OpExtractWeb : public PairedRecord<OpExtractWeb, OpInsertWeb, KeptNetGroup> {
 public:
     static void Do(Signal* net, SuperWeb* group);
-    void Undo() override;
     void DebugInfo() const override;
 
 private:
-    OpExtractWeb(Signal* net, LayerPeg* start);
-
-    Signal* net_;
-    LayerPeg* start_;
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNetGroup& kept);
 };

@@ -5,6 +5,7 @@
 #include "platform/framework/LDocument.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 void Design::SetDirty(bool dirty) {
@@ -18,16 +19,28 @@ bool Design::IsDirty() const {
 }
 
 void Design::AddPegWeb(PegWeb* web) {
+    AddPegWebAt(web, kNotListed);
+}
+
+void Design::AddPegWebAt(PegWeb* web, std::size_t index) {
     if (web == nullptr) {
         return;
     }
     web->Install();
     // Undo and redo may restore one path through more than one record (its path record and the
     // record of the peg heading it): it is listed once.
-    if (web->MyPart() == nullptr &&
-        std::find(allPaths_.begin(), allPaths_.end(), web) == allPaths_.end()) {
-        allPaths_.push_back(web);
+    if (web->MyPart() == nullptr && PathIndex(web) == kNotListed) {
+        allPaths_.insert(std::next(allPaths_.begin(),
+                                   static_cast<std::ptrdiff_t>(std::min(index, allPaths_.size()))),
+                         web);
     }
+}
+
+std::size_t Design::PathIndex(const PegWeb* web) const {
+    const auto found = std::find(allPaths_.begin(), allPaths_.end(), web);
+    return found == allPaths_.end()
+               ? kNotListed
+               : static_cast<std::size_t>(std::distance(allPaths_.begin(), found));
 }
 
 void Design::RemovePegWeb(PegWeb* web) {
@@ -35,6 +48,10 @@ void Design::RemovePegWeb(PegWeb* web) {
         return;
     }
     web->UnInstall();
+    UnlistPegWeb(web);
+}
+
+void Design::UnlistPegWeb(PegWeb* web) {
     allPaths_.remove(web);
     selectedWebs_.remove(web);
 }

@@ -3,6 +3,7 @@
 
 #include "geometry/DesignUnits.h"
 
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <set>
@@ -37,10 +38,18 @@ public:
     // Installs a path on its layer (listing and planting it) and, when no part owns it, appends it
     // to the path list unless it is there already. Not recorded for undo. Nothing for null.
     void AddPegWeb(PegWeb* web);
+    // The same, listing the path at `index` of the path list (at its end when past it).
+    void AddPegWebAt(PegWeb* web, std::size_t index);
     // Takes a path out of the design without deleting it: uninstalls it from its layer
     // (unplanting its copper) and removes it from the path list and the selected paths. Nothing
     // for null.
     void RemovePegWeb(PegWeb* web);
+    // Takes a path off the path list and the selected paths, leaving it on its layer. Nothing
+    // for null.
+    void UnlistPegWeb(PegWeb* web);
+    // The index of a path in the path list; kNotListed when it is not on it.
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    std::size_t PathIndex(const PegWeb* web) const;
     // The freehand paths, in the order they were added.
     const std::list<PegWeb*>& AllPaths() const { return allPaths_; }
 

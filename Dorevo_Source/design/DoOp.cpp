@@ -65,19 +65,16 @@ void DoOp::ReleaseReferences() {
 }
 #endif
 
-void DoOp::Save(DoOp* record) {
+void DoOp::Save(std::unique_ptr<DoOp> record) {
     if (record == nullptr) {
         return;
     }
     std::list<DoOp*>& target =
         undoing_ ? (special_ ? discarded_ : redoList_) : (special_ ? specialList_ : undoList_);
-    try {
-        target.push_back(record);
-    } catch (...) {
-        // Nothing was changed yet and the record owns nothing yet.
-        delete record;
-        throw;
-    }
+    // Should the list not take it (out of memory), the record goes with the exception: nothing
+    // was changed yet and it owns nothing yet.
+    target.push_back(record.get());
+    record.release();
     ++opCount_;
 }
 

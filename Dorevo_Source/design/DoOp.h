@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #ifndef NDEBUG
 #include <vector>
 #endif
@@ -47,7 +48,7 @@ public:
     // deleted as soon as the Do that filed it returns (its change made, so that what it removed is
     // freed). Counts every record filed. A null record is no record: nothing happens. When the
     // list cannot take it (out of memory) the record is deleted and the exception passes on.
-    static void Save(DoOp* record);
+    static void Save(std::unique_ptr<DoOp> record);
     // Undoes the undo list newest first (each record's Undo, then the record is deleted), the
     // inverse records going to the redo list. Redoes the redo list the same way, the inverse
     // records going to the undo list (to the special list in special mode).

@@ -5,9 +5,7 @@
 
 #include <iostream>
 
-OpChangePinPeg::OpChangePinPeg(const KeptPinPeg& kept) : kept_(kept) {
-    Refer(kept_.pad);
-}
+// ---- Pin pads ----
 
 KeptPinPeg OpChangePinPeg::Read(PinPeg* pad) {
     return {pad,
@@ -46,27 +44,25 @@ void OpChangePinPeg::Do(PinPeg* pad, const PadType* isolated, const PadType* con
     if (!anyChange) {
         return;
     }
-    Save(new OpChangePinPeg(old));
+    // The change is made already: the record only keeps what it replaced.
+    File(old, [](KeptPinPeg&) {});
     pad->SetChanged(changed);
 }
 
-void OpChangePinPeg::Restore(const KeptPinPeg& kept) {
-    PinPeg* pad = kept.pad;
-    const KeptPinPeg replaced = Read(pad);
-    pad->SetIsolatedPadType(kept.isolated);
-    pad->SetConnectedPadType(kept.connected);
-    pad->SetPlanePadType(kept.plane);
-    if (kept.surroundKey != replaced.surroundKey) {
-        pad->SetSurround(kept.surroundKey);
-    }
-    pad->SetChanged(kept.changed);
-    Save(new OpChangePinPeg(replaced));
-}
-
-// Not Do with the kept values: Do reads a null plane type as "none given" and would keep the plane
-// pad that the change gave a pad which had none.
+// Not Do with the kept values: Do reads a null plane type as "none given", and would leave the
+// plane pad that the change gave a pad which had none.
 void OpChangePinPeg::Undo() {
-    Restore(kept_);
+    const KeptPinPeg restored = kept_;
+    File(Read(restored.pad), [&restored](KeptPinPeg& replaced) {
+        PinPeg* pad = restored.pad;
+        pad->SetIsolatedPadType(restored.isolated);
+        pad->SetConnectedPadType(restored.connected);
+        pad->SetPlanePadType(restored.plane);
+        if (restored.surroundKey != replaced.surroundKey) {
+            pad->SetSurround(restored.surroundKey);
+        }
+        pad->SetChanged(restored.changed);
+    });
 }
 
 void OpChangePinPeg::DebugInfo() const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,7 @@ Journal journal;
 class Note : public DoOp {
 public:
     static void Do(const std::string& name) {
-        Save(new Note(name));
+        Save(std::unique_ptr<Note>(new Note(name)));
         // The record must outlive its own Do, even when it is to be freed at once.
         journal.lines.push_back("do " + name + (journal.alive.contains(name) ? "" : " (freed)"));
     }

@@ -4,7 +4,7 @@
 #include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
-#include "design/TvAction.h"
+#include "design/StUndoableAction.h"
 #include "platform/framework/LAction.h"
 #include "platform/framework/LApplication.h"
 #include "platform/framework/LMenu.h"
@@ -20,7 +20,6 @@ namespace {
 using namespace recordtest;
 
 constexpr ResIDT kEditMenu = 130;
-constexpr int16_t kUndoText = 300;
 constexpr int16_t kCutIndex = 4;
 
 class TvActionTest : public RecordTest {
@@ -43,16 +42,18 @@ TEST_F(TvActionTest, TheRecordsOfOneBracketAreUndoneAndRedoneAsOneAction) {
     const std::string before = State();
 
     // The bracket of one user action: flush, edit through records, post one action.
-    DoOp::FlushAll();
-    LayerPeg* bend = PegAt(Layer(), 100, 0);
-    OpUnplantPeg::Do(bend);
-    OpMovePeg::Do(bend, Peg(100 * kMil, 50 * kMil));
-    OpPlantPeg::Do(bend, Layer());
-    OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 50), 15 * kMil, 5 * kMil);
-    OpCutTrace* cut = OpCutTrace::Do(TraceBetween(Layer(), 200, 100, 300, 100));
-    OpDiscardPeg::Do(cut->Peg2(), Layer(), TheDesign());
-    ASSERT_TRUE(DoOp::HasStuff());
-    LCommander::PostAnAction(new TvAction(kUndoText, kCutIndex, false));
+    {
+        StUndoableAction action(app, kCutIndex);
+        LayerPeg* bend = PegAt(Layer(), 100, 0);
+        OpUnplantPeg::Do(bend);
+        OpMovePeg::Do(bend, Peg(100 * kMil, 50 * kMil));
+        OpPlantPeg::Do(bend, Layer());
+        OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 50), 15 * kMil, 5 * kMil);
+        OpCutTrace* cut = OpCutTrace::Do(TraceBetween(Layer(), 200, 100, 300, 100));
+        OpDiscardPeg::Do(cut->Peg2(), Layer(), TheDesign());
+        ASSERT_TRUE(DoOp::HasStuff());
+        action.Commit();
+    }
     const std::string after = State();
     EXPECT_NE(after, before);
     EXPECT_EQ(UndoItemText(), "Undo Cut");
@@ -77,9 +78,11 @@ TEST_F(TvActionTest, TheRecordsOfOneBracketAreUndoneAndRedoneAsOneAction) {
 TEST_F(TvActionTest, RecordsFiledWithoutABracketAreUndoneWithTheLastAction) {
     Path("{ 0 0 100 0 200 0 }");
     const std::string before = State();
-    DoOp::FlushAll();
-    OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), 20 * kMil, 0);
-    LCommander::PostAnAction(new TvAction(kUndoText, 1, false));
+    {
+        StUndoableAction action(app, 1);
+        OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), 20 * kMil, 0);
+        action.Commit();
+    }
     OpChangeOneTrace::Do(TraceBetween(Layer(), 100, 0, 200, 0), 30 * kMil, 0);
     EXPECT_EQ(UndoItemText(), "Undo Edit");
     ChooseUndo();

@@ -1,0 +1,45 @@
+// StUndoableAction: the bracket that makes one user action one step of the undo log.
+#pragma once
+
+#include <cstdint>
+
+class LCommander;
+
+// Brackets one user action: everything the edit files in the undo log between the constructor
+// and Commit becomes one undoable action, which the framework's undoer offers as Undo and Redo
+// under the item `undoTextIndex` of string list 300.
+//
+//     StUndoableAction action(view, tool.RedoIndex());
+//     tool.Apply(view, event);
+//     action.Commit();
+//
+// The constructor flushes the log (DoOp::FlushAll): the previous action becomes final and its
+// posted action is withdrawn. Commit posts one TvAction from `commander` up its chain to the
+// undoer, only when records were filed (DoOp::HasStuff).
+//
+// Leaving the scope without Commit, by an exception or a return, takes the edit back: what was
+// filed is undone (DoOp::UndoAll) and the log is flushed, so the redo list keeps nothing that a
+// later action would replay, and nothing is posted. The board is as before the bracket and the
+// Edit menu as after an action that changed nothing. Should a record refuse its undo, the rest of
+// the edit stays as it is, final, and the refusal is written to the diagnostic stream: the
+// destructor never throws.
+//
+// One bracket at a time; records filed outside one join the last action.
+class StUndoableAction {
+public:
+    // The string list of the undo texts.
+    static constexpr int16_t kUndoTextList = 300;
+
+    StUndoableAction(LCommander& commander, int16_t undoTextIndex);
+    ~StUndoableAction();
+    StUndoableAction(const StUndoableAction&) = delete;
+    StUndoableAction& operator=(const StUndoableAction&) = delete;
+
+    // Ends the edit: posts the action when records were filed. Call once, as the last step.
+    void Commit();
+
+private:
+    LCommander& commander_;
+    int16_t undoTextIndex_;
+    bool committed_ = false;
+};
