@@ -69,18 +69,15 @@ bool Design::InSelectedList(const LayerPeg* peg) const {
 }
 
 LayerGroup* Design::WhichLayerGroup(char) {
-    throw std::logic_error("Design::WhichLayerGroup: the design's layer groups are not set up yet "
-                           "(the design issue)");
+    throw std::logic_error("Design::WhichLayerGroup: the design's layer groups are not set up yet");
 }
 
 void Design::ExtractSubDesign(const std::string&, std::list<int>&) {
-    throw std::logic_error("Design::ExtractSubDesign: sub-design prefixes are not built yet (the "
-                           "design issue)");
+    throw std::logic_error("Design::ExtractSubDesign: sub-design prefixes are not built yet");
 }
 
 void Design::GatherNamedPins(const std::string&, const std::list<int>&, std::list<Pin*>&) {
-    throw std::logic_error("Design::GatherNamedPins: the parts are not built yet (the parts "
-                           "issue)");
+    throw std::logic_error("Design::GatherNamedPins: the parts are not built yet");
 }
 
 int Design::PinID(const Pin&) const {

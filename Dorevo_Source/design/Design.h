@@ -20,8 +20,8 @@ class Trace;
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
 //
-// The design grows issue by issue: so far it carries the unit constants, its document's dirty
-// flag, the path and selected-path lists with AddPegWeb and RemovePegWeb, and the selected pegs.
+// So far it carries the unit constants, its document's dirty flag, the path and selected-path
+// lists with AddPegWeb and RemovePegWeb, and the selected pegs.
 // The layer groups and the pin lookups the path reader calls are declared and throw
 // std::logic_error until the design's layer set-up and parts exist.
 class Design : public DesignUnits {

@@ -34,23 +34,6 @@ protected:
     viewtest::TestView view;
 };
 
-// The edits from the view take a removed peg out of its chain of ties, which comes with the wrap
-// ties (issue 13); until then they cannot run.
-bool TiesBuilt() {
-    LayerPeg probe;
-    try {
-        probe.CollapseSupport();
-        return true;
-    } catch (const std::logic_error&) {
-        return false;
-    }
-}
-
-#define SKIP_UNTIL_TIES_ARE_BUILT()                                                                \
-    if (!TiesBuilt()) {                                                                            \
-        GTEST_SKIP() << "LayerPeg::CollapseSupport comes with the wrap ties (issue 13)";           \
-    }
-
 constexpr const char* kLeg = "{ 0 0 100 0 { 100 100 W 20 200 100 } 200 0 S 5 300 50 }";
 
 TEST_F(CopperEditsTest, ALegReadThroughTheRecordsIsTheLegTheTextSays) {
@@ -101,7 +84,6 @@ TEST_F(CopperEditsTest, AFailedReadIsTakenBackThroughTheLogAndLeavesNothingAlive
 }
 
 TEST_F(CopperEditsTest, RemovingABendLeavesOneTraceAndComesBackOnUndo) {
-    SKIP_UNTIL_TIES_ARE_BUILT();
     Path("{ 0 0 100 0 200 100 }");
     const std::string before = State();
     LayerPeg* bend = PegAt(Layer(), 100, 0);
@@ -116,7 +98,6 @@ TEST_F(CopperEditsTest, RemovingABendLeavesOneTraceAndComesBackOnUndo) {
 }
 
 TEST_F(CopperEditsTest, CuttingALegCutsItsBranchesAndStopsAtTheEnd) {
-    SKIP_UNTIL_TIES_ARE_BUILT();
     Path("{ 0 0 100 0 { 100 100 } 200 0 300 0 }");
     Path("{ 0 500 100 500 }");
     const std::string before = State();
@@ -132,7 +113,6 @@ TEST_F(CopperEditsTest, CuttingALegCutsItsBranchesAndStopsAtTheEnd) {
 }
 
 TEST_F(CopperEditsTest, StraighteningAbsorbsTheBendsUpToTheLooseEnds) {
-    SKIP_UNTIL_TIES_ARE_BUILT();
     Path("{ 0 0 100 0 200 100 300 100 }");
     const std::string before = State();
     Trace* middle = TraceBetween(Layer(), 100, 0, 200, 100);
