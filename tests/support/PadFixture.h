@@ -37,7 +37,9 @@ public:
             pad->SetPin(nullptr);
             pad->CutPaths();
             if (PegWeb* web = pad->GetLayerWeb()) {
-                web->UnInstall();
+                if (web->Installed()) {
+                    web->UnInstall();
+                }
                 pad->DeleteWeb();
             }
         }
