@@ -59,8 +59,8 @@ template <typename Object> struct PlainStripEntry { Object* object; };
 // The lists of one axis of a strip index, one per strip, each in the order its entries were
 // appended. `Entry` names what it lists in its pointer member `object`; whatever else it holds is
 // the place the object was listed at, which lets a search pass over distant entries without
-// reaching into their objects. An object may stand in several strips and, for the index's own
-// reasons, more than once in one; the axis never looks at the place itself.
+// reaching into their objects. An object may stand in several strips; the axis keeps what its
+// user appends, where it is appended, and never reads the place itself.
 template <typename Entry> class StripAxis {
 public:
     using List = std::vector<Entry>;
