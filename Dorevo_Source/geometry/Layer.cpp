@@ -316,19 +316,39 @@ bool Layer::IsPlanted(const Trace& trace) const {
 // ---- Neighbourhood queries ----
 
 void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
+    const StripRange xRange = pegs_.X().NearStrips(point.X());
+    const std::size_t countX = pegs_.X().CountOver(xRange);
+    if (countX == 0) {
+        return;
+    }
+    const StripRange yRange = pegs_.Y().NearStrips(point.Y());
+    const std::size_t countY = pegs_.Y().CountOver(yRange);
+    if (countY == 0) {
+        return;
+    }
     // Walk the axis holding fewer pegs near the point; the other coordinate is then filtered to
-    // less than one strip away. When either axis holds none near the point, the walked one is
-    // empty.
-    const auto walk = pegs_.Fewer(pegs_.X().NearStrips(point.X()), pegs_.Y().NearStrips(point.Y()));
-    walk.axis.Walk(walk.range, [&](const PegEntry& entry) {
-        const int64_t across =
-            walk.byX ? int64_t{entry.y} - point.Y() : int64_t{entry.x} - point.X();
-        if (std::llabs(across) >= kStripWidth) {
-            return true;
+    // less than one strip away. The loop is written out: this is the hottest search of the
+    // program, and a walk handed a visiting lambda measured slower.
+    const bool walkX = countY > countX;
+    const StripAxis<PegEntry>& axis = walkX ? pegs_.X() : pegs_.Y();
+    const StripRange range = walkX ? xRange : yRange;
+    for (int strip = range.low; strip <= range.high; ++strip) {
+        const std::vector<PegEntry>& list = axis[strip];
+        // By index: a visitor that edits the copper must not leave this walk reading freed
+        // iterator state.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const PegEntry entry = list[i];
+            const int64_t across =
+                walkX ? int64_t{entry.y} - point.Y() : int64_t{entry.x} - point.X();
+            if (std::llabs(across) >= kStripWidth) {
+                continue;
+            }
+            op.Op(*entry.object, nullptr);
+            if (op.Break()) {
+                return;
+            }
         }
-        op.Op(*entry.object, nullptr);
-        return !op.Break();
-    });
+    }
 }
 
 void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
@@ -405,22 +425,37 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
     }
     const Bounds bounds = BoundsOf(trace);
     const StripRange xRange{MinIndexX(bounds.minX), MaxIndexX(bounds.maxX)};
+    const std::size_t countX = pegs_.X().CountOver(xRange);
+    if (countX == 0) {
+        return nullptr;
+    }
     const StripRange yRange{MinIndexY(bounds.minY), MaxIndexY(bounds.maxY)};
-    // When either axis holds no peg in its range, the walked one is empty.
-    const auto walk = pegs_.Fewer(xRange, yRange);
-    const StripRange across = walk.byX ? yRange : xRange;
-    return walk.axis.FirstMatch(walk.range, [&](const PegEntry& entry) {
-        const int strip = walk.byX ? StripY(entry.y) : StripX(entry.x);
-        if (strip < across.low || strip > across.high) {
-            return false;
+    const std::size_t countY = pegs_.Y().CountOver(yRange);
+    if (countY == 0) {
+        return nullptr;
+    }
+    const bool walkY = countY <= countX;
+    const StripAxis<PegEntry>& axis = walkY ? pegs_.Y() : pegs_.X();
+    const StripRange range = walkY ? yRange : xRange;
+    for (int strip = range.low; strip <= range.high; ++strip) {
+        for (const PegEntry& entry : axis[strip]) {
+            const int across = walkY ? StripX(entry.x) : StripY(entry.y);
+            const bool inRange = walkY ? (xRange.low <= across && across <= xRange.high)
+                                       : (yRange.low <= across && across <= yRange.high);
+            if (!inRange) {
+                continue;
+            }
+            LayerPeg* peg = entry.object;
+            if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
+                continue;
+            }
+            const PegWeb* pegWeb = peg->GetLayerWeb();
+            if (pegWeb != web && !IsFlood(pegWeb) && peg->Interferes(trace)) {
+                return peg;
+            }
         }
-        const LayerPeg* peg = entry.object;
-        if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
-            return false;
-        }
-        const PegWeb* pegWeb = peg->GetLayerWeb();
-        return pegWeb != web && !IsFlood(pegWeb) && peg->Interferes(trace);
-    });
+    }
+    return nullptr;
 }
 
 LayerPeg* Layer::IndexedPegAt(const Peg& point, int index, int subDesign) const {
@@ -448,19 +483,20 @@ void Layer::GatherNearbyPegs(std::list<Pin*>& pins, const Peg& point, int32_t ra
     const StripRange xRange{MinIndexX(ClampToDots(left)), MaxIndexX(ClampToDots(right))};
     const StripRange yRange{MinIndexY(ClampToDots(bottom)), MaxIndexY(ClampToDots(top))};
     const auto walk = pegs_.Fewer(xRange, yRange);
-    walk.axis.Walk(walk.range, [&](const PegEntry& entry) {
-        if (entry.x < left || entry.x > right || entry.y < bottom || entry.y > top) {
-            return true;
+    for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
+        for (const PegEntry& entry : walk.axis[strip]) {
+            if (entry.x < left || entry.x > right || entry.y < bottom || entry.y > top) {
+                continue;
+            }
+            const LayerPeg* peg = entry.object;
+            if (peg->GetSignalWeb() == signalWeb) {
+                continue;
+            }
+            if (Pin* pin = peg->MyPin()) {
+                pins.push_back(pin);
+            }
         }
-        const LayerPeg* peg = entry.object;
-        if (peg->GetSignalWeb() == signalWeb) {
-            return true;
-        }
-        if (Pin* pin = peg->MyPin()) {
-            pins.push_back(pin);
-        }
-        return true;
-    });
+    }
 }
 
 // ---- Webs and parts ----

@@ -146,22 +146,6 @@ public:
         }
         return nullptr;
     }
-    // Hands `visit` a copy of every entry of the strips of `range`, in strip order and list order,
-    // until it answers false. The walk goes by position and reads each entry afresh, so a visit
-    // that plants or unplants never leaves it reading a freed list: entries appended to the strip
-    // being walked are met, and removing an entry at or before the walk's position makes it skip
-    // the entry that followed.
-    template <typename Visit> void Walk(StripRange range, Visit visit) const {
-        for (int strip = range.low; strip <= range.high; ++strip) {
-            const List& list = (*this)[strip];
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const Entry entry = list[i];
-                if (!visit(entry)) {
-                    return;
-                }
-            }
-        }
-    }
 
 private:
     std::vector<List> lists_;

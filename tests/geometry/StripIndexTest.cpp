@@ -1,6 +1,6 @@
 // Tests of the strip index shared by the layers and the label and origin indexes: what a search
-// over the near strips finds around strip edges, replacing and removing entries, the order of the
-// searches, and walks whose visits edit the index.
+// over the near strips finds around strip edges, replacing and removing entries, the order of a
+// search and the choice of the axis it walks.
 #include "geometry/StripIndex.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST(StripIndexTest, ReplantingReplacesTheEntriesAndRemovingLeavesTheOthersInOrd
     EXPECT_THROW(index.X().ObjectsIn(8), std::out_of_range);
 }
 
-TEST(StripIndexTest, SearchesGoInStripOrderThenListOrderAndStopWhenAsked) {
+TEST(StripIndexTest, ASearchGoesInStripOrderThenListOrder) {
     Axis axis(4);
     Item items[5] = {{0}, {1}, {2}, {3}, {4}};
     axis.Append(2, {&items[0], 0});
@@ -123,44 +123,10 @@ TEST(StripIndexTest, SearchesGoInStripOrderThenListOrderAndStopWhenAsked) {
     axis.Append(1, {&items[3], 0});
     axis.Append(3, {&items[4], 0});
 
-    std::vector<int> visited;
-    axis.Walk({1, 3}, [&visited](const ItemEntry& entry) {
-        visited.push_back(entry.object->id);
-        return entry.object->id != 2;
-    });
-    EXPECT_EQ(visited, (std::vector<int>{1, 3, 0, 2}));
-
     auto even = [](const ItemEntry& entry) { return entry.object->id % 2 == 0; };
     EXPECT_EQ(axis.FirstMatch({1, 3}, even), &items[0]);
     EXPECT_EQ(axis.FirstMatch({3, 3}, even), &items[4]);
     EXPECT_EQ(axis.FirstMatch({0, 0}, even), nullptr);
-}
-
-TEST(StripIndexTest, AWalkWhoseVisitsListMoreEntriesReadsNoFreedList) {
-    Axis axis(2);
-    std::vector<Item> items(64);
-    for (int i = 0; i < 64; ++i) {
-        items[static_cast<std::size_t>(i)].id = i;
-    }
-    axis.Append(0, {&items[0], 0});
-    axis.Append(0, {&items[63], 0});
-    std::vector<int> visited;
-    // Every visit of an item below 32 lists the next one in the walked strip, which moves the
-    // list to new storage again and again; the walk reads on from the new storage and meets the
-    // new entries.
-    axis.Walk({0, 1}, [&](const ItemEntry& entry) {
-        visited.push_back(entry.object->id);
-        if (entry.object->id < 32) {
-            axis.Append(0, {&items[static_cast<std::size_t>(entry.object->id + 1)], 0});
-        }
-        return true;
-    });
-    std::vector<int> expected{0, 63};
-    for (int id = 1; id <= 32; ++id) {
-        expected.push_back(id);
-    }
-    EXPECT_EQ(visited, expected);
-    EXPECT_EQ(axis[0].size(), 34u);
 }
 
 TEST(StripIndexTest, ASearchWalksXOnlyWhenItListsStrictlyFewer) {
