@@ -10,6 +10,11 @@ class FloatVector;
 // the writer, and until then each refuses with std::logic_error.
 class DXF_File {
 public:
+    DXF_File() = default;
+    virtual ~DXF_File() = default;
+    DXF_File(const DXF_File&) = delete;
+    DXF_File& operator=(const DXF_File&) = delete;
+
     // A circle of the centre and radius on the current layer.
     void PlotCircle(const FloatVector& centre, double radius);
     // The two lines of a cross mark (a hole position).
@@ -24,6 +29,7 @@ public:
     // One text entity: start point, height, rotation, mirrored (back-side labels), the text.
     void PlotText(const FloatVector& start, double height, double rotationDegrees, bool mirrored,
                   const char* text);
-    // The text and CR LF; throws WriteError when the write fails.
-    void WriteLine(const char* text);
+    // The text and CR LF; throws WriteError when the write fails. Virtual so that tests can record
+    // the lines.
+    virtual void WriteLine(const char* text);
 };
