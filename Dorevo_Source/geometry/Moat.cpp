@@ -200,34 +200,35 @@ std::size_t MoatArrow::FindEntryPoint(const Moat& moat) {
 // ---- Moat ----
 
 Moat::Moat(LayerPeg& start, double width, double spacing, CTavrinView* view)
-    : peg_(&start), width_(width), spacing_(spacing), testView_(view) {}
+    : start_(&start), peg_(&start), width_(width), spacing_(spacing), testView_(view) {}
 
 void Moat::MakeSmallMoat() {
-    const double distance = peg_->SpacingNeeded(spacing_, width_);
+    const double distance = start_->SpacingNeeded(spacing_, width_);
     for (int index = 0; index <= 8; ++index) {
         const int corner = index % 8;
-        Append(AnchoredVector(FloatVector(peg_->PegAt(corner, distance)), peg_, corner));
+        Append(AnchoredVector(FloatVector(start_->PegAt(corner, distance)), start_, corner));
     }
 }
 
 FloatVector Moat::WalkSeed() const {
     OpMoatReach reach(width_, spacing_);
-    if (PegWeb* web = peg_->GetLayerWeb()) {
+    if (PegWeb* web = start_->GetLayerWeb()) {
         web->ForAllPegs(reach);
     } else {
-        reach.Op(*peg_, nullptr);
+        reach.Op(*start_, nullptr);
     }
     // Octagon corners lie up to 1.09 times the clearance away; twice it is beyond every corner.
-    return FloatVector(reach.MinX() - 2.0 * reach.Reach() - 2.0, peg_->Y());
+    return FloatVector(reach.MinX() - 2.0 * reach.Reach() - 2.0, start_->Y());
 }
 
 void Moat::MakeLargeMoat() {
     contour_.clear();
+    peg_ = start_;
     // The walk's first direction runs from the seed to the start peg; a seed beyond the web's
     // reach gives a direction for a peg anywhere, and a lead-in that the contour crosses.
     point_ = WalkSeed();
     Append(AnchoredVector(point_));
-    Append(AnchoredVector(FloatVector(peg_->Pos())));
+    Append(AnchoredVector(FloatVector(start_->Pos())));
     steps_ = 0;
     corner_ = -1;
     do {

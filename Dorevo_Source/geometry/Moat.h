@@ -201,6 +201,9 @@ private:
     std::vector<AnchoredVector> contour_;
     FloatVector point_;
     int corner_ = -1;
+    // The peg the contour is built round; the walk starts there.
+    LayerPeg* start_;
+    // The peg the walk goes round.
     LayerPeg* peg_;
     double width_;
     double spacing_;

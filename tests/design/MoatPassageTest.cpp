@@ -314,4 +314,43 @@ TEST_F(MoatPassageTest, UndoingAnInstallLeavesTheEntryPegsOtherCopperPlanted) {
     DoOp::FlushAll();
 }
 
+// Keeps the fat lines drawn, in mils.
+class RecordingView : public viewtest::TestView {
+public:
+    void DrawFatLine(const Peg& a, const Peg& b, int width) override {
+        lines.push_back(std::to_string(a.X() / kMil) + "," + std::to_string(a.Y() / kMil) + "-" +
+                        std::to_string(b.X() / kMil) + "," + std::to_string(b.Y() / kMil) + " " +
+                        std::to_string(width / kMil));
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(MoatPassageTest, MoatsAndPassagesDrawALinePerLeg) {
+    PegWeb* path = Path("{ 0 0 W 10 S 8 1000 0 }");
+    LayerPeg anchor;
+    Moat moat(anchor, 10 * kMil, 8 * kMil);
+    SquareContour(moat, &anchor);
+    MoatPassage forward;
+    MoatPassage backward;
+    moat.MakeOverpath(*path->AnyTrace(), forward, backward);
+
+    RecordingView drawing;
+    moat.Draw(drawing);
+    EXPECT_EQ(drawing.lines,
+              (std::vector<std::string>{"300,-300-700,-300 10", "700,-300-700,300 10",
+                                        "700,300-300,300 10", "300,300-300,-300 10"}));
+    drawing.lines.clear();
+    forward.RelaxPath();
+    forward.Draw(drawing, 12 * kMil);
+    EXPECT_EQ(drawing.lines, (std::vector<std::string>{"0,0-300,-300 12", "300,-300-700,-300 12",
+                                                       "700,-300-1000,0 12"}));
+    drawing.lines.clear();
+    MoatPassage().Draw(drawing, 12 * kMil);
+    LayerPeg lone;
+    Moat(lone, 10 * kMil, 8 * kMil).Draw(drawing);
+    EXPECT_TRUE(drawing.lines.empty());
+    DoOp::FlushAll();
+}
+
 } // namespace
