@@ -2,6 +2,7 @@
 // making of the two detours.
 #include "geometry/Moat.h"
 
+#include "geometry/BigRect.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/MoatPassage.h"
@@ -64,14 +65,19 @@ bool InUnitRange(Wide numerator, Wide denominator) {
                            : (numerator <= 0 && numerator > denominator);
 }
 
-// The reach of the contour round a web: its leftmost peg and the largest clearance any of its
-// pegs asks for.
+// The reach of the contour round a web: the left edge of its copper and the largest clearance
+// any of its pegs asks for.
 class OpMoatReach : public PegOperation {
 public:
     OpMoatReach(double width, double spacing) : width_(width), spacing_(spacing) {}
 
     void Op(LayerPeg& peg, Trace*) override {
-        minX_ = std::min(minX_, static_cast<double>(peg.X()));
+        // A pad's own outline may reach farther than its clearance.
+        BigRect extent;
+        extent.left = extent.right = peg.X();
+        extent.bottom = extent.top = peg.Y();
+        peg.ExpandRect(extent);
+        minX_ = std::min(minX_, static_cast<double>(extent.left));
         reach_ = std::max(
             {reach_, peg.BareTraceSpacing(spacing_, width_), peg.BarePadSpacing(spacing_, width_)});
     }
