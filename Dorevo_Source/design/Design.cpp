@@ -79,3 +79,17 @@ void Design::ExtractSubDesign(const std::string&, std::list<int>&) {
 void Design::GatherNamedPins(const std::string&, const std::list<int>&, std::list<Pin*>&) {
     throw std::logic_error("Design::GatherNamedPins: the parts are not built yet");
 }
+
+int Design::PinID(const Pin&) const {
+    throw std::logic_error("Design::PinID: the design does not list its parts yet");
+}
+
+void Design::RemovePathSegment(Trace*) {
+    throw std::logic_error("Design::RemovePathSegment: the design does not keep its parts and "
+                           "paths yet");
+}
+
+void Design::RemoveEntirePath(Trace*) {
+    throw std::logic_error("Design::RemoveEntirePath: the design does not keep its parts and "
+                           "paths yet");
+}

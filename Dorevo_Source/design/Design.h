@@ -14,6 +14,7 @@ class LayerGroup;
 class LayerPeg;
 class PegWeb;
 class Pin;
+class Trace;
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
@@ -68,6 +69,18 @@ public:
     // sub-designs.
     void GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
                          std::list<Pin*>& pins);
+    // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
+    // at its point, else minus its place among the pins there in pin order. Throws
+    // std::logic_error until the design lists its parts.
+    int PinID(const Pin& pin) const;
+    // Deletes one trace, undoably: the pieces either side stay, an end left with no trace and no
+    // pin pad is discarded. Null is ignored. Throws std::logic_error until the design keeps its
+    // parts and paths.
+    void RemovePathSegment(Trace* trace);
+    // Deletes the whole chain through a trace, undoably, up to the pegs where other traces or a
+    // pin pad remain. Null is ignored. Throws std::logic_error until the design keeps its parts
+    // and paths.
+    void RemoveEntirePath(Trace* trace);
 
 private:
     LDocument* document_;

@@ -4,7 +4,9 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Trace.h"
+#include "parts/PinPeg.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,9 +57,18 @@ void OpWebCost::Op(LayerPeg& peg, Trace* arriving) {
 }
 
 void OpMarkPlaneConnections::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() != nullptr && peg.GetSignalWeb() != nullptr) {
-        throw std::logic_error("OpMarkPlaneConnections::Op: PinPeg::ConnectedToPlane comes with "
-                               "the pin pads");
+    const PinPeg* pad = peg.MyPinPeg();
+    SuperWeb* web = peg.GetSignalWeb();
+    if (pad == nullptr || web == nullptr || !pad->ConnectedToPlane()) {
+        return;
+    }
+    const int layer = peg.GetLayerID();
+    const bool known = planes_.contains(layer);
+    if (!web->GetMark() && known) {
+        web->SetMark(true);
+    } else if (web->GetMark() && !known) {
+        planes_.insert(layer);
+        newPlane_ = true;
     }
 }
 
@@ -68,9 +79,23 @@ OpGatherConnectedPins::OpGatherConnectedPins(std::set<Pin*>& pins, SuperWeb* sta
 }
 
 void OpGatherConnectedPins::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() != nullptr && peg.GetSignalWeb() != nullptr) {
-        throw std::logic_error("OpGatherConnectedPins::Op: PinPeg::ConnectedToPlane comes with "
-                               "the pin pads");
+    const PinPeg* pad = peg.MyPinPeg();
+    SuperWeb* web = peg.GetSignalWeb();
+    if (pad == nullptr || pad->MyPin() == nullptr || web == nullptr) {
+        return;
+    }
+    const int layer = peg.GetLayerID();
+    const bool tied = pad->ConnectedToPlane();
+    if (webs_.contains(web)) {
+        pins_->insert(pad->MyPin());
+        if (tied && !planes_.contains(layer)) {
+            planes_.insert(layer);
+            newPlane_ = true;
+        }
+    }
+    if (tied && planes_.contains(layer) && !webs_.contains(web)) {
+        webs_.insert(web);
+        newWeb_ = true;
     }
 }
 

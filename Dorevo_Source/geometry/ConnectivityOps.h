@@ -92,8 +92,7 @@ private:
 
 // One pass of marking nets through plane layers: a pin pad on a net, tied to its layer's plane,
 // marks its net when that plane already carries a marked net, and adds its plane to the set when
-// its net is marked (then NewPlane turns true and the caller runs another pass). A pin pad throws
-// std::logic_error until the pin pads know their plane connection.
+// its net is marked (then NewPlane turns true and the caller runs another pass).
 class OpMarkPlaneConnections : public PegOperation {
 public:
     void Op(LayerPeg& peg, Trace* arriving) override;
@@ -106,8 +105,7 @@ private:
 };
 
 // Collects into the caller's set the pins connected to a start group through copper and planes;
-// the caller repeats passes while NewPlane or NewWeb turns true. A pin pad throws
-// std::logic_error until the pin pads know their plane connection.
+// the caller repeats passes while NewPlane or NewWeb turns true.
 class OpGatherConnectedPins : public PegOperation {
 public:
     // `pins` is not owned and must outlive the walk; `start` may be null.
@@ -124,7 +122,7 @@ private:
     bool newWeb_ = false;
     std::set<int> planes_;
     std::set<SuperWeb*> webs_;
-    [[maybe_unused]] std::set<Pin*>* pins_;
+    std::set<Pin*>* pins_;
 };
 
 // Checks a part's own copper legs against its pins: SelfConnected turns false for a leg of width

@@ -9,6 +9,7 @@
 #include "geometry/TOpRoute.h"
 #include "geometry/Trace.h"
 #include "geometry/Utilities.h"
+#include "parts/PinPeg.h"
 #include "view/CTavrinView.h"
 
 #include <ostream>
@@ -224,31 +225,29 @@ void OpAreaSelectUnsupportedPegs::Op(LayerPeg& peg, Trace*) {
 }
 
 void OpReportPlaneChange::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() != nullptr) {
-        throw std::logic_error("OpReportPlaneChange::Op: PinPeg::ReportPlaneChange comes with the "
-                               "pin pads");
+    if (const PinPeg* pad = peg.MyPinPeg()) {
+        pad->ReportPlaneChange(*out_, offset_, design_);
     }
 }
 
 void OpReportPinPegChange::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() != nullptr) {
-        throw std::logic_error("OpReportPinPegChange::Op: PinPeg::Changed and ReportChange come "
-                               "with the pin pads");
+    const PinPeg* pad = peg.MyPinPeg();
+    if (pad != nullptr && pad->Changed()) {
+        pad->ReportChange(*out_, offset_, design_);
     }
 }
 
 void OpReportMaskPadChange::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() != nullptr) {
-        throw std::logic_error("OpReportMaskPadChange::Op: PinPeg::Changed and "
-                               "ReportMaskPadChange come with the pin pads");
+    const PinPeg* pad = peg.MyPinPeg();
+    if (pad != nullptr && pad->Changed()) {
+        pad->ReportMaskPadChange(*out_, offset_);
     }
 }
 
 void OpCheckThermal::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() == nullptr) {
-        return;
+    if (PinPeg* pad = peg.MyPinPeg()) {
+        pad->CheckThermal(*route_);
     }
-    throw std::logic_error("OpCheckThermal::Op: PinPeg::CheckThermal is not built yet");
 }
 
 bool OpCheckThermal::Break() {

@@ -341,8 +341,7 @@ private:
 
 // The pad change records of a design file, one visitor per record kind: every pin pad (plane
 // change), every changed pin pad (pad change, mask pad change) writes its record at the offset
-// (dots). Plain pegs write nothing; a pin pad throws std::logic_error until the pin pads write
-// their records.
+// (dots). Plain pegs write nothing.
 class OpReportPlaneChange : public PegOperation {
 public:
     OpReportPlaneChange(SaveStream& out, const Peg& offset, Design& design)
@@ -351,9 +350,9 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    [[maybe_unused]] SaveStream* out_;
-    [[maybe_unused]] Peg offset_;
-    [[maybe_unused]] Design* design_;
+    SaveStream* out_;
+    Peg offset_;
+    Design* design_;
 };
 
 class OpReportPinPegChange : public PegOperation {
@@ -364,9 +363,9 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    [[maybe_unused]] SaveStream* out_;
-    [[maybe_unused]] Peg offset_;
-    [[maybe_unused]] Design* design_;
+    SaveStream* out_;
+    Peg offset_;
+    Design* design_;
 };
 
 class OpReportMaskPadChange : public PegOperation {
@@ -376,8 +375,8 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    [[maybe_unused]] SaveStream* out_;
-    [[maybe_unused]] Peg offset_;
+    SaveStream* out_;
+    Peg offset_;
 };
 
 // Hands every pin pad of a walk to the interference check's thermal-spoke test; the check's stop
@@ -386,7 +385,6 @@ class OpCheckThermal : public PegOperation {
 public:
     explicit OpCheckThermal(TOpRoute& route) : route_(&route) {}
 
-    // Throws std::logic_error for a pin pad until the pin pads can check their spokes.
     void Op(LayerPeg& peg, Trace* arriving) override;
     bool Break() override;
 

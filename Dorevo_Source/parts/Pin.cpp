@@ -1,24 +1,53 @@
-// The members of Pin that the copper model calls; they come with the pins.
+// The members of Pin that the copper model and the pin pads call; they come with the pins.
 #include "parts/Pin.h"
 
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+[[noreturn]] void NotBuilt(const char* member) {
+    throw std::logic_error(std::string("Pin::") + member + ": the pins are not built yet");
+}
+
+} // namespace
 
 void Pin::Write(SaveStream&) const {
-    throw std::logic_error("Pin::Write: the pins are not built yet");
+    NotBuilt("Write");
 }
 
 bool Pin::operator<(const Pin&) const {
-    throw std::logic_error("Pin::operator<: the pins are not built yet");
+    NotBuilt("operator<");
 }
 
 PinPeg* Pin::AnyPeg() const {
-    throw std::logic_error("Pin::AnyPeg: the pins are not built yet");
+    NotBuilt("AnyPeg");
 }
 
 PinPeg* Pin::RatsPeg() const {
-    throw std::logic_error("Pin::RatsPeg: the pins are not built yet");
+    NotBuilt("RatsPeg");
 }
 
 PinPeg* Pin::PegOnLayer(const LayerReference&) const {
-    throw std::logic_error("Pin::PegOnLayer: the pins are not built yet");
+    NotBuilt("PegOnLayer");
+}
+
+PinPeg* Pin::PegBelow(const PinPeg*) const {
+    NotBuilt("PegBelow");
+}
+
+PinPeg* Pin::PegAbove(const PinPeg*) const {
+    NotBuilt("PegAbove");
+}
+
+void Pin::SetInPegArray(int, PinPeg*) {
+    NotBuilt("SetInPegArray");
+}
+
+int Pin::HoleSize() const {
+    NotBuilt("HoleSize");
+}
+
+Part* Pin::MyPart() const {
+    NotBuilt("MyPart");
 }

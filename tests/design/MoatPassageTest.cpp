@@ -4,6 +4,7 @@
 
 #include "geometry/Moat.h"
 #include "geometry/MoatPassage.h"
+#include "support/RecordingView.h"
 #include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -314,17 +315,22 @@ TEST_F(MoatPassageTest, UndoingAnInstallLeavesTheEntryPegsOtherCopperPlanted) {
     DoOp::FlushAll();
 }
 
-// Keeps the fat lines drawn, in mils.
-class RecordingView : public viewtest::TestView {
-public:
-    void DrawFatLine(const Peg& a, const Peg& b, int width) override {
-        lines.push_back(std::to_string(a.X() / kMil) + "," + std::to_string(a.Y() / kMil) + "-" +
-                        std::to_string(b.X() / kMil) + "," + std::to_string(b.Y() / kMil) + " " +
-                        std::to_string(width / kMil));
-    }
-
+// The fat lines a recording view was asked to draw.
+std::vector<std::string> FatLines(viewtest::RecordingView& drawing) {
     std::vector<std::string> lines;
-};
+    for (const std::string& call : drawing.Log()) {
+        if (call.rfind("DrawFatLine ", 0) == 0) {
+            lines.push_back(call);
+        }
+    }
+    drawing.ClearLog();
+    return lines;
+}
+
+std::string FatLine(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t widthMils) {
+    return calltest::Call("DrawFatLine", Peg(ax * kMil, ay * kMil), Peg(bx * kMil, by * kMil),
+                          widthMils * kMil);
+}
 
 TEST_F(MoatPassageTest, MoatsAndPassagesDrawALinePerLeg) {
     PegWeb* path = Path("{ 0 0 W 10 S 8 1000 0 }");
@@ -335,21 +341,21 @@ TEST_F(MoatPassageTest, MoatsAndPassagesDrawALinePerLeg) {
     MoatPassage backward;
     moat.MakeOverpath(*path->AnyTrace(), forward, backward);
 
-    RecordingView drawing;
+    viewtest::RecordingView drawing;
     moat.Draw(drawing);
-    EXPECT_EQ(drawing.lines,
-              (std::vector<std::string>{"300,-300-700,-300 10", "700,-300-700,300 10",
-                                        "700,300-300,300 10", "300,300-300,-300 10"}));
-    drawing.lines.clear();
+    EXPECT_EQ(FatLines(drawing), (std::vector<std::string>{FatLine(300, -300, 700, -300, 10),
+                                                           FatLine(700, -300, 700, 300, 10),
+                                                           FatLine(700, 300, 300, 300, 10),
+                                                           FatLine(300, 300, 300, -300, 10)}));
     forward.RelaxPath();
     forward.Draw(drawing, 12 * kMil);
-    EXPECT_EQ(drawing.lines, (std::vector<std::string>{"0,0-300,-300 12", "300,-300-700,-300 12",
-                                                       "700,-300-1000,0 12"}));
-    drawing.lines.clear();
+    EXPECT_EQ(FatLines(drawing), (std::vector<std::string>{FatLine(0, 0, 300, -300, 12),
+                                                           FatLine(300, -300, 700, -300, 12),
+                                                           FatLine(700, -300, 1000, 0, 12)}));
     MoatPassage().Draw(drawing, 12 * kMil);
     LayerPeg lone;
     Moat(lone, 10 * kMil, 8 * kMil).Draw(drawing);
-    EXPECT_TRUE(drawing.lines.empty());
+    EXPECT_TRUE(FatLines(drawing).empty());
     DoOp::FlushAll();
 }
 

@@ -2,9 +2,13 @@
 #include "support/CopperFixture.h"
 
 #include "geometry/ConnectivityOps.h"
+#include "geometry/SuperWeb.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -122,6 +126,119 @@ TEST_F(ConnectivityOpsTest, DumpDeletesFreeCopperAndClearsMarksNoLayerBacks) {
         EXPECT_FALSE(bc->Planted());
     }
     // The live counts of the fixture show that all five went.
+}
+
+// Free pads (all on layer 0) in the super webs of nets; their keys say whether they are tied.
+struct PlanePads {
+    PlanePads() {
+        for (SuperWeb* web : {&start, &other, &loose, &solid}) {
+            web->SetMark(false);
+        }
+        const std::vector<std::pair<PinPeg*, SuperWeb*>> pads = {{&tied, &start},
+                                                                 {&tiedOther, &other},
+                                                                 {&untied, &loose},
+                                                                 {&solidPad, &solid},
+                                                                 {&sameWeb, &start}};
+        for (const auto& [pad, web] : pads) {
+            pad->SetSignalWeb(web);
+        }
+        tied.SetSurround(0x177);
+        tiedOther.SetSurround(0x100);
+        untied.SetSurround(0x77);
+        solidPad.SetSurround(511);
+        pins = {{&tied, &tiedPin},
+                {&tiedOther, &tiedOtherPin},
+                {&untied, &untiedPin},
+                {&solidPad, &solidPin},
+                {&sameWeb, &sameWebPin}};
+        for (const auto& [pad, pin] : pins) {
+            pad->SetPin(pin);
+        }
+    }
+    ~PlanePads() {
+        for (const auto& [pad, pin] : pins) {
+            pad->SetPin(nullptr);
+        }
+    }
+    // Every pad once, the tied pad of the start web first.
+    void Pass(PegOperation& op) {
+        for (PinPeg* pad : {&tied, &tiedOther, &untied, &solidPad, &sameWeb}) {
+            op.Op(*pad, nullptr);
+        }
+    }
+
+    SuperWeb start{nullptr};
+    SuperWeb other{nullptr};
+    SuperWeb loose{nullptr};
+    SuperWeb solid{nullptr};
+    PinPeg tied;
+    PinPeg tiedOther;
+    PinPeg untied;
+    PinPeg solidPad;
+    PinPeg sameWeb;
+    Pin tiedPin;
+    Pin tiedOtherPin;
+    Pin untiedPin;
+    Pin solidPin;
+    Pin sameWebPin;
+    std::vector<std::pair<PinPeg*, Pin*>> pins;
+};
+
+TEST_F(ConnectivityOpsTest, MarkPlaneConnectionsSpreadsMarksOnlyThroughTiedPads) {
+    PlanePads pads;
+    pads.start.SetMark(true);
+    OpMarkPlaneConnections mark;
+    // The first pass learns the plane from the marked net's tied pad, and marks the other tied
+    // net met after it; pads not tied (key without 0x100, or solid 511) pass nothing on.
+    pads.Pass(mark);
+    EXPECT_TRUE(mark.NewPlane());
+    EXPECT_TRUE(pads.other.GetMark());
+    EXPECT_FALSE(pads.loose.GetMark());
+    EXPECT_FALSE(pads.solid.GetMark());
+
+    // A second pass finds no new plane.
+    mark.SetNewPlane(false);
+    pads.Pass(mark);
+    EXPECT_FALSE(mark.NewPlane());
+    EXPECT_FALSE(pads.loose.GetMark());
+
+    // Without a marked net nothing spreads; a pad in no net is passed over.
+    PlanePads unmarked;
+    PinPeg noNet;
+    noNet.SetSurround(0x177);
+    OpMarkPlaneConnections idle;
+    idle.Op(noNet, nullptr);
+    unmarked.Pass(idle);
+    EXPECT_FALSE(idle.NewPlane());
+    EXPECT_FALSE(unmarked.other.GetMark());
+}
+
+TEST_F(ConnectivityOpsTest, GatherConnectedPinsFollowsPlanesOnlyThroughTiedPads) {
+    PlanePads pads;
+    std::set<Pin*> pins;
+    OpGatherConnectedPins gather(pins, &pads.start);
+    pads.Pass(gather);
+    EXPECT_TRUE(gather.NewPlane());
+    EXPECT_TRUE(gather.NewWeb());
+    EXPECT_EQ(pins, (std::set<Pin*>{&pads.tiedPin, &pads.sameWebPin}));
+
+    // The web reached through the plane gives its pins in the next pass; the untied and solid
+    // pads' nets never join.
+    gather.SetNewPlane(false);
+    gather.SetNewWeb(false);
+    pads.Pass(gather);
+    EXPECT_FALSE(gather.NewPlane() || gather.NewWeb());
+    EXPECT_EQ(pins, (std::set<Pin*>{&pads.tiedPin, &pads.sameWebPin, &pads.tiedOtherPin}));
+
+    // A pad without a pin gives nothing.
+    PinPeg pinless;
+    pinless.SetSignalWeb(&pads.start);
+    pinless.SetSurround(0x177);
+    std::set<Pin*> none;
+    OpGatherConnectedPins alone(none, &pads.start);
+    alone.Op(pinless, nullptr);
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(alone.NewPlane());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "geometry/Moat.h"
 #include "geometry/SuperWeb.h"
 #include "output/DXF_File.h"
+#include "support/RecordingWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,15 @@ constexpr int32_t kMil = 2540;
 
 class MoatTest : public CopperTest {};
 
-// Keeps the lines written instead of writing them.
-class RecordingDXF : public DXF_File {
-public:
-    void WriteLine(const char* text) override { lines.emplace_back(text); }
+// The lines written to a recording writer, without the member's name.
+std::vector<std::string> LinesOf(const calltest::RecordingDXF_File& out) {
     std::vector<std::string> lines;
-};
+    for (const std::string& call : out.calls) {
+        EXPECT_EQ(call.rfind("WriteLine ", 0), 0u) << call;
+        lines.push_back(call.substr(std::string("WriteLine ").size()));
+    }
+    return lines;
+}
 
 Peg Mils(double x, double y) {
     return Peg(static_cast<int32_t>(std::lround(x * kMil)),
@@ -341,16 +345,16 @@ TEST_F(MoatTest, ScamLinesAreInMicrometresAndSkipLinesOfNoLength) {
         for (const Peg& point : {Peg(-150, 150), Peg(150, 150), Peg(199, 150), Peg(199, -250)}) {
             moat.Append(AnchoredVector(FloatVector(point)));
         }
-        RecordingDXF out;
+        calltest::RecordingDXF_File out;
         moat.WriteSCAM(out, testCase.mirror, 500, 1000);
-        EXPECT_EQ(out.lines, testCase.lines);
+        EXPECT_EQ(LinesOf(out), testCase.lines);
     }
     LayerPeg peg;
     Moat single(peg, 500, 0);
     single.Append(AnchoredVector(FloatVector(100, 100)));
-    RecordingDXF out;
+    calltest::RecordingDXF_File out;
     single.WriteSCAM(out, false, 500, 0);
-    EXPECT_TRUE(out.lines.empty());
+    EXPECT_TRUE(out.calls.empty());
 }
 
 TEST_F(MoatTest, AWebOnANetWritesItsMillingContourAndFreeCopperNone) {
@@ -362,14 +366,15 @@ TEST_F(MoatTest, AWebOnANetWritesItsMillingContourAndFreeCopperNone) {
     onNet->FirstPeg()->SetSignalWeb(&net);
     padOnNet->FirstPeg()->SetSignalWeb(&net);
 
-    RecordingDXF out;
+    calltest::RecordingDXF_File out;
     free->WriteSCAM(out, 6 * kMil, false, 0);
-    EXPECT_TRUE(out.lines.empty());
+    EXPECT_TRUE(out.calls.empty());
 
     for (PegWeb* web : {onNet, padOnNet}) {
-        out.lines.clear();
+        out.calls.clear();
         web->WriteSCAM(out, 6 * kMil, false, 0);
-        ASSERT_GE(out.lines.size(), 8u);
+        const std::vector<std::string> lines = LinesOf(out);
+        ASSERT_GE(lines.size(), 8u);
         // Closed: each line starts where the last ended, the last ends where the first began.
         auto fields = [](const std::string& line) {
             std::vector<std::string> parts;
@@ -381,13 +386,13 @@ TEST_F(MoatTest, AWebOnANetWritesItsMillingContourAndFreeCopperNone) {
             parts.push_back(line.substr(start));
             return parts;
         };
-        for (std::size_t index = 0; index < out.lines.size(); ++index) {
-            const auto here = fields(out.lines[index]);
-            const auto next = fields(out.lines[(index + 1) % out.lines.size()]);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const auto here = fields(lines[index]);
+            const auto next = fields(lines[(index + 1) % lines.size()]);
             ASSERT_EQ(here.size(), 6u);
             EXPECT_EQ(here[4], "1");
             EXPECT_EQ(here[5], "152"); // 6 mil in micrometres, truncated
-            EXPECT_EQ(here[2] + "," + here[3], next[0] + "," + next[1]) << out.lines[index];
+            EXPECT_EQ(here[2] + "," + here[3], next[0] + "," + next[1]) << lines[index];
         }
     }
     onNet->FirstPeg()->SetSignalWeb(nullptr);

@@ -6,12 +6,14 @@
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
+#include "parts/PinPeg.h"
 
 #include "support/PadFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -551,6 +553,41 @@ TEST_F(PadTypeFamilyTest, TagsPastZ) {
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->PtConnected()->Width(), (50 + index) * kMil);
     }
+}
+
+TEST_F(PadTypeFamilyTest, PinPadsGetTagsInOrderOncePerPair) {
+    const PadType* circle = PadType::BuildPad('C', 60 * kMil, 60 * kMil, 0, 0);
+    const PadType* oval = PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 0);
+    auto pad = [](const PadType* isolated, const PadType* connected) {
+        auto made = std::make_unique<PinPeg>();
+        made->SetIsolatedPadType(isolated);
+        made->SetConnectedPadType(connected);
+        return made;
+    };
+    const auto round = pad(circle, circle);
+    const auto mixed = pad(circle, oval);
+    const auto roundAgain = pad(circle, circle);
+    const auto swapped = pad(oval, circle);
+    const auto unknown = pad(oval, oval);
+    // The plane pad plays no part in the pair.
+    roundAgain->SetPlanePadType(oval);
+
+    PadTypeFamilyContainer container;
+    for (const auto& each : {round.get(), mixed.get(), roundAgain.get(), swapped.get()}) {
+        container.AddPadTypeFamily(*each);
+    }
+    EXPECT_EQ(container.Tag(round.get()), "A");
+    EXPECT_EQ(container.Tag(roundAgain.get()), "A");
+    EXPECT_EQ(container.Tag(mixed.get()), "B");
+    EXPECT_EQ(container.Tag(swapped.get()), "C");
+    EXPECT_EQ(container.Tag(unknown.get()), "error");
+    EXPECT_EQ(container.Tag(nullptr), "0");
+
+    StringSave out;
+    container.WritePadTypes(out);
+    EXPECT_EQ(out.Text(), "Pad A { Circle 60 }\n"
+                          "Pad B { Connected Oval 80 40 Isolated Circle 60 }\n"
+                          "Pad C { Connected Circle 60 Isolated Oval 80 40 }\n");
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// The edit records of parts, pins and their pads.
+#include "design/PartRecords.h"
+
+#include "parts/PinPeg.h"
+
+#include <iostream>
+
+// ---- Pin pads ----
+
+KeptPinPeg OpChangePinPeg::Read(PinPeg* pad) {
+    return {pad,
+            pad->IsolatedPadType(),
+            pad->ConnectedPadType(),
+            pad->PlanePadType(),
+            pad->SurroundKey(),
+            pad->Changed()};
+}
+
+void OpChangePinPeg::Do(PinPeg* pad, const PadType* isolated, const PadType* connected,
+                        const PadType* plane, int surroundKey, bool changed) {
+    if (pad == nullptr) {
+        return;
+    }
+    const KeptPinPeg old = Read(pad);
+    bool anyChange = false;
+    if ((isolated != nullptr || plane == nullptr) && isolated != old.isolated) {
+        pad->SetIsolatedPadType(isolated);
+        anyChange = true;
+    }
+    if ((connected != nullptr || plane == nullptr) && connected != old.connected) {
+        pad->SetConnectedPadType(connected);
+        anyChange = true;
+    }
+    if (plane != nullptr) {
+        if (plane != old.plane) {
+            pad->SetPlanePadType(plane);
+            anyChange = true;
+        }
+        if (surroundKey != old.surroundKey) {
+            pad->SetSurround(surroundKey);
+            anyChange = true;
+        }
+    }
+    if (!anyChange) {
+        return;
+    }
+    // The change is made already: the record only keeps what it replaced.
+    File(old, [](KeptPinPeg&) {});
+    pad->SetChanged(changed);
+}
+
+// Not Do with the kept values: Do reads a null plane type as "none given", and would leave the
+// plane pad that the change gave a pad which had none.
+void OpChangePinPeg::Undo() {
+    const KeptPinPeg restored = kept_;
+    File(Read(restored.pad), [&restored](KeptPinPeg& replaced) {
+        PinPeg* pad = restored.pad;
+        pad->SetIsolatedPadType(restored.isolated);
+        pad->SetConnectedPadType(restored.connected);
+        pad->SetPlanePadType(restored.plane);
+        if (restored.surroundKey != replaced.surroundKey) {
+            pad->SetSurround(restored.surroundKey);
+        }
+        pad->SetChanged(restored.changed);
+    });
+}
+
+void OpChangePinPeg::DebugInfo() const {
+    std::cout << "Change PinPeg\n";
+}

@@ -1,0 +1,48 @@
+// The edit records of parts, pins and their pads: undoable changes filed in the undo log, in the
+// shape of the copper records (CopperRecords.h).
+#pragma once
+
+#include "design/CopperRecords.h"
+
+#include <vector>
+
+class PadType;
+class PinPeg;
+
+// ---- Pin pads ----
+
+// The shapes, key and changed flag of a pin pad.
+struct KeptPinPeg {
+    PinPeg* pad;
+    const PadType* isolated;
+    const PadType* connected;
+    const PadType* plane;
+    int surroundKey;
+    bool changed;
+
+    bool Empty() const { return pad == nullptr; }
+    std::vector<const void*> Objects() const { return {pad}; }
+};
+
+// Changes a pin pad's shapes and surround key. Filed after the change, keeping the values it
+// replaced; undoing puts those back exactly, null shapes included, and keeps the values it
+// replaced in turn for redo.
+class OpChangePinPeg : public CopperRecord<OpChangePinPeg, KeptPinPeg> {
+public:
+    // With a plane pad type: the plane type and the key are set, and the isolated and connected
+    // types when given (null leaves one unchanged). Without one: the isolated and connected types
+    // are set as given, null included, and the plane type and key are left alone. Files nothing
+    // and leaves the changed flag alone when nothing differs; else the pad's changed flag becomes
+    // `changed`. Nothing for a null pad.
+    static void Do(PinPeg* pad, const PadType* isolated, const PadType* connected,
+                   const PadType* plane, int surroundKey, bool changed);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+
+    // The pad's values now.
+    static KeptPinPeg Read(PinPeg* pad);
+};
