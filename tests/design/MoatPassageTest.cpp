@@ -1,5 +1,6 @@
 // Tests of the detours round a moat: their paths along the contour, tightening, scoring, sorting,
 // and installing them through the undo log.
+#include "support/PadFixture.h"
 #include "support/RecordFixture.h"
 
 #include "geometry/Moat.h"
@@ -161,6 +162,43 @@ TEST_F(MoatPassageTest, APassageWithoutPathSortsLastWhateverTheScores) {
     EXPECT_EQ(passages[2]().Size(), 0u);
     EXPECT_FALSE(MoatPassagePtr(none) < MoatPassagePtr(none));
     DoOp::FlushAll();
+}
+
+TEST_F(MoatPassageTest, APinPadInsideTheMoatGivesNoPassage) {
+    struct Case {
+        const char* name;
+        bool padFirst; // the pad is the offending trace's first peg (the entry side)
+    };
+    const Case cases[] = {{"on the entry side", true}, {"on the exit side", false}};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        DumpPadsAtEnd dumpPads;
+        BoardPads pads(*board);
+        PegWeb* obstacle = Path("{ 1000 1000 }");
+        // The pad lies 5 mils from the obstacle, well inside its 13 mil octagon.
+        PinPeg* pad = pads.Add(0, 995, 1000, nullptr, nullptr);
+        // The pad is a bend of the path: only its being a pad stops the backing out.
+        Trace* offending = nullptr;
+        if (testCase.padFirst) {
+            offending = pad->TraceConnecting(pads.Join(pad, 2000, 1000, 10));
+        } else {
+            LayerPeg* start = board->Web("{ 2000 1000 }")->FirstPeg();
+            offending = start->JoinPeg(pad);
+        }
+        pads.Join(pad, 0, 1000, 10);
+        ASSERT_NE(offending, nullptr);
+        ASSERT_EQ(pad->TraceCount(), 2);
+        ASSERT_EQ(offending->Peg1() == pad, testCase.padFirst);
+        Moat moat(*obstacle->FirstPeg(), 10 * kMil, 8 * kMil);
+        moat.MakeSmallMoat();
+        ASSERT_TRUE(moat.ContainsPoint(pad->Pos()));
+        MoatPassage forward;
+        MoatPassage backward;
+        moat.MakeOverpath(*offending, forward, backward);
+        EXPECT_EQ(forward.Size(), 0u);
+        EXPECT_EQ(backward.Size(), 0u);
+        DoOp::FlushAll();
+    }
 }
 
 // A path through an obstacle peg at (1000, 1000) mils; the two detours round its octagon.
