@@ -88,30 +88,6 @@ int32_t ClampToDots(int64_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-template <typename Strips> std::size_t CountOver(const Strips& strips, int low, int high) {
-    std::size_t count = 0;
-    for (int strip = low; strip <= high; ++strip) {
-        count += strips[static_cast<std::size_t>(strip)].size();
-    }
-    return count;
-}
-
-template <typename Entry, typename Object>
-int Occurrences(const std::vector<Entry>& list, Object* Entry::*member, const Object* object) {
-    return static_cast<int>(std::count_if(
-        list.begin(), list.end(), [&](const Entry& entry) { return entry.*member == object; }));
-}
-
-template <typename Entry, typename Object>
-std::vector<Object*> ObjectsOf(const std::vector<Entry>& list, Object* Entry::*member) {
-    std::vector<Object*> objects;
-    objects.reserve(list.size());
-    for (const Entry& entry : list) {
-        objects.push_back(entry.*member);
-    }
-    return objects;
-}
-
 [[noreturn]] void NotBuilt(const char* member, const char* missing) {
     throw std::logic_error(std::string("Layer::") + member + ": " + missing);
 }
@@ -120,9 +96,8 @@ std::vector<Object*> ObjectsOf(const std::vector<Entry>& list, Object* Entry::*m
 
 Layer::Layer(int id, Design& design)
     : design_(&design), id_(id), annularRing_(kTwentyMils), voidRing_(kTwentyMils),
-      surroundWidth_(kTenMils) {
-    MakeStrips(kInitialStrips, kInitialStrips);
-}
+      surroundWidth_(kTenMils), pegs_(kInitialStrips, kInitialStrips),
+      traces_(kInitialStrips, kInitialStrips) {}
 
 Layer::~Layer() = default;
 
@@ -168,38 +143,6 @@ void Layer::SetSignalPlane(bool plane) {
 
 // ---- Strip arithmetic ----
 
-int Layer::StripOf(int32_t c, int count) {
-    return std::clamp(c / kStripWidth, 0, count - 1);
-}
-
-void Layer::NearStrips(int32_t c, int count, int& low, int& high) {
-    const int strip = c / kStripWidth;
-    // The remainder has the sign of c, so a negative coordinate always looks downwards, where
-    // clipping keeps strip 0.
-    const int32_t remainder = c - strip * kStripWidth;
-    if (remainder >= kHalfStrip) {
-        low = strip;
-        high = strip + 1;
-    } else {
-        low = strip - 1;
-        high = strip;
-    }
-    low = std::clamp(low, 0, count - 1);
-    high = std::clamp(high, 0, count - 1);
-}
-
-int Layer::MinIndex(int32_t c, int count) {
-    const int strip = c / kStripWidth;
-    const int32_t remainder = c - strip * kStripWidth;
-    return std::clamp(remainder < kHalfStrip ? strip - 1 : strip, 0, count - 1);
-}
-
-int Layer::MaxIndex(int32_t c, int count) {
-    const int strip = c / kStripWidth;
-    const int32_t remainder = c - strip * kStripWidth;
-    return std::clamp(remainder > kHalfStrip ? strip + 1 : strip, 0, count - 1);
-}
-
 void Layer::ClipX(int& strip) const {
     strip = std::clamp(strip, 0, XStrips() - 1);
 }
@@ -209,35 +152,39 @@ void Layer::ClipY(int& strip) const {
 }
 
 int Layer::StripX(int32_t x) const {
-    return StripOf(x, XStrips());
+    return pegs_.X().StripOf(x);
 }
 
 int Layer::StripY(int32_t y) const {
-    return StripOf(y, YStrips());
+    return pegs_.Y().StripOf(y);
 }
 
 void Layer::FindXRange(const Peg& point, int& low, int& high) const {
-    NearStrips(point.X(), XStrips(), low, high);
+    const StripRange range = pegs_.X().NearStrips(point.X());
+    low = range.low;
+    high = range.high;
 }
 
 void Layer::FindYRange(const Peg& point, int& low, int& high) const {
-    NearStrips(point.Y(), YStrips(), low, high);
+    const StripRange range = pegs_.Y().NearStrips(point.Y());
+    low = range.low;
+    high = range.high;
 }
 
 int Layer::MinIndexX(int32_t c) const {
-    return MinIndex(c, XStrips());
+    return pegs_.X().MinIndex(c);
 }
 
 int Layer::MinIndexY(int32_t c) const {
-    return MinIndex(c, YStrips());
+    return pegs_.Y().MinIndex(c);
 }
 
 int Layer::MaxIndexX(int32_t c) const {
-    return MaxIndex(c, XStrips());
+    return pegs_.X().MaxIndex(c);
 }
 
 int Layer::MaxIndexY(int32_t c) const {
-    return MaxIndex(c, YStrips());
+    return pegs_.Y().MaxIndex(c);
 }
 
 bool Layer::ListedByX(const Trace& trace) const {
@@ -246,45 +193,41 @@ bool Layer::ListedByX(const Trace& trace) const {
     return spanX <= spanY;
 }
 
-Layer::TraceStrips& Layer::TraceAxis(const Trace& trace, int& low, int& high) {
-    const TraceStrips& axis = std::as_const(*this).TraceAxis(trace, low, high);
-    return const_cast<TraceStrips&>(axis);
+Layer::TraceAxis& Layer::AxisOf(const Trace& trace, StripRange& span) {
+    const TraceAxis& axis = std::as_const(*this).AxisOf(trace, span);
+    return const_cast<TraceAxis&>(axis);
 }
 
-const Layer::TraceStrips& Layer::TraceAxis(const Trace& trace, int& low, int& high) const {
+const Layer::TraceAxis& Layer::AxisOf(const Trace& trace, StripRange& span) const {
     if (ListedByX(trace)) {
-        low = StripX(trace.MinX());
-        high = StripX(trace.MaxX());
-        return traceListX_;
+        span = traces_.X().Span(trace.MinX(), trace.MaxX());
+        return traces_.X();
     }
-    low = StripY(trace.MinY());
-    high = StripY(trace.MaxY());
-    return traceListY_;
+    span = traces_.Y().Span(trace.MinY(), trace.MaxY());
+    return traces_.Y();
 }
 
 void Layer::MakeStrips(int xStrips, int yStrips) {
-    pegListX_.assign(static_cast<std::size_t>(xStrips), {});
-    traceListX_.assign(static_cast<std::size_t>(xStrips), {});
-    pegListY_.assign(static_cast<std::size_t>(yStrips), {});
-    traceListY_.assign(static_cast<std::size_t>(yStrips), {});
+    pegs_.Reset(xStrips, yStrips);
+    traces_.Reset(xStrips, yStrips);
 }
 
 // ---- The strip lists ----
 
 std::vector<LayerPeg*> Layer::PegListX(int strip) const {
-    return ObjectsOf(pegListX_.at(static_cast<std::size_t>(strip)), &PegEntry::peg);
+    return pegs_.X().ObjectsIn(strip);
 }
 
 std::vector<LayerPeg*> Layer::PegListY(int strip) const {
-    return ObjectsOf(pegListY_.at(static_cast<std::size_t>(strip)), &PegEntry::peg);
+    return pegs_.Y().ObjectsIn(strip);
 }
 
 std::vector<Trace*> Layer::TraceListX(int strip) const {
-    return ObjectsOf(traceListX_.at(static_cast<std::size_t>(strip)), &TraceEntry::trace);
+    return traces_.X().ObjectsIn(strip);
 }
 
 std::vector<Trace*> Layer::TraceListY(int strip) const {
-    return ObjectsOf(traceListY_.at(static_cast<std::size_t>(strip)), &TraceEntry::trace);
+    return traces_.Y().ObjectsIn(strip);
 }
 
 // ---- Planting ----
@@ -294,8 +237,8 @@ void Layer::PlantPeg(LayerPeg& peg) {
         return;
     }
     const PegEntry entry{&peg, peg.X(), peg.Y()};
-    pegListX_[static_cast<std::size_t>(StripX(peg.X()))].push_back(entry);
-    pegListY_[static_cast<std::size_t>(StripY(peg.Y()))].push_back(entry);
+    pegs_.X().Append(StripX(peg.X()), entry);
+    pegs_.Y().Append(StripY(peg.Y()), entry);
     peg.SetPlanted(true);
     design_->SetDirty(true);
 }
@@ -304,9 +247,8 @@ void Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
         return;
     }
-    auto isPeg = [&peg](const PegEntry& entry) { return entry.peg == &peg; };
-    std::erase_if(pegListX_[static_cast<std::size_t>(StripX(peg.X()))], isPeg);
-    std::erase_if(pegListY_[static_cast<std::size_t>(StripY(peg.Y()))], isPeg);
+    pegs_.X().Remove(StripX(peg.X()), &peg);
+    pegs_.Y().Remove(StripY(peg.Y()), &peg);
     peg.SetPlanted(false);
     design_->SetDirty(true);
 }
@@ -321,16 +263,14 @@ void Layer::PlantTrace(Trace& trace) {
     }
     const Bounds bounds = BoundsOf(trace);
     const TraceEntry entry{&trace, bounds.minX, bounds.maxX, bounds.minY, bounds.maxY};
-    int low = 0;
-    int high = 0;
-    TraceStrips& axis = TraceAxis(trace, low, high);
-    for (int strip = low; strip <= high; ++strip) {
-        std::vector<TraceEntry>& list = axis[static_cast<std::size_t>(strip)];
-        const bool listedAlready = Occurrences(list, &TraceEntry::trace, &trace) != 0;
+    StripRange span{};
+    TraceAxis& axis = AxisOf(trace, span);
+    for (int strip = span.low; strip <= span.high; ++strip) {
+        const bool listedAlready = axis.Occurrences(strip, &trace) != 0;
         assert(!listedAlready && "an unplanted trace stands in a strip list");
         // Without assertions the index at least keeps one entry per strip.
         if (!listedAlready) {
-            list.push_back(entry);
+            axis.Append(strip, entry);
         }
     }
     trace.SetPlanted(true);
@@ -343,13 +283,10 @@ void Layer::UnplantTrace(Trace& trace) {
     }
     assert(HasBothEnds(&trace) && "a planted trace keeps both ends");
     if (HasBothEnds(&trace)) {
-        int low = 0;
-        int high = 0;
-        TraceStrips& axis = TraceAxis(trace, low, high);
-        for (int strip = low; strip <= high; ++strip) {
-            [[maybe_unused]] const std::size_t removed =
-                std::erase_if(axis[static_cast<std::size_t>(strip)],
-                              [&trace](const TraceEntry& entry) { return entry.trace == &trace; });
+        StripRange span{};
+        TraceAxis& axis = AxisOf(trace, span);
+        for (int strip = span.low; strip <= span.high; ++strip) {
+            [[maybe_unused]] const std::size_t removed = axis.Remove(strip, &trace);
             assert(removed > 0 && "a planted trace stands in every strip list of its span");
         }
     }
@@ -358,21 +295,18 @@ void Layer::UnplantTrace(Trace& trace) {
 }
 
 bool Layer::IsPlanted(const LayerPeg& peg) const {
-    return Occurrences(pegListX_[static_cast<std::size_t>(StripX(peg.X()))], &PegEntry::peg,
-                       &peg) == 1 &&
-           Occurrences(pegListY_[static_cast<std::size_t>(StripY(peg.Y()))], &PegEntry::peg,
-                       &peg) == 1;
+    return pegs_.X().Occurrences(StripX(peg.X()), &peg) == 1 &&
+           pegs_.Y().Occurrences(StripY(peg.Y()), &peg) == 1;
 }
 
 bool Layer::IsPlanted(const Trace& trace) const {
     if (!HasBothEnds(&trace)) {
         return false;
     }
-    int low = 0;
-    int high = 0;
-    const TraceStrips& axis = TraceAxis(trace, low, high);
-    for (int strip = low; strip <= high; ++strip) {
-        if (Occurrences(axis[static_cast<std::size_t>(strip)], &TraceEntry::trace, &trace) != 1) {
+    StripRange span{};
+    const TraceAxis& axis = AxisOf(trace, span);
+    for (int strip = span.low; strip <= span.high; ++strip) {
+        if (axis.Occurrences(strip, &trace) != 1) {
             return false;
         }
     }
@@ -382,28 +316,24 @@ bool Layer::IsPlanted(const Trace& trace) const {
 // ---- Neighbourhood queries ----
 
 void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
-    int xLow = 0;
-    int xHigh = 0;
-    FindXRange(point, xLow, xHigh);
-    const std::size_t countX = CountOver(pegListX_, xLow, xHigh);
+    const StripRange xRange = pegs_.X().NearStrips(point.X());
+    const std::size_t countX = pegs_.X().CountOver(xRange);
     if (countX == 0) {
         return;
     }
-    int yLow = 0;
-    int yHigh = 0;
-    FindYRange(point, yLow, yHigh);
-    const std::size_t countY = CountOver(pegListY_, yLow, yHigh);
+    const StripRange yRange = pegs_.Y().NearStrips(point.Y());
+    const std::size_t countY = pegs_.Y().CountOver(yRange);
     if (countY == 0) {
         return;
     }
     // Walk the axis holding fewer pegs near the point; the other coordinate is then filtered to
-    // less than one strip away.
+    // less than one strip away. The loop is written out: this is the hottest search of the
+    // program, and a walk handed a visiting lambda measured slower.
     const bool walkX = countY > countX;
-    const PegStrips& strips = walkX ? pegListX_ : pegListY_;
-    const int low = walkX ? xLow : yLow;
-    const int high = walkX ? xHigh : yHigh;
-    for (int strip = low; strip <= high; ++strip) {
-        const std::vector<PegEntry>& list = strips[static_cast<std::size_t>(strip)];
+    const StripAxis<PegEntry>& axis = walkX ? pegs_.X() : pegs_.Y();
+    const StripRange range = walkX ? xRange : yRange;
+    for (int strip = range.low; strip <= range.high; ++strip) {
+        const std::vector<PegEntry>& list = axis[strip];
         // By index: a visitor that edits the copper must not leave this walk reading freed
         // iterator state.
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -413,7 +343,7 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
             if (std::llabs(across) >= kStripWidth) {
                 continue;
             }
-            op.Op(*entry.peg, nullptr);
+            op.Op(*entry.object, nullptr);
             if (op.Break()) {
                 return;
             }
@@ -422,61 +352,44 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
 }
 
 void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
-    auto walk = [&op](std::vector<TraceEntry>& list) {
-        std::vector<const Trace*> stale;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Trace* trace = list[i].trace;
-            if (!HasBothEnds(trace)) {
-                stale.push_back(trace);
-                continue;
+    auto walk = [&op](TraceAxis& axis, StripRange range) {
+        for (int strip = range.low; strip <= range.high; ++strip) {
+            std::vector<TraceEntry>& list = axis[strip];
+            std::vector<const Trace*> stale;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                Trace* trace = list[i].object;
+                if (!HasBothEnds(trace)) {
+                    stale.push_back(trace);
+                    continue;
+                }
+                op.Op(*trace);
             }
-            op.Op(*trace);
-        }
-        for (const Trace* entry : stale) {
-            std::erase_if(list,
-                          [entry](const TraceEntry& listed) { return listed.trace == entry; });
+            for (const Trace* entry : stale) {
+                axis.Remove(strip, entry);
+            }
         }
     };
-    int low = 0;
-    int high = 0;
-    FindXRange(point, low, high);
-    for (int strip = low; strip <= high; ++strip) {
-        walk(traceListX_[static_cast<std::size_t>(strip)]);
-    }
-    FindYRange(point, low, high);
-    for (int strip = low; strip <= high; ++strip) {
-        walk(traceListY_[static_cast<std::size_t>(strip)]);
-    }
+    walk(traces_.X(), traces_.X().NearStrips(point.X()));
+    walk(traces_.Y(), traces_.Y().NearStrips(point.Y()));
 }
 
 Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
     if (web == nullptr) {
         web = peg.GetLayerWeb();
     }
-    auto search = [&peg, web](const TraceStrips& strips, int low, int high) -> Trace* {
-        for (int strip = low; strip <= high; ++strip) {
-            for (const TraceEntry& entry : strips[static_cast<std::size_t>(strip)]) {
-                Trace* trace = entry.trace;
-                const Bounds bounds{entry.minX, entry.maxX, entry.minY, entry.maxY};
-                if (OutOfReach(peg, peg.X(), peg.Y(), *trace, bounds) || !HasBothEnds(trace)) {
-                    continue;
-                }
-                const PegWeb* traceWeb = trace->Peg1()->GetLayerWeb();
-                if (traceWeb != web && !IsFlood(traceWeb) && peg.Interferes(*trace)) {
-                    return trace;
-                }
-            }
+    auto interferes = [&peg, web](const TraceEntry& entry) {
+        const Trace* trace = entry.object;
+        const Bounds bounds{entry.minX, entry.maxX, entry.minY, entry.maxY};
+        if (OutOfReach(peg, peg.X(), peg.Y(), *trace, bounds) || !HasBothEnds(trace)) {
+            return false;
         }
-        return nullptr;
+        const PegWeb* traceWeb = trace->Peg1()->GetLayerWeb();
+        return traceWeb != web && !IsFlood(traceWeb) && peg.Interferes(*trace);
     };
-    int low = 0;
-    int high = 0;
-    FindXRange(peg, low, high);
-    if (Trace* found = search(traceListX_, low, high)) {
+    if (Trace* found = traces_.X().FirstMatch(traces_.X().NearStrips(peg.X()), interferes)) {
         return found;
     }
-    FindYRange(peg, low, high);
-    return search(traceListY_, low, high);
+    return traces_.Y().FirstMatch(traces_.Y().NearStrips(peg.Y()), interferes);
 }
 
 Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
@@ -487,26 +400,20 @@ Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
         web = trace.Peg1()->GetLayerWeb();
     }
     const Bounds bounds = BoundsOf(trace);
-    auto search = [&trace, &bounds, web](const TraceStrips& strips, int low, int high) -> Trace* {
-        for (int strip = low; strip <= high; ++strip) {
-            for (const TraceEntry& entry : strips[static_cast<std::size_t>(strip)]) {
-                Trace* other = entry.trace;
-                if (!Overlap(bounds, Bounds{entry.minX, entry.maxX, entry.minY, entry.maxY}) ||
-                    !HasBothEnds(other)) {
-                    continue;
-                }
-                const PegWeb* otherWeb = other->Peg1()->GetLayerWeb();
-                if (otherWeb != web && !IsFlood(otherWeb) && trace.Crosses(*other)) {
-                    return other;
-                }
-            }
+    auto crosses = [&trace, &bounds, web](const TraceEntry& entry) {
+        const Trace* other = entry.object;
+        if (!Overlap(bounds, Bounds{entry.minX, entry.maxX, entry.minY, entry.maxY}) ||
+            !HasBothEnds(other)) {
+            return false;
         }
-        return nullptr;
+        const PegWeb* otherWeb = other->Peg1()->GetLayerWeb();
+        return otherWeb != web && !IsFlood(otherWeb) && trace.Crosses(*other);
     };
-    if (Trace* found = search(traceListX_, StripX(bounds.minX), StripX(bounds.maxX))) {
+    if (Trace* found =
+            traces_.X().FirstMatch(traces_.X().Span(bounds.minX, bounds.maxX), crosses)) {
         return found;
     }
-    return search(traceListY_, StripY(bounds.minY), StripY(bounds.maxY));
+    return traces_.Y().FirstMatch(traces_.Y().Span(bounds.minY, bounds.maxY), crosses);
 }
 
 LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
@@ -517,31 +424,28 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
         web = trace.Peg1()->GetLayerWeb();
     }
     const Bounds bounds = BoundsOf(trace);
-    const int xLow = MinIndexX(bounds.minX);
-    const int xHigh = MaxIndexX(bounds.maxX);
-    const std::size_t countX = CountOver(pegListX_, xLow, xHigh);
+    const StripRange xRange{MinIndexX(bounds.minX), MaxIndexX(bounds.maxX)};
+    const std::size_t countX = pegs_.X().CountOver(xRange);
     if (countX == 0) {
         return nullptr;
     }
-    const int yLow = MinIndexY(bounds.minY);
-    const int yHigh = MaxIndexY(bounds.maxY);
-    const std::size_t countY = CountOver(pegListY_, yLow, yHigh);
+    const StripRange yRange{MinIndexY(bounds.minY), MaxIndexY(bounds.maxY)};
+    const std::size_t countY = pegs_.Y().CountOver(yRange);
     if (countY == 0) {
         return nullptr;
     }
     const bool walkY = countY <= countX;
-    const PegStrips& strips = walkY ? pegListY_ : pegListX_;
-    const int low = walkY ? yLow : xLow;
-    const int high = walkY ? yHigh : xHigh;
-    for (int strip = low; strip <= high; ++strip) {
-        for (const PegEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+    const StripAxis<PegEntry>& axis = walkY ? pegs_.Y() : pegs_.X();
+    const StripRange range = walkY ? yRange : xRange;
+    for (int strip = range.low; strip <= range.high; ++strip) {
+        for (const PegEntry& entry : axis[strip]) {
             const int across = walkY ? StripX(entry.x) : StripY(entry.y);
-            const bool inRange =
-                walkY ? (xLow <= across && across <= xHigh) : (yLow <= across && across <= yHigh);
+            const bool inRange = walkY ? (xRange.low <= across && across <= xRange.high)
+                                       : (yRange.low <= across && across <= yRange.high);
             if (!inRange) {
                 continue;
             }
-            LayerPeg* peg = entry.peg;
+            LayerPeg* peg = entry.object;
             if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
                 continue;
             }
@@ -576,20 +480,15 @@ void Layer::GatherNearbyPegs(std::list<Pin*>& pins, const Peg& point, int32_t ra
     const int64_t right = int64_t{point.X()} + radius;
     const int64_t bottom = int64_t{point.Y()} - radius;
     const int64_t top = int64_t{point.Y()} + radius;
-    const int xLow = MinIndexX(ClampToDots(left));
-    const int xHigh = MaxIndexX(ClampToDots(right));
-    const int yLow = MinIndexY(ClampToDots(bottom));
-    const int yHigh = MaxIndexY(ClampToDots(top));
-    const bool walkX = CountOver(pegListX_, xLow, xHigh) < CountOver(pegListY_, yLow, yHigh);
-    const PegStrips& strips = walkX ? pegListX_ : pegListY_;
-    const int low = walkX ? xLow : yLow;
-    const int high = walkX ? xHigh : yHigh;
-    for (int strip = low; strip <= high; ++strip) {
-        for (const PegEntry& entry : strips[static_cast<std::size_t>(strip)]) {
+    const StripRange xRange{MinIndexX(ClampToDots(left)), MaxIndexX(ClampToDots(right))};
+    const StripRange yRange{MinIndexY(ClampToDots(bottom)), MaxIndexY(ClampToDots(top))};
+    const auto walk = pegs_.Fewer(xRange, yRange);
+    for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
+        for (const PegEntry& entry : walk.axis[strip]) {
             if (entry.x < left || entry.x > right || entry.y < bottom || entry.y > top) {
                 continue;
             }
-            const LayerPeg* peg = entry.peg;
+            const LayerPeg* peg = entry.object;
             if (peg->GetSignalWeb() == signalWeb) {
                 continue;
             }
@@ -691,31 +590,27 @@ void Layer::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part
 }
 
 bool Layer::HasTraces() const {
-    auto anyListed = [](const TraceStrips& strips) {
-        return std::any_of(strips.begin(), strips.end(),
-                           [](const std::vector<TraceEntry>& list) { return !list.empty(); });
-    };
-    return anyListed(traceListX_) || anyListed(traceListY_);
+    return !traces_.Empty();
 }
 
 // ---- Whole-layer changes ----
 
 void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces) {
     std::unordered_set<const void*> seen;
-    for (const PegStrips* strips : {&pegListX_, &pegListY_}) {
-        for (const std::vector<PegEntry>& list : *strips) {
-            for (const PegEntry& entry : list) {
-                if (entry.peg != nullptr && seen.insert(entry.peg).second) {
-                    entry.peg->SetPlanted(false);
-                    pegs.push_back(entry.peg);
+    for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            for (const PegEntry& entry : (*axis)[strip]) {
+                if (entry.object != nullptr && seen.insert(entry.object).second) {
+                    entry.object->SetPlanted(false);
+                    pegs.push_back(entry.object);
                 }
             }
         }
     }
-    for (const TraceStrips* strips : {&traceListX_, &traceListY_}) {
-        for (const std::vector<TraceEntry>& list : *strips) {
-            for (const TraceEntry& entry : list) {
-                Trace* trace = entry.trace;
+    for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            for (const TraceEntry& entry : (*axis)[strip]) {
+                Trace* trace = entry.object;
                 if (trace != nullptr && seen.insert(trace).second) {
                     trace->SetPlanted(false);
                     // An entry that lost an end cannot be placed again: it is dropped.
@@ -1043,32 +938,32 @@ void Layer::CheckAllTraces(TOpRoute& route, CTavrinView& view) {
 
 void Layer::ReportPegs() const {
     std::ostream& out = DiagnosticStream();
-    auto report = [&out](const PegStrips& strips, const char* axis) {
+    auto report = [&out](const StripAxis<PegEntry>& axis, const char* name) {
         std::size_t total = 0;
-        for (std::size_t strip = 0; strip < strips.size(); ++strip) {
-            const std::vector<PegEntry>& list = strips[strip];
+        for (int strip = 0; strip < axis.Count(); ++strip) {
+            const std::vector<PegEntry>& list = axis[strip];
             if (list.empty()) {
                 continue;
             }
-            out << axis << " Index " << strip << '\n';
+            out << name << " Index " << strip << '\n';
             for (const PegEntry& entry : list) {
                 out << "  " << entry.x << "  " << entry.y << '\n';
             }
             total += list.size();
         }
-        out << "Total " << axis << ": " << total << '\n';
+        out << "Total " << name << ": " << total << '\n';
     };
-    report(pegListX_, "X");
-    report(pegListY_, "Y");
+    report(pegs_.X(), "X");
+    report(pegs_.Y(), "Y");
 }
 
 void Layer::ReportTraces() const {
     std::ostream& out = DiagnosticStream();
     std::vector<const Trace*> entries;
-    for (const TraceStrips* strips : {&traceListX_, &traceListY_}) {
-        for (const std::vector<TraceEntry>& list : *strips) {
-            for (const TraceEntry& entry : list) {
-                entries.push_back(entry.trace);
+    for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            for (const TraceEntry& entry : (*axis)[strip]) {
+                entries.push_back(entry.object);
             }
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/Peg.h"
+#include "geometry/StripIndex.h"
 #include "platform/core/PixelTypes.h"
 
 #include <cstdint>
@@ -35,10 +36,8 @@ class TraceOperation;
 // design or to their parts and the parts to the design; the layer lists them. Its group owns the
 // layer. Lengths are dots.
 //
-// The strip index cuts the board into strips kStripWidth dots wide across X and across Y; a
-// coordinate belongs to strip c / kStripWidth (truncated toward zero), clipped to the strips
-// there are, so copper left of or below the origin lies in strip 0 and copper beyond the board in
-// the last strip. Invariants:
+// The strip index (StripIndex, StripScheme) lists the pegs and the traces by the strips their
+// coordinates lie in. Invariants:
 // - a planted peg (its planted flag set) stands exactly once in the X list of its x strip and
 //   exactly once in the Y list of its y strip; an unplanted peg stands in no list;
 // - a planted trace is listed in one axis only: by X when the number of X strips its bounds span
@@ -48,10 +47,9 @@ class TraceOperation;
 //   recomputes positions by itself. There is at least one strip per axis.
 class Layer {
 public:
-    // Width of one strip: 0.4 inch.
-    static constexpr int32_t kStripWidth = 1016000;
-    // Half a strip: the reach of a neighbourhood query across the walked axis.
-    static constexpr int32_t kHalfStrip = kStripWidth / 2;
+    // The width of a strip and its half (StripScheme).
+    static constexpr int32_t kStripWidth = StripScheme::kStripWidth;
+    static constexpr int32_t kHalfStrip = StripScheme::kHalfStrip;
     // Strips per axis of a new layer, until the design sizes it to its board.
     static constexpr int kInitialStrips = 30;
 
@@ -118,8 +116,8 @@ public:
 
     // ---- Strip arithmetic ----
 
-    int XStrips() const { return static_cast<int>(pegListX_.size()); }
-    int YStrips() const { return static_cast<int>(pegListY_.size()); }
+    int XStrips() const { return pegs_.X().Count(); }
+    int YStrips() const { return pegs_.Y().Count(); }
     // Clip a strip number to 0 .. count - 1.
     void ClipX(int& strip) const;
     void ClipY(int& strip) const;
@@ -137,12 +135,6 @@ public:
     // The high end of a search to `c`: its strip, plus one beyond the strip's middle; clipped.
     int MaxIndexX(int32_t c) const;
     int MaxIndexY(int32_t c) const;
-
-    // The same arithmetic for any strip count (at least 1); the name and origin layers share it.
-    static int StripOf(int32_t c, int count);
-    static void NearStrips(int32_t c, int count, int& low, int& high);
-    static int MinIndex(int32_t c, int count);
-    static int MaxIndex(int32_t c, int count);
 
     // True when the trace is listed by X strips (its X span is not wider than its Y span).
     bool ListedByX(const Trace& trace) const;
@@ -292,25 +284,24 @@ private:
     // An entry keeps the position its object was planted at: planted copper does not move, so
     // the searches pass over distant entries without reaching into the objects.
     struct PegEntry {
-        LayerPeg* peg;
+        LayerPeg* object;
         int32_t x;
         int32_t y;
     };
     struct TraceEntry {
-        Trace* trace;
+        Trace* object;
         int32_t minX;
         int32_t maxX;
         int32_t minY;
         int32_t maxY;
     };
-    using PegStrips = std::vector<std::vector<PegEntry>>;
-    using TraceStrips = std::vector<std::vector<TraceEntry>>;
+    using TraceAxis = StripAxis<TraceEntry>;
 
-    // Makes both axes `xStrips` by `yStrips` empty strips.
+    // Makes both indexes `xStrips` by `yStrips` empty strips.
     void MakeStrips(int xStrips, int yStrips);
-    // The strip range of a trace in the axis it is listed in, and that axis's lists.
-    TraceStrips& TraceAxis(const Trace& trace, int& low, int& high);
-    const TraceStrips& TraceAxis(const Trace& trace, int& low, int& high) const;
+    // The axis a trace is listed in, and the strips of its span there.
+    TraceAxis& AxisOf(const Trace& trace, StripRange& span);
+    const TraceAxis& AxisOf(const Trace& trace, StripRange& span) const;
     // Takes everything still listed out of the index, clearing the planted flags; returns the
     // pegs and traces in list order, each once.
     void TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces);
@@ -333,8 +324,6 @@ private:
     std::list<PegWeb*> webs_;
     std::list<Part*> parts_;
     std::string planeSignal_;
-    PegStrips pegListX_;
-    PegStrips pegListY_;
-    TraceStrips traceListX_;
-    TraceStrips traceListY_;
+    StripIndex<PegEntry> pegs_;
+    StripIndex<TraceEntry> traces_;
 };

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -22,7 +24,6 @@ namespace {
 constexpr std::array<int, 8> kBitReverse = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const RGBColor kBlack{};
-const std::string kNoName;
 
 // How often the layer's webs hold each peg and each trace: one walk over all webs serves every
 // strip entry, where a walk per entry would cost the square of the layer's size.
@@ -61,6 +62,24 @@ int16_t LayerReference::Narrow(int index) {
                                                 std::numeric_limits<int16_t>::max()));
 }
 
+template <typename Signature, typename... Args>
+auto LayerReference::OnLayer(Signature Layer::*member, Args&&... args) const
+    -> std::invoke_result_t<Signature Layer::*, Layer&, Args...> {
+    using Result = std::invoke_result_t<Signature Layer::*, Layer&, Args...>;
+    Layer* layer = ValidLayer();
+    if constexpr (std::is_void_v<Result>) {
+        if (layer != nullptr) {
+            std::invoke(member, *layer, std::forward<Args>(args)...);
+        }
+    } else if constexpr (std::is_reference_v<Result>) {
+        static const std::remove_cvref_t<Result> absent{};
+        return layer != nullptr ? std::invoke(member, *layer, std::forward<Args>(args)...) : absent;
+    } else {
+        return layer != nullptr ? std::invoke(member, *layer, std::forward<Args>(args)...)
+                                : Result{};
+    }
+}
+
 // ---- Own logic ----
 
 int LayerReference::GroupSize() const {
@@ -90,53 +109,43 @@ void LayerReference::TemplateReverse() {
 // ---- Settings read ----
 
 int32_t LayerReference::AnnularRing() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->AnnularRing() : 0;
+    return OnLayer(&Layer::AnnularRing);
 }
 
 int32_t LayerReference::VoidRing() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->VoidRing() : 0;
+    return OnLayer(&Layer::VoidRing);
 }
 
 int32_t LayerReference::SurroundWidth() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->SurroundWidth() : 0;
+    return OnLayer(&Layer::SurroundWidth);
 }
 
 int32_t LayerReference::DefaultWidth() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->DefaultWidth() : 0;
+    return OnLayer(&Layer::DefaultWidth);
 }
 
 int32_t LayerReference::DefaultSpacing() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->DefaultSpacing() : 0;
+    return OnLayer(&Layer::DefaultSpacing);
 }
 
 bool LayerReference::AlwaysVisible() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->AlwaysVisible();
+    return OnLayer(&Layer::AlwaysVisible);
 }
 
 bool LayerReference::Visible() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->Visible();
+    return OnLayer(&Layer::Visible);
 }
 
 bool LayerReference::CopperFlood() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->CopperFlood();
+    return OnLayer(&Layer::CopperFlood);
 }
 
 bool LayerReference::IsSignalPlane() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->IsSignalPlane();
+    return OnLayer(&Layer::IsSignalPlane);
 }
 
 bool LayerReference::Outer() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->IsOuter();
+    return OnLayer(&Layer::IsOuter);
 }
 
 bool LayerReference::Inner() const {
@@ -145,8 +154,7 @@ bool LayerReference::Inner() const {
 }
 
 const std::string& LayerReference::PlaneSignal() const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->PlaneSignal() : kNoName;
+    return OnLayer(&Layer::PlaneSignal);
 }
 
 const std::string* LayerReference::Name() const {
@@ -157,9 +165,7 @@ const std::string* LayerReference::Name() const {
 void LayerReference::GetPlaneParameters(int32_t& annularRing, int32_t& voidRing,
                                         int32_t& surroundWidth) const {
     annularRing = voidRing = surroundWidth = 0;
-    if (const Layer* layer = ValidLayer()) {
-        layer->GetPlaneParameters(annularRing, voidRing, surroundWidth);
-    }
+    OnLayer(&Layer::GetPlaneParameters, annularRing, voidRing, surroundWidth);
 }
 
 const RGBColor* LayerReference::GetTraceColor() const {
@@ -170,132 +176,94 @@ const RGBColor* LayerReference::GetTraceColor() const {
 // ---- Settings written ----
 
 void LayerReference::SetName(const std::string& name) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetName(name);
-    }
+    OnLayer(&Layer::SetName, name);
 }
 
 void LayerReference::SetSelected(bool selected) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetSelected(selected);
-    }
+    OnLayer(&Layer::SetSelected, selected);
 }
 
 void LayerReference::SetVisible(bool visible) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetVisible(visible);
-    }
+    OnLayer(&Layer::SetVisible, visible);
 }
 
 void LayerReference::SetCopperFlood(bool flood) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetCopperFlood(flood);
-    }
+    OnLayer(&Layer::SetCopperFlood, flood);
 }
 
 void LayerReference::SetPadColor(const RGBColor& color) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetPadColor(color);
-    }
+    OnLayer(&Layer::SetPadColor, color);
 }
 
 void LayerReference::SetTraceColor(const RGBColor& color) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetTraceColor(color);
-    }
+    OnLayer(&Layer::SetTraceColor, color);
 }
 
 void LayerReference::SetPlaneSignal(const std::string& name) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetPlaneSignal(name);
-    }
+    OnLayer(&Layer::SetPlaneSignal, name);
 }
 
 void LayerReference::SetSignalPlane(bool plane) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SetSignalPlane(plane);
-    }
+    OnLayer(&Layer::SetSignalPlane, plane);
 }
 
 void LayerReference::MakeSignalPlane(Signal* net, int32_t annularRing, int32_t voidRing,
                                      int32_t surroundWidth) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->MakeSignalPlane(net, annularRing, voidRing, surroundWidth);
-    }
+    OnLayer(&Layer::MakeSignalPlane, net, annularRing, voidRing, surroundWidth);
 }
 
 void LayerReference::MakeNoSignalPlane() const {
-    if (Layer* layer = ValidLayer()) {
-        layer->MakeNoSignalPlane();
-    }
+    OnLayer(&Layer::MakeNoSignalPlane);
 }
 
 // ---- The strip index ----
 
 void LayerReference::PlantPeg(LayerPeg& peg) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->PlantPeg(peg);
-    }
+    OnLayer(&Layer::PlantPeg, peg);
 }
 
 void LayerReference::UnplantPeg(LayerPeg& peg) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->UnplantPeg(peg);
-    }
+    OnLayer(&Layer::UnplantPeg, peg);
 }
 
 void LayerReference::PlantTrace(Trace& trace) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->PlantTrace(trace);
-    }
+    OnLayer(&Layer::PlantTrace, trace);
 }
 
 void LayerReference::UnplantTrace(Trace& trace) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->UnplantTrace(trace);
-    }
+    OnLayer(&Layer::UnplantTrace, trace);
 }
 
 bool LayerReference::IsPlanted(const LayerPeg& peg) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->IsPlanted(peg);
+    return OnLayer<bool(const LayerPeg&) const>(&Layer::IsPlanted, peg);
 }
 
 bool LayerReference::IsPlanted(const Trace& trace) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr && layer->IsPlanted(trace);
+    return OnLayer<bool(const Trace&) const>(&Layer::IsPlanted, trace);
 }
 
 void LayerReference::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
-    if (const Layer* layer = ValidLayer()) {
-        layer->ForAllNeighborPegs(point, op);
-    }
+    OnLayer(&Layer::ForAllNeighborPegs, point, op);
 }
 
 void LayerReference::ForAllNeighborTraces(const Peg& point, TraceOperation& op) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->ForAllNeighborTraces(point, op);
-    }
+    OnLayer(&Layer::ForAllNeighborTraces, point, op);
 }
 
 LayerPeg* LayerReference::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->FirstInterPeg(trace, web) : nullptr;
+    return OnLayer(&Layer::FirstInterPeg, trace, web);
 }
 
 Trace* LayerReference::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->FirstInterTrace(peg, web) : nullptr;
+    return OnLayer(&Layer::FirstInterTrace, peg, web);
 }
 
 Trace* LayerReference::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->FirstCrossingTrace(trace, web) : nullptr;
+    return OnLayer(&Layer::FirstCrossingTrace, trace, web);
 }
 
 LayerPeg* LayerReference::IndexedPegAt(const Peg& point, int index, int subDesign) const {
-    const Layer* layer = ValidLayer();
-    return layer != nullptr ? layer->IndexedPegAt(point, index, subDesign) : nullptr;
+    return OnLayer(&Layer::IndexedPegAt, point, index, subDesign);
 }
 
 // ---- Content ----
@@ -321,91 +289,63 @@ void LayerReference::UnInstallWeb(PegWeb& web) const {
 }
 
 void LayerReference::ForAllPegs(PegOperation& op) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->ForAllPegs(op);
-    }
+    OnLayer(&Layer::ForAllPegs, op);
 }
 
 void LayerReference::InstallPart(Part& part) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->InstallPart(part);
-    }
+    OnLayer(&Layer::InstallPart, part);
 }
 
 void LayerReference::UnInstallPart(Part& part) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->UnInstallPart(part);
-    }
+    OnLayer(&Layer::UnInstallPart, part);
 }
 
 void LayerReference::SelectPegWebs(std::list<PegWeb*>& selection, const BigRect& area,
                                    CTavrinView& view) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->SelectPegWebs(selection, area, view);
-    }
+    OnLayer(&Layer::SelectPegWebs, selection, area, view);
 }
 
 void LayerReference::FindLoops(std::list<PegWeb*>& loops) const {
-    if (const Layer* layer = ValidLayer()) {
-        layer->FindLoops(loops);
-    }
+    OnLayer(&Layer::FindLoops, loops);
 }
 
 void LayerReference::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing,
                                     Part& part) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->MakeMoatWithin(outline, width, spacing, part);
-    }
+    OnLayer(&Layer::MakeMoatWithin, outline, width, spacing, part);
 }
 
 void LayerReference::CheckAllTraces(TOpRoute& route, CTavrinView& view) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->CheckAllTraces(route, view);
-    }
+    OnLayer(&Layer::CheckAllTraces, route, view);
 }
 
 // ---- Output ----
 
 void LayerReference::Draw(CTavrinView& view) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->Draw(view);
-    }
+    OnLayer(&Layer::Draw, view);
 }
 
 void LayerReference::DrawHoles(CTavrinView& view) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->DrawHoles(view);
-    }
+    OnLayer(&Layer::DrawHoles, view);
 }
 
 void LayerReference::DrawPinNames(CTavrinView& view) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->DrawPinNames(view);
-    }
+    OnLayer(&Layer::DrawPinNames, view);
 }
 
 void LayerReference::SetColor(CTavrinView& view) const {
-    if (const Layer* layer = ValidLayer()) {
-        layer->SetColor(view);
-    }
+    OnLayer(&Layer::SetColor, view);
 }
 
 void LayerReference::ReportPegs() const {
-    if (const Layer* layer = ValidLayer()) {
-        layer->ReportPegs();
-    }
+    OnLayer(&Layer::ReportPegs);
 }
 
 void LayerReference::ReportTraces() const {
-    if (const Layer* layer = ValidLayer()) {
-        layer->ReportTraces();
-    }
+    OnLayer(&Layer::ReportTraces);
 }
 
 void LayerReference::Write_DXF_Text(DXF_File& file) const {
-    if (Layer* layer = ValidLayer()) {
-        layer->Write_DXF_Text(file);
-    }
+    OnLayer(&Layer::Write_DXF_Text, file);
 }
 
 void LayerReference::CheckPlants() const {

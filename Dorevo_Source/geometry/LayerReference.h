@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <type_traits>
 
 class BigRect;
 class CTavrinView;
@@ -156,6 +157,14 @@ public:
 
 private:
     static int16_t Narrow(int index);
+
+    // Calls `member` of the layer named with `args` and answers its answer. For a reference naming
+    // no layer nothing is called and the answer is value-initialised (0, false, null), or a shared
+    // value-initialised object where the member answers a reference. `Signature` picks one of
+    // overloaded members: OnLayer<bool(const Trace&) const>(&Layer::IsPlanted, trace).
+    template <typename Signature, typename... Args>
+    auto OnLayer(Signature Layer::*member, Args&&... args) const
+        -> std::invoke_result_t<Signature Layer::*, Layer&, Args...>;
 
     LayerGroup* group_;
     int16_t index_;

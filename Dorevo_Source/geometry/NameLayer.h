@@ -1,6 +1,8 @@
 // NameLayer: the strip index of the parts' name and value labels, for pointing at a label.
 #pragma once
 
+#include "geometry/StripIndex.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +12,9 @@ class Peg;
 
 // Finds the part whose name label or value label lies under a point. Every planted part is kept
 // in the parts list; a part with a label is also listed, per label, in every X strip and every Y
-// strip its label box reaches (strips as in Layer: Layer::kStripWidth dots wide, clipped to the
-// strips there are). A hit test walks one strip list only, the shorter of the point's X and Y
-// lists, which suffices because a box is listed in every strip it reaches.
+// strip its label box reaches (StripIndex, the strips of the layers). A hit test walks one strip
+// list only, the shorter of the point's X and Y lists, which suffices because a box is listed in
+// every strip it reaches.
 //
 // Ownership: none; the parts belong to their design, which unplants a part before its labels
 // move or change and before it goes. Invariants: there is at least one strip per axis (one each
@@ -34,31 +36,29 @@ public:
     Part* NamePart(const Peg& point) const;
     Part* ValuePart(const Peg& point) const;
     bool IsPlanted(const Part* part) const;
-    // Sizes the strips to a board of `width` by `height` dots (width / Layer::kStripWidth + 1
-    // strips across X, at least one) and lists every recorded part again.
+    // Sizes the strips to a board of `width` by `height` dots (StripScheme::StripsFor each) and
+    // lists every recorded part again.
     void Resize(int32_t width, int32_t height);
     // Forgets every part and goes back to one strip per axis.
     void Dump();
 
-    int XStrips() const { return static_cast<int>(nameListX_.size()); }
-    int YStrips() const { return static_cast<int>(nameListY_.size()); }
+    int XStrips() const { return names_.X().Count(); }
+    int YStrips() const { return names_.Y().Count(); }
     // The planted parts, in planting order.
     const std::vector<Part*>& Parts() const { return parts_; }
 
 private:
-    using Strips = std::vector<std::vector<Part*>>;
+    using Labels = StripIndex<PlainStripEntry<Part>>;
 
     void MakeStrips(int xStrips, int yStrips);
     // Lists the part in every strip of `box` in both axes.
-    void List(Strips& listX, Strips& listY, const Box& box, Part* part);
+    static void List(Labels& labels, const Box& box, Part* part);
     // The first part of the point's shorter strip list whose label box holds the point.
-    Part* Find(const Strips& listX, const Strips& listY, const Peg& point, bool value) const;
+    static Part* Find(const Labels& labels, const Peg& point, bool value);
     // The name (value) label box of a part; false when it has no such label to list.
     static bool LabelBox(const Part& part, bool value, Box& box);
 
     std::vector<Part*> parts_;
-    Strips nameListX_;
-    Strips nameListY_;
-    Strips valueListX_;
-    Strips valueListY_;
+    Labels names_{1, 1};
+    Labels values_{1, 1};
 };

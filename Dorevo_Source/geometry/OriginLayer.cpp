@@ -2,7 +2,6 @@
 // origin marks.
 #include "geometry/OriginLayer.h"
 
-#include "geometry/Layer.h"
 #include "geometry/Peg.h"
 #include "view/CTavrinView.h"
 
@@ -12,12 +11,6 @@
 
 namespace {
 
-void Remove(std::vector<std::vector<Part*>>& strips, const Part* part) {
-    for (std::vector<Part*>& list : strips) {
-        std::erase(list, part);
-    }
-}
-
 int32_t Shifted(int32_t c, int32_t by) {
     return static_cast<int32_t>(std::clamp<int64_t>(
         int64_t{c} + by, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -25,24 +18,17 @@ int32_t Shifted(int32_t c, int32_t by) {
 
 } // namespace
 
-OriginLayer::OriginLayer() {
-    MakeStrips(1, 1);
-}
-
-void OriginLayer::MakeStrips(int xStrips, int yStrips) {
-    originListX_.assign(static_cast<std::size_t>(std::max(xStrips, 1)), {});
-    originListY_.assign(static_cast<std::size_t>(std::max(yStrips, 1)), {});
-}
+OriginLayer::OriginLayer() = default;
 
 Peg OriginLayer::OriginOf(const Part&) {
     throw std::logic_error("OriginLayer: a part's origin needs Part::Origin (the parts issue)");
 }
 
 std::vector<int> OriginLayer::ListedStrips(int32_t c, int count) {
-    const int own = Layer::StripOf(c, count);
+    const int own = StripScheme::StripOf(c, count);
     std::vector<int> strips{own};
-    const int above = Layer::StripOf(Shifted(c, Layer::kHalfStrip), count);
-    const int below = Layer::StripOf(Shifted(c, -Layer::kHalfStrip), count);
+    const int above = StripScheme::StripOf(Shifted(c, StripScheme::kHalfStrip), count);
+    const int below = StripScheme::StripOf(Shifted(c, -StripScheme::kHalfStrip), count);
     if (above != own) {
         strips.push_back(above);
     }
@@ -59,17 +45,16 @@ void OriginLayer::Plant(Part* part) {
     // Recorded first, so that the next Resize lists it whatever happens here; a second plant
     // replaces the old entries instead of doubling them.
     if (IsPlanted(part)) {
-        Remove(originListX_, part);
-        Remove(originListY_, part);
+        origins_.RemoveEverywhere(part);
     } else {
         parts_.push_back(part);
     }
     const Peg origin = OriginOf(*part);
     for (int strip : ListedStrips(origin.X(), XStrips())) {
-        originListX_[static_cast<std::size_t>(strip)].push_back(part);
+        origins_.X().Append(strip, {part});
     }
     for (int strip : ListedStrips(origin.Y(), YStrips())) {
-        originListY_[static_cast<std::size_t>(strip)].push_back(part);
+        origins_.Y().Append(strip, {part});
     }
 }
 
@@ -79,22 +64,14 @@ void OriginLayer::Unplant(Part* part) {
     }
     std::erase(parts_, part);
     // Every list is searched: an entry left by a part that moved while planted would outlive it.
-    Remove(originListX_, part);
-    Remove(originListY_, part);
+    origins_.RemoveEverywhere(part);
 }
 
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
-    const std::vector<Part*>& byX =
-        originListX_[static_cast<std::size_t>(Layer::StripOf(point.X(), XStrips()))];
-    const std::vector<Part*>& byY =
-        originListY_[static_cast<std::size_t>(Layer::StripOf(point.Y(), YStrips()))];
-    const std::vector<Part*>& list = byX.size() < byY.size() ? byX : byY;
-    for (Part* part : list) {
-        if (OriginOf(*part).DistanceTo(point) < distance) {
-            return part;
-        }
-    }
-    return nullptr;
+    const auto walk = origins_.FewerAt(point.X(), point.Y());
+    return walk.axis.FirstMatch(walk.range, [&point, distance](const PlainStripEntry<Part>& entry) {
+        return OriginOf(*entry.object).DistanceTo(point) < distance;
+    });
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {
@@ -102,7 +79,7 @@ bool OriginLayer::IsPlanted(const Part* part) const {
 }
 
 void OriginLayer::Resize(int32_t width, int32_t height) {
-    MakeStrips(width / Layer::kStripWidth + 1, height / Layer::kStripWidth + 1);
+    origins_.Reset(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
     const std::vector<Part*> parts = parts_;
     for (Part* part : parts) {
         Plant(part);
@@ -111,7 +88,7 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
 
 void OriginLayer::Dump() {
     parts_.clear();
-    MakeStrips(1, 1);
+    origins_.Reset(1, 1);
 }
 
 void OriginLayer::Draw(CTavrinView& view) const {

@@ -1,6 +1,8 @@
 // OriginLayer: the strip index of the parts' origins, for picking a part and drawing the marks.
 #pragma once
 
+#include "geometry/StripIndex.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +12,8 @@ class Peg;
 
 // Finds the part whose origin lies near a point, and draws the origin marks. A planted part is
 // listed, per axis, in the strip of its origin and in the neighbouring strip on the side of the
-// nearer strip edge (strips as in Layer, clipped to the strips there are), so a lookup that walks
-// only the point's own strips still finds an origin up to half a strip (Layer::kHalfStrip dots)
+// nearer strip edge (StripIndex, the strips of the layers), so a lookup that walks only the
+// point's own strips still finds an origin up to half a strip (StripScheme::kHalfStrip dots)
 // beyond the strip edge; distances given to OriginPart stay below that.
 //
 // Ownership: none; the parts belong to their design, which unplants a part before it moves and
@@ -45,17 +47,13 @@ public:
     // neighbour on the side of the nearer edge when that is another strip.
     static std::vector<int> ListedStrips(int32_t c, int count);
 
-    int XStrips() const { return static_cast<int>(originListX_.size()); }
-    int YStrips() const { return static_cast<int>(originListY_.size()); }
+    int XStrips() const { return origins_.X().Count(); }
+    int YStrips() const { return origins_.Y().Count(); }
     const std::vector<Part*>& Parts() const { return parts_; }
 
 private:
-    using Strips = std::vector<std::vector<Part*>>;
-
-    void MakeStrips(int xStrips, int yStrips);
     static Peg OriginOf(const Part& part);
 
     std::vector<Part*> parts_;
-    Strips originListX_;
-    Strips originListY_;
+    StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

@@ -7,23 +7,27 @@ class FloatVector;
 // writer uses it for plain text lines.
 //
 // Only the services that the model calls are declared so far; the fabrication-output work builds
-// the writer, and until then each refuses with std::logic_error.
+// the writer, and until then each refuses with std::logic_error. The members are virtual so that
+// tests can record what the model plots through a subclass.
 class DXF_File {
 public:
+    virtual ~DXF_File() = default;
+
     // A circle of the centre and radius on the current layer.
-    void PlotCircle(const FloatVector& centre, double radius);
+    virtual void PlotCircle(const FloatVector& centre, double radius);
     // The two lines of a cross mark (a hole position).
-    void PlotCross(const FloatVector& point);
+    virtual void PlotCross(const FloatVector& point);
     // A character as a small text mark beside a hole position.
-    void PlotMark(const FloatVector& point, char mark);
+    virtual void PlotMark(const FloatVector& point, char mark);
     // The outline of an obround of that width and height, turned by `rotationDegrees`.
-    void PlotOval(const FloatVector& centre, double width, double height, double rotationDegrees);
+    virtual void PlotOval(const FloatVector& centre, double width, double height,
+                          double rotationDegrees);
     // The outline of a rectangle of that width and height, turned by `rotationDegrees`.
-    void PlotRectangle(const FloatVector& centre, double width, double height,
-                       double rotationDegrees);
+    virtual void PlotRectangle(const FloatVector& centre, double width, double height,
+                               double rotationDegrees);
     // One text entity: start point, height, rotation, mirrored (back-side labels), the text.
-    void PlotText(const FloatVector& start, double height, double rotationDegrees, bool mirrored,
-                  const char* text);
+    virtual void PlotText(const FloatVector& start, double height, double rotationDegrees,
+                          bool mirrored, const char* text);
     // The text and CR LF; throws WriteError when the write fails.
-    void WriteLine(const char* text);
+    virtual void WriteLine(const char* text);
 };

@@ -10,22 +10,25 @@ class Peg;
 //
 // Only the services that the model calls while a layer or report is written are declared so far;
 // the fabrication-output work builds the writer, and until then each refuses with
-// std::logic_error.
+// std::logic_error. The members are virtual so that tests can record what the model plots
+// through a subclass.
 class GerberFile {
 public:
+    virtual ~GerberFile() = default;
+
     // Appends text to the item being built.
-    void AddToItem(const char* text);
+    virtual void AddToItem(const char* text);
     // Ends the item being built as one line, with CR LF.
-    void WriteItemLine();
+    virtual void WriteItemLine();
     // One Excellon drill hit at (x, y) dots, as an item line.
-    void DrillAt(int x, int y);
+    virtual void DrillAt(int x, int y);
     // A draw to the point with the current aperture.
-    void GLineTo(const Peg& point);
+    virtual void GLineTo(const Peg& point);
     // A pen-up move to the point.
-    void GMoveTo(const Peg& point);
+    virtual void GMoveTo(const Peg& point);
     // The outline as one filled region, points in order.
-    void PlotPartialFlood(const std::list<Peg>& outline);
+    virtual void PlotPartialFlood(const std::list<Peg>& outline);
     // Makes the aperture of that shape ('C', 'R', 'O'), size (dots) and rotation (degrees)
     // current.
-    void SelectTool(char shape, int width, int height, double rotationDegrees);
+    virtual void SelectTool(char shape, int width, int height, double rotationDegrees);
 };

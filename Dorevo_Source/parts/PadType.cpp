@@ -248,6 +248,10 @@ PadType::PadType(char letter, int32_t width, int32_t height, int32_t spacing,
     : letter_(letter), width_(width), height_(height), spacing_(spacing),
       rotation_(rotationDegrees) {}
 
+double PadType::RotationRadians() const {
+    return Radians(rotation_);
+}
+
 void PadType::SetOutline(const Corners& corners) {
     vertex_ = corners;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -255,7 +259,7 @@ void PadType::SetOutline(const Corners& corners) {
         const Peg& to = vertex_[(i + 1) % 8];
         if (from == to) {
             normal_[i] = LayerPeg::defaultNormalTable[i];
-            normal_[i].Rotate(Radians(rotation_));
+            normal_[i].Rotate(RotationRadians());
         } else {
             FloatVector along(to);
             along -= from;

@@ -84,7 +84,11 @@ public:
     virtual void Write(SaveStream& out) const = 0;
 
     // Surrounds and thermal spokes, on the octagon: an edge mask holds bit i for edge i. Surrounds
-    // draw the edges whose bit is set, spokes go out from the edges whose bit is clear.
+    // draw the edges whose bit is set, `spacing` wide; spokes go out from the midpoints of the
+    // edges whose bit is clear along their normals, length + spacing far, `width` wide. Lengths
+    // are dots (inches in the EPS file). A surround key of 256 (tied, no edge) plots no surround;
+    // Gerber writes no surround without spacing and no spokes without width. On the view the pad
+    // itself follows the spokes always, and the surround only for the flags 0x2, 0x4 and 0x8.
     void DrawSurround(CTavrinView& view, const Peg& at, int key, int flags) const;
     void DrawFloodThermal(CTavrinView& view, const Peg& at, int mask, int width, int length,
                           int flags) const;
@@ -96,7 +100,8 @@ public:
                                      int mask) const;
     // One stroke along the long axis of a rotated oval, with the tool the caller selected.
     void WriteGerberRotatedOval(GerberFile& gerber, const Peg& at) const;
-    // The router's check of the thermal spokes against the layer's traces.
+    // The router's check of the thermal spokes against the layer's traces: each spoke is built on
+    // the stack, never planted, and handed to TOpRoute::CheckPhantomPeg, whose exceptions pass on.
     void CheckThermal(TOpRoute& route, LayerReference& layer, const Peg& at, int mask, int width,
                       int length) const;
 
@@ -105,6 +110,8 @@ public:
     int Spacing() const { return spacing_; }
     char GetTypeDesignator() const { return letter_; }
     double Rotation() const { return rotation_; }
+    // The rotation in radians; an angle too large to convert keeps its place within the turn.
+    double RotationRadians() const;
     // Dots: how far attached traces reach beyond the pad (least spacing + surface[i]).
     double GetMaxTraceRadius() const { return maxTraceRadius_; }
 
@@ -131,6 +138,15 @@ protected:
     void WriteShape(SaveStream& out, const char* word, bool withHeight, bool withRotation) const;
     // The EPS drill hole inside a pad, a white disc at `atInches`.
     static void WritePostscriptHole(PostscriptFile& ps, const FloatVector& atInches, int hole);
+
+    // Bodies that several kinds share, with the shape's own width, height and rotation (0 for the
+    // unrotated kinds). An obround stands for ovals and hexagons alike.
+    void DrawObround(CTavrinView& view, const Peg& at, int flags, float alpha) const;
+    void DrawObroundIsland(CTavrinView& view, const Peg& at, int extra) const;
+    void DrawRectangle(CTavrinView& view, const Peg& at, int flags, float alpha) const;
+    void DrawRectangleIsland(CTavrinView& view, const Peg& at, int extra) const;
+    void WritePostScriptObround(PostscriptFile& ps, const Peg& at, int hole) const;
+    void WritePostScriptObroundIsland(PostscriptFile& ps, const Peg& at, int extra) const;
 
 private:
     // Lists a shape just made and enters it in the lookup index; deletes it when that fails.

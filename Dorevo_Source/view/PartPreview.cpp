@@ -2,7 +2,33 @@
 #include "view/PartPreview.h"
 
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+[[noreturn]] void NotBuilt(const char* member) {
+    throw std::logic_error(std::string("PartPreview::") + member +
+                           ": the part preview pane is not built yet");
+}
+
+} // namespace
 
 void PartPreview::DrawLine(const Peg&, const Peg&) {
-    throw std::logic_error("PartPreview::DrawLine: the part preview pane is not built yet");
+    NotBuilt("DrawLine");
+}
+
+void PartPreview::DrawCircle(const Peg&, int) {
+    NotBuilt("DrawCircle");
+}
+
+void PartPreview::DrawOval(const Peg&, int, int) {
+    NotBuilt("DrawOval");
+}
+
+void PartPreview::DrawCenterRectangle(const Peg&, int, int) {
+    NotBuilt("DrawCenterRectangle");
+}
+
+void PartPreview::DrawOutline(const Peg&, const Peg*) {
+    NotBuilt("DrawOutline");
 }

@@ -1,6 +1,7 @@
 // Tests of layer groups: the end layers, deleting, duplicating and flipping layers, the walks
 // over the group, and the layer parameter blocks of the design text.
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
 
 #include "design/Design.h"
 #include "geometry/Layer.h"
@@ -614,6 +615,27 @@ TEST_F(LayerGroupTest, IgnoreSkipsABlockAndRefusesACutOffOne) {
     CStringToken unopened("Layer 1 Plane }");
     ++unopened;
     EXPECT_THROW(LayerGroup::Ignore(unopened), SyntaxError);
+}
+
+TEST_F(LayerGroupTest, APlaneBlockGivesThePinPadsOfItsLayerTheirPlanePads) {
+    DumpPadsAtEnd dumpShapes;
+    CopperBoard board(4);
+    BoardPads pads(board);
+    const PadType* round = PadType::BuildPad('C', 60 * 2540, 60 * 2540, 0, 0.0);
+    PinPeg* onPlane = pads.Add(1, 0, 0, round, round);
+    PinPeg* elsewhere = pads.Add(2, 0, 0, round, round);
+    ReadBlocks(board.group, "Layer 2 { Plane AnnularRing 20 VoidRing 20 SurroundWidth 10 }");
+    EXPECT_TRUE(onPlane->Plane());
+    EXPECT_EQ(onPlane->PlanePadType(), PadType::BuildPad('C', 40 * 2540, 40 * 2540, 0, 0.0));
+    EXPECT_EQ(onPlane->padType(), onPlane->PlanePadType());
+    EXPECT_EQ(onPlane->SurroundKey(), 0);
+    EXPECT_NE(onPlane->Flags() & PinPeg::kPlaneVoidFlag, 0);
+    EXPECT_FALSE(elsewhere->Plane());
+    EXPECT_EQ(elsewhere->PlanePadType(), nullptr);
+
+    // A block without "Plane" leaves the pads alone.
+    ReadBlocks(board.group, "Layer 3 { AnnularRing 20 }");
+    EXPECT_EQ(elsewhere->PlanePadType(), nullptr);
 }
 
 } // namespace

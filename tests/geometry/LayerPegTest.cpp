@@ -2,6 +2,7 @@
 // (Whereat, the corner tables, PegAt, Interferes), fillet and cleanup tests, extraction, ties on
 // deletion, swapping, bounds, peg order and the part-type leg reader's errors.
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
 
 #include "geometry/BigRect.h"
 #include "geometry/DesignUnits.h"
@@ -450,6 +451,52 @@ TEST_F(LayerPegTest, InterferesInsideTheGrownOctagonOnly) {
         Trace* reversed = copper.NewTrace(trace->Peg2(), trace->Peg1(), 0, 100000);
         EXPECT_EQ(peg->Interferes(*reversed), c.interferes);
     }
+}
+
+TEST_F(LayerPegTest, APinPadInterferesByItsOwnOutlineAndSpacing) {
+    // A pad at the origin, a rectangle of 200,000 x 100,000 dots (corners cut by one dot), and
+    // traces of spacing 50,000 and width 0: its faces grown by 50,000 lie at x = 150,000 and
+    // y = 100,000, its corner faces at x + y = 149,999 + 50,000 x sqrt(2) = 220,710. With a
+    // spacing of 20,000 on the shape itself, each lies 20,000 further out.
+    DumpPadsAtEnd dumpShapes;
+    struct Case {
+        const char* name;
+        Peg from;
+        Peg to;
+        bool interferes;
+        bool withShapeSpacing;
+    };
+    const Case cases[] = {
+        {"level, just inside the top face", Peg(-500000, 99000), Peg(500000, 99000), true, true},
+        {"level, just outside the top face", Peg(-500000, 101000), Peg(500000, 101000), false,
+         true},
+        {"level, outside even the spacing", Peg(-500000, 121000), Peg(500000, 121000), false,
+         false},
+        {"upright, just inside the right face", Peg(149000, -500000), Peg(149000, 500000), true,
+         true},
+        {"upright, just outside the right face", Peg(151000, 500000), Peg(151000, -500000), false,
+         true},
+        {"slanted, just inside a corner face", Peg(-300000, 520000), Peg(520000, -300000), true,
+         true},
+        {"slanted, just outside a corner face", Peg(-300000, 521500), Peg(521500, -300000), false,
+         true},
+    };
+    CopperBuilder copper;
+    PinPeg pad;
+    PinPeg spaced;
+    pad.SetIsolatedPadType(PadType::BuildPad('R', 200000, 100000, 0, 0.0));
+    spaced.SetIsolatedPadType(PadType::BuildPad('R', 200000, 100000, 20000, 0.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace* trace = copper.NewTrace(copper.NewPeg(c.from.X(), c.from.Y()),
+                                       copper.NewPeg(c.to.X(), c.to.Y()), 0, 50000);
+        EXPECT_EQ(pad.Interferes(*trace), c.interferes);
+        EXPECT_EQ(spaced.Interferes(*trace), c.interferes || c.withShapeSpacing);
+    }
+    // A bare peg keeps only the spacing: the trace inside the pad's top face passes it.
+    Trace* level =
+        copper.NewTrace(copper.NewPeg(-500000, 99000), copper.NewPeg(500000, 99000), 0, 50000);
+    EXPECT_FALSE(copper.NewPeg(0, 0)->Interferes(*level));
 }
 
 TEST_F(LayerPegTest, AFaceMaskNamingNoCornerCountsAsInterfering) {

@@ -2,6 +2,7 @@
 // kind of edit, the neighbourhood queries, peg references, resizing, dumping and the reports.
 #include "support/CapturedDiagnostics.h"
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
 
 #include "design/Design.h"
 #include "geometry/Diagnostics.h"
@@ -852,6 +853,51 @@ TEST_F(LayerTest, SettingsAndTheirDerivedValues) {
     EXPECT_EQ(surround, 3);
     layer.MakeNoSignalPlane();
     EXPECT_FALSE(layer.IsSignalPlane());
+}
+
+TEST_F(LayerTest, PlaneChangesGiveAndTakeThePinPadsPlanePads) {
+    DumpPadsAtEnd dumpShapes;
+    CopperBoard board(4);
+    BoardPads pads(board);
+    const PadType* round = PadType::BuildPad('C', 60 * 2540, 60 * 2540, 0, 0.0);
+    PinPeg* pad = pads.Add(1, 0, 0, round, round);
+    LayerPeg* plain = pads.Join(pad, 100, 0);
+    const LayerReference layer = board.Layer(1);
+
+    layer.MakeSignalPlane(nullptr, 20 * 2540, 20 * 2540, 10 * 2540);
+    EXPECT_TRUE(pad->Plane());
+    EXPECT_EQ(pad->PlanePadType(), PadType::BuildPad('C', 40 * 2540, 40 * 2540, 0, 0.0));
+    EXPECT_EQ(plain->MyPinPeg(), nullptr);
+
+    layer.MakeNoSignalPlane();
+    EXPECT_FALSE(pad->Plane());
+    EXPECT_EQ(pad->PlanePadType(), nullptr);
+
+    layer.SetSignalPlane(true);
+    EXPECT_TRUE(pad->Plane());
+    EXPECT_EQ(pad->PlanePadType(), PadType::BuildPad('C', 40 * 2540, 40 * 2540, 0, 0.0));
+}
+
+TEST_F(LayerTest, PinPadsInterfereByTheirOutlinesInTheStripSearches) {
+    DumpPadsAtEnd dumpShapes;
+    CopperBoard board;
+    BoardPads pads(board);
+    // A 200 x 100 mil pad; a trace of another web 60 mil above its centre, with 20 mil spacing,
+    // passes a bare peg but not the pad, whose top edge lies 50 mil up.
+    PinPeg* pad = pads.Add(0, 0, 0, PadType::BuildPad('R', 200 * 2540, 100 * 2540, 0, 0.0),
+                           PadType::BuildPad('R', 200 * 2540, 100 * 2540, 0, 0.0));
+    PegWeb* other = board.Web("{ -300 60 W 0 S 20 300 60 }");
+    Trace* passing = other->FirstPeg()->FirstTrace();
+    ASSERT_NE(passing, nullptr);
+    ASSERT_EQ(passing->GetSpacing(), 20 * 2540);
+    const LayerReference layer = board.Layer(0);
+    EXPECT_EQ(layer.FirstInterPeg(*passing, other), pad);
+    EXPECT_EQ(layer.FirstInterTrace(*pad, pad->GetLayerWeb()), passing);
+
+    // Without its shape the pad is a bare peg, and the trace is clear of it.
+    pad->SetIsolatedPadType(nullptr);
+    EXPECT_EQ(layer.FirstInterPeg(*passing, other), nullptr);
+    EXPECT_EQ(layer.FirstInterTrace(*pad, pad->GetLayerWeb()), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // merging, planting, the edits over every peg, copies and comparison, removal, drawing, and the
 // web text (writing every layer form, the record header, skipping records).
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
 
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
@@ -993,6 +994,26 @@ TEST_F(PegWebTest, IgnoreSkipsARecordAndLeavesTheNextTokenCurrent) {
     CStringToken missing("Path L 1 0 0 }");
     ++missing;
     EXPECT_THROW(PegWeb::Ignore(missing), SyntaxError);
+}
+
+TEST_F(PegWebTest, DeleteWebLeavesPinPadsToTheirPins) {
+    CopperBoard board;
+    BoardPads pads(board);
+    PinPeg* pad = pads.Add(0, 100, 0, nullptr, nullptr);
+    pads.Join(pad, 0, 0);
+    pads.Join(pad, 200, 0);
+    PegWeb* web = pad->GetLayerWeb();
+    web->UnInstall();
+    pad->Plant();
+    web->DeleteWeb();
+    delete web;
+    // The pad lives on, out of every trace and web, planted as its pin keeps it.
+    EXPECT_EQ(LayerPeg::Count(), 1);
+    EXPECT_EQ(Trace::Count(), 0);
+    EXPECT_TRUE(pad->isolated());
+    EXPECT_EQ(pad->GetLayerWeb(), nullptr);
+    EXPECT_TRUE(board.Layer(0).IsPlanted(*pad));
+    board.Layer(0).UnplantPeg(*pad);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
+#include "parts/PinPeg.h"
 #include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,15 @@ TEST_F(SupporterTest, TheCheckRefusesEveryUnsoundTie) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Supporter::Acceptable(c.base, c.peg, c.corner), c.accepted);
     }
+}
+
+TEST_F(SupporterTest, APinPadIsNeverATiesPegButMayBeItsBase) {
+    Chain();
+    PinPeg pad;
+    pad.SetPosition(400 * kMil, -300 * kMil);
+    LayerPeg* free = PegAt(Layer(), 400, -300);
+    EXPECT_FALSE(Supporter::Acceptable(b, &pad, 3));
+    EXPECT_TRUE(Supporter::Acceptable(&pad, free, 3));
 }
 
 } // namespace

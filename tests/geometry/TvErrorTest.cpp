@@ -49,9 +49,11 @@ TEST(TvErrorTest, MessagesAreCutAt99Bytes) {
     EXPECT_EQ(std::string(error.Message()).rfind("Read Error", 0), 0u);
 
     // Never in the middle of a UTF-8 character: 98 bytes, then a two-byte letter.
-    std::string text = std::string(98, 'a') + "\xC3\xA9";
+    std::string text(98, 'a');
+    text.append("\xC3\xA9");
     EXPECT_EQ(std::string(TvError(text.c_str()).Message()), std::string(98, 'a'));
-    std::string exact = std::string(97, 'a') + "\xC3\xA9";
+    std::string exact(97, 'a');
+    exact.append("\xC3\xA9");
     EXPECT_EQ(std::string(TvError(exact.c_str()).Message()), exact);
 }
 

@@ -1,6 +1,7 @@
 // Tests of the query, editing and bounds visitors over the walks of real webs: the nearest-peg
 // rule and its stop, the wrap search, the trace visitors, the cleanup of changed webs, the
 // selection of loose pegs and the cost of a path.
+#include "support/PadFixture.h"
 #include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
@@ -402,6 +403,64 @@ TEST_F(VisitorsTest, WebCostAddsLengthsAndCountsCrossingsAndNearPegs) {
     EXPECT_EQ(cost.TraceCrosses(), 1);
     EXPECT_EQ(cost.InterferingPegs(), 1);
     EXPECT_EQ(cost.PinCrosses(), 0);
+}
+
+TEST_F(CleanupTest, APinPadIsNeverRemovedAsABend) {
+    BoardPads pads(*board);
+    // A pad straight between two equal traces, the shape of a removable bend.
+    PinPeg* pad = pads.Add(0, 100, 0, nullptr, nullptr);
+    pads.Join(pad, 0, 0);
+    pads.Join(pad, 200, 0);
+    ASSERT_EQ(pad->TraceCount(), 2);
+    EXPECT_EQ(Clean(pad->GetLayerWeb()), 3u);
+    EXPECT_EQ(DoOp::UndoCount(), 0u);
+    EXPECT_EQ(pad->TraceCount(), 2);
+}
+
+// ---- Pin pads ----
+
+class PadVisitorsTest : public RecordTest {
+protected:
+    void TearDown() override {
+        RecordTest::TearDown();
+        PadType::DumpPads();
+    }
+};
+
+TEST_F(PadVisitorsTest, ReportVisitorsWriteThePadsTheirRecordsAsk) {
+    BoardPads pads(*board);
+    const PadType* round = PadType::BuildPad('C', 60 * kMil, 60 * kMil, 0, 0.0);
+    PinPeg* changed = pads.Add(0, 100, 0, round, round);
+    changed->SetChanged(true);
+    PinPeg* unchanged = pads.Add(0, 200, 0, round, round);
+    pads.Join(unchanged, 200, 100);
+    const Peg offset(100 * kMil, 0);
+
+    auto walk = [this](PegOperation& op) {
+        for (LayerPeg* peg : PegsOf(Layer(0))) {
+            op.Op(*peg, nullptr);
+        }
+    };
+    StringSave changes;
+    OpReportPinPegChange reportChanges(changes, offset, TheDesign());
+    walk(reportChanges);
+    EXPECT_EQ(std::string(changes.Text()), "PadChange { 1 0 0 0 \nPad { Circle 60 } }\n");
+
+    StringSave masks;
+    OpReportMaskPadChange reportMasks(masks, offset);
+    walk(reportMasks);
+    EXPECT_EQ(std::string(masks.Text()), "MaskPadChange { 1 0 0 \nPad { Circle 60 } }\n");
+
+    // Every pad that holds more than its outer layer's defaults, changed or not.
+    changed->MakePlane(nullptr);
+    unchanged->MakePlane(nullptr);
+    unchanged->SetSurround(375);
+    StringSave planes;
+    OpReportPlaneChange reportPlanes(planes, offset, TheDesign());
+    walk(reportPlanes);
+    EXPECT_EQ(std::string(planes.Text()),
+              "PadChange { 1 0 100 0 \nPad { Circle 60 Thermal Circle 70 Spacing 10 } Surround "
+              "375 }\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "parts/Pin.h"
 
 #include "support/PinFixture.h"
+#include "support/RecordingWriters.h"
 
 #include "design/Design.h"
 #include "geometry/SaveStream.h"
@@ -182,6 +183,126 @@ TEST_F(PinTest, PinChangeRecordsAreWrittenOnlyForChangedPins) {
     StringSave out;
     pin->ReportPinChange(out, Peg(100 * kMil, 0), nullptr);
     EXPECT_EQ(out.Text(), "PinChange { 0 0 50 \nHole { 40 U } NoMask }\n");
+}
+
+// The IPC-D-356 lines the pin writes, each as the items it was built from joined.
+std::vector<std::string> IpcLines(const Pin& pin, const Peg& datum) {
+    calltest::RecordingGerberFile file;
+    pin.Write_IPC_356(file, datum);
+    std::vector<std::string> lines;
+    std::string line;
+    const std::string add = "AddToItem ";
+    for (const std::string& call : file.calls) {
+        if (call.rfind(add, 0) == 0) {
+            line += call.substr(add.size());
+        } else if (call == "WriteItemLine") {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            ADD_FAILURE() << "unexpected call " << call;
+        }
+    }
+    EXPECT_EQ(line, "") << "an item left unwritten";
+    return lines;
+}
+
+TEST_F(PinTest, IpcTestRecordsHoldTheirFixedColumns) {
+    struct Case {
+        const char* name;
+        const char* definition;
+        int netIndex; // -1: no net
+        const char* netName;
+        Peg datum;
+        std::vector<std::string> expected;
+    };
+    const std::string blanks(13, ' ');
+    const Case cases[] = {
+        {"a surface pad in no net",
+         "Pin 1 { B 0 0 0 0 0 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"327N/C              nopart-1         UA01X      0Y      0X 600Y 600" + blanks}},
+        {"a plated through pin of a numbered net",
+         "Pin 2 { A A A 100 50 32 P }",
+         7,
+         "GND",
+         Peg(0, 0),
+         {"317NNAME00007       nopart-2    D 320PA00X   1000Y    500X 600Y 600" + blanks}},
+        {"a named net",
+         "Pin 3 { A 0 A 0 0 32 P }",
+         0,
+         "GND",
+         Peg(0, 0),
+         {"317GND              nopart-3    D 320PA00X      0Y      0X 600Y 600" + blanks}},
+        {"a long net name is written whole",
+         "Pin 3 { A 0 A 0 0 32 P }",
+         0,
+         "A_VERY_LONG_NET_NAME",
+         Peg(0, 0),
+         {"317A_VERY_LONG_NET_NAME   nopart-3    D 320PA00X      0Y      0X 600Y 600" + blanks}},
+        {"one mil left of the datum",
+         "Pin 4 { B 0 0 0 0 0 U }",
+         -1,
+         "",
+         Peg(kMil, 0),
+         {"327N/C              nopart-4         UA01X-    10Y      0X 600Y 600" + blanks}},
+        {"offsets held at 999999",
+         "Pin 5 { B 0 0 200000 -200000 0 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"327N/C              nopart-5         UA01X 999999Y-999999X 600Y 600" + blanks}},
+        {"hole and pad held at 9999",
+         "Pin 6 { E 0 E 0 0 1200 P }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"317N/C              nopart-6    D9999PA00X      0Y      0X9999Y9999" + blanks}},
+        {"a back pad only names its layer",
+         "Pin 7 { 0 0 B 0 0 0 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"327N/C              nopart-7         UA04X      0Y      0X 600Y 600" + blanks}},
+        {"a long pin name is cut whole characters",
+         "Pin \xC3\x85\xC3\x85\xC3\x85 { B 0 0 0 0 0 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"327N/C              nopart-\xC3\x85\xC3\x85      UA01X      0Y      0X 600Y 600" +
+          blanks}},
+        {"a hole without copper is no test point",
+         "Pin 8 { A 0 A 0 0 60 P }",
+         -1,
+         "",
+         Peg(0, 0),
+         {}},
+        {"no outer pad", "Pin 9 { 0 A 0 0 0 32 P }", -1, "", Peg(0, 0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Families families;
+        families.Add("E", Circle(1300), Circle(1300));
+        PinDesign board;
+        const auto pinType = ReadPin(c.definition, families.container);
+        const auto pin = Place(*pinType, board.design);
+        Signal net(c.netName);
+        if (c.netIndex >= 0) {
+            net.SetIndex(c.netIndex);
+            pin->SetNewSignal(&net);
+        }
+        const std::vector<std::string> lines = IpcLines(*pin, c.datum);
+        EXPECT_EQ(lines, c.expected);
+        for (const std::string& line : lines) {
+            if (c.netName[0] == '\0' || std::string(c.netName).size() <= 14) {
+                EXPECT_EQ(line.size(), 80U) << line;
+            }
+        }
+        if (c.netIndex >= 0) {
+            net.RemovePin(*pin);
+        }
+    }
 }
 
 } // namespace

@@ -24,6 +24,15 @@ protected:
     }
 };
 
+// Frees the shapes when it goes, for tests of other fixtures that build pads: declare it first
+// in the test body, so that it goes last.
+struct DumpPadsAtEnd {
+    DumpPadsAtEnd() = default;
+    DumpPadsAtEnd(const DumpPadsAtEnd&) = delete;
+    DumpPadsAtEnd& operator=(const DumpPadsAtEnd&) = delete;
+    ~DumpPadsAtEnd() { PadType::DumpPads(); }
+};
+
 // Free pin pads (no owner) on the layers of a board, each in a one-peg web of its own, installed.
 // Going, it frees the paths joined to its pads (PinPeg::CutPaths), then their webs and the pads:
 // declare it after the board, so that it goes first. Positions and widths in mils.
@@ -37,7 +46,9 @@ public:
             pad->SetPin(nullptr);
             pad->CutPaths();
             if (PegWeb* web = pad->GetLayerWeb()) {
-                web->UnInstall();
+                if (web->Installed()) {
+                    web->UnInstall();
+                }
                 pad->DeleteWeb();
             }
         }
