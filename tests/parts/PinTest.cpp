@@ -3,8 +3,10 @@
 #include "parts/Pin.h"
 
 #include "support/PinFixture.h"
+#include "support/RecordingWriters.h"
 #include "support/ViewTestSupport.h"
 
+#include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/ConnectivityOps.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -587,6 +590,86 @@ TEST_F(PinTest, SwapsExchangeNetsAndCopper) {
         second->AnyPeg()->CutPaths();
         netA.RemovePin(*second);
         netB.RemovePin(*first);
+    }
+}
+
+// ---- Nets across layers ----
+
+TEST_F(PinTest, ASuperWebWalkCrossesLayersThroughThePinsPads) {
+    Families families;
+    PinDesign board;
+    Design& design = board.design;
+    const auto firstType = ReadPin("Pin 1 { A B C 0 0 32 P }", families.container);
+    const auto secondType = ReadPin("Pin 2 { D 0 0 300 0 0 U }", families.container);
+    const auto first = Place(*firstType, design);
+    const auto second = Place(*secondType, design);
+    Signal net("N");
+    first->SetNewSignal(&net);
+    SuperWeb* web = first->GetSignalWeb();
+
+    // A leg on the back layer from the back pad, and a rats line to the second pin.
+    PinPeg* back = first->PegOnLayerNumber(3);
+    PegWeb* leg = CopperBoard::WebOn("{ 100 0 }", back->MyLayerReference(), true);
+    ASSERT_NE(leg->FirstPeg()->JoinPeg(back), nullptr);
+    ASSERT_NE(second->RatsPeg()->JoinPeg(first->RatsPeg()), nullptr);
+
+    OpGather reached;
+    web->ForAllPegs(reached);
+    std::set<LayerPeg*> expected{leg->FirstPeg(), first->RatsPeg(), second->RatsPeg(),
+                                 second->AnyPeg()};
+    for (int index = 0; index < 4; ++index) {
+        expected.insert(first->PegOnLayerNumber(index));
+    }
+    EXPECT_EQ(reached.PegSet(), expected);
+    EXPECT_EQ(second->RatsPeg()->GetSignalWeb(), web);
+
+    // The net takes in every pin its copper reaches, and lets them go again, undoably.
+    DoOp::FlushAll();
+    OpExtractWeb::Do(&net, web);
+    EXPECT_TRUE(net.Pins().empty());
+    EXPECT_EQ(first->GetSignal(), nullptr);
+    DoOp::UndoAll();
+    EXPECT_EQ(net.Pins().size(), 2U);
+    EXPECT_EQ(second->GetSignal(), &net);
+    DoOp::RedoAll();
+    EXPECT_EQ(second->GetSignal(), nullptr);
+    DoOp::UndoAll();
+    DoOp::FlushAll();
+
+    // Pins found at a point on any layer.
+    std::set<Pin*> pins;
+    design.NormalLayerGroup().GatherPinsAt(Peg(0, 0), pins, 0);
+    EXPECT_EQ(pins, std::set<Pin*>{first.get()});
+    pins.clear();
+    design.NormalLayerGroup().GatherPinsAt(Peg(300 * kMil, 0), pins, 0);
+    EXPECT_EQ(pins, std::set<Pin*>{second.get()});
+
+    second->RatsPeg()->CutPaths();
+    back->CutPaths();
+    first->RemoveSignal();
+}
+
+TEST_F(PinTest, PadsAreDrawnIntoDxfOnTheirOwnLayer) {
+    Families families;
+    families.Add("O", PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 90.0),
+                 PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 90.0));
+    PinDesign board(2);
+    const auto pinType = ReadPin("Pin 1 { A 0 O 1000 -500 32 P }", families.container);
+    const auto pin = Place(*pinType, board.design);
+    struct Case {
+        const char* name;
+        int layer;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"front circle", 0, {calltest::Call("PlotCircle", FloatVector(1.0, -0.5), 0.03)}},
+        {"back oval", 1, {calltest::Call("PlotOval", FloatVector(1.0, -0.5), 0.08, 0.04, 90.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calltest::RecordingDXF_File file;
+        pin->Write_DXF_Pads(file, LayerReference('L', c.layer, &board.design.NormalLayerGroup()));
+        EXPECT_EQ(file.calls, c.expected);
     }
 }
 
