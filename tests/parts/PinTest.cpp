@@ -649,6 +649,58 @@ TEST_F(PinTest, ASuperWebWalkCrossesLayersThroughThePinsPads) {
     first->RemoveSignal();
 }
 
+TEST_F(PinTest, CuttingSplitsANetOnlyWhereNoOtherLayerJoinsItsEnds) {
+    struct Case {
+        const char* name;
+        bool backToo; // the pins are joined on the back layer as well
+        bool splits;
+    };
+    const Case cases[] = {
+        {"joined on the front only", false, true},
+        {"still joined on the back", true, false},
+    };
+    viewtest::TestView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Families families;
+        PinDesign board;
+        const auto firstType = ReadPin("Pin 1 { A 0 C 0 0 32 P }", families.container);
+        const auto secondType = ReadPin("Pin 2 { A 0 C 200 0 32 P }", families.container);
+        const auto first = Place(*firstType, board.design);
+        const auto second = Place(*secondType, board.design);
+        Signal net("N");
+        Trace* front = nullptr;
+        if (c.backToo) {
+            // A net's copper never closes a loop by a join: the pins are joined on both layers
+            // first and then put in the net, which takes in all of it.
+            front = first->PegOnLayerNumber(0)->JoinPeg(second->PegOnLayerNumber(0));
+            ASSERT_NE(first->PegOnLayerNumber(3)->JoinPeg(second->PegOnLayerNumber(3)), nullptr);
+            first->SetSignal(&net, view);
+        } else {
+            first->SetNewSignal(&net);
+            second->SetNewSignal(&net);
+            ASSERT_EQ(net.Webs().size(), 2U);
+            // Joining merges the two groups of the net into one.
+            front = first->PegOnLayerNumber(0)->JoinPeg(second->PegOnLayerNumber(0));
+        }
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(net.Webs().size(), 1U);
+        EXPECT_EQ(first->GetSignalWeb(), second->GetSignalWeb());
+        EXPECT_EQ(second->PegOnLayerNumber(3)->GetSignalWeb(), first->GetSignalWeb());
+
+        front->Cut();
+        delete front;
+        EXPECT_EQ(net.Webs().size(), c.splits ? 2U : 1U);
+        EXPECT_EQ(first->GetSignalWeb() != second->GetSignalWeb(), c.splits);
+        EXPECT_EQ(second->RatsPeg()->GetSignalWeb(), second->GetSignalWeb());
+
+        first->PegOnLayerNumber(3)->CutPaths();
+        net.RemovePin(*first);
+        net.RemovePin(*second);
+        EXPECT_TRUE(net.Webs().empty());
+    }
+}
+
 TEST_F(PinTest, PadsAreDrawnIntoDxfOnTheirOwnLayer) {
     Families families;
     families.Add("O", PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 90.0),
