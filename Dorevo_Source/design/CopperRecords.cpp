@@ -105,6 +105,37 @@ void Wiring::AddObjects(std::vector<const void*>& objects) const {
     }
 }
 
+void Roots::Take(std::initializer_list<LayerPeg*> pegs) {
+    for (LayerPeg* peg : pegs) {
+        PegWeb* web = peg != nullptr ? peg->GetLayerWeb() : nullptr;
+        if (web == nullptr || web->FirstPeg() == nullptr) {
+            continue;
+        }
+        const bool taken = std::any_of(roots_.begin(), roots_.end(), [web](const WebRoot& root) {
+            return root.through->GetLayerWeb() == web;
+        });
+        if (!taken) {
+            roots_.push_back(WebRoot{peg, web->FirstPeg()});
+        }
+    }
+}
+
+void Roots::Restore() const {
+    for (const WebRoot& taken : roots_) {
+        PegWeb* web = taken.through->GetLayerWeb();
+        if (web != nullptr && taken.root->GetLayerWeb() == web) {
+            web->SetPeg(taken.root);
+        }
+    }
+}
+
+void Roots::AddObjects(std::vector<const void*>& objects) const {
+    for (const WebRoot& taken : roots_) {
+        objects.push_back(taken.through);
+        objects.push_back(taken.root);
+    }
+}
+
 ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
     const std::size_t index = design.PathIndex(path);
     return {index != Design::kNotListed, index};
@@ -177,6 +208,7 @@ Peg Negated(const Peg& offset) {
 std::vector<const void*> KeptCut::Objects() const {
     std::vector<const void*> objects{trace};
     wiring.AddObjects(objects);
+    roots.AddObjects(objects);
     return objects;
 }
 
@@ -184,8 +216,9 @@ OpCutTrace* OpCutTrace::Do(Trace* trace) {
     if (trace == nullptr) {
         return nullptr;
     }
-    KeptCut kept{trace, trace->MyLayerReference(), trace->Peg1()->GetLayerWeb(), {}};
+    KeptCut kept{trace, trace->MyLayerReference(), trace->Peg1()->GetLayerWeb(), {}, {}};
     kept.wiring.Take({trace->Peg1(), trace->Peg2()});
+    kept.roots.Take({trace->Peg1(), trace->Peg2()});
     return File(std::move(kept), [](KeptCut& cut) { cut.trace->Cut(); });
 }
 
@@ -199,6 +232,7 @@ OpCutTrace::~OpCutTrace() {
 void OpCutTrace::Undo() {
     OpRejoin::Do(kept_.trace, kept_.layer, kept_.path);
     kept_.wiring.Restore();
+    kept_.roots.Restore();
     owns_ = false;
 }
 
@@ -214,12 +248,24 @@ LayerPeg* OpCutTrace::Peg2() const {
     return kept_.trace->Peg2();
 }
 
+std::vector<const void*> KeptTrace::Objects() const {
+    std::vector<const void*> objects{trace};
+    roots.AddObjects(objects);
+    return objects;
+}
+
 void OpRejoin::Do(Trace* trace, const LayerReference& layer, PegWeb* path) {
-    File({trace}, [&](KeptTrace& kept) { kept.trace->Rejoin(layer, path); });
+    if (trace == nullptr) {
+        return;
+    }
+    KeptTrace kept{trace, {}};
+    kept.roots.Take({trace->Peg1(), trace->Peg2()});
+    File(std::move(kept), [&](KeptTrace& rejoined) { rejoined.trace->Rejoin(layer, path); });
 }
 
 void OpRejoin::Undo() {
     OpCutTrace::Do(kept_.trace);
+    kept_.roots.Restore();
 }
 
 void OpRejoin::DebugInfo() const {
@@ -231,7 +277,9 @@ Trace* OpJoinPegs::Do(LayerPeg* a, LayerPeg* b) {
         return nullptr;
     }
     // Built before the join, so that a join is never made without its record.
-    std::unique_ptr<OpJoinPegs> record(new OpJoinPegs(KeptPegPair{a, b}));
+    KeptPegPair kept{a, b, {}};
+    kept.roots.Take({a, b});
+    std::unique_ptr<OpJoinPegs> record(new OpJoinPegs(std::move(kept)));
     Trace* trace =
         a->GetLayerWeb() == nullptr && b->GetLayerWeb() != nullptr ? b->JoinPeg(a) : a->JoinPeg(b);
     if (trace != nullptr) {
@@ -240,12 +288,19 @@ Trace* OpJoinPegs::Do(LayerPeg* a, LayerPeg* b) {
     return trace;
 }
 
+std::vector<const void*> KeptPegPair::Objects() const {
+    std::vector<const void*> objects{a, b};
+    roots.AddObjects(objects);
+    return objects;
+}
+
 void OpJoinPegs::Undo() {
     Trace* trace = kept_.a->TraceConnecting(kept_.b);
     if (trace == nullptr) {
         RecordPointerError();
     }
     OpCutTrace::Do(trace);
+    kept_.roots.Restore();
 }
 
 void OpJoinPegs::DebugInfo() const {
@@ -275,6 +330,7 @@ void OpChangeOneTrace::DebugInfo() const {
 std::vector<const void*> KeptBend::Objects() const {
     std::vector<const void*> objects{peg, goes, stays};
     wiring.AddObjects(objects);
+    roots.AddObjects(objects);
     return objects;
 }
 
@@ -298,8 +354,9 @@ void OpExtractPeg::Do(LayerPeg* peg, Design& design, Trace* keep) {
         stays = keep;
         goes = peg->OtherSide(keep);
     }
-    KeptBend kept{peg, &design, goes, stays, {}};
+    KeptBend kept{peg, &design, goes, stays, {}, {}};
     kept.wiring.Take({peg, goes->OtherSide(peg), stays->OtherSide(peg)});
+    kept.roots.Take({peg, goes->OtherSide(peg), stays->OtherSide(peg)});
     File(std::move(kept), [](KeptBend& bend) {
         bend.peg->Extract(bend.stays);
         if (bend.peg->IsSelected()) {
@@ -319,6 +376,7 @@ OpExtractPeg::~OpExtractPeg() {
 void OpExtractPeg::Undo() {
     OpInsertPeg::Do(kept_.peg, *kept_.design, kept_.stays, kept_.goes);
     kept_.wiring.Restore();
+    kept_.roots.Restore();
     owns_ = false;
 }
 
@@ -330,8 +388,9 @@ void OpInsertPeg::Do(LayerPeg* peg, Design& design, Trace* trace, Trace* spare) 
     if (peg == nullptr || trace == nullptr) {
         return;
     }
-    KeptBend kept{peg, &design, nullptr, trace, {}};
+    KeptBend kept{peg, &design, nullptr, trace, {}, {}};
     kept.wiring.Take({trace->Peg1(), trace->Peg2(), peg});
+    kept.roots.Take({trace->Peg1(), trace->Peg2(), peg});
     File(std::move(kept), [spare](KeptBend& bend) {
         bend.stays->InsertPeg(bend.peg, spare);
         if (bend.peg->IsSelected()) {
@@ -343,6 +402,7 @@ void OpInsertPeg::Do(LayerPeg* peg, Design& design, Trace* trace, Trace* spare) 
 void OpInsertPeg::Undo() {
     OpExtractPeg::Do(kept_.peg, *kept_.design, kept_.stays);
     kept_.wiring.Restore();
+    kept_.roots.Restore();
 }
 
 void OpInsertPeg::DebugInfo() const {

@@ -63,6 +63,9 @@ class Trace;
 // - Where a change moves traces between the slots of their pegs (or turns a trace end for end),
 //   the record takes a Wiring of the pegs it touches before the change and puts it back after the
 //   inverse change: the inverse changes put the same traces back into the first free slots.
+// - Where a change moves the root of a web (a cut, a join, a rejoin, a bend taken out or put in),
+//   the record takes the Roots of the webs of the pegs it touches before the change and puts them
+//   back after the inverse change, so that the written web starts from the same end.
 // - What a change adds to or takes off the design's path list is noted, so that the inverse
 //   lists exactly what was listed: a path split off by a cut is on its layer but on no list, and
 //   must not be listed by an undo (a rejoin would then delete a listed web).
@@ -118,6 +121,31 @@ private:
     };
     std::vector<PegSlots> pegs_;
     std::vector<TraceEnds> traces_;
+};
+
+// The roots of the webs of some pegs, taken before a change and put back after its inverse. The
+// writer starts a web's text from its root (moved to an end), and the changes that cut, join or
+// take a bend out of copper move the roots of the webs they touch, which their inverses leave
+// where they are. Each web is named through a peg of it that the record touches, as undoing and
+// redoing can make the web anew (the piece a cut splits off).
+class Roots {
+public:
+    // Takes the root of the web of each peg (null pegs and pegs in no web are passed over), once
+    // per web.
+    void Take(std::initializer_list<LayerPeg*> pegs);
+    // Gives the web of each peg taken its root back, when that root is in the web (its web
+    // pointer is the web): a root that went elsewhere is left alone.
+    void Restore() const;
+    // The pegs taken and their roots.
+    void AddObjects(std::vector<const void*>& objects) const;
+
+private:
+    struct WebRoot {
+        // A peg of the web, and the web's root.
+        LayerPeg* through;
+        LayerPeg* root;
+    };
+    std::vector<WebRoot> roots_;
 };
 
 // Where a path stood on the design's list of paths: a path brought in anew is appended.
@@ -195,13 +223,15 @@ struct KeptCut {
     // The web of the trace's first end peg, kept by the rejoin.
     WatchedWeb path;
     Wiring wiring;
+    Roots roots;
 
     bool Empty() const { return trace == nullptr; }
     std::vector<const void*> Objects() const;
 };
 
 // Cuts a trace out of its web (Trace::Cut) and owns it until undone; its undo rejoins it to the
-// web of its first end peg, which the record watches, and puts the slots of its end pegs back.
+// web of its first end peg, which the record watches, and puts the slots of its end pegs and the
+// root of that web back.
 class OpCutTrace : public CopperRecord<OpCutTrace, KeptCut> {
 public:
     // Returns the record filed, null for a null trace (nothing happens).
@@ -221,12 +251,15 @@ private:
 
 struct KeptTrace {
     Trace* trace;
+    // The roots of the webs of the trace's ends before the change.
+    Roots roots;
 
     bool Empty() const { return trace == nullptr; }
-    std::vector<const void*> Objects() const { return {trace}; }
+    std::vector<const void*> Objects() const;
 };
 
-// Puts a cut trace back (Trace::Rejoin), keeping `path` (may be null) when it is an end's web.
+// Puts a cut trace back (Trace::Rejoin), keeping `path` (may be null) when it is an end's web;
+// its undo cuts the trace again and gives the webs of its ends their roots back.
 class OpRejoin : public CopperRecord<OpRejoin, KeptTrace> {
 public:
     static void Do(Trace* trace, const LayerReference& layer, PegWeb* path);
@@ -241,13 +274,16 @@ private:
 struct KeptPegPair {
     LayerPeg* a;
     LayerPeg* b;
+    // The roots of the webs of a and b before the join.
+    Roots roots;
 
     bool Empty() const { return a == nullptr || b == nullptr; }
-    std::vector<const void*> Objects() const { return {a, b}; }
+    std::vector<const void*> Objects() const;
 };
 
 // Joins two pegs with a new trace (LayerPeg::JoinPeg): b joins a when a is in no web and b is,
-// else a joins b. Joins first and files the record only when the join made a trace.
+// else a joins b. Joins first and files the record only when the join made a trace; its undo
+// cuts the new trace and gives the two webs their roots back.
 class OpJoinPegs : public CopperRecord<OpJoinPegs, KeptPegPair> {
 public:
     // The new trace; null when the join was refused (a full peg, pegs of one web, different nets,
@@ -290,8 +326,9 @@ struct KeptBend {
     // Extracting: the trace that goes and the one that stays. Inserting: the trace split.
     Trace* goes;
     Trace* stays;
-    // The slots of the peg and of its neighbours before the change.
+    // The slots of the peg and of its neighbours, and the root of their web, before the change.
     Wiring wiring;
+    Roots roots;
 
     bool Empty() const { return peg == nullptr || stays == nullptr; }
     std::vector<const void*> Objects() const;

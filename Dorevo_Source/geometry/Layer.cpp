@@ -707,17 +707,16 @@ void Layer::DumpAllTraces() {
 // ---- Drawing and output ----
 
 void Layer::Draw(CTavrinView&) {
-    NotBuilt("Draw", "needs the web partition (issue 14), the drawing visitors (issue 13) and the "
-                     "board view's colour and flood primitives (issue 12)");
+    NotBuilt("Draw", "the board's painting, with part labels, is not built yet");
 }
 
 void Layer::DrawHoles(CTavrinView&) {
-    NotBuilt("DrawHoles", "needs the web partition (issue 14) and OpDrawHoles (issue 13)");
+    NotBuilt("DrawHoles", "the board's painting, with pin holes, is not built yet");
 }
 
 void Layer::DrawPinNames(CTavrinView&) {
     for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("DrawPinNames", "Part::DrawPinNames is not built yet (the parts issue)");
+        NotBuilt("DrawPinNames", "Part::DrawPinNames is not built yet");
     }
 }
 
@@ -733,7 +732,7 @@ void Layer::SetColor(CTavrinView& view) const {
 
 void Layer::Write_DXF_Text(DXF_File&) {
     for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet (the parts issue)");
+        NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet");
     }
 }
 

@@ -16,7 +16,7 @@ void NameLayer::MakeStrips(int xStrips, int yStrips) {
 
 bool NameLayer::LabelBox(const Part&, bool, Box&) {
     throw std::logic_error("NameLayer: a part's label box needs Part::Name, Part::Value, "
-                           "Part::MyNameData and NameData::MakeBox (the parts issue)");
+                           "Part::MyNameData and NameData::MakeBox");
 }
 
 void NameLayer::List(Labels& labels, const Box& box, Part* part) {

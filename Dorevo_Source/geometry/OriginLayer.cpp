@@ -21,7 +21,7 @@ int32_t Shifted(int32_t c, int32_t by) {
 OriginLayer::OriginLayer() = default;
 
 Peg OriginLayer::OriginOf(const Part&) {
-    throw std::logic_error("OriginLayer: a part's origin needs Part::Origin (the parts issue)");
+    throw std::logic_error("OriginLayer: a part's origin needs Part::Origin");
 }
 
 std::vector<int> OriginLayer::ListedStrips(int32_t c, int count) {

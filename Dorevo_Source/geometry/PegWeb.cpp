@@ -11,6 +11,7 @@
 #include "geometry/FloatVector.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/Moat.h"
 #include "geometry/PegOperation.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
@@ -84,6 +85,17 @@ int32_t RoundToDots(double value) {
     const double held = std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                    static_cast<double>(std::numeric_limits<int32_t>::max()));
     return static_cast<int32_t>(std::lrint(held));
+}
+
+// The contour round a web's root: the octagon round a lone peg, else the walk round the web; its
+// straight runs filtered.
+void BuildContour(Moat& moat, LayerPeg& root) {
+    if (root.isolated()) {
+        moat.MakeSmallMoat();
+    } else {
+        moat.MakeLargeMoat();
+    }
+    moat.FilterStraightSegments();
 }
 
 // The role word of a part-type web's layer: the type letter and the 3-bit role mask.
@@ -475,11 +487,14 @@ void PegWeb::PlotPartialFlood(PostscriptFile& file) {
     file.PlotPartialFlood(inches);
 }
 
-void PegWeb::WriteSCAM(DXF_File&, int32_t, bool, int32_t) {
+void PegWeb::WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t imageWidth) {
     if (!MaybeSignal()) {
         return;
     }
-    throw std::logic_error("PegWeb::WriteSCAM: the clearance contours (Moat) are not built yet");
+    Moat moat(*root_, toolWidth, 0.0);
+    moat.HugLine();
+    BuildContour(moat, *root_);
+    moat.WriteSCAM(file, mirror, toolWidth, imageWidth);
 }
 
 void PegWeb::WriteScamFreehand(OpPlotSCAM& plotter) {
@@ -746,19 +761,30 @@ void PegWeb::IndexLeg(int32_t id) {
     WalkInWriterOrder(root_, nullptr, [id](LayerPeg& peg, Trace*) { peg.SetID(id); });
 }
 
-void PegWeb::MakeMoatWithin(PegWeb& outline, int32_t, int32_t, Part&) {
+PegWeb* PegWeb::MakeMoatWebWithin(PegWeb& outline, int32_t width, int32_t spacing) {
     if (&outline == this || root_ == nullptr) {
-        return;
+        return nullptr;
     }
     // A scan line a tenth of a dot above the root meets no peg of the outline exactly.
     std::list<double> crossings;
     OpFindCrosses find(FloatVector(0, root_->Y() + 0.1), FloatVector(1, 0), crossings);
     outline.ForAllPegs(find);
     if (!IsWithin(crossings, root_->X())) {
+        return nullptr;
+    }
+    Moat moat(*root_, width, spacing);
+    BuildContour(moat, *root_);
+    return moat.MakeMoatWeb(layer_);
+}
+
+void PegWeb::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part&) {
+    PegWeb* web = MakeMoatWebWithin(outline, width, spacing);
+    if (web == nullptr) {
         return;
     }
-    throw std::logic_error("PegWeb::MakeMoatWithin: the clearance contours (Moat) are not built "
-                           "yet");
+    web->DeleteWeb();
+    delete web;
+    throw std::logic_error("PegWeb::MakeMoatWithin: the parts are not built yet (Part::appendWeb)");
 }
 
 // ---- Removal ----

@@ -133,8 +133,8 @@ public:
     void DrawPartialFlood(CTavrinView& view);
     void GerberPartialFlood(GerberFile& file);
     void PlotPartialFlood(PostscriptFile& file);
-    // The isolation-milling contour of a web on a net. Throws std::logic_error for such a web
-    // until the clearance contours (Moat) exist; nothing for other webs.
+    // For a web on a net: the isolation-milling contour round it (a hug-line Moat of the tool's
+    // width), written as sCAM lines; nothing for other webs or an empty contour.
     void WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t imageWidth);
     // For a web on no net: the plotter in trace mode over every peg.
     void WriteScamFreehand(OpPlotSCAM& plotter);
@@ -218,8 +218,13 @@ public:
     void OffsetScale(LayerPeg* start, Trace* arriving, double xOffset, double scale);
     // Stamps `id` as the ID of every peg of the web (the caller advances its counter).
     void IndexLeg(int32_t id);
-    // Adds to `part` the clearance contour of this web when its root lies inside `outline`.
-    // Throws std::logic_error when one would be made, until the clearance contours (Moat) exist.
+    // The clearance contour of this web (width and spacing in dots) as a new web on this web's
+    // layer, when the root lies inside `outline`: a small contour round a root without traces, the
+    // walk round the web otherwise, straight runs filtered. Null for the outline itself, a root
+    // outside it, or an empty contour. Neither installed nor planted; the caller owns it.
+    PegWeb* MakeMoatWebWithin(PegWeb& outline, int32_t width, int32_t spacing);
+    // Adds MakeMoatWebWithin's web to `part`. Throws std::logic_error when a web would be added,
+    // until the parts exist (Part::appendWeb); the web is freed first.
     void MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part);
 
     // ---- Removal ----

@@ -1,7 +1,7 @@
 // Tests that undo gives the board back: actions of several copper records, filed the way the tools
-// file them, undone and redone again and again, comparing the written paths (slot order included)
-// and the design's path list each time; first the two sequences that used to come back otherwise,
-// then seeded random actions.
+// file them, undone and redone again and again, comparing the paths as the design file writes them
+// (from their roots, slot order included) and the design's path list each time; first the
+// sequences that used to come back otherwise, then seeded random actions.
 #include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
@@ -39,13 +39,31 @@ protected:
         }
     }
 
-    // The board's state, then the design's paths in the order of its list, as it writes them.
+    // The board's state, then the text each web of layer 0 writes, then the design's paths in the
+    // order of its list, as they write themselves. The webs of the layer are taken in text order,
+    // not in the order of the layer's list that the design file follows: undo does not give a web
+    // it installs anew (the piece a join merged away) its place in that list.
+    //
+    // The texts are the writer's own, from the root each web has: the writer starts from the
+    // root moved to an end, so they show where the edits left the roots. Writing moves the root
+    // to that end, and the texts are taken with the root put back, so that comparing leaves the
+    // copper as the edits left it: roots that a cut leaves on a branch peg stay there for the
+    // next action, as they would for a user who did not save in between.
     std::string Written() {
-        std::string written = State() + "path list\n";
         const auto& webs = Layer().ValidLayer()->Webs();
+        std::vector<std::string> texts;
+        for (PegWeb* web : webs) {
+            texts.push_back(WrittenWebText(*web));
+        }
+        std::sort(texts.begin(), texts.end());
+        std::string written = State() + "webs as written\n";
+        for (const std::string& text : texts) {
+            written += text;
+        }
+        written += "path list\n";
         for (PegWeb* path : TheDesign().AllPaths()) {
             written += std::find(webs.begin(), webs.end(), path) != webs.end()
-                           ? WebText(*path)
+                           ? WrittenWebText(*path)
                            : std::string("(a path on no layer)\n");
         }
         return written;
@@ -183,6 +201,19 @@ TEST_F(CopperUndoRoundsTest, UndoingCutsAndADiscardListsNoDeletedPath) {
         EXPECT_NE(std::find(webs.begin(), webs.end(), path), webs.end())
             << "a listed path is not on its layer";
     }
+}
+
+TEST_F(CopperUndoRoundsTest, UndoingACutGivesThePathItsRootBack) {
+    // The cut leaves the root on the trace's first end; the written path starts from its root.
+    Path("{ 0 0 100 0 { 100 100 } 200 0 300 0 }");
+    ExpectRounds([&] { OpCutTrace::Do(TraceBetween(Layer(), 100, 0, 200, 0)); });
+}
+
+TEST_F(CopperUndoRoundsTest, UndoingAJoinGivesBothPathsTheirRoots) {
+    Path("{ 0 0 100 0 200 0 }");
+    // The path merged away is on no list, as the callers of a join leave it.
+    board->Web("{ 300 300 200 200 100 200 }");
+    ExpectRounds([&] { OpJoinPegs::Do(PegAt(Layer(), 200, 0), PegAt(Layer(), 100, 200)); });
 }
 
 // One random edit as the tools file it, on the copper of layer 0; the name of what it did is

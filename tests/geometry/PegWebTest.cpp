@@ -734,10 +734,9 @@ TEST_F(PegWebTest, TheMillingOutputTellsFreeCopperFromCopperOnANet) {
     onNet->FirstPeg()->SetSignalWeb(&net);
     DXF_File file;
     OpPlotSCAM plotter(file, false, 0);
-    // The visitor and the contours are not built yet: a throw shows that a walk or a contour was
-    // asked for, silence that the web was passed over.
+    // The visitor is not built yet: a throw shows that a walk was asked for, silence that the web
+    // was passed over. The contour written for a web on a net is tested with the moats.
     EXPECT_NO_THROW(free->WriteSCAM(file, 100, false, 0));
-    EXPECT_THROW(onNet->WriteSCAM(file, 100, false, 0), std::logic_error);
     EXPECT_THROW(free->WriteScamFreehand(plotter), std::logic_error);
     EXPECT_NO_THROW(onNet->WriteScamFreehand(plotter));
     EXPECT_THROW(onNet->WriteScamHoles(plotter), std::logic_error);

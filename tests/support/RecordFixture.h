@@ -46,6 +46,17 @@ template <typename T> std::string SortedAddresses(std::vector<T*> objects) {
     return out.str();
 }
 
+// The text a web writes ("Path" record), exactly as PegWeb::Write gives it from the root it has.
+// The writer first moves the root to an end (PegWeb::FindEnd); the root is put back afterwards, so
+// that reading the text leaves the copper as it was.
+inline std::string WrittenWebText(PegWeb& web) {
+    LayerPeg* const root = web.FirstPeg();
+    StringSave out;
+    web.Write(out, false);
+    web.SetPeg(root);
+    return out.String();
+}
+
 // The written text of a web ("Path" record), always from the same end: the end peg lowest in x,
 // then y. The writer starts from the root (moved to an end), which edits move about; the root is
 // put back afterwards, so taking a snapshot changes nothing.
@@ -64,10 +75,9 @@ inline std::string WebText(PegWeb& web) {
         }
     }
     web.SetPeg(start);
-    StringSave out;
-    web.Write(out, false);
+    const std::string text = WrittenWebText(web);
     web.SetPeg(root);
-    return out.String();
+    return text;
 }
 
 // Every peg of the webs listed on a layer, in list and walk order.
