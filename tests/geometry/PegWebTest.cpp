@@ -13,7 +13,7 @@
 #include "geometry/TvError.h"
 #include "output/DXF_File.h"
 #include "output/OutputOps.h"
-#include "support/ViewTestSupport.h"
+#include "support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -700,19 +700,11 @@ TEST_F(PegWebTest, DeleteWebFreesAndUnplantsEveryPegAndTrace) {
 
 // ---- Drawing ----
 
-// A board view that records the copper it is asked to draw.
-class RecordingView : public viewtest::TestView {
-public:
-    void DrawFatLine(const Peg& a, const Peg& b, int width) override {
-        lines.push_back(std::to_string(a.X() / kMil) + "," + std::to_string(a.Y() / kMil) + "-" +
-                        std::to_string(b.X() / kMil) + "," + std::to_string(b.Y() / kMil) + " " +
-                        std::to_string(width / kMil));
-    }
-    void DrawPartialFlood(const std::list<Peg>& outline) override { floods.push_back(outline); }
-
-    std::vector<std::string> lines;
-    std::vector<std::list<Peg>> floods;
-};
+// A trace drawn as a line, ends and width in mils.
+std::string Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t widthMils) {
+    return calltest::Call("DrawFatLine", Peg(x0 * kMil, y0 * kMil), Peg(x1 * kMil, y1 * kMil),
+                          widthMils * kMil);
+}
 
 TEST_F(PegWebTest, AddPegWebInstallsAPathInTheDesign) {
     CopperBoard board;
@@ -746,36 +738,37 @@ TEST_F(PegWebTest, TheMillingOutputTellsFreeCopperFromCopperOnANet) {
 TEST_F(PegWebTest, DrawDrawsEveryTraceWhenTheLayerIsVisible) {
     CopperBoard board;
     PegWeb* web = board.Web("{ 0 0 W 5 100 0 { 100 100 } W 7 200 0 }");
-    RecordingView view;
+    viewtest::RecordingView view;
     web->Draw(view);
-    EXPECT_TRUE(view.lines.empty());
+    EXPECT_EQ(view.Log(), std::vector<std::string>{});
 
     board.Layer(0).SetVisible(true);
     web->Draw(view);
-    EXPECT_EQ(view.lines,
-              (std::vector<std::string>{"0,0-100,0 5", "100,0-200,0 7", "100,0-100,100 5"}));
+    EXPECT_EQ(view.Calls({"DrawFatLine"}),
+              (std::vector<std::string>{Line(0, 0, 100, 0, 5), Line(100, 0, 200, 0, 7),
+                                        Line(100, 0, 100, 100, 5)}));
     // No peg holds a tie: the ties draw nothing.
-    view.lines.clear();
+    view.ClearLog();
     EXPECT_NO_THROW(web->DrawSupports(view));
-    EXPECT_TRUE(view.lines.empty());
+    EXPECT_EQ(view.Calls({"DrawFatLine"}), std::vector<std::string>{});
 }
 
 TEST_F(PegWebTest, APartialFloodIsHandedOverFromAnEndInWalkOrder) {
     CopperBoard board;
     PegWeb* outline = board.Web("{ 50 0 100 0 100 100 0 100 0 0 50 0 }");
     outline->SetPeg(PegAt(*outline, 100, 100));
-    RecordingView view;
+    viewtest::RecordingView view;
     outline->DrawPartialFlood(view);
-    EXPECT_TRUE(view.floods.empty());
+    EXPECT_EQ(view.Log(), std::vector<std::string>{});
     board.Layer(0).SetVisible(true);
     outline->DrawPartialFlood(view);
-    ASSERT_EQ(view.floods.size(), 1u);
     // From (100,100) the root moved across slot 2 to the chain's second end, (50,0); the points
     // follow the chain from there.
     const std::list<Peg> expected = {Peg(50 * kMil, 0),  Peg(0, 0),
                                      Peg(0, 100 * kMil), Peg(100 * kMil, 100 * kMil),
                                      Peg(100 * kMil, 0), Peg(50 * kMil, 0)};
-    EXPECT_EQ(view.floods.front(), expected);
+    EXPECT_EQ(view.Calls({"DrawPartialFlood"}),
+              std::vector<std::string>{calltest::Call("DrawPartialFlood", expected)});
     EXPECT_EQ(outline->FirstPeg()->TraceCount(), 1);
 }
 

@@ -9,7 +9,7 @@
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "parts/PinPeg.h"
-#include "support/ViewTestSupport.h"
+#include "support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -193,25 +193,19 @@ TEST_F(FindOtherSupportTest, ANeighbourWhoseChainLeadsBackIsRefused) {
     EXPECT_EQ(first->Support()->Base(), bend);
 }
 
-// A board view that records the traces it is asked to draw.
-class RecordingView : public viewtest::TestView {
-public:
-    void DrawFatLine(const Peg& a, const Peg& b, int) override {
-        lines.push_back(std::to_string(a.X() / kMil) + "," + std::to_string(a.Y() / kMil) + "-" +
-                        std::to_string(b.X() / kMil) + "," + std::to_string(b.Y() / kMil));
-    }
-
-    std::vector<std::string> lines;
-};
-
 TEST_F(SupporterTest, DrawingTheTiesOfABaseDrawsTheWholeChain) {
     Tie(base, a, 6);
     Tie(a, b, 6);
-    RecordingView view;
+    viewtest::RecordingView view;
     OpDrawSupports draw(view);
     base->GetLayerWeb()->ForAllPegs(draw);
     // A's trace, then B's: the chain is followed from the base.
-    EXPECT_EQ(view.lines, (std::vector<std::string>{"100,-100-200,-100", "300,-300-400,-300"}));
+    const auto line = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        return calltest::Call("DrawFatLine", Peg(x0 * kMil, y0 * kMil), Peg(x1 * kMil, y1 * kMil),
+                              10 * kMil);
+    };
+    EXPECT_EQ(view.Calls({"DrawFatLine"}),
+              (std::vector<std::string>{line(100, -100, 200, -100), line(300, -300, 400, -300)}));
 }
 
 // ---- The "Tie" record ----

@@ -10,7 +10,7 @@
 #include "geometry/QueryOps.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
-#include "support/ViewTestSupport.h"
+#include "support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace recordtest;
+using viewtest::RecordingView;
 
 Peg Mils(int32_t x, int32_t y) {
     return Peg(x * kMil, y * kMil);
@@ -324,20 +325,13 @@ TEST_F(VisitorsTest, SelectingUnsupportedPegsPassesOverTiedAndCoveredPegs) {
 
 // ---- Drawing ----
 
-class RecordingView : public viewtest::TestView {
-public:
-    void DrawFatLine(const Peg& a, const Peg& b, int width) override {
-        lines.push_back(Name(a) + "-" + Name(b) + " " + std::to_string(width / kMil));
-    }
-    void DrawFatterLine(const Peg& a, const Peg& b, int) override {
-        lines.push_back("fat " + Name(a) + "-" + Name(b));
-    }
-    static std::string Name(const Peg& p) {
-        return std::to_string(p.X() / kMil) + "," + std::to_string(p.Y() / kMil);
-    }
-
-    std::vector<std::string> lines;
-};
+// A trace drawn as a line and as the fatter line of selected copper, ends in mils.
+std::string Line(Peg from, Peg to, int widthMils) {
+    return calltest::Call("DrawFatLine", from, to, widthMils * kMil);
+}
+std::string FatterLine(Peg from, Peg to, int widthMils) {
+    return calltest::Call("DrawFatterLine", from, to, widthMils * kMil);
+}
 
 TEST_F(VisitorsTest, PathDrawingVisitorsPickTheirTraces) {
     PegWeb* web = Path("{ 0 0 W 5 100 0 200 0 }");
@@ -354,25 +348,25 @@ TEST_F(VisitorsTest, PathDrawingVisitorsPickTheirTraces) {
              OpDrawPaths op(view);
              web->ForAllPegs(op);
          },
-         {"0,0-100,0 5", "100,0-200,0 5"}},
+         {Line(Mils(0, 0), Mils(100, 0), 5), Line(Mils(100, 0), Mils(200, 0), 5)}},
         {"selected paths",
          [web](RecordingView& view) {
              OpDrawSelectedPaths op(view);
              web->ForAllPegs(op);
          },
-         {"100,0-200,0 5"}},
+         {Line(Mils(100, 0), Mils(200, 0), 5)}},
         {"unselected paths",
          [web](RecordingView& view) {
              OpDrawUnselectedPaths op(view);
              web->ForAllPegs(op);
          },
-         {"0,0-100,0 5"}},
+         {Line(Mils(0, 0), Mils(100, 0), 5)}},
         {"fat selected paths",
          [web](RecordingView& view) {
              OpDrawFatSelectedPaths op(view);
              web->ForAllPegs(op);
          },
-         {"fat 100,0-200,0"}},
+         {FatterLine(Mils(100, 0), Mils(200, 0), 5)}},
         {"plain lines, planted or not",
          [web](RecordingView& view) {
              web->Unplant();
@@ -380,13 +374,13 @@ TEST_F(VisitorsTest, PathDrawingVisitorsPickTheirTraces) {
              web->ForAllPegs(op);
              web->Plant();
          },
-         {"0,0-100,0 5", "100,0-200,0 5"}},
+         {Line(Mils(0, 0), Mils(100, 0), 5), Line(Mils(100, 0), Mils(200, 0), 5)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingView view;
         c.draw(view);
-        EXPECT_EQ(view.lines, c.lines);
+        EXPECT_EQ(view.Calls({"DrawFatLine", "DrawFatterLine"}), c.lines);
     }
 }
 

@@ -8,8 +8,11 @@
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace viewtest {
@@ -44,6 +47,18 @@ public:
     void ClearLog() {
         TakeContextRecords();
         log_.clear();
+    }
+    // The lines of the named primitives alone, in order, for tests that look at what is drawn and
+    // not at the set-up around it.
+    std::vector<std::string> Calls(std::initializer_list<std::string_view> ops) {
+        std::vector<std::string> calls;
+        for (const std::string& line : Log()) {
+            const std::string_view name = std::string_view(line).substr(0, line.find(' '));
+            if (std::find(ops.begin(), ops.end(), name) != ops.end()) {
+                calls.push_back(line);
+            }
+        }
+        return calls;
     }
 
     void DrawFlood() override { Note(calltest::Call("DrawFlood")); }
