@@ -2,6 +2,11 @@
 #pragma once
 
 #include "geometry/DesignUnits.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/NameLayer.h"
+#include "geometry/OriginLayer.h"
+
+#include <cstdint>
 
 #include <cstddef>
 #include <functional>
@@ -10,7 +15,6 @@
 #include <string>
 
 class LDocument;
-class LayerGroup;
 class LayerPeg;
 class PegWeb;
 class Pin;
@@ -21,13 +25,14 @@ class Trace;
 // the selection and the layer groups; its dirty state lives in its document.
 //
 // So far it carries the unit constants, its document's dirty flag, the path and selected-path
-// lists with AddPegWeb and RemovePegWeb, and the selected pegs.
-// The layer groups and the pin lookups the path reader calls are declared and throw
-// std::logic_error until the design's layer set-up and parts exist.
+// lists with AddPegWeb and RemovePegWeb, the selected pegs, the five layer groups with the name
+// and origin layers, and the solder-mask ring. The pin lookups the path reader calls are declared
+// and throw std::logic_error until the design's parts exist.
 class Design : public DesignUnits {
 public:
-    // `document` (not owned) may be null: the part editor's design.
-    explicit Design(LDocument* document = nullptr) : document_(document) {}
+    // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
+    // other groups (SetLayers) on a board of 10 by 10 inches.
+    explicit Design(LDocument* document = nullptr);
     Design(const Design&) = delete;
     Design& operator=(const Design&) = delete;
 
@@ -59,9 +64,32 @@ public:
     void DeselectPeg(LayerPeg& peg);
     bool InSelectedList(const LayerPeg* peg) const;
 
+    // ---- Layers ----
+
+    // Rebuilds every layer group: `copperLayers` copper layers (red on even, blue on odd indices),
+    // two silk, mask and aux layers, one rats-nest layer, with their colours, default widths,
+    // visibility and names; then sizes them to the board. The copper of the old layers goes with
+    // them: the undo log must hold nothing that points at it.
+    void SetLayers(int copperLayers);
+    // Resizes every layer group and the name and origin layers to a board of that size (dots).
+    void Resize(int32_t width, int32_t height);
+    int32_t BoardWidth() const { return boardWidth_; }
+    int32_t BoardHeight() const { return boardHeight_; }
+
     // The layer group of a type letter: 'L' copper, 'S' silk, 'M' mask, 'A' aux, 'R' rats nest;
     // null for any other letter.
     LayerGroup* WhichLayerGroup(char letter);
+    LayerGroup& NormalLayerGroup() { return copper_; }
+    LayerGroup& SilkLayerGroup() { return silk_; }
+    LayerGroup& MaskLayerGroup() { return mask_; }
+    LayerGroup& AuxLayerGroup() { return aux_; }
+    LayerGroup& RatsLayerGroup() { return rats_; }
+    NameLayer& MyNameLayer() { return nameLayer_; }
+    OriginLayer& MyOriginLayer() { return originLayer_; }
+
+    // How far solder-mask openings grow beyond their copper pads on each side (dots).
+    int32_t SolderMaskRing() const { return solderMaskRing_; }
+
     // Reads the bracketed sub-design prefix of a pin or part reference ("[1 2]U3-4") into
     // `indices`, emptied first.
     static void ExtractSubDesign(const std::string& reference, std::list<int>& indices);
@@ -84,10 +112,24 @@ public:
 
 private:
     LDocument* document_;
+    int32_t innerTraceWidth_ = 25'400;
+    int32_t outerTraceWidth_ = 25'400;
+    int32_t innerTraceSpacing_ = 25'400;
+    int32_t outerTraceSpacing_ = 25'400;
+    int32_t solderMaskRing_ = 25'400;
     // The freehand webs (owned by no part).
     std::list<PegWeb*> allPaths_;
     // The selected webs; not owned.
     std::list<PegWeb*> selectedWebs_;
     // The selected single pegs; not owned.
     std::set<LayerPeg*, std::less<>> selectedPegs_;
+    LayerGroup copper_{'L', 0, false};
+    LayerGroup silk_{'S', 0, false};
+    LayerGroup mask_{'M', 0, false};
+    LayerGroup aux_{'A', 0, false};
+    LayerGroup rats_{'R', 0, false};
+    NameLayer nameLayer_;
+    OriginLayer originLayer_;
+    int32_t boardWidth_ = 25'400'000;
+    int32_t boardHeight_ = 25'400'000;
 };

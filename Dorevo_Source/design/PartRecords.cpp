@@ -1,6 +1,7 @@
 // The edit records of parts, pins and their pads.
 #include "design/PartRecords.h"
 
+#include "geometry/PegWeb.h"
 #include "parts/PinPeg.h"
 
 #include <iostream>
@@ -67,4 +68,38 @@ void OpChangePinPeg::Undo() {
 
 void OpChangePinPeg::DebugInfo() const {
     std::cout << "Change PinPeg\n";
+}
+
+// ---- Pin pads in and out of their pins ----
+
+void OpDiscardPinPeg::Change(KeptPinPad& kept) {
+    kept.pad->ExtractAll();
+}
+
+OpDiscardPinPeg::~OpDiscardPinPeg() {
+    if (!owns_) {
+        return;
+    }
+    ReleaseReferences();
+    PinPeg* pad = kept_.pad;
+    pad->SetPin(nullptr);
+    PegWeb* web = pad->GetLayerWeb();
+    if (web != nullptr && web->FirstPeg() == pad) {
+        pad->DeleteWeb();
+    }
+    pad->SetLayerWeb(nullptr);
+    pad->SetSignalWeb(nullptr);
+    delete pad;
+}
+
+void OpDiscardPinPeg::DebugInfo() const {
+    std::cout << "DiscardPinPeg " << static_cast<const void*>(kept_.pad) << '\n';
+}
+
+void OpRestorePinPeg::Change(KeptPinPad& kept) {
+    kept.pad->RestoreAll();
+}
+
+void OpRestorePinPeg::DebugInfo() const {
+    std::cout << "RestorePinPeg" << static_cast<const void*>(kept_.pad) << '\n';
 }

@@ -46,3 +46,41 @@ private:
     // The pad's values now.
     static KeptPinPeg Read(PinPeg* pad);
 };
+
+// The pad a record takes out of its pin's stack or puts back.
+struct KeptPinPad {
+    PinPeg* pad;
+
+    bool Empty() const { return pad == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {pad}; }
+};
+
+class OpRestorePinPeg;
+
+// Takes a pin pad out of its layer and its pin's stack (PinPeg::ExtractAll) and owns it until
+// undone: flushed, it detaches the pad from its pin and frees the pad with the web it heads.
+class OpDiscardPinPeg : public PairedRecord<OpDiscardPinPeg, OpRestorePinPeg, KeptPinPad> {
+public:
+    static void Do(PinPeg* pad) { File({pad}); }
+    ~OpDiscardPinPeg() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPinPad& kept);
+};
+
+// Puts a pin pad into its pin's stack at its layer and installs it (PinPeg::RestoreAll); the pad
+// has its pin as owner already.
+class OpRestorePinPeg : public PairedRecord<OpRestorePinPeg, OpDiscardPinPeg, KeptPinPad> {
+public:
+    static void Do(PinPeg* pad) { File({pad}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPinPad& kept);
+};

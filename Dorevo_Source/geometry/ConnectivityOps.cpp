@@ -188,7 +188,9 @@ void OpDump::Op(LayerPeg& peg, Trace* arriving) {
         Dump();
         currentWeb_ = web;
     }
-    if (peg.MyPart() == part_) {
+    if (peg.MyPinPeg() != nullptr && peg.MyPin() != nullptr) {
+        pinPads_.push_back(&peg);
+    } else if (peg.MyPart() == part_) {
         Unlist(peg);
         pegs_.push_back(&peg);
     }

@@ -216,10 +216,13 @@ public:
     void Dump();
     // Pegs visited so far.
     int32_t Visits() const { return visits_; }
+    // The pads owned by pins that were met: their pins delete them, never the dump.
+    const std::vector<LayerPeg*>& PinPads() const { return pinPads_; }
 
 private:
     const Part* part_;
     std::vector<LayerPeg*> pegs_;
+    std::vector<LayerPeg*> pinPads_;
     std::vector<Trace*> traces_;
     const PegWeb* currentWeb_ = nullptr;
     int32_t visits_ = 0;

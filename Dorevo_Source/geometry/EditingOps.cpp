@@ -9,6 +9,7 @@
 #include "geometry/TOpRoute.h"
 #include "geometry/Trace.h"
 #include "geometry/Utilities.h"
+#include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "view/CTavrinView.h"
 
@@ -64,7 +65,10 @@ void OpDrawHoles::Op(LayerPeg& peg, Trace*) {
     if (peg.MyPinPeg() == nullptr || !view_->ShowHoles()) {
         return;
     }
-    throw std::logic_error("OpDrawHoles::Op: the pin's hole size and plating come with the pins");
+    const Pin* pin = peg.MyPin();
+    if (pin != nullptr && pin->HoleSize() >= 1) {
+        view_->DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
+    }
 }
 
 void OpDrawPreview::Op(LayerPeg&, Trace* arriving) {

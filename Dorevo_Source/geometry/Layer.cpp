@@ -677,13 +677,22 @@ void Layer::DeleteLayer(Design& design) {
 }
 
 void Layer::DumpAllTraces() {
+    // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
+    // a pointer to a freed web.
+    std::vector<LayerPeg*> pinPads;
     {
         OpDump dump(nullptr);
         ForAllPegs(dump);
+        pinPads = dump.PinPads();
     }
     for (PegWeb* web : webs_) {
         web->SetInstalled(false);
         if (web->MyPart() == nullptr) {
+            for (LayerPeg* pad : pinPads) {
+                if (pad->GetLayerWeb() == web) {
+                    pad->SetLayerWeb(nullptr);
+                }
+            }
             web->SetPeg(nullptr);
             delete web;
         }

@@ -1,53 +1,1407 @@
-// The members of Pin that the copper model and the pin pads call; they come with the pins.
+// Pins: their pad stacks, names, nets, side and layer changes, and their text forms.
 #include "parts/Pin.h"
 
+#include "design/Design.h"
+#include "design/PartRecords.h"
+#include "geometry/BigRect.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/Dimension.h"
+#include "geometry/FloatVector.h"
+#include "geometry/LayerReference.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/SuperWeb.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "output/DXF_File.h"
+#include "output/GerberFile.h"
+#include "parts/PadType.h"
+#include "parts/PadTypeFamily.h"
+#include "parts/Part.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
-#include <string>
+#include <utility>
+
+std::vector<std::string> Pin::nameList;
+std::unordered_map<std::string, int32_t> Pin::nameMap;
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Pin::") + member + ": the pins are not built yet");
+constexpr short kReadErrorList = 708;
+constexpr short kOutOfRange = 4;
+constexpr short kEndsInsideBlock = 7;
+
+constexpr int kFrontMask = 1;
+constexpr int kInnerMask = 2;
+constexpr int kBackMask = 4;
+
+bool IsReal(const PinPeg* pad) {
+    return pad != nullptr && pad->IsolatedPadType() != nullptr &&
+           pad->ConnectedPadType() != nullptr;
+}
+
+bool CarriesTrace(const PinPeg* pad) {
+    return pad != nullptr && !pad->isolated();
+}
+
+// Moves a pad, taking it out of its layer's strip index and back when it stands there.
+void MovePad(PinPeg& pad, const Peg& to) {
+    const bool planted = pad.IsPlanted();
+    if (planted) {
+        pad.Unplant();
+    }
+    pad.SetPosition(to);
+    if (planted) {
+        pad.Plant();
+    }
+}
+
+// The surround key mirrored when the board turns over: edge bit k goes to (2 - k) mod 8, the
+// plane bit stays, higher bits are dropped.
+int MirrorKey(int key) {
+    int edges = 0;
+    for (int k = 0; k < 8; ++k) {
+        if ((key & (1 << k)) != 0) {
+            edges |= 1 << (((2 - k) % 8 + 8) % 8);
+        }
+    }
+    return (key & 0x100) | edges;
+}
+
+// The longest prefix of `text` of at most `width` bytes that ends on a character boundary of
+// UTF-8, padded with blanks to `width` bytes.
+std::string FixedField(const std::string& text, std::size_t width) {
+    std::size_t cut = std::min(text.size(), width);
+    if (cut < text.size()) {
+        // Back off continuation bytes so that no character is split.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+    }
+    std::string field = text.substr(0, cut);
+    field.append(width - cut, ' ');
+    return field;
+}
+
+// Tenths of a mil, rounded, of a length in dots.
+long TenthsOfMil(double dots) {
+    return std::lrint(dots / Design::DotsPerMil() * 10.0);
+}
+
+// "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999.
+std::string OffsetField(char axis, int64_t offsetDots) {
+    const long tenths = std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), 999999L);
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%c%6ld", axis, offsetDots < 0 ? '-' : ' ', tenths);
+    return text;
 }
 
 } // namespace
 
-void Pin::Write(SaveStream&) const {
-    NotBuilt("Write");
+// ---- Names ----
+
+int32_t Pin::GetPinNameIndex(const std::string& name) {
+    const auto found = nameMap.find(name);
+    if (found != nameMap.end()) {
+        return found->second;
+    }
+    const auto index = static_cast<int32_t>(nameList.size());
+    nameList.push_back(name);
+    nameMap.emplace(name, index);
+    return index;
 }
 
-bool Pin::operator<(const Pin&) const {
-    NotBuilt("operator<");
+void Pin::SetName(const std::string& name) {
+    nameIndex_ = GetPinNameIndex(name);
 }
+
+const std::string& Pin::Name() const {
+    static const std::string unnamed;
+    return nameIndex_ >= 0 && static_cast<std::size_t>(nameIndex_) < nameList.size()
+               ? nameList[static_cast<std::size_t>(nameIndex_)]
+               : unnamed;
+}
+
+// ---- Lifetime ----
+
+Pin::~Pin() {
+    for (PinPeg* pad : stack_) {
+        DeletePad(pad);
+    }
+    DeletePad(frontMask_);
+    DeletePad(backMask_);
+    DeletePad(ratsPeg_);
+    --count_;
+}
+
+void Pin::DeletePadWeb(PinPeg* pad) {
+    PegWeb* web = pad != nullptr ? pad->GetLayerWeb() : nullptr;
+    if (web == nullptr) {
+        return;
+    }
+    // Only a web of this pad alone is the pad's to free; one joined by copper goes with that
+    // copper, and the pad just forgets it.
+    if (web->FirstPeg() == pad && pad->isolated()) {
+        if (web->Installed()) {
+            web->UnInstall();
+        }
+        pad->DeleteWeb();
+    } else {
+        pad->SetLayerWeb(nullptr);
+    }
+}
+
+void Pin::DeletePad(PinPeg* pad) {
+    if (pad == nullptr) {
+        return;
+    }
+    pad->SetPin(nullptr);
+    if (pad->IsPlanted()) {
+        pad->Unplant();
+    }
+    DeletePadWeb(pad);
+    delete pad;
+}
+
+PinPeg* Pin::CopyPad(const PinPeg& source, const LayerReference& layer) {
+    auto* pad = new PinPeg;
+    *pad = source;
+    new PegWeb(*pad, layer);
+    return pad;
+}
+
+Pin* Pin::NewLike() const {
+    auto* pin = new Pin;
+    pin->nameIndex_ = nameIndex_;
+    pin->hole_ = hole_;
+    pin->plated_ = plated_;
+    pin->solderMask_ = solderMask_;
+    return pin;
+}
+
+// ---- Queries ----
 
 PinPeg* Pin::AnyPeg() const {
-    NotBuilt("AnyPeg");
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            return pad;
+        }
+    }
+    return nullptr;
 }
 
-PinPeg* Pin::RatsPeg() const {
-    NotBuilt("RatsPeg");
+Peg Pin::Position() const {
+    const PinPeg* pad = AnyPeg();
+    return pad != nullptr ? pad->Pos() : Peg(0, 0);
 }
 
-PinPeg* Pin::PegOnLayer(const LayerReference&) const {
-    NotBuilt("PegOnLayer");
+int32_t Pin::X() const {
+    return Position().X();
 }
 
-PinPeg* Pin::PegBelow(const PinPeg*) const {
-    NotBuilt("PegBelow");
+int32_t Pin::Y() const {
+    return Position().Y();
 }
 
-PinPeg* Pin::PegAbove(const PinPeg*) const {
-    NotBuilt("PegAbove");
+SuperWeb* Pin::GetSignalWeb() const {
+    const PinPeg* pad = AnyPeg();
+    return pad != nullptr ? pad->GetSignalWeb() : nullptr;
 }
 
-void Pin::SetInPegArray(int, PinPeg*) {
-    NotBuilt("SetInPegArray");
+int Pin::PegCount() const {
+    return static_cast<int>(std::count_if(stack_.begin(), stack_.end(), IsReal));
 }
 
-int Pin::HoleSize() const {
-    NotBuilt("HoleSize");
+PinPeg* Pin::FrontPeg() const {
+    PinPeg* pad = PegOnLayerNumber(0);
+    if (pad == nullptr) {
+        return nullptr;
+    }
+    const LayerReference layer = pad->MyLayerReference();
+    return layer.Front() && !layer.IsSignalPlane() ? pad : nullptr;
 }
 
-Part* Pin::MyPart() const {
-    NotBuilt("MyPart");
+PinPeg* Pin::BackPeg() const {
+    if (stack_.size() < 2) {
+        return nullptr;
+    }
+    PinPeg* pad = stack_.back();
+    return IsReal(pad) && !pad->MyLayerReference().IsSignalPlane() ? pad : nullptr;
+}
+
+PinPeg* Pin::InnerPeg() const {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad) && pad->MyLayerReference().Inner()) {
+            return pad;
+        }
+    }
+    return nullptr;
+}
+
+PinPeg* Pin::PegOnLayer(const LayerReference& layer) const {
+    return PegOnLayerNumber(layer.GetLayerID());
+}
+
+PinPeg* Pin::PegOnLayerNumber(int n) const {
+    return n >= 0 && n < StackSize() ? stack_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+PinPeg* Pin::PegBelow(const PinPeg* pad) const {
+    if (pad == nullptr) {
+        return nullptr;
+    }
+    const auto at = std::find(stack_.begin(), stack_.end(), pad);
+    if (at == stack_.end()) {
+        return nullptr;
+    }
+    const auto below = std::find_if(std::next(at), stack_.end(),
+                                    [](const PinPeg* entry) { return entry != nullptr; });
+    return below != stack_.end() ? *below : nullptr;
+}
+
+PinPeg* Pin::PegAbove(const PinPeg* pad) const {
+    if (pad == nullptr) {
+        return nullptr;
+    }
+    if (pad == ratsPeg_) {
+        return AnyPeg();
+    }
+    const auto at = std::find(stack_.begin(), stack_.end(), pad);
+    if (at == stack_.end()) {
+        return nullptr;
+    }
+    for (auto above = at; above != stack_.begin();) {
+        --above;
+        if (*above != nullptr) {
+            return *above;
+        }
+    }
+    return nullptr;
+}
+
+bool Pin::HasConnection() const {
+    return !AllIsolated() || CarriesTrace(ratsPeg_);
+}
+
+bool Pin::AllIsolated() const {
+    return std::none_of(stack_.begin(), stack_.end(), CarriesTrace);
+}
+
+bool Pin::CanRemove() const {
+    return !HasConnection();
+}
+
+bool Pin::HasFrontPegConnection() const {
+    return CarriesTrace(PegOnLayerNumber(0));
+}
+
+bool Pin::HasInnerPegConnection() const {
+    return std::any_of(stack_.begin(), stack_.end(), [](const PinPeg* pad) {
+        return CarriesTrace(pad) && pad->MyLayerReference().Inner();
+    });
+}
+
+bool Pin::HasBackPegConnection() const {
+    return std::any_of(stack_.begin(), stack_.end(), [](const PinPeg* pad) {
+        return CarriesTrace(pad) && pad->MyLayerReference().Back();
+    });
+}
+
+bool Pin::HasRatsConnection() const {
+    return CarriesTrace(ratsPeg_);
+}
+
+bool Pin::IsVia() const {
+    return part_ != nullptr && part_->IsVia();
+}
+
+bool Pin::IsDeferred() const {
+    return part_ != nullptr && part_->IsDeferred();
+}
+
+int32_t Pin::MaxID() const {
+    int32_t most = 0;
+    for (const PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            most = std::max(most, pad->ID());
+        }
+    }
+    return most;
+}
+
+bool Pin::InArea(const BigRect& area) const {
+    const PinPeg* pad = AnyPeg();
+    return pad != nullptr && area.Contains(pad->Pos());
+}
+
+bool Pin::InArea(const BigRect& area, const LayerReference& layer) const {
+    const PinPeg* pad = PegOnLayer(layer);
+    return pad != nullptr && pad->MyLayerReference().Matches(layer) && area.Contains(pad->Pos());
+}
+
+bool Pin::OutsideArea(const BigRect& area, const LayerReference& layer) const {
+    const PinPeg* pad = PegOnLayer(layer);
+    return pad != nullptr && pad->MyLayerReference().Matches(layer) && !area.Contains(pad->Pos());
+}
+
+double Pin::DistanceTo(const Peg& point) const {
+    const Peg at = Position();
+    return std::hypot(static_cast<double>(at.X()) - point.X(),
+                      static_cast<double>(at.Y()) - point.Y());
+}
+
+double Pin::DistanceTo(const Pin& other) const {
+    return DistanceTo(other.Position());
+}
+
+bool Pin::HasChanged() const {
+    return changed_ || std::any_of(stack_.begin(), stack_.end(), [](const PinPeg* pad) {
+               return pad != nullptr && pad->Changed();
+           });
+}
+
+bool Pin::CanReverse() const {
+    if (SinglePeg()) {
+        const auto real = std::find_if(stack_.begin(), stack_.end(), IsReal);
+        return !CarriesTrace(*real);
+    }
+    const PinPeg* reference = AnyPeg();
+    const int groupSize = reference != nullptr ? reference->MyLayerReference().GroupSize() : 0;
+    for (int i = 0, j = groupSize - 1; i < j; ++i, --j) {
+        const PinPeg* near = PegOnLayerNumber(i);
+        const PinPeg* far = PegOnLayerNumber(j);
+        if (near != nullptr ? !(IsReal(near) && IsReal(far)) : far != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Pin::operator==(const Pin& other) const {
+    if (nameIndex_ != other.nameIndex_ || hole_ != other.hole_ || plated_ != other.plated_ ||
+        solderMask_ != other.solderMask_ || stack_.size() != other.stack_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+        const PinPeg* mine = stack_[i];
+        const PinPeg* theirs = other.stack_[i];
+        if ((mine == nullptr) != (theirs == nullptr) || (mine != nullptr && *mine != *theirs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Pin::operator<(const Pin& other) const {
+    const int byName = CompleteName().compare(other.CompleteName());
+    if (byName != 0) {
+        return byName < 0;
+    }
+    if (plated_ != other.plated_) {
+        return !plated_;
+    }
+    return hole_ < other.hole_;
+}
+
+bool PinComp(const Pin* a, const Pin* b) {
+    return *a < *b;
+}
+
+// ---- Changes ----
+
+void Pin::ChangeHole(int32_t hole, bool plated) {
+    hole_ = hole;
+    plated_ = plated;
+    changed_ = true;
+}
+
+void Pin::SetSolderMask(bool solderMask) {
+    if (solderMask != solderMask_) {
+        solderMask_ = solderMask;
+        changed_ = true;
+    }
+}
+
+void Pin::AdjustToHole() {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->ChangeHole(hole_);
+        }
+    }
+}
+
+void Pin::ChangePad(const LayerReference& layer, const PadTypeFamily& family, int surround) {
+    const int index = layer.GetLayerID();
+    if (index < 0 || index >= StackSize()) {
+        throw std::logic_error("Pin::ChangePad: layer " + std::to_string(index) +
+                               " is outside the pin's stack of " + std::to_string(StackSize()));
+    }
+    PinPeg*& entry = stack_[static_cast<std::size_t>(index)];
+    if (entry != nullptr && entry->IsolatedPadType() == family.PtIsolated() &&
+        entry->ConnectedPadType() == family.PtConnected() &&
+        entry->PlanePadType() == family.PtThermal() && entry->SurroundKey() == surround) {
+        return;
+    }
+    if (entry == nullptr) {
+        if (family.PtIsolated() == nullptr || family.PtConnected() == nullptr) {
+            return;
+        }
+        const Peg at = Position();
+        SuperWeb* signalWeb = GetSignalWeb();
+        auto* pad = new PinPeg;
+        new PegWeb(*pad, layer);
+        pad->SetPin(this);
+        pad->SetPosition(at);
+        pad->SetSignalWeb(signalWeb);
+        pad->SetChanged(true);
+        entry = pad;
+    }
+    const bool planted = entry->IsPlanted();
+    entry->Unplant();
+    entry->SetIsolatedPadType(family.PtIsolated());
+    entry->SetConnectedPadType(family.PtConnected());
+    if (family.PtThermal() != nullptr) {
+        entry->SetPlanePadType(family.PtThermal());
+    } else {
+        entry->MakeDefaultPlane(surround);
+    }
+    entry->SetSurround(surround);
+    entry->SetChanged(true);
+    if (planted) {
+        entry->Plant();
+    }
+}
+
+void Pin::SetPegAt(int index, const PadType* isolated, const PadType* connected) {
+    if (index < 0 || index >= StackSize()) {
+        return;
+    }
+    if (PinPeg* entry = stack_[static_cast<std::size_t>(index)]) {
+        OpChangePinPeg::Do(entry, isolated, connected, nullptr, entry->SurroundKey(), true);
+        entry->AdjustSupports();
+        return;
+    }
+    const PinPeg* reference = AnyPeg();
+    if (isolated == nullptr || connected == nullptr || reference == nullptr) {
+        return;
+    }
+    auto* pad = new PinPeg;
+    pad->SetPosition(Position());
+    pad->SetSignalWeb(GetSignalWeb());
+    pad->SetIsolatedPadType(isolated);
+    pad->SetConnectedPadType(connected);
+    pad->SetChanged(true);
+    new PegWeb(*pad, LayerReference('L', index, reference->MyLayerReference().GetLayerGroup()));
+    pad->SetPin(this);
+    OpRestorePinPeg::Do(pad);
+}
+
+void Pin::SetFrontPeg(const PadType* isolated, const PadType* connected) {
+    SetPegAt(0, isolated, connected);
+}
+
+void Pin::SetBackPeg(const PadType* isolated, const PadType* connected) {
+    if (StackSize() >= 2) {
+        SetPegAt(StackSize() - 1, isolated, connected);
+    }
+}
+
+void Pin::SetInnerPeg(const PadType* isolated, const PadType* connected) {
+    for (int index = 1; index < StackSize() - 1; ++index) {
+        SetPegAt(index, isolated, connected);
+    }
+}
+
+void Pin::SetInPegArray(int layerIndex, PinPeg* pad) {
+    if (layerIndex < 0 || layerIndex >= StackSize()) {
+        throw std::logic_error("Pin::SetInPegArray: layer " + std::to_string(layerIndex) +
+                               " is outside the pin's stack of " + std::to_string(StackSize()));
+    }
+    stack_[static_cast<std::size_t>(layerIndex)] = pad;
+}
+
+void Pin::appendPeg(PinPeg* pad) {
+    stack_.push_back(pad);
+    if (pad != nullptr) {
+        pad->SetPin(this);
+    }
+}
+
+void Pin::MakeMask(PinPeg*& mask, const PinPeg* copper, int maskLayer, Design& design, int ring) {
+    const PadType* shape = copper != nullptr ? copper->IsolatedPadType() : nullptr;
+    if (!solderMask_ || shape == nullptr) {
+        if (mask != nullptr) {
+            mask->ExtractFromLayer();
+            DeletePad(mask);
+            mask = nullptr;
+        }
+        return;
+    }
+    if (mask == nullptr) {
+        mask = new PinPeg;
+        mask->SetPin(this);
+        new PegWeb(*mask, LayerReference('M', maskLayer, &design.MaskLayerGroup()));
+    }
+    MovePad(*mask, copper->Pos());
+    const PadType* opening = PadType::BuildPad(shape->GetTypeDesignator(), shape->Width() + ring,
+                                               shape->Height() + ring, 0, shape->Rotation());
+    mask->SetIsolatedPadType(opening);
+    mask->SetConnectedPadType(opening);
+    mask->SetPlanePadType(opening);
+}
+
+void Pin::MakeSolderMasks(Design& design) {
+    const int ring = 2 * design.SolderMaskRing();
+    MakeMask(frontMask_, FrontPeg(), 0, design, ring);
+    MakeMask(backMask_, BackPeg(), 1, design, ring);
+}
+
+void Pin::MakeRatsPeg(Design& design) {
+    if (ratsPeg_ == nullptr) {
+        ratsPeg_ = new PinPeg;
+        ratsPeg_->SetPin(this);
+        new PegWeb(*ratsPeg_, LayerReference('R', 0, &design.RatsLayerGroup()));
+    }
+    MovePad(*ratsPeg_, Position());
+}
+
+// ---- Nets ----
+
+void Pin::SetNewSignal(Signal* signal) {
+    if (signal == nullptr || signal_ != nullptr || GetSignalWeb() != nullptr) {
+        return;
+    }
+    signal_ = signal;
+    signal->AppendPin(*this);
+    auto* web = new SuperWeb(signal);
+    signal->AddWeb(*web);
+    web->SetPeg(AnyPeg());
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->SetSignalWeb(web);
+        }
+    }
+    if (ratsPeg_ != nullptr) {
+        ratsPeg_->SetSignalWeb(web);
+    }
+}
+
+void Pin::SetSignal(Signal* signal, CTavrinView& view) {
+    if (signal == nullptr) {
+        return;
+    }
+    signal->AddExplicitPin(*this);
+    if (signal_ == nullptr) {
+        if (SuperWeb* web = GetSignalWeb()) {
+            signal->InsertWeb(*web);
+            return;
+        }
+        SetNewSignal(signal);
+        SuperWeb* web = GetSignalWeb();
+        if (web == nullptr) {
+            return;
+        }
+        OpSuperWebLink link(web);
+        web->ForAllPegs(link);
+        signal->ExtractWeb(*web);
+        signal->InsertWeb(*web);
+    } else if (signal_ != signal) {
+        DoIsolate(view);
+        Signal* old = signal_;
+        if (SuperWeb* web = GetSignalWeb()) {
+            old->ExtractWeb(*web);
+            signal->InsertWeb(*web);
+        }
+    }
+}
+
+void Pin::RemoveSignal() {
+    Signal* net = signal_;
+    SuperWeb* web = GetSignalWeb();
+    signal_ = nullptr;
+    if (web == nullptr) {
+        return;
+    }
+    // Every peg the web reaches, from its start and from this pin: pegs of other pins and traces
+    // joined to this pin by copper share the web.
+    OpGather reach;
+    web->ForAllPegs(reach);
+    web->ForAllPegs(reach, AnyPeg());
+    const bool isolated =
+        std::all_of(reach.PegSet().begin(), reach.PegSet().end(), [this](const LayerPeg* peg) {
+            const PinPeg* pad = peg->MyPinPeg();
+            return pad != nullptr && pad->MyPin() == this;
+        });
+    if (isolated) {
+        for (PinPeg* pad : stack_) {
+            if (pad != nullptr) {
+                pad->SetSignalWeb(nullptr);
+            }
+        }
+        if (ratsPeg_ != nullptr) {
+            ratsPeg_->SetSignalWeb(nullptr);
+        }
+        if (net != nullptr) {
+            net->RemoveWeb(*web);
+        }
+    } else {
+        // The whole group leaves the net, and no peg may keep the web that is deleted here.
+        if (web->GetSignal() != nullptr) {
+            web->GetSignal()->ExtractWeb(*web);
+        } else if (net != nullptr) {
+            net->RemoveWeb(*web);
+        }
+        for (LayerPeg* peg : reach.PegSet()) {
+            if (peg->GetSignalWeb() == web) {
+                peg->SetSignalWeb(nullptr);
+            }
+        }
+    }
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr && pad->GetSignalWeb() == web) {
+            pad->SetSignalWeb(nullptr);
+        }
+    }
+    if (ratsPeg_ != nullptr && ratsPeg_->GetSignalWeb() == web) {
+        ratsPeg_->SetSignalWeb(nullptr);
+    }
+    web->Forget();
+    delete web;
+}
+
+void Pin::UnmarkWeb() {
+    if (SuperWeb* web = GetSignalWeb()) {
+        web->SetMark(false);
+    }
+}
+
+void Pin::SwapCommon(Pin& other, bool wholeCopper) {
+    SuperWeb* mine = GetSignalWeb();
+    SuperWeb* theirs = other.GetSignalWeb();
+    Signal* myNet = signal_;
+    Signal* theirNet = other.signal_;
+    for (int index = 0; index < StackSize(); ++index) {
+        PinPeg* pad = stack_[static_cast<std::size_t>(index)];
+        PinPeg* otherPad = other.PegOnLayerNumber(index);
+        if (pad == nullptr || otherPad == nullptr) {
+            continue;
+        }
+        if (otherPad->ConnectedPadType() != nullptr) {
+            if (wholeCopper) {
+                pad->SwapWith(*otherPad);
+            } else {
+                pad->SwapSignalWith(*otherPad);
+            }
+        }
+        pad->SetSignalWeb(theirs);
+        otherPad->SetSignalWeb(mine);
+    }
+    if (ratsPeg_ != nullptr && other.ratsPeg_ != nullptr) {
+        ratsPeg_->SwapWith(*other.ratsPeg_);
+    }
+    if (ratsPeg_ != nullptr) {
+        ratsPeg_->SetSignalWeb(theirs);
+    }
+    if (other.ratsPeg_ != nullptr) {
+        other.ratsPeg_->SetSignalWeb(mine);
+    }
+    if (mine != nullptr && other.AnyPeg() != nullptr) {
+        mine->SetPeg(other.AnyPeg());
+    }
+    if (theirs != nullptr && AnyPeg() != nullptr) {
+        theirs->SetPeg(AnyPeg());
+    }
+    if (myNet != nullptr) {
+        myNet->JustRemovePin(*this);
+    }
+    if (theirNet != nullptr) {
+        theirNet->JustRemovePin(other);
+    }
+    if (theirNet != nullptr) {
+        theirNet->JustAppendPin(*this);
+    }
+    if (myNet != nullptr) {
+        myNet->JustAppendPin(other);
+    }
+    std::swap(signal_, other.signal_);
+}
+
+void Pin::SwapWith(Pin& other) {
+    SwapCommon(other, true);
+}
+
+void Pin::SwapSignalWith(Pin& other) {
+    SwapCommon(other, false);
+}
+
+void Pin::DoIsolate(CTavrinView& view) {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->DoIsolate(view);
+        }
+    }
+    if (ratsPeg_ != nullptr) {
+        ratsPeg_->DoIsolate(view);
+    }
+}
+
+void Pin::CutAllPaths(const LayerReference& layer) {
+    if (PinPeg* pad = PegOnLayer(layer)) {
+        pad->CutPaths();
+    }
+}
+
+void Pin::IndexPin(int& counter) {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->SetID(counter);
+        }
+    }
+}
+
+// ---- Sides and layers ----
+
+namespace {
+
+// Mirrors a pad's layer within its group, taking an installed web off its layer first and
+// putting it on the new one after, so that later uninstalls look in the right layer's list.
+void MirrorPadLayer(PinPeg& pad) {
+    PegWeb* web = pad.GetLayerWeb();
+    if (web == nullptr) {
+        return;
+    }
+    const bool installed = web->Installed();
+    if (installed) {
+        web->UnInstall();
+    }
+    web->MyLayerReference().Reverse();
+    if (installed) {
+        web->Install();
+    }
+}
+
+} // namespace
+
+void Pin::Reverse() {
+    for (PinPeg* mask : {frontMask_, backMask_}) {
+        if (mask != nullptr) {
+            MirrorPadLayer(*mask);
+        }
+    }
+    if (AllIsolated()) {
+        std::reverse(stack_.begin(), stack_.end());
+        for (PinPeg* pad : stack_) {
+            if (pad != nullptr) {
+                MirrorPadLayer(*pad);
+            }
+        }
+        return;
+    }
+    const PinPeg* reference = AnyPeg();
+    const int groupSize = reference != nullptr ? reference->MyLayerReference().GroupSize() : 0;
+    for (int i = 0, j = std::min(groupSize, StackSize()) - 1; i < j; ++i, --j) {
+        PinPeg* near = stack_[static_cast<std::size_t>(i)];
+        PinPeg* far = stack_[static_cast<std::size_t>(j)];
+        if (near == nullptr || far == nullptr) {
+            continue;
+        }
+        const PadType* isolated = near->IsolatedPadType();
+        const PadType* connected = near->ConnectedPadType();
+        near->SetIsolatedPadType(far->IsolatedPadType());
+        near->SetConnectedPadType(far->ConnectedPadType());
+        far->SetIsolatedPadType(isolated);
+        far->SetConnectedPadType(connected);
+    }
+}
+
+void Pin::RealReverse() {
+    std::swap(frontMask_, backMask_);
+    for (PinPeg* pad : stack_) {
+        if (pad == nullptr) {
+            continue;
+        }
+        const int mirrored = MirrorKey(pad->SurroundKey());
+        if (mirrored != pad->SurroundKey()) {
+            pad->SetSurround(mirrored);
+        }
+    }
+    std::reverse(stack_.begin(), stack_.end());
+}
+
+void Pin::TemplateReverse() {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr && pad->GetLayerWeb() != nullptr) {
+            pad->GetLayerWeb()->MyLayerReference().TemplateReverse();
+        }
+    }
+}
+
+void Pin::DeleteLayer(const LayerReference& layer) {
+    const int index = layer.GetLayerID();
+    if (index < 0 || index >= StackSize()) {
+        return;
+    }
+    PinPeg* pad = stack_[static_cast<std::size_t>(index)];
+    stack_.erase(stack_.begin() + index);
+    if (pad == nullptr) {
+        return;
+    }
+    if (SuperWeb* web = pad->GetSignalWeb()) {
+        PinPeg* reference = AnyPeg();
+        web->SetPeg(reference != nullptr ? reference : ratsPeg_);
+    }
+    pad->SetPin(nullptr);
+}
+
+void Pin::DuplicateLayer(int n, bool before) {
+    if (n < 0 || n >= StackSize()) {
+        return;
+    }
+    const int newIndex = before ? n : n + 1;
+    PinPeg* copy = nullptr;
+    if (const PinPeg* entry = stack_[static_cast<std::size_t>(n)]) {
+        const LayerReference layer = entry->MyLayerReference();
+        copy = CopyPad(*entry, LayerReference(layer.LayerType(), newIndex, layer.GetLayerGroup()));
+        copy->SetPin(this);
+        copy->SetSignalWeb(entry->GetSignalWeb());
+        copy->SetChanged(true);
+        copy->Install();
+    }
+    stack_.insert(stack_.begin() + newIndex, copy);
+}
+
+// ---- New pins ----
+
+Pin* Pin::Instantiate(Design& design) const {
+    // A pin with no pad has no position: it cannot be placed.
+    if (AnyPeg() == nullptr) {
+        return nullptr;
+    }
+    const PinPeg* front = nullptr;
+    const PinPeg* inner = nullptr;
+    const PinPeg* back = nullptr;
+    for (const PinPeg* pad : stack_) {
+        if (pad == nullptr) {
+            continue;
+        }
+        const LayerReference layer = pad->MyLayerReference();
+        if (layer.MapFront()) {
+            front = pad;
+        }
+        if (layer.MapInner()) {
+            inner = pad;
+        }
+        if (layer.MapBack()) {
+            back = pad;
+        }
+    }
+    LayerGroup& copper = design.NormalLayerGroup();
+    const int layers = copper.size();
+    Pin* pin = NewLike();
+    for (int index = 0; index < layers; ++index) {
+        const PinPeg* source = index == 0                          ? front
+                               : layers > 1 && index == layers - 1 ? back
+                                                                   : inner;
+        pin->appendPeg(source != nullptr ? CopyPad(*source, LayerReference('L', index, &copper))
+                                         : nullptr);
+    }
+    pin->MakeSolderMasks(design);
+    pin->MakeRatsPeg(design);
+    return pin;
+}
+
+Pin* Pin::Templatize() const {
+    const PinPeg* front = PegOnLayerNumber(0);
+    const PinPeg* back = StackSize() >= 2 ? stack_.back() : nullptr;
+    const PinPeg* inner = nullptr;
+    for (int index = 1; index < StackSize() - 1; ++index) {
+        if (const PinPeg* pad = stack_[static_cast<std::size_t>(index)]) {
+            inner = pad;
+        }
+    }
+    if (front != nullptr && back != nullptr && inner == nullptr) {
+        inner = front;
+    } else if (inner != nullptr && front != nullptr && back == nullptr) {
+        back = inner;
+    } else if (inner != nullptr && back != nullptr && front == nullptr) {
+        front = inner;
+    }
+    Pin* pin = NewLike();
+    const std::pair<const PinPeg*, int> roles[] = {
+        {front, kFrontMask}, {inner, kInnerMask}, {back, kBackMask}};
+    for (const auto& [pad, mask] : roles) {
+        pin->appendPeg(pad != nullptr ? CopyPad(*pad, LayerReference('L', mask)) : nullptr);
+    }
+    return pin;
+}
+
+Pin* Pin::CopyTemplate() const {
+    Pin* pin = NewLike();
+    for (const PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pin->appendPeg(CopyPad(*pad, pad->MyLayerReference()));
+        }
+    }
+    return pin;
+}
+
+// ---- Walks ----
+
+void Pin::ForAllPegs(PegOperation& op) {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            op.Op(*pad, nullptr);
+        }
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        if (pad != nullptr) {
+            op.Op(*pad, nullptr);
+        }
+    }
+}
+
+void Pin::Plant() {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->Plant();
+        }
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        if (pad != nullptr) {
+            pad->Plant();
+        }
+    }
+}
+
+void Pin::Install() {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->Install();
+        }
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        if (pad != nullptr) {
+            pad->Install();
+        }
+    }
+}
+
+void Pin::Unplant() {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->Unplant();
+        }
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        if (pad != nullptr) {
+            pad->Unplant();
+        }
+    }
+}
+
+void Pin::Extract() {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->ExtractFromLayer();
+        }
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        if (pad != nullptr) {
+            pad->ExtractFromLayer();
+        }
+    }
+}
+
+void Pin::DeleteWebs() {
+    for (PinPeg* pad : stack_) {
+        DeletePadWeb(pad);
+    }
+    for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
+        DeletePadWeb(pad);
+    }
+}
+
+void Pin::CheckPlanes() {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->CheckPlanes();
+        }
+    }
+}
+
+void Pin::MarkSelected(bool selected) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->MarkSelected(selected);
+        }
+    }
+}
+
+void Pin::ShowNet(CTavrinView& view) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->ShowNet(view);
+        }
+    }
+}
+
+void Pin::EraseNet() {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->EraseNet();
+        }
+    }
+}
+
+void Pin::Draw(CTavrinView& view) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad) && pad->MyLayerReference().Visible()) {
+            pad->Draw(view);
+        }
+    }
+    DrawMasks(view);
+}
+
+void Pin::DrawWithTrace(CTavrinView& view) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad) && pad->MyLayerReference().Visible()) {
+            pad->Draw(view);
+            pad->DrawTraces(view);
+        }
+    }
+    if (ratsPeg_ != nullptr) {
+        ratsPeg_->DrawTraces(view);
+    }
+    DrawMasks(view);
+}
+
+void Pin::DrawMasks(CTavrinView& view) {
+    for (PinPeg* mask : {frontMask_, backMask_}) {
+        if (mask != nullptr && mask->MyLayerReference().Visible()) {
+            mask->Draw(view);
+        }
+    }
+}
+
+void Pin::DrawSupports(CTavrinView& view) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->DrawSupports(view, pad->MyLayerReference());
+        }
+    }
+}
+
+void Pin::DrawPreview(PartPreview& preview) {
+    for (PinPeg* pad : stack_) {
+        if (IsReal(pad)) {
+            pad->DrawPreview(preview);
+        }
+    }
+}
+
+void Pin::FindPinNameOffset(Peg& offset) const {
+    for (const PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->FindPinNameOffset(offset);
+        }
+    }
+}
+
+void Pin::GatherPadTypeFamilies(PadTypeFamilyContainer& container) const {
+    for (const PinPeg* pad : stack_) {
+        if (pad != nullptr &&
+            (pad->IsolatedPadType() != nullptr || pad->ConnectedPadType() != nullptr)) {
+            container.AddPadTypeFamily(*pad);
+        }
+    }
+}
+
+void Pin::AddToPegList(std::list<PinPeg*>& pads) const {
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr && pad->MyLayerReference().Visible()) {
+            pads.push_back(pad);
+            return;
+        }
+    }
+    for (PinPeg* mask : {frontMask_, backMask_}) {
+        if (mask != nullptr && mask->MyLayerReference().Visible()) {
+            pads.push_back(mask);
+            return;
+        }
+    }
+}
+
+void Pin::ReportPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const PinPeg* pad : stack_) {
+        if (pad == nullptr) {
+            continue;
+        }
+        if (pad->MyLayerReference().IsSignalPlane()) {
+            pad->ReportPlaneChange(out, origin, nullptr);
+        } else if (pad->Changed()) {
+            pad->ReportChange(out, origin, nullptr);
+        }
+    }
+}
+
+void Pin::Write_DXF_Pads(DXF_File& file, const LayerReference& layer) const {
+    for (const PinPeg* pad : stack_) {
+        const PadType* shape = pad != nullptr ? pad->padType() : nullptr;
+        if (shape == nullptr || !pad->MyLayerReference().Matches(layer)) {
+            continue;
+        }
+        const double inch = Design::dotsPerInch;
+        const FloatVector centre(pad->X() / inch, pad->Y() / inch);
+        const double width = shape->Width() / inch;
+        const double height = shape->Height() / inch;
+        switch (shape->GetTypeDesignator()) {
+        case 'C':
+            file.PlotCircle(centre, width / 2.0);
+            break;
+        case 'O':
+        case 'H':
+            file.PlotOval(centre, width, height, shape->Rotation());
+            break;
+        case 'R':
+            file.PlotRectangle(centre, width, height, shape->Rotation());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- Text forms ----
+
+void Pin::DefinitionPads(bool asTemplate, const PinPeg* pads[3]) const {
+    const PinPeg*& front = pads[0];
+    const PinPeg*& inner = pads[1];
+    const PinPeg*& back = pads[2];
+    front = inner = back = nullptr;
+    for (const PinPeg* pad : stack_) {
+        if (!IsReal(pad)) {
+            continue;
+        }
+        const LayerReference layer = pad->MyLayerReference();
+        if (asTemplate ? layer.MapFront() : layer.Front()) {
+            front = pad;
+        } else if (asTemplate ? layer.MapInner() : !layer.Back()) {
+            inner = pad;
+        } else if (asTemplate ? layer.MapBack() : true) {
+            back = pad;
+        }
+    }
+    if (asTemplate) {
+        return;
+    }
+    const PinPeg* reference = AnyPeg();
+    const int groupSize = reference != nullptr ? reference->MyLayerReference().GroupSize() : 0;
+    if (groupSize < 2) {
+        front = front != nullptr ? front : reference;
+        back = back != nullptr ? back : reference;
+        inner = inner != nullptr ? inner : reference;
+    } else if (inner == nullptr && front != nullptr && back != nullptr && groupSize == 2) {
+        inner = back;
+    }
+}
+
+void Pin::WritePinDefinition(const PadTypeFamilyContainer& container, SaveStream& out,
+                             bool asTemplate) const {
+    const PinPeg* pads[3];
+    DefinitionPads(asTemplate, pads);
+    out << "Pin" << Name() << Delimiter{"{"};
+    for (const PinPeg* pad : pads) {
+        out << container.Tag(pad);
+    }
+    // A pin without pads has no position of its own; it is written at the origin so that the
+    // definition reads back.
+    Peg at(0, 0);
+    for (const PinPeg* pad : pads) {
+        if (pad != nullptr) {
+            at = pad->Pos();
+            break;
+        }
+    }
+    out << at << Dimension(hole_) << (plated_ ? "P" : "U");
+    if (!solderMask_) {
+        out << "NM";
+    }
+    out << Delimiter{"}\n"};
+}
+
+void Pin::ReadPinDefinition(Token& token, const PadTypeFamilyContainer& container) {
+    auto refuseTruncated = [&token] {
+        if (!token.current()) {
+            token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+        }
+    };
+    ++token;
+    if (token == "{") {
+        token.FailSyntax();
+    }
+    refuseTruncated();
+    nameIndex_ = GetPinNameIndex(token());
+    ++token;
+    if (token != "{") {
+        token.FailSyntax();
+    }
+    std::vector<PinPeg*> made;
+    for (const int mask : {kFrontMask, kInnerMask, kBackMask}) {
+        ++token;
+        refuseTruncated();
+        const std::string tag = token();
+        const PadTypeFamily* family = tag != "0" ? container.GetPadTypeFamily(tag) : nullptr;
+        if (family == nullptr) {
+            appendPeg(nullptr);
+            continue;
+        }
+        auto* pad = new PinPeg;
+        appendPeg(pad);
+        new PegWeb(*pad, LayerReference('L', mask));
+        pad->SetPadTypeFamily(*family);
+        made.push_back(pad);
+    }
+    const int32_t x = token.NextDotCount();
+    const int32_t y = token.NextDotCount();
+    for (PinPeg* pad : made) {
+        pad->SetPosition(x, y);
+    }
+    hole_ = 0;
+    plated_ = false;
+    for (++token; token.current(); ++token) {
+        if (token == "P") {
+            plated_ = true;
+        } else if (token == "U" || token == "N") {
+            plated_ = false;
+        } else if (token == "NM") {
+            solderMask_ = false;
+        } else {
+            const int32_t hole = token.DotCount();
+            if (hole < 0) {
+                token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+            }
+            hole_ = hole;
+        }
+    }
+    if (token != "}") {
+        token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+    }
+}
+
+std::string Pin::CompleteName() const {
+    Part* top = part_ != nullptr ? part_->TopPart() : nullptr;
+    std::string reference;
+    if (top == nullptr) {
+        reference = "nopart";
+    } else {
+        const std::string subDesigns = top->SubDesignString();
+        if (!subDesigns.empty()) {
+            reference = "[" + subDesigns + "]";
+        }
+        reference += top->Name();
+    }
+    return reference + "-" + Name();
+}
+
+void Pin::Write(SaveStream& out) const {
+    if (part_ != nullptr) {
+        out << CompleteName();
+    }
+}
+
+SaveStream& operator<<(SaveStream& out, const Pin& pin) {
+    pin.Write(out);
+    return out;
+}
+
+void Pin::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const {
+    if (!changed_) {
+        return;
+    }
+    const int id = design != nullptr ? design->PinID(*this) : 0;
+    Peg at = Position();
+    at -= origin;
+    out << "PinChange" << Delimiter{"{"} << id << at << "\n";
+    out << "Hole" << Delimiter{"{"} << Dimension(hole_) << (plated_ ? "P" : "U") << Delimiter{"}"};
+    if (!solderMask_) {
+        out << "NoMask";
+    }
+    out << Delimiter{"}\n"};
+}
+
+void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
+    const PinPeg* front = FrontPeg();
+    const PinPeg* back = BackPeg();
+    if (front == nullptr && back == nullptr) {
+        return;
+    }
+    const PadType* shape = front != nullptr ? front->padType() : back->padType();
+    const int width = shape != nullptr ? shape->Width() : 0;
+    const int height = shape != nullptr ? shape->Height() : 0;
+    // A hole without copper around it is no test point.
+    if (width <= hole_ && height <= hole_) {
+        return;
+    }
+    char text[64];
+
+    file.AddToItem(front != nullptr && back != nullptr && hole_ != 0 ? "317" : "327");
+
+    std::string net;
+    if (signal_ == nullptr) {
+        net = FixedField("N/C", 14);
+    } else if (signal_->Index() != 0) {
+        std::snprintf(text, sizeof text, "NNAME%05d    ", static_cast<int>(signal_->Index()));
+        net = text;
+    } else {
+        // A longer name is written whole and shifts the rest of the line.
+        net = signal_->Name();
+        if (net.size() < 14) {
+            net.append(14 - net.size(), ' ');
+        }
+    }
+    file.AddToItem(net.c_str());
+    file.AddToItem("   ");
+
+    if (IsVia()) {
+        file.AddToItem("VIA   -     ");
+    } else {
+        Part* top = part_ != nullptr ? part_->TopPart() : nullptr;
+        const std::string reference =
+            FixedField(top != nullptr ? top->Name() : "nopart", 6) + "-" + FixedField(Name(), 5);
+        file.AddToItem(reference.c_str());
+    }
+
+    std::string hole = "     ";
+    if (hole_ != 0) {
+        std::snprintf(text, sizeof text, "D%4ld", std::min(TenthsOfMil(hole_), 9999L));
+        hole = text;
+    }
+    hole += plated_ ? "P" : "U";
+    file.AddToItem(hole.c_str());
+
+    if (front != nullptr && back != nullptr) {
+        file.AddToItem("A00");
+    } else if (front != nullptr) {
+        file.AddToItem("A01");
+    } else {
+        std::snprintf(text, sizeof text, "A%02d", back->GetLayerID() + 1);
+        file.AddToItem(text);
+    }
+
+    const Peg at = Position();
+    file.AddToItem(OffsetField('X', static_cast<int64_t>(at.X()) - datum.X()).c_str());
+    file.AddToItem(OffsetField('Y', static_cast<int64_t>(at.Y()) - datum.Y()).c_str());
+
+    std::snprintf(text, sizeof text, "X%4ldY%4ld", std::min(TenthsOfMil(width), 9999L),
+                  std::min(TenthsOfMil(height), 9999L));
+    file.AddToItem(text);
+    file.AddToItem("             ");
+    file.WriteItemLine();
 }

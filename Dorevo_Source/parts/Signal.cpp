@@ -1,24 +1,77 @@
-// The members of Signal that the copper model calls; they come with the signals.
+// Nets: their pins and the super webs of their copper.
 #include "parts/Signal.h"
 
-#include <stdexcept>
+#include "geometry/ConnectivityOps.h"
+#include "geometry/SuperWeb.h"
+#include "parts/Pin.h"
 
-const std::string& Signal::Name() const {
-    throw std::logic_error("Signal::Name: the signals are not built yet");
+#include <algorithm>
+
+Signal::Signal(const std::string& name) : name_(name) {
+    ++count_;
 }
 
-void Signal::AddWeb(SuperWeb&) {
-    throw std::logic_error("Signal::AddWeb: the signals are not built yet");
+Signal::~Signal() {
+    for (SuperWeb* web : webs_) {
+        web->Forget();
+        delete web;
+    }
+    --count_;
 }
 
-void Signal::RemoveWeb(SuperWeb&) {
-    throw std::logic_error("Signal::RemoveWeb: the signals are not built yet");
+void Signal::AppendPin(Pin& pin) {
+    pins_.push_back(&pin);
 }
 
-void Signal::InsertWeb(SuperWeb&) {
-    throw std::logic_error("Signal::InsertWeb: the signals are not built yet");
+void Signal::JustAppendPin(Pin& pin) {
+    pins_.push_back(&pin);
 }
 
-void Signal::ExtractWeb(SuperWeb&) {
-    throw std::logic_error("Signal::ExtractWeb: the signals are not built yet");
+void Signal::JustRemovePin(Pin& pin) {
+    pins_.remove(&pin);
+}
+
+void Signal::RemovePin(Pin& pin) {
+    JustRemovePin(pin);
+    pin.RemoveSignal();
+}
+
+void Signal::AddExplicitPin(Pin& pin) {
+    explicitPins_.insert(&pin);
+}
+
+void Signal::AddWeb(SuperWeb& web) {
+    webs_.push_back(&web);
+}
+
+void Signal::RemoveWeb(SuperWeb& web) {
+    webs_.remove(&web);
+}
+
+void Signal::InsertWeb(SuperWeb& web) {
+    webs_.push_back(&web);
+    OpCollectPins collect;
+    web.ForAllPegs(collect);
+    for (Pin* pin : collect.ThePinSet()) {
+        pins_.push_back(pin);
+        pin->ResetSignal(this);
+    }
+    web.ResetSignal(this);
+}
+
+void Signal::ExtractWeb(SuperWeb& web) {
+    webs_.remove(&web);
+    OpCollectPins collect;
+    web.ForAllPegs(collect);
+    for (Pin* pin : collect.ThePinSet()) {
+        pins_.remove(pin);
+        pin->ResetSignal(nullptr);
+    }
+    web.ResetSignal(nullptr);
+}
+
+void Signal::DumpWebs() {
+    while (!webs_.empty()) {
+        ExtractWeb(*webs_.front());
+    }
 }

@@ -2,6 +2,8 @@
 // itself through, in board dots, culled against the visible area.
 #include "view/CTavrinView.h"
 
+#include "parts/Pin.h"
+
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/DrawSurface.h"
@@ -779,9 +781,10 @@ void CTavrinView::DrawText(const NameData&, const std::string&, bool) {
     NotBuiltYet("DrawText", "part labels need NameData, which is not built yet");
 }
 
-void CTavrinView::DrawPinText(const Pin&) {
-    NotBuiltYet("DrawPinText",
-                "pin names need Pin::HoleSize and Pin::FindPinNameOffset, which are not built yet");
+void CTavrinView::DrawPinText(const Pin& pin) {
+    Peg offset(0, 0);
+    pin.FindPinNameOffset(offset);
+    DrawPinName(pin.Position(), pin.HoleSize(), offset, pin.Name());
 }
 
 void CTavrinView::DrawVectorText(const NameData&, const std::string&, bool) {

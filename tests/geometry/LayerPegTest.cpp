@@ -261,8 +261,8 @@ TEST_F(LayerPegTest, JoinRefusalsBetweenWebs) {
 }
 
 TEST_F(LayerPegTest, JoinRefusalsBetweenNets) {
-    Signal netA;
-    Signal netB;
+    Signal netA("netA");
+    Signal netB("netB");
     SuperWeb onA(&netA);
     SuperWeb alsoOnA(&netA);
     SuperWeb onB(&netB);

@@ -130,8 +130,8 @@ TEST_F(SuperWebTest, JoinWithTakesOverTheOtherWebsPegsOfTheSameSignalOnly) {
     }
 
     // A web of another net is refused and left as it was.
-    Signal netA;
-    Signal netB;
+    Signal netA("netA");
+    Signal netB("netB");
     SuperWeb onA(&netA);
     auto* onB = new SuperWeb(&netB);
     onB->SetPeg(c);
@@ -145,8 +145,8 @@ TEST_F(SuperWebTest, JoinWithTakesOverTheOtherWebsPegsOfTheSameSignalOnly) {
 }
 
 TEST_F(SuperWebTest, PlainStateAndForget) {
-    Signal net;
-    Signal other;
+    Signal net("net");
+    Signal other("other");
     SuperWeb web(&net);
     EXPECT_EQ(web.GetSignal(), &net);
     EXPECT_EQ(web.ThePeg(), nullptr);

@@ -395,8 +395,8 @@ TEST_F(PinPegTest, ChangeHoleOnAnOuterLayerGrowsThePadAndOnAPlaneDoesNothing) {
 
 TEST_F(PinPegTest, MakePlaneSetsTheKeyOnlyOnceAndMarksVoidsOnASignalPlane) {
     SetParameters(1, "{ AnnularRing 20 VoidRing 20 SurroundWidth 10 }");
-    Signal planeNet;
-    Signal otherNet;
+    Signal planeNet("GND");
+    Signal otherNet("N1");
     SuperWeb planeWeb(&planeNet);
     SuperWeb otherWeb(&otherNet);
 
@@ -601,7 +601,7 @@ TEST_F(PinPegTest, ExtractAllAndRestoreAllTakeAFreePadOutOfItsLayerAndBack) {
 }
 
 TEST_F(PinPegTest, ShowNetSetsOneOfTheTwoNetFlags) {
-    Signal net;
+    Signal net("N");
     SuperWeb web(&net);
     // The layer is not shown, so nothing is drawn.
     PinPeg* pad = PadOn(1, 0, 0, Circle(40), Circle(40));

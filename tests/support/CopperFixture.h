@@ -12,6 +12,8 @@
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@
 #include <vector>
 
 // Every test that builds copper derives from this fixture: after the test body has destroyed its
-// copper, no peg, trace, web or tie may be left alive.
+// copper, no peg, trace, web, tie, pin or net may be left alive.
 class CopperTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -28,6 +30,8 @@ protected:
         EXPECT_EQ(Trace::Count(), 0) << "traces left alive";
         EXPECT_EQ(PegWeb::Count(), 0) << "webs left alive";
         EXPECT_EQ(Supporter::Count(), 0) << "ties left alive";
+        EXPECT_EQ(Pin::Count(), 0) << "pins left alive";
+        EXPECT_EQ(Signal::Count(), 0) << "nets left alive";
     }
 };
 

@@ -3,7 +3,6 @@
 #include "support/ViewTestSupport.h"
 
 #include "design/Design.h"
-#include "parts/Pin.h"
 #include "view/PartEditView.h"
 
 #include "platform/draw/PixelBackingStore.h"
@@ -276,7 +275,6 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
 
 TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
-    Pin pin;
     std::string text;
     int number = 0;
     const unsigned char prompt[] = {2, 'o', 'k'};
@@ -300,7 +298,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         {"UpdateLayer", [&] { view.UpdateLayer(); }},
         {"ShowNames", [&] { view.ShowNames(true); }},
         {"ShowValues", [&] { view.ShowValues(false); }},
-        {"DrawPinText", [&] { view.DrawPinText(pin); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
