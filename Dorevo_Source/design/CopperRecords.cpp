@@ -2,6 +2,7 @@
 #include "design/CopperRecords.h"
 
 #include "design/Design.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
@@ -115,7 +116,7 @@ void Roots::Take(std::initializer_list<LayerPeg*> pegs) {
             return root.through->GetLayerWeb() == web;
         });
         if (!taken) {
-            roots_.push_back(WebRoot{peg, web->FirstPeg()});
+            roots_.push_back(WebRoot{peg, web->FirstPeg(), LayerPlace::Of(web)});
         }
     }
 }
@@ -127,6 +128,17 @@ void Roots::Restore() const {
             web->SetPeg(taken.root);
         }
     }
+    std::vector<const WebRoot*> byPlace;
+    for (const WebRoot& taken : roots_) {
+        byPlace.push_back(&taken);
+    }
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const WebRoot* a, const WebRoot* b) { return a->place.index < b->place.index; });
+    for (const WebRoot* taken : byPlace) {
+        if (PegWeb* web = taken->through->GetLayerWeb()) {
+            taken->place.Restore(*web);
+        }
+    }
 }
 
 void Roots::AddObjects(std::vector<const void*>& objects) const {
@@ -136,9 +148,23 @@ void Roots::AddObjects(std::vector<const void*>& objects) const {
     }
 }
 
+static_assert(LayerPlace::kNone == Layer::kNotListed);
+
+LayerPlace LayerPlace::Of(const PegWeb* web) {
+    const Layer* layer = web != nullptr ? web->MyLayerReference().ValidLayer() : nullptr;
+    return {layer != nullptr ? layer->WebPlace(*web) : kNone};
+}
+
+void LayerPlace::Restore(PegWeb& web) const {
+    Layer* layer = web.MyLayerReference().ValidLayer();
+    if (index != kNone && layer != nullptr) {
+        layer->MoveWebTo(web, index);
+    }
+}
+
 ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
     const std::size_t index = design.PathIndex(path);
-    return {index != Design::kNotListed, index};
+    return {index != Design::kNotListed, index, LayerPlace::Of(path)};
 }
 
 void ListPlace::Restore(Design& design, PegWeb& path) const {
@@ -147,6 +173,7 @@ void ListPlace::Restore(Design& design, PegWeb& path) const {
     } else {
         path.Install();
     }
+    onLayer.Restore(path);
 }
 
 namespace {
@@ -575,6 +602,24 @@ void OpUnplantPegWeb::Change(KeptPath& kept) {
 
 void OpUnplantPegWeb::DebugInfo() const {
     Print("Unplant PegWeb ", kept_.path.Get());
+}
+
+void OpSetRoot::Do(LayerPeg* peg) {
+    PegWeb* web = peg != nullptr ? peg->GetLayerWeb() : nullptr;
+    File({peg, web != nullptr ? web->FirstPeg() : nullptr},
+         [](KeptRoot& kept) { kept.peg->GetLayerWeb()->SetPeg(kept.peg); });
+}
+
+void OpSetRoot::Undo() {
+    if (kept_.root->GetLayerWeb() == nullptr ||
+        kept_.root->GetLayerWeb() != kept_.peg->GetLayerWeb()) {
+        RecordPointerError();
+    }
+    Do(kept_.root);
+}
+
+void OpSetRoot::DebugInfo() const {
+    Print("Set Root ", kept_.peg);
 }
 
 void OpMoveWebBy::Do(PegWeb* path, const Peg& offset) {

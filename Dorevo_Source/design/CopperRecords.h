@@ -59,16 +59,19 @@ class Trace;
 //
 // Every undo gives back exactly the state before the change, given the model is as the change
 // left it (the later records of the action are undone first): what a written design shows, slot
-// order included, and the design's path list. Hence:
+// order and the order of each layer's webs included, and the design's path list. Hence:
 // - Where a change moves traces between the slots of their pegs (or turns a trace end for end),
 //   the record takes a Wiring of the pegs it touches before the change and puts it back after the
 //   inverse change: the inverse changes put the same traces back into the first free slots.
 // - Where a change moves the root of a web (a cut, a join, a rejoin, a bend taken out or put in),
 //   the record takes the Roots of the webs of the pegs it touches before the change and puts them
-//   back after the inverse change, so that the written web starts from the same end.
+//   back after the inverse change, so that the written web starts from the same end. The Roots
+//   keep the places of those webs on their layers' lists too: the cut undoing a join lists the
+//   piece it makes anew at the end. A root moved by itself is moved through OpSetRoot.
 // - What a change adds to or takes off the design's path list is noted, so that the inverse
 //   lists exactly what was listed: a path split off by a cut is on its layer but on no list, and
-//   must not be listed by an undo (a rejoin would then delete a listed web).
+//   must not be listed by an undo (a rejoin would then delete a listed web). Where the path stood
+//   on its layer's list is noted with it (ListPlace), as installing lists a path at the end.
 // - An object that undoing and redoing makes anew (the web split off by a cut is a new web each
 //   time the cut is redone) is named through one that comes back (its pegs), as the records of
 //   nets name their copper group by its start peg. A record that names such a web by pointer
@@ -123,39 +126,58 @@ private:
     std::vector<TraceEnds> traces_;
 };
 
-// The roots of the webs of some pegs, taken before a change and put back after its inverse. The
-// writer starts a web's text from its root (moved to an end), and the changes that cut, join or
-// take a bend out of copper move the roots of the webs they touch, which their inverses leave
-// where they are. Each web is named through a peg of it that the record touches, as undoing and
-// redoing can make the web anew (the piece a cut splits off).
+// Where a web stood on its layer's list of webs, which the layer group writes and numbers webs
+// in: the changes that install a web put it at the end, so an undo that installs a web again (the
+// piece a join merged away, a discarded path) puts it back in its place.
+struct LayerPlace {
+    std::size_t index = kNone;
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The place of the web on its layer's list now; none for a null web or one not on it.
+    static LayerPlace Of(const PegWeb* web);
+    // Moves the web, on its layer's list again, back to this place; nothing when it had none.
+    void Restore(PegWeb& web) const;
+};
+
+// The roots of the webs of some pegs and their places on their layers' lists, taken before a
+// change and put back after its inverse. The writer starts a web's text from its root (moved to
+// an end), and the changes that cut, join or take a bend out of copper move the roots of the webs
+// they touch, which their inverses leave where they are; a join merges a web away, and the cut
+// undoing it lists the piece it splits off at the end. Each web is named through a peg of it that
+// the record touches, as undoing and redoing can make the web anew (the piece a cut splits off).
 class Roots {
 public:
-    // Takes the root of the web of each peg (null pegs and pegs in no web are passed over), once
-    // per web.
+    // Takes the root and the place of the web of each peg (null pegs and pegs in no web are
+    // passed over), once per web.
     void Take(std::initializer_list<LayerPeg*> pegs);
     // Gives the web of each peg taken its root back, when that root is in the web (its web
-    // pointer is the web): a root that went elsewhere is left alone.
+    // pointer is the web): a root that went elsewhere is left alone. Then moves each web back to
+    // its place, the first places first, so that the webs between them keep their order.
     void Restore() const;
     // The pegs taken and their roots.
     void AddObjects(std::vector<const void*>& objects) const;
 
 private:
     struct WebRoot {
-        // A peg of the web, and the web's root.
+        // A peg of the web, the web's root and its place.
         LayerPeg* through;
         LayerPeg* root;
+        LayerPlace place;
     };
     std::vector<WebRoot> roots_;
 };
 
-// Where a path stood on the design's list of paths: a path brought in anew is appended.
+// Where a path stood on the design's list of paths and on its layer's list of webs: a path brought
+// in anew is appended to both.
 struct ListPlace {
     bool listed = true;
     std::size_t index = static_cast<std::size_t>(-1);
+    LayerPlace onLayer;
 
-    // The place of a path on the design's list now.
+    // The places of a path on the design's list and its layer's list now.
     static ListPlace Of(const Design& design, const PegWeb* path);
-    // Brings the path into the design (installed on its layer) in this place.
+    // Brings the path into the design (installed on its layer) in these places.
     void Restore(Design& design, PegWeb& path) const;
 };
 
@@ -552,6 +574,31 @@ private:
     friend CopperRecord;
     using PairedRecord::PairedRecord;
     static void Change(KeptPath& kept);
+};
+
+struct KeptRoot {
+    // The peg made the root, naming its web, and the root it replaces.
+    LayerPeg* peg;
+    LayerPeg* root;
+
+    // Also when the peg is in no web or is its root already.
+    bool Empty() const { return peg == nullptr || root == nullptr || peg == root; }
+    std::vector<const void*> Objects() const { return {peg, root}; }
+};
+
+// Makes a peg the root of its web (PegWeb::SetPeg), which the written path starts from; keeps the
+// root before. Nothing for a null peg, a peg in no web or the root itself. The undo makes the old
+// root the root of the same web again, named through it; it refuses with "Pointer error" when the
+// two pegs are no longer of one web.
+class OpSetRoot : public CopperRecord<OpSetRoot, KeptRoot> {
+public:
+    static void Do(LayerPeg* peg);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
 
 struct KeptPathOffset {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -515,6 +516,22 @@ void Layer::UnInstallWeb(PegWeb& web) {
     }
     webs_.remove(&web);
     web.SetInstalled(false);
+}
+
+std::size_t Layer::WebPlace(const PegWeb& web) const {
+    const auto found = std::find(webs_.begin(), webs_.end(), &web);
+    return found == webs_.end() ? kNotListed
+                                : static_cast<std::size_t>(std::distance(webs_.begin(), found));
+}
+
+void Layer::MoveWebTo(PegWeb& web, std::size_t place) {
+    const auto found = std::find(webs_.begin(), webs_.end(), &web);
+    if (found == webs_.end()) {
+        return;
+    }
+    webs_.erase(found);
+    webs_.insert(
+        std::next(webs_.begin(), static_cast<std::ptrdiff_t>(std::min(place, webs_.size()))), &web);
 }
 
 void Layer::InsertWebs(std::list<PegWeb*>& webs) {

@@ -5,6 +5,7 @@
 #include "geometry/StripIndex.h"
 #include "platform/core/PixelTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -202,6 +203,12 @@ public:
     void InstallWeb(PegWeb& web);
     // Takes an installed web off the list and clears its mark; unplants nothing.
     void UnInstallWeb(PegWeb& web);
+    // The place of a web on the list (0: first), which the layer group writes and numbers webs
+    // in; kNotListed when the web is not on it.
+    std::size_t WebPlace(const PegWeb& web) const;
+    // Moves a web on the list to `place` (to the end when past it); nothing for one not on it.
+    void MoveWebTo(PegWeb& web, std::size_t place);
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     // Installs and plants each web.
     void InsertWebs(std::list<PegWeb*>& webs);
     // Unplants and uninstalls every web and moves them all to the end of `out`.

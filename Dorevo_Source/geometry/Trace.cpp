@@ -439,9 +439,7 @@ void Trace::CutSmallWeb(Design& design, CTavrinView& view) {
     LayerPeg* end = nullptr;
     Trace* last = nullptr;
     FindSmallWebEnd(this, end, last);
-    if (end->GetLayerWeb() != nullptr) {
-        end->GetLayerWeb()->SetPeg(end);
-    }
+    OpSetRoot::Do(end);
     last->CutLeg(end, design, view);
 }
 

@@ -112,6 +112,25 @@ TEST_F(CopperEditsTest, CuttingALegCutsItsBranchesAndStopsAtTheEnd) {
     DoOp::FlushAll();
 }
 
+TEST_F(CopperEditsTest, CuttingASmallWebGivesThePathItsRootBackOnUndo) {
+    // The cut starts from an end of the web, made the root first; the root here is the bend.
+    PegWeb* path = Path("{ 0 0 100 0 200 0 }");
+    LayerPeg* bend = PegAt(Layer(), 100, 0);
+    path->SetPeg(bend);
+    const std::string before = State() + WrittenWebText(*path);
+    TraceBetween(Layer(), 0, 0, 100, 0)->CutSmallWeb(TheDesign(), view);
+    EXPECT_TRUE(PegsOf(Layer()).empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        ASSERT_EQ(bend->GetLayerWeb(), path);
+        EXPECT_EQ(path->FirstPeg(), bend);
+        EXPECT_EQ(State() + WrittenWebText(*path), before);
+        DoOp::RedoAll();
+        EXPECT_TRUE(PegsOf(Layer()).empty());
+    }
+}
+
 TEST_F(CopperEditsTest, StraighteningAbsorbsTheBendsUpToTheLooseEnds) {
     Path("{ 0 0 100 0 200 100 300 100 }");
     const std::string before = State();

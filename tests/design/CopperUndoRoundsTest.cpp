@@ -39,10 +39,9 @@ protected:
         }
     }
 
-    // The board's state, then the text each web of layer 0 writes, then the design's paths in the
-    // order of its list, as they write themselves. The webs of the layer are taken in text order,
-    // not in the order of the layer's list that the design file follows: undo does not give a web
-    // it installs anew (the piece a join merged away) its place in that list.
+    // The board's state, then the text each web of layer 0 writes in the order of the layer's list
+    // (the order the design file writes and numbers them in), then the design's paths in the
+    // order of its list, as they write themselves.
     //
     // The texts are the writer's own, from the root each web has: the writer starts from the
     // root moved to an end, so they show where the edits left the roots. Writing moves the root
@@ -51,14 +50,9 @@ protected:
     // next action, as they would for a user who did not save in between.
     std::string Written() {
         const auto& webs = Layer().ValidLayer()->Webs();
-        std::vector<std::string> texts;
-        for (PegWeb* web : webs) {
-            texts.push_back(WrittenWebText(*web));
-        }
-        std::sort(texts.begin(), texts.end());
         std::string written = State() + "webs as written\n";
-        for (const std::string& text : texts) {
-            written += text;
+        for (PegWeb* web : webs) {
+            written += WrittenWebText(*web);
         }
         written += "path list\n";
         for (PegWeb* path : TheDesign().AllPaths()) {
@@ -214,6 +208,25 @@ TEST_F(CopperUndoRoundsTest, UndoingAJoinGivesBothPathsTheirRoots) {
     // The path merged away is on no list, as the callers of a join leave it.
     board->Web("{ 300 300 200 200 100 200 }");
     ExpectRounds([&] { OpJoinPegs::Do(PegAt(Layer(), 200, 0), PegAt(Layer(), 100, 200)); });
+}
+
+TEST_F(CopperUndoRoundsTest, UndoingAJoinPutsThePathMergedAwayBackInItsPlace) {
+    // The layer lists the three paths in this order; the join merges the middle one away, and the
+    // cut undoing it makes that piece anew.
+    Path("{ 0 0 100 0 200 0 }");
+    board->Web("{ 300 300 200 200 100 200 }");
+    Path("{ 0 600 100 600 }");
+    ExpectRounds([&] { OpJoinPegs::Do(PegAt(Layer(), 200, 0), PegAt(Layer(), 100, 200)); });
+}
+
+TEST_F(CopperUndoRoundsTest, UndoingDiscardsPutsThePathsBackInTheirPlaces) {
+    Path("{ 0 0 100 0 }");
+    Path("{ 0 300 100 300 }");
+    Path("{ 0 600 100 600 }");
+    ExpectRounds([&] {
+        CutAsLeg(TraceBetween(Layer(), 0, 300, 100, 300));
+        CutAsLeg(TraceBetween(Layer(), 0, 0, 100, 0));
+    });
 }
 
 // One random edit as the tools file it, on the copper of layer 0; the name of what it did is
