@@ -496,6 +496,17 @@ TEST_F(PinTest, SetBackAndInnerPegAreUndoableOnExistingAndMissingPads) {
         DoOp::FlushAll();
         EXPECT_EQ(shapes(*pin), before);
     }
+
+    // On a one-layer board the only pad is the front one: neither setter touches it.
+    Families families;
+    PinDesign board(1);
+    const auto pinType = ReadPin("Pin 1 { A A A 100 0 32 P }", families.container);
+    const auto pin = Place(*pinType, board.design);
+    ASSERT_EQ(pin->StackSize(), 1);
+    pin->SetBackPeg(Square(70), Square(70));
+    pin->SetInnerPeg(Square(70), Square(70));
+    EXPECT_EQ(shapes(*pin), std::vector<const PadType*>{Circle(60)});
+    EXPECT_TRUE(DoOp::UndoList().empty());
 }
 
 // ---- Nets ----
