@@ -1,14 +1,17 @@
 // Tests of the connectivity and statistics visitors, fed peg by peg in a web's walk order.
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
 
 #include "geometry/ConnectivityOps.h"
 #include "geometry/SuperWeb.h"
+#include "parts/PadType.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -239,6 +242,77 @@ TEST_F(ConnectivityOpsTest, GatherConnectedPinsFollowsPlanesOnlyThroughTiedPads)
     alone.Op(pinless, nullptr);
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(alone.NewPlane());
+}
+
+TEST_F(ConnectivityOpsTest, GatherConnectedPinsEntersNoPlaneThroughAnUntiedPad) {
+    // One pin of the start net with a pad on each of two layers; on each layer a tied pad of
+    // another net. Only the layers where the start pin's pad is tied bring the other net in.
+    struct Case {
+        const char* name;
+        int frontKey;
+        int backKey;
+        bool frontJoins;
+        bool backJoins;
+    };
+    const Case cases[] = {
+        {"tied on both layers", 0x177, 0x177, true, true},
+        {"untied in front, tied at the back", 0x77, 0x177, false, true},
+        {"solid in front, tied at the back", 511, 0x100, false, true},
+        {"untied on both layers", 0x77, 0x77, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DumpPadsAtEnd dumpShapes;
+        const PadType* shape = PadType::BuildPad('C', 100000, 100000, 0, 0.0);
+        SuperWeb start(nullptr);
+        SuperWeb frontNet(nullptr);
+        SuperWeb backNet(nullptr);
+        Pin startPin;
+        Pin frontPin;
+        Pin backPin;
+        CopperBoard board;
+        BoardPads pads(board);
+        PinPeg* startFront = pads.Add(0, 0, 0, shape, shape);
+        PinPeg* startBack = pads.Add(1, 0, 0, shape, shape);
+        PinPeg* otherFront = pads.Add(0, 500, 0, shape, shape);
+        PinPeg* otherBack = pads.Add(1, 500, 0, shape, shape);
+        const std::vector<std::tuple<PinPeg*, Pin*, SuperWeb*, int>> setup = {
+            {startFront, &startPin, &start, c.frontKey},
+            {startBack, &startPin, &start, c.backKey},
+            {otherFront, &frontPin, &frontNet, 0x177},
+            {otherBack, &backPin, &backNet, 0x177},
+        };
+        for (const auto& [pad, pin, web, key] : setup) {
+            pad->SetPin(pin);
+            pad->SetSignalWeb(web);
+            pad->SetSurround(key);
+        }
+
+        std::set<Pin*> pins;
+        OpGatherConnectedPins gather(pins, &start);
+        // The other nets' pads come first in each pass, as a layer's walk may meet them.
+        int passes = 0;
+        do {
+            gather.SetNewPlane(false);
+            gather.SetNewWeb(false);
+            for (PinPeg* pad : {otherFront, otherBack, startFront, startBack}) {
+                gather.Op(*pad, nullptr);
+            }
+        } while ((gather.NewPlane() || gather.NewWeb()) && ++passes < 5);
+        EXPECT_LT(passes, 5) << "the passes did not settle";
+
+        std::set<Pin*> expected{&startPin};
+        if (c.frontJoins) {
+            expected.insert(&frontPin);
+        }
+        if (c.backJoins) {
+            expected.insert(&backPin);
+        }
+        EXPECT_EQ(pins, expected);
+        for (PinPeg* pad : {startFront, startBack, otherFront, otherBack}) {
+            pad->SetSignalWeb(nullptr);
+        }
+    }
 }
 
 } // namespace

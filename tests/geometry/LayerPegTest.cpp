@@ -11,6 +11,9 @@
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "parts/PadType.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <gtest/gtest.h>
@@ -806,6 +809,86 @@ TEST_F(LayerPegTest, LayerPegsCompOrdersPlainPegsByTheirTraces) {
     copper.Join(twin, copper.NewPeg(10, 0), 5, 5);
     EXPECT_FALSE(LayerPegsComp(twin, oneNear));
     EXPECT_FALSE(LayerPegsComp(oneNear, twin));
+}
+
+TEST_F(LayerPegTest, LayerPegsCompPutsNetsThenPadsThenTraces) {
+    DumpPadsAtEnd dumpShapes;
+    Signal netA("netA");
+    Signal netB("netB");
+    SuperWeb onA(&netA);
+    SuperWeb onB(&netB);
+    Pin first;
+    Pin second;
+    first.SetName("1");
+    second.SetName("2");
+    const PadType* small = PadType::BuildPad('C', 10000, 10000, 0, 0.0);
+    const PadType* large = PadType::BuildPad('C', 20000, 20000, 0, 0.0);
+    auto pad = [&](Pin* pin, const PadType* isolated, const PadType* connected) {
+        auto made = std::make_unique<PinPeg>();
+        made->SetIsolatedPadType(isolated);
+        made->SetConnectedPadType(connected);
+        made->SetPin(pin);
+        return made;
+    };
+    CopperBuilder copper;
+    const auto padOnA = pad(&first, large, large);
+    padOnA->SetSignalWeb(&onA);
+    LayerPeg* plainOnA = copper.NewPeg(0, 0);
+    plainOnA->SetSignalWeb(&onA);
+    LayerPeg* bareOnB = copper.NewPeg(0, 0);
+    bareOnB->SetSignalWeb(&onB);
+    LayerPeg* tracedOnB = copper.NewPeg(0, 0);
+    tracedOnB->SetSignalWeb(&onB);
+    copper.Join(tracedOnB, copper.NewPeg(10, 0));
+    const auto smallPad = pad(&second, small, small);
+    const auto firstPin = pad(&first, large, large);
+    const auto secondPin = pad(&second, large, large);
+    const auto noConnected = pad(&first, small, nullptr);
+    LayerPeg* bare = copper.NewPeg(0, 0);
+    LayerPeg* traced = copper.NewPeg(0, 0);
+    copper.Join(traced, copper.NewPeg(10, 0));
+    // A net sorts first, by name; then pads, by shape and then by pin; then plain pegs by traces.
+    const struct {
+        const char* name;
+        const LayerPeg* peg;
+    } ordered[] = {
+        {"pad on netA", padOnA.get()},
+        {"plain peg on netA", plainOnA},
+        {"bare peg on netB", bareOnB},
+        {"traced peg on netB", tracedOnB},
+        {"smaller pad", smallPad.get()},
+        {"pad of pin 1", firstPin.get()},
+        {"pad of pin 2", secondPin.get()},
+        {"pad without a connected shape", noConnected.get()},
+        {"bare peg", bare},
+        {"traced peg", traced},
+    };
+    for (std::size_t i = 0; i < std::size(ordered); ++i) {
+        SCOPED_TRACE(ordered[i].name);
+        EXPECT_FALSE(LayerPegsComp(ordered[i].peg, ordered[i].peg));
+        for (std::size_t j = i + 1; j < std::size(ordered); ++j) {
+            SCOPED_TRACE(ordered[j].name);
+            EXPECT_TRUE(LayerPegsComp(ordered[i].peg, ordered[j].peg));
+            EXPECT_FALSE(LayerPegsComp(ordered[j].peg, ordered[i].peg));
+        }
+    }
+    // Equal pads of one pin cannot be told apart by their pads: their traces decide.
+    const auto twin = pad(&first, large, large);
+    EXPECT_FALSE(LayerPegsComp(twin.get(), firstPin.get()));
+    EXPECT_FALSE(LayerPegsComp(firstPin.get(), twin.get()));
+    copper.Join(twin.get(), copper.NewPeg(10, 0));
+    EXPECT_TRUE(LayerPegsComp(firstPin.get(), twin.get()));
+    EXPECT_FALSE(LayerPegsComp(twin.get(), firstPin.get()));
+
+    for (LayerPeg* peg : {static_cast<LayerPeg*>(padOnA.get()), plainOnA, bareOnB, tracedOnB}) {
+        peg->SetSignalWeb(nullptr);
+    }
+    for (PinPeg* owned : {padOnA.get(), smallPad.get(), firstPin.get(), secondPin.get(),
+                          noConnected.get(), twin.get()}) {
+        owned->SetPin(nullptr);
+    }
+    onA.Forget();
+    onB.Forget();
 }
 
 TEST_F(LayerPegTest, ReadWebLegReadsWidthsBranchesAndStopsAtItsBrace) {

@@ -8,6 +8,11 @@
 #include "geometry/Diagnostics.h"
 #include "geometry/Layer.h"
 #include "geometry/PegOperation.h"
+#include "geometry/SuperWeb.h"
+#include "parts/PadType.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
 #include "platform/framework/LDocument.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -490,6 +497,126 @@ TEST_F(LayerTest, IndexedPegAtRanksThePegsOnThePoint) {
     EXPECT_EQ(board.layer.IndexedPegAt(Peg(0, 0), 0, 0), nullptr);
     // Free copper belongs to no sub-design.
     EXPECT_EQ(board.layer.IndexedPegAt(point, 0, 1), nullptr);
+}
+
+// Pin pads planted in a board's layer, each of its own pin and maybe on a net's web. Going, it
+// clears what the pads point at, as Board does for its copper: declare it after the board.
+class PlantedPads {
+public:
+    explicit PlantedPads(Board& board) : board_(&board) {}
+    ~PlantedPads() {
+        for (auto& pad : pads_) {
+            pad->SetPlanted(false);
+            pad->SetSignalWeb(nullptr);
+            pad->SetPin(nullptr);
+        }
+    }
+    PlantedPads(const PlantedPads&) = delete;
+    PlantedPads& operator=(const PlantedPads&) = delete;
+
+    PinPeg* Add(Pin& pin, int32_t x, int32_t y, SuperWeb* signalWeb = nullptr) {
+        pads_.push_back(std::make_unique<PinPeg>());
+        PinPeg* pad = pads_.back().get();
+        pad->SetPosition(x, y);
+        pad->SetIsolatedPadType(shape_);
+        pad->SetConnectedPadType(shape_);
+        pad->SetPin(&pin);
+        pad->SetSignalWeb(signalWeb);
+        board_->layer.PlantPeg(*pad);
+        return pad;
+    }
+
+private:
+    DumpPadsAtEnd dumpShapes_;
+    const PadType* shape_ = PadType::BuildPad('C', 60 * kMil, 60 * kMil, 0, 0.0);
+    Board* board_;
+    std::vector<std::unique_ptr<PinPeg>> pads_;
+};
+
+TEST_F(LayerTest, IndexedPegAtRanksNetsThenPadsThenPlainPegs) {
+    Signal netA("netA");
+    Signal netB("netB");
+    SuperWeb onA(&netA);
+    SuperWeb onB(&netB);
+    Pin pin;
+    pin.SetName("1");
+    Board board;
+    PlantedPads pads(board);
+    const Peg point(1000000, 1000000);
+    // Planted in the reverse of their order.
+    LayerPeg* plain = board.Planted(point.X(), point.Y());
+    PinPeg* pad = pads.Add(pin, point.X(), point.Y());
+    LayerPeg* onNetB = board.Planted(point.X(), point.Y());
+    onNetB->SetSignalWeb(&onB);
+    PinPeg* padOnNetA = pads.Add(pin, point.X(), point.Y(), &onA);
+    const struct {
+        const char* name;
+        int index;
+        const LayerPeg* expected;
+    } cases[] = {
+        {"a pad on the first net by name", 0, padOnNetA},
+        {"a plain peg on the second net", -1, onNetB},
+        {"a pad on no net", -2, pad},
+        {"a plain peg on no net", -3, plain},
+        {"past the last", -4, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(board.layer.IndexedPegAt(point, c.index, 0), c.expected);
+    }
+    onNetB->SetSignalWeb(nullptr);
+    onA.Forget();
+    onB.Forget();
+}
+
+TEST_F(LayerTest, GatherNearbyPegsFindsThePinsInTheSquareOffTheWeb) {
+    Signal net("net");
+    SuperWeb onNet(&net);
+    SuperWeb other(&net);
+    Pin centre;
+    Pin corner;
+    Pin outside;
+    Pin netted;
+    Board board;
+    PlantedPads pads(board);
+    const Peg point(1000000, 1000000);
+    // Wider than a strip, so that the square spans several.
+    const int32_t radius = kStrip + 7;
+    pads.Add(centre, point.X(), point.Y());
+    pads.Add(corner, point.X() + radius, point.Y() - radius);
+    pads.Add(outside, point.X() - radius - 1, point.Y());
+    pads.Add(netted, point.X() - radius, point.Y() + radius, &onNet);
+    // Pegs of no pin are never gathered, on the web or off it.
+    board.Planted(point.X(), point.Y());
+    board.Planted(point.X() + 1, point.Y())->SetSignalWeb(&onNet);
+
+    const struct {
+        const char* name;
+        const SuperWeb* signalWeb;
+        std::set<const Pin*> expected;
+    } cases[] = {
+        {"no web: the pads on a net", nullptr, {&netted}},
+        {"the net's web: the pads off it", &onNet, {&centre, &corner}},
+        {"another web: every pad inside", &other, {&centre, &corner, &netted}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<Pin*> found;
+        board.layer.GatherNearbyPegs(found, point, radius, c.signalWeb);
+        EXPECT_EQ(found.size(), c.expected.size());
+        EXPECT_EQ(std::set<const Pin*>(found.begin(), found.end()), c.expected);
+    }
+    // The square grows with the radius: one more dot reaches the outside pad.
+    std::list<Pin*> wider;
+    board.layer.GatherNearbyPegs(wider, point, radius + 1, &other);
+    EXPECT_EQ(std::set<const Pin*>(wider.begin(), wider.end()),
+              (std::set<const Pin*>{&centre, &corner, &outside, &netted}));
+
+    for (LayerPeg* peg : board.copper.Pegs()) {
+        peg->SetSignalWeb(nullptr);
+    }
+    onNet.Forget();
+    other.Forget();
 }
 
 TEST_F(LayerTest, IndexedPegAtByIdPrefersThePegCarryingIt) {

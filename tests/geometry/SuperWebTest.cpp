@@ -1,14 +1,19 @@
 // Tests of super webs: the walk of a net across its copper (every peg once, loops included),
 // merging, the start peg, and the guard against deleting a web still in use.
 #include "support/CopperFixture.h"
+#include "support/PadFixture.h"
+#include "support/PinFixture.h"
 
 #include "geometry/PegOperation.h"
 #include "geometry/SuperWeb.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -142,6 +147,57 @@ TEST_F(SuperWebTest, JoinWithTakesOverTheOtherWebsPegsOfTheSameSignalOnly) {
     delete onB;
     onA.Forget();
     keeper.Forget();
+}
+
+TEST_F(SuperWebTest, ALegThroughAPinPadIsFollowedOnAndAcrossTheLayers) {
+    using namespace pintest;
+    DumpPadsAtEnd dumpShapes;
+    Families families;
+    PinDesign board(2);
+    const auto pinType = ReadPin("Pin 1 { A 0 A 0 0 32 P }", families.container);
+    const auto pin = Place(*pinType, board.design);
+    ASSERT_NE(pin, nullptr);
+    Signal net("N");
+    pin->SetNewSignal(&net);
+    SuperWeb* web = pin->GetSignalWeb();
+    PinPeg* front = pin->PegOnLayerNumber(0);
+    PinPeg* back = pin->PegOnLayerNumber(1);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+
+    // A leg on the front layer that runs into the front pad and on out of it.
+    LayerPeg* left = CopperBoard::WebOn("{ -100 0 }", front->MyLayerReference(), true)->FirstPeg();
+    LayerPeg* right = CopperBoard::WebOn("{ 100 0 }", front->MyLayerReference(), true)->FirstPeg();
+    ASSERT_NE(left->JoinPeg(front), nullptr);
+    ASSERT_NE(right->JoinPeg(front), nullptr);
+    ASSERT_EQ(front->TraceCount(), 2);
+
+    const std::vector<LayerPeg*> everything{left, front, back, pin->RatsPeg(), right};
+    struct Case {
+        const char* name;
+        LayerPeg* start;
+        LayerPeg* from;
+        std::vector<LayerPeg*> expected; // as a set, but the first peg is the start
+    };
+    const Case cases[] = {
+        {"from one end of the leg", left, nullptr, everything},
+        {"from the other end", right, nullptr, everything},
+        {"from the pad, away from one end", front, left, {front, back, pin->RatsPeg(), right}},
+        {"from the back pad, away from the front", back, front, {back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpCollect walked;
+        web->ForAllPegs(walked, c.start, c.from);
+        ASSERT_FALSE(walked.pegs.empty());
+        EXPECT_EQ(walked.pegs.front(), c.start);
+        EXPECT_EQ(walked.pegs.size(), c.expected.size()) << "a peg visited twice or missed";
+        EXPECT_EQ(std::set<LayerPeg*>(walked.pegs.begin(), walked.pegs.end()),
+                  std::set<LayerPeg*>(c.expected.begin(), c.expected.end()));
+    }
+
+    front->CutPaths();
+    pin->RemoveSignal();
 }
 
 TEST_F(SuperWebTest, PlainStateAndForget) {

@@ -426,6 +426,89 @@ TEST_F(PinTest, SetFrontPegIsUndoableOnAnExistingAndAMissingPad) {
     }
 }
 
+TEST_F(PinTest, SetBackAndInnerPegAreUndoableOnExistingAndMissingPads) {
+    using Setter = void (Pin::*)(const PadType*, const PadType*);
+    struct Case {
+        const char* name;
+        const char* definition;
+        Setter set;
+        std::vector<int> layers; // the stack entries the setter changes
+    };
+    const Case cases[] = {
+        {"existing back pad", "Pin 1 { A A C 100 0 32 P }", &Pin::SetBackPeg, {3}},
+        {"missing back pad", "Pin 1 { A A 0 100 0 32 P }", &Pin::SetBackPeg, {3}},
+        {"existing inner pads", "Pin 1 { A B C 100 0 32 P }", &Pin::SetInnerPeg, {1, 2}},
+        {"missing inner pads", "Pin 1 { A 0 C 100 0 32 P }", &Pin::SetInnerPeg, {1, 2}},
+    };
+    const auto shapes = [](const Pin& pin) {
+        std::vector<const PadType*> found;
+        for (int index = 0; index < pin.StackSize(); ++index) {
+            const PinPeg* pad = pin.PegOnLayerNumber(index);
+            found.push_back(pad != nullptr ? pad->IsolatedPadType() : nullptr);
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Families families;
+        PinDesign board;
+        Design& design = board.design;
+        const auto pinType = ReadPin(c.definition, families.container);
+        const auto pin = Place(*pinType, design);
+        ASSERT_EQ(pin->StackSize(), 4);
+        const std::vector<const PadType*> before = shapes(*pin);
+        std::vector<const PadType*> after = before;
+        for (const int index : c.layers) {
+            after[static_cast<std::size_t>(index)] = Square(70);
+        }
+        DoOp::FlushAll();
+
+        ((*pin).*c.set)(Square(70), Square(70));
+        EXPECT_EQ(shapes(*pin), after);
+        for (const int index : c.layers) {
+            const PinPeg* pad = pin->PegOnLayerNumber(index);
+            ASSERT_NE(pad, nullptr);
+            EXPECT_TRUE(pad->Changed());
+            EXPECT_EQ(pad->MyPin(), pin.get());
+            EXPECT_EQ(pad->Pos(), pin->Position());
+            EXPECT_EQ(pad->MyLayerReference().GetLayerID(), index);
+            EXPECT_TRUE(Lists(design.NormalLayerGroup(), index, pad));
+        }
+
+        DoOp::UndoAll();
+        EXPECT_EQ(shapes(*pin), before);
+        for (const int index : c.layers) {
+            if (const PinPeg* pad = pin->PegOnLayerNumber(index)) {
+                EXPECT_TRUE(Lists(design.NormalLayerGroup(), index, pad));
+            }
+        }
+
+        DoOp::RedoAll();
+        EXPECT_EQ(shapes(*pin), after);
+        for (const int index : c.layers) {
+            const PinPeg* pad = pin->PegOnLayerNumber(index);
+            ASSERT_NE(pad, nullptr);
+            EXPECT_EQ(pad->MyPin(), pin.get());
+            EXPECT_TRUE(Lists(design.NormalLayerGroup(), index, pad));
+        }
+
+        DoOp::UndoAll();
+        DoOp::FlushAll();
+        EXPECT_EQ(shapes(*pin), before);
+    }
+
+    // On a one-layer board the only pad is the front one: neither setter touches it.
+    Families families;
+    PinDesign board(1);
+    const auto pinType = ReadPin("Pin 1 { A A A 100 0 32 P }", families.container);
+    const auto pin = Place(*pinType, board.design);
+    ASSERT_EQ(pin->StackSize(), 1);
+    pin->SetBackPeg(Square(70), Square(70));
+    pin->SetInnerPeg(Square(70), Square(70));
+    EXPECT_EQ(shapes(*pin), std::vector<const PadType*>{Circle(60)});
+    EXPECT_TRUE(DoOp::UndoList().empty());
+}
+
 // ---- Nets ----
 
 TEST_F(PinTest, ANewNetGivesEveryPadOfThePinOneSuperWeb) {
