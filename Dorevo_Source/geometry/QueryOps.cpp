@@ -6,6 +6,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
+#include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
 #include <stdexcept>
@@ -74,8 +75,9 @@ void OpNearestPegOnLayer::Op(LayerPeg& peg, Trace*) {
     if (peg.GetLayerWeb() == nullptr || !peg.MyLayerReference().Matches(layer_)) {
         return;
     }
-    if (peg.MyPinPeg() != nullptr) {
-        throw std::logic_error("OpNearestPegOnLayer::Op: Part::IsDeferred comes with the parts");
+    if (const PinPeg* pad = peg.MyPinPeg();
+        pad != nullptr && pad->MyPin() != nullptr && pad->MyPin()->IsDeferred()) {
+        return;
     }
     Consider(peg);
 }

@@ -96,8 +96,7 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 };
 
-// Pegs in a web on the given layer, passing over the pin pads of deferred parts. A pin pad throws
-// std::logic_error until the parts can tell whether they are deferred.
+// Pegs in a web on the given layer, passing over the pin pads of deferred parts.
 class OpNearestPegOnLayer : public OpNearestBase {
 public:
     OpNearestPegOnLayer(const Peg& point, const LayerReference& layer)
