@@ -12,8 +12,10 @@
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
+#include "geometry/SaveStream.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/TestNetList.h"
@@ -36,6 +38,17 @@ using nettest::kMil;
 using nettest::NetBoard;
 
 class SignalTest : public pintest::PinTest {};
+
+// A part the pins of a test belong to (new parts start deferred); deleted with the test, before
+// its pins. It holds no pins of its own.
+struct TestPart {
+    explicit TestPart(const char* name) { part->Rename(name); }
+    ~TestPart() { delete part; }
+    TestPart(const TestPart&) = delete;
+    TestPart& operator=(const TestPart&) = delete;
+
+    Part* part = new Part;
+};
 
 // ---- Membership ----
 
@@ -493,7 +506,95 @@ TEST_F(SignalTest, TheNestIsThatOfTheAllPairsBuilderOnRandomNets) {
     }
 }
 
+TEST_F(SignalTest, PinsOfDeferredPartsGetNoRatsLine) {
+    NetBoard board;
+    Signal& net = board.AddNet("N");
+    TestPart deferred("U1");
+    ASSERT_TRUE(deferred.part->IsDeferred());
+    for (const int x : {0, 100, 200}) {
+        Pin& pin = board.AddPin(x, 0);
+        pin.SetPartLink(deferred.part);
+        pin.SetNewSignal(&net);
+    }
+    net.ConstructRatsNest();
+    EXPECT_FALSE(net.HasRatsConnection());
+
+    // With one pin on the board there is nothing to join either.
+    board.AddPin(300, 0).SetNewSignal(&net);
+    net.ConstructRatsNest();
+    EXPECT_FALSE(net.HasRatsConnection());
+    for (const auto& pin : board.pins) {
+        pin->SetPartLink(nullptr);
+    }
+}
+
+TEST_F(SignalTest, TheNestStopsWhenNoJoinedPinHasAFreeRatsSlot) {
+    // The first pin's rats pad is full with lines to three pins of a deferred part; the other two
+    // pins stay without a line rather than the build going round for ever.
+    NetBoard board;
+    Signal& net = board.AddNet("N");
+    TestPart deferred("U1");
+    Pin& full = board.AddPin(0, 0);
+    full.SetNewSignal(&net);
+    for (const int y : {100, 200, 300}) {
+        Pin& pin = board.AddPin(0, y);
+        pin.SetPartLink(deferred.part);
+        pin.SetNewSignal(&net);
+        ASSERT_NE(full.RatsPeg()->JoinPeg(pin.RatsPeg()), nullptr);
+    }
+    Pin& left = board.AddPin(500, 0);
+    Pin& right = board.AddPin(-500, 0);
+    left.SetNewSignal(&net);
+    right.SetNewSignal(&net);
+    const auto before = board.RatsLines();
+    net.ConstructRatsNest();
+    EXPECT_EQ(board.RatsLines(), before);
+    EXPECT_FALSE(left.HasRatsConnection());
+    EXPECT_FALSE(right.HasRatsConnection());
+    for (const auto& pin : board.pins) {
+        pin->SetPartLink(nullptr);
+    }
+}
+
 // ---- Output ----
+
+TEST_F(SignalTest, WriteListsEachReferenceOnceInByteOrder) {
+    NetBoard board;
+    TestPart r1("R1");
+    TestPart r2("R2");
+    TestPart c1("C1");
+    TestPart imported("R3");
+    imported.part->PushSubDesignIndex(1);
+    Signal& net = board.AddNet("GND");
+    const std::pair<Part*, int> pins[] = {
+        {r2.part, 1}, {r1.part, 2}, {imported.part, 1}, {c1.part, 1}, {r1.part, 1}};
+    for (const auto& [part, name] : pins) {
+        Pin& pin = board.AddPin(0, 0);
+        pin.SetName(std::to_string(name));
+        pin.SetPartLink(part);
+        pin.SetNewSignal(&net);
+    }
+    // A pin listed twice is written once; a pin of no part is not written.
+    net.JustAppendPin(*board.pins[1]);
+    board.AddPin(0, 0).SetNewSignal(&net);
+
+    StringSave out;
+    net.Write(out);
+    EXPECT_EQ(out.Text(), "Signal GND \n{ C1-1 R1-1 R1-2 R2-1 [1]R3-1 }\n");
+
+    // Nothing at all for a net without pins, or only pins of no part.
+    Signal empty("E");
+    StringSave none;
+    empty.Write(none);
+    Signal partless("P");
+    board.AddPin(0, 0).SetNewSignal(&partless);
+    partless.Write(none);
+    EXPECT_EQ(none.Text(), "");
+    for (const auto& pin : board.pins) {
+        pin->SetPartLink(nullptr);
+    }
+    partless.RemovePin(*board.pins.back());
+}
 
 TEST_F(SignalTest, IpcRecordsFollowThePinListAndCarryTheNetIndex) {
     NetBoard board;
