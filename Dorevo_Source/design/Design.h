@@ -5,12 +5,15 @@
 #include "geometry/LayerGroup.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "parts/Signal.h"
 
 #include <cstdint>
 
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -132,4 +135,21 @@ private:
     OriginLayer originLayer_;
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
+
+    // ---- The nets and their name index ----
+public:
+    // Appends a net, which the design owns from then on, and enters it in the index under its
+    // name. Nothing for null or for a net the design holds already.
+    void AddSignal(Signal* signal);
+    // The net of that name; null when there is none.
+    Signal* GetNamedSignal(const std::string& name) const;
+    // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has.
+    void MakeUniqueSignalName(Signal& signal);
+    // The nets, in the order they were added.
+    const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }
+
+private:
+    // Declared last, so the nets go before the copper and parts they reach.
+    std::list<std::unique_ptr<Signal>> signals_;
+    std::map<std::string, Signal*, std::less<>> signalIndex_;
 };

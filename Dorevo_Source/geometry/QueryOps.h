@@ -221,7 +221,6 @@ class OpGatherPegsAt : public PegOperation {
 public:
     OpGatherPegsAt(const Peg& point, int subDesign) : point_(point), subDesign_(subDesign) {}
 
-    // Throws std::logic_error for a part's peg under a sub-design filter until the parts exist.
     void Op(LayerPeg& peg, Trace* arriving) override;
     const std::vector<LayerPeg*>& PegVector() const { return pegs_; }
 

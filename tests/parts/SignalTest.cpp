@@ -43,7 +43,7 @@ class SignalTest : public pintest::PinTest {};
 // its pins. It holds no pins of its own.
 struct TestPart {
     explicit TestPart(const char* name) { part->Rename(name); }
-    ~TestPart() { delete part; }
+    ~TestPart() { part->Destroy(); }
     TestPart(const TestPart&) = delete;
     TestPart& operator=(const TestPart&) = delete;
 
