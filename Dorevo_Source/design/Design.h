@@ -5,6 +5,7 @@
 #include "geometry/LayerGroup.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "parts/PartPtr.h"
 #include "parts/Signal.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 class LDocument;
 class LayerPeg;
+class Part;
 class PegWeb;
 class Pin;
 class Trace;
@@ -135,6 +137,22 @@ private:
     OriginLayer originLayer_;
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
+
+    // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
+public:
+    // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
+    // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
+    // recorded for undo. Nothing for null or for a part placed already.
+    void AddPart(Part* part);
+    // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
+    // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
+    void RemovePart(Part* part);
+    bool InPartList(const Part* part) const;
+    // The placed parts, in the order they were placed.
+    const std::list<PartPtr>& AllParts() const { return allParts_; }
+
+private:
+    std::list<PartPtr> allParts_;
 
     // ---- The nets and their name index ----
 public:
