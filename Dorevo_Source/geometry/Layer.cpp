@@ -17,6 +17,7 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
+#include "parts/Part.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
 
@@ -785,8 +786,8 @@ void Layer::Draw(CTavrinView& view) {
     partition.ForAllNonFloodPegs(unselected);
     view.FinishLine();
 
-    for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("Draw", "Part::DrawName is not built yet");
+    for (Part* part : parts_) {
+        part->DrawName(view);
     }
 }
 
