@@ -743,9 +743,14 @@ void Layer::Draw(CTavrinView& view) {
 
     const bool fullWidth = view.IsFullWidth();
     if (plane_ && view.AllowsPlaneInversion() && fullWidth) {
-        StSaveContext saved(view);
-        view.SetFloodColor(pathColor_);
-        view.DrawFlood();
+        {
+            StSaveContext saved(view);
+            view.SetFloodColor(pathColor_);
+            view.DrawFlood();
+        }
+        // An inverted plane is the flood; what is drawn on it is cut out of it, in the background
+        // colour. Were the path colour back in force here, traces would show as copper on the
+        // flood until some pad happened to set the background colour (as pads do by themselves).
         view.SetForegroundToBackground();
     }
 
