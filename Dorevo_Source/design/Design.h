@@ -7,8 +7,8 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
-#include "geometry/Peg.h"
 
+#include "geometry/Peg.h"
 #include <cstdint>
 
 #include <cstddef>
@@ -17,15 +17,16 @@
 #include <set>
 #include <string>
 
-class CTavrinView;
 class LDocument;
-class LayerOp;
 class LayerPeg;
-class PegOperation;
 class PegWeb;
 class Pin;
-class Signal;
 class Trace;
+
+class CTavrinView;
+class LayerOp;
+class PegOperation;
+class Signal;
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
@@ -217,6 +218,19 @@ public:
     void DrawPage(int page, CTavrinView& view);
 
 private:
+    // Design core: the name, the current layer and net, the photoplot options, the web-painting
+    // stroke and where the next duplicate or paste lands.
+    std::string name_;
+    int32_t minimumStroke_ = 12'700;
+    // Names copper layer 0 from the start; SetLayers makes it current again.
+    LayerReference currentLayer_{'L', 0, &copper_};
+    Signal* currentSignal_ = nullptr;
+    GerberOptions gerberOptions_;
+    Peg duplicateOffset_;
+    bool duplicateFlag_ = false;
+    Peg pasteLocation_;
+    bool pasteFlag_ = false;
+
     LDocument* document_;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;
@@ -238,15 +252,4 @@ private:
     OriginLayer originLayer_;
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
-
-    // Design core.
-    std::string name_;
-    int32_t minimumStroke_ = 12'700;
-    LayerReference currentLayer_{'L', 0, &copper_};
-    Signal* currentSignal_ = nullptr;
-    GerberOptions gerberOptions_;
-    Peg duplicateOffset_;
-    bool duplicateFlag_ = false;
-    Peg pasteLocation_;
-    bool pasteFlag_ = false;
 };
