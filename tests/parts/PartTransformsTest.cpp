@@ -382,6 +382,105 @@ TEST_F(PartTransformsTest, MimicTakesThePlaceSideTurnNamesAndLabelsOfTheOther) {
     ExpectPlacedAlike(PartShape(*copy), PartShape(*original));
 }
 
+// ---- Ungrouping ----
+
+// The copper of every layer of the design: strip entries and webs, without the parts listed.
+std::vector<std::size_t> CopperCounts(Design& design) {
+    std::vector<std::size_t> counts = LayerCounts(design);
+    for (std::size_t i = 3; i < counts.size(); i += 4) {
+        counts[i] = 0;
+    }
+    return counts;
+}
+
+// A placed group at `at`: its own two pins and two webs (of the two-pin type, without the type)
+// and an instance of the type 300 mils to the right; `inner` is added as a sub-part too.
+Part* PlacedGroup(PartBoard& board, Part& type, const Peg& at, Part* inner = nullptr) {
+    Part* group = board.Make(type, "G", at);
+    group->SetTemplate(nullptr);
+    Part* sub = board.Make(type, "R1", at.Offset(300 * kMil, 0), 90.0);
+    group->appendPart(*sub);
+    if (inner != nullptr) {
+        group->appendPart(*inner);
+    }
+    board.design.AddPart(group);
+    return group;
+}
+
+std::vector<std::string> PlacedNames(const Design& design) {
+    std::vector<std::string> names;
+    for (const PartPtr& held : design.AllParts()) {
+        names.push_back(held.Ptr() != nullptr ? held.Ptr()->Name() : "(gone)");
+    }
+    return names;
+}
+
+TEST_F(PartTransformsTest, UngroupHandsTheWebsSubPartsAndPinsToTheDesign) {
+    PartBoard board;
+    Design& design = board.design;
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* type = TwoPinType(board);
+    Part* group = PlacedGroup(board, *type, at);
+    const std::vector<PegWeb*> webs(group->Webs().begin(), group->Webs().end());
+    const std::vector<Peg> pins = PartShape(*group).pins;
+    const std::vector<std::size_t> copper = CopperCounts(design);
+    viewtest::RecordingView view;
+    view.SetDesign(design);
+
+    group->Ungroup(design, view);
+    EXPECT_EQ(PlacedNames(design), (std::vector<std::string>{"R1", "1", "2"}));
+    EXPECT_EQ(group->WebCount(), 0);
+    EXPECT_EQ(group->PinCount(), 0);
+    EXPECT_TRUE(group->SubParts().empty());
+    EXPECT_FALSE(design.MyNameLayer().IsPlanted(group));
+    EXPECT_FALSE(ListedOn(design, 0, group));
+    for (PegWeb* web : webs) {
+        EXPECT_EQ(design.PathIndex(web) != Design::kNotListed, true);
+        EXPECT_EQ(web->MyPart(), nullptr);
+    }
+    auto placed = design.AllParts().begin();
+    Part* sub = (placed++)->Ptr();
+    EXPECT_EQ(sub->Parent(), nullptr);
+    EXPECT_EQ(sub->PartTemplate(), type);
+    for (const Peg& pin : pins) {
+        Part* single = (placed++)->Ptr();
+        EXPECT_EQ(single->Origin(), pin);
+        EXPECT_EQ(single->PinCount(), 1);
+        EXPECT_EQ(single->PartTemplate(), nullptr);
+        EXPECT_EQ(design.MyOriginLayer().OriginPart(pin, 1000), single);
+    }
+    EXPECT_EQ(CopperCounts(design), copper) << "the copper is listed once, where it was";
+    EXPECT_EQ(PlantReport(design), "");
+}
+
+TEST_F(PartTransformsTest, UngroupDeepLeavesOnlyWebsAndOnePinParts) {
+    PartBoard board;
+    Design& design = board.design;
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* type = TwoPinType(board);
+    // A group inside the group: its own webs and a part of the type.
+    Part* inner = board.Make(*type, "H", at.Offset(0, 500 * kMil));
+    inner->SetTemplate(nullptr);
+    inner->appendPart(*board.Make(*type, "R2", at.Offset(0, -500 * kMil)));
+    Part* group = PlacedGroup(board, *type, at, inner);
+    const std::vector<std::size_t> copper = CopperCounts(design);
+    viewtest::RecordingView view;
+    view.SetDesign(design);
+
+    group->UngroupDeep(design, view);
+    // The group's, the inner group's and the three typed parts' pins, each a part of its own.
+    EXPECT_EQ(design.AllParts().size(), 8u);
+    for (const PartPtr& held : design.AllParts()) {
+        ASSERT_NE(held.Ptr(), nullptr);
+        EXPECT_EQ(held.Ptr()->PinCount(), 1);
+        EXPECT_TRUE(held.Ptr()->SubParts().empty());
+        EXPECT_EQ(held.Ptr()->WebCount(), 0);
+    }
+    EXPECT_EQ(design.AllPaths().size(), 8u) << "two webs of each of the four parts with webs";
+    EXPECT_EQ(CopperCounts(design), copper);
+    EXPECT_EQ(PlantReport(design), "");
+}
+
 // ---- Layers and indexes ----
 
 TEST_F(PartTransformsTest, InstallThenExtractLeavesEveryLayerAsBefore) {
