@@ -728,4 +728,21 @@ TEST_F(PartTransformsTest, DxfTextGoesInInchesSubPartsFirstAndMirroredOnTheBack)
                   calltest::Call("PlotText", FloatVector(1.0, 2.0), 0.04, 0.0, true, "V")}));
 }
 
+TEST_F(PartTransformsTest, ASilkLayerWritesTheLabelsOfThePartsOnItsSide) {
+    PartBoard board;
+    Part* type = TwoPinType(board);
+    board.Place(*type, "R1", Peg(kInch, kInch));
+    Part* back = board.Place(*type, "R2", Peg(2 * kInch, kInch), 0.0, true);
+    back->Revalue("1k");
+    calltest::RecordingDXF_File front;
+    board.design.SilkLayerGroup()[0]->Write_DXF_Text(front);
+    ASSERT_EQ(front.calls.size(), 1u) << "the name; no value";
+    EXPECT_TRUE(front.calls[0].ends_with(" 0 R1"));
+    calltest::RecordingDXF_File rear;
+    board.design.SilkLayerGroup()[1]->Write_DXF_Text(rear);
+    ASSERT_EQ(rear.calls.size(), 2u);
+    EXPECT_TRUE(rear.calls[0].ends_with(" 1 R2"));
+    EXPECT_TRUE(rear.calls[1].ends_with(" 1 1k"));
+}
+
 } // namespace
