@@ -1,32 +1,59 @@
-// The members of Part that the pins call; they come with the parts.
+// Parts and part types: containment, queries, building parts from parts, and the walks.
 #include "parts/Part.h"
 
-#include <stdexcept>
+#include "geometry/PegWeb.h"
+#include "parts/Pin.h"
 
-namespace {
+#include <cassert>
+#include <cstdio>
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member + ": the parts are not built yet");
+Part::Part() {
+    ++count_;
 }
 
-} // namespace
+Part::~Part() {
+    --count_;
+}
 
 Part* Part::TopPart() {
-    NotBuilt("TopPart");
-}
-
-const std::string& Part::Name() const {
-    NotBuilt("Name");
+    Part* top = this;
+    while (Part* up = top->Parent()) {
+        top = up;
+    }
+    return top;
 }
 
 std::string Part::SubDesignString() const {
-    NotBuilt("SubDesignString");
+    std::string text;
+    for (int index : subDesignIndices_) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(index);
+    }
+    return text;
 }
 
 bool Part::IsVia() const {
-    NotBuilt("IsVia");
+    const Part* type = PartTemplate();
+    return pins_.size() == 1 && subParts_.empty() && type != nullptr &&
+           type->name_.compare(0, 3, "VIA") == 0;
 }
 
-bool Part::IsDeferred() const {
-    NotBuilt("IsDeferred");
+void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
+    for (const PartPtr& handle : subParts_) {
+        if (const Part* sub = handle.Ptr()) {
+            sub->ListAllParts(types, design);
+        }
+    }
+    Part* type = PartTemplate();
+    if (type == nullptr) {
+        return;
+    }
+    for (const PartPtr& listed : types) {
+        if (listed == type) {
+            return;
+        }
+    }
+    types.emplace_back(type);
 }

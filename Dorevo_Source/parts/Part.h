@@ -1,21 +1,362 @@
-// Part: a placed part or a part type, with its pins, webs and name labels.
+// Part: a part type of the library, a placed part or a group, with its pins, webs and labels.
 #pragma once
 
+#include "geometry/LayerReference.h"
+#include "geometry/Peg.h"
+#include "parts/NameData.h"
+#include "parts/PartPtr.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 
-// A part placed on the board (or deferred), or a part type of the library; a part may hold
-// sub-parts, and its top part is the outermost one that encloses it.
+class BigRect;
+class CTavrinView;
+class DXF_File;
+class Design;
+class GerberFile;
+class PartPreview;
+class PegOperation;
+class PegWeb;
+class Pin;
+class PinPeg;
+class PostscriptFile;
+class SaveStream;
+class Signal;
+class Token;
+
+// One class for three things, told apart by their fields:
+// - a part type (a footprint of the design's library): no part type of its own; its pins are
+//   template pins and each web carries a layer role mask (1 front, 2 inner, 4 back) in place of a
+//   layer index, on the web's layer type ('L', 'S', 'A', 'M');
+// - a placed part: an instance of its part type on real layers of the design's layer groups; a
+//   void part is placed without a type and carries its own content; a group is a void part whose
+//   content is sub-parts;
+// - a sub-part of another part (its parent).
 //
-// Only the members the pins call are declared so far; until parts are built they refuse with
-// std::logic_error.
+// Ownership: the part owns its pins and webs (Destroy deletes them; the destructor only releases
+// the lists, the handles and the strings) and holds its sub-parts, its parent and its part type
+// through counted handles (PartPtr). Its life ends through Destroy; its memory goes when the last
+// handle lets go (PartPtr). Template pins read from a type record have no owner link; every other
+// pin is added with appendPin. Lengths are dots, angles degrees. Live parts are counted.
 class Part {
 public:
-    // The outermost enclosing part (the part itself when it is not a sub-part).
+    // Placeholder part types by type name, shared by every design (made on first use).
+    static std::map<std::string, PartPtr> fakeTemplateMap;
+    // Set whenever a placeholder part type is asked for; the design readers clear and test it.
+    static bool fakeTemplateFlag;
+
+    // An empty part: deferred, on the front, alive, holding the creator's reference.
+    Part();
+    virtual ~Part();
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // Parts constructed and not yet deleted (checked to be zero after every test that builds
+    // parts).
+    static int32_t Count() { return count_; }
+
+    // Ends the part's life: destroys every live sub-part and lets go of the sub-parts, dumps and
+    // deletes the webs (pin pads in them stay their pins'), deletes the pins, clears `alive` and
+    // gives up the creator's reference (deleting the part when no handle holds it). The callers
+    // take the pins off their nets first.
+    void Destroy();
+    bool IsAlive() const { return alive_; }
+
+    // ---- Containment: each refuses an item that belongs to another part ----
+
+    void appendPin(Pin& pin);
+    void appendWeb(PegWeb& web);
+    void appendPart(Part& part);
+    void removePin(Pin& pin);
+    void removeWeb(PegWeb& web);
+    void removePart(Part& part);
+
+    // ---- Accessors ----
+
+    const std::string& Name() const { return name_; }
+    const std::string& Value() const { return value_; }
+    const std::string& Note() const { return note_; }
+    void Rename(const std::string& name) { name_ = name; }
+    void Revalue(const std::string& value) { value_ = value; }
+    void SetNote(const std::string& note) { note_ = note; }
+    NameData& MyNameData() { return nameData_; }
+    const NameData& MyNameData() const { return nameData_; }
+    NameData& MyValueData() { return valueData_; }
+    const NameData& MyValueData() const { return valueData_; }
+    // Copies both label placements of `other`.
+    void DuplicateNameData(const Part& other);
+    const Peg& Origin() const { return origin_; }
+    // Sets the field only; nothing moves.
+    void SetOrigin(const Peg& origin) { origin_ = origin; }
+    // The pick-and-place point of a part type, relative to its origin; (0, 0) for none.
+    const Peg& PickLocation() const { return pickLocation_; }
+    void SetPickLocation(const Peg& location) { pickLocation_ = location; }
+    double Rotation() const { return rotation_; }
+    bool FrontSide() const { return frontSide_; }
+    bool IsLocked() const { return locked_; }
+    bool IsDeferred() const { return deferred_; }
+    bool IsFakeTemplate() const { return fakeTemplate_; }
+    bool IsSelected() const { return selected_; }
+    // The part type (null for a part type, a void part, a group, or a destroyed type).
+    Part* PartTemplate() const { return partTemplate_.Ptr(); }
+    void SetTemplate(Part* partTemplate) { partTemplate_ = partTemplate; }
+    // The enclosing part of a sub-part; null at the top.
+    Part* Parent() const { return parent_.Ptr(); }
+    int PinCount() const { return static_cast<int>(pins_.size()); }
+    int WebCount() const { return static_cast<int>(webs_.size()); }
+    const std::list<Pin*>& Pins() const { return pins_; }
+    const std::list<PegWeb*>& Webs() const { return webs_; }
+    const std::list<PartPtr>& SubParts() const { return subParts_; }
+    int32_t LibraryReferenceCount() const { return libraryReferenceCount_; }
+    void ResetLibraryReferenceCount() { libraryReferenceCount_ = 0; }
+    // Counts one more use of this part's type, if it has one.
+    void IncrementLibraryReferenceCount();
+    bool CanTemplatize() const { return true; }
+    // Exact comparison with the name.
+    bool IsNamed(const std::string& name) const { return name_ == name; }
+    // The sub-designs (imports) the part came in through, outermost first.
+    const std::list<int>& SubDesignIndices() const { return subDesignIndices_; }
+    // The last sub-design index; 0 for none.
+    int TopSubDesignIndex() const;
+    void PushSubDesignIndex(int index) { subDesignIndices_.push_back(index); }
+    void ClearSubDesignIndices() { subDesignIndices_.clear(); }
+    void CopySubDesignIndices(const Part& other) { subDesignIndices_ = other.subDesignIndices_; }
+    // The label layer (layer 0 of type 'S' of the design's silk group once SetNameLayer ran).
+    const LayerReference& NameLayerReference() const { return nameLayer_; }
+
+    // ---- Queries ----
+
+    // The outermost enclosing part (this part at the top).
     Part* TopPart();
-    const std::string& Name() const;
-    // The part's sub-design indices as numbers separated by single blanks; empty for none.
-    std::string SubDesignString() const;
+    // This part when its name matches, else the first match among the sub-parts, depth first.
+    Part* GetNamedPart(const char* name);
+    // The first own pin of that name exactly at `position`, then the sub-parts', depth first.
+    Pin* GetNamedPin(const char* name, const Peg& position);
+    Pin* GetFirstPin() const;
+    // The sub-parts' answer first, then the first own pin's pad on that layer closely matching
+    // the point; null when none.
+    PinPeg* PinPegAtLocation(const Peg& point, LayerReference& layer);
+    // The pin with the smallest y, largest y, smallest x, largest x among the sub-parts' answers
+    // and the own pins; on a tie the first met (sub-parts first, list order) keeps its place.
+    Pin* BottomPin();
+    Pin* TopPin();
+    Pin* LeftPin();
+    Pin* RightPin();
+    // Some sub-part, at any depth, has no part type.
+    bool HasVoidSubPart() const;
+    // Some pin of the part or of a sub-part has a net / is changed / carries a trace.
+    bool HasSignal() const;
+    bool HasChanged() const;
+    bool HasConnection() const;
+    // Not locked, and every sub-part and pin can be reversed.
+    bool CanReverse() const;
+    // Some sub-part, pin or web lies in the rectangle; with a layer, pins on that layer and only
+    // webs on it count.
+    bool InArea(const BigRect& area);
+    bool InArea(const BigRect& area, LayerReference& layer);
+    // The part's type, or a sub-part's (depth first), is `part`.
+    bool DoesReference(const Part* part) const;
+    // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
-    // Read or created but not yet placed on the board.
-    bool IsDeferred() const;
+    // Equal sub-parts, pins, webs (compared by their written text) and label placements.
+    bool operator==(const Part& other) const;
+    bool operator!=(const Part& other) const { return !(*this == other); }
+    // Appends the part types in use, inner ones first, each once.
+    virtual void ListAllParts(std::list<PartPtr>& types, Design& design) const;
+    // Appends this part when its name matches and its sub-design indices equal `indices`.
+    void GatherNamedPart(const std::string& name, const std::list<int>& indices,
+                         std::list<PartPtr>& parts);
+    // Own pins, then the sub-parts' (depth first); only those with a hole; only those named.
+    void GatherPins(std::list<Pin*>& pins) const;
+    void GatherHoledPins(std::list<Pin*>& pins) const;
+    void GatherNamedPins(const std::string& name, std::list<Pin*>& pins) const;
+    // The sub-parts' pads first, then each pin's.
+    void AddToPegList(std::list<PinPeg*>& pads) const;
+    // The sub-parts' webs first, then each own web whose layer is visible.
+    void AddToWebList(std::list<PegWeb*>& webs) const;
+    // The largest peg ID of the sub-parts, pins and webs; 0 for none.
+    int32_t MaxID() const;
+    // Numbers the pegs: sub-parts first, then each pin, then each web (the counter advances per
+    // pin and per web).
+    void IndexPart(int& counter);
+    // The sub-design indices separated by single blanks; empty for none.
+    std::string SubDesignString() const;
+
+    // ---- Building parts from parts ----
+
+    // A new placed part made from this part type for the design's layers; not placed.
+    Part* Instantiate(Design& design);
+    // A new part type, a deep copy of this one (note and pick location included).
+    Part* CopyTemplate();
+    // A copy of this part's type put where this part is and installed into the design's layers;
+    // null for a part without type. The copy is on no list of the design.
+    Part* InstantiateTemplate(Design& design);
+    // A new part type made from this placed part or group, relative to `reference`.
+    Part* Templatize(const Peg& reference);
+    // Takes the other part's name, value, place, side, rotation, sub-designs and labels.
+    void Mimic(const Part& other);
+    // Moves every web, sub-part and pin of `other` into this part; the moved pins are renamed to
+    // the other part's name ("XX" when it is blank).
+    void Consume(Part& other);
+    // Exchanges pin data with `other`: pins of equal names first, then the leftovers in order.
+    void SwapWith(Part& other);
+    // Hands the webs, sub-parts and pins (each as a new one-pin void part) to the design and
+    // takes this part out of it. UngroupDeep ungroups the sub-parts the same way.
+    void Ungroup(Design& design, CTavrinView& view);
+    void UngroupDeep(Design& design, CTavrinView& view);
+    // Renames pins whose name already stands for another net ("1" + name, "2" + name, ...); a
+    // renamed part loses its part type.
+    void EnsureUniquePinNameSignals(std::map<std::string, Signal*>& names);
+
+    // ---- Per-layer edits ----
+
+    void DeleteLayer(LayerReference& layer);
+    void DuplicateLayer(int n, bool before);
+    // Joins the part's own copper legs to its own pins where they run between them.
+    void SelfConnect(CTavrinView& view);
+
+    // ---- Recursive walks: sub-parts first, then the own pins ----
+
+    void CutAllPaths(LayerReference& layer);
+    // Own pins only.
+    void MakeSolderMasks(Design& design);
+    void CheckPlanes();
+    void IsolateAllPins(CTavrinView& view);
+    // Pins without a net; a via is skipped whole.
+    void IsolateUnusedPins(CTavrinView& view);
+    // Takes every pin off its net, undoably.
+    void RemoveAllSignals(CTavrinView& view);
+    void DeleteWebs();
+    void ReportPadChanges(SaveStream& out, const Peg& origin) const;
+    void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
+    // The pins' and webs' pegs of the part and of every sub-part.
+    void ForAllDeepPegs(PegOperation& op);
+    // The own pins' pegs, then the own webs' pegs; the stop test is not asked.
+    void ForAllPegs(PegOperation& op);
+    void SetNameLayer(Design& design);
+    // Sets the flag, then the sub-parts'.
+    void Lock(bool locked);
+    // The sub-parts' first, then the flag.
+    void SetDeferred(bool deferred);
+
+    // ---- Part text ----
+
+    // A new part type read from the record after "Type".
+    static Part* NewPartTemplate(Token& token, Design& design);
+    void ReadPartDefinition(Token& token, Design& design);
+    // A new placed part read from the record after "Part".
+    static Part* NewPart(Token& token, Design& design, int subDesign);
+    // A new sub-part read from the record after "SubPart"; `inDefinition` inside a type.
+    static Part* NewSubPart(Token& token, Design& design, int subDesign, bool inDefinition);
+    void ReadDetails(Token& token, Design& design, int subDesign, bool inDefinition);
+    void ReadWebDefinition(Token& token);
+    void ReadSubDesignString(Token& token);
+    void ReadPadChange(Token& token, Design& design);
+    void ReadPinChange(Token& token);
+    // Skip a record: the type name, "{", the rest of the block.
+    static void Ignore(Token& token);
+    static void IgnorePartTemplate(Token& token);
+    void WritePartDefinition(SaveStream& out) const;
+    // The "Part" record.
+    virtual void Write(SaveStream& out);
+    void WriteSubPart(SaveStream& out, bool inDefinition) const;
+    void WriteCommon(SaveStream& out, bool inDefinition) const;
+
+    // ---- Labels ----
+
+    void DrawName(CTavrinView& view);
+    void RotateName(double angleDegrees, CTavrinView& view);
+    void RotateValue(double angleDegrees, CTavrinView& view);
+    void MoveNameBy(const Peg& offset, CTavrinView& view);
+    void MoveValueBy(const Peg& offset, CTavrinView& view);
+    void AlignNameVertBottom(CTavrinView& view);
+    void AlignNameVertTop(CTavrinView& view);
+    void AlignNameHorizLeft(CTavrinView& view);
+    void AlignNameHorizRight(CTavrinView& view);
+    void AlignNameVertCenter(CTavrinView& view);
+    void AlignNameHorizCenter(CTavrinView& view);
+    void StandardizeText(CTavrinView& view);
+    void Write_DXF_Text(DXF_File& file);
+    void SetupGerberName(GerberFile& file, const NameData& label, const std::string& text,
+                         Design& design);
+    void WriteGerberName(GerberFile& file, const NameData& label, const std::string& text,
+                         Design& design);
+    void WritePostScriptName(PostscriptFile& file, const NameData& label, const std::string& text,
+                             Design& design);
+
+    // ---- Placeholder part types ----
+
+    // The placeholder for a missing type name, made and registered on first use.
+    static Part* FakeTemplate(const std::string& name);
+    static void SetFakeTemplateFlag(bool flag);
+    static bool FakeTemplateFlag();
+    // Destroys every live placeholder and empties the registry (at exit).
+    static void DumpFakeTemplates();
+
+    // ---- Transforms, placement and drawing ----
+
+    void MoveBy(const Peg& offset);
+    void MoveBy(int dx, int dy);
+    void PositionAt(const Peg& target);
+    void Rotate(const Peg& centre, double angleDegrees);
+    // Flips the part to the other side of the board about `point`.
+    virtual void Reverse(const Peg& point);
+    // The whole-board flip; the webs and pegs are the design's.
+    void RealReverse(const Peg& point);
+    // The flip of a part type (role masks exchange front and back).
+    void TemplateReverse(const Peg& point);
+    void RemoveSupport();
+    void AdjustSupports();
+    void RotateSupports(const Peg& centre, double angleDegrees);
+    void Plant();
+    void Unplant();
+    void FakePlant(bool planted);
+    void Install();
+    void Extract();
+    void PlantOrigin(Design& design);
+    void UnplantOrigin(Design& design);
+    void PlantName(Design& design);
+    void UnplantName(Design& design);
+    void MarkSelected(bool selected);
+    void Draw(CTavrinView& view);
+    void DrawSupports(CTavrinView& view);
+    void DrawPinNames(CTavrinView& view);
+    void DrawPreview(PartPreview& preview);
+
+private:
+    friend class PartPtr;
+
+    static inline int32_t count_ = 0;
+
+    // Cleared by Destroy.
+    bool alive_ = true;
+    // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
+    int32_t refCount_ = 1;
+
+protected:
+    std::string name_;
+    std::string value_;
+    std::string note_;
+    NameData nameData_{0, 0.0};
+    NameData valueData_{0, 0.0};
+    Peg origin_;
+    Peg pickLocation_;
+    double rotation_ = 0.0;
+    bool frontSide_ = true;
+    bool locked_ = false;
+    bool deferred_ = true;
+    bool fakeTemplate_ = false;
+    bool selected_ = false;
+    int32_t libraryReferenceCount_ = 0;
+    PartPtr parent_;
+    PartPtr partTemplate_;
+    // Owned.
+    std::list<Pin*> pins_;
+    std::list<PartPtr> subParts_;
+    // Owned.
+    std::list<PegWeb*> webs_;
+    std::list<int> subDesignIndices_;
+    LayerReference nameLayer_{'L', 0, nullptr};
 };
