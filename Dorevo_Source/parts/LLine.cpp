@@ -13,8 +13,7 @@ int32_t Sign(int32_t value) {
 
 // Calls visit(x, y) for each pixel from the first end to the second, stepping each axis by the
 // sign of its difference until it reaches its end, so every line ends at its second end.
-template <typename Visit>
-bool ForEachPixel(const LLine& line, Visit visit) {
+template <typename Visit> bool ForEachPixel(const LLine& line, Visit visit) {
     const int32_t stepX = Sign(line.x2 - line.x1);
     const int32_t stepY = Sign(line.y2 - line.y1);
     int32_t x = line.x1;
@@ -55,9 +54,8 @@ bool LLine::operator==(const LLine& other) const {
 }
 
 bool LLine::Needed(const BitMap& bitmap) const {
-    return ForEachPixel(*this, [&bitmap](int32_t x, int32_t y) {
-        return TextPart::IsBitSet(bitmap, x, y);
-    });
+    return ForEachPixel(
+        *this, [&bitmap](int32_t x, int32_t y) { return TextPart::IsBitSet(bitmap, x, y); });
 }
 
 void LLine::PeelOff(BitMap& bitmap) const {

@@ -12,8 +12,8 @@
 
 #include "design/Design.h"
 #include "geometry/Alerts.h"
-#include "geometry/Dimension.h"
 #include "geometry/DesignUnits.h"
+#include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/PegWeb.h"
