@@ -63,15 +63,3 @@ void Part::StandardizeText(CTavrinView&) {
 void Part::Write_DXF_Text(DXF_File&) {
     NotBuilt("Write_DXF_Text");
 }
-
-void Part::SetupGerberName(GerberFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("SetupGerberName");
-}
-
-void Part::WriteGerberName(GerberFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("WriteGerberName");
-}
-
-void Part::WritePostScriptName(PostscriptFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("WritePostScriptName");
-}

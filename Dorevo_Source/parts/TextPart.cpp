@@ -20,6 +20,7 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
+#include "parts/NameData.h"
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
 #include "platform/core/Utf8.h"
@@ -400,6 +401,21 @@ void TextPart::Ignore(Token& token) {
 }
 
 // ---- Edits ----
+
+void DestroyTextPart::operator()(TextPart* part) const {
+    part->Destroy();
+}
+
+void TextPart::PlaceAtLabel(const NameData& label, bool front) {
+    const Peg at = label.Position();
+    const int length =
+        static_cast<int>(std::min<std::size_t>(name_.size(), std::numeric_limits<int>::max()));
+    PositionAt(label.LeftPosition(length));
+    if (!front) {
+        Reverse(at);
+    }
+    Rotate(at, label.Rotation());
+}
 
 void TextPart::Mirror() {
     frontSide_ = !frontSide_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,17 @@
 #include "platform/core/PixelTypes.h"
 
 class Design;
+class NameData;
 class SaveStream;
 class Token;
+
+class TextPart;
+
+// Destroys a throw-away text part (a label drawn or plotted as strokes) when it goes.
+struct DestroyTextPart {
+    void operator()(TextPart* part) const;
+};
+using ThrowAwayTextPart = std::unique_ptr<TextPart, DestroyTextPart>;
 
 // Text on one layer of the copper, silk, mask or aux group, kept as a part: its name is the text
 // and its webs are the strokes of the letters, laid out from the origin at the left end of the
@@ -82,6 +92,11 @@ public:
     char LayerType() const { return layerType_; }
 
     // ---- Part overrides and edits ----
+
+    // Lays the text where the label puts it: its origin at the label's left position for the
+    // text's length in bytes (as the label's box counts it), flipped about the label position when
+    // `front` is false, turned about it by the label's rotation.
+    void PlaceAtLabel(const NameData& label, bool front);
 
     // Toggles the side and mirrors every stroke about the vertical line through the origin.
     void Mirror();
