@@ -806,8 +806,7 @@ void CTavrinView::DrawVectorText(const NameData& label, const std::string& text,
         return;
     }
     LayerReference silk('S', 0, &design_->SilkLayerGroup());
-    ThrowAwayTextPart strokes(
-        TextPart::NewTextPart(text.c_str(), silk, label.Size(), *design_));
+    ThrowAwayTextPart strokes(TextPart::NewTextPart(text.c_str(), silk, label.Size(), *design_));
     if (strokes == nullptr) {
         return;
     }
