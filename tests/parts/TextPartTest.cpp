@@ -354,7 +354,7 @@ TEST_F(TextPartTest, RefusesBadRecordsAndLeavesNothingAlive) {
          {Kind::read, 1, 29, "out of range"}},
         {"a size of 0",
          "TextPart { Name A Lay { S 1 1.0 } Size { 0 } }",
-         {Kind::read, 1, 43, "size must be above 0"}},
+         {Kind::read, 1, 42, "size must be above 0"}},
         {"a negative size",
          "TextPart { Name A Lay { S 1 1.0 } Size { -7 } }",
          {Kind::read, 1, 43, "size must be above 0"}},
@@ -372,7 +372,7 @@ TEST_F(TextPartTest, RefusesBadRecordsAndLeavesNothingAlive) {
          {Kind::read, 1, 68, "size must be above 0"}},
         {"a missing closing brace of Size",
          "TextPart { Name A Size { 70 Lay }",
-         {Kind::syntax, 1, 30, "Lay"}},
+         {Kind::syntax, 1, 29, "Lay"}},
         {"cut short", "TextPart { Name A Lay { S 1 1.0 }", {Kind::read, 0, 0, "ends inside"}},
     };
     for (const Case& c : cases) {

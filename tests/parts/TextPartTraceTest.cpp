@@ -63,6 +63,7 @@ TEST_F(TextPartTraceTest, StrokesBecomeOnePixelWebsFromTheBaselineOrigin) {
     TextPart* part = TextPart::NewTextPart(silk, bitmap, 100, 2);
     ASSERT_NE(part, nullptr);
     const std::vector<std::pair<Peg, Peg>> expected = {
+        {Peg(100, 0), Peg(0, 100)}, // the inner corner cut, pixels (1, 2) and (0, 1)
         {Peg(100, 0), Peg(300, 0)}, // the bottom row, longest
         {Peg(0, 200), Peg(0, 100)}, // the column, rows 0 and 1
     };

@@ -1,6 +1,7 @@
 // The board view's vector text: a label drawn as the strokes of a throw-away stroke text part.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,22 @@ constexpr int32_t kMil = 2540;
 class VectorTextTest : public CopperTest {
 protected:
     VectorTextTest() {
-        design.SetLayers(2);
+        design->SetLayers(2);
         CStringToken glyph("Type 'A' { Path Silk { 0 0 6 14 12 0 } }");
         ++glyph;
-        design.AddPartType(Part::NewPartTemplate(glyph, design));
-        view.SetDesign(design);
+        design->AddPartType(Part::NewPartTemplate(glyph, *design));
+        view.SetDesign(*design);
         view.vectorText_ = true;
     }
+    // The design (and the glyph in its library) goes before the live counts are taken.
     void TearDown() override {
         DoOp::FlushAll();
+        design.reset();
         CopperTest::TearDown();
         PadType::DumpPads();
     }
 
-    Design design;
+    std::unique_ptr<Design> design = std::make_unique<Design>();
     viewtest::RecordingView view;
 };
 
