@@ -21,12 +21,6 @@
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member +
-                           ": the label output through a text part needs text parts, which are "
-                           "not built yet");
-}
-
 // The number of characters of a label's text as the label geometry takes it.
 int LabelLength(const std::string& text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));

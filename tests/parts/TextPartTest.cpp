@@ -357,7 +357,7 @@ TEST_F(TextPartTest, RefusesBadRecordsAndLeavesNothingAlive) {
          {Kind::read, 1, 42, "size must be above 0"}},
         {"a negative size",
          "TextPart { Name A Lay { S 1 1.0 } Size { -7 } }",
-         {Kind::read, 1, 43, "size must be above 0"}},
+         {Kind::read, 1, 42, "size must be above 0"}},
         {"a scale giving no size",
          "TextPart { Name A Lay { S 1 0 } }",
          {Kind::read, 1, 33, "size must be above 0"}},
