@@ -20,6 +20,7 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
+#include "geometry/Utilities.h"
 #include "parts/NameData.h"
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
@@ -162,7 +163,9 @@ TextPart::~TextPart() = default;
 
 TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t size,
                                 Design& design) {
-    if (text == nullptr || *text == '\0' || size <= 0) {
+    // A text of blanks alone draws nothing, and its record could not keep it: the writer takes
+    // the blanks at the end of a token for its separator.
+    if (text == nullptr || IsBlank(std::string(text)) || size <= 0) {
         return nullptr;
     }
     auto* part = new TextPart(text, {}, layer, size, 1);
@@ -362,7 +365,7 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
 
 void TextPart::Write(SaveStream& out) {
     out << "TextPart" << Delimiter{"{"};
-    if (!name_.empty()) {
+    if (!IsBlank(name_)) {
         out << "Name" << name_;
     }
     if (!subDesignIndices_.empty()) {

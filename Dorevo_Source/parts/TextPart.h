@@ -55,13 +55,14 @@ public:
     // `layer`, glyphs from the design's library: a lower-case letter without a glyph of its own
     // takes its upper-case letter's, any other missing glyph "'_'", which is added to the library
     // once from its built-in definition. Each character advances 12/14 of the size, an "I" 8/14.
-    // Null for a null or empty text and for a size of 0 or less.
+    // Null for a null text, a text of blanks alone (or none) and a size of 0 or less.
     static TextPart* NewTextPart(const char* text, LayerReference& layer, int32_t size,
                                  Design& design);
     // System-font text: `text` rendered in `font` at `linesPerInch` pixels per inch, `size` dots
-    // high, and traced. Null for an empty text and a size of 0 or less. Throws ReadError for lines
-    // per inch outside minLinesPerInch .. maxLinesPerInch, for a text too small to make one pixel
-    // or too large for the rasteriser, and for a font that cannot be rendered; nothing is made.
+    // high, and traced. Null for a text of blanks alone (or none) and a size of 0 or less. Throws
+    // TvError for lines per inch outside minLinesPerInch .. maxLinesPerInch, for a text too small
+    // to make one pixel, a text height or bitmap past the rasteriser's bounds, strokes that would
+    // lie outside the 32-bit range, and a font that cannot be rendered; nothing is made.
     static TextPart* NewTextPart(std::string_view text, std::string_view font,
                                  LayerReference& layer, int32_t size, int32_t linesPerInch);
     // A text part with these fields and no strokes (the reader adds the stored ones).

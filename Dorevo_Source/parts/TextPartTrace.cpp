@@ -10,6 +10,7 @@
 #include "geometry/Peg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/TvError.h"
+#include "geometry/Utilities.h"
 #include "parts/TextPart.h"
 #include "platform/text/FontRaster.h"
 
@@ -46,7 +47,7 @@ TextPart* TextPart::NewTextPart(LayerReference& layer, BitMap& bitmap, int32_t d
 
 TextPart* TextPart::NewTextPart(std::string_view text, std::string_view font, LayerReference& layer,
                                 int32_t size, int32_t linesPerInch) {
-    if (text.empty() || size <= 0) {
+    if (IsBlank(std::string(text)) || size <= 0) {
         return nullptr;
     }
     if (linesPerInch < minLinesPerInch || linesPerInch > maxLinesPerInch) {

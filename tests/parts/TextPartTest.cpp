@@ -235,6 +235,9 @@ TEST_F(TextPartTest, NothingIsMadeOfAnEmptyTextOrASizeNotAboveZero) {
     EXPECT_EQ(board.Stroke("", 70 * kMil), nullptr);
     EXPECT_EQ(board.Stroke("A", 0), nullptr);
     EXPECT_EQ(board.Stroke("A", -70 * kMil), nullptr);
+    // Blanks alone draw nothing and could not be written as a text token.
+    EXPECT_EQ(board.Stroke("  ", 70 * kMil), nullptr);
+    EXPECT_EQ(board.Stroke("\t", 70 * kMil), nullptr);
     EXPECT_EQ(Part::Count(), 1); // the glyph
 }
 
@@ -465,4 +468,30 @@ TEST_F(TextPartTest, LabelOutputSkipsSizesNotAboveZeroAndAlwaysDestroysItsPart) 
     EXPECT_THROW(owner->WriteGerberName(gerber, label, "A", board.design), std::logic_error);
     EXPECT_THROW(owner->WritePostScriptName(eps, label, "A", board.design), std::logic_error);
     EXPECT_EQ(Part::Count(), 2); // the glyph and the owner
+}
+
+TEST_F(TextPartTest, UnknownWordsAndBlocksArePassedOver) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* part =
+        board.Read("TextPart { Name A Colour { 1 { 2 } 3 } Lay { S 1 1.0 } Extra Loc { 5 5 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Origin(), Peg(5 * kMil, 5 * kMil));
+    EXPECT_EQ(part->Size(), 14 * kMil);
+}
+
+TEST_F(TextPartTest, BlanksAroundATextReadBack) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    // Blanks at the end are the writer's separator for every text and are not kept.
+    for (const char* text : {" A", " A A "}) {
+        SCOPED_TRACE(text);
+        TextPart* part = board.Stroke(text, 14 * kMil);
+        ASSERT_NE(part, nullptr);
+        const std::string written = Written(*part);
+        TextPart* again = board.Read(written);
+        ASSERT_NE(again, nullptr) << written;
+        EXPECT_EQ(again->Name(), text) << written;
+        EXPECT_EQ(PegsOf(*again), PegsOf(*part));
+    }
 }
