@@ -225,9 +225,10 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
     Expect(token, "{");
     std::string text;
     std::string font;
+    // A record without "Lay" lies on the first copper layer.
     char layerType = 'L';
     int layerId = 0;
-    LayerGroup* group = nullptr;
+    LayerGroup* group = &design.NormalLayerGroup();
     int32_t size = 0;
     int32_t linesPerInch = 1;
     double rotation = 0.0;

@@ -274,6 +274,14 @@ TEST_F(TextPartTest, ReadsFieldsWithTheirDefaults) {
     EXPECT_EQ(part->WebCount(), 2);
     EXPECT_EQ(PegsOf(*part)[1][0], Peg(112 * kMil, 200 * kMil));
 
+    // Without "Lay": the first copper layer.
+    part = board.Read("TextPart { Name A Size { 70 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->LayerType(), 'L');
+    EXPECT_EQ(part->Layer(), 0);
+    EXPECT_EQ(part->Webs().front()->MyLayerReference().GetLayerGroup(),
+              &board.design.NormalLayerGroup());
+
     part = board.Read("TextPart { Name A Lay { L 2 3.0 } Size { 70 } }");
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->Size(), 70 * kMil);
