@@ -328,40 +328,40 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
         if (size <= 0) {
             token.Fail(ReadError(kPartErrors, kSizeNotPositive, std::to_string(size).c_str()));
         }
-        if (text.empty() && font.empty()) {
+        // A font name of blanks names no font (and could not be written back).
+        if (IsBlank(font)) {
+            font.clear();
+        }
+        // Without a font the text is built from glyphs, and blanks alone build nothing.
+        if (font.empty() && IsBlank(text)) {
             token.Fail(ReadError(kPartErrors, kNoTextNorFont, ""));
         }
-    } catch (...) {
-        handOverWebs();
-        throw;
-    }
 
-    LayerReference layer(layerType, layerId, group);
-    TextPart* part = nullptr;
-    try {
-        part = !font.empty() ? NakedTextPart(text, font, layer, size, linesPerInch)
-                             : NewTextPart(text.c_str(), layer, size, design);
+        LayerReference layer(layerType, layerId, group);
+        TextPart* part = !font.empty() ? NakedTextPart(text, font, layer, size, linesPerInch)
+                                       : NewTextPart(text.c_str(), layer, size, design);
+        PartUnderConstruction building(part);
+        part->value_ = carrier->value_;
+        part->SetDeferred(deferred);
+        part->PositionAt(at);
+        if (!front) {
+            part->Mirror();
+        }
+        part->Rotate(at, rotation);
+        part->CopySubDesignIndices(*carrier);
+        // After the placing, so that the stored strokes keep their written coordinates.
+        for (PegWeb* web : webs) {
+            part->appendWeb(*web);
+        }
+        webs.clear();
+        if (subDesign != 0) {
+            part->PushSubDesignIndex(subDesign);
+        }
+        return static_cast<TextPart*>(building.Release());
     } catch (...) {
         handOverWebs();
         throw;
     }
-    PartUnderConstruction building(part);
-    part->value_ = carrier->value_;
-    part->SetDeferred(deferred);
-    part->PositionAt(at);
-    if (!front) {
-        part->Mirror();
-    }
-    part->Rotate(at, rotation);
-    part->CopySubDesignIndices(*carrier);
-    for (PegWeb* web : webs) {
-        part->appendWeb(*web);
-    }
-    webs.clear();
-    if (subDesign != 0) {
-        part->PushSubDesignIndex(subDesign);
-    }
-    return static_cast<TextPart*>(building.Release());
 }
 
 void TextPart::Write(SaveStream& out) {
@@ -372,7 +372,9 @@ void TextPart::Write(SaveStream& out) {
     if (!subDesignIndices_.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    if (!value_.empty()) {
+    // Blank texts are not written: the writer takes the blanks at the end of a token for its
+    // separator, so the reader would take the next word in their place.
+    if (!IsBlank(value_)) {
         out << "Value" << value_;
     }
     out << "Lay" << Delimiter{"{"} << std::string(1, layerType_) << layerId_ + 1 << "1.0"
@@ -390,7 +392,7 @@ void TextPart::Write(SaveStream& out) {
     if (size_ != 0) {
         out << "Size" << Delimiter{"{"} << Dimension(size_) << Delimiter{"}"};
     }
-    if (!fontName_.empty()) {
+    if (!IsBlank(fontName_)) {
         out << "Font" << fontName_ << linesPerInch_ << "\n";
         for (PegWeb* web : webs_) {
             web->Write(out, false);
