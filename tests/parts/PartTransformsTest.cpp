@@ -220,8 +220,8 @@ TEST_F(PartTransformsTest, TheFlipOfATurnedPartIsTheReadersOrder) {
     }
     EXPECT_TRUE(Near(a.name.Position(), b.name.Position()));
     EXPECT_EQ(a.name.Rotation(), b.name.Rotation());
-    EXPECT_TRUE(Near(flipped->Webs().front()->FirstPeg()->Pos(),
-                     read->Webs().front()->FirstPeg()->Pos()));
+    EXPECT_TRUE(
+        Near(flipped->Webs().front()->FirstPeg()->Pos(), read->Webs().front()->FirstPeg()->Pos()));
 }
 
 TEST_F(PartTransformsTest, ALockedPartStillMoves) {
@@ -293,8 +293,12 @@ TEST_F(PartTransformsTest, MarkSelectedMarksThePartItsSubPartsAndTheirCopper) {
 // ---- Drawing ----
 
 // A small part that fits the recording view (the board from (0, 0) to (40000, 30000) dots): two
-// pins 8 mils apart with holes, labels 2 mils high.
+// pins 8 mils apart with holes, labels 2 mils high. The copper layers are shown.
 Part* SmallType(PartBoard& board) {
+    LayerGroup& copper = board.design.NormalLayerGroup();
+    for (int index = 0; index < copper.size(); ++index) {
+        copper[index]->SetVisible(true);
+    }
     Part* type = board.Type("TINY");
     board.AddPin(*type, "Pin 1 { A 0 A -4 0 2 P }");
     board.AddPin(*type, "Pin 2 { A 0 A 4 0 2 P }");
@@ -305,12 +309,12 @@ Part* SmallType(PartBoard& board) {
     return type;
 }
 
-// The place of the first line of the log that starts with `op` and ends with `text`; the log's
-// end when none.
+// The place of the first line of the log that starts with `op` and ends with `text` (quoted, as
+// the records write texts); the log's end when none.
 std::size_t Find(const std::vector<std::string>& log, const std::string& op,
                  const std::string& text = {}) {
     for (std::size_t i = 0; i < log.size(); ++i) {
-        if (log[i].starts_with(op) && log[i].ends_with(text)) {
+        if (log[i].starts_with(op) && log[i].ends_with(text.empty() ? text : '"' + text + '"')) {
             return i;
         }
     }
@@ -326,7 +330,7 @@ TEST_F(PartTransformsTest, DrawPutsBackLabelsFirstFrontLabelsAfterTheCopperAndTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PartBoard board;
-        Part* part = board.Make(*SmallType(board), "R1", Peg(20000, 15000), 0.0, c.back);
+        Part* part = board.Place(*SmallType(board), "R1", Peg(20000, 15000), 0.0, c.back);
         part->Revalue("10k");
         viewtest::RecordingView view;
         view.SetDesign(board.design);
@@ -392,14 +396,16 @@ TEST_F(PartTransformsTest, LabelsAreHiddenWithTheSilkLayerOfTheirSideOrTheirOpti
 
 TEST_F(PartTransformsTest, PinNamesAreDrawnForTheOwnPinsInOrder) {
     PartBoard board;
-    Part* part = board.Place(*SmallType(board), "R1", Peg(20000, 15000));
+    // Pin names stand off their pins by half the pad (60 mils): the pins lie below and left of
+    // the view for their names to fall inside it.
+    Part* part = board.Place(*SmallType(board), "R1", Peg(-50000, -60000));
     viewtest::RecordingView view;
     view.SetDesign(board.design);
     view.ClearLog();
     board.design.SilkLayerGroup()[0]->DrawPinNames(view);
     const std::vector<std::string> log = view.Log();
-    const std::size_t first = Find(log, "ShowTextAtPoint", " 1");
-    const std::size_t second = Find(log, "ShowTextAtPoint", " 2");
+    const std::size_t first = Find(log, "ShowTextAtPoint", "1");
+    const std::size_t second = Find(log, "ShowTextAtPoint", "2");
     ASSERT_LT(second, log.size());
     EXPECT_LT(first, second);
     EXPECT_EQ(part->Pins().size(), 2u);
@@ -444,14 +450,14 @@ TEST_F(PartTransformsTest, LabelsOfSizeZeroOrLessWriteNoDxfText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Part part;
-        part.Rename(c.text);
-        part.MyNameData().SetSize(c.size);
-        part.MyNameData().SetPosition(kInch, 2 * kInch);
+        Part* part = new Part;
+        part->Rename(c.text);
+        part->MyNameData().SetSize(c.size);
+        part->MyNameData().SetPosition(kInch, 2 * kInch);
         calltest::RecordingDXF_File file;
-        part.Write_DXF_Text(file);
+        part->Write_DXF_Text(file);
         EXPECT_EQ(file.calls.size(), c.written ? 1u : 0u);
-        part.Destroy();
+        part->Destroy();
     }
 }
 

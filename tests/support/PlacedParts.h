@@ -139,8 +139,8 @@ struct PartShape {
 };
 
 inline void PrintTo(const PartShape& shape, std::ostream* out) {
-    *out << "origin " << shape.origin.X() << "," << shape.origin.Y() << (shape.front ? " front" : " back")
-         << " rotation " << shape.rotation << " pins";
+    *out << "origin " << shape.origin.X() << "," << shape.origin.Y()
+         << (shape.front ? " front" : " back") << " rotation " << shape.rotation << " pins";
     for (const Peg& pin : shape.pins) {
         *out << " " << pin.X() << "," << pin.Y();
     }
