@@ -3,6 +3,7 @@
 
 #include "geometry/Box.h"
 #include "geometry/Peg.h"
+#include "parts/Part.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,9 +15,17 @@ void NameLayer::MakeStrips(int xStrips, int yStrips) {
     values_.Reset(xStrips, yStrips);
 }
 
-bool NameLayer::LabelBox(const Part&, bool, Box&) {
-    throw std::logic_error("NameLayer: a part's label box needs Part::Name, Part::Value, "
-                           "Part::MyNameData and NameData::MakeBox");
+bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
+    const std::string& text = value ? part.Value() : part.Name();
+    const NameData& label = value ? part.MyValueData() : part.MyNameData();
+    // A label of no size (or a negative one, never shown) has nothing to point at.
+    if (text.empty() || label.Size() <= 0) {
+        return false;
+    }
+    const int length =
+        static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
+    label.MakeBox(box, length, part.FrontSide());
+    return true;
 }
 
 void NameLayer::List(Labels& labels, const Box& box, Part* part) {
