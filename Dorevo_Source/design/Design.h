@@ -6,6 +6,7 @@
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
 #include "parts/PartPtr.h"
+#include "parts/Signal.h"
 
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -191,4 +193,21 @@ private:
         std::list<PartPtr> deferred;
     };
     PartStore library_;
+
+    // ---- The nets and their name index ----
+public:
+    // Appends a net, which the design owns from then on, and enters it in the index under its
+    // name. Nothing for null or for a net the design holds already.
+    void AddSignal(Signal* signal);
+    // The net of that name; null when there is none.
+    Signal* GetNamedSignal(const std::string& name) const;
+    // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has.
+    void MakeUniqueSignalName(Signal& signal);
+    // The nets, in the order they were added.
+    const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }
+
+private:
+    // Declared last, so the nets go before the copper and parts they reach.
+    std::list<std::unique_ptr<Signal>> signals_;
+    std::map<std::string, Signal*, std::less<>> signalIndex_;
 };

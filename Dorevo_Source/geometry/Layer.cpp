@@ -16,6 +16,7 @@
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
+#include "parts/Part.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
 
@@ -550,11 +551,11 @@ void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
 }
 
 void Layer::InstallPart(Part& part) {
-    parts_.push_back(&part);
+    parts_.emplace_back(part);
 }
 
 void Layer::UnInstallPart(Part& part) {
-    parts_.remove(&part);
+    parts_.remove_if([&part](const PartPtr& held) { return held.Raw() == &part; });
 }
 
 void Layer::ReIndex(int id) {
@@ -731,9 +732,11 @@ void Layer::DrawHoles(CTavrinView&) {
     NotBuilt("DrawHoles", "the board's painting, with pin holes, is not built yet");
 }
 
-void Layer::DrawPinNames(CTavrinView&) {
-    for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("DrawPinNames", "Part::DrawPinNames is not built yet");
+void Layer::DrawPinNames(CTavrinView& view) {
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->DrawPinNames(view);
+        }
     }
 }
 
@@ -747,9 +750,11 @@ void Layer::SetColor(CTavrinView& view) const {
     view.SetFillColor(pathColor_);
 }
 
-void Layer::Write_DXF_Text(DXF_File&) {
-    for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet");
+void Layer::Write_DXF_Text(DXF_File& file) {
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->Write_DXF_Text(file);
+        }
     }
 }
 
