@@ -50,8 +50,8 @@ std::string PartRecords() {
             text += "Part DIP16 { Name U" + std::to_string(n + 1) + " Value 74HC595 Loc { " + x +
                     " " + y + " }\n}\n";
         } else {
-            text += "Part VIA { Name VIA" + std::to_string(n + 1) + " Loc { " + x + " " + y +
-                    " }\n}\n";
+            text +=
+                "Part VIA { Name VIA" + std::to_string(n + 1) + " Loc { " + x + " " + y + " }\n}\n";
         }
     }
     return text + "End";
@@ -89,9 +89,9 @@ void BM_ReadPartRecords(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.SetItemsProcessed(state.iterations() * kParts);
-        state.counters["us_per_part"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * kParts * 1e-6,
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["us_per_part"] =
+            benchmark::Counter(static_cast<double>(state.iterations()) * kParts * 1e-6,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     DoOp::FlushAll();
     PegWeb::ForgetChangedWebs();

@@ -46,8 +46,9 @@ TEST_F(PartTextTest, AnEqualTypeIsDiscardedForTheOneThere) {
     Part* type = board.AddType(TypeText("R1206", 40));
     const int alive = Part::Count();
     // The note takes no part in the comparison.
-    Part* copy = board.AddType("Type R1206 { Note \"other\" NameData { 40 0 0 0 } Pad A { Circle 50 }"
-                               " Pin 1 { A A A 0 0 20 P } }");
+    Part* copy =
+        board.AddType("Type R1206 { Note \"other\" NameData { 40 0 0 0 } Pad A { Circle 50 }"
+                      " Pin 1 { A A A 0 0 20 P } }");
     EXPECT_EQ(copy, type);
     EXPECT_EQ(Part::Count(), alive);
     EXPECT_EQ(LibraryNames(board.design), std::vector<std::string>{"R1206"});

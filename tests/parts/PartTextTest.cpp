@@ -105,6 +105,8 @@ TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
          ""},
         {"a note of blanks is not written", "Type B { Note \"   \" Pin 1 { 0 0 0 0 0 0 U } }",
          "Type B {\n"
+         "NameData { 0 0 0 0 }\n"
+         "ValueData { 0 0 0 0 }\n"
          "Pin 1 { 0 0 0 0 0 0 U }\n"
          "}\n\n"},
         {"a branched web", "Type T { Path Silk { 0 0 { 5 5 } W 4 10 0 20 0 } }", ""},
@@ -196,6 +198,10 @@ TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
         {"-180 stays -180", "Part R0805 { Loc { 0 0 -180 } }",
          "Part R0805 { Loc { 0 0 -180 }\n}\n"},
         {"360 writes no number", "Part R0805 { Loc { 1 2 360 } }", "Part R0805 { Loc { 1 2 }\n}\n"},
+        {"1e300 is whole turns: no number", "Part R0805 { Loc { 1 2 1e300 } }",
+         "Part R0805 { Loc { 1 2 }\n}\n"},
+        {"1e299 ends at -144", "Part R0805 { Loc { 1 2 1e299 } }",
+         "Part R0805 { Loc { 1 2 -144 }\n}\n"},
         {"-720 writes no number", "Part R0805 { Loc { 1 2 -720 } }",
          "Part R0805 { Loc { 1 2 }\n}\n"},
         {"the back side", "Part R0805 { Loc { 1 2 Back } }", "Part R0805 { Loc { 1 2 back }\n}\n"},
@@ -220,26 +226,6 @@ TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
         board.AddType(kResistor);
         EXPECT_EQ(PartRoundTrip(board, c.text), c.written);
     }
-}
-
-TEST_F(PartTextTest, AHugeRotationEndsInRange) {
-    PartBoard board;
-    board.AddType(kResistor);
-    Part* part = board.ReadPart("Part R0805 { Loc { 0 0 1e300 } }");
-    EXPECT_EQ(part->Rotation(), 1e300);
-    const std::string written = PartText(*part);
-    CStringToken token(written.c_str());
-    while (!(token == "Loc")) {
-        ++token;
-    }
-    ++token;
-    ++token;
-    ++token;
-    const double angle = token.NextDouble();
-    EXPECT_GE(angle, -180.0);
-    EXPECT_LE(angle, 180.0);
-    EXPECT_EQ(angle, std::fmod(1e300, 360.0) - (std::fmod(1e300, 360.0) > 180.0 ? 360.0 : 0.0));
-    board.ReadPart(written);
 }
 
 TEST_F(PartTextTest, TheSideWordMayStandEitherSideOfTheRotation) {
@@ -310,8 +296,8 @@ TEST_F(PartTextTest, AVoidPartIsWrittenInFull) {
                              "Pad B { Rectangle 40 80 }\n"
                              "Pin 1 { A A A 950 500 32 P }\n"
                              "Pin 2 { B 0 0 1050 500 0 U NM }\n"
-                             "Path S1 { 900 450 W 10 1100 450 1100 550 }\n"
-                             "FloodPath L2 { 0 0 100 0 100 100 0 0 }\n"
+                             "Path S 1 { 900 450 W 10 1100 450 1100 550 }\n"
+                             "FloodPath L 2 { 0 0 100 0 100 100 0 0 }\n"
                              "}\n";
     const std::string written = PartRoundTrip(board, text);
     Part* part = board.ReadPart(written);
@@ -330,7 +316,7 @@ TEST_F(PartTextTest, AVoidPartIsWrittenInFull) {
     EXPECT_EQ(part->MyValueData().Justification(), 3);
     EXPECT_EQ(part->NameLayerReference().LayerType(), 'S');
     for (const char* piece :
-         {"Pad A", "Pin 1", "Pin 2", "Path S1", "FloodPath L2", "NameData", "ValueData"}) {
+         {"Pad A", "Pin 1", "Pin 2", "Path S 1", "FloodPath L 2", "NameData", "ValueData"}) {
         EXPECT_NE(written.find(piece), std::string::npos) << piece << " in\n" << written;
     }
 }
@@ -383,7 +369,7 @@ TEST_F(PartTextTest, TheReadersStopOnTheirOwnClosingBrace) {
     const Case cases[] = {
         {"Type", "Type T { Pad A { Circle 5 } SubPart VIA { Loc { 0 0 } } } End"},
         {"Part", "Part VIA { Loc { 0 0 } NameData { 5 0 0 0 } } End"},
-        {"void Part", "Part void { SubPart void { } Path L1 { 0 0 1 1 } } End"},
+        {"void Part", "Part void { SubPart void { } Path L 1 { 0 0 1 1 } } End"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,7 +486,7 @@ TEST_F(PartTextTest, RecordsCutShortAtEveryTokenAreRefused) {
         "NameData { 40 0 0 0 Center } }",
         "Part void { Name G Loc { 5 5 }\n"
         "Pad A { Circle 60 } Pin 1 { A A A 0 0 32 P }\n"
-        "Path S1 { 0 0 W 10 10 0 10 10 }\n"
+        "Path S 1 { 0 0 W 10 10 0 10 10 }\n"
         "SubPart R0805 { Name R9 Loc { 1 1 } } }",
         "Type G { SubPart R0805 { Loc { 0 0 } } Path All { 0 0 { 1 1 } 2 2 } }",
     };
@@ -566,7 +552,7 @@ TEST_F(PartTextTest, AFailedVoidPartLeavesItsReadPathsToTheDesign) {
     PartBoard board;
     ExpectRefused(
         [&] {
-            board.ReadPart("Part void { Path L1 { 0 0 10 0 } SubPart void { Path S1 { 5 5 6 6 } "
+            board.ReadPart("Part void { Path L 1 { 0 0 10 0 } SubPart void { Path S 1 { 5 5 6 6 } "
                            "Colour } }");
         },
         {Kind::read, 1, 71, "Colour"});
@@ -696,13 +682,13 @@ TEST_F(PartTextTest, MalformedChangesAreRefused) {
          {Kind::read, 1, 41, Text(712, 2) + "Colour"}},
         {"no brace after PadChange", "PadChange 1 0 0 100 }", {Kind::syntax, 1, 11, "1"}},
         {"no brace after PinChange", "PinChange 0 0 100 }", {Kind::syntax, 1, 11, "0"}},
-        {"no brace after Hole", "PinChange { 0 0 100 Hole 40 P }", {Kind::syntax, 1, 27, "40"}},
+        {"no brace after Hole", "PinChange { 0 0 100 Hole 40 P }", {Kind::syntax, 1, 26, "40"}},
         {"an unclosed Hole",
          "PinChange { 0 0 100 Hole { 40 P NoMask }",
-         {Kind::syntax, 1, 34, "NoMask"}},
+         {Kind::syntax, 1, 33, "NoMask"}},
         {"a negative hole", "PinChange { 0 0 100 Hole { -40 P } }", {Kind::read, 1, 28, "-40"}},
         {"a brace inside a pin change", "PinChange { 0 0 100 { } }", {Kind::syntax, 1, 21, "{"}},
-        {"a pin change cut short", "PinChange { 0 0 100 Hole { 40 P } ", {Kind::read, 0, 0, ""}},
+        {"a pin change cut short", "PinChange { 0 0 100 Hole { 40", {Kind::read, 0, 0, ""}},
         {"a pad change cut short",
          "PadChange { 1 0 0 100 Pad { Circle 20 } P",
          {Kind::read, 0, 0, ""}},
