@@ -89,9 +89,9 @@ void BM_ReadPartRecords(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.SetItemsProcessed(state.iterations() * kParts);
-        state.counters["us_per_part"] =
-            benchmark::Counter(static_cast<double>(state.iterations()) * kParts * 1e-6,
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        // Seconds of CPU per part read.
+        state.counters["per_part"] = benchmark::Counter(
+            kParts, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     DoOp::FlushAll();
     PegWeb::ForgetChangedWebs();

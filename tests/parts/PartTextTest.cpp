@@ -287,6 +287,16 @@ TEST_F(PartTextTest, LabelBlocksAreWrittenOnlyWhereTheyLeaveTheTypesPlace) {
     }
 }
 
+TEST_F(PartTextTest, ALabelBlockBeforeLocIsMovedByIt) {
+    // The reader takes the record in its written order; the writer always writes "Loc" first.
+    PartBoard board;
+    board.AddType(kResistor);
+    Part* before = board.ReadPart("Part R0805 { NameData { 40 10 0 0 } Loc { 100 0 } }");
+    Part* after = board.ReadPart("Part R0805 { Loc { 100 0 } NameData { 40 10 0 0 } }");
+    EXPECT_EQ(before->MyNameData().Position(), Peg(110 * kMil, 0));
+    EXPECT_EQ(after->MyNameData().Position(), Peg(10 * kMil, 0));
+}
+
 TEST_F(PartTextTest, AVoidPartIsWrittenInFull) {
     PartBoard board;
     const std::string text = "Part void { Name G1 Value \"two pins\" Loc { 1000 500 }\n"
