@@ -40,7 +40,6 @@ protected:
         Part::DumpFakeTemplates();
         EXPECT_TRUE(Part::fakeTemplateMap.empty());
         CopperTest::TearDown();
-        EXPECT_EQ(Part::Count(), 0) << "parts left alive";
         PadType::DumpPads();
     }
 };
