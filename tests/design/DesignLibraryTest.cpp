@@ -122,13 +122,19 @@ TEST_F(PartTextTest, ATypeAPartUsesIsNotRemoved) {
     Part* used = board.AddType(TypeText("USED", 40));
     Part* unused = board.AddType(TypeText("UNUSED", 40));
     Part* nested = board.AddType(TypeText("NESTED", 40));
-    CStringToken token("Part USED { Name U1 } Part void { SubPart NESTED { Name N1 } }");
+    Part* placedType = board.AddType(TypeText("PLACED", 40));
+    CStringToken token("Part USED { Name U1 } Part void { SubPart NESTED { Name N1 } }"
+                       " Part PLACED { Name P1 Loc { 100 100 } }");
     ++token;
     board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
     ++token;
     board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+    ++token;
+    Part* placed = board.Keep(Part::NewPart(token, board.design, 0));
+    board.design.AddPart(placed);
     EXPECT_TRUE(board.design.PartIsReferenced(used));
     EXPECT_TRUE(board.design.PartIsReferenced(nested));
+    EXPECT_TRUE(board.design.PartIsReferenced(placedType));
     EXPECT_FALSE(board.design.PartIsReferenced(unused));
     EXPECT_FALSE(board.design.PartIsReferenced(nullptr));
 
@@ -137,12 +143,13 @@ TEST_F(PartTextTest, ATypeAPartUsesIsNotRemoved) {
     EXPECT_EQ(Part::Count(), alive - 1);
     EXPECT_EQ(board.design.GetLibraryPart("UNUSED"), nullptr);
     EXPECT_TRUE(alerts->Shown().empty());
-    for (Part* type : {used, nested}) {
+    for (Part* type : {used, nested, placedType}) {
         board.design.RemoveFromLibrary(type);
         EXPECT_TRUE(type->IsAlive());
     }
-    EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"USED", "NESTED"}));
-    EXPECT_EQ(alerts->Shown().size(), 2u);
+    EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"USED", "NESTED", "PLACED"}));
+    EXPECT_EQ(alerts->Shown().size(), 3u);
+    board.design.RemovePart(placed);
 }
 
 } // namespace
