@@ -258,6 +258,22 @@ private:
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
 
+    // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
+public:
+    // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
+    // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
+    // recorded for undo. Nothing for null or for a part placed already.
+    void AddPart(Part* part);
+    // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
+    // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
+    void RemovePart(Part* part);
+    bool InPartList(const Part* part) const;
+    // The placed parts, in the order they were placed.
+    const std::list<PartPtr>& AllParts() const { return allParts_; }
+
+private:
+    std::list<PartPtr> allParts_;
+
     // ---- The part-type library and the deferred parts ----
 public:
     // The part type of that name in this design's library; null when it has none (or for null).
@@ -297,22 +313,6 @@ private:
         std::list<PartPtr> deferred;
     };
     PartStore library_;
-
-    // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
-public:
-    // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
-    // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
-    // recorded for undo. Nothing for null or for a part placed already.
-    void AddPart(Part* part);
-    // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
-    // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
-    void RemovePart(Part* part);
-    bool InPartList(const Part* part) const;
-    // The placed parts, in the order they were placed.
-    const std::list<PartPtr>& AllParts() const { return allParts_; }
-
-private:
-    std::list<PartPtr> allParts_;
 
     // ---- The nets and their name index ----
 public:

@@ -4,6 +4,7 @@
 #include "geometry/Alerts.h"
 #include "parts/Part.h"
 
+#include <list>
 #include <string>
 
 namespace {
@@ -116,10 +117,12 @@ bool Design::PartIsReferenced(const Part* type) const {
     if (type == nullptr) {
         return false;
     }
-    for (const PartPtr& handle : library_.deferred) {
-        const Part* part = handle.Ptr();
-        if (part != nullptr && part->DoesReference(type)) {
-            return true;
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            const Part* part = handle.Ptr();
+            if (part != nullptr && part->DoesReference(type)) {
+                return true;
+            }
         }
     }
     return false;

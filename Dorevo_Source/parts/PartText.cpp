@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -389,6 +388,8 @@ void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefin
             if (inDefinition) {
                 ReadWebDefinition(token);
             } else {
+                // The path reader leaves the flood flag to its caller; a flood written in a part
+                // reads back as a flood.
                 const bool flood = token == "FloodPath";
                 if (PegWeb* web = PegWeb::Read(token, design, subDesign)) {
                     web->SetFlood(flood);
