@@ -70,14 +70,17 @@ public:
                                    LayerReference& layer, int32_t size, int32_t linesPerInch);
     // Traces a bitmap into a new text part on `layer`: every stroke is a web of its own, two pegs
     // joined by a trace `dotsPerPixel` wide; pixel (x, y) lies at (x, ascent - y) times
-    // dotsPerPixel, so the origin is the left end of the baseline.
+    // dotsPerPixel, so the origin is the left end of the baseline. Throws TvError, making nothing,
+    // when a stroke would lie outside the 32-bit range.
     static TextPart* NewTextPart(LayerReference& layer, BitMap& bitmap, int32_t dotsPerPixel,
                                  int32_t ascent);
 
     // ---- The "TextPart" record ----
 
     // Reads one record, entered with its keyword current and returning with its closing "}"
-    // current. Throws ReadError or SyntaxError with the line and column; nothing is left made.
+    // current. Throws ReadError or SyntaxError with the line and column; no part is left made, and
+    // the strokes read before the error go to the design as paths (the undo log names their pegs,
+    // as it does a failed path's).
     static TextPart* NewTextPart(Token& token, Design& design, int subDesign);
     void Write(SaveStream& out) override;
     // Skips a record: the keyword, then the brace block.
