@@ -21,12 +21,6 @@
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member +
-                           ": the label output through a text part needs text parts, which are "
-                           "not built yet");
-}
-
 // The number of characters of a label's text as the label geometry takes it.
 int LabelLength(const std::string& text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
@@ -230,16 +224,4 @@ void Part::Write_DXF_Text(DXF_File& file) {
     }
     WriteLabelText(file, nameData_, name_, frontSide_);
     WriteLabelText(file, valueData_, value_, frontSide_);
-}
-
-void Part::SetupGerberName(GerberFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("SetupGerberName");
-}
-
-void Part::WriteGerberName(GerberFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("WriteGerberName");
-}
-
-void Part::WritePostScriptName(PostscriptFile&, const NameData&, const std::string&, Design&) {
-    NotBuilt("WritePostScriptName");
 }

@@ -2,8 +2,13 @@
 // itself through, in board dots, culled against the visible area.
 #include "view/CTavrinView.h"
 
+#include "design/Design.h"
+#include "geometry/EditingOps.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/PegWeb.h"
 #include "parts/NameData.h"
 #include "parts/Pin.h"
+#include "parts/TextPart.h"
 
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/DorevoContext.h"
@@ -796,9 +801,28 @@ void CTavrinView::DrawPinText(const Pin& pin) {
     DrawPinName(pin.Position(), pin.HoleSize(), offset, pin.Name());
 }
 
-void CTavrinView::DrawVectorText(const NameData&, const std::string&, bool) {
-    NotBuiltYet("DrawVectorText", "vector text needs NameData and text parts, which are not "
-                                  "built yet");
+void CTavrinView::DrawVectorText(const NameData& label, const std::string& text, bool front) {
+    if (design_ == nullptr || label.Size() <= 0 || text.empty()) {
+        return;
+    }
+    LayerReference silk('S', 0, &design_->SilkLayerGroup());
+    ThrowAwayTextPart strokes(TextPart::NewTextPart(text.c_str(), silk, label.Size(), *design_));
+    if (strokes == nullptr) {
+        return;
+    }
+    strokes->PlaceAtLabel(label, front);
+    // Planted while it is drawn, and taken out of the layers again whatever happens, before the
+    // part and its pegs go.
+    strokes->Plant();
+    struct Unplant {
+        TextPart& part;
+        ~Unplant() { part.Unplant(); }
+    } unplant{*strokes};
+    OpDrawPlus draw(*this);
+    for (PegWeb* web : strokes->Webs()) {
+        web->ForAllPegs(draw);
+    }
+    FinishLine();
 }
 
 // ---- StSaveContext ----

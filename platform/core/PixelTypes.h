@@ -1,10 +1,11 @@
-// Plain value types shared by the platform and the model: pixel points and rectangles, and
-// colours of three 16-bit channels. They need nothing but the standard library, so the model's
-// headers can name them without including the application framework.
+// Plain value types shared by the platform and the model: pixel points and rectangles, colours
+// of three 16-bit channels, and one-bit bitmaps. They need nothing but the standard library, so
+// the model's headers can name them without including the application framework.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 // A pixel position: h to the right, v downwards. Screen, port and image coordinates all use it;
 // which one a value holds is said by the name of the variable or function.
@@ -79,4 +80,13 @@ struct RGBColor {
     uint16_t blue = 0;
 
     friend bool operator==(const RGBColor&, const RGBColor&) = default;
+};
+
+// A one-bit image that owns its bytes; rows grow downwards. Pixel (x, y) inside the bounds is bit
+// 0x80 >> ((x - left) % 8) of byte (y - top) * rowBytes + (x - left) / 8: the leftmost pixel of a
+// byte is its high bit. The bytes hold rowBytes * bounds.Height() bytes.
+struct BitMap {
+    std::vector<uint8_t> bits;
+    int32_t rowBytes = 0;
+    Rect bounds;
 };

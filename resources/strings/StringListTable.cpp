@@ -135,6 +135,10 @@ constexpr const char* kList712[] = {
     /* 4 */ "unknown layer letter in a text part: ",
     /* 5 */ "The library has no glyph for the character \"",
     /* 6 */ "\"; it is drawn as '_'.",
+    /* 7 */ "sub-parts nested more than 100 deep, at: ",
+    /* 8 */ "a text part's size must be above 0: ",
+    /* 9 */ "a text part with neither text nor font",
+    /* 10 */ "lines per inch outside 1 to 2540000 in a text part: ",
 };
 
 // 713: prompts of the trace interference check.

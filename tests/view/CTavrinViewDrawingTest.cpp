@@ -684,17 +684,6 @@ TEST_F(RecordingViewTest, APartLabelIsDrawnAtItsAnchorWhateverItsJustification) 
     }
 }
 
-TEST_F(RecordingViewTest, WithVectorTextOnALabelWaitsForTheTextParts) {
-    NameData label(700, 0.0);
-    view.vectorText_ = true;
-    Begin();
-    EXPECT_THROW(view.DrawText(label, "R12", true), std::logic_error);
-    // Nothing to draw, nothing to wait for.
-    EXPECT_NO_THROW(view.DrawText(NameData(0, 0.0), "R12", true));
-    EXPECT_NO_THROW(view.DrawText(label, "", true));
-    view.ExitDorevo();
-}
-
 TEST_F(RecordingViewTest, PinNamesAreBlackOnLightAndWhiteOnDarkBackgrounds) {
     struct Case {
         const char* name;

@@ -1,0 +1,458 @@
+// Board text: stroke text from the library's glyphs, the "TextPart" record, and the text part's
+// own edits.
+#include "parts/TextPart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "design/Design.h"
+#include "geometry/Alerts.h"
+#include "geometry/DesignUnits.h"
+#include "geometry/Dimension.h"
+#include "geometry/EditingOps.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "geometry/Utilities.h"
+#include "parts/NameData.h"
+#include "platform/core/LStr255.h"
+#include "platform/core/StringLists.h"
+#include "platform/core/Utf8.h"
+
+namespace {
+
+// The tokenizer's read errors.
+constexpr short kReadErrorList = 708;
+constexpr short kOutOfRange = 4;
+constexpr short kEndsInsideBlock = 7;
+// Layer blocks.
+constexpr short kLayerErrors = 711;
+constexpr short kNoSuchLayer = 1;
+// Part records and board text.
+constexpr short kPartErrors = 712;
+constexpr short kUnknownLayerLetter = 4;
+constexpr short kNoGlyphBefore = 5;
+constexpr short kNoGlyphAfter = 6;
+constexpr short kSizeNotPositive = 8;
+constexpr short kNoTextNorFont = 9;
+constexpr short kLinesPerInchOutOfRange = 10;
+
+// A glyph is drawn in mils on a cell 14 high; the pen advances 12 for a character, 8 for "I".
+constexpr double kGlyphCellHeight = 14.0;
+constexpr double kAdvance = 12.0;
+constexpr double kAdvanceOfI = 8.0;
+
+// The glyph every character without one of its own is drawn with, and its built-in definition
+// (one front-copper stroke from (2, 0) to (10, 0)) for a library that lacks it.
+constexpr const char* kFallbackGlyph = "'_'";
+constexpr const char* kFallbackDefinition = "Type '_' { Path Front { 2 0 10 0 } }";
+
+// ---- Reading helpers ----
+
+bool AtEnd(const Token& token) {
+    return token.EndOfData() && token.length() == 0;
+}
+
+[[noreturn]] void FailCut(const Token& token) {
+    token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+}
+
+// Reads the token that must be the delimiter `delimiter`.
+void Expect(Token& token, const char* delimiter) {
+    ++token;
+    if (token == delimiter) {
+        return;
+    }
+    if (AtEnd(token)) {
+        FailCut(token);
+    }
+    token.FailSyntax();
+}
+
+// Reads a value token; a block delimiter in its place is a syntax error.
+std::string NextValue(Token& token) {
+    ++token;
+    if (AtEnd(token)) {
+        FailCut(token);
+    }
+    if (token == "{" || token == "}") {
+        token.FailSyntax();
+    }
+    return token();
+}
+
+// The glyph type name of a character (one UTF-8 sequence, or one byte): the character between
+// single quotes.
+std::string GlyphName(std::string_view character) {
+    return "'" + std::string(character) + "'";
+}
+
+bool IsAsciiLower(std::string_view character) {
+    return character.size() == 1 && character[0] >= 'a' && character[0] <= 'z';
+}
+
+std::string AsciiUpper(std::string_view character) {
+    std::string upper(character);
+    if (IsAsciiLower(character)) {
+        upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+    }
+    return upper;
+}
+
+// Splits UTF-8 text into characters: each well-formed sequence is one, and so is each byte that
+// begins none.
+std::vector<std::string_view> Characters(std::string_view text) {
+    std::vector<std::string_view> characters;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(text, at));
+        characters.push_back(text.substr(at, length));
+        at += length;
+    }
+    return characters;
+}
+
+// A printing character other than the blank: a visible ASCII character or any well-formed
+// multi-byte character.
+bool DrawsGlyph(std::string_view character) {
+    if (character.size() > 1) {
+        return true;
+    }
+    const auto byte = static_cast<unsigned char>(character[0]);
+    return byte > 0x20 && byte < 0x7F;
+}
+
+// Destroys a part being built when an exception leaves the builder.
+class PartUnderConstruction {
+public:
+    explicit PartUnderConstruction(Part* part) : part_(part) {}
+    ~PartUnderConstruction() {
+        if (part_ != nullptr) {
+            part_->Destroy();
+        }
+    }
+    PartUnderConstruction(const PartUnderConstruction&) = delete;
+    PartUnderConstruction& operator=(const PartUnderConstruction&) = delete;
+    Part* Release() { return std::exchange(part_, nullptr); }
+
+private:
+    Part* part_;
+};
+
+} // namespace
+
+bool TextPart::reportNotInLib = false;
+
+TextPart::TextPart(std::string_view text, std::string_view font, const LayerReference& layer,
+                   int32_t size, int32_t linesPerInch)
+    : fontName_(font), size_(size), linesPerInch_(linesPerInch),
+      layerId_(static_cast<int16_t>(layer.LayerID())), layerType_(layer.LayerType()) {
+    name_ = std::string(text);
+}
+
+TextPart::~TextPart() = default;
+
+// ---- Stroke text ----
+
+TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t size,
+                                Design& design) {
+    // A text of blanks alone draws nothing, and its record could not keep it: the writer takes
+    // the blanks at the end of a token for its separator.
+    if (text == nullptr || IsBlank(std::string(text)) || size <= 0) {
+        return nullptr;
+    }
+    auto* part = new TextPart(text, {}, layer, size, 1);
+    PartUnderConstruction building(part);
+    const double scale = size / DesignUnits::DotsPerMil() / kGlyphCellHeight;
+    double x = 0.0;
+    for (const std::string_view character : Characters(text)) {
+        if (DrawsGlyph(character)) {
+            std::string glyphName = GlyphName(character);
+            Part* glyph = design.GetLibraryPart(glyphName.c_str());
+            if (glyph == nullptr && IsAsciiLower(character)) {
+                glyphName = GlyphName(AsciiUpper(character));
+                glyph = design.GetLibraryPart(glyphName.c_str());
+            }
+            if (glyph == nullptr) {
+                glyphName = kFallbackGlyph;
+                glyph = design.GetLibraryPart(kFallbackGlyph);
+                if (glyph == nullptr) {
+                    CStringToken definition(kFallbackDefinition);
+                    ++definition;
+                    glyph = design.AddPartType(Part::NewPartTemplate(definition, design));
+                }
+                if (reportNotInLib) {
+                    reportNotInLib = false;
+                    LStr255 message(GetIndString(kPartErrors, kNoGlyphBefore));
+                    message += character;
+                    message += GetIndString(kPartErrors, kNoGlyphAfter);
+                    PostStopAlert(message);
+                }
+            }
+            if (std::find(part->glyphNames_.begin(), part->glyphNames_.end(), glyphName) ==
+                part->glyphNames_.end()) {
+                part->glyphNames_.push_back(glyphName);
+            }
+            for (PegWeb* web : glyph->Webs()) {
+                PegWeb* copy = web->Instantiate(layer);
+                if (copy == nullptr) {
+                    continue;
+                }
+                copy->OffsetScale(nullptr, nullptr, x, scale);
+                part->appendWeb(*copy);
+            }
+        }
+        x += DesignUnits::DotsPerMil() * (character == "I" ? kAdvanceOfI : kAdvance) * scale;
+    }
+    return static_cast<TextPart*>(building.Release());
+}
+
+TextPart* TextPart::NakedTextPart(std::string_view text, std::string_view font,
+                                  LayerReference& layer, int32_t size, int32_t linesPerInch) {
+    return new TextPart(text, font, layer, size, linesPerInch);
+}
+
+// ---- The "TextPart" record ----
+
+TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
+    Expect(token, "{");
+    std::string text;
+    std::string font;
+    // A record without "Lay" lies on the first copper layer.
+    char layerType = 'L';
+    int layerId = 0;
+    LayerGroup* group = &design.NormalLayerGroup();
+    int32_t size = 0;
+    int32_t linesPerInch = 1;
+    double rotation = 0.0;
+    Peg at(0, 0);
+    bool front = true;
+    bool deferred = true;
+    // The record's sub-design indices and value are read into a part that only carries them; the
+    // webs are set aside until the text part is made.
+    auto* carrier = new TextPart;
+    PartUnderConstruction carried(carrier);
+    std::vector<PegWeb*> webs;
+    // The path reader files the making of the webs' pegs and traces in the undo log, whose records
+    // point at them: a failed record hands them to the design as freehand paths, as a failed path
+    // leaves its partial web there, rather than freeing what a record names.
+    auto handOverWebs = [&]() {
+        for (PegWeb* web : webs) {
+            design.AddPegWeb(web);
+        }
+        webs.clear();
+    };
+    try {
+        for (++token; token.current(); ++token) {
+            if (token == "Name") {
+                text = NextValue(token);
+            } else if (token == "SubDesign") {
+                carrier->ReadSubDesignString(token);
+            } else if (token == "Value") {
+                carrier->value_ = NextValue(token);
+            } else if (token == "Lay") {
+                Expect(token, "{");
+                const std::string letter = NextValue(token);
+                if (letter == "L" || letter == "S" || letter == "M" || letter == "A") {
+                    layerType = letter[0];
+                    group = design.WhichLayerGroup(layerType);
+                } else {
+                    token.Fail(ReadError(kPartErrors, kUnknownLayerLetter, letter.c_str()));
+                }
+                const int number = token.NextInt();
+                if (group == nullptr || number < 1 || number > group->size()) {
+                    token.Fail(ReadError(kLayerErrors, kNoSuchLayer, token()));
+                }
+                layerId = number - 1;
+                const double scale = token.NextDouble();
+                if (size == 0) {
+                    const double height = scale * kGlyphCellHeight * DesignUnits::DotsPerMil();
+                    if (!(std::abs(height) <= std::numeric_limits<int32_t>::max())) {
+                        token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+                    }
+                    size = static_cast<int32_t>(std::lrint(height));
+                }
+                Expect(token, "}");
+            } else if (token == "Loc") {
+                Expect(token, "{");
+                at = Peg(token);
+                for (++token; token.current(); ++token) {
+                    if (token == "Front") {
+                        front = true;
+                    } else if (token == "Back") {
+                        front = false;
+                    } else {
+                        rotation = token.Double();
+                    }
+                }
+                if (token != "}") {
+                    FailCut(token);
+                }
+                deferred = false;
+            } else if (token == "Size") {
+                Expect(token, "{");
+                size = token.NextDotCount();
+                if (size <= 0) {
+                    token.Fail(ReadError(kPartErrors, kSizeNotPositive, token()));
+                }
+                Expect(token, "}");
+            } else if (token == "Font") {
+                font = NextValue(token);
+                linesPerInch = token.NextInt();
+                if (linesPerInch < minLinesPerInch || linesPerInch > maxLinesPerInch) {
+                    token.Fail(ReadError(kPartErrors, kLinesPerInchOutOfRange, token()));
+                }
+            } else if (token == "Path" || token == "FloodPath") {
+                const bool flood = token == "FloodPath";
+                if (PegWeb* web = PegWeb::Read(token, design, subDesign)) {
+                    web->SetFlood(flood);
+                    webs.push_back(web);
+                }
+            } else if (token == "{") {
+                // A block without its keyword: skipped whole, as the words this reader does not
+                // know are.
+                token.FlushBlock();
+            }
+            // Any other word is passed over.
+        }
+        if (token != "}") {
+            FailCut(token);
+        }
+        if (size <= 0) {
+            token.Fail(ReadError(kPartErrors, kSizeNotPositive, std::to_string(size).c_str()));
+        }
+        // A font name of blanks names no font (and could not be written back).
+        if (IsBlank(font)) {
+            font.clear();
+        }
+        // Without a font the text is built from glyphs, and blanks alone build nothing.
+        if (font.empty() && IsBlank(text)) {
+            token.Fail(ReadError(kPartErrors, kNoTextNorFont, ""));
+        }
+
+        LayerReference layer(layerType, layerId, group);
+        TextPart* part = !font.empty() ? NakedTextPart(text, font, layer, size, linesPerInch)
+                                       : NewTextPart(text.c_str(), layer, size, design);
+        PartUnderConstruction building(part);
+        part->value_ = carrier->value_;
+        part->SetDeferred(deferred);
+        part->PositionAt(at);
+        if (!front) {
+            part->Mirror();
+        }
+        part->Rotate(at, rotation);
+        part->CopySubDesignIndices(*carrier);
+        // After the placing, so that the stored strokes keep their written coordinates.
+        for (PegWeb* web : webs) {
+            part->appendWeb(*web);
+        }
+        webs.clear();
+        if (subDesign != 0) {
+            part->PushSubDesignIndex(subDesign);
+        }
+        return static_cast<TextPart*>(building.Release());
+    } catch (...) {
+        handOverWebs();
+        throw;
+    }
+}
+
+void TextPart::Write(SaveStream& out) {
+    out << "TextPart" << Delimiter{"{"};
+    if (!IsBlank(name_)) {
+        out << "Name" << name_;
+    }
+    if (!subDesignIndices_.empty()) {
+        out << "SubDesign" << SubDesignString();
+    }
+    // Blank texts are not written: the writer takes the blanks at the end of a token for its
+    // separator, so the reader would take the next word in their place.
+    if (!IsBlank(value_)) {
+        out << "Value" << value_;
+    }
+    out << "Lay" << Delimiter{"{"} << std::string(1, layerType_) << layerId_ + 1 << "1.0"
+        << Delimiter{"}"};
+    if (!deferred_) {
+        out << "Loc" << Delimiter{"{"} << origin_;
+        if (rotation_ != 0.0) {
+            out << rotation_;
+        }
+        if (!frontSide_) {
+            out << "back";
+        }
+        out << Delimiter{"}"};
+    }
+    if (size_ != 0) {
+        out << "Size" << Delimiter{"{"} << Dimension(size_) << Delimiter{"}"};
+    }
+    if (!IsBlank(fontName_)) {
+        out << "Font" << fontName_ << linesPerInch_ << "\n";
+        for (PegWeb* web : webs_) {
+            web->Write(out, false);
+        }
+    }
+    out << Delimiter{"}\n"};
+}
+
+void TextPart::Ignore(Token& token) {
+    Expect(token, "{");
+    token.IgnoreBlock();
+}
+
+// ---- Edits ----
+
+void DestroyTextPart::operator()(TextPart* part) const {
+    part->Destroy();
+}
+
+void TextPart::PlaceAtLabel(const NameData& label, bool front) {
+    const Peg at = label.Position();
+    const int length =
+        static_cast<int>(std::min<std::size_t>(name_.size(), std::numeric_limits<int>::max()));
+    PositionAt(label.LeftPosition(length));
+    if (!front) {
+        Reverse(at);
+    }
+    Rotate(at, label.Rotation());
+}
+
+void TextPart::Mirror() {
+    frontSide_ = !frontSide_;
+    OpMirror mirror(origin_);
+    ForAllPegs(mirror);
+}
+
+void TextPart::Reverse(const Peg& point) {
+    Part::Reverse(point);
+    if (!webs_.empty()) {
+        layerId_ = static_cast<int16_t>(webs_.front()->MyLayerReference().LayerID());
+    }
+}
+
+void TextPart::ListAllParts(std::list<PartPtr>& types, Design& design) const {
+    auto add = [&](const std::string& glyphName) {
+        Part* glyph = design.GetLibraryPart(glyphName.c_str());
+        if (glyph == nullptr) {
+            return;
+        }
+        for (const PartPtr& listed : types) {
+            if (listed.Ptr() == glyph) {
+                return;
+            }
+        }
+        types.emplace_back(glyph);
+    };
+    for (const std::string_view character : Characters(name_)) {
+        add(GlyphName(AsciiUpper(character)));
+    }
+    for (const std::string& glyphName : glyphNames_) {
+        add(glyphName);
+    }
+}

@@ -1,0 +1,508 @@
+// Text parts: stroke text from the library's glyphs, the "TextPart" record, the edits of a text
+// part, and part labels written to Gerber and EPS files as strokes.
+#include "parts/TextPart.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "geometry/Trace.h"
+#include "parts/NameData.h"
+#include "parts/PadType.h"
+#include "platform/core/HeadlessAlertService.h"
+#include "support/CopperFixture.h"
+#include "support/ReadErrorCheck.h"
+#include "support/RecordingWriters.h"
+
+namespace {
+
+constexpr int32_t kMil = 2540;
+
+class TextPartTest : public CopperTest {
+protected:
+    void SetUp() override {
+        DoOp::FlushAll();
+        TextPart::reportNotInLib = false;
+    }
+    void TearDown() override {
+        DoOp::FlushAll();
+        Part::DumpFakeTemplates();
+        CopperTest::TearDown();
+        EXPECT_EQ(Part::Count(), 0) << "parts left alive";
+        PadType::DumpPads();
+    }
+};
+
+// A design of two copper layers whose library holds the glyphs a test reads into it. Going, it
+// flushes the undo log (the path reader files the making of its pegs), destroys the parts the
+// test kept, then frees what its layers still list.
+struct Board {
+    Board() { design.SetLayers(2); }
+    ~Board() {
+        DoOp::FlushAll();
+        for (Part* part : parts) {
+            part->Destroy();
+        }
+        for (const char letter : {'L', 'S', 'M', 'A', 'R'}) {
+            LayerGroup& group = *design.WhichLayerGroup(letter);
+            for (int index = 0; index < group.size(); ++index) {
+                group[index]->DeleteLayer(design);
+            }
+        }
+        PegWeb::ForgetChangedWebs();
+    }
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    TextPart* Keep(TextPart* part) {
+        if (part != nullptr) {
+            parts.push_back(part);
+        }
+        return part;
+    }
+    // Glyph types, each a "Type" record, entered in the library.
+    void AddGlyphs(std::initializer_list<const char*> records) {
+        for (const char* record : records) {
+            CStringToken token(record);
+            ++token;
+            design.AddPartType(Part::NewPartTemplate(token, design));
+        }
+    }
+    TextPart* Stroke(const char* text, int32_t size) {
+        return Keep(TextPart::NewTextPart(text, silk, size, design));
+    }
+    TextPart* Read(const std::string& text, int subDesign = 0) {
+        CStringToken token(text.c_str());
+        ++token;
+        return Keep(TextPart::NewTextPart(token, design, subDesign));
+    }
+    int LibraryCount(const std::string& name) const {
+        int count = 0;
+        for (const PartPtr& type : design.LibraryParts()) {
+            count += type->Name() == name ? 1 : 0;
+        }
+        return count;
+    }
+
+    Design design;
+    LayerReference silk{'S', 0, &design.SilkLayerGroup()};
+    std::vector<Part*> parts;
+};
+
+// A glyph of A (an inverted V), B (an upright stroke), I (an upright stroke at 4) and b (a short
+// stroke), in mils on the 14-unit cell.
+constexpr const char* kGlyphA = "Type 'A' { Path Silk { 0 0 6 14 12 0 } }";
+constexpr const char* kGlyphB = "Type 'B' { Path Silk { 0 0 0 14 } }";
+constexpr const char* kGlyphI = "Type 'I' { Path Silk { 4 0 4 14 } }";
+constexpr const char* kGlyphLowerB = "Type 'b' { Path Silk { 0 0 0 7 } }";
+
+// Every peg of every web, web by web in walk order.
+std::vector<std::vector<Peg>> PegsOf(const Part& part) {
+    std::vector<std::vector<Peg>> webs;
+    for (PegWeb* web : part.Webs()) {
+        std::vector<Peg> pegs;
+        struct Collect : PegOperation {
+            std::vector<Peg>* pegs;
+            void Op(LayerPeg& peg, Trace*) override { pegs->push_back(peg.Pos()); }
+        } collect;
+        collect.pegs = &pegs;
+        web->ForAllPegs(collect);
+        webs.push_back(pegs);
+    }
+    return webs;
+}
+
+std::string Written(Part& part) {
+    StringSave out;
+    part.Write(out);
+    return out.Text();
+}
+
+std::vector<std::string> Names(const std::list<PartPtr>& types) {
+    std::vector<std::string> names;
+    for (const PartPtr& type : types) {
+        names.push_back(type->Name());
+    }
+    return names;
+}
+
+} // namespace
+
+// ---- Stroke text ----
+
+TEST_F(TextPartTest, StrokeTextScalesGlyphsAndFallsBackToUpperCase) {
+    Board board;
+    board.AddGlyphs({kGlyphA, kGlyphB});
+    // 70 mil: scale 5; the B glyph draws the b, one advance of 60 mil to the right.
+    TextPart* part = board.Stroke("Ab", 70 * kMil);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Name(), "Ab");
+    EXPECT_EQ(part->Size(), 70 * kMil);
+    EXPECT_EQ(part->LayerType(), 'S');
+    EXPECT_TRUE(part->FontName().empty());
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(0, 0), Peg(30 * kMil, 70 * kMil), Peg(60 * kMil, 0)},
+        {Peg(60 * kMil, 0), Peg(60 * kMil, 70 * kMil)},
+    };
+    EXPECT_EQ(PegsOf(*part), expected);
+    // A hairline glyph stroke counts as 2 mil, so it is 10 mil at scale 5.
+    for (PegWeb* web : part->Webs()) {
+        EXPECT_EQ(web->AnyTrace()->GetWidth(), 10 * kMil);
+        EXPECT_EQ(web->MyLayerReference().GetLayerGroup(), &board.design.SilkLayerGroup());
+    }
+}
+
+TEST_F(TextPartTest, ABlankAdvancesAndAnIAdvancesLess) {
+    Board board;
+    board.AddGlyphs({kGlyphA, kGlyphI});
+    TextPart* part = board.Stroke(" IA", 70 * kMil);
+    ASSERT_NE(part, nullptr);
+    // The blank draws nothing and advances 60 mil; the I advances 40 mil.
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(80 * kMil, 0), Peg(80 * kMil, 70 * kMil)},
+        {Peg(100 * kMil, 0), Peg(130 * kMil, 70 * kMil), Peg(160 * kMil, 0)},
+    };
+    EXPECT_EQ(PegsOf(*part), expected);
+}
+
+TEST_F(TextPartTest, MissingGlyphsAddTheFallbackOnceAndAlertOncePerBatch) {
+    platform::ScopedHeadlessAlerts alerts;
+    Board board;
+    TextPart::ReportNotInLib();
+    TextPart* part = board.Stroke("#%", 14 * kMil);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(board.LibraryCount("'_'"), 1);
+    EXPECT_EQ(board.design.LibraryParts().size(), 1u);
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(2 * kMil, 0), Peg(10 * kMil, 0)},
+        {Peg(14 * kMil, 0), Peg(22 * kMil, 0)},
+    };
+    EXPECT_EQ(PegsOf(*part), expected);
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown()[0].kind, platform::AlertKind::Stop);
+    EXPECT_EQ(alerts->Shown()[0].message,
+              "The library has no glyph for the character \"#\"; it is drawn as '_'.");
+    // The same batch: no second alert; a new batch: one more.
+    board.Stroke("&", 14 * kMil);
+    EXPECT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(board.LibraryCount("'_'"), 1);
+    TextPart::ReportNotInLib();
+    board.Stroke("&&", 14 * kMil);
+    EXPECT_EQ(alerts->Shown().size(), 2u);
+}
+
+TEST_F(TextPartTest, AMultiByteCharacterIsOneCharacter) {
+    platform::ScopedHeadlessAlerts alerts;
+    Board board;
+    board.AddGlyphs({kGlyphA, "Type '\xC3\xA9' { Path Silk { 1 1 2 2 } }"});
+    // "é" is two bytes: one glyph, one advance.
+    TextPart* part = board.Stroke("\xC3\xA9"
+                                  "A",
+                                  14 * kMil);
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(1 * kMil, 1 * kMil), Peg(2 * kMil, 2 * kMil)},
+        {Peg(12 * kMil, 0), Peg(18 * kMil, 14 * kMil), Peg(24 * kMil, 0)},
+    };
+    EXPECT_EQ(PegsOf(*part), expected);
+    // Without its glyph the whole character is named in the alert and drawn once as '_'.
+    TextPart::ReportNotInLib();
+    part = board.Stroke("\xE2\x82\xAC"
+                        "A",
+                        14 * kMil);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->WebCount(), 2);
+    EXPECT_EQ(PegsOf(*part)[1][0], Peg(12 * kMil, 0));
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_NE(alerts->Shown()[0].message.find("\"\xE2\x82\xAC\""), std::string::npos);
+}
+
+TEST_F(TextPartTest, NothingIsMadeOfAnEmptyTextOrASizeNotAboveZero) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    EXPECT_EQ(board.Stroke(nullptr, 70 * kMil), nullptr);
+    EXPECT_EQ(board.Stroke("", 70 * kMil), nullptr);
+    EXPECT_EQ(board.Stroke("A", 0), nullptr);
+    EXPECT_EQ(board.Stroke("A", -70 * kMil), nullptr);
+    // Blanks alone draw nothing and could not be written as a text token.
+    EXPECT_EQ(board.Stroke("  ", 70 * kMil), nullptr);
+    EXPECT_EQ(board.Stroke("\t", 70 * kMil), nullptr);
+    EXPECT_EQ(Part::Count(), 1); // the glyph
+}
+
+TEST_F(TextPartTest, ListAllPartsNamesUpperCaseGlyphsAndTheGlyphsDrawn) {
+    Board board;
+    board.AddGlyphs({kGlyphA, kGlyphB, kGlyphLowerB});
+    TextPart* part = board.Stroke("bAb", 14 * kMil);
+    ASSERT_NE(part, nullptr);
+    std::list<PartPtr> types;
+    part->ListAllParts(types, board.design);
+    // B for the upper-case form of b, A, then b, which the text was drawn with.
+    EXPECT_EQ(Names(types), (std::vector<std::string>{"'B'", "'A'", "'b'"}));
+    // Types already listed are not listed again; missing glyphs add nothing.
+    TextPart* other = board.Stroke("AZ", 14 * kMil);
+    other->ListAllParts(types, board.design);
+    EXPECT_EQ(Names(types), (std::vector<std::string>{"'B'", "'A'", "'b'", "'_'"}));
+}
+
+// ---- The record ----
+
+TEST_F(TextPartTest, ReadsFieldsWithTheirDefaults) {
+    Board board;
+    board.AddGlyphs({kGlyphA, kGlyphB});
+    // Without "Size", the scale of "Lay" gives the size: 1.0 is 14 mil.
+    TextPart* part = board.Read("TextPart { Name AB Lay { S 1 1.0 } Loc { 100 200 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Size(), 14 * kMil);
+    EXPECT_EQ(part->Name(), "AB");
+    EXPECT_EQ(part->LayerType(), 'S');
+    EXPECT_EQ(part->Layer(), 0);
+    EXPECT_FALSE(part->IsDeferred());
+    EXPECT_TRUE(part->FrontSide());
+    EXPECT_EQ(part->Origin(), Peg(100 * kMil, 200 * kMil));
+    EXPECT_EQ(part->WebCount(), 2);
+    EXPECT_EQ(PegsOf(*part)[1][0], Peg(112 * kMil, 200 * kMil));
+
+    // Without "Lay": the first copper layer.
+    part = board.Read("TextPart { Name A Size { 70 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->LayerType(), 'L');
+    EXPECT_EQ(part->Layer(), 0);
+    EXPECT_EQ(part->Webs().front()->MyLayerReference().GetLayerGroup(),
+              &board.design.NormalLayerGroup());
+
+    part = board.Read("TextPart { Name A Lay { L 2 3.0 } Size { 70 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Size(), 70 * kMil);
+    EXPECT_EQ(part->LayerType(), 'L');
+    EXPECT_EQ(part->Layer(), 1);
+}
+
+TEST_F(TextPartTest, ADeferredTextHasNoLocationAndReadsBackDeferred) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* part = board.Read("TextPart { Name A Lay { S 1 1.0 } Size { 70 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->IsDeferred());
+    const std::string written = Written(*part);
+    EXPECT_EQ(written.find("Loc"), std::string::npos) << written;
+    TextPart* again = board.Read(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsDeferred());
+    EXPECT_EQ(Written(*again), written);
+}
+
+TEST_F(TextPartTest, SubDesignIndicesAndTheValueReadBack) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* part = board.Read(
+        "TextPart { Name A SubDesign \"3 4\" Value 10k Lay { S 1 1.0 } Loc { 0 0 } }", 7);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->SubDesignIndices(), (std::list<int>{3, 4, 7}));
+    EXPECT_EQ(part->Value(), "10k");
+    const std::string written = Written(*part);
+    EXPECT_NE(written.find("SubDesign \"3 4 7\""), std::string::npos) << written;
+    TextPart* again = board.Read(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->SubDesignIndices(), (std::list<int>{3, 4, 7}));
+    EXPECT_EQ(again->Value(), "10k");
+    EXPECT_EQ(Written(*again), written);
+}
+
+TEST_F(TextPartTest, ABackSideSystemFontTextReadsBackWithTheSameStrokes) {
+    Board board;
+    TextPart* part =
+        board.Keep(TextPart::NewTextPart("Tv", "Liberation Sans", board.silk, 50 * kMil, 300));
+    ASSERT_NE(part, nullptr);
+    part->SetDeferred(false);
+    part->PositionAt(Peg(1000 * kMil, 500 * kMil));
+    part->Mirror();
+    part->Rotate(Peg(1000 * kMil, 500 * kMil), 90.0);
+    part->Revalue("note");
+    const std::string written = Written(*part);
+    TextPart* again = board.Read(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->FrontSide());
+    EXPECT_EQ(again->Rotation(), 90.0);
+    EXPECT_EQ(again->Origin(), Peg(1000 * kMil, 500 * kMil));
+    EXPECT_EQ(again->FontName(), "Liberation Sans");
+    EXPECT_EQ(again->LinesPerInch(), 300);
+    EXPECT_EQ(PegsOf(*again), PegsOf(*part));
+    EXPECT_EQ(Written(*again), written);
+}
+
+TEST_F(TextPartTest, RefusesBadRecordsAndLeavesNothingAlive) {
+    using readerror::Kind;
+    struct Case {
+        const char* name;
+        const char* text;
+        readerror::Refusal refusal;
+    };
+    const Case cases[] = {
+        {"no opening brace", "TextPart Name A }", {Kind::syntax, 1, 10, "Name"}},
+        {"a layer number past the group",
+         "TextPart { Name A Lay { S 3 1.0 } }",
+         {Kind::read, 1, 27, "no such layer: 3"}},
+        {"a layer number of 0",
+         "TextPart { Name A Lay { L 0 1.0 } }",
+         {Kind::read, 1, 27, "no such layer: 0"}},
+        {"an unknown layer letter",
+         "TextPart { Name A Lay { X 1 1.0 } }",
+         {Kind::read, 1, 25, "unknown layer letter in a text part: X"}},
+        {"a scale too large for 32 bits",
+         "TextPart { Name A Lay { S 1 1e9 } }",
+         {Kind::read, 1, 29, "out of range"}},
+        {"a size of 0",
+         "TextPart { Name A Lay { S 1 1.0 } Size { 0 } }",
+         {Kind::read, 1, 42, "size must be above 0"}},
+        {"a negative size",
+         "TextPart { Name A Lay { S 1 1.0 } Size { -7 } }",
+         {Kind::read, 1, 42, "size must be above 0"}},
+        {"a scale giving no size",
+         "TextPart { Name A Lay { S 1 0 } }",
+         {Kind::read, 1, 33, "size must be above 0"}},
+        {"neither text nor font",
+         "TextPart { Lay { S 1 1.0 } Loc { 0 0 } }",
+         {Kind::read, 1, 40, "neither text nor font"}},
+        {"blanks for a text and no font",
+         "TextPart { Name \"  \" Lay { S 1 1.0 } }",
+         {Kind::read, 1, 38, "neither text nor font"}},
+        {"lines per inch of 0",
+         "TextPart { Name A Lay { S 1 1.0 } Font Helvetica 0 }",
+         {Kind::read, 1, 50, "lines per inch"}},
+        {"a path after which the record breaks",
+         "TextPart { Font F 300 Lay { S 1 1.0 } Path S 1 { 0 0 10 0 } Size { 0 } }",
+         {Kind::read, 1, 68, "size must be above 0"}},
+        {"a missing closing brace of Size",
+         "TextPart { Name A Size { 70 Lay }",
+         {Kind::syntax, 1, 29, "Lay"}},
+        {"cut short", "TextPart { Name A Lay { S 1 1.0 }", {Kind::read, 0, 0, "ends inside"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Board board;
+            board.AddGlyphs({kGlyphA});
+            readerror::ExpectRefused([&] { board.Read(c.text); }, c.refusal);
+            EXPECT_EQ(Part::Count(), 1) << "only the glyph may be alive";
+        }
+        EXPECT_EQ(Part::Count(), 0);
+        EXPECT_EQ(LayerPeg::Count(), 0);
+        EXPECT_EQ(PegWeb::Count(), 0);
+    }
+}
+
+TEST_F(TextPartTest, EveryCutOfAWrittenRecordIsRefused) {
+    Board board;
+    TextPart* part =
+        board.Keep(TextPart::NewTextPart("T", "Liberation Sans", board.silk, 20 * kMil, 200));
+    ASSERT_NE(part, nullptr);
+    part->SetDeferred(false);
+    part->PositionAt(Peg(10 * kMil, 20 * kMil));
+    const std::string written = Written(*part);
+    const std::size_t end = written.rfind('}');
+    for (std::size_t length = 9; length <= end; ++length) {
+        SCOPED_TRACE(written.substr(0, length));
+        readerror::ExpectSomeRefusal([&] { board.Read(written.substr(0, length)); });
+    }
+    EXPECT_EQ(Part::Count(), 1);
+}
+
+TEST_F(TextPartTest, IgnoreSkipsTheWholeRecord) {
+    CStringToken token("TextPart { Name A Lay { S 1 1.0 } Loc { 0 0 } } Next");
+    ++token;
+    TextPart::Ignore(token);
+    EXPECT_TRUE(token == "Next");
+}
+
+// ---- Edits ----
+
+TEST_F(TextPartTest, MirrorTogglesTheSideAndMirrorsAboutTheOrigin) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* part = board.Stroke("A", 14 * kMil);
+    part->PositionAt(Peg(100 * kMil, 0));
+    part->Mirror();
+    EXPECT_FALSE(part->FrontSide());
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(100 * kMil, 0), Peg(94 * kMil, 14 * kMil), Peg(88 * kMil, 0)}};
+    EXPECT_EQ(PegsOf(*part), expected);
+    EXPECT_EQ(part->LayerType(), 'S');
+    EXPECT_EQ(part->Layer(), 0);
+    part->Mirror();
+    EXPECT_TRUE(part->FrontSide());
+}
+
+TEST_F(TextPartTest, ReverseTakesTheLayerOfTheFirstStroke) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    LayerReference copper('L', 0, &board.design.NormalLayerGroup());
+    TextPart* part = board.Keep(TextPart::NewTextPart("A", copper, 14 * kMil, board.design));
+    part->Reverse(Peg(0, 0));
+    EXPECT_EQ(part->Layer(), 1);
+    EXPECT_FALSE(part->FrontSide());
+    part->SetLayer(0);
+    EXPECT_EQ(part->Layer(), 0);
+}
+
+// ---- Labels as strokes ----
+
+TEST_F(TextPartTest, LabelOutputSkipsSizesNotAboveZeroAndAlwaysDestroysItsPart) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* owner = board.Stroke("A", 14 * kMil);
+    calltest::RecordingGerberFile gerber;
+    calltest::RecordingPostscriptFile eps;
+    for (const int32_t size : {0, -10 * kMil}) {
+        SCOPED_TRACE(size);
+        const NameData label(size, 0.0);
+        owner->SetupGerberName(gerber, label, "A", board.design);
+        owner->WriteGerberName(gerber, label, "A", board.design);
+        owner->WritePostScriptName(eps, label, "A", board.design);
+        EXPECT_TRUE(gerber.calls.empty());
+        EXPECT_TRUE(eps.calls.empty());
+    }
+    // The output visitors refuse until the writers are built; the strokes go all the same.
+    const NameData label(50 * kMil, 0.0);
+    EXPECT_THROW(owner->SetupGerberName(gerber, label, "A", board.design), std::logic_error);
+    EXPECT_THROW(owner->WriteGerberName(gerber, label, "A", board.design), std::logic_error);
+    EXPECT_THROW(owner->WritePostScriptName(eps, label, "A", board.design), std::logic_error);
+    EXPECT_EQ(Part::Count(), 2); // the glyph and the owner
+}
+
+TEST_F(TextPartTest, UnknownWordsAndBlocksArePassedOver) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    TextPart* part =
+        board.Read("TextPart { Name A Colour { 1 { 2 } 3 } Lay { S 1 1.0 } Extra Loc { 5 5 } }");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Origin(), Peg(5 * kMil, 5 * kMil));
+    EXPECT_EQ(part->Size(), 14 * kMil);
+}
+
+TEST_F(TextPartTest, BlanksAroundATextReadBack) {
+    Board board;
+    board.AddGlyphs({kGlyphA});
+    // Blanks at the end are the writer's separator for every text and are not kept.
+    for (const char* text : {" A", " A A "}) {
+        SCOPED_TRACE(text);
+        TextPart* part = board.Stroke(text, 14 * kMil);
+        ASSERT_NE(part, nullptr);
+        const std::string written = Written(*part);
+        TextPart* again = board.Read(written);
+        ASSERT_NE(again, nullptr) << written;
+        EXPECT_EQ(again->Name(), text) << written;
+        EXPECT_EQ(PegsOf(*again), PegsOf(*part));
+    }
+}

@@ -1,0 +1,32 @@
+// UTF-8 sequence lengths and decoding.
+#include "platform/core/Utf8.h"
+
+#include <gtest/gtest.h>
+
+TEST(Utf8Test, DecodesWellFormedSequencesAndReplacesEachBadByte) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string codePoints;
+    };
+    const Case cases[] = {
+        {"ASCII", "Ab 1", U"Ab 1"},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         U"\u00E9\u20AC\U0001F600"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"truncated sequence", "\xE2\x82", U"\uFFFD\uFFFD"},
+        {"overlong form", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeUtf8(c.text), c.codePoints);
+    }
+    EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 0), 3u);
+    EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 1), 0u);
+    EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 3), 1u);
+}
