@@ -648,21 +648,22 @@ std::vector<const void*> KeptSetSignal::Objects() const {
     return objects;
 }
 
-void OpSetSignal::Do(Pin* pin, Signal* net, CTavrinView& view) {
+OpSetSignal* OpSetSignal::Do(Pin* pin, Signal* net, CTavrinView& view) {
     if (pin == nullptr || net == nullptr) {
-        return;
+        return nullptr;
     }
     SuperWeb* group = pin->GetSignalWeb();
-    File({pin, net, &view, pin->GetSignal(), group != nullptr,
-          group != nullptr ? group->ThePeg() : nullptr, NetOrder::Of(net, *pin),
-          NetOrder::Of(pin->GetSignal(), *pin)},
-         [](KeptSetSignal& kept) {
-             kept.pin->SetSignal(kept.net, *kept.view);
-             const Design* design = kept.view->ThisDesign();
-             if (design != nullptr && design->GetCurrentSignal() == kept.net) {
-                 kept.pin->ShowNet(*kept.view);
-             }
-         });
+    return File({pin, net, &view, pin->GetSignal(), group != nullptr,
+                 group != nullptr ? group->ThePeg() : nullptr, NetOrder::Of(net, *pin),
+                 NetOrder::Of(pin->GetSignal(), *pin), NetOrder{}},
+                [](KeptSetSignal& kept) {
+                    kept.pin->SetSignal(kept.net, *kept.view);
+                    const Design* design = kept.view->ThisDesign();
+                    if (design != nullptr && design->GetCurrentSignal() == kept.net) {
+                        kept.pin->ShowNet(*kept.view);
+                    }
+                    kept.netAfter = NetOrder::Of(kept.net, *kept.pin);
+                });
 }
 
 void OpSetSignal::Undo() {
@@ -727,7 +728,8 @@ void OpSetSignal::Undo() {
     kept_.oldBefore.Restore(*pin);
     // As the clear that redoes the set would leave it.
     pin->EraseNet();
-    OpClearSignal::File({pin, kept_.net, kept_.view, false, {}}, [](KeptClearSignal&) {});
+    OpClearSignal::File({pin, kept_.net, kept_.view, true, kept_.netAfter},
+                        [](KeptClearSignal&) {});
 }
 
 void OpSetSignal::DebugInfo() const {
@@ -752,9 +754,13 @@ void OpClearSignal::Do(Pin* pin, CTavrinView& view) {
 }
 
 void OpClearSignal::Undo() {
-    OpSetSignal::Do(kept_.pin, kept_.net, *kept_.view);
+    OpSetSignal* set = OpSetSignal::Do(kept_.pin, kept_.net, *kept_.view);
     if (kept_.restore) {
         kept_.before.Restore(*kept_.pin);
+    }
+    // Redoing the clear and undoing it again comes back to this order.
+    if (set != nullptr) {
+        set->kept_.netAfter = NetOrder::Of(kept_.net, *kept_.pin);
     }
 }
 

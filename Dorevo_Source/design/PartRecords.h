@@ -558,6 +558,8 @@ struct KeptSetSignal {
     LayerPeg* groupStart = nullptr;
     NetOrder netBefore;
     NetOrder oldBefore;
+    // The net's order once set, which the clear filed by the undo puts back after setting again.
+    NetOrder netAfter;
 
     bool Empty() const { return pin == nullptr || net == nullptr; }
     std::vector<const void*> Objects() const;
@@ -571,12 +573,14 @@ struct KeptSetSignal {
 // explicit state; no peg keeps a deleted group. It files the clear that redoes the set.
 class OpSetSignal : public CopperRecord<OpSetSignal, KeptSetSignal> {
 public:
-    static void Do(Pin* pin, Signal* net, CTavrinView& view);
+    // Returns the record filed; null when the pin or the net is null (nothing happens).
+    static OpSetSignal* Do(Pin* pin, Signal* net, CTavrinView& view);
     void Undo() override;
     void DebugInfo() const override;
 
 private:
     friend CopperRecord;
+    friend class OpClearSignal;
     using CopperRecord::CopperRecord;
 };
 
@@ -584,8 +588,8 @@ struct KeptClearSignal {
     Pin* pin;
     Signal* net;
     CTavrinView* view;
-    // Set when the clear was made by Do: the net's order before it, which the undo restores after
-    // setting the pin again. A clear filed by undoing a set has none.
+    // The net's order to come back to, which the undo restores after setting the pin again: the
+    // order before the clear, or for a clear filed by undoing a set, the order after that set.
     bool restore = false;
     NetOrder before;
 
