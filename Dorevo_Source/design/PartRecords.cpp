@@ -588,7 +588,7 @@ void OpChangeSolderMask::Do(Pin* pin, bool opening, Design& design) {
     if (pin == nullptr || pin->SolderMask() == opening) {
         return;
     }
-    File({pin, pin->SolderMask(), &design}, [opening](KeptSolderMask& kept) {
+    File({pin, pin->SolderMask(), &design, pin->IsChanged()}, [opening](KeptSolderMask& kept) {
         kept.pin->SetSolderMask(opening);
         kept.pin->Extract();
         kept.pin->MakeSolderMasks(*kept.design);
@@ -598,6 +598,7 @@ void OpChangeSolderMask::Do(Pin* pin, bool opening, Design& design) {
 
 void OpChangeSolderMask::Undo() {
     Do(kept_.pin, kept_.opening, *kept_.design);
+    kept_.pin->SetChanged(kept_.changed);
 }
 
 void OpChangeSolderMask::DebugInfo() const {

@@ -671,13 +671,15 @@ struct KeptSolderMask {
     Pin* pin;
     bool opening;
     Design* design;
+    // The pin's changed flag before, which the undo gives back (the change sets it).
+    bool changed;
 
     bool Empty() const { return pin == nullptr || design == nullptr; }
     std::vector<const void*> Objects() const { return {pin}; }
 };
 
 // Turns a pin's solder-mask openings on or off and rebuilds them. Nothing when the flag is the
-// pin's already.
+// pin's already. The undo gives the pin its changed flag back too.
 class OpChangeSolderMask : public CopperRecord<OpChangeSolderMask, KeptSolderMask> {
 public:
     static void Do(Pin* pin, bool opening, Design& design);

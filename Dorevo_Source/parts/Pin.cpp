@@ -789,12 +789,17 @@ void MirrorPadLayer(PinPeg& pad) {
         return;
     }
     const bool installed = web->Installed();
+    // A pad its part's caller unplanted first (as the edit records do) stays unplanted.
+    const bool planted = pad.IsPlanted();
     if (installed) {
         web->UnInstall();
     }
     web->MyLayerReference().Reverse();
     if (installed) {
         web->Install();
+        if (!planted) {
+            web->Unplant();
+        }
     }
 }
 
