@@ -15,6 +15,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,29 @@ TEST_F(PartEditRecordsTest, AFlushedDiscardDestroysThePartAndAnUndoneOneKeepsIt)
     EXPECT_FALSE(board.design.InPartList(gone));
     DoOp::FlushAll();
     EXPECT_EQ(watch.Ptr(), nullptr);
+}
+
+TEST_F(PartEditRecordsTest, RemovingAllSignalsOfAPartIsUndoable) {
+    viewtest::TestView view;
+    // The nets outlive the board's pins.
+    Signal first("A");
+    Signal second("B");
+    PartBoard board;
+    view.SetDesign(board.design);
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    OpSetSignal::Do(part->Pins().front(), &first, view);
+    OpSetSignal::Do(part->Pins().back(), &second, view);
+    DoOp::FlushAll();
+    part->RemoveAllSignals(view);
+    EXPECT_FALSE(part->HasSignal());
+    EXPECT_TRUE(first.Pins().empty());
+    DoOp::UndoAll();
+    EXPECT_EQ(part->Pins().front()->GetSignal(), &first);
+    EXPECT_EQ(part->Pins().back()->GetSignal(), &second);
+    EXPECT_TRUE(second.IsExplicitPin(*part->Pins().back()));
+    DoOp::RedoAll();
+    EXPECT_FALSE(part->HasSignal());
+    DoOp::FlushAll();
 }
 
 TEST_F(PartEditRecordsTest, TheTextCopyKeepsTheOldText) {
