@@ -10,6 +10,7 @@
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/SuperWeb.h"
+#include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
@@ -27,6 +28,19 @@ namespace {
 using nettest::NetBoard;
 
 class NetRecordsTest : public pintest::PinTest {};
+
+// A part on the board for the pins of a test, destroyed with it.
+struct TestPart {
+    explicit TestPart(const char* name) {
+        part->Rename(name);
+        part->SetDeferred(false);
+    }
+    ~TestPart() { part->Destroy(); }
+    TestPart(const TestPart&) = delete;
+    TestPart& operator=(const TestPart&) = delete;
+
+    Part* part = new Part;
+};
 
 // The nets of a board as text: per net its pins in order (by index) with their explicit state and
 // its groups in order; per pin its net; per pad its group, named by its net and place on the
@@ -161,6 +175,31 @@ TEST_F(NetRecordsTest, SettingANetIsUndoneToTheStateBefore) {
             }
         }
     }
+}
+
+TEST_F(NetRecordsTest, SettingTheCurrentNetHighlightsThePinAndClearingItDoesNot) {
+    viewtest::TestView view;
+    NetBoard board;
+    view.SetDesign(board.design());
+    Signal& current = board.AddNet("C");
+    Signal& other = board.AddNet("O");
+    TestPart placed("R1");
+    Pin& pin = board.AddPin(0, 0);
+    Pin& elsewhere = board.AddPin(300, 0);
+    pin.SetPartLink(placed.part);
+    elsewhere.SetPartLink(placed.part);
+    board.design().SetCurrentSignal(&current);
+    const auto shown = [](const Pin& shownPin) {
+        return shownPin.PegOnLayerNumber(0)->Flags() != 0;
+    };
+    OpSetSignal::Do(&pin, &current, view);
+    OpSetSignal::Do(&elsewhere, &other, view);
+    EXPECT_TRUE(shown(pin));
+    EXPECT_FALSE(shown(elsewhere));
+    OpClearSignal::Do(&pin, view);
+    EXPECT_FALSE(shown(pin));
+    DoOp::FlushAll();
+    board.design().SetCurrentSignal(nullptr);
 }
 
 TEST_F(NetRecordsTest, ClearingANetIsUndoneToTheStateBefore) {
