@@ -4,6 +4,7 @@
 #include "design/Design.h"
 #include "geometry/EditingOps.h"
 #include "geometry/Layer.h"
+#include "geometry/LayerPeg.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
 #include "geometry/PegWeb.h"
@@ -16,6 +17,7 @@
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,18 +121,23 @@ void Part::Reverse(const Peg& point) {
     }
     // An installed web leaves its layer (and the strip index) before its layer changes, and comes
     // back once its pegs stand at their mirrored places, so that it is indexed where it is.
-    std::vector<PegWeb*> installed;
+    // A web the caller unplanted first (as the edit records do) stays unplanted.
+    std::vector<std::pair<PegWeb*, bool>> installed;
     for (PegWeb* web : webs_) {
         if (web->Installed()) {
+            const bool planted = web->FirstPeg() != nullptr && web->FirstPeg()->IsPlanted();
             web->UnInstall();
-            installed.push_back(web);
+            installed.emplace_back(web, planted);
         }
         web->MyLayerReference().Reverse();
     }
     OpMirror mirror(point);
     ForAllPegs(mirror);
-    for (PegWeb* web : installed) {
+    for (const auto& [web, planted] : installed) {
         web->Install();
+        if (!planted) {
+            web->Unplant();
+        }
     }
 }
 

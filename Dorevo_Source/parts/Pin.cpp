@@ -23,6 +23,7 @@
 #include "parts/Signal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,8 @@ const std::string& Pin::Name() const {
 // ---- Lifetime ----
 
 Pin::~Pin() {
+    // A record that names the pin would outlive it.
+    assert(!DoOp::Refers(this));
     // A pin deleted while in a net leaves it: no later pin at this address may pass for it.
     if (signal_ != nullptr) {
         signal_->ForgetPin(*this);
@@ -786,12 +789,17 @@ void MirrorPadLayer(PinPeg& pad) {
         return;
     }
     const bool installed = web->Installed();
+    // A pad its part's caller unplanted first (as the edit records do) stays unplanted.
+    const bool planted = pad.IsPlanted();
     if (installed) {
         web->UnInstall();
     }
     web->MyLayerReference().Reverse();
     if (installed) {
         web->Install();
+        if (!planted) {
+            web->Unplant();
+        }
     }
 }
 

@@ -139,6 +139,32 @@ TEST_F(SignalTest, AddToTestListRefusesUntilTheComparisonIsBuilt) {
         std::logic_error);
 }
 
+TEST_F(SignalTest, ShowNetHighlightsThePinsOfPartsOnTheBoardOnly) {
+    viewtest::TestView view;
+    NetBoard board;
+    Signal& net = board.AddNet("N");
+    TestPart placed("R1");
+    placed.part->SetDeferred(false);
+    TestPart deferred("R2");
+    Pin& shown = board.AddPin(0, 0);
+    Pin& hidden = board.AddPin(300, 0);
+    Pin& partless = board.AddPin(600, 0);
+    shown.SetPartLink(placed.part);
+    hidden.SetPartLink(deferred.part);
+    for (Pin* pin : {&shown, &hidden, &partless}) {
+        pin->SetNewSignal(&net);
+    }
+    const auto flags = [](const Pin& pin) { return pin.PegOnLayerNumber(0)->Flags(); };
+    shown.GetSignalWeb()->SetMark(true);
+    net.ShowNet(view);
+    EXPECT_EQ(flags(shown), PinPeg::kNetConnectedFlag);
+    EXPECT_EQ(flags(hidden), 0);
+    EXPECT_EQ(flags(partless), 0);
+    net.EraseNet();
+    EXPECT_EQ(flags(shown), 0);
+    net.UnmarkWebs();
+}
+
 // ---- Marks and connectivity ----
 
 // Three pins joined in a row on the front layer, in one net: one copper group of three pins.

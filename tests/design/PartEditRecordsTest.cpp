@@ -1,0 +1,327 @@
+// Tests of the records of parts and pins: placement, moves, turns and flips, deferral, the
+// design's part list, pins' plants, holes and masks, and texts; each done, undone and redone,
+// comparing the part's places, its pins' pads, the strip index and the name and origin layers.
+#include "design/PartRecords.h"
+
+#include "support/PlacedParts.h"
+#include "support/ViewTestSupport.h"
+
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/NameLayer.h"
+#include "geometry/OriginLayer.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using parttest::kInch;
+using parttest::kMil;
+using parttest::PartBoard;
+using parttest::PartShape;
+
+class PartEditRecordsTest : public parttest::PartTest {};
+
+// A two-pin part type with a silk outline, a front copper leg and both labels.
+Part* TwoPinType(PartBoard& board) {
+    Part* type = board.Type("RES");
+    board.AddPin(*type, "Pin 1 { A 0 A -100 0 32 P }");
+    board.AddPin(*type, "Pin 2 { D 0 D 100 0 32 P }");
+    board.AddWeb(*type, 'S', 1, "{ -150 -50 W 10 150 -50 150 50 -150 50 }");
+    board.AddWeb(*type, 'L', 1, "{ -50 100 W 20 50 100 }");
+    type->MyNameData().SetSize(50 * kMil);
+    type->MyNameData().SetPosition(-100 * kMil, 60 * kMil);
+    type->MyValueData().SetSize(40 * kMil);
+    type->MyValueData().SetPosition(-100 * kMil, -100 * kMil);
+    return type;
+}
+
+// A part and its pins as text: places, labels, side and rotation, the pins' pads (position,
+// shapes, key, planted), holes and masks; the part's entries in the strip index, the name and
+// origin layers and the design's lists.
+std::string State(Design& design, Part& part) {
+    std::ostringstream out;
+    const PartShape shape(part);
+    out << "origin " << shape.origin.X() << ',' << shape.origin.Y() << " rotation "
+        << shape.rotation << (shape.front ? " front" : " back") << " name "
+        << shape.name.Position().X() << ',' << shape.name.Position().Y() << ' '
+        << shape.name.Rotation() << " value " << shape.value.Position().X() << ','
+        << shape.value.Position().Y() << ' ' << shape.value.Rotation() << '\n';
+    for (std::size_t index = 0; index < shape.webs.size(); ++index) {
+        out << "web " << shape.layers[index] << ' ' << shape.webs[index];
+    }
+    for (const Pin* pin : part.Pins()) {
+        out << "pin " << pin->Name() << " hole " << pin->HoleSize() << (pin->IsPlated() ? "P" : "U")
+            << (pin->IsChanged() ? " changed" : "") << (pin->SolderMask() ? " mask" : "");
+        for (int index = 0; index < pin->StackSize(); ++index) {
+            const PinPeg* pad = pin->PegOnLayerNumber(index);
+            if (pad == nullptr) {
+                continue;
+            }
+            out << " [" << pad->X() << ',' << pad->Y() << ' ' << pad->IsolatedPadType() << ' '
+                << pad->ConnectedPadType() << ' ' << pad->SurroundKey()
+                << (pad->IsPlanted() ? " planted" : "") << ']';
+        }
+        for (const PinPeg* mask : {pin->FrontMaskPeg(), pin->BackMaskPeg()}) {
+            out << (mask != nullptr ? " mask" : " -")
+                << (mask != nullptr && mask->IsPlanted() ? " planted" : "");
+        }
+        out << '\n';
+    }
+    std::size_t entries = 0;
+    for (const char letter : {'L', 'S', 'M', 'A', 'R'}) {
+        LayerGroup& group = *design.WhichLayerGroup(letter);
+        for (int index = 0; index < group.size(); ++index) {
+            const Layer& layer = *group[index];
+            for (int strip = 0; strip < layer.XStrips(); ++strip) {
+                entries += layer.PegListX(strip).size() + layer.TraceListX(strip).size();
+            }
+        }
+    }
+    out << "index " << entries << (design.MyNameLayer().IsPlanted(&part) ? " named" : "")
+        << (design.MyOriginLayer().IsPlanted(&part) ? " origin" : "")
+        << (design.InPartList(&part) ? " placed" : "") << (part.IsDeferred() ? " deferred" : "")
+        << '\n';
+    return out.str();
+}
+
+// Does an edit, then undoes and redoes it twice, comparing the part's state each time; leaves it
+// undone.
+void RoundTrip(Design& design, Part& part, const std::function<void()>& edit) {
+    DoOp::FlushAll();
+    const std::string before = State(design, part);
+    edit();
+    const std::string after = State(design, part);
+    EXPECT_NE(after, before) << "the edit changed nothing";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(State(design, part), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(State(design, part), after);
+    }
+    DoOp::UndoAll();
+    DoOp::FlushAll();
+}
+
+// The unplant, change and plant that the callers put round a move of a placed part.
+void Replanted(Part& part, Design& design, const std::function<void()>& change) {
+    OpUnplantPart::Do(&part, design);
+    change();
+    OpPlantPart::Do(&part, design);
+}
+
+TEST_F(PartEditRecordsTest, EveryRecordIsUndoneAndRedone) {
+    struct Case {
+        const char* name;
+        std::function<void(Part&, Design&, viewtest::TestView&)> edit;
+    };
+    const Peg centre(2 * kInch, 2 * kInch);
+    const Case cases[] = {
+        {"unplant", [](Part& p, Design& d, viewtest::TestView&) { OpUnplantPart::Do(&p, d); }},
+        {"unplant and plant labels",
+         [](Part& p, Design& d, viewtest::TestView&) {
+             OpUnplantNameAndOrigin::Do(&p, d);
+             EXPECT_FALSE(d.MyNameLayer().IsPlanted(&p));
+             OpPlantNameAndOrigin::Do(&p, d);
+             OpUnplantNameAndOrigin::Do(&p, d);
+         }},
+        {"extract", [](Part& p, Design&, viewtest::TestView&) { OpExtractPart::Do(&p); }},
+        {"extract and install",
+         [](Part& p, Design&, viewtest::TestView&) {
+             OpExtractPart::Do(&p);
+             OpInstallPart::Do(&p);
+             OpUnplantPin::Do(p.Pins().front());
+         }},
+        {"move",
+         [](Part& p, Design& d, viewtest::TestView&) {
+             Replanted(p, d, [&p] { OpMovePartBy::Do(&p, Peg(123 * kMil, -45 * kMil)); });
+         }},
+        {"flip",
+         [centre](Part& p, Design& d, viewtest::TestView&) {
+             OpUnplantPart::Do(&p, d);
+             OpReversePart::Do(&p, centre);
+         }},
+        {"turn",
+         [centre](Part& p, Design& d, viewtest::TestView&) {
+             Replanted(p, d, [&p, centre] { OpRotatePart::Do(&p, centre, 33.3); });
+         }},
+        {"turn the name",
+         [](Part& p, Design& d, viewtest::TestView& v) {
+             OpUnplantName::Do(&p, d);
+             OpRotateName::Do(&p, 33.3, v);
+             OpPlantName::Do(&p, d);
+         }},
+        {"turn the value",
+         [](Part& p, Design&, viewtest::TestView& v) { OpRotateValue::Do(&p, -71.0, v); }},
+        {"defer", [](Part& p, Design&, viewtest::TestView&) { OpSetDeferred::Do(&p, true); }},
+        {"discard", [](Part& p, Design& d, viewtest::TestView&) { OpDiscardPart::Do(&p, d); }},
+        {"hole",
+         [](Part& p, Design&, viewtest::TestView&) {
+             OpChangeHole::Do(p.Pins().front(), 20 * kMil, false, true);
+         }},
+        {"mask", [](Part& p, Design& d,
+                    viewtest::TestView&) { OpChangeSolderMask::Do(p.Pins().back(), false, d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewtest::TestView view;
+        PartBoard board;
+        view.SetDesign(board.design);
+        Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch), 10.0);
+        RoundTrip(board.design, *part, [&] { c.edit(*part, board.design, view); });
+    }
+}
+
+TEST_F(PartEditRecordsTest, APartTurnedBy33Point3AndBackByUndoLandsOnItsExactPlaces) {
+    PartBoard board;
+    const Peg centre(1234567, 2345678);
+    Part* part = board.Make(*TwoPinType(board), "R1", Peg(kInch, kInch), 17.0);
+    const PartShape before(*part);
+
+    // Turning back by the opposite angle rounds to other dots.
+    part->Rotate(centre, 33.3);
+    const PartShape turned(*part);
+    part->Rotate(centre, -33.3);
+    const PartShape turnedBack(*part);
+    EXPECT_NE(turnedBack.pins, before.pins);
+    part->Rotate(centre, 33.3);
+    ASSERT_EQ(PartShape(*part), turned);
+
+    // The record puts back the very places, and redo the very turned ones.
+    Part* fresh = board.Make(*TwoPinType(board), "R2", Peg(kInch, kInch), 17.0);
+    DoOp::FlushAll();
+    OpRotatePart::Do(fresh, centre, 33.3);
+    const PartShape done(*fresh);
+    for (int round = 0; round < 3; ++round) {
+        DoOp::UndoAll();
+        EXPECT_EQ(PartShape(*fresh), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(PartShape(*fresh), done);
+    }
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, RecordsThatFindNothingToChangeFileNothing) {
+    viewtest::TestView view;
+    PartBoard board;
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    Pin* pin = part->Pins().front();
+    DoOp::FlushAll();
+    OpChangeHole::Do(pin, pin->HoleSize(), pin->IsPlated(), !pin->IsChanged());
+    OpChangeSolderMask::Do(pin, pin->SolderMask(), board.design);
+    OpChangeHole::Do(nullptr, 0, false, false);
+    OpMovePartBy::Do(nullptr, Peg(1, 1));
+    std::list<PartPtr> from;
+    std::list<PartPtr> to;
+    OpHandoffPart::Do(part, from, to);
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(PartEditRecordsTest, DeferringAPartAlreadyDeferredIsUndoneToDeferred) {
+    PartBoard board;
+    Part* part = board.Make(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    part->SetDeferred(true);
+    DoOp::FlushAll();
+    OpSetDeferred::Do(part, true);
+    DoOp::UndoAll();
+    EXPECT_TRUE(part->IsDeferred());
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, AHandedOffPartComesBackAtTheEndOfItsList) {
+    PartBoard board;
+    Part* type = TwoPinType(board);
+    Part* first = board.Make(*type, "R1", Peg(kInch, kInch));
+    Part* second = board.Make(*type, "R2", Peg(kInch, kInch));
+    std::list<PartPtr> placed{first, second};
+    std::list<PartPtr> deferred;
+    DoOp::FlushAll();
+    OpHandoffPart::Do(first, placed, deferred);
+    EXPECT_EQ(placed, std::list<PartPtr>{second});
+    EXPECT_EQ(deferred, std::list<PartPtr>{first});
+    DoOp::UndoAll();
+    EXPECT_EQ(placed, (std::list<PartPtr>{second, first}));
+    EXPECT_TRUE(deferred.empty());
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, AFlushedDiscardDestroysThePartAndAnUndoneOneKeepsIt) {
+    viewtest::TestView view;
+    PartBoard board;
+    view.SetDesign(board.design);
+    Part* type = TwoPinType(board);
+    Part* kept = board.Place(*type, "R1", Peg(kInch, kInch));
+    Part* gone = board.Place(*type, "R2", Peg(2 * kInch, kInch));
+    const PartPtr watch(gone);
+    DoOp::FlushAll();
+    OpDiscardPart::Do(kept, board.design);
+    DoOp::UndoAll();
+    DoOp::FlushAll();
+    EXPECT_TRUE(kept->IsAlive());
+    EXPECT_TRUE(board.design.InPartList(kept));
+
+    OpDiscardPart::Do(gone, board.design);
+    EXPECT_FALSE(board.design.InPartList(gone));
+    DoOp::FlushAll();
+    EXPECT_EQ(watch.Ptr(), nullptr);
+}
+
+TEST_F(PartEditRecordsTest, RemovingAllSignalsOfAPartIsUndoable) {
+    viewtest::TestView view;
+    // The nets outlive the board's pins.
+    Signal first("A");
+    Signal second("B");
+    PartBoard board;
+    view.SetDesign(board.design);
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    OpSetSignal::Do(part->Pins().front(), &first, view);
+    OpSetSignal::Do(part->Pins().back(), &second, view);
+    DoOp::FlushAll();
+    part->RemoveAllSignals(view);
+    EXPECT_FALSE(part->HasSignal());
+    EXPECT_TRUE(first.Pins().empty());
+    DoOp::UndoAll();
+    EXPECT_EQ(part->Pins().front()->GetSignal(), &first);
+    EXPECT_EQ(part->Pins().back()->GetSignal(), &second);
+    EXPECT_TRUE(second.IsExplicitPin(*part->Pins().back()));
+    DoOp::RedoAll();
+    EXPECT_FALSE(part->HasSignal());
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, TheTextCopyKeepsTheOldText) {
+    std::string next = "A1";
+    DoOp::FlushAll();
+    EXPECT_EQ(&OpStrcpy::Do(next, "a longer name than before"), &next);
+    EXPECT_EQ(next, "a longer name than before");
+    DoOp::UndoAll();
+    EXPECT_EQ(next, "A1");
+    DoOp::RedoAll();
+    EXPECT_EQ(next, "a longer name than before");
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, RecordsWaitingForTheirServicesRefuse) {
+    viewtest::TestView view;
+    PartBoard board;
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    EXPECT_THROW(OpSelectPart::Do(&board.design, part, true), std::logic_error);
+    EXPECT_THROW(OpMoveOrigin::Do(Peg(kInch, 0), view), std::logic_error);
+    DoOp::FlushAll();
+}
+
+} // namespace
