@@ -2,12 +2,22 @@
 #include "design/PartRecords.h"
 
 #include "design/Design.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/LayerPeg.h"
 #include "geometry/NameLayer.h"
+#include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SuperWeb.h"
 #include "parts/Part.h"
+#include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/Signal.h"
+#include "view/CTavrinView.h"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
+#include <unordered_set>
 
 // ---- Pin pads ----
 
@@ -159,4 +169,622 @@ void OpMoveNameBy::Undo() {
 
 void OpMoveNameBy::DebugInfo() const {
     std::cout << "Move Name " << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
+namespace {
+
+void Print(const char* label) {
+    std::cout << label << '\n';
+}
+
+void Print(const char* label, const void* object) {
+    std::cout << label << object << '\n';
+}
+
+} // namespace
+
+// ---- Parts on their layers ----
+
+void OpPlantPart::Change(KeptPartPlanting& kept) {
+    kept.part->Plant();
+    kept.part->PlantName(*kept.design);
+    kept.part->PlantOrigin(*kept.design);
+}
+
+void OpPlantPart::DebugInfo() const {
+    Print("Plant Part ", kept_.part);
+}
+
+void OpUnplantPart::Change(KeptPartPlanting& kept) {
+    kept.part->Unplant();
+    kept.part->UnplantName(*kept.design);
+    kept.part->UnplantOrigin(*kept.design);
+}
+
+void OpUnplantPart::DebugInfo() const {
+    Print("Unplant Part ", kept_.part);
+}
+
+void OpPlantNameAndOrigin::Change(KeptPartPlanting& kept) {
+    kept.part->PlantName(*kept.design);
+    kept.part->PlantOrigin(*kept.design);
+}
+
+void OpPlantNameAndOrigin::DebugInfo() const {
+    Print("Plant Name and Origin");
+}
+
+void OpUnplantNameAndOrigin::Change(KeptPartPlanting& kept) {
+    kept.part->UnplantName(*kept.design);
+    kept.part->UnplantOrigin(*kept.design);
+}
+
+void OpUnplantNameAndOrigin::DebugInfo() const {
+    Print("Unplant Name and Origin");
+}
+
+void OpInstallPart::Change(KeptPart& kept) {
+    kept.part->Install();
+}
+
+void OpInstallPart::DebugInfo() const {
+    Print("Install Part");
+}
+
+void OpExtractPart::Change(KeptPart& kept) {
+    kept.part->Extract();
+}
+
+void OpExtractPart::DebugInfo() const {
+    Print("Extract Part");
+}
+
+// ---- Moving, turning and flipping parts ----
+
+void OpMovePartBy::Do(Part* part, const Peg& offset) {
+    File({offset, part}, [](KeptPartMove& kept) { kept.part->MoveBy(kept.offset); });
+}
+
+void OpMovePartBy::Undo() {
+    Do(kept_.part, Peg(0, 0).Offset(-int64_t{kept_.offset.X()}, -int64_t{kept_.offset.Y()}));
+}
+
+void OpMovePartBy::DebugInfo() const {
+    Print("Move Part ", kept_.part);
+}
+
+namespace {
+
+// The pegs of a part and its sub-parts, each once.
+class OpPegList : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override {
+        if (seen.insert(&peg).second) {
+            pegs.push_back(&peg);
+        }
+    }
+
+    std::vector<LayerPeg*> pegs;
+    std::unordered_set<const LayerPeg*> seen;
+};
+
+} // namespace
+
+PartPose PartPose::Of(Part& part) {
+    PartPose pose;
+    pose.Take(part);
+    OpPegList list;
+    part.ForAllDeepPegs(list);
+    for (LayerPeg* peg : list.pegs) {
+        const PinPeg* pad = peg->MyPinPeg();
+        pose.pegs_.push_back({peg, peg->Pos(), pad != nullptr ? pad->IsolatedPadType() : nullptr,
+                              pad != nullptr ? pad->ConnectedPadType() : nullptr,
+                              pad != nullptr ? pad->SurroundKey() : 0});
+    }
+    return pose;
+}
+
+void PartPose::Take(Part& part) {
+    parts_.push_back(
+        {&part, part.Origin(), part.Rotation(), part.MyNameData(), part.MyValueData()});
+    for (const PartPtr& held : part.SubParts()) {
+        if (Part* sub = held.Ptr()) {
+            Take(*sub);
+        }
+    }
+}
+
+void PartPose::Restore() const {
+    for (const PartPlace& place : parts_) {
+        place.part->SetOrigin(place.origin);
+        place.part->SetRotation(place.rotation);
+        place.part->MyNameData() = place.name;
+        place.part->MyValueData() = place.value;
+    }
+    for (const PegPlace& place : pegs_) {
+        place.peg->SetPosition(place.at);
+        if (PinPeg* pad = place.peg->MyPinPeg()) {
+            pad->SetIsolatedPadType(place.isolated);
+            pad->SetConnectedPadType(place.connected);
+            if (pad->SurroundKey() != place.surroundKey) {
+                pad->SetSurround(place.surroundKey);
+            }
+        }
+    }
+}
+
+void PartPose::AddObjects(std::vector<const void*>& objects) const {
+    for (const PartPlace& place : parts_) {
+        objects.push_back(place.part);
+    }
+    for (const PegPlace& place : pegs_) {
+        objects.push_back(place.peg);
+    }
+}
+
+std::vector<const void*> KeptPartTurn::Objects() const {
+    std::vector<const void*> objects{part};
+    pose.AddObjects(objects);
+    return objects;
+}
+
+void OpRotatePart::Do(Part* part, const Peg& centre, double angleDegrees) {
+    if (part == nullptr) {
+        return;
+    }
+    File({part, centre, angleDegrees, PartPose::Of(*part)},
+         [](KeptPartTurn& kept) { kept.part->Rotate(kept.centre, kept.angleDegrees); });
+}
+
+void OpRotatePart::Undo() {
+    if (kept_.redo) {
+        Do(kept_.part, kept_.centre, kept_.angleDegrees);
+        return;
+    }
+    // Not the opposite turn, which rounds to other dots: the state before the turn is put back,
+    // and the record filed turns again when it is undone (the redo).
+    KeptPartTurn redo = kept_;
+    redo.redo = true;
+    File(std::move(redo), [](KeptPartTurn& kept) { kept.pose.Restore(); });
+}
+
+void OpRotatePart::DebugInfo() const {
+    Print("RotatePart");
+}
+
+namespace {
+
+// A label turn, and the undo's change: the label's placement from before the turn back.
+void TurnLabel(KeptLabelTurn& kept) {
+    if (kept.value) {
+        kept.part->RotateValue(kept.angleDegrees, *kept.view);
+    } else {
+        kept.part->RotateName(kept.angleDegrees, *kept.view);
+    }
+}
+
+void UnturnLabel(KeptLabelTurn& kept) {
+    (kept.value ? kept.part->MyValueData() : kept.part->MyNameData()) = kept.label;
+}
+
+// The record the undo of a label turn files: it turns again when it is undone (the redo).
+KeptLabelTurn RedoOf(const KeptLabelTurn& kept) {
+    KeptLabelTurn redo = kept;
+    redo.redo = true;
+    return redo;
+}
+
+} // namespace
+
+void OpRotateName::Do(Part* part, double angleDegrees, CTavrinView& view) {
+    if (part != nullptr) {
+        File({part, angleDegrees, &view, false, part->MyNameData()}, TurnLabel);
+    }
+}
+
+void OpRotateName::Undo() {
+    if (kept_.redo) {
+        Do(kept_.part, kept_.angleDegrees, *kept_.view);
+    } else {
+        File(RedoOf(kept_), UnturnLabel);
+    }
+}
+
+void OpRotateName::DebugInfo() const {
+    Print("RotateName");
+}
+
+void OpRotateValue::Do(Part* part, double angleDegrees, CTavrinView& view) {
+    if (part != nullptr) {
+        File({part, angleDegrees, &view, true, part->MyValueData()}, TurnLabel);
+    }
+}
+
+void OpRotateValue::Undo() {
+    if (kept_.redo) {
+        Do(kept_.part, kept_.angleDegrees, *kept_.view);
+    } else {
+        File(RedoOf(kept_), UnturnLabel);
+    }
+}
+
+void OpRotateValue::DebugInfo() const {
+    Print("RotateValue");
+}
+
+void OpReversePart::Do(Part* part, const Peg& centre) {
+    File({part, centre}, [](KeptPartFlip& kept) { kept.part->Reverse(kept.centre); });
+}
+
+void OpReversePart::Undo() {
+    Do(kept_.part, kept_.centre);
+}
+
+void OpReversePart::DebugInfo() const {
+    Print("ReversePart");
+}
+
+void OpSetDeferred::Do(Part* part, bool deferred) {
+    if (part == nullptr) {
+        return;
+    }
+    File({part, deferred, part->IsDeferred()},
+         [](KeptDeferral& kept) { kept.part->SetDeferred(kept.deferred); });
+}
+
+void OpSetDeferred::Undo() {
+    Do(kept_.part, kept_.before);
+}
+
+void OpSetDeferred::DebugInfo() const {
+    Print("Set Deferred");
+}
+
+void OpHandoffPart::Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to) {
+    const auto held = std::find_if(from.begin(), from.end(),
+                                   [part](const PartPtr& handle) { return handle == part; });
+    if (part == nullptr || held == from.end()) {
+        return;
+    }
+    File({part, &from, &to}, [held](KeptHandoff& kept) {
+        kept.from->erase(held);
+        kept.to->emplace_back(kept.part);
+    });
+}
+
+void OpHandoffPart::Undo() {
+    Do(kept_.part, *kept_.to, *kept_.from);
+}
+
+void OpHandoffPart::DebugInfo() const {
+    Print("Handoff Part");
+}
+
+void OpSwapParts::Do(Part* a, Part* b) {
+    File({a, b}, [](KeptPartPair& kept) { kept.a->SwapWith(*kept.b); });
+}
+
+void OpSwapParts::Undo() {
+    Do(kept_.a, kept_.b);
+}
+
+void OpSwapParts::DebugInfo() const {
+    Print("Swap parts");
+}
+
+// ---- Parts in and out of the design ----
+
+void OpDiscardPart::Do(Part* part, Design& design) {
+    File({part, &design}, [](KeptPartInDesign& kept) { kept.design->RemovePart(kept.part.Ptr()); });
+}
+
+OpDiscardPart::~OpDiscardPart() {
+    if (!owns_) {
+        return;
+    }
+    Part* part = kept_.part.Ptr();
+    if (part == nullptr) {
+        return;
+    }
+    // The handle lets go first, so that destroying the part frees it.
+    kept_.part = nullptr;
+    part->DeleteWebs();
+    part->Destroy();
+}
+
+void OpDiscardPart::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        OpRestorePart::Do(part, *kept_.design);
+    }
+    owns_ = false;
+    kept_.part = nullptr;
+}
+
+void OpDiscardPart::DebugInfo() const {
+    Print("Discard part");
+}
+
+void OpRestorePart::Do(Part* part, Design& design) {
+    File({part, &design}, [](KeptPartInDesign& kept) { kept.design->AddPart(kept.part.Ptr()); });
+}
+
+void OpRestorePart::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        OpDiscardPart::Do(part, *kept_.design);
+    }
+}
+
+void OpRestorePart::DebugInfo() const {
+    Print("Restore part");
+}
+
+void OpSelectPart::Do(Design*, Part*, bool) {
+    throw std::logic_error("OpSelectPart::Do: the design does not keep its selected parts yet");
+}
+
+// ---- Pins ----
+
+void OpPlantPin::Change(KeptPin& kept) {
+    kept.pin->Plant();
+}
+
+void OpPlantPin::DebugInfo() const {
+    Print("Plant Pin ", kept_.pin);
+}
+
+void OpUnplantPin::Change(KeptPin& kept) {
+    kept.pin->Unplant();
+}
+
+void OpUnplantPin::DebugInfo() const {
+    Print("Unplant Pin ", kept_.pin);
+}
+
+void OpSwapPins::Do(Pin* a, Pin* b) {
+    File({a, b}, [](KeptPinPair& kept) { kept.a->SwapWith(*kept.b); });
+}
+
+void OpSwapPins::Undo() {
+    Do(kept_.a, kept_.b);
+}
+
+void OpSwapPins::DebugInfo() const {
+    Print("Swap pins");
+}
+
+void OpSwapSignalOfPins::Do(Pin* a, Pin* b) {
+    File({a, b}, [](KeptPinPair& kept) { kept.a->SwapSignalWith(*kept.b); });
+}
+
+void OpSwapSignalOfPins::Undo() {
+    Do(kept_.a, kept_.b);
+}
+
+void OpSwapSignalOfPins::DebugInfo() const {
+    Print("Swap signal of pins");
+}
+
+void OpChangeHole::Do(Pin* pin, int32_t hole, bool plated, bool changed) {
+    if (pin == nullptr || (pin->HoleSize() == hole && pin->IsPlated() == plated)) {
+        return;
+    }
+    File({pin, pin->HoleSize(), pin->IsPlated(), pin->IsChanged()},
+         [hole, plated, changed](KeptHole& kept) {
+             kept.pin->ChangeHole(hole, plated);
+             kept.pin->AdjustToHole();
+             kept.pin->SetChanged(changed);
+         });
+}
+
+void OpChangeHole::Undo() {
+    Do(kept_.pin, kept_.hole, kept_.plated, kept_.changed);
+}
+
+void OpChangeHole::DebugInfo() const {
+    Print("OpChangeHole");
+}
+
+void OpChangeSolderMask::Do(Pin* pin, bool opening, Design& design) {
+    if (pin == nullptr || pin->SolderMask() == opening) {
+        return;
+    }
+    File({pin, pin->SolderMask(), &design}, [opening](KeptSolderMask& kept) {
+        kept.pin->SetSolderMask(opening);
+        kept.pin->Extract();
+        kept.pin->MakeSolderMasks(*kept.design);
+        kept.pin->Install();
+    });
+}
+
+void OpChangeSolderMask::Undo() {
+    Do(kept_.pin, kept_.opening, *kept_.design);
+}
+
+void OpChangeSolderMask::DebugInfo() const {
+    Print("OpChangeSolderMask");
+}
+
+// ---- Nets ----
+
+NetOrder NetOrder::Of(Signal* net, const Pin& pin) {
+    NetOrder order;
+    if (net == nullptr) {
+        return order;
+    }
+    order.net = net;
+    order.pins.assign(net->Pins().begin(), net->Pins().end());
+    for (const SuperWeb* web : net->Webs()) {
+        order.starts.push_back(web->ThePeg());
+    }
+    order.explicitPin = net->IsExplicitPin(pin);
+    return order;
+}
+
+void NetOrder::Restore(Pin& pin) const {
+    if (net == nullptr) {
+        return;
+    }
+    if (explicitPin) {
+        net->AddExplicitPin(pin);
+    } else {
+        net->RemoveExplicitPin(pin);
+    }
+    std::vector<SuperWeb*> webs;
+    for (const LayerPeg* start : starts) {
+        webs.push_back(start != nullptr ? start->GetSignalWeb() : nullptr);
+    }
+    net->Reorder(pins, webs);
+}
+
+void NetOrder::AddObjects(std::vector<const void*>& objects) const {
+    objects.insert(objects.end(), pins.begin(), pins.end());
+    objects.insert(objects.end(), starts.begin(), starts.end());
+}
+
+std::vector<const void*> KeptSetSignal::Objects() const {
+    std::vector<const void*> objects{pin, groupStart};
+    netBefore.AddObjects(objects);
+    oldBefore.AddObjects(objects);
+    return objects;
+}
+
+void OpSetSignal::Do(Pin* pin, Signal* net, CTavrinView& view) {
+    if (pin == nullptr || net == nullptr) {
+        return;
+    }
+    SuperWeb* group = pin->GetSignalWeb();
+    File({pin, net, &view, pin->GetSignal(), group != nullptr,
+          group != nullptr ? group->ThePeg() : nullptr, NetOrder::Of(net, *pin),
+          NetOrder::Of(pin->GetSignal(), *pin)},
+         [](KeptSetSignal& kept) {
+             kept.pin->SetSignal(kept.net, *kept.view);
+             const Design* design = kept.view->ThisDesign();
+             if (design != nullptr && design->GetCurrentSignal() == kept.net) {
+                 kept.pin->ShowNet(*kept.view);
+             }
+         });
+}
+
+void OpSetSignal::Undo() {
+    Pin* pin = kept_.pin;
+    // The later records are undone: the pin's copper is whole again, but the set may have left it
+    // in two groups on two nets, as a rejoin does not merge groups of different nets. Every peg
+    // the pin's copper reaches now is gathered, whatever group it holds.
+    OpGather reach;
+    if (LayerPeg* start = pin->AnyPeg()) {
+        SuperWeb walker(nullptr);
+        walker.ForAllPegs(reach, start);
+    }
+    std::vector<SuperWeb*> groups;
+    std::vector<Pin*> pins;
+    for (LayerPeg* peg : reach.PegSet()) {
+        SuperWeb* group = peg->GetSignalWeb();
+        if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
+            groups.push_back(group);
+        }
+        Pin* owner = peg->MyPinPeg() != nullptr ? peg->MyPin() : nullptr;
+        if (owner != nullptr && std::find(pins.begin(), pins.end(), owner) == pins.end()) {
+            pins.push_back(owner);
+        }
+    }
+    // Off their nets first.
+    for (SuperWeb* group : groups) {
+        if (Signal* net = group->GetSignal()) {
+            net->RemoveWeb(*group);
+        }
+    }
+    for (Pin* member : pins) {
+        if (Signal* net = member->GetSignal()) {
+            net->JustRemovePin(*member);
+            member->ResetSignal(nullptr);
+        }
+    }
+    // One group again, or none when the pin had none.
+    SuperWeb* kept = kept_.hadGroup && !groups.empty() ? groups.front() : nullptr;
+    for (LayerPeg* peg : reach.PegSet()) {
+        peg->SetSignalWeb(kept);
+    }
+    for (SuperWeb* group : groups) {
+        if (group != kept) {
+            group->Forget();
+            delete group;
+        }
+    }
+    if (kept != nullptr) {
+        kept->SetPeg(kept_.groupStart != nullptr && kept_.groupStart->GetSignalWeb() == kept
+                         ? kept_.groupStart
+                         : pin->AnyPeg());
+        kept->ResetSignal(kept_.old);
+        if (kept_.old != nullptr) {
+            kept_.old->AddWeb(*kept);
+            for (Pin* member : pins) {
+                kept_.old->JustAppendPin(*member);
+                member->ResetSignal(kept_.old);
+            }
+        }
+    }
+    kept_.netBefore.Restore(*pin);
+    kept_.oldBefore.Restore(*pin);
+    // As the clear that redoes the set would leave it.
+    pin->EraseNet();
+    OpClearSignal::File({pin, kept_.net, kept_.view, false, {}}, [](KeptClearSignal&) {});
+}
+
+void OpSetSignal::DebugInfo() const {
+    Print("Set signal");
+}
+
+std::vector<const void*> KeptClearSignal::Objects() const {
+    std::vector<const void*> objects{pin};
+    before.AddObjects(objects);
+    return objects;
+}
+
+void OpClearSignal::Do(Pin* pin, CTavrinView& view) {
+    if (pin == nullptr || pin->GetSignal() == nullptr) {
+        return;
+    }
+    Signal* net = pin->GetSignal();
+    File({pin, net, &view, true, NetOrder::Of(net, *pin)}, [](KeptClearSignal& kept) {
+        kept.net->RemovePin(*kept.pin);
+        kept.pin->EraseNet();
+    });
+}
+
+void OpClearSignal::Undo() {
+    OpSetSignal::Do(kept_.pin, kept_.net, *kept_.view);
+    if (kept_.restore) {
+        kept_.before.Restore(*kept_.pin);
+    }
+}
+
+void OpClearSignal::DebugInfo() const {
+    Print("Clear signal");
+}
+
+// ---- The view's origin and texts ----
+
+void OpMoveOrigin::Do(const Peg& point, CTavrinView& view) {
+    File({view.Origin(), &view}, [point](KeptOrigin& kept) { kept.view->SetNewReference(point); });
+}
+
+void OpMoveOrigin::Undo() {
+    Do(kept_.point, *kept_.view);
+}
+
+void OpMoveOrigin::DebugInfo() const {
+    Print("MoveOrigin");
+}
+
+std::string& OpStrcpy::Do(std::string& destination, const std::string& source) {
+    File({&destination, destination}, [&source](KeptText& kept) { *kept.destination = source; });
+    return destination;
+}
+
+void OpStrcpy::Undo() {
+    Do(*kept_.destination, kept_.old);
+}
+
+void OpStrcpy::DebugInfo() const {
+    Print("Op strcpy");
 }

@@ -3,14 +3,22 @@
 #pragma once
 
 #include "design/CopperRecords.h"
+#include "geometry/Peg.h"
+#include "parts/NameData.h"
 #include "parts/PartPtr.h"
 
+#include <list>
+#include <string>
 #include <vector>
 
 class CTavrinView;
+class Design;
+class LayerPeg;
 class PadType;
 class Part;
+class Pin;
 class PinPeg;
+class Signal;
 
 // ---- Pin pads ----
 
@@ -149,4 +157,581 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
+};
+
+// ---- Parts on their layers and in the design ----
+
+// A part and the design whose layers it is planted in. The part is kept as a plain pointer: in
+// builds with assertions Part::Destroy checks that no live record still names it.
+struct KeptPartPlanting {
+    Part* part;
+    Design* design;
+
+    bool Empty() const { return part == nullptr || design == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+class OpUnplantPart;
+class OpUnplantNameAndOrigin;
+
+// Plants the part's copper (Part::Plant), then its labels and its origin mark in the design.
+class OpPlantPart : public PairedRecord<OpPlantPart, OpUnplantPart, KeptPartPlanting> {
+public:
+    static void Do(Part* part, Design& design) { File({part, &design}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPartPlanting& kept);
+};
+
+// Unplants the part's copper, then its labels and its origin mark.
+class OpUnplantPart : public PairedRecord<OpUnplantPart, OpPlantPart, KeptPartPlanting> {
+public:
+    static void Do(Part* part, Design& design) { File({part, &design}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPartPlanting& kept);
+};
+
+// Plants the part's labels and its origin mark only.
+class OpPlantNameAndOrigin
+    : public PairedRecord<OpPlantNameAndOrigin, OpUnplantNameAndOrigin, KeptPartPlanting> {
+public:
+    static void Do(Part* part, Design& design) { File({part, &design}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPartPlanting& kept);
+};
+
+class OpUnplantNameAndOrigin
+    : public PairedRecord<OpUnplantNameAndOrigin, OpPlantNameAndOrigin, KeptPartPlanting> {
+public:
+    static void Do(Part* part, Design& design) { File({part, &design}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPartPlanting& kept);
+};
+
+struct KeptPart {
+    Part* part;
+
+    bool Empty() const { return part == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+class OpExtractPart;
+
+// Puts the part's pins and webs into their layers (Part::Install).
+class OpInstallPart : public PairedRecord<OpInstallPart, OpExtractPart, KeptPart> {
+public:
+    static void Do(Part* part) { File({part}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPart& kept);
+};
+
+// Takes the part's pins and webs out of their layers (Part::Extract).
+class OpExtractPart : public PairedRecord<OpExtractPart, OpInstallPart, KeptPart> {
+public:
+    static void Do(Part* part) { File({part}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPart& kept);
+};
+
+// ---- Moving, turning and flipping parts ----
+
+struct KeptPartMove {
+    Peg offset;
+    Part* part;
+
+    bool Empty() const { return part == nullptr; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+// Moves a part by an offset (Part::MoveBy); undone by the opposite move.
+class OpMovePartBy : public CopperRecord<OpMovePartBy, KeptPartMove> {
+public:
+    static void Do(Part* part, const Peg& offset);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// Where a part and everything on it stands: for the part and each sub-part its origin, rotation
+// and labels, and for every peg its position and, for a pin pad, its shapes and surround key.
+// Turning back by the opposite angle rounds to other dots; putting this back does not.
+class PartPose {
+public:
+    static PartPose Of(Part& part);
+    void Restore() const;
+    void AddObjects(std::vector<const void*>& objects) const;
+
+private:
+    struct PartPlace {
+        Part* part;
+        Peg origin;
+        double rotation;
+        NameData name;
+        NameData value;
+    };
+    struct PegPlace {
+        LayerPeg* peg;
+        Peg at;
+        const PadType* isolated;
+        const PadType* connected;
+        int surroundKey;
+    };
+    void Take(Part& part);
+
+    std::vector<PartPlace> parts_;
+    std::vector<PegPlace> pegs_;
+};
+
+struct KeptPartTurn {
+    Part* part;
+    Peg centre;
+    double angleDegrees;
+    // Before the turn.
+    PartPose pose;
+    // Filed by an undo: undoing it (the redo) turns the part again.
+    bool redo = false;
+
+    bool Empty() const { return part == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
+// Turns a part about a centre (Part::Rotate): origin, labels and every peg. The undo puts back the
+// exact state from before the turn and files the turn again for redo, which from that state gives
+// the exact turned state once more.
+class OpRotatePart : public CopperRecord<OpRotatePart, KeptPartTurn> {
+public:
+    static void Do(Part* part, const Peg& centre, double angleDegrees);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptLabelTurn {
+    Part* part;
+    double angleDegrees;
+    CTavrinView* view;
+    bool value;
+    // The label before the turn.
+    NameData label;
+    // Filed by an undo: undoing it (the redo) turns the label again.
+    bool redo = false;
+
+    bool Empty() const { return part == nullptr; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+// Turns the part's name label (Part::RotateName) or value label (OpRotateValue); the undo puts the
+// label's exact placement from before the turn back, and files the turn again for redo.
+class OpRotateName : public CopperRecord<OpRotateName, KeptLabelTurn> {
+public:
+    static void Do(Part* part, double angleDegrees, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+class OpRotateValue : public CopperRecord<OpRotateValue, KeptLabelTurn> {
+public:
+    static void Do(Part* part, double angleDegrees, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptPartFlip {
+    Part* part;
+    Peg centre;
+
+    bool Empty() const { return part == nullptr; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+// Flips a part to the other side about a point (the part's Reverse); its own inverse.
+class OpReversePart : public CopperRecord<OpReversePart, KeptPartFlip> {
+public:
+    static void Do(Part* part, const Peg& centre);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptDeferral {
+    Part* part;
+    bool deferred;
+    // The flag before the change, which the undo sets again.
+    bool before;
+
+    bool Empty() const { return part == nullptr; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+// Sets the part's deferred flag (Part::SetDeferred); the undo sets the flag it had.
+class OpSetDeferred : public CopperRecord<OpSetDeferred, KeptDeferral> {
+public:
+    static void Do(Part* part, bool deferred);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptHandoff {
+    Part* part;
+    std::list<PartPtr>* from;
+    std::list<PartPtr>* to;
+
+    bool Empty() const { return part == nullptr || from == nullptr || to == nullptr; }
+    std::vector<const void*> Objects() const { return {part}; }
+};
+
+// Moves a part from one list of parts to the end of another (the placed and deferred lists).
+// Nothing, and no record, when the part is not in `from`.
+class OpHandoffPart : public CopperRecord<OpHandoffPart, KeptHandoff> {
+public:
+    static void Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptPartPair {
+    Part* a;
+    Part* b;
+
+    bool Empty() const { return a == nullptr || b == nullptr; }
+    std::vector<const void*> Objects() const { return {a, b}; }
+};
+
+// Exchanges the pins of two parts (Part::SwapWith); its own inverse.
+class OpSwapParts : public CopperRecord<OpSwapParts, KeptPartPair> {
+public:
+    static void Do(Part* a, Part* b);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// ---- Parts in and out of the design ----
+
+struct KeptPartInDesign {
+    PartPtr part;
+    Design* design;
+
+    bool Empty() const { return part.Ptr() == nullptr || design == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Takes a placed part off the design (Design::RemovePart) and owns it until undone: flushed, it
+// deletes the part's webs and destroys it. Held through a handle.
+class OpDiscardPart : public CopperRecord<OpDiscardPart, KeptPartInDesign> {
+public:
+    static void Do(Part* part, Design& design);
+    ~OpDiscardPart() override;
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// Places a part on the design (Design::AddPart). Held through a handle: once the part is
+// destroyed the undo does nothing.
+class OpRestorePart : public CopperRecord<OpRestorePart, KeptPartInDesign> {
+public:
+    static void Do(Part* part, Design& design);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// ---- Pins ----
+
+struct KeptPin {
+    Pin* pin;
+
+    bool Empty() const { return pin == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {pin}; }
+};
+
+class OpUnplantPin;
+
+// Plants the pin's pads in their layers' strip index (Pin::Plant).
+class OpPlantPin : public PairedRecord<OpPlantPin, OpUnplantPin, KeptPin> {
+public:
+    static void Do(Pin* pin) { File({pin}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPin& kept);
+};
+
+class OpUnplantPin : public PairedRecord<OpUnplantPin, OpPlantPin, KeptPin> {
+public:
+    static void Do(Pin* pin) { File({pin}); }
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptPin& kept);
+};
+
+// The order of a net's pins and copper groups, and whether one pin is an explicit pin of it. The
+// groups are named by their start pegs, as undoing and redoing may make a group's web anew.
+struct NetOrder {
+    Signal* net = nullptr;
+    std::vector<Pin*> pins;
+    std::vector<LayerPeg*> starts;
+    bool explicitPin = false;
+
+    // Null for a null net.
+    static NetOrder Of(Signal* net, const Pin& pin);
+    // Gives the pin its explicit state back and puts the net's pins and groups back in this order
+    // when the net holds the same ones.
+    void Restore(Pin& pin) const;
+    void AddObjects(std::vector<const void*>& objects) const;
+};
+
+struct KeptSetSignal {
+    Pin* pin;
+    Signal* net;
+    CTavrinView* view;
+    // Before the change: the pin's net, whether it had a copper group, that group's start, and
+    // the order of the two nets.
+    Signal* old = nullptr;
+    bool hadGroup = false;
+    LayerPeg* groupStart = nullptr;
+    NetOrder netBefore;
+    NetOrder oldBefore;
+
+    bool Empty() const { return pin == nullptr || net == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
+// Puts a pin in a net (Pin::SetSignal), highlighting it when the net is the view's current one. A
+// pin of another net is cut out of its traces first, through the records of those cuts, which
+// come after this one and are undone before it. The undo gives back what the set changed: the
+// pin's copper group whole again and on its old net (or on none, with the web it had or none),
+// every pin's net, every peg's group, both nets' pins and groups in their order and the pin's
+// explicit state; no peg keeps a deleted group. It files the clear that redoes the set.
+class OpSetSignal : public CopperRecord<OpSetSignal, KeptSetSignal> {
+public:
+    static void Do(Pin* pin, Signal* net, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptClearSignal {
+    Pin* pin;
+    Signal* net;
+    CTavrinView* view;
+    // Set when the clear was made by Do: the net's order before it, which the undo restores after
+    // setting the pin again. A clear filed by undoing a set has none.
+    bool restore = false;
+    NetOrder before;
+
+    bool Empty() const { return pin == nullptr || net == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
+// Takes a pin out of its net (Signal::RemovePin) and unhighlights it; nothing for a pin without
+// one. The undo sets the pin in that net again (OpSetSignal) and puts the net's order and the
+// pin's explicit state back.
+class OpClearSignal : public CopperRecord<OpClearSignal, KeptClearSignal> {
+public:
+    static void Do(Pin* pin, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    friend class OpSetSignal;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptPinPair {
+    Pin* a;
+    Pin* b;
+
+    bool Empty() const { return a == nullptr || b == nullptr; }
+    std::vector<const void*> Objects() const { return {a, b}; }
+};
+
+// Exchanges two pins' pads and nets (Pin::SwapWith); its own inverse.
+class OpSwapPins : public CopperRecord<OpSwapPins, KeptPinPair> {
+public:
+    static void Do(Pin* a, Pin* b);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// Exchanges two pins' nets only (Pin::SwapSignalWith); its own inverse.
+class OpSwapSignalOfPins : public CopperRecord<OpSwapSignalOfPins, KeptPinPair> {
+public:
+    static void Do(Pin* a, Pin* b);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptHole {
+    Pin* pin;
+    int32_t hole;
+    bool plated;
+    bool changed;
+
+    bool Empty() const { return pin == nullptr; }
+    std::vector<const void*> Objects() const { return {pin}; }
+};
+
+// Changes a pin's hole (dots) and plating, fitting its pads to the hole, and sets its changed
+// flag. Nothing when size and plating are the pin's already.
+class OpChangeHole : public CopperRecord<OpChangeHole, KeptHole> {
+public:
+    static void Do(Pin* pin, int32_t hole, bool plated, bool changed);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptSolderMask {
+    Pin* pin;
+    bool opening;
+    Design* design;
+
+    bool Empty() const { return pin == nullptr || design == nullptr; }
+    std::vector<const void*> Objects() const { return {pin}; }
+};
+
+// Turns a pin's solder-mask openings on or off and rebuilds them. Nothing when the flag is the
+// pin's already.
+class OpChangeSolderMask : public CopperRecord<OpChangeSolderMask, KeptSolderMask> {
+public:
+    static void Do(Pin* pin, bool opening, Design& design);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// ---- The view's origin and texts ----
+
+struct KeptOrigin {
+    Peg point;
+    CTavrinView* view;
+
+    bool Empty() const { return view == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Moves the view's reference point (CTavrinView::SetNewReference); the undo moves it back.
+class OpMoveOrigin : public CopperRecord<OpMoveOrigin, KeptOrigin> {
+public:
+    static void Do(const Peg& point, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+struct KeptText {
+    std::string* destination;
+    // The text before the change.
+    std::string old;
+
+    bool Empty() const { return destination == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Copies a text over a caller's string, keeping the old text for the undo. Returns the
+// destination.
+class OpStrcpy : public CopperRecord<OpStrcpy, KeptText> {
+public:
+    static std::string& Do(std::string& destination, const std::string& source);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// Selects or deselects a part in the design's selected parts. Refuses with std::logic_error until
+// the design keeps its selected parts.
+class OpSelectPart {
+public:
+    static void Do(Design* design, Part* part, bool select);
 };

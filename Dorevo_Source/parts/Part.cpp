@@ -3,6 +3,7 @@
 #include "parts/Part.h"
 
 #include "design/Design.h"
+#include "design/PartRecords.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
@@ -105,6 +106,8 @@ void Part::Destroy() {
     if (!alive_) {
         return;
     }
+    // A record that names the part by pointer would outlive it.
+    assert(!DoOp::Refers(this));
     // The handles of this list and the parent handles of the sub-parts would hold each other
     // for ever: the sub-parts are let go here, not left to the destructor.
     for (Part* sub : LiveSubParts(subParts_)) {
@@ -943,8 +946,13 @@ void Part::IsolateUnusedPins(CTavrinView& view) {
     }
 }
 
-void Part::RemoveAllSignals(CTavrinView&) {
-    throw std::logic_error("Part::RemoveAllSignals: the clear-signal record is not built yet");
+void Part::RemoveAllSignals(CTavrinView& view) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->RemoveAllSignals(view);
+    }
+    for (Pin* pin : pins_) {
+        OpClearSignal::Do(pin, view);
+    }
 }
 
 void Part::DeleteWebs() {

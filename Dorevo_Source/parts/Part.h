@@ -94,6 +94,8 @@ public:
     const Peg& PickLocation() const { return pickLocation_; }
     void SetPickLocation(const Peg& location) { pickLocation_ = location; }
     double Rotation() const { return rotation_; }
+    // Sets the field only (the undo of a turn puts the exact value back).
+    void SetRotation(double rotation) { rotation_ = rotation; }
     bool FrontSide() const { return frontSide_; }
     bool IsLocked() const { return locked_; }
     bool IsDeferred() const { return deferred_; }

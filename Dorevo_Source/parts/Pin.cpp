@@ -23,6 +23,7 @@
 #include "parts/Signal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,8 @@ const std::string& Pin::Name() const {
 // ---- Lifetime ----
 
 Pin::~Pin() {
+    // A record that names the pin would outlive it.
+    assert(!DoOp::Refers(this));
     // A pin deleted while in a net leaves it: no later pin at this address may pass for it.
     if (signal_ != nullptr) {
         signal_->ForgetPin(*this);

@@ -69,6 +69,24 @@ void Signal::AddExplicitPin(Pin& pin) {
     explicitPins_.insert(&pin);
 }
 
+void Signal::RemoveExplicitPin(const Pin& pin) {
+    explicitPins_.erase(&pin);
+}
+
+void Signal::Reorder(const std::vector<Pin*>& pins, const std::vector<SuperWeb*>& webs) {
+    const auto same = [](auto listed, auto wanted) {
+        std::sort(listed.begin(), listed.end());
+        std::sort(wanted.begin(), wanted.end());
+        return listed == wanted;
+    };
+    if (same(std::vector<Pin*>(pins_.begin(), pins_.end()), pins)) {
+        pins_.assign(pins.begin(), pins.end());
+    }
+    if (same(std::vector<SuperWeb*>(webs_.begin(), webs_.end()), webs)) {
+        webs_.assign(webs.begin(), webs.end());
+    }
+}
+
 void Signal::ForgetPin(const Pin& pin) {
     pins_.remove(const_cast<Pin*>(&pin));
     explicitPins_.erase(&pin);

@@ -6,6 +6,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 class CTavrinView;
 class GerberFile;
@@ -56,6 +57,10 @@ public:
     // lose their super web, which leaves this net and is deleted (Pin::RemoveSignal).
     void RemovePin(Pin& pin);
     void AddExplicitPin(Pin& pin);
+    void RemoveExplicitPin(const Pin& pin);
+    // Puts the pins and the webs in the given order, each list only when it holds exactly the
+    // same entries (the undo of a change that moved them about).
+    void Reorder(const std::vector<Pin*>& pins, const std::vector<SuperWeb*>& webs);
     // A pin of the net is being deleted: it leaves the pin list and the explicit pins, so that no
     // later pin at its address counts as one of them. Its copper is the caller's business.
     void ForgetPin(const Pin& pin);
