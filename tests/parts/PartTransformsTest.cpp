@@ -235,6 +235,252 @@ TEST_F(PartTransformsTest, ALockedPartStillMoves) {
     EXPECT_EQ(part->Pins().front()->Position(), before.pins.front().Offset(10 * kMil, -20 * kMil));
 }
 
+// ---- Building parts from parts ----
+
+// The two parts stand alike: side, rotation, layers and origin exactly, pins and labels to the dot
+// (each turn rounds to the nearest dot).
+void ExpectPlacedAlike(const PartShape& a, const PartShape& b) {
+    EXPECT_EQ(a.front, b.front);
+    EXPECT_EQ(a.rotation, b.rotation);
+    EXPECT_EQ(a.layers, b.layers);
+    EXPECT_TRUE(Near(a.origin, b.origin));
+    ASSERT_EQ(a.pins.size(), b.pins.size());
+    for (std::size_t i = 0; i < a.pins.size(); ++i) {
+        EXPECT_TRUE(Near(a.pins[i], b.pins[i])) << "pin " << i;
+    }
+    EXPECT_TRUE(Near(a.name.Position(), b.name.Position()));
+    EXPECT_TRUE(Near(a.value.Position(), b.value.Position()));
+    EXPECT_EQ(a.name.Rotation(), b.name.Rotation());
+}
+
+// A group type: an instance of the two-pin type at (200, 0) mils, on the back, turned by 90
+// degrees, and a sub-part without type carrying its own template pin at (-200, 50) mils.
+struct GroupType {
+    explicit GroupType(PartBoard& board) {
+        resistor = TwoPinType(board);
+        group = board.Type("GROUP");
+        typed = board.Make(*resistor, "S1", Peg(200 * kMil, 0), 90.0, true);
+        group->appendPart(*typed);
+        untyped = board.Type("");
+        board.AddPin(*untyped, "Pin 9 { A 0 A -200 50 32 P }");
+        group->appendPart(*untyped);
+    }
+
+    Part* resistor;
+    Part* group;
+    Part* typed;
+    Part* untyped;
+};
+
+TEST_F(PartTransformsTest, InstantiatePlacesEachSubPartLikeTheOneInTheType) {
+    PartBoard board;
+    GroupType type(board);
+    Part* made = type.group->Instantiate(board.design);
+    board.loose.emplace_back(made);
+    ASSERT_EQ(made->SubParts().size(), 2u);
+    Part* typed = made->SubParts().front().Ptr();
+    Part* untyped = made->SubParts().back().Ptr();
+    EXPECT_EQ(typed->PartTemplate(), type.resistor);
+    ExpectPlacedAlike(PartShape(*typed), PartShape(*type.typed));
+    EXPECT_EQ(untyped->PartTemplate(), nullptr) << "made from itself, without a type";
+    ASSERT_EQ(untyped->Pins().size(), 1u);
+    EXPECT_EQ(untyped->Pins().front()->Position(), Peg(-200 * kMil, 50 * kMil));
+
+    // Put down, the whole group moves and turns as one.
+    const Peg at(3 * kInch, 2 * kInch);
+    made->PositionAt(at);
+    made->Rotate(at, 90.0);
+    EXPECT_EQ(untyped->Pins().front()->Position(), at.Offset(-50 * kMil, -200 * kMil));
+    EXPECT_EQ(typed->Origin(), at.Offset(0, 200 * kMil));
+    EXPECT_EQ(typed->Rotation(), 180.0);
+}
+
+TEST_F(PartTransformsTest, CopyTemplateCopiesTypedSubPartsInPlaceAndLeavesTheOthersOut) {
+    PartBoard board;
+    GroupType type(board);
+    Part* copy = type.group->CopyTemplate();
+    board.loose.emplace_back(copy);
+    ASSERT_EQ(copy->SubParts().size(), 1u);
+    Part* sub = copy->SubParts().front().Ptr();
+    EXPECT_EQ(sub->Name(), "RES");
+    EXPECT_FALSE(sub->FrontSide());
+    EXPECT_EQ(sub->Rotation(), 90.0);
+    EXPECT_EQ(sub->Origin(), Peg(200 * kMil, 0));
+    const PartShape original(*type.typed);
+    ASSERT_EQ(sub->Pins().size(), original.pins.size());
+    std::size_t i = 0;
+    for (Pin* pin : sub->Pins()) {
+        EXPECT_TRUE(Near(pin->Position(), original.pins[i++]));
+    }
+}
+
+TEST_F(PartTransformsTest, InstantiateTemplatePutsACopyOfTheTypeWhereThePartIs) {
+    PartBoard board;
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* part = board.Place(*TwoPinType(board), "R1", at, 30.0, true);
+    const std::vector<std::size_t> counts = LayerCounts(board.design);
+    Part* copy = part->InstantiateTemplate(board.design);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->FrontSide());
+    EXPECT_EQ(copy->Rotation(), 30.0);
+    EXPECT_TRUE(Near(copy->Origin(), at));
+    const PartShape placed(*part);
+    std::size_t i = 0;
+    for (Pin* pin : copy->Pins()) {
+        EXPECT_TRUE(Near(pin->Position(), placed.pins[i++]));
+    }
+    EXPECT_TRUE(board.design.AllParts().size() == 1u) << "the copy is on no list of the design";
+    copy->Extract();
+    copy->Destroy();
+    EXPECT_EQ(LayerCounts(board.design), counts);
+
+    Part* voidPart = board.Make(*TwoPinType(board), "V1", at);
+    voidPart->SetTemplate(nullptr);
+    EXPECT_EQ(voidPart->InstantiateTemplate(board.design), nullptr);
+}
+
+TEST_F(PartTransformsTest, ATemplatizedPartPlacedAgainStandsWhereItStood) {
+    struct Case {
+        const char* name;
+        double rotation;
+        bool back;
+    };
+    const Case cases[] = {
+        {"front, not turned", 0.0, false},
+        {"front, turned", 30.0, false},
+        {"back, turned", 30.0, true},
+        {"back, turned a quarter", 90.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartBoard board;
+        const Peg at(3 * kInch, 2 * kInch);
+        Part* part = board.Make(*TwoPinType(board), "R1", at, c.rotation, c.back);
+        Part* type = part->Templatize(part->Origin());
+        board.types.emplace_back(type);
+        EXPECT_EQ(type->Origin(), Peg(0, 0));
+        EXPECT_EQ(type->PartTemplate(), nullptr);
+        Part* again = board.Make(*type, "R1", at, c.rotation, c.back);
+        ExpectPlacedAlike(PartShape(*again), PartShape(*part));
+    }
+}
+
+TEST_F(PartTransformsTest, MimicTakesThePlaceSideTurnNamesAndLabelsOfTheOther) {
+    PartBoard board;
+    Part* type = TwoPinType(board);
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* original = board.Make(*type, "R7", at, 30.0, true);
+    original->Revalue("1k");
+    original->PushSubDesignIndex(2);
+    original->MyNameData().MoveBy(Peg(5 * kMil, 0));
+    Part* copy = board.Make(*type, "", Peg(0, 0));
+    copy->Mimic(*original);
+    EXPECT_EQ(copy->Name(), "R7");
+    EXPECT_EQ(copy->Value(), "1k");
+    EXPECT_EQ(copy->SubDesignIndices(), original->SubDesignIndices());
+    EXPECT_EQ(copy->MyNameData(), original->MyNameData()) << "the labels are copied as they are";
+    ExpectPlacedAlike(PartShape(*copy), PartShape(*original));
+}
+
+// ---- Ungrouping ----
+
+// The copper of every layer of the design: strip entries and webs, without the parts listed.
+std::vector<std::size_t> CopperCounts(Design& design) {
+    std::vector<std::size_t> counts = LayerCounts(design);
+    for (std::size_t i = 3; i < counts.size(); i += 4) {
+        counts[i] = 0;
+    }
+    return counts;
+}
+
+// A placed group at `at`: its own two pins and two webs (of the two-pin type, without the type)
+// and an instance of the type 300 mils to the right; `inner` is added as a sub-part too.
+Part* PlacedGroup(PartBoard& board, Part& type, const Peg& at, Part* inner = nullptr) {
+    Part* group = board.Make(type, "G", at);
+    group->SetTemplate(nullptr);
+    Part* sub = board.Make(type, "R1", at.Offset(300 * kMil, 0), 90.0);
+    group->appendPart(*sub);
+    if (inner != nullptr) {
+        group->appendPart(*inner);
+    }
+    board.design.AddPart(group);
+    return group;
+}
+
+std::vector<std::string> PlacedNames(const Design& design) {
+    std::vector<std::string> names;
+    for (const PartPtr& held : design.AllParts()) {
+        names.push_back(held.Ptr() != nullptr ? held.Ptr()->Name() : "(gone)");
+    }
+    return names;
+}
+
+TEST_F(PartTransformsTest, UngroupHandsTheWebsSubPartsAndPinsToTheDesign) {
+    PartBoard board;
+    Design& design = board.design;
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* type = TwoPinType(board);
+    Part* group = PlacedGroup(board, *type, at);
+    const std::vector<PegWeb*> webs(group->Webs().begin(), group->Webs().end());
+    const std::vector<Peg> pins = PartShape(*group).pins;
+    const std::vector<std::size_t> copper = CopperCounts(design);
+    viewtest::RecordingView view;
+    view.SetDesign(design);
+
+    group->Ungroup(design, view);
+    EXPECT_EQ(PlacedNames(design), (std::vector<std::string>{"R1", "1", "2"}));
+    EXPECT_EQ(group->WebCount(), 0);
+    EXPECT_EQ(group->PinCount(), 0);
+    EXPECT_TRUE(group->SubParts().empty());
+    EXPECT_FALSE(design.MyNameLayer().IsPlanted(group));
+    EXPECT_FALSE(ListedOn(design, 0, group));
+    for (PegWeb* web : webs) {
+        EXPECT_EQ(design.PathIndex(web) != Design::kNotListed, true);
+        EXPECT_EQ(web->MyPart(), nullptr);
+    }
+    auto placed = design.AllParts().begin();
+    Part* sub = (placed++)->Ptr();
+    EXPECT_EQ(sub->Parent(), nullptr);
+    EXPECT_EQ(sub->PartTemplate(), type);
+    for (const Peg& pin : pins) {
+        Part* single = (placed++)->Ptr();
+        EXPECT_EQ(single->Origin(), pin);
+        EXPECT_EQ(single->PinCount(), 1);
+        EXPECT_EQ(single->PartTemplate(), nullptr);
+        EXPECT_EQ(design.MyOriginLayer().OriginPart(pin, 1000), single);
+    }
+    EXPECT_EQ(CopperCounts(design), copper) << "the copper is listed once, where it was";
+    EXPECT_EQ(PlantReport(design), "");
+}
+
+TEST_F(PartTransformsTest, UngroupDeepLeavesOnlyWebsAndOnePinParts) {
+    PartBoard board;
+    Design& design = board.design;
+    const Peg at(3 * kInch, 2 * kInch);
+    Part* type = TwoPinType(board);
+    // A group inside the group: its own webs and a part of the type.
+    Part* inner = board.Make(*type, "H", at.Offset(0, 500 * kMil));
+    inner->SetTemplate(nullptr);
+    inner->appendPart(*board.Make(*type, "R2", at.Offset(0, -500 * kMil)));
+    Part* group = PlacedGroup(board, *type, at, inner);
+    const std::vector<std::size_t> copper = CopperCounts(design);
+    viewtest::RecordingView view;
+    view.SetDesign(design);
+
+    group->UngroupDeep(design, view);
+    // The group's, the inner group's and the three typed parts' pins, each a part of its own.
+    EXPECT_EQ(design.AllParts().size(), 8u);
+    for (const PartPtr& held : design.AllParts()) {
+        ASSERT_NE(held.Ptr(), nullptr);
+        EXPECT_EQ(held.Ptr()->PinCount(), 1);
+        EXPECT_TRUE(held.Ptr()->SubParts().empty());
+        EXPECT_EQ(held.Ptr()->WebCount(), 0);
+    }
+    EXPECT_EQ(design.AllPaths().size(), 8u) << "two webs of each of the four parts with webs";
+    EXPECT_EQ(CopperCounts(design), copper);
+    EXPECT_EQ(PlantReport(design), "");
+}
+
 // ---- Layers and indexes ----
 
 TEST_F(PartTransformsTest, InstallThenExtractLeavesEveryLayerAsBefore) {

@@ -1,9 +1,9 @@
-// Test support for parts on a board: a fixture that checks that no part outlives a test, part
-// types built from pin and web text, placed parts put where the design's readers put them, and a
-// design that takes its placed parts off and destroys them, with the types, before its layers go.
+// Test support for parts on a board: part types built from pin and web text, placed parts put
+// where the design's readers put them, and a design that takes its placed parts off and destroys
+// them, with the types, before its layers go.
 #pragma once
 
-#include "support/PinFixture.h"
+#include "support/PartFixture.h"
 #include "support/RecordFixture.h"
 
 #include "design/Design.h"
@@ -23,17 +23,7 @@
 
 namespace parttest {
 
-using pintest::kMil;
 constexpr int32_t kInch = 1000 * kMil;
-
-// Every part test: besides the copper, pins, nets, records and shapes, no part may be left.
-class PartTest : public pintest::PinTest {
-protected:
-    void TearDown() override {
-        pintest::PinTest::TearDown();
-        EXPECT_EQ(Part::Count(), 0) << "parts left alive";
-    }
-};
 
 // A design (4 copper layers unless told) with the part types a test builds and the parts it
 // places. Going, it takes every placed part off the design and destroys it, then the types, then
