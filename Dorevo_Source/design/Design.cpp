@@ -1,13 +1,23 @@
 // The design model.
 #include "design/Design.h"
 
+#include "design/DoOp.h"
+#include "geometry/Diagnostics.h"
 #include "geometry/Layer.h"
+#include "geometry/LayerOp.h"
+#include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/Supporter.h"
+#include "geometry/Trace.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDocument.h"
+#include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -34,7 +44,29 @@ void SetUpLayer(LayerGroup& group, int index, int nameItem, bool visible) {
 } // namespace
 
 Design::Design(LDocument* document) : document_(document) {
-    SetLayers(4);
+    designList.push_back(this);
+    try {
+        SetLayers(4);
+    } catch (...) {
+        designList.remove(this);
+        throw;
+    }
+}
+
+Design::~Design() {
+    designList.remove(this);
+    // Records may point at this design's copper, and flushed records free what they own: the
+    // log goes first, then the copper.
+    DoOp::FlushSpecial();
+    DoOp::FlushAll();
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        group->DumpAllTraces();
+    }
+    nameLayer_.Dump();
+    originLayer_.Dump();
+    allPaths_.clear();
+    selectedWebs_.clear();
+    selectedPegs_.clear();
 }
 
 void Design::SetDirty(bool dirty) {
@@ -131,6 +163,8 @@ void Design::SetLayers(int copperLayers) {
     SetUpLayer(aux_, 1, kFrontSilkName + 5, true);
     SetUpLayer(rats_, 0, kFrontSilkName + 6, true);
 
+    currentLayer_ = LayerReference('L', 0, &copper_);
+    currentLayer_.SetSelected(true);
     Resize(boardWidth_, boardHeight_);
 }
 
@@ -181,4 +215,240 @@ void Design::RemovePathSegment(Trace*) {
 void Design::RemoveEntirePath(Trace*) {
     throw std::logic_error("Design::RemoveEntirePath: the design does not keep its parts and "
                            "paths yet");
+}
+
+// ---- Name and rules ----
+
+void Design::SetName(const unsigned char* lengthPrefixed) {
+    if (lengthPrefixed == nullptr) {
+        name_.clear();
+        return;
+    }
+    name_.assign(reinterpret_cast<const char*>(lengthPrefixed + 1), lengthPrefixed[0]);
+}
+
+void Design::SetTraceWidth(int32_t outer, int32_t inner) {
+    outerTraceWidth_ = outer;
+    innerTraceWidth_ = inner;
+    copper_.SetDefaultWidth(outer, inner);
+}
+
+void Design::SetSpacing(int32_t outer, int32_t inner) {
+    outerTraceSpacing_ = outer;
+    innerTraceSpacing_ = inner;
+    copper_.SetDefaultSpacing(outer, inner);
+}
+
+void Design::SetSolderMaskRing(int32_t ring) {
+    if (ring == solderMaskRing_) {
+        return;
+    }
+    DoOp::FlushAll();
+    solderMaskRing_ = ring;
+}
+
+void Design::AdjustDuplicateOffset(const Peg& delta) {
+    duplicateOffset_ += delta;
+}
+
+// ---- Units ----
+
+namespace {
+
+// Rounds to the nearest dot, halves to even; held to the 32-bit range, not a number giving 0.
+int32_t RoundToDots(double dots) {
+    if (std::isnan(dots)) {
+        return 0;
+    }
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::nearbyint(std::clamp(dots, kLowest, kHighest)));
+}
+
+} // namespace
+
+int32_t Design::I_mil(double mils) {
+    return RoundToDots(dotsPerInch * mils / 1000.0);
+}
+
+int32_t Design::I_mm(double millimetres) {
+    return RoundToDots(dotsPerMM * millimetres);
+}
+
+int32_t Design::I_pt(double points) {
+    return RoundToDots(dotsPerPt * points);
+}
+
+bool Design::SeemsMetric(int32_t dots) {
+    return defaultMetric ? dots % 1000 == 0 : dots % 254 != 0;
+}
+
+// ---- The layer stack ----
+
+void Design::SetCurrentLayer(int index) {
+    LayerGroup* group = currentLayer_.GetLayerGroup();
+    if (group == nullptr || index < 0 || index >= group->size()) {
+        return;
+    }
+    currentLayer_.SetSelected(false);
+    currentLayer_.SetLayerID(index);
+    currentLayer_.SetSelected(true);
+}
+
+void Design::SelectIndexedLayer(int index) {
+    if (index < 0) {
+        return;
+    }
+    std::list<LayerReference> layers;
+    LayerList(layers);
+    if (static_cast<std::size_t>(index) >= layers.size()) {
+        return;
+    }
+    currentLayer_.SetSelected(false);
+    currentLayer_ = *std::next(layers.begin(), index);
+    currentLayer_.SetSelected(true);
+}
+
+namespace {
+
+// Calls `visit` with a reference to every layer in stacking order, front to back, the rats-nest
+// layer last; `valid` tells whether the layer exists.
+template <typename Visit>
+void StackingOrder(LayerGroup& copper, LayerGroup& silk, LayerGroup& mask, LayerGroup& aux,
+                   LayerGroup& rats, Visit&& visit) {
+    auto layer = [&visit](LayerGroup& group, int index) {
+        LayerReference reference(group.Type(), index, &group);
+        visit(reference, reference.ValidLayer() != nullptr);
+    };
+    layer(aux, 0);
+    layer(mask, 0);
+    layer(silk, 0);
+    for (int index = 0; index < copper.size(); ++index) {
+        layer(copper, index);
+    }
+    layer(silk, 1);
+    layer(mask, 1);
+    layer(aux, 1);
+    layer(rats, 0);
+}
+
+} // namespace
+
+void Design::ForAllLayers(LayerOp& op) {
+    StackingOrder(copper_, silk_, mask_, aux_, rats_, [&op](LayerReference& layer, bool valid) {
+        if (valid) {
+            op.Op(layer);
+        }
+    });
+}
+
+void Design::LayerList(std::list<LayerReference>& layers) {
+    StackingOrder(copper_, silk_, mask_, aux_, rats_, [&layers](LayerReference& layer, bool valid) {
+        if (valid || layer.LayerType() == 'R') {
+            layers.push_back(layer);
+        }
+    });
+}
+
+void Design::ForAllPegs(PegOperation& op) {
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        group->ForAllPegs(op);
+    }
+}
+
+void Design::CopyLayerColors(Design& other) {
+    auto copy = [](LayerGroup& to, const LayerGroup& from, int toIndex, int fromIndex) {
+        Layer* target = to[toIndex];
+        const Layer* source = from[fromIndex];
+        if (target != nullptr && source != nullptr) {
+            target->SetTraceColor(source->GetTraceColor());
+        }
+    };
+    copy(copper_, other.copper_, 0, 0);
+    copy(copper_, other.copper_, 1, 1);
+    copy(copper_, other.copper_, copper_.size() - 1, other.copper_.size() - 1);
+    for (int index : {0, 1}) {
+        copy(silk_, other.silk_, index, index);
+        copy(mask_, other.mask_, index, index);
+        copy(aux_, other.aux_, index, index);
+    }
+}
+
+void Design::CheckAllTraces() {
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        for (int index = 0; index < group->size(); ++index) {
+            LayerReference(group->Type(), index, group).CheckPlants();
+        }
+    }
+}
+
+void Design::AssertNoLeaks() {
+    const int32_t traces = Trace::Count();
+    const int32_t pegs = LayerPeg::Count();
+    const int32_t webs = PegWeb::Count();
+    const int32_t ties = Supporter::Count();
+    if (traces != 0 || pegs != 0 || webs != 0 || ties != 0) {
+        DiagnosticStream() << "Leaks: " << traces << ' ' << pegs << ' ' << webs << ' ' << ties
+                           << '\n';
+    }
+}
+
+// ---- Drawing ----
+
+namespace {
+
+// The layers behind the current one, back to front: back aux, back mask, back silk, copper from
+// the last layer to the first, front silk, front mask, front aux.
+template <typename Visit>
+void BackToFront(LayerGroup& copper, LayerGroup& silk, LayerGroup& mask, LayerGroup& aux,
+                 Visit&& visit) {
+    visit(aux, 1);
+    visit(mask, 1);
+    visit(silk, 1);
+    for (int index = copper.size() - 1; index >= 0; --index) {
+        visit(copper, index);
+    }
+    visit(silk, 0);
+    visit(mask, 0);
+    visit(aux, 0);
+}
+
+} // namespace
+
+void Design::Draw(CTavrinView& view) {
+    BackToFront(copper_, silk_, mask_, aux_, [this, &view](LayerGroup& group, int index) {
+        if (currentLayer_.GetLayerGroup() == &group && currentLayer_.LayerID() == index) {
+            return;
+        }
+        LayerReference(group.Type(), index, &group).Draw(view);
+    });
+    currentLayer_.Draw(view);
+    currentLayer_.DrawHoles(view);
+    const Layer* front = copper_[0];
+    const Layer* back = copper_[copper_.size() - 1];
+    if (front != nullptr && front->Visible() && view.ShowPinNames()) {
+        LayerReference('S', 0, &silk_).DrawPinNames(view);
+    }
+    if (back != nullptr && back->Visible() && view.ShowPinNames()) {
+        LayerReference('S', 1, &silk_).DrawPinNames(view);
+    }
+    LayerReference('R', 0, &rats_).Draw(view);
+    originLayer_.Draw(view);
+}
+
+void Design::DrawPage(int page, CTavrinView& view) {
+    // The page's layer is current only while the page is drawn, even when drawing fails.
+    struct GiveBackCurrentLayer {
+        Design& design;
+        int index;
+        ~GiveBackCurrentLayer() { design.SetCurrentLayer(index); }
+    } giveBack{*this, currentLayer_.LayerID()};
+    if (page > 0) {
+        SetCurrentLayer(page - 1);
+    }
+    BackToFront(copper_, silk_, mask_, aux_, [&view](LayerGroup& group, int index) {
+        LayerReference(group.Type(), index, &group).Draw(view);
+    });
+    currentLayer_.DrawHoles(view);
+    LayerReference('R', 0, &rats_).Draw(view);
 }

@@ -1,13 +1,16 @@
 // The board model of one document.
 #pragma once
 
+#include "design/GerberOptions.h"
 #include "geometry/DesignUnits.h"
 #include "geometry/LayerGroup.h"
+#include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
 
+#include "geometry/Peg.h"
 #include <cstdint>
 
 #include <cstddef>
@@ -24,6 +27,11 @@ class Part;
 class PegWeb;
 class Pin;
 class Trace;
+
+class CTavrinView;
+class LayerOp;
+class PegOperation;
+class Signal;
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
@@ -115,7 +123,119 @@ public:
     // and paths.
     void RemoveEntirePath(Trace* trace);
 
+    // ---- Design core: registry, name, rules, units, the layer stack and drawing ----
+
+    // Every live design (documents' and part editors'), in order of creation; a design leaves it
+    // when it is emptied or destroyed.
+    static inline std::list<Design*> designList;
+    // Lengths are shown in millimetres by default (the setup's "DefaultMetric").
+    static inline bool defaultMetric = false;
+
+    // Takes the design off designList, makes the undo log final (it may point at this design's
+    // copper) and deletes the freehand copper of every layer.
+    ~Design();
+
+    // The document's file name, used in output headers; empty at first.
+    const std::string& Name() const { return name_; }
+    // From a length-prefixed string (a length byte, then the bytes); null gives an empty name.
+    void SetName(const unsigned char* lengthPrefixed);
+
+    // Design rules (dots). The outer values hold for the first and last copper layer, the inner
+    // ones for the others; both go on to the copper group's defaults. None marks the design dirty
+    // or files an undo record: the command that changes them does.
+    int32_t InnerTraceWidth() const { return innerTraceWidth_; }
+    int32_t OuterTraceWidth() const { return outerTraceWidth_; }
+    int32_t InnerTraceSpacing() const { return innerTraceSpacing_; }
+    int32_t OuterTraceSpacing() const { return outerTraceSpacing_; }
+    void SetTraceWidth(int32_t outer, int32_t inner);
+    void SetSpacing(int32_t outer, int32_t inner);
+    // A new ring rebuilds the mask pads of every part; the undo log is made final first, since its
+    // records may point at the pads rebuilt. The same ring changes nothing.
+    void SetSolderMaskRing(int32_t ring);
+    // The shortest hatch stroke of web painting (dots).
+    int32_t MinimumStroke() const { return minimumStroke_; }
+
+    // Where the next duplicate or paste lands: the offset it is moved by, and the board point a
+    // paste is placed at, each with the flag saying whether it is in force.
+    const Peg& DuplicateOffset() const { return duplicateOffset_; }
+    bool DuplicateFlag() const { return duplicateFlag_; }
+    void SetDuplicateOffset(const Peg& offset) { duplicateOffset_ = offset; }
+    // Adds `delta` to the duplicate offset.
+    void AdjustDuplicateOffset(const Peg& delta);
+    void SetDuplicateFlag(bool set) { duplicateFlag_ = set; }
+    const Peg& PasteLocation() const { return pasteLocation_; }
+    bool PasteFlag() const { return pasteFlag_; }
+    void SetPasteLocation(const Peg& location) { pasteLocation_ = location; }
+    void SetPasteFlag(bool set) { pasteFlag_ = set; }
+
+    GerberOptions& MyGerberOptions() { return gerberOptions_; }
+
+    // The net the rats-nest and plane commands work on; null for none. Not owned.
+    Signal* GetCurrentSignal() const { return currentSignal_; }
+    void SetCurrentSignal(Signal* signal) { currentSignal_ = signal; }
+
+    // Units. Dots to mils, millimetres and points; and back, rounded to the nearest dot (halves
+    // to even), a value beyond the 32-bit range held at its nearest end and not a number giving 0.
+    static double D_mil(int32_t dots) { return dots * 1000.0 / dotsPerInch; }
+    static double D_mm(int32_t dots) { return static_cast<double>(dots) / dotsPerMM; }
+    static double D_pt(int32_t dots) { return static_cast<double>(dots) / dotsPerPt; }
+    static int32_t I_mil(double mils);
+    static int32_t I_mm(double millimetres);
+    static int32_t I_pt(double points);
+    // Whether a length is best shown in millimetres: with defaultMetric, when it is a whole number
+    // of hundredths of a millimetre (1000 dots); otherwise when it is not a whole number of tenths
+    // of a mil (254 dots).
+    static bool SeemsMetric(int32_t dots);
+
+    // The layer being edited (marked selected); tools read its index and type from it.
+    LayerReference& CurrentLayerReference() { return currentLayer_; }
+    // Makes layer `index` of the current layer's group current (the old one deselected, the new
+    // one selected); an index outside the group changes nothing.
+    void SetCurrentLayer(int index);
+    // Makes entry `index` (from 0) of LayerList current; an index past the end changes nothing.
+    // Nothing is redrawn.
+    void SelectIndexedLayer(int index);
+    // The stacking order, front to back: front aux, front mask, front silk, copper 0 to n - 1,
+    // back silk, back mask, back aux, then the rats-nest layer. ForAllLayers visits every layer
+    // that exists in this order; LayerList appends them to `layers`, the rats-nest layer always.
+    void ForAllLayers(LayerOp& op);
+    void LayerList(std::list<LayerReference>& layers);
+    // Walks the copper, silk, mask, aux and rats-nest groups in that order.
+    void ForAllPegs(PegOperation& op);
+    // Copies the path colours of another design's copper layers 0, 1 and last, and of both silk,
+    // mask and aux layers, onto the same layers here.
+    void CopyLayerColors(Design& other);
+    // Reports on the diagnostic stream, layer by layer in group order (copper, silk, mask, aux,
+    // rats nest), every peg and trace the strip index does not list as it should; changes
+    // nothing.
+    void CheckAllTraces();
+    // Prints "Leaks: " and the live counts of traces, layer pegs, webs and ties to the diagnostic
+    // stream when any of them is not zero.
+    static void AssertNoLeaks();
+
+    // Paints the board back to front: the layers from back aux to front aux, skipping the current
+    // layer, then the current layer on top with its holes, the outer pin names the view shows,
+    // the rats nest and the origin marks.
+    void Draw(CTavrinView& view);
+    // Paints printed page `page`: for a page above 0, layer page - 1 of the current layer's group
+    // is current while it is drawn. Every layer from back aux to front aux, then the current
+    // layer's holes and the rats nest; the current layer is given back after.
+    void DrawPage(int page, CTavrinView& view);
+
 private:
+    // Design core: the name, the current layer and net, the photoplot options, the web-painting
+    // stroke and where the next duplicate or paste lands.
+    std::string name_;
+    int32_t minimumStroke_ = 12'700;
+    // Names copper layer 0 from the start; SetLayers makes it current again.
+    LayerReference currentLayer_{'L', 0, &copper_};
+    Signal* currentSignal_ = nullptr;
+    GerberOptions gerberOptions_;
+    Peg duplicateOffset_;
+    bool duplicateFlag_ = false;
+    Peg pasteLocation_;
+    bool pasteFlag_ = false;
+
     LDocument* document_;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;

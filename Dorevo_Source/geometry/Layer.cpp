@@ -16,6 +16,7 @@
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
+#include "geometry/WebPartition.h"
 #include "parts/Part.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
@@ -88,10 +89,6 @@ bool Overlap(const Bounds& a, const Bounds& b) {
 int32_t ClampToDots(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-[[noreturn]] void NotBuilt(const char* member, const char* missing) {
-    throw std::logic_error(std::string("Layer::") + member + ": " + missing);
 }
 
 } // namespace
@@ -724,12 +721,83 @@ void Layer::DumpAllTraces() {
 
 // ---- Drawing and output ----
 
-void Layer::Draw(CTavrinView&) {
-    NotBuilt("Draw", "the board's painting, with part labels, is not built yet");
+void Layer::Draw(CTavrinView& view) {
+    if (!Visible()) {
+        return;
+    }
+    // The layer's own pad colour stands in for the view's while the layer is drawn.
+    struct GiveBackPadColor {
+        CTavrinView& view;
+        RGBColor color;
+        ~GiveBackPadColor() { view.SetPadFillColor(color); }
+    } giveBack{view, view.PadFillColor()};
+    if (padColor_ != nullptr) {
+        view.SetPadFillColor(*padColor_);
+    }
+    view.SetStrokeColor(pathColor_);
+    view.SetFillColor(pathColor_);
+
+    const bool fullWidth = view.IsFullWidth();
+    if (plane_ && view.AllowsPlaneInversion() && fullWidth) {
+        {
+            StSaveContext saved(view);
+            view.SetFloodColor(pathColor_);
+            view.DrawFlood();
+        }
+        // An inverted plane is the flood; what is drawn on it is cut out of it, in the background
+        // colour. Were the path colour back in force here, traces would show as copper on the
+        // flood until some pad happened to set the background colour (as pads do by themselves).
+        view.SetForegroundToBackground();
+    }
+
+    WebPartition partition(webs_);
+    if (partition.HasFlood()) {
+        StSaveContext saved(view);
+        view.SetFloodColor(pathColor_);
+        partition.DrawFlood(view);
+    }
+    if (copperFlood_ && !plane_ && fullWidth) {
+        StSaveContext saved(view);
+        view.SetFloodColor(pathColor_);
+        view.DrawFlood();
+    }
+    // Copper poured round the other webs keeps their clearance free.
+    if (!plane_ && (copperFlood_ || partition.HasFlood()) && fullWidth) {
+        StSaveContext saved(view);
+        view.SetForegroundToBackground();
+        OpDrawIsland islands(view, defaultSpacing_);
+        partition.ForAllNonFloodPegs(islands);
+        view.FinishLine();
+    }
+
+    OpDrawPads pads(view);
+    partition.ForAllNonFloodPegs(pads);
+    view.FinishLine();
+    OpDrawFatSelectedPaths fatSelected(view);
+    partition.ForAllNonFloodPegs(fatSelected);
+    view.FinishLine();
+    {
+        StSaveContext saved(view);
+        view.SetSelectionColor();
+        OpDrawSelectedPaths selected(view);
+        partition.ForAllNonFloodPegs(selected);
+        view.FinishLine();
+    }
+    OpDrawUnselectedPaths unselected(view);
+    partition.ForAllNonFloodPegs(unselected);
+    view.FinishLine();
+
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->DrawName(view);
+        }
+    }
 }
 
-void Layer::DrawHoles(CTavrinView&) {
-    NotBuilt("DrawHoles", "the board's painting, with pin holes, is not built yet");
+void Layer::DrawHoles(CTavrinView& view) {
+    WebPartition partition(webs_);
+    OpDrawHoles holes(view);
+    partition.ForAllNonFloodPegs(holes);
 }
 
 void Layer::DrawPinNames(CTavrinView& view) {

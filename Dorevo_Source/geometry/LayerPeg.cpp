@@ -332,10 +332,10 @@ Trace* LayerPeg::JoinPeg(LayerPeg* other) {
     const int32_t spacing = model != nullptr ? model->GetSpacing() : layer.DefaultSpacing();
 
     auto* trace = new Trace(this, other, width, spacing);
-    AddTrace(trace);
-    other->AddTrace(trace);
-    layer.PlantTrace(*trace);
 
+    // The webs merge before the trace is entered: the walks that re-point the other side's pegs
+    // then cover that side only, not the whole merged copper (a rats nest of thousands of pins
+    // joins group after group onto one growing web).
     if (other->layerWeb_ != nullptr) {
         layerWeb_->JoinWith(other->layerWeb_);
     } else {
@@ -348,6 +348,10 @@ Trace* LayerPeg::JoinPeg(LayerPeg* other) {
     } else if (other->signalWeb_ != nullptr) {
         signalWeb_ = other->signalWeb_;
     }
+
+    AddTrace(trace);
+    other->AddTrace(trace);
+    layer.PlantTrace(*trace);
     return trace;
 }
 

@@ -741,12 +741,50 @@ void Part::SwapWith(Part& other) {
     }
 }
 
-void Part::Ungroup(Design&, CTavrinView&) {
-    throw std::logic_error("Part::Ungroup: the design's placed-parts list is not built yet");
+void Part::Ungroup(Design& design, CTavrinView& view) {
+    UngroupInto(design, view, false);
 }
 
-void Part::UngroupDeep(Design&, CTavrinView&) {
-    throw std::logic_error("Part::UngroupDeep: the design's placed-parts list is not built yet");
+void Part::UngroupDeep(Design& design, CTavrinView& view) {
+    UngroupInto(design, view, true);
+}
+
+void Part::UngroupInto(Design& design, CTavrinView& view, bool deep) {
+    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    for (PegWeb* web : webs) {
+        removeWeb(*web);
+        design.AddPegWeb(web);
+        web->Draw(view);
+    }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        // Registered with this part, the sub-part leaves its layers and marks first, so that
+        // placing it on its own enters it once.
+        sub->UnplantName(design);
+        sub->UnplantOrigin(design);
+        sub->Extract();
+        const PartPtr keep(sub);
+        removePart(*sub);
+        design.AddPart(sub);
+        if (deep) {
+            sub->UngroupInto(design, view, true);
+            // Emptied and out of the design, the sub-part is held by no one: it ends here.
+            sub->Destroy();
+        } else {
+            sub->Draw(view);
+        }
+    }
+    const std::vector<Pin*> pins(pins_.begin(), pins_.end());
+    for (Pin* pin : pins) {
+        removePin(*pin);
+        auto* single = new Part;
+        single->Rename(pin->Name());
+        single->PositionAt(pin->Position());
+        single->SetNameLayer(design);
+        single->appendPin(*pin);
+        design.AddPart(single);
+        single->Draw(view);
+    }
+    design.RemovePart(this);
 }
 
 void Part::EnsureUniquePinNameSignals(std::map<std::string, Signal*>& names) {

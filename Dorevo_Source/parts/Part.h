@@ -328,6 +328,9 @@ public:
 private:
     friend class PartPtr;
 
+    // Ungroup, and with `deep` UngroupDeep.
+    void UngroupInto(Design& design, CTavrinView& view, bool deep);
+
     static inline int32_t count_ = 0;
 
     // Cleared by Destroy.

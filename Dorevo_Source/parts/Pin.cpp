@@ -132,6 +132,10 @@ const std::string& Pin::Name() const {
 // ---- Lifetime ----
 
 Pin::~Pin() {
+    // A pin deleted while in a net leaves it: no later pin at this address may pass for it.
+    if (signal_ != nullptr) {
+        signal_->ForgetPin(*this);
+    }
     for (PinPeg* pad : stack_) {
         DeletePad(pad);
     }
@@ -626,6 +630,10 @@ void Pin::RemoveSignal() {
     Signal* net = signal_;
     SuperWeb* web = GetSignalWeb();
     signal_ = nullptr;
+    // The net lists only pins that point at it.
+    if (net != nullptr) {
+        net->JustRemovePin(*this);
+    }
     if (web == nullptr) {
         return;
     }

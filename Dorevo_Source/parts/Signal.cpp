@@ -1,11 +1,28 @@
-// Nets: their pins and the super webs of their copper.
+// Nets: their pins and the super webs of their copper, their display and connectivity queries,
+// the rats nest and the net's text forms.
 #include "parts/Signal.h"
 
+#include "design/CopperRecords.h"
 #include "geometry/ConnectivityOps.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
+#include "geometry/PegOperation.h"
+#include "geometry/QueryOps.h"
+#include "geometry/SaveStream.h"
 #include "geometry/SuperWeb.h"
+#include "geometry/Trace.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/TestNetList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 Signal::Signal(const std::string& name) : name_(name) {
     ++count_;
@@ -16,8 +33,19 @@ Signal::~Signal() {
         web->Forget();
         delete web;
     }
+    for (Pin* pin : pins_) {
+        if (pin->GetSignal() == this) {
+            pin->ResetSignal(nullptr);
+        }
+    }
     --count_;
 }
+
+void Signal::Rename(const char* name) {
+    name_ = name != nullptr ? name : "";
+}
+
+// ---- Pins and webs ----
 
 void Signal::AppendPin(Pin& pin) {
     pins_.push_back(&pin);
@@ -33,11 +61,17 @@ void Signal::JustRemovePin(Pin& pin) {
 
 void Signal::RemovePin(Pin& pin) {
     JustRemovePin(pin);
+    explicitPins_.erase(&pin);
     pin.RemoveSignal();
 }
 
 void Signal::AddExplicitPin(Pin& pin) {
     explicitPins_.insert(&pin);
+}
+
+void Signal::ForgetPin(const Pin& pin) {
+    pins_.remove(const_cast<Pin*>(&pin));
+    explicitPins_.erase(&pin);
 }
 
 void Signal::AddWeb(SuperWeb& web) {
@@ -74,4 +108,440 @@ void Signal::DumpWebs() {
     while (!webs_.empty()) {
         ExtractWeb(*webs_.front());
     }
+}
+
+void Signal::RemoveExtraneousPins(CTavrinView& view) {
+    // Isolating and extracting change the pin list: the pins are chosen first.
+    std::vector<Pin*> extraneous;
+    for (Pin* pin : pins_) {
+        if (!IsExplicitPin(*pin) && !pin->IsVia() &&
+            std::find(extraneous.begin(), extraneous.end(), pin) == extraneous.end()) {
+            extraneous.push_back(pin);
+        }
+    }
+    for (Pin* pin : extraneous) {
+        pin->DoIsolate(view);
+        // Cut free, the pin is a group of its own; it leaves the net as the cuts did, undoably.
+        if (SuperWeb* web = pin->GetSignalWeb(); web != nullptr && web->GetSignal() == this) {
+            OpExtractWeb::Do(this, web);
+        }
+    }
+}
+
+// ---- Display and connectivity ----
+
+namespace {
+
+// Whether the pin's part exists and is on the board.
+bool Shown(const Pin& pin) {
+    return pin.MyPart() != nullptr && !pin.IsDeferred();
+}
+
+} // namespace
+
+void Signal::ShowNet(CTavrinView& view) {
+    for (Pin* pin : pins_) {
+        if (Shown(*pin)) {
+            pin->ShowNet(view);
+        }
+    }
+}
+
+void Signal::EraseNet() {
+    for (Pin* pin : pins_) {
+        if (Shown(*pin)) {
+            pin->EraseNet();
+        }
+    }
+}
+
+void Signal::UnmarkWebs() {
+    for (Pin* pin : pins_) {
+        pin->UnmarkWeb();
+    }
+}
+
+void Signal::MarkAnyWeb() {
+    if (!webs_.empty()) {
+        webs_.front()->SetMark(true);
+    }
+}
+
+bool Signal::AllMarked() const {
+    return std::all_of(webs_.begin(), webs_.end(),
+                       [](const SuperWeb* web) { return web->GetMark(); });
+}
+
+void Signal::MarkMostPopulous() {
+    for (SuperWeb* web : webs_) {
+        web->ResetPinCount();
+    }
+    for (Pin* pin : pins_) {
+        if (SuperWeb* web = pin->GetSignalWeb()) {
+            web->IncrementPinCount();
+        }
+    }
+    SuperWeb* most = nullptr;
+    for (SuperWeb* web : webs_) {
+        if (most == nullptr || web->PinCount() > most->PinCount()) {
+            most = web;
+        }
+    }
+    if (most != nullptr) {
+        most->SetMark(true);
+    }
+}
+
+void Signal::MarkConnectedWebs() {
+    // A pass marks a web through a plane learnt in an earlier pass; that web's own planes are
+    // learnt in the next pass only when the pass met its pads before it was marked. So the passes
+    // go on while a pass learns a plane or marks a web, not only while it learns a plane.
+    const auto marked = [this] {
+        return std::count_if(webs_.begin(), webs_.end(),
+                             [](const SuperWeb* web) { return web->GetMark(); });
+    };
+    OpMarkPlaneConnections mark;
+    for (;;) {
+        const auto before = marked();
+        mark.SetNewPlane(false);
+        for (Pin* pin : pins_) {
+            pin->ForAllPegs(mark);
+        }
+        if (!mark.NewPlane() && marked() == before) {
+            break;
+        }
+    }
+}
+
+bool Signal::AllConnected() {
+    UnmarkWebs();
+    MarkAnyWeb();
+    MarkConnectedWebs();
+    const bool connected = AllMarked();
+    UnmarkWebs();
+    return connected;
+}
+
+LayerPeg* Signal::NearestPeg(const LayerReference& layer, const Peg& point) const {
+    LayerPeg* nearest = nullptr;
+    double best = 0.0;
+    for (SuperWeb* web : webs_) {
+        OpNearestPegOnLayer op(point, layer);
+        web->ForAllPegs(op);
+        if (op.Nearest() != nullptr && (nearest == nullptr || op.BestDistance() < best)) {
+            nearest = op.Nearest();
+            best = op.BestDistance();
+        }
+    }
+    return nearest;
+}
+
+// ---- The rats nest ----
+
+namespace {
+
+// The square of the distance between two points, exactly: the high word holds the carry of the
+// sum. Distances are compared through it, so that two lengths that round to one double still
+// differ and only truly equal ones tie.
+using SquaredDistance = std::pair<uint64_t, uint64_t>;
+
+SquaredDistance Squared(const Peg& a, const Peg& b) {
+    const auto magnitude = [](int64_t value) {
+        return static_cast<uint64_t>(value < 0 ? -value : value);
+    };
+    const uint64_t dx = magnitude(int64_t{a.X()} - b.X());
+    const uint64_t dy = magnitude(int64_t{a.Y()} - b.Y());
+    const uint64_t x2 = dx * dx;
+    const uint64_t sum = x2 + dy * dy;
+    return {sum < x2 ? 1U : 0U, sum};
+}
+
+// The super webs of a pin's pads, and the layers on which a pad is tied to its plane, as the
+// walks that gather connected pins see them (OpGatherConnectedPins).
+class OpPinGroups : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override {
+        const PinPeg* pad = peg.MyPinPeg();
+        SuperWeb* web = peg.GetSignalWeb();
+        if (pad == nullptr || pad->MyPin() == nullptr || web == nullptr) {
+            return;
+        }
+        webs.push_back(web);
+        if (pad->ConnectedToPlane()) {
+            tied.emplace_back(web, peg.GetLayerID());
+        }
+    }
+
+    std::vector<SuperWeb*> webs;
+    std::vector<std::pair<SuperWeb*, int>> tied;
+};
+
+// Union-find over the copper groups.
+int Root(std::vector<int>& parent, int node) {
+    while (parent[static_cast<std::size_t>(node)] != node) {
+        int& up = parent[static_cast<std::size_t>(node)];
+        up = parent[static_cast<std::size_t>(up)];
+        node = up;
+    }
+    return node;
+}
+
+constexpr int kNone = -1;
+
+} // namespace
+
+// The pins of the net (those of deferred parts left out) in pin-list order, each once, and their
+// copper groups: the super webs of their pads, those tied to one plane layer counted as one
+// group. The joined pins are those connected to the start pin's group; a rats line brings the
+// whole group of the outside pin it reaches in. Every outside pin keeps its nearest joined pin
+// with a free rats slot (Prim's algorithm), so that each line costs a pass over the pins rather
+// than over all pairs.
+struct Signal::RatsNest {
+    struct Member {
+        Pin* pin;
+        Peg at;
+        // Free trace slots of the rats pad; none without one.
+        int free;
+        bool joined = false;
+        // Outside: the nearest joined pin with a free slot (kNone for none) and its distance;
+        // of equally near ones the first in pin order.
+        int nearest = kNone;
+        SquaredDistance distance{};
+    };
+
+    std::vector<Member> members;
+    // The pins of each group; a pin is listed under the group of each of its pads' webs.
+    std::vector<std::vector<int>> groupPins;
+    std::vector<bool> groupJoined;
+    std::unordered_map<const SuperWeb*, int> groupOf;
+    std::size_t outside = 0;
+
+    int GroupOf(const SuperWeb* web) const {
+        const auto found = groupOf.find(web);
+        return found != groupOf.end() ? found->second : kNone;
+    }
+
+    // Whether joined pin `a` is nearer outside pin `b` than b's nearest so far (ties: the earlier
+    // pin), and if so takes it.
+    void Offer(int a, int b) {
+        Member& outsider = members[static_cast<std::size_t>(b)];
+        const SquaredDistance distance =
+            Squared(members[static_cast<std::size_t>(a)].at, outsider.at);
+        if (outsider.nearest == kNone || distance < outsider.distance ||
+            (distance == outsider.distance && a < outsider.nearest)) {
+            outsider.nearest = a;
+            outsider.distance = distance;
+        }
+    }
+};
+
+void Signal::GatherThesePins(RatsNest& nest, int group) {
+    if (group == kNone || nest.groupJoined[static_cast<std::size_t>(group)]) {
+        return;
+    }
+    nest.groupJoined[static_cast<std::size_t>(group)] = true;
+    std::vector<int> joining;
+    for (const int index : nest.groupPins[static_cast<std::size_t>(group)]) {
+        RatsNest::Member& member = nest.members[static_cast<std::size_t>(index)];
+        if (!member.joined) {
+            member.joined = true;
+            --nest.outside;
+            if (member.free > 0) {
+                joining.push_back(index);
+            }
+        }
+    }
+    for (std::size_t b = 0; b < nest.members.size(); ++b) {
+        const RatsNest::Member& outsider = nest.members[b];
+        if (outsider.joined || outsider.free == 0) {
+            continue;
+        }
+        for (const int a : joining) {
+            nest.Offer(a, static_cast<int>(b));
+        }
+    }
+}
+
+void Signal::GatherOtherPins(RatsNest& nest, int full) {
+    for (std::size_t b = 0; b < nest.members.size(); ++b) {
+        RatsNest::Member& outsider = nest.members[b];
+        if (outsider.joined || outsider.nearest != full) {
+            continue;
+        }
+        outsider.nearest = kNone;
+        for (std::size_t a = 0; a < nest.members.size(); ++a) {
+            const RatsNest::Member& member = nest.members[a];
+            if (member.joined && member.free > 0) {
+                nest.Offer(static_cast<int>(a), static_cast<int>(b));
+            }
+        }
+    }
+}
+
+bool Signal::FindNearestPair(const RatsNest& nest, int& joined, int& outside) {
+    const RatsNest::Member* best = nullptr;
+    for (std::size_t b = 0; b < nest.members.size(); ++b) {
+        const RatsNest::Member& outsider = nest.members[b];
+        if (outsider.joined || outsider.free == 0 || outsider.nearest == kNone) {
+            continue;
+        }
+        // Pairs ordered by distance, then joined pin, then outside pin.
+        if (best == nullptr || outsider.distance < best->distance ||
+            (outsider.distance == best->distance && outsider.nearest < best->nearest)) {
+            best = &outsider;
+            joined = outsider.nearest;
+            outside = static_cast<int>(b);
+        }
+    }
+    return best != nullptr;
+}
+
+bool Signal::HasRatsConnection() const {
+    return std::any_of(pins_.begin(), pins_.end(),
+                       [](const Pin* pin) { return pin->HasRatsConnection(); });
+}
+
+void Signal::ConstructRatsNest() {
+    RatsNest nest;
+    std::unordered_set<const Pin*> seen;
+    for (Pin* pin : pins_) {
+        if (pin->IsDeferred() || !seen.insert(pin).second) {
+            continue;
+        }
+        const PinPeg* rats = pin->RatsPeg();
+        nest.members.push_back(
+            {pin, pin->Position(), rats != nullptr ? 3 - rats->TraceCount() : 0});
+    }
+    if (nest.members.empty()) {
+        return;
+    }
+    nest.outside = nest.members.size();
+
+    // The start: the pin nearest the centre of them all; of equally near ones the first.
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (const RatsNest::Member& member : nest.members) {
+        sumX += member.at.X();
+        sumY += member.at.Y();
+    }
+    const auto count = static_cast<double>(nest.members.size());
+    const Peg centre(static_cast<int32_t>(std::lrint(sumX / count)),
+                     static_cast<int32_t>(std::lrint(sumY / count)));
+    const RatsNest::Member* start = &nest.members.front();
+    for (const RatsNest::Member& member : nest.members) {
+        if (Squared(member.at, centre) < Squared(start->at, centre)) {
+            start = &member;
+        }
+    }
+    SuperWeb* startWeb = start->pin->GetSignalWeb();
+
+    // The groups: one per super web, those tied to a common plane layer made one.
+    std::vector<std::vector<SuperWeb*>> websOf(nest.members.size());
+    std::vector<int> parent;
+    std::unordered_map<int, int> planeGroup;
+    for (std::size_t index = 0; index < nest.members.size(); ++index) {
+        OpPinGroups groups;
+        nest.members[index].pin->ForAllPegs(groups);
+        for (SuperWeb* web : groups.webs) {
+            if (nest.groupOf.emplace(web, static_cast<int>(parent.size())).second) {
+                parent.push_back(static_cast<int>(parent.size()));
+            }
+        }
+        for (const auto& [web, layer] : groups.tied) {
+            const int node = nest.groupOf.at(web);
+            const auto [first, added] = planeGroup.emplace(layer, node);
+            if (!added) {
+                parent[static_cast<std::size_t>(Root(parent, node))] = Root(parent, first->second);
+            }
+        }
+        websOf[index] = std::move(groups.webs);
+    }
+    for (auto& [web, node] : nest.groupOf) {
+        node = Root(parent, node);
+    }
+    nest.groupPins.resize(parent.size());
+    nest.groupJoined.assign(parent.size(), false);
+    for (std::size_t index = 0; index < nest.members.size(); ++index) {
+        for (const SuperWeb* web : websOf[index]) {
+            std::vector<int>& pins = nest.groupPins[static_cast<std::size_t>(nest.GroupOf(web))];
+            if (pins.empty() || pins.back() != static_cast<int>(index)) {
+                pins.push_back(static_cast<int>(index));
+            }
+        }
+    }
+
+    GatherThesePins(nest, nest.GroupOf(startWeb));
+    int joined = kNone;
+    int outside = kNone;
+    while (nest.outside > 0 && FindNearestPair(nest, joined, outside)) {
+        RatsNest::Member& a = nest.members[static_cast<std::size_t>(joined)];
+        RatsNest::Member& b = nest.members[static_cast<std::size_t>(outside)];
+        const int group = nest.GroupOf(b.pin->RatsPeg()->GetSignalWeb());
+        // The pins are of one net in different groups, so the join holds unless the net's
+        // bookkeeping is broken; then the nest stays as far as it got.
+        if (a.pin->RatsPeg()->JoinPeg(b.pin->RatsPeg()) == nullptr) {
+            break;
+        }
+        a.free = 3 - a.pin->RatsPeg()->TraceCount();
+        b.free = 3 - b.pin->RatsPeg()->TraceCount();
+        GatherThesePins(nest, group);
+        if (!b.joined) {
+            break;
+        }
+        if (a.free == 0) {
+            GatherOtherPins(nest, joined);
+        }
+    }
+}
+
+void Signal::DestroyRatsNest() {
+    for (Pin* pin : pins_) {
+        PinPeg* rats = pin->RatsPeg();
+        if (rats == nullptr) {
+            continue;
+        }
+        while (Trace* trace = rats->AnyTrace()) {
+            trace->Cut();
+            delete trace;
+        }
+    }
+}
+
+// ---- Text forms ----
+
+void Signal::Write(SaveStream& out) const {
+    std::vector<std::string> references;
+    for (const Pin* pin : pins_) {
+        if (pin->MyPart() != nullptr) {
+            references.push_back(pin->CompleteName());
+        }
+    }
+    if (references.empty()) {
+        return;
+    }
+    std::sort(references.begin(), references.end());
+    references.erase(std::unique(references.begin(), references.end()), references.end());
+    out << "Signal" << name_ << "\n" << Delimiter{"{"};
+    for (const std::string& reference : references) {
+        out << reference;
+    }
+    out << Delimiter{"}\n"};
+}
+
+void Signal::Write_IPC_356(GerberFile& file, const Peg& datum) const {
+    for (const Pin* pin : pins_) {
+        pin->Write_IPC_356(file, datum);
+    }
+}
+
+void Signal::AddToTestList(TestNetList& list) const {
+    auto signal = std::make_unique<TestSignal>(name_.c_str());
+    for (Pin* pin : pins_) {
+        if (!pin->IsVia()) {
+            signal->AddPin(pin);
+        }
+    }
+    // The list owns the net once it took it.
+    list.AddSignal(signal.get());
+    signal.release();
 }

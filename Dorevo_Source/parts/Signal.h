@@ -1,4 +1,4 @@
-// Signal: a net, its name, pins and connected copper groups.
+// Signal: a net, its name, pins and connected copper groups, and its rats nest.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,29 @@
 #include <set>
 #include <string>
 
+class CTavrinView;
+class GerberFile;
+class LayerPeg;
+class LayerReference;
+class Peg;
 class Pin;
+class SaveStream;
 class SuperWeb;
+class TestNetList;
 
 // A net: its name, its pins in the order they joined, the pins assigned to it directly (explicit
 // pins, as opposed to pins that joined through copper), and the super webs of its copper, which
 // it owns. Pins are not owned. Every listed pin points at this net and its pads' super web is
 // listed here; every listed web's signal is this net.
 //
-// So far the members the pins and the copper model call are built: the name, the pin and web
-// lists, inserting and extracting webs. The rats nest, the net's drawing and its records come with
-// the rest of the nets.
+// The rats nest is a tree of rats lines (traces on the rats-nest layer between the pins' rats
+// pads) joining every copper group of the net to the group of the pin nearest the net's centre.
+// It is built and removed outside the undo log: no record may keep a rats line.
 class Signal {
 public:
     explicit Signal(const std::string& name);
-    // Makes every web forget its pegs and deletes it; the pins are not touched.
+    // Makes every web forget its pegs and deletes it; the pins still listed lose their pointer to
+    // this net (so that a pin deleted later does not reach back into it).
     ~Signal();
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
@@ -29,8 +37,8 @@ public:
     static int32_t Count() { return count_; }
 
     const std::string& Name() const { return name_; }
-    // Replaces the name; keeping names unique is the design's business.
-    void Rename(const char* name) { name_ = name; }
+    // Replaces the name; making it unique is the caller's business.
+    void Rename(const char* name);
     // The net's number in the IPC-D-356 netlist; 0 for none.
     int32_t Index() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
@@ -44,10 +52,13 @@ public:
     void JustAppendPin(Pin& pin);
     // Removes every occurrence of the pin from the pin list.
     void JustRemovePin(Pin& pin);
-    // JustRemovePin, then the pin leaves the net: its pads lose their super web, which leaves
-    // this net and is deleted (Pin::RemoveSignal).
+    // JustRemovePin, then the pin leaves the net: it is no explicit pin any more, and its pads
+    // lose their super web, which leaves this net and is deleted (Pin::RemoveSignal).
     void RemovePin(Pin& pin);
     void AddExplicitPin(Pin& pin);
+    // A pin of the net is being deleted: it leaves the pin list and the explicit pins, so that no
+    // later pin at its address counts as one of them. Its copper is the caller's business.
+    void ForgetPin(const Pin& pin);
 
     // Appends a super web to the net's web list only.
     void AddWeb(SuperWeb& web);
@@ -61,8 +72,69 @@ public:
     void ExtractWeb(SuperWeb& web);
     // Extracts the first web until none is left (the webs then belong to the caller's pegs).
     void DumpWebs();
+    // Every pin that is neither an explicit pin nor a via's pin is cut out of its traces and its
+    // copper group taken off the net, undoably (the view's design files the records).
+    void RemoveExtraneousPins(CTavrinView& view);
+
+    // ---- Display and connectivity ----
+
+    // Highlights / unhighlights the pads of every pin whose part exists and is not deferred.
+    void ShowNet(CTavrinView& view);
+    void EraseNet();
+    // Clears the mark of every pin's super web.
+    void UnmarkWebs();
+    // Marks the first web of the list, when there is one.
+    void MarkAnyWeb();
+    // Every web is marked (true without webs).
+    bool AllMarked() const;
+    // Marks the web holding the most pins; of equals, the first in the web list.
+    void MarkMostPopulous();
+    // Spreads the marks through plane layers: a web with a pad tied to a plane that a marked web
+    // is tied to becomes marked, repeated until a pass marks nothing new.
+    void MarkConnectedWebs();
+    // The net's copper is one whole, counting joins through plane layers. Leaves no mark.
+    bool AllConnected();
+    // The peg on that layer nearest the point among the net's copper (pin pads of deferred parts
+    // passed over); of equally near pegs in different webs, the one of the earlier web. Null for
+    // none.
+    LayerPeg* NearestPeg(const LayerReference& layer, const Peg& point) const;
+
+    // ---- The rats nest ----
+
+    // Some pin carries a rats line.
+    bool HasRatsConnection() const;
+    // Builds the rats nest: starting from the copper group of the pin nearest the centre of the
+    // pins (deferred parts' pins left out), the shortest rats line from the groups joined so far
+    // to a pin outside them is added, until every pin is joined. Of equally short lines, the one
+    // whose joined pin and then whose outside pin comes first in the pin list. A pin whose rats
+    // pad carries three lines already offers no more; when no pair with free rats pads is left,
+    // the pins still outside get no rats line.
+    void ConstructRatsNest();
+    // Cuts and deletes every rats line of every pin.
+    void DestroyRatsNest();
+
+    // ---- Text forms ----
+
+    // The "Signal" block: the name, then the reference of every pin that has a part, sorted
+    // byte-wise and each once. Nothing at all when no pin has a part.
+    void Write(SaveStream& out) const;
+    // The IPC-D-356 record of every pin, in list order; offsets from `datum`.
+    void Write_IPC_356(GerberFile& file, const Peg& datum) const;
+    // Copies the net into a comparison list: the references of its pins that are not vias.
+    void AddToTestList(TestNetList& list) const;
 
 private:
+    // The state of one rats-nest build (Signal.cpp).
+    struct RatsNest;
+    // Brings a copper group (and the groups tied to it through planes) into the joined pins, each
+    // newly joined pin offering its free rats slots to the pins still outside.
+    static void GatherThesePins(RatsNest& nest, int group);
+    // The pins still outside whose nearest joined pin was `full`, which has just filled its rats
+    // pad, look for their nearest joined pin again.
+    static void GatherOtherPins(RatsNest& nest, int full);
+    // The shortest pair of a joined and an outside pin, both with a free rats slot; false for none.
+    static bool FindNearestPair(const RatsNest& nest, int& joined, int& outside);
+
     std::string name_;
     std::list<Pin*> pins_;
     std::set<const Pin*, std::less<>> explicitPins_;

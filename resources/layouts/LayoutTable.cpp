@@ -64,12 +64,65 @@ LayoutResource DesignWindow() {
          }}};
 }
 
+// 2036: the photoplot options shown before Gerber and PostScript output. Each of the four kinds
+// of layer has a box whose title line is its output check box ('Norm', 'Plan', 'Silk', 'Sold'),
+// holding the check boxes that mirror its odd and even layers.
+LayoutPane GerberOptionsGroup(int32_t top, const char* title, PaneIDT outputID, PaneIDT oddID,
+                              PaneIDT evenID) {
+    return {.classID = FourCC("gbox"),
+            .frame = {20, top, 380, top + 70},
+            .children = {
+                {.classID = FourCC("cbox"),
+                 .paneID = outputID,
+                 .frame = {10, 4, 340, 24},
+                 .title = title},
+                {.classID = FourCC("cbox"),
+                 .paneID = oddID,
+                 .frame = {30, 34, 180, 54},
+                 .title = "Mirror odd layers"},
+                {.classID = FourCC("cbox"),
+                 .paneID = evenID,
+                 .frame = {190, 34, 340, 54},
+                 .title = "Mirror even layers"},
+            }};
+}
+
+LayoutResource GerberOptionsDialog() {
+    return {2036,
+            {.classID = FourCC("dlog"),
+             .frame = {260, 120, 660, 500},
+             .title = "Photoplot Options",
+             .flags = kLayoutHidden,
+             .kind = kWindowModal,
+             .children = {
+                 GerberOptionsGroup(16, "Copper layers", FourCCId("Norm"), FourCCId("NorO"),
+                                    FourCCId("NorE")),
+                 GerberOptionsGroup(96, "Plane layers", FourCCId("Plan"), FourCCId("PlaO"),
+                                    FourCCId("PlaE")),
+                 GerberOptionsGroup(176, "Silk layers", FourCCId("Silk"), FourCCId("SilO"),
+                                    FourCCId("SilE")),
+                 GerberOptionsGroup(256, "Solder-mask layers", FourCCId("Sold"), FourCCId("SolO"),
+                                    FourCCId("SolE")),
+                 {.classID = FourCC("pbut"),
+                  .paneID = msg_Cancel,
+                  .frame = {190, 340, 280, 362},
+                  .title = "Cancel",
+                  .message = msg_Cancel},
+                 {.classID = FourCC("pbut"),
+                  .paneID = msg_OK,
+                  .frame = {290, 340, 380, 362},
+                  .title = "OK",
+                  .message = msg_OK},
+             }}};
+}
+
 } // namespace
 
 const std::vector<LayoutResource>& BuiltInLayouts() {
     static const std::vector<LayoutResource> layouts{
         DesignWindow(),
         SaveChangesDialog(),
+        GerberOptionsDialog(),
     };
     return layouts;
 }

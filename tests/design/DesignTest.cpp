@@ -1,0 +1,460 @@
+// The design's core: a new design's fields, its rules and units, the current layer and the walks
+// over the layer stack, the colour copy, the index check and the leak report, and what a design
+// frees when it goes.
+#include "design/Design.h"
+
+#include "support/CapturedDiagnostics.h"
+#include "support/CopperFixture.h"
+
+#include "design/CopperRecords.h"
+#include "design/DoOp.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerOp.h"
+#include "geometry/PegOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMil = 2540;
+
+// The names of the layers in a list of references.
+std::vector<std::string> Names(const std::list<LayerReference>& layers) {
+    std::vector<std::string> names;
+    for (const LayerReference& layer : layers) {
+        names.push_back(layer.Name() != nullptr ? *layer.Name() : "?");
+    }
+    return names;
+}
+
+// Every layer of the design marked selected, by name.
+std::vector<std::string> SelectedLayers(Design& design) {
+    std::vector<std::string> selected;
+    for (const char letter : {'L', 'S', 'M', 'A', 'R'}) {
+        const LayerGroup& group = *design.WhichLayerGroup(letter);
+        for (int index = 0; index < group.size(); ++index) {
+            if (group[index]->Selected()) {
+                selected.push_back(group[index]->Name());
+            }
+        }
+    }
+    return selected;
+}
+
+const std::vector<std::string> kStackingOrder = {
+    "Front Aux", "Front Mask", "Front Silk", "Copper 1", "Copper 2",  "Copper 3",
+    "Copper 4",  "Back Silk",  "Back Mask",  "Back Aux", "Rats Nest",
+};
+
+// Keeps defaultMetric as it was around a test that changes it.
+struct KeepDefaultMetric {
+    bool saved = Design::defaultMetric;
+    ~KeepDefaultMetric() { Design::defaultMetric = saved; }
+};
+
+class DesignTest : public CopperTest {
+protected:
+    void SetUp() override { DoOp::FlushAll(); }
+    void TearDown() override {
+        DoOp::FlushAll();
+        CopperTest::TearDown();
+    }
+};
+
+TEST_F(DesignTest, ANewDesignHasItsRulesLayersAndSettings) {
+    Design design;
+    const LayerGroup& copper = design.NormalLayerGroup();
+    ASSERT_EQ(copper.size(), 4);
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(copper[index]->Name(), "Copper " + std::to_string(index + 1));
+    }
+    const LayerReference& current = design.CurrentLayerReference();
+    EXPECT_EQ(current.LayerType(), 'L');
+    EXPECT_EQ(current.LayerID(), 0);
+    EXPECT_EQ(current.GetLayerGroup(), &design.NormalLayerGroup());
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Copper 1"});
+    EXPECT_EQ(design.BoardWidth(), 10 * Design::dotsPerInch);
+    EXPECT_EQ(design.BoardHeight(), 10 * Design::dotsPerInch);
+
+    struct Rule {
+        const char* name;
+        int32_t value;
+        int32_t expected;
+    };
+    const Rule rules[] = {
+        {"inner width", design.InnerTraceWidth(), 10 * kMil},
+        {"outer width", design.OuterTraceWidth(), 10 * kMil},
+        {"inner spacing", design.InnerTraceSpacing(), 10 * kMil},
+        {"outer spacing", design.OuterTraceSpacing(), 10 * kMil},
+        {"mask ring", design.SolderMaskRing(), 10 * kMil},
+        {"copper 1 width", copper[0]->DefaultWidth(), 10 * kMil},
+        {"copper 2 spacing", copper[1]->DefaultSpacing(), 10 * kMil},
+        {"minimum stroke", design.MinimumStroke(), 5 * kMil},
+    };
+    for (const Rule& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        EXPECT_EQ(rule.value, rule.expected);
+    }
+
+    EXPECT_EQ(design.Name(), "");
+    EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+    EXPECT_EQ(design.MyGerberOptions(), GerberOptions());
+    EXPECT_EQ(design.DuplicateOffset(), Peg(0, 0));
+    EXPECT_FALSE(design.DuplicateFlag());
+    EXPECT_EQ(design.PasteLocation(), Peg(0, 0));
+    EXPECT_FALSE(design.PasteFlag());
+    EXPECT_FALSE(design.IsDirty());
+}
+
+TEST_F(DesignTest, DesignsAreListedInOrderOfCreationUntilTheyGo) {
+    const std::list<Design*> before = Design::designList;
+    auto first = std::make_unique<Design>();
+    auto second = std::make_unique<Design>();
+    std::list<Design*> expected = before;
+    expected.push_back(first.get());
+    expected.push_back(second.get());
+    EXPECT_EQ(Design::designList, expected);
+    first.reset();
+    expected = before;
+    expected.push_back(second.get());
+    EXPECT_EQ(Design::designList, expected);
+    second.reset();
+    EXPECT_EQ(Design::designList, before);
+}
+
+TEST_F(DesignTest, RulesTakeTheOuterValueFirstAndReachTheCopperLayers) {
+    Design design;
+    design.SetTraceWidth(12 * kMil, 8 * kMil);
+    design.SetSpacing(15 * kMil, 6 * kMil);
+    EXPECT_EQ(design.OuterTraceWidth(), 12 * kMil);
+    EXPECT_EQ(design.InnerTraceWidth(), 8 * kMil);
+    EXPECT_EQ(design.OuterTraceSpacing(), 15 * kMil);
+    EXPECT_EQ(design.InnerTraceSpacing(), 6 * kMil);
+    const LayerGroup& copper = design.NormalLayerGroup();
+    const int32_t widths[] = {12 * kMil, 8 * kMil, 8 * kMil, 12 * kMil};
+    const int32_t spacings[] = {15 * kMil, 6 * kMil, 6 * kMil, 15 * kMil};
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(copper[index]->DefaultWidth(), widths[index]);
+        EXPECT_EQ(copper[index]->DefaultSpacing(), spacings[index]);
+    }
+    // A new layer set-up takes the rules as they stand.
+    design.SetLayers(3);
+    EXPECT_EQ(design.NormalLayerGroup()[1]->DefaultWidth(), 8 * kMil);
+    EXPECT_EQ(design.NormalLayerGroup()[2]->DefaultSpacing(), 15 * kMil);
+    EXPECT_FALSE(design.IsDirty());
+}
+
+TEST_F(DesignTest, ANewMaskRingMakesTheUndoLogFinalAndTheSameRingLeavesIt) {
+    CopperBuilder copper;
+    Trace* trace = copper.Join(copper.NewPeg(0, 0), copper.NewPeg(1000, 0), 100, 100);
+    Design design;
+    struct Case {
+        const char* name;
+        int32_t ring;
+        bool flushed;
+    };
+    const Case cases[] = {
+        {"the same ring", 10 * kMil, false},
+        {"a new ring", 4 * kMil, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoOp::FlushAll();
+        OpChangeOneTrace::Do(trace, 200, 200);
+        design.SetSolderMaskRing(c.ring);
+        EXPECT_EQ(design.SolderMaskRing(), c.ring);
+        EXPECT_EQ(DoOp::UndoList().empty(), c.flushed);
+        EXPECT_EQ(DoOp::HasStuff(), !c.flushed);
+    }
+}
+
+TEST_F(DesignTest, SeemsMetricTellsMillimetresFromMils) {
+    KeepDefaultMetric keep;
+    struct Case {
+        int32_t dots;
+        bool metricDefault;
+        bool metric;
+    };
+    const Case cases[] = {
+        {254, false, false},         {1000, false, true}, {25400, false, false},
+        {100000, false, true},       {0, false, false},   {-1000, false, true},
+        {1000, true, true},          {254, true, false},  {25400, true, false},
+        {2540000, true, true},       {0, true, true},     {-254000, true, true},
+        {-1000 * 254, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dots) + (c.metricDefault ? " metric" : " imperial"));
+        Design::defaultMetric = c.metricDefault;
+        EXPECT_EQ(Design::SeemsMetric(c.dots), c.metric);
+    }
+}
+
+TEST_F(DesignTest, UnitsConvertBothWaysAndRoundToTheNearestDot) {
+    EXPECT_DOUBLE_EQ(Design::D_mil(2540), 1.0);
+    EXPECT_DOUBLE_EQ(Design::D_mil(-25400), -10.0);
+    EXPECT_DOUBLE_EQ(Design::D_mm(150000), 1.5);
+    EXPECT_DOUBLE_EQ(Design::D_pt(35278), 1.0);
+
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        int32_t dots;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"10 mil", Design::I_mil(10.0), 25400},
+        {"a dot and a bit", Design::I_mil(1.4 / 2540), 1},
+        {"a dot and more than half", Design::I_mil(1.6 / 2540), 2},
+        {"minus 0.6 dot", Design::I_mm(-0.000006), -1},
+        {"1.5 mm", Design::I_mm(1.5), 150000},
+        {"2 pt", Design::I_pt(2.0), 70556},
+        {"a half dot goes to even", Design::I_pt(0.5 / 35278), 0},
+        {"past the range", Design::I_mil(1e9), kMost},
+        {"below the range", Design::I_mm(-1e9), kLeast},
+        {"infinite", Design::I_pt(std::numeric_limits<double>::infinity()), kMost},
+        {"not a number", Design::I_mil(std::nan("")), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.dots, c.expected);
+    }
+}
+
+TEST_F(DesignTest, TheNameComesFromALengthPrefixedString) {
+    Design design;
+    const unsigned char name[] = "\x07"
+                                 "Board A and more";
+    design.SetName(name);
+    EXPECT_EQ(design.Name(), "Board A");
+    const unsigned char empty[] = "\x00";
+    design.SetName(empty);
+    EXPECT_EQ(design.Name(), "");
+    design.SetName(name);
+    design.SetName(nullptr);
+    EXPECT_EQ(design.Name(), "");
+}
+
+TEST_F(DesignTest, TheDuplicateOffsetAddsUpAndStaysInRange) {
+    Design design;
+    design.SetDuplicateOffset(Peg(100, -200));
+    design.AdjustDuplicateOffset(Peg(50, 50));
+    EXPECT_EQ(design.DuplicateOffset(), Peg(150, -150));
+    design.AdjustDuplicateOffset(Peg(std::numeric_limits<int32_t>::max(), 0));
+    EXPECT_EQ(design.DuplicateOffset().X(), std::numeric_limits<int32_t>::max());
+    design.SetDuplicateFlag(true);
+    design.SetPasteLocation(Peg(7, 8));
+    design.SetPasteFlag(true);
+    EXPECT_TRUE(design.DuplicateFlag());
+    EXPECT_EQ(design.PasteLocation(), Peg(7, 8));
+    EXPECT_TRUE(design.PasteFlag());
+}
+
+TEST_F(DesignTest, LayerListAndForAllLayersFollowTheStackingOrder) {
+    Design design;
+    std::list<LayerReference> layers;
+    design.LayerList(layers);
+    EXPECT_EQ(Names(layers), kStackingOrder);
+
+    struct CollectNames : LayerOp {
+        void Op(LayerReference& layer) override { names.push_back(*layer.Name()); }
+        std::vector<std::string> names;
+    } collect;
+    design.ForAllLayers(collect);
+    EXPECT_EQ(collect.names, kStackingOrder);
+
+    // With one copper layer the stack is shorter, and LayerList appends to what it is given.
+    design.SetLayers(1);
+    std::list<LayerReference> more{LayerReference()};
+    design.LayerList(more);
+    ASSERT_EQ(more.size(), 9U);
+    EXPECT_EQ(*std::next(more.begin(), 4)->Name(), "Copper 1");
+    EXPECT_EQ(*more.back().Name(), "Rats Nest");
+}
+
+TEST_F(DesignTest, SelectIndexedLayerMovesTheSelectionAlongTheStack) {
+    struct Case {
+        const char* name;
+        int index;
+        std::string current;
+    };
+    const Case cases[] = {
+        {"the first", 0, "Front Aux"},          {"copper", 5, "Copper 3"},
+        {"the last", 10, "Rats Nest"},          {"past the end", 11, "Copper 1"},
+        {"far past the end", 1000, "Copper 1"}, {"below 0", -1, "Copper 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design design;
+        design.SelectIndexedLayer(c.index);
+        EXPECT_EQ(*design.CurrentLayerReference().Name(), c.current);
+        EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{c.current});
+    }
+}
+
+TEST_F(DesignTest, SetCurrentLayerStaysInTheCurrentGroup) {
+    struct Case {
+        const char* name;
+        int select;
+        int index;
+        std::string current;
+    };
+    const Case cases[] = {
+        {"copper 4", 3, 3, "Copper 4"},
+        {"past the copper", 3, 4, "Copper 1"},
+        {"below 0", 3, -1, "Copper 1"},
+        {"back silk from front silk", 2, 1, "Back Silk"},
+        {"no second rats-nest layer", 10, 1, "Rats Nest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design design;
+        design.SelectIndexedLayer(c.select);
+        design.SetCurrentLayer(c.index);
+        EXPECT_EQ(*design.CurrentLayerReference().Name(), c.current);
+        EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{c.current});
+    }
+}
+
+TEST_F(DesignTest, ANewLayerSetUpMakesCopperOneCurrentAgain) {
+    Design design;
+    design.SelectIndexedLayer(8);
+    design.SetLayers(2);
+    EXPECT_EQ(*design.CurrentLayerReference().Name(), "Copper 1");
+    EXPECT_EQ(design.CurrentLayerReference().GetLayerGroup(), &design.NormalLayerGroup());
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Copper 1"});
+}
+
+TEST_F(DesignTest, ForAllPegsWalksTheGroupsInOrder) {
+    Design design;
+    // One single-peg web on copper 2, front silk, back mask, back aux and the rats nest, each at
+    // its own x.
+    const struct {
+        char letter;
+        int index;
+        const char* text;
+    } webs[] = {
+        {'R', 0, "{ 5 0 }"}, {'A', 1, "{ 4 0 }"}, {'M', 1, "{ 3 0 }"},
+        {'S', 0, "{ 2 0 }"}, {'L', 1, "{ 1 0 }"},
+    };
+    for (const auto& web : webs) {
+        LayerGroup* group = design.WhichLayerGroup(web.letter);
+        CopperBoard::WebOn(web.text, LayerReference(web.letter, web.index, group), true);
+    }
+    struct CollectX : PegOperation {
+        void Op(LayerPeg& peg, Trace*) override { xs.push_back(peg.X() / kMil); }
+        std::vector<int32_t> xs;
+    } collect;
+    design.ForAllPegs(collect);
+    EXPECT_EQ(collect.xs, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(DesignTest, CopyLayerColorsTakesTheOuterCopperAndTheSecondLayer) {
+    Design from;
+    from.SetLayers(6);
+    Design to;
+    auto colour = [](int n) {
+        return RGBColor{static_cast<uint16_t>(1000 * n), static_cast<uint16_t>(n), 7};
+    };
+    int n = 1;
+    for (const char letter : {'L', 'S', 'M', 'A', 'R'}) {
+        for (Design* design : {&from, &to}) {
+            LayerGroup& group = *design->WhichLayerGroup(letter);
+            for (int index = 0; index < group.size(); ++index) {
+                group[index]->SetTraceColor(colour(n++));
+            }
+        }
+    }
+    const RGBColor copperThird = to.NormalLayerGroup()[2]->GetTraceColor();
+    const RGBColor rats = to.RatsLayerGroup()[0]->GetTraceColor();
+    to.CopyLayerColors(from);
+
+    struct Case {
+        const char* name;
+        const Layer* target;
+        RGBColor expected;
+    };
+    const Case cases[] = {
+        {"copper 1", to.NormalLayerGroup()[0], from.NormalLayerGroup()[0]->GetTraceColor()},
+        {"copper 2", to.NormalLayerGroup()[1], from.NormalLayerGroup()[1]->GetTraceColor()},
+        {"copper 3 stays", to.NormalLayerGroup()[2], copperThird},
+        {"the last copper", to.NormalLayerGroup()[3], from.NormalLayerGroup()[5]->GetTraceColor()},
+        {"back silk", to.SilkLayerGroup()[1], from.SilkLayerGroup()[1]->GetTraceColor()},
+        {"front mask", to.MaskLayerGroup()[0], from.MaskLayerGroup()[0]->GetTraceColor()},
+        {"back aux", to.AuxLayerGroup()[1], from.AuxLayerGroup()[1]->GetTraceColor()},
+        {"the rats nest stays", to.RatsLayerGroup()[0], rats},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.target->GetTraceColor(), c.expected);
+    }
+}
+
+TEST_F(DesignTest, CheckAllTracesReportsOnlyWhatTheIndexMisses) {
+    Design design;
+    PegWeb* web = CopperBoard::WebOn("{ 0 0 W 10 100 0 200 0 }",
+                                     LayerReference('L', 2, &design.NormalLayerGroup()), true);
+    design.AddPegWeb(web);
+    {
+        CapturedDiagnostics captured;
+        design.CheckAllTraces();
+        EXPECT_EQ(captured.Text(), "");
+    }
+    // A peg taken out of the index behind the copper's back.
+    LayerPeg* root = web->FirstPeg();
+    design.NormalLayerGroup()[2]->UnplantPeg(*root);
+    {
+        CapturedDiagnostics captured;
+        design.CheckAllTraces();
+        EXPECT_NE(captured.Text().find("Peg not planted at: (0,0)"), std::string::npos)
+            << captured.Text();
+    }
+    design.NormalLayerGroup()[2]->PlantPeg(*root);
+}
+
+TEST_F(DesignTest, AssertNoLeaksPrintsTheFourCountsOnlyWhenOneIsNotZero) {
+    {
+        CapturedDiagnostics captured;
+        Design::AssertNoLeaks();
+        EXPECT_EQ(captured.Text(), "");
+    }
+    CopperBuilder copper;
+    copper.Join(copper.NewPeg(0, 0), copper.NewPeg(10, 0));
+    copper.NewPeg(20, 0);
+    CapturedDiagnostics captured;
+    Design::AssertNoLeaks();
+    EXPECT_EQ(captured.Text(), "Leaks: 1 3 0 0\n");
+}
+
+TEST_F(DesignTest, ADesignGoingFreesItsCopperAndMakesTheLogFinal) {
+    auto design = std::make_unique<Design>();
+    for (const char letter : {'L', 'S', 'A', 'R'}) {
+        LayerGroup* group = design->WhichLayerGroup(letter);
+        PegWeb* web = CopperBoard::WebOn("{ 0 0 W 10 100 0 200 0 300 0 }",
+                                         LayerReference(letter, group->size() - 1, group), true);
+        design->AddPegWeb(web);
+    }
+    // A cut trace owned by its record, which split the path in two.
+    LayerPeg* root = design->AllPaths().front()->FirstPeg();
+    LayerPeg* second = root->FirstNeighbor();
+    OpCutTrace::Do(second->OtherSide(second->TraceConnecting(root)));
+    ASSERT_TRUE(DoOp::HasStuff());
+    ASSERT_GT(LayerPeg::Count(), 0);
+
+    design.reset();
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(Trace::Count(), 0);
+    EXPECT_EQ(LayerPeg::Count(), 0);
+    EXPECT_EQ(PegWeb::Count(), 0);
+}
+
+} // namespace
