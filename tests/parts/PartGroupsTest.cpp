@@ -1,6 +1,7 @@
 // Tests of parts made from parts: types with sub-parts instantiated and copied, parts turned into
 // types, a part taking another's place, and groups handed back to the design.
 #include "support/PartFixture.h"
+#include "support/PlacedParts.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/Design.h"

@@ -1,10 +1,10 @@
-// Test support for parts: part types built in one call from pin definitions and leg text, without
-// the part records (the fixture and the board of placed parts are PlacedParts.h's).
+// Test support for parts: part types built from pin definitions and leg text, without the part
+// records, and a fixture that checks that no part is left alive (the board of placed parts is
+// PlacedParts.h's).
 #pragma once
 
 #include "support/CopperFixture.h"
 #include "support/PinFixture.h"
-#include "support/PlacedParts.h"
 
 #include "geometry/LayerReference.h"
 #include "parts/Part.h"
@@ -13,6 +13,8 @@
 #include <string>
 
 namespace parttest {
+
+using pintest::kMil;
 
 // A web of a part type: leg text (mils) on a layer type with a role mask (1 front, 2 inner,
 // 4 back).
@@ -36,5 +38,8 @@ inline Part* NewType(const std::string& name, std::initializer_list<const char*>
     }
     return type;
 }
+
+// Every part test: the pin test's checks (the copper fixture counts the parts too).
+class PartTest : public pintest::PinTest {};
 
 } // namespace parttest
