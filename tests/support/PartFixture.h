@@ -1,5 +1,6 @@
 // Test support for parts: part types built from pin definitions and leg text, without the part
-// records, and a fixture that checks that no part is left alive.
+// records, and a fixture that checks that no part is left alive (the board of placed parts is
+// PlacedParts.h's).
 #pragma once
 
 #include "support/CopperFixture.h"
@@ -38,7 +39,7 @@ inline Part* NewType(const std::string& name, std::initializer_list<const char*>
     return type;
 }
 
-// Every part test: the pin test's checks, and no part left alive.
+// Every part test: the pin test's checks (the copper fixture counts the parts too).
 class PartTest : public pintest::PinTest {};
 
 } // namespace parttest
