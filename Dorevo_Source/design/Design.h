@@ -7,6 +7,8 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "parts/PartPtr.h"
+#include "parts/Signal.h"
 
 #include "geometry/Peg.h"
 #include <cstdint>
@@ -14,11 +16,14 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 class LDocument;
 class LayerPeg;
+class Part;
 class PegWeb;
 class Pin;
 class Trace;
@@ -252,4 +257,77 @@ private:
     OriginLayer originLayer_;
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
+
+    // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
+public:
+    // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
+    // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
+    // recorded for undo. Nothing for null or for a part placed already.
+    void AddPart(Part* part);
+    // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
+    // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
+    void RemovePart(Part* part);
+    bool InPartList(const Part* part) const;
+    // The placed parts, in the order they were placed.
+    const std::list<PartPtr>& AllParts() const { return allParts_; }
+
+private:
+    std::list<PartPtr> allParts_;
+
+    // ---- The part-type library and the deferred parts ----
+public:
+    // The part type of that name in this design's library; null when it has none (or for null).
+    Part* GetLibraryPart(const char* name);
+    // Enters a new part type, which the library owns from then on, and returns the type the
+    // library holds under its name: `type` itself, or an equal type already there (`type` is then
+    // destroyed). A different type of that name becomes an old version under a suffixed name
+    // (MakeUniqueLibraryName), removed at once when its number passes 10 and no part uses it.
+    // Marks the design dirty when the library changes.
+    Part* AddPartType(Part* type);
+    // Renames an old version: its base name (the name up to its first "~") followed by "~n~"
+    // with the smallest n from 1 that the library index does not hold; returns n. The index is
+    // not re-keyed.
+    int MakeUniqueLibraryName(Part& type);
+    // Takes a part type out of the library and destroys it, unless a placed or deferred part uses
+    // it: then a stop alert says so and nothing changes.
+    void RemoveFromLibrary(Part* type);
+    // Some placed or deferred part, or a sub-part of one, has this type; false for null.
+    bool PartIsReferenced(const Part* type) const;
+    // The part types in order of arrival.
+    const std::list<PartPtr>& LibraryParts() const { return library_.types; }
+    // The parts read or made and not yet placed, and the end of that list.
+    const std::list<PartPtr>& DeferredParts() const { return library_.deferred; }
+    void AppendDeferredPart(Part& part);
+
+private:
+    // Owns the library and the deferred parts. Going (before the layers they may lie on), it
+    // destroys the deferred parts, then the part types, each with its pins' webs.
+    struct PartStore {
+        PartStore() = default;
+        ~PartStore();
+        PartStore(const PartStore&) = delete;
+        PartStore& operator=(const PartStore&) = delete;
+
+        std::map<std::string, PartPtr> index;
+        std::list<PartPtr> types;
+        std::list<PartPtr> deferred;
+    };
+    PartStore library_;
+
+    // ---- The nets and their name index ----
+public:
+    // Appends a net, which the design owns from then on, and enters it in the index under its
+    // name. Nothing for null or for a net the design holds already.
+    void AddSignal(Signal* signal);
+    // The net of that name; null when there is none.
+    Signal* GetNamedSignal(const std::string& name) const;
+    // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has.
+    void MakeUniqueSignalName(Signal& signal);
+    // The nets, in the order they were added.
+    const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }
+
+private:
+    // Declared last, so the nets go before the copper and parts they reach.
+    std::list<std::unique_ptr<Signal>> signals_;
+    std::map<std::string, Signal*, std::less<>> signalIndex_;
 };

@@ -1,7 +1,10 @@
 // The edit records of parts, pins and their pads.
 #include "design/PartRecords.h"
 
+#include "design/Design.h"
+#include "geometry/NameLayer.h"
 #include "geometry/PegWeb.h"
+#include "parts/Part.h"
 #include "parts/PinPeg.h"
 
 #include <iostream>
@@ -102,4 +105,58 @@ void OpRestorePinPeg::Change(KeptPinPad& kept) {
 
 void OpRestorePinPeg::DebugInfo() const {
     std::cout << "RestorePinPeg" << static_cast<const void*>(kept_.pad) << '\n';
+}
+
+// ---- Part labels in the design's name layer ----
+
+void OpUnplantName::Do(Part* part, Design& design) {
+    File({part, &design},
+         [](KeptNamePlanting& kept) { kept.design->MyNameLayer().Unplant(kept.part.Ptr()); });
+}
+
+void OpUnplantName::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        OpPlantName::Do(part, *kept_.design);
+    }
+}
+
+void OpUnplantName::DebugInfo() const {
+    std::cout << "Unplant Name" << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
+void OpPlantName::Do(Part* part, Design& design) {
+    File({part, &design},
+         [](KeptNamePlanting& kept) { kept.design->MyNameLayer().Plant(kept.part.Ptr()); });
+}
+
+void OpPlantName::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        OpUnplantName::Do(part, *kept_.design);
+    }
+}
+
+void OpPlantName::DebugInfo() const {
+    std::cout << "Plant Name" << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
+void OpMoveNameBy::Do(Part* part, const Peg& offset, bool value, CTavrinView& view) {
+    File({offset, part, &view, value}, [](KeptLabelMove& kept) {
+        Part* moved = kept.part.Ptr();
+        if (kept.value) {
+            moved->MoveValueBy(kept.offset, *kept.view);
+        } else {
+            moved->MoveNameBy(kept.offset, *kept.view);
+        }
+    });
+}
+
+void OpMoveNameBy::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        const Peg back = Peg(0, 0).Offset(-int64_t{kept_.offset.X()}, -int64_t{kept_.offset.Y()});
+        Do(part, back, kept_.value, *kept_.view);
+    }
+}
+
+void OpMoveNameBy::DebugInfo() const {
+    std::cout << "Move Name " << static_cast<const void*>(kept_.part.Raw()) << '\n';
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "design/CopperRecords.h"
+#include "parts/PartPtr.h"
 
 #include <vector>
 
+class CTavrinView;
 class PadType;
+class Part;
 class PinPeg;
 
 // ---- Pin pads ----
@@ -83,4 +86,67 @@ private:
     friend CopperRecord;
     using PairedRecord::PairedRecord;
     static void Change(KeptPinPad& kept);
+};
+
+// ---- Part labels in the design's name layer ----
+
+// A part whose label is indexed in a design's name layer. The part is held through a handle: once
+// it is destroyed the record's undo does nothing.
+struct KeptNamePlanting {
+    PartPtr part;
+    Design* design;
+
+    bool Empty() const { return part.Ptr() == nullptr || design == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+class OpPlantName;
+
+// Takes the part's labels out of the design's name layer (NameLayer::Unplant). Nothing for null.
+class OpUnplantName : public CopperRecord<OpUnplantName, KeptNamePlanting> {
+public:
+    static void Do(Part* part, Design& design);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// Enters the part's labels into the design's name layer (NameLayer::Plant). Nothing for null.
+class OpPlantName : public CopperRecord<OpPlantName, KeptNamePlanting> {
+public:
+    static void Do(Part* part, Design& design);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+// A move of a part's name or value label.
+struct KeptLabelMove {
+    Peg offset;
+    PartPtr part;
+    CTavrinView* view;
+    bool value;
+
+    bool Empty() const { return part.Ptr() == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Moves the part's name label (value false) or value label (true) by an offset; undone by the
+// opposite move. The part is held through a handle: once it is destroyed the undo does nothing.
+// The caller takes the part off the name layer first (OpUnplantName). Nothing for null.
+class OpMoveNameBy : public CopperRecord<OpMoveNameBy, KeptLabelMove> {
+public:
+    static void Do(Part* part, const Peg& offset, bool value, CTavrinView& view);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };

@@ -6,10 +6,11 @@
 #include "geometry/PegWeb.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 void OpWebLink::Op(LayerPeg& peg, Trace*) {
     peg.SetLayerWeb(web_);
@@ -99,12 +100,43 @@ void OpGatherConnectedPins::Op(LayerPeg& peg, Trace*) {
     }
 }
 
-void OpCheckPartSelfConnect::Op(LayerPeg&, Trace* arriving) {
+void OpCheckPartSelfConnect::Op(LayerPeg& peg, Trace* arriving) {
     if (arriving != nullptr && arriving->GetWidth() == 0) {
         selfConnected_ = false;
     }
-    throw std::logic_error("OpCheckPartSelfConnect::Op: Part::PinPegAtLocation comes with the "
-                           "parts");
+    LayerReference layer = peg.MyLayerReference();
+    const PinPeg* pad = part_->PinPegAtLocation(peg.Pos(), layer);
+    if (pad == nullptr) {
+        if (peg.TraceCount() == 1) {
+            selfConnected_ = false;
+        }
+        return;
+    }
+    if (peg.TraceCount() + pad->TraceCount() > 3) {
+        available_ = false;
+    }
+    if (const SuperWeb* web = pad->GetSignalWeb()) {
+        if (!signalWebs_.insert(web).second) {
+            available_ = false;
+        }
+    }
+    const Pin* pin = pad->MyPin();
+    const std::string name = pin != nullptr ? pin->Name() : std::string();
+    if (!pinName_.empty() && name != pinName_) {
+        selfConnected_ = false;
+    }
+    pinName_ = name;
+    if (const PegWeb* web = pad->GetLayerWeb()) {
+        if (!layerWebs_.insert(web).second) {
+            available_ = false;
+        }
+    }
+    if (const Signal* net = pad->GetSignal()) {
+        if (signal_ != nullptr && net != signal_) {
+            available_ = false;
+        }
+        signal_ = net;
+    }
 }
 
 void OpFindCrosses::Op(LayerPeg&, Trace* arriving) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <set>
+#include <string>
 #include <vector>
 
 class Part;
@@ -125,11 +126,11 @@ private:
     std::set<Pin*>* pins_;
 };
 
-// Checks a part's own copper legs against its pins: SelfConnected turns false for a leg of width
-// 0, a loose end on no pin pad or a leg joining pins of different names; Available turns false
-// when the copper cannot be joined to the pads (too many traces, pads on one net or web twice,
-// different signals). Walks to the end. Every peg throws std::logic_error until the parts can
-// find their pin pads by position (Part::PinPegAtLocation).
+// Checks a part's own copper legs against its pins, finding the part's pin pad under each peg
+// (Part::PinPegAtLocation): SelfConnected turns false for a leg of width 0, a loose end on no pin
+// pad or a leg joining pins of different names; Available turns false when the copper cannot be
+// joined to the pads (too many traces at a pad, a net's copper or a pad's web met twice,
+// different signals). Walks to the end.
 class OpCheckPartSelfConnect : public PegOperation {
 public:
     explicit OpCheckPartSelfConnect(Part& part) : part_(&part) {}
@@ -141,7 +142,11 @@ public:
 private:
     bool selfConnected_ = true;
     bool available_ = true;
-    [[maybe_unused]] Part* part_;
+    Part* part_;
+    std::set<const SuperWeb*> signalWebs_;
+    std::set<const PegWeb*> layerWebs_;
+    const Signal* signal_ = nullptr;
+    std::string pinName_;
 };
 
 // Crosses the line origin + s * direction with the traces the walk arrives by, and appends to the

@@ -91,10 +91,6 @@ int32_t ClampToDots(int64_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-[[noreturn]] void NotBuilt(const char* member, const char* missing) {
-    throw std::logic_error(std::string("Layer::") + member + ": " + missing);
-}
-
 } // namespace
 
 Layer::Layer(int id, Design& design)
@@ -552,11 +548,11 @@ void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
 }
 
 void Layer::InstallPart(Part& part) {
-    parts_.push_back(&part);
+    parts_.emplace_back(part);
 }
 
 void Layer::UnInstallPart(Part& part) {
-    parts_.remove(&part);
+    parts_.remove_if([&part](const PartPtr& held) { return held.Raw() == &part; });
 }
 
 void Layer::ReIndex(int id) {
@@ -791,8 +787,10 @@ void Layer::Draw(CTavrinView& view) {
     partition.ForAllNonFloodPegs(unselected);
     view.FinishLine();
 
-    for (Part* part : parts_) {
-        part->DrawName(view);
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->DrawName(view);
+        }
     }
 }
 
@@ -802,9 +800,11 @@ void Layer::DrawHoles(CTavrinView& view) {
     partition.ForAllNonFloodPegs(holes);
 }
 
-void Layer::DrawPinNames(CTavrinView&) {
-    for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("DrawPinNames", "Part::DrawPinNames is not built yet");
+void Layer::DrawPinNames(CTavrinView& view) {
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->DrawPinNames(view);
+        }
     }
 }
 
@@ -818,9 +818,11 @@ void Layer::SetColor(CTavrinView& view) const {
     view.SetFillColor(pathColor_);
 }
 
-void Layer::Write_DXF_Text(DXF_File&) {
-    for ([[maybe_unused]] Part* part : parts_) {
-        NotBuilt("Write_DXF_Text", "Part::Write_DXF_Text is not built yet");
+void Layer::Write_DXF_Text(DXF_File& file) {
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            part->Write_DXF_Text(file);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "geometry/Peg.h"
 #include "geometry/StripIndex.h"
+#include "parts/PartPtr.h"
 #include "platform/core/PixelTypes.h"
 
 #include <cstddef>
@@ -196,9 +197,9 @@ public:
     // ---- Webs and parts ----
 
     const std::list<PegWeb*>& Webs() const { return webs_; }
-    // Installed parts, in installation order; not owned. Plain pointers until the part handles
-    // exist: UnInstallPart must run before a part goes.
-    const std::list<Part*>& Parts() const { return parts_; }
+    // Installed parts, in installation order, held through part handles (a destroyed part reads
+    // as null until it is uninstalled).
+    const std::list<PartPtr>& Parts() const { return parts_; }
     // Lists the web unless it is installed already, and marks it installed; plants nothing.
     void InstallWeb(PegWeb& web);
     // Takes an installed web off the list and clears its mark; unplants nothing.
@@ -329,7 +330,7 @@ private:
     int32_t voidRing_;
     int32_t surroundWidth_;
     std::list<PegWeb*> webs_;
-    std::list<Part*> parts_;
+    std::list<PartPtr> parts_;
     std::string planeSignal_;
     StripIndex<PegEntry> pegs_;
     StripIndex<TraceEntry> traces_;

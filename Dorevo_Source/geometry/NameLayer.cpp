@@ -3,6 +3,7 @@
 
 #include "geometry/Box.h"
 #include "geometry/Peg.h"
+#include "parts/Part.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,9 +15,17 @@ void NameLayer::MakeStrips(int xStrips, int yStrips) {
     values_.Reset(xStrips, yStrips);
 }
 
-bool NameLayer::LabelBox(const Part&, bool, Box&) {
-    throw std::logic_error("NameLayer: a part's label box needs Part::Name, Part::Value, "
-                           "Part::MyNameData and NameData::MakeBox");
+bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
+    const std::string& text = value ? part.Value() : part.Name();
+    const NameData& label = value ? part.MyValueData() : part.MyNameData();
+    // A label of no size (or a negative one, never shown) has nothing to point at.
+    if (text.empty() || label.Size() <= 0) {
+        return false;
+    }
+    const int length =
+        static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
+    label.MakeBox(box, length, part.FrontSide());
+    return true;
 }
 
 void NameLayer::List(Labels& labels, const Box& box, Part* part) {
@@ -34,7 +43,7 @@ void NameLayer::Plant(Part* part) {
         names_.RemoveEverywhere(part);
         values_.RemoveEverywhere(part);
     } else {
-        parts_.push_back(part);
+        parts_.emplace_back(part);
     }
     Box box;
     if (LabelBox(*part, false, box)) {
@@ -49,7 +58,7 @@ void NameLayer::Unplant(Part* part) {
     if (part == nullptr) {
         return;
     }
-    std::erase(parts_, part);
+    std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
     // Every list is searched rather than those of the part's present labels: an entry left behind
     // by a label that moved while planted would outlive the part.
     names_.RemoveEverywhere(part);
@@ -60,7 +69,7 @@ Part* NameLayer::Find(const Labels& labels, const Peg& point, bool value) {
     const auto walk = labels.FewerAt(point.X(), point.Y());
     return walk.axis.FirstMatch(walk.range, [&point, value](const PlainStripEntry<Part>& entry) {
         Box box;
-        return LabelBox(*entry.object, value, box) && box.IsInBox(point);
+        return entry.object->IsAlive() && LabelBox(*entry.object, value, box) && box.IsInBox(point);
     });
 }
 
@@ -73,14 +82,19 @@ Part* NameLayer::ValuePart(const Peg& point) const {
 }
 
 bool NameLayer::IsPlanted(const Part* part) const {
-    return std::find(parts_.begin(), parts_.end(), part) != parts_.end();
+    return std::any_of(parts_.begin(), parts_.end(),
+                       [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
 void NameLayer::Resize(int32_t width, int32_t height) {
     MakeStrips(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
-    const std::vector<Part*> parts = parts_;
-    for (Part* part : parts) {
-        Plant(part);
+    // A destroyed part is dropped here rather than listed again.
+    const std::vector<PartPtr> parts = std::move(parts_);
+    parts_.clear();
+    for (const PartPtr& held : parts) {
+        if (Part* part = held.Ptr()) {
+            Plant(part);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/StripIndex.h"
+#include "parts/PartPtr.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,10 +17,12 @@ class Peg;
 // list only, the shorter of the point's X and Y lists, which suffices because a box is listed in
 // every strip it reaches.
 //
-// Ownership: none; the parts belong to their design, which unplants a part before its labels
-// move or change and before it goes. Invariants: there is at least one strip per axis (one each
-// until the design sizes the index to its board); a part stands at most once in each strip list
-// and every listed part is in the parts list, in planting order.
+// Ownership: the parts belong to their design, which unplants a part before its labels move or
+// change and before it goes; the parts list holds them through handles, so that a part destroyed
+// while planted stays allocated, is never found, and is dropped at the next sizing. Invariants:
+// there is at least one strip per axis (one each until the design sizes the index to its board); a
+// part stands at most once in each strip list and every listed part is in the parts list, in
+// planting order.
 class NameLayer {
 public:
     // One strip per axis, no parts.
@@ -45,7 +48,7 @@ public:
     int XStrips() const { return names_.X().Count(); }
     int YStrips() const { return names_.Y().Count(); }
     // The planted parts, in planting order.
-    const std::vector<Part*>& Parts() const { return parts_; }
+    const std::vector<PartPtr>& Parts() const { return parts_; }
 
 private:
     using Labels = StripIndex<PlainStripEntry<Part>>;
@@ -58,7 +61,7 @@ private:
     // The name (value) label box of a part; false when it has no such label to list.
     static bool LabelBox(const Part& part, bool value, Box& box);
 
-    std::vector<Part*> parts_;
+    std::vector<PartPtr> parts_;
     Labels names_{1, 1};
     Labels values_{1, 1};
 };

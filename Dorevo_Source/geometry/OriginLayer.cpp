@@ -3,11 +3,11 @@
 #include "geometry/OriginLayer.h"
 
 #include "geometry/Peg.h"
+#include "parts/Part.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -20,8 +20,8 @@ int32_t Shifted(int32_t c, int32_t by) {
 
 OriginLayer::OriginLayer() = default;
 
-Peg OriginLayer::OriginOf(const Part&) {
-    throw std::logic_error("OriginLayer: a part's origin needs Part::Origin");
+Peg OriginLayer::OriginOf(const Part& part) {
+    return part.Origin();
 }
 
 std::vector<int> OriginLayer::ListedStrips(int32_t c, int count) {
@@ -47,7 +47,7 @@ void OriginLayer::Plant(Part* part) {
     if (IsPlanted(part)) {
         origins_.RemoveEverywhere(part);
     } else {
-        parts_.push_back(part);
+        parts_.emplace_back(part);
     }
     const Peg origin = OriginOf(*part);
     for (int strip : ListedStrips(origin.X(), XStrips())) {
@@ -62,7 +62,7 @@ void OriginLayer::Unplant(Part* part) {
     if (part == nullptr) {
         return;
     }
-    std::erase(parts_, part);
+    std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
     // Every list is searched: an entry left by a part that moved while planted would outlive it.
     origins_.RemoveEverywhere(part);
 }
@@ -70,19 +70,24 @@ void OriginLayer::Unplant(Part* part) {
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
     const auto walk = origins_.FewerAt(point.X(), point.Y());
     return walk.axis.FirstMatch(walk.range, [&point, distance](const PlainStripEntry<Part>& entry) {
-        return OriginOf(*entry.object).DistanceTo(point) < distance;
+        return entry.object->IsAlive() && OriginOf(*entry.object).DistanceTo(point) < distance;
     });
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {
-    return std::find(parts_.begin(), parts_.end(), part) != parts_.end();
+    return std::any_of(parts_.begin(), parts_.end(),
+                       [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
 void OriginLayer::Resize(int32_t width, int32_t height) {
     origins_.Reset(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
-    const std::vector<Part*> parts = parts_;
-    for (Part* part : parts) {
-        Plant(part);
+    // A destroyed part is dropped here rather than listed again.
+    const std::vector<PartPtr> parts = std::move(parts_);
+    parts_.clear();
+    for (const PartPtr& held : parts) {
+        if (Part* part = held.Ptr()) {
+            Plant(part);
+        }
     }
 }
 
@@ -95,7 +100,9 @@ void OriginLayer::Draw(CTavrinView& view) const {
     if (!view.ShowOrigin()) {
         return;
     }
-    for (const Part* part : parts_) {
-        view.DrawOrigin(OriginOf(*part));
+    for (const PartPtr& held : parts_) {
+        if (const Part* part = held.Ptr()) {
+            view.DrawOrigin(OriginOf(*part));
+        }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/StripIndex.h"
+#include "parts/PartPtr.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,10 +17,11 @@ class Peg;
 // point's own strips still finds an origin up to half a strip (StripScheme::kHalfStrip dots)
 // beyond the strip edge; distances given to OriginPart stay below that.
 //
-// Ownership: none; the parts belong to their design, which unplants a part before it moves and
-// before it goes. Invariants: at least one strip per axis (one each until the design sizes the
-// index to its board); a part stands at most once in each strip list; every listed part is in the
-// parts list, in planting order.
+// Ownership: the parts belong to their design, which unplants a part before it moves and before
+// it goes; the parts list holds them through handles, so that a part destroyed while planted
+// stays allocated, is never found or drawn, and is dropped at the next sizing. Invariants: at least
+// one strip per axis (one each until the design sizes the index to its board); a part stands at
+// most once in each strip list; every listed part is in the parts list, in planting order.
 class OriginLayer {
 public:
     // One strip per axis, no parts.
@@ -49,11 +51,11 @@ public:
 
     int XStrips() const { return origins_.X().Count(); }
     int YStrips() const { return origins_.Y().Count(); }
-    const std::vector<Part*>& Parts() const { return parts_; }
+    const std::vector<PartPtr>& Parts() const { return parts_; }
 
 private:
     static Peg OriginOf(const Part& part);
 
-    std::vector<Part*> parts_;
+    std::vector<PartPtr> parts_;
     StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

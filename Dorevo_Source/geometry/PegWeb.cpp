@@ -23,8 +23,10 @@
 #include "output/GerberFile.h"
 #include "output/OutputOps.h"
 #include "output/PostscriptFile.h"
+#include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/Signal.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
@@ -664,10 +666,10 @@ bool PegWeb::operator==(const PegWeb& other) const {
 // ---- Plain state ----
 
 void PegWeb::DetachFromPart() {
-    if (part_ == nullptr) {
-        return;
+    if (Part* part = part_.Ptr()) {
+        part->removeWeb(*this);
     }
-    throw std::logic_error("PegWeb::DetachFromPart: the parts are not built yet (Part::removeWeb)");
+    part_ = nullptr;
 }
 
 // ---- Building and copying ----
@@ -728,9 +730,63 @@ PegWeb* PegWeb::Instantiate(const LayerReference& layer) {
     return copy;
 }
 
-PegWeb* PegWeb::SelfConnect(Part&, const LayerReference&) {
-    throw std::logic_error("PegWeb::SelfConnect: the parts are not built yet "
-                           "(Part::PinPegAtLocation)");
+PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& layer) {
+    if (root_ == nullptr) {
+        return nullptr;
+    }
+    FindEnd();
+    LayerReference where = layer;
+    PinPeg* start = part.PinPegAtLocation(root_->Pos(), where);
+    if (start == nullptr) {
+        return nullptr;
+    }
+    Pin* startPin = start->MyPin();
+    if (startPin != nullptr && !startPin->HasSignal() && startPin->GetSignalWeb() == nullptr) {
+        // The net is the design's like any other: written, listed for the netlist, freed with it.
+        auto* net = new Signal("**Signal**");
+        design.MakeUniqueSignalName(*net);
+        design.AddSignal(net);
+        startPin->SetNewSignal(net);
+    }
+    struct Step {
+        const LayerPeg* source;
+        LayerPeg* copy;
+        const Trace* arriving;
+    };
+    std::vector<Step> pending{{root_, start, nullptr}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        for (int slot = 0; slot < 3; ++slot) {
+            const Trace* source = step.source->TraceN(slot);
+            if (source == nullptr || source == step.arriving) {
+                continue;
+            }
+            const LayerPeg* sourceFar = source->OtherSide(step.source);
+            LayerPeg* far = part.PinPegAtLocation(sourceFar->Pos(), where);
+            const bool newPeg = far == nullptr;
+            if (newPeg) {
+                far = new LayerPeg;
+                far->SetPosition(sourceFar->Pos());
+            } else if (Pin* farPin = far->MyPin(); farPin != nullptr && !farPin->HasSignal() &&
+                                                   farPin->GetSignalWeb() == nullptr) {
+                if (Signal* net = step.copy->GetSignal()) {
+                    farPin->SetNewSignal(net);
+                }
+            }
+            Trace* trace = step.copy->JoinPeg(far);
+            if (trace == nullptr) {
+                if (newPeg) {
+                    delete far;
+                }
+                continue;
+            }
+            trace->SetWidth(source->GetWidth());
+            trace->SetSpacing(source->GetSpacing());
+            pending.push_back({sourceFar, far, source});
+        }
+    }
+    return start->GetLayerWeb();
 }
 
 void PegWeb::OffsetScale(LayerPeg* start, Trace* arriving, double xOffset, double scale) {
@@ -777,14 +833,10 @@ PegWeb* PegWeb::MakeMoatWebWithin(PegWeb& outline, int32_t width, int32_t spacin
     return moat.MakeMoatWeb(layer_);
 }
 
-void PegWeb::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part&) {
-    PegWeb* web = MakeMoatWebWithin(outline, width, spacing);
-    if (web == nullptr) {
-        return;
+void PegWeb::MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part) {
+    if (PegWeb* web = MakeMoatWebWithin(outline, width, spacing)) {
+        part.appendWeb(*web);
     }
-    web->DeleteWeb();
-    delete web;
-    throw std::logic_error("PegWeb::MakeMoatWithin: the parts are not built yet (Part::appendWeb)");
 }
 
 // ---- Removal ----

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/LayerReference.h"
+#include "parts/PartPtr.h"
 
 #include <cstdint>
 #include <list>
@@ -168,7 +169,7 @@ public:
     // The root is a pin pad or on a net.
     bool MaybeSignal() const;
     // `part` is not null and owns the web.
-    bool FromPart(const Part* part) const { return part != nullptr && part == part_; }
+    bool FromPart(const Part* part) const { return part != nullptr && part_ == part; }
     bool Visible() const { return layer_.Visible(); }
     // The largest peg ID in the web; 0 without pegs.
     int32_t MaxID() const;
@@ -186,11 +187,11 @@ public:
     LayerPeg* FirstPeg() const { return root_; }
     // Sets the root peg; the peg's web pointer is the caller's.
     void SetPeg(LayerPeg* root) { root_ = root; }
-    // The part owning the web; null for freehand copper. Not owned.
-    Part* MyPart() const { return part_; }
+    // The part owning the web; null for freehand copper and for a destroyed part. Held through a
+    // part handle.
+    Part* MyPart() const { return part_.Ptr(); }
     void SetPartLink(Part* part) { part_ = part; }
-    // Takes the web off its part's list and clears the link. Throws std::logic_error for a web of
-    // a part until the parts exist; nothing for freehand copper.
+    // Takes the web off its part's list and clears the link; nothing for freehand copper.
     void DetachFromPart();
     int32_t SubDesignIndex() const { return subDesignIndex_; }
     void SetSubDesignIndex(int32_t index) { subDesignIndex_ = index; }
@@ -209,9 +210,13 @@ public:
     // trace in the same slots of its pegs as the original. Not planted or installed. Null for a
     // web without root.
     PegWeb* Instantiate(const LayerReference& layer);
-    // Rebuilds a part's own leg as copper joined to the part's pin pads. Throws std::logic_error
-    // until the parts exist (Part::PinPegAtLocation).
-    PegWeb* SelfConnect(Part& part, const LayerReference& layer);
+    // Rebuilds a part's own leg as copper joined to the part's pin pads on `layer`: from an end of
+    // the tree lying on a pad of the part, each trace is copied from the pad outwards (width and
+    // spacing kept); a far end on a pad of the part joins that pad, any other becomes a new peg.
+    // A netless pin at the start gets a new net of the design with a unique name; a netless pin
+    // met further on takes the net of the copper reaching it. Returns the start pad's web, with
+    // the new copper unplanted; null when the end lies on no pad of the part.
+    PegWeb* SelfConnect(Design& design, Part& part, const LayerReference& layer);
     // Scales text drawn as strokes: walking as the writer walks from `start` (the root when null),
     // every trace reached gets its width and spacing times `scale` (0 counts as 2 mil), every peg
     // (x * scale + xOffset, y * scale), rounded to the nearest dot.
@@ -223,8 +228,7 @@ public:
     // walk round the web otherwise, straight runs filtered. Null for the outline itself, a root
     // outside it, or an empty contour. Neither installed nor planted; the caller owns it.
     PegWeb* MakeMoatWebWithin(PegWeb& outline, int32_t width, int32_t spacing);
-    // Adds MakeMoatWebWithin's web to `part`. Throws std::logic_error when a web would be added,
-    // until the parts exist (Part::appendWeb); the web is freed first.
+    // Adds MakeMoatWebWithin's web to `part`.
     void MakeMoatWithin(PegWeb& outline, int32_t width, int32_t spacing, Part& part);
 
     // ---- Removal ----
@@ -309,7 +313,7 @@ private:
     static inline int32_t count_ = 0;
 
     LayerPeg* root_;
-    Part* part_ = nullptr;
+    PartPtr part_;
     LayerReference layer_;
     bool changed_ = false;
     bool installed_ = false;

@@ -6,9 +6,8 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
 #include "parts/PinPeg.h"
-
-#include <stdexcept>
 
 // ---- The nearest-peg family ----
 
@@ -75,7 +74,10 @@ void OpNearestPegOnLayer::Op(LayerPeg& peg, Trace*) {
         return;
     }
     if (peg.MyPinPeg() != nullptr) {
-        throw std::logic_error("OpNearestPegOnLayer::Op: Part::IsDeferred comes with the parts");
+        const Part* part = peg.MyPart();
+        if (part != nullptr && part->IsDeferred()) {
+            return;
+        }
     }
     Consider(peg);
 }
@@ -148,13 +150,15 @@ void OpGatherPegsAt::Op(LayerPeg& peg, Trace*) {
         return;
     }
     if (subDesign_ > 0) {
-        if (peg.MyPart() != nullptr) {
-            throw std::logic_error("OpGatherPegsAt: a part's sub-design needs "
-                                   "Part::TopSubDesignIndex, which comes with the parts");
-        }
-        const PegWeb* web = peg.GetLayerWeb();
-        if (web == nullptr || web->SubDesignIndex() != subDesign_) {
-            return;
+        if (const Part* part = peg.MyPart()) {
+            if (part->TopSubDesignIndex() != subDesign_) {
+                return;
+            }
+        } else {
+            const PegWeb* web = peg.GetLayerWeb();
+            if (web == nullptr || web->SubDesignIndex() != subDesign_) {
+                return;
+            }
         }
     }
     pegs_.push_back(&peg);

@@ -96,8 +96,7 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 };
 
-// Pegs in a web on the given layer, passing over the pin pads of deferred parts. A pin pad throws
-// std::logic_error until the parts can tell whether they are deferred.
+// Pegs in a web on the given layer, passing over the pin pads of deferred parts.
 class OpNearestPegOnLayer : public OpNearestBase {
 public:
     OpNearestPegOnLayer(const Peg& point, const LayerReference& layer)
@@ -222,7 +221,6 @@ class OpGatherPegsAt : public PegOperation {
 public:
     OpGatherPegsAt(const Peg& point, int subDesign) : point_(point), subDesign_(subDesign) {}
 
-    // Throws std::logic_error for a part's peg under a sub-design filter until the parts exist.
     void Op(LayerPeg& peg, Trace* arriving) override;
     const std::vector<LayerPeg*>& PegVector() const { return pegs_; }
 

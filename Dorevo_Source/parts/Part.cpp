@@ -1,11 +1,97 @@
-// Parts and part types: containment, queries, building parts from parts, and the walks.
+// Parts and part types: their life, containment, queries, building parts from parts, and the walks
+// over their pins and webs.
 #include "parts/Part.h"
 
+#include "design/Design.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Utilities.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "view/CTavrinView.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The layer roles of a part type's webs.
+constexpr int kFrontMask = 1;
+constexpr int kInnerMask = 2;
+constexpr int kBackMask = 4;
+
+// The live sub-parts of a part, as plain pointers taken before a walk that may change the list.
+std::vector<Part*> LiveSubParts(const std::list<PartPtr>& handles) {
+    std::vector<Part*> parts;
+    parts.reserve(handles.size());
+    for (const PartPtr& handle : handles) {
+        if (Part* part = handle.Ptr()) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+// The text a web writes (as part of a design, not of a type).
+std::string WebText(PegWeb& web) {
+    StringSave out;
+    web.Write(out, false);
+    return out.Text();
+}
+
+// Puts `made` where `model` stands: at its origin, flipped about it when it is on the back,
+// turned about it by its rotation.
+void PlaceLike(Part& made, const Part& model) {
+    made.PositionAt(model.Origin());
+    if (!model.FrontSide()) {
+        made.Reverse(model.Origin());
+    }
+    made.Rotate(model.Origin(), model.Rotation());
+}
+
+// The layer group of a part type's web layer type; any other letter than copper, aux and mask goes
+// to the silk.
+LayerGroup& GroupForType(Design& design, char type) {
+    switch (type) {
+    case 'L':
+        return design.NormalLayerGroup();
+    case 'A':
+        return design.AuxLayerGroup();
+    case 'M':
+        return design.MaskLayerGroup();
+    default:
+        return design.SilkLayerGroup();
+    }
+}
+
+// The pin whose key beats every other among the sub-parts' answers (`inner`) and the own pins;
+// `better(a, b)` is true when a strictly beats b, so the first met keeps its place on a tie.
+template <typename Better>
+Pin* ExtremePin(const std::list<PartPtr>& subParts, const std::list<Pin*>& pins,
+                Pin* (Part::*inner)(), Better better) {
+    Pin* best = nullptr;
+    auto consider = [&best, &better](Pin* pin) {
+        if (pin != nullptr && (best == nullptr || better(*pin, *best))) {
+            best = pin;
+        }
+    };
+    for (Part* sub : LiveSubParts(subParts)) {
+        consider((sub->*inner)());
+    }
+    for (Pin* pin : pins) {
+        consider(pin);
+    }
+    return best;
+}
+
+} // namespace
+
+// ---- Life ----
 
 Part::Part() {
     ++count_;
@@ -15,6 +101,123 @@ Part::~Part() {
     --count_;
 }
 
+void Part::Destroy() {
+    if (!alive_) {
+        return;
+    }
+    // The handles of this list and the parent handles of the sub-parts would hold each other
+    // for ever: the sub-parts are let go here, not left to the destructor.
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->Destroy();
+    }
+    subParts_.clear();
+    // The webs go before the pins: a web that reaches a pin pad passes over it (the pad stays its
+    // pin's and only loses the web's traces), so each pad is freed once, by its pin, and never
+    // walked after it was freed.
+    for (PegWeb* web : webs_) {
+        if (web->Installed()) {
+            web->MyLayerReference().UnInstallWeb(*web);
+        }
+        std::vector<LayerPeg*> pinPads;
+        {
+            OpDump dump(this);
+            web->ForAllPegs(dump);
+            pinPads = dump.PinPads();
+        }
+        for (LayerPeg* pad : pinPads) {
+            if (pad->GetLayerWeb() == web) {
+                pad->SetLayerWeb(nullptr);
+            }
+        }
+        web->SetPeg(nullptr);
+        web->SetPartLink(nullptr);
+        delete web;
+    }
+    webs_.clear();
+    for (Pin* pin : pins_) {
+        // The callers take the pins off their nets first: a net must not keep a freed pin.
+        assert(pin->GetSignal() == nullptr && "a pin leaves its net before its part is destroyed");
+        pin->SetPartLink(nullptr);
+        delete pin;
+    }
+    pins_.clear();
+    alive_ = false;
+    if (--refCount_ == 0) {
+        delete this;
+    }
+}
+
+// ---- Containment ----
+
+void Part::appendPin(Pin& pin) {
+    if (pin.MyPart() != nullptr) {
+        return;
+    }
+    pins_.push_back(&pin);
+    pin.SetPartLink(this);
+}
+
+void Part::appendWeb(PegWeb& web) {
+    if (web.MyPart() != nullptr) {
+        return;
+    }
+    webs_.push_back(&web);
+    web.SetPartLink(this);
+}
+
+void Part::appendPart(Part& part) {
+    if (part.Parent() != nullptr || &part == this) {
+        return;
+    }
+    subParts_.emplace_back(part);
+    part.parent_ = this;
+}
+
+void Part::removePin(Pin& pin) {
+    if (pin.MyPart() != this) {
+        return;
+    }
+    pins_.remove(&pin);
+    pin.SetPartLink(nullptr);
+}
+
+void Part::removeWeb(PegWeb& web) {
+    if (web.MyPart() != this) {
+        return;
+    }
+    webs_.remove(&web);
+    web.SetPartLink(nullptr);
+}
+
+void Part::removePart(Part& part) {
+    if (part.Parent() != this) {
+        return;
+    }
+    // The sub-part's parent handle goes first: it may be the last hold on this part only once
+    // this part is destroyed, which a part whose members run is not.
+    part.parent_ = nullptr;
+    subParts_.remove_if([&part](const PartPtr& handle) { return handle.Raw() == &part; });
+}
+
+// ---- Accessors ----
+
+void Part::DuplicateNameData(const Part& other) {
+    nameData_ = other.nameData_;
+    valueData_ = other.valueData_;
+}
+
+void Part::IncrementLibraryReferenceCount() {
+    if (Part* type = PartTemplate()) {
+        ++type->libraryReferenceCount_;
+    }
+}
+
+int Part::TopSubDesignIndex() const {
+    return subDesignIndices_.empty() ? 0 : subDesignIndices_.back();
+}
+
+// ---- Queries ----
+
 Part* Part::TopPart() {
     Part* top = this;
     while (Part* up = top->Parent()) {
@@ -23,15 +226,168 @@ Part* Part::TopPart() {
     return top;
 }
 
-std::string Part::SubDesignString() const {
-    std::string text;
-    for (int index : subDesignIndices_) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += std::to_string(index);
+Part* Part::GetNamedPart(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
     }
-    return text;
+    if (name_ == name) {
+        return this;
+    }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        if (Part* found = sub->GetNamedPart(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+Pin* Part::GetNamedPin(const char* name, const Peg& position) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (Pin* pin : pins_) {
+        if (pin->Name() == name && pin->Position() == position) {
+            return pin;
+        }
+    }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        if (Pin* found = sub->GetNamedPin(name, position)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+Pin* Part::GetFirstPin() const {
+    return pins_.empty() ? nullptr : pins_.front();
+}
+
+PinPeg* Part::PinPegAtLocation(const Peg& point, LayerReference& layer) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        if (PinPeg* pad = sub->PinPegAtLocation(point, layer)) {
+            return pad;
+        }
+    }
+    for (Pin* pin : pins_) {
+        PinPeg* pad = pin->PegOnLayer(layer);
+        if (pad != nullptr && pad->CloselyMatches(point)) {
+            return pad;
+        }
+    }
+    return nullptr;
+}
+
+Pin* Part::BottomPin() {
+    return ExtremePin(subParts_, pins_, &Part::BottomPin,
+                      [](const Pin& a, const Pin& b) { return a.Y() < b.Y(); });
+}
+
+Pin* Part::TopPin() {
+    return ExtremePin(subParts_, pins_, &Part::TopPin,
+                      [](const Pin& a, const Pin& b) { return a.Y() > b.Y(); });
+}
+
+Pin* Part::LeftPin() {
+    return ExtremePin(subParts_, pins_, &Part::LeftPin,
+                      [](const Pin& a, const Pin& b) { return a.X() < b.X(); });
+}
+
+Pin* Part::RightPin() {
+    return ExtremePin(subParts_, pins_, &Part::RightPin,
+                      [](const Pin& a, const Pin& b) { return a.X() > b.X(); });
+}
+
+bool Part::HasVoidSubPart() const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        if (sub->PartTemplate() == nullptr || sub->HasVoidSubPart()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Part::HasSignal() const {
+    return std::any_of(pins_.begin(), pins_.end(),
+                       [](const Pin* pin) { return pin->HasSignal(); }) ||
+           std::ranges::any_of(LiveSubParts(subParts_),
+                               [](const Part* sub) { return sub->HasSignal(); });
+}
+
+bool Part::HasChanged() const {
+    return std::any_of(pins_.begin(), pins_.end(),
+                       [](const Pin* pin) { return pin->HasChanged(); }) ||
+           std::ranges::any_of(LiveSubParts(subParts_),
+                               [](const Part* sub) { return sub->HasChanged(); });
+}
+
+bool Part::HasConnection() const {
+    return std::any_of(pins_.begin(), pins_.end(),
+                       [](const Pin* pin) { return pin->HasConnection(); }) ||
+           std::ranges::any_of(LiveSubParts(subParts_),
+                               [](const Part* sub) { return sub->HasConnection(); });
+}
+
+bool Part::CanReverse() const {
+    if (locked_) {
+        return false;
+    }
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        if (!sub->CanReverse()) {
+            return false;
+        }
+    }
+    return std::all_of(pins_.begin(), pins_.end(),
+                       [](const Pin* pin) { return pin->CanReverse(); });
+}
+
+bool Part::InArea(const BigRect& area) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        if (sub->InArea(area)) {
+            return true;
+        }
+    }
+    for (const Pin* pin : pins_) {
+        if (pin->InArea(area)) {
+            return true;
+        }
+    }
+    for (PegWeb* web : webs_) {
+        if (web->InArea(area)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Part::InArea(const BigRect& area, LayerReference& layer) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        if (sub->InArea(area, layer)) {
+            return true;
+        }
+    }
+    for (const Pin* pin : pins_) {
+        if (pin->InArea(area, layer)) {
+            return true;
+        }
+    }
+    for (PegWeb* web : webs_) {
+        if (web->MyLayerReference().Matches(layer) && web->InArea(area)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Part::DoesReference(const Part* part) const {
+    if (PartTemplate() == part) {
+        return true;
+    }
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        if (sub->DoesReference(part)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Part::IsVia() const {
@@ -40,11 +396,38 @@ bool Part::IsVia() const {
            type->name_.compare(0, 3, "VIA") == 0;
 }
 
-void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
-    for (const PartPtr& handle : subParts_) {
-        if (const Part* sub = handle.Ptr()) {
-            sub->ListAllParts(types, design);
+bool Part::operator==(const Part& other) const {
+    if (subParts_.size() != other.subParts_.size() || pins_.size() != other.pins_.size() ||
+        webs_.size() != other.webs_.size()) {
+        return false;
+    }
+    for (auto a = subParts_.begin(), b = other.subParts_.begin(); a != subParts_.end(); ++a, ++b) {
+        const Part* mine = a->Ptr();
+        const Part* theirs = b->Ptr();
+        if (mine == nullptr || theirs == nullptr) {
+            if (mine != theirs) {
+                return false;
+            }
+        } else if (*mine != *theirs) {
+            return false;
         }
+    }
+    for (auto a = pins_.begin(), b = other.pins_.begin(); a != pins_.end(); ++a, ++b) {
+        if (**a != **b) {
+            return false;
+        }
+    }
+    for (auto a = webs_.begin(), b = other.webs_.begin(); a != webs_.end(); ++a, ++b) {
+        if (WebText(**a) != WebText(**b)) {
+            return false;
+        }
+    }
+    return nameData_ == other.nameData_ && valueData_ == other.valueData_;
+}
+
+void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ListAllParts(types, design);
     }
     Part* type = PartTemplate();
     if (type == nullptr) {
@@ -56,4 +439,536 @@ void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
         }
     }
     types.emplace_back(type);
+}
+
+void Part::GatherNamedPart(const std::string& name, const std::list<int>& indices,
+                           std::list<PartPtr>& parts) {
+    if (name_ == name && subDesignIndices_ == indices) {
+        parts.emplace_back(this);
+    }
+}
+
+void Part::GatherPins(std::list<Pin*>& pins) const {
+    pins.insert(pins.end(), pins_.begin(), pins_.end());
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->GatherPins(pins);
+    }
+}
+
+void Part::GatherHoledPins(std::list<Pin*>& pins) const {
+    for (Pin* pin : pins_) {
+        if (pin->HoleSize() > 0) {
+            pins.push_back(pin);
+        }
+    }
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->GatherHoledPins(pins);
+    }
+}
+
+void Part::GatherNamedPins(const std::string& name, std::list<Pin*>& pins) const {
+    for (Pin* pin : pins_) {
+        if (pin->IsNamed(name)) {
+            pins.push_back(pin);
+        }
+    }
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->GatherNamedPins(name, pins);
+    }
+}
+
+void Part::AddToPegList(std::list<PinPeg*>& pads) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->AddToPegList(pads);
+    }
+    for (const Pin* pin : pins_) {
+        pin->AddToPegList(pads);
+    }
+}
+
+void Part::AddToWebList(std::list<PegWeb*>& webs) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->AddToWebList(webs);
+    }
+    for (PegWeb* web : webs_) {
+        if (web->Visible()) {
+            webs.push_back(web);
+        }
+    }
+}
+
+int32_t Part::MaxID() const {
+    int32_t largest = 0;
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        largest = std::max(largest, sub->MaxID());
+    }
+    for (const Pin* pin : pins_) {
+        largest = std::max(largest, pin->MaxID());
+    }
+    for (const PegWeb* web : webs_) {
+        largest = std::max(largest, web->MaxID());
+    }
+    return largest;
+}
+
+void Part::IndexPart(int& counter) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IndexPart(counter);
+    }
+    // Each pin and each web gets a number of its own, as the layers number their free webs, so
+    // that two pins of one part on one point are still told apart.
+    for (Pin* pin : pins_) {
+        pin->IndexPin(counter);
+        ++counter;
+    }
+    for (PegWeb* web : webs_) {
+        web->IndexLeg(counter);
+        ++counter;
+    }
+}
+
+std::string Part::SubDesignString() const {
+    std::string text;
+    bool first = true;
+    for (int index : subDesignIndices_) {
+        if (!first) {
+            text += ' ';
+        }
+        text += std::to_string(index);
+        first = false;
+    }
+    return text;
+}
+
+// ---- Building parts from parts ----
+
+Part* Part::Instantiate(Design& design) {
+    auto* part = new Part;
+    for (Part* sub : LiveSubParts(subParts_)) {
+        Part* made = nullptr;
+        if (Part* type = sub->PartTemplate()) {
+            made = type->Instantiate(design);
+        } else {
+            made = sub->Instantiate(design);
+            made->partTemplate_ = nullptr;
+        }
+        part->appendPart(*made);
+        PlaceLike(*made, *sub);
+    }
+    part->DuplicateNameData(*this);
+    part->partTemplate_ = this;
+    part->SetNameLayer(design);
+    for (const Pin* pin : pins_) {
+        if (Pin* made = pin->Instantiate(design)) {
+            part->appendPin(*made);
+        }
+    }
+    for (PegWeb* web : webs_) {
+        const LayerReference& role = web->MyLayerReference();
+        const char type = role.LayerType();
+        LayerGroup& group = GroupForType(design, type);
+        const int count = group.size();
+        if (count <= 0) {
+            continue;
+        }
+        std::vector<int> layers;
+        if (role.MapFront()) {
+            layers.push_back(0);
+        }
+        // On a one-layer group the back layer is the front one: a web for both sides is made
+        // once there, as a pin for both sides gets only its front pad.
+        if (role.MapBack() && !(role.MapFront() && count == 1)) {
+            layers.push_back(count - 1);
+        }
+        if (role.MapInner() && count - 1 > 1) {
+            for (int index = 1; index <= count - 2; ++index) {
+                layers.push_back(index);
+            }
+        }
+        for (int index : layers) {
+            if (PegWeb* made = web->Instantiate(LayerReference(type, index, &group))) {
+                part->appendWeb(*made);
+            }
+        }
+    }
+    return part;
+}
+
+Part* Part::CopyTemplate() {
+    auto* copy = new Part;
+    copy->name_ = name_;
+    // A sub-part without a type is left out: a copy of the type holds only the typed sub-parts.
+    for (Part* sub : LiveSubParts(subParts_)) {
+        Part* type = sub->PartTemplate();
+        if (type == nullptr) {
+            continue;
+        }
+        Part* made = type->CopyTemplate();
+        copy->appendPart(*made);
+        PlaceLike(*made, *sub);
+    }
+    copy->DuplicateNameData(*this);
+    copy->partTemplate_ = partTemplate_;
+    // The copy is how a type crosses to another design: it keeps what the type record carries.
+    copy->note_ = note_;
+    copy->pickLocation_ = pickLocation_;
+    for (const Pin* pin : pins_) {
+        if (Pin* made = pin->CopyTemplate()) {
+            copy->appendPin(*made);
+        }
+    }
+    for (PegWeb* web : webs_) {
+        if (PegWeb* made = web->Instantiate(web->MyLayerReference())) {
+            copy->appendWeb(*made);
+        }
+    }
+    return copy;
+}
+
+Part* Part::InstantiateTemplate(Design&) {
+    Part* type = PartTemplate();
+    if (type == nullptr) {
+        return nullptr;
+    }
+    Part* copy = type->CopyTemplate();
+    copy->PositionAt(origin_);
+    if (!frontSide_) {
+        copy->Reverse(origin_);
+    }
+    copy->Rotate(origin_, rotation_);
+    copy->Install();
+    return copy;
+}
+
+Part* Part::Templatize(const Peg& reference) {
+    auto* type = new Part;
+    type->origin_ = origin_;
+    type->DuplicateNameData(*this);
+    for (Part* sub : LiveSubParts(subParts_)) {
+        Part* made = nullptr;
+        if (sub->PartTemplate() == nullptr) {
+            made = sub->Templatize(reference);
+            made->PositionAt(sub->origin_);
+            made->origin_ = reference;
+            made->partTemplate_ = nullptr;
+            made->rotation_ = 0.0;
+            made->frontSide_ = true;
+        } else {
+            made = new Part;
+            made->deferred_ = false;
+            made->PositionAt(sub->origin_);
+            made->origin_ = sub->origin_;
+            made->partTemplate_ = sub->partTemplate_;
+        }
+        type->appendPart(*made);
+    }
+    for (const Pin* pin : pins_) {
+        if (Pin* made = pin->Templatize()) {
+            type->appendPin(*made);
+        }
+    }
+    for (PegWeb* web : webs_) {
+        const LayerReference& layer = web->MyLayerReference();
+        int mask = 0;
+        if (layer.GetLayerGroup() != nullptr) {
+            mask = layer.Front()   ? kFrontMask
+                   : layer.Inner() ? kInnerMask
+                   : layer.Back()  ? kBackMask
+                                   : 0;
+        }
+        if (PegWeb* made = web->Instantiate(LayerReference(layer.LayerType(), mask))) {
+            type->appendWeb(*made);
+        }
+    }
+    type->MoveBy(Peg(-origin_.X(), -origin_.Y()));
+    type->Rotate(Peg(0, 0), -rotation_);
+    if (!frontSide_) {
+        type->TemplateReverse(Peg(0, 0));
+    }
+    return type;
+}
+
+void Part::Mimic(const Part& other) {
+    name_ = other.name_;
+    value_ = other.value_;
+    PositionAt(other.origin_);
+    if (!other.frontSide_) {
+        Reverse(other.origin_);
+    }
+    Rotate(other.origin_, other.rotation_);
+    subDesignIndices_ = other.subDesignIndices_;
+    DuplicateNameData(other);
+}
+
+void Part::Consume(Part& other) {
+    const std::vector<PegWeb*> webs(other.webs_.begin(), other.webs_.end());
+    for (PegWeb* web : webs) {
+        other.removeWeb(*web);
+        appendWeb(*web);
+    }
+    for (Part* sub : LiveSubParts(other.subParts_)) {
+        other.removePart(*sub);
+        appendPart(*sub);
+    }
+    const std::string pinName = IsBlank(other.name_) ? std::string("XX") : other.name_;
+    const std::vector<Pin*> pins(other.pins_.begin(), other.pins_.end());
+    for (Pin* pin : pins) {
+        other.removePin(*pin);
+        appendPin(*pin);
+        pin->SetName(pinName);
+    }
+}
+
+void Part::SwapWith(Part& other) {
+    std::list<Pin*> mine;
+    std::list<Pin*> theirs;
+    GatherPins(mine);
+    other.GatherPins(theirs);
+    for (auto a = mine.begin(); a != mine.end();) {
+        auto b = std::find_if(theirs.begin(), theirs.end(),
+                              [a](const Pin* pin) { return pin->IsNamed((*a)->Name()); });
+        if (b == theirs.end()) {
+            ++a;
+            continue;
+        }
+        (*a)->SwapWith(**b);
+        theirs.erase(b);
+        a = mine.erase(a);
+    }
+    for (auto a = mine.begin(), b = theirs.begin(); a != mine.end() && b != theirs.end();
+         ++a, ++b) {
+        (*a)->SwapWith(**b);
+    }
+}
+
+void Part::Ungroup(Design&, CTavrinView&) {
+    throw std::logic_error("Part::Ungroup: the design's placed-parts list is not built yet");
+}
+
+void Part::UngroupDeep(Design&, CTavrinView&) {
+    throw std::logic_error("Part::UngroupDeep: the design's placed-parts list is not built yet");
+}
+
+void Part::EnsureUniquePinNameSignals(std::map<std::string, Signal*>& names) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->EnsureUniquePinNameSignals(names);
+    }
+    for (Pin* pin : pins_) {
+        Signal* net = pin->GetSignal();
+        const auto entered = names.find(pin->Name());
+        if (entered == names.end()) {
+            names.emplace(pin->Name(), net);
+            continue;
+        }
+        if (entered->second == net) {
+            continue;
+        }
+        for (int prefix = 1;; ++prefix) {
+            std::string candidate = std::to_string(prefix) + pin->Name();
+            if (!names.contains(candidate)) {
+                pin->SetName(candidate);
+                names.emplace(std::move(candidate), net);
+                break;
+            }
+        }
+        // A renamed pin no longer matches the type: the part is written with its own content.
+        partTemplate_ = nullptr;
+    }
+}
+
+// ---- Per-layer edits ----
+
+void Part::DeleteLayer(LayerReference& layer) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->DeleteLayer(layer);
+    }
+    for (Pin* pin : pins_) {
+        pin->DeleteLayer(layer);
+    }
+    for (auto web = webs_.begin(); web != webs_.end();) {
+        LayerReference& reference = (*web)->MyLayerReference();
+        if (reference.Matches(layer)) {
+            PegWeb* gone = *web;
+            web = webs_.erase(web);
+            gone->SetPartLink(nullptr);
+            // An installed web goes with its layer; one that no layer lists (a deferred part's)
+            // would be freed by no one.
+            if (!gone->Installed()) {
+                gone->DeleteWeb();
+                delete gone;
+            }
+            continue;
+        }
+        if (reference.LayerType() == layer.LayerType() &&
+            reference.GetLayerID() > layer.GetLayerID()) {
+            reference.SetLayerID(reference.GetLayerID() - 1);
+        }
+        ++web;
+    }
+}
+
+void Part::DuplicateLayer(int n, bool before) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->DuplicateLayer(n, before);
+    }
+    for (Pin* pin : pins_) {
+        pin->DuplicateLayer(n, before);
+    }
+}
+
+void Part::SelfConnect(CTavrinView& view) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->SelfConnect(view);
+    }
+    if (PartTemplate() == nullptr) {
+        return;
+    }
+    Design* design = view.ThisDesign();
+    if (design == nullptr) {
+        throw std::logic_error("Part::SelfConnect: the view shows no design");
+    }
+    std::vector<PegWeb*> queued;
+    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    for (PegWeb* web : webs) {
+        if (web->MyLayerReference().LayerType() != 'L') {
+            continue;
+        }
+        OpCheckPartSelfConnect check(*this);
+        web->ForAllPegs(check);
+        if (!check.SelfConnected()) {
+            continue;
+        }
+        if (check.Available()) {
+            if (PegWeb* made = web->SelfConnect(*design, *this, web->MyLayerReference())) {
+                made->Plant();
+                made->Draw(view);
+            }
+        }
+        queued.push_back(web);
+    }
+    for (PegWeb* web : queued) {
+        if (web->Installed()) {
+            web->UnInstall();
+        }
+        removeWeb(*web);
+        web->DeleteWeb();
+        delete web;
+    }
+}
+
+// ---- Recursive walks ----
+
+void Part::CutAllPaths(LayerReference& layer) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->CutAllPaths(layer);
+    }
+    for (Pin* pin : pins_) {
+        pin->CutAllPaths(layer);
+    }
+}
+
+void Part::MakeSolderMasks(Design& design) {
+    for (Pin* pin : pins_) {
+        pin->MakeSolderMasks(design);
+    }
+}
+
+void Part::CheckPlanes() {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->CheckPlanes();
+    }
+    for (Pin* pin : pins_) {
+        pin->CheckPlanes();
+    }
+}
+
+void Part::IsolateAllPins(CTavrinView& view) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IsolateAllPins(view);
+    }
+    for (Pin* pin : pins_) {
+        pin->DoIsolate(view);
+    }
+}
+
+void Part::IsolateUnusedPins(CTavrinView& view) {
+    if (IsVia()) {
+        return;
+    }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IsolateUnusedPins(view);
+    }
+    for (Pin* pin : pins_) {
+        if (!pin->HasSignal()) {
+            pin->DoIsolate(view);
+        }
+    }
+}
+
+void Part::RemoveAllSignals(CTavrinView&) {
+    throw std::logic_error("Part::RemoveAllSignals: the clear-signal record is not built yet");
+}
+
+void Part::DeleteWebs() {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->DeleteWebs();
+    }
+    for (Pin* pin : pins_) {
+        pin->DeleteWebs();
+    }
+}
+
+void Part::ReportPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ReportPadChanges(out, origin);
+    }
+    for (const Pin* pin : pins_) {
+        pin->ReportPadChanges(out, origin);
+    }
+}
+
+void Part::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ReportPinChange(out, origin, design);
+    }
+    for (const Pin* pin : pins_) {
+        pin->ReportPinChange(out, origin, design);
+    }
+}
+
+void Part::ForAllDeepPegs(PegOperation& op) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->ForAllDeepPegs(op);
+    }
+    ForAllPegs(op);
+}
+
+void Part::ForAllPegs(PegOperation& op) {
+    for (Pin* pin : pins_) {
+        pin->ForAllPegs(op);
+    }
+    for (PegWeb* web : webs_) {
+        web->ForAllPegs(op);
+    }
+}
+
+void Part::SetNameLayer(Design& design) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->SetNameLayer(design);
+    }
+    nameLayer_ = LayerReference('S', 0, &design.SilkLayerGroup());
+}
+
+void Part::Lock(bool locked) {
+    locked_ = locked;
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->Lock(locked);
+    }
+}
+
+void Part::SetDeferred(bool deferred) {
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->SetDeferred(deferred);
+    }
+    deferred_ = deferred;
 }

@@ -1,67 +1,235 @@
 // A part's name and value labels: drawing, turning, moving, aligning and writing them.
 #include "parts/Part.h"
 
+#include "design/Design.h"
+#include "design/PartRecords.h"
+#include "geometry/Box.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/FloatVector.h"
+#include "geometry/NameLayer.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Utilities.h"
+#include "output/DXF_File.h"
+#include "view/CTavrinView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
 [[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member + ": the part labels are not built yet");
+    throw std::logic_error(std::string("Part::") + member +
+                           ": the label output through a text part needs text parts, which are "
+                           "not built yet");
+}
+
+// The number of characters of a label's text as the label geometry takes it.
+int LabelLength(const std::string& text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
+}
+
+// A distance in dots, rounded to the nearest dot and held within the 32-bit range.
+int32_t RoundedDots(double value) {
+    const double limit = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::lrint(std::clamp(value, -limit - 1.0, limit)));
+}
+
+// The design whose name layer indexes the labels the view shows.
+Design& ViewDesign(CTavrinView& view, const char* member) {
+    Design* design = view.ThisDesign();
+    if (design == nullptr) {
+        throw std::logic_error(std::string("Part::") + member + ": the view shows no design");
+    }
+    return *design;
+}
+
+// Turns a label by the angle about the centre of its box.
+void RotateLabel(NameData& label, const std::string& text, bool front, double angleDegrees) {
+    Box box;
+    label.MakeBox(box, LabelLength(text), front);
+    const Peg centre(static_cast<int32_t>((int64_t{box.MinX()} + box.MaxX()) / 2),
+                     static_cast<int32_t>((int64_t{box.MinY()} + box.MaxY()) / 2));
+    label.Rotate(centre, angleDegrees);
+}
+
+// The one text entity of a label, when it has a text and a size to show.
+void WriteLabelText(DXF_File& file, const NameData& label, const std::string& text, bool front) {
+    // A size of zero or less marks a label that is not written, as the board view shows none.
+    if (text.empty() || label.Size() <= 0) {
+        return;
+    }
+    FloatVector start = label.StartPosition(front, LabelLength(text));
+    start /= Design::dotsPerInch;
+    file.PlotText(start, static_cast<double>(label.Size()) / Design::dotsPerInch, label.Rotation(),
+                  !front, text.c_str());
+}
+
+enum class Edge { Bottom, Top, Left, Right, VertCentre, HorizCentre };
+
+} // namespace
+
+// ---- Drawing ----
+
+void Part::DrawName(CTavrinView& view) {
+    if (view.ShowNames(frontSide_)) {
+        view.DrawText(nameData_, name_, frontSide_);
+    }
+    if (view.ShowValues(frontSide_)) {
+        view.DrawText(valueData_, value_, frontSide_);
+    }
+}
+
+// ---- Turning and moving ----
+
+void Part::RotateName(double angleDegrees, CTavrinView&) {
+    RotateLabel(nameData_, name_, frontSide_, angleDegrees);
+}
+
+void Part::RotateValue(double angleDegrees, CTavrinView&) {
+    RotateLabel(valueData_, value_, frontSide_, angleDegrees);
+}
+
+void Part::MoveNameBy(const Peg& offset, CTavrinView&) {
+    nameData_.MoveBy(offset);
+}
+
+void Part::MoveValueBy(const Peg& offset, CTavrinView&) {
+    valueData_.MoveBy(offset);
+}
+
+// ---- Aligning the name inside the silk outline ----
+
+namespace {
+
+// The offset that puts the name label's box against (or centred in) the part's silk outline;
+// false when the label has no extent or the part no silk.
+bool AlignOffset(const Part& part, Edge edge, Peg& offset) {
+    Box box;
+    part.MyNameData().MakeBox(box, LabelLength(part.Name()), part.FrontSide());
+    if (box.MinX() == box.MaxX() || box.MinY() == box.MaxY()) {
+        return false;
+    }
+    OpWebStat silk;
+    for (PegWeb* web : part.Webs()) {
+        if (web->MyLayerReference().LayerType() == 'S') {
+            web->ForAllPegs(silk);
+        }
+    }
+    if (silk.PegCount() == 0) {
+        return false;
+    }
+    const int64_t width = silk.MaxWidth();
+    const int64_t gap = std::max<int64_t>(width, silk.MaxSpacing());
+    int64_t dx = 0;
+    int64_t dy = 0;
+    switch (edge) {
+    case Edge::Bottom:
+        dy = silk.MinY() + width / 2 + gap - box.MinY();
+        break;
+    case Edge::Top:
+        dy = silk.MaxY() - width / 2 - gap - box.MaxY();
+        break;
+    case Edge::Left:
+        dx = silk.MinX() + width / 2 + gap - box.MinX();
+        break;
+    case Edge::Right:
+        dx = silk.MaxX() - width / 2 - gap - box.MaxX();
+        break;
+    case Edge::VertCentre:
+        dy = (int64_t{silk.MinY()} + silk.MaxY()) / 2 - (int64_t{box.MinY()} + box.MaxY()) / 2;
+        break;
+    case Edge::HorizCentre:
+        dx = (int64_t{silk.MinX()} + silk.MaxX()) / 2 - (int64_t{box.MinX()} + box.MaxX()) / 2;
+        break;
+    }
+    offset = Peg(Peg::Clamp(dx), Peg::Clamp(dy));
+    return true;
+}
+
+// Moves the name label through the undo records: off the name layer, moved, on again.
+void AlignName(Part& part, Edge edge, CTavrinView& view, const char* member) {
+    Peg offset;
+    if (!AlignOffset(part, edge, offset)) {
+        return;
+    }
+    Design& design = ViewDesign(view, member);
+    OpUnplantName::Do(&part, design);
+    OpMoveNameBy::Do(&part, offset, false, view);
+    OpPlantName::Do(&part, design);
 }
 
 } // namespace
 
-void Part::DrawName(CTavrinView&) {
-    NotBuilt("DrawName");
+void Part::AlignNameVertBottom(CTavrinView& view) {
+    AlignName(*this, Edge::Bottom, view, "AlignNameVertBottom");
 }
 
-void Part::RotateName(double, CTavrinView&) {
-    NotBuilt("RotateName");
+void Part::AlignNameVertTop(CTavrinView& view) {
+    AlignName(*this, Edge::Top, view, "AlignNameVertTop");
 }
 
-void Part::RotateValue(double, CTavrinView&) {
-    NotBuilt("RotateValue");
+void Part::AlignNameHorizLeft(CTavrinView& view) {
+    AlignName(*this, Edge::Left, view, "AlignNameHorizLeft");
 }
 
-void Part::MoveNameBy(const Peg&, CTavrinView&) {
-    NotBuilt("MoveNameBy");
+void Part::AlignNameHorizRight(CTavrinView& view) {
+    AlignName(*this, Edge::Right, view, "AlignNameHorizRight");
 }
 
-void Part::MoveValueBy(const Peg&, CTavrinView&) {
-    NotBuilt("MoveValueBy");
+void Part::AlignNameVertCenter(CTavrinView& view) {
+    AlignName(*this, Edge::VertCentre, view, "AlignNameVertCenter");
 }
 
-void Part::AlignNameVertBottom(CTavrinView&) {
-    NotBuilt("AlignNameVertBottom");
+void Part::AlignNameHorizCenter(CTavrinView& view) {
+    AlignName(*this, Edge::HorizCentre, view, "AlignNameHorizCenter");
 }
 
-void Part::AlignNameVertTop(CTavrinView&) {
-    NotBuilt("AlignNameVertTop");
+// ---- Reading the right way up ----
+
+void Part::StandardizeText(CTavrinView& view) {
+    const double r = NormalisedDegrees(nameData_.Rotation());
+    if (!std::isfinite(r) || (r > -135.0 && r <= 45.0)) {
+        return;
+    }
+    // The far upper corner of the label takes the place of its anchor and the label turns half
+    // round about it: the same box, read the right way up.
+    double w = static_cast<double>(nameData_.Size()) * LabelLength(name_);
+    if (!frontSide_) {
+        w = -w;
+    }
+    const double s = nameData_.Size();
+    const double sine = Sine(r);
+    const double cosine = Cosine(r);
+    const Peg offset(RoundedDots(w * cosine - s * sine), RoundedDots(w * sine + s * cosine));
+    // The name layer indexes the label's box: the part leaves it before the label moves and
+    // comes back after, when it was there.
+    NameLayer* names = view.ThisDesign() != nullptr ? &view.ThisDesign()->MyNameLayer() : nullptr;
+    const bool planted = names != nullptr && names->IsPlanted(this);
+    if (planted) {
+        names->Unplant(this);
+    }
+    nameData_.MoveBy(offset);
+    nameData_.Rotate(nameData_.Position(), 180.0);
+    if (planted) {
+        names->Plant(this);
+    }
+    Draw(view);
 }
 
-void Part::AlignNameHorizLeft(CTavrinView&) {
-    NotBuilt("AlignNameHorizLeft");
-}
+// ---- Output ----
 
-void Part::AlignNameHorizRight(CTavrinView&) {
-    NotBuilt("AlignNameHorizRight");
-}
-
-void Part::AlignNameVertCenter(CTavrinView&) {
-    NotBuilt("AlignNameVertCenter");
-}
-
-void Part::AlignNameHorizCenter(CTavrinView&) {
-    NotBuilt("AlignNameHorizCenter");
-}
-
-void Part::StandardizeText(CTavrinView&) {
-    NotBuilt("StandardizeText");
-}
-
-void Part::Write_DXF_Text(DXF_File&) {
-    NotBuilt("Write_DXF_Text");
+void Part::Write_DXF_Text(DXF_File& file) {
+    for (const PartPtr& handle : subParts_) {
+        if (Part* sub = handle.Ptr()) {
+            sub->Write_DXF_Text(file);
+        }
+    }
+    WriteLabelText(file, nameData_, name_, frontSide_);
+    WriteLabelText(file, valueData_, value_, frontSide_);
 }
 
 void Part::SetupGerberName(GerberFile&, const NameData&, const std::string&, Design&) {

@@ -1,110 +1,350 @@
 // Moving, turning, flipping, registering, selecting and drawing a part as a whole.
 #include "parts/Part.h"
 
+#include "design/Design.h"
+#include "geometry/EditingOps.h"
+#include "geometry/Layer.h"
+#include "geometry/NameLayer.h"
+#include "geometry/OriginLayer.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Utilities.h"
+#include "parts/Pin.h"
+#include "view/CTavrinView.h"
+#include "view/PartPreview.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <stdexcept>
-#include <string>
+#include <vector>
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member +
-                           ": the part transforms are not built yet");
+constexpr RGBColor kPreviewSilkColor{0, 32000, 4000};
+constexpr RGBColor kPreviewTraceColor{56000, 2000, 1500};
+
+// Each live sub-part, in list order. The list is copied first: a visit may not change it, but a
+// destroyed sub-part drops out of view as its handle is looked at.
+template <typename Visit> void ForLiveSubParts(const std::list<PartPtr>& subParts, Visit visit) {
+    const std::vector<PartPtr> handles(subParts.begin(), subParts.end());
+    for (const PartPtr& handle : handles) {
+        if (Part* sub = handle.Ptr()) {
+            visit(*sub);
+        }
+    }
+}
+
+// The part a layer's part list entry names, whether the list holds pointers or handles.
+[[maybe_unused]] const Part* Listed(const Part* part) {
+    return part;
+}
+[[maybe_unused]] const Part* Listed(const PartPtr& part) {
+    return part.Raw();
+}
+
+// Whether the part stands on the part list of the layer its labels belong to.
+bool OnNameLayer(const LayerReference& nameLayer, const Part& part) {
+    const Layer* layer = nameLayer.ValidLayer();
+    if (layer == nullptr) {
+        return false;
+    }
+    const auto& parts = layer->Parts();
+    return std::any_of(parts.begin(), parts.end(),
+                       [&part](const auto& held) { return Listed(held) == &part; });
+}
+
+void RequireFinite(double angleDegrees, const char* member) {
+    if (!std::isfinite(angleDegrees)) {
+        throw std::logic_error(std::string("Part::") + member + ": the angle is not finite");
+    }
 }
 
 } // namespace
 
-void Part::MoveBy(const Peg&) {
-    NotBuilt("MoveBy");
+// ---- Geometry ----
+
+void Part::MoveBy(const Peg& offset) {
+    origin_ += offset;
+    ForLiveSubParts(subParts_, [&offset](Part& sub) { sub.MoveBy(offset); });
+    nameData_.MoveBy(offset);
+    valueData_.MoveBy(offset);
+    OpMoveBy move(offset);
+    ForAllPegs(move);
 }
 
-void Part::MoveBy(int, int) {
-    NotBuilt("MoveBy");
+void Part::MoveBy(int dx, int dy) {
+    MoveBy(Peg(dx, dy));
 }
 
-void Part::PositionAt(const Peg&) {
-    NotBuilt("PositionAt");
+void Part::PositionAt(const Peg& target) {
+    const Peg offset = target.Offset(-int64_t{origin_.X()}, -int64_t{origin_.Y()});
+    ForLiveSubParts(subParts_, [&offset](Part& sub) { sub.MoveBy(offset); });
+    origin_ = target;
+    nameData_.MoveBy(offset);
+    valueData_.MoveBy(offset);
+    OpMoveBy move(offset);
+    ForAllPegs(move);
 }
 
-void Part::Rotate(const Peg&, double) {
-    NotBuilt("Rotate");
+void Part::Rotate(const Peg& centre, double angleDegrees) {
+    RequireFinite(angleDegrees, "Rotate");
+    ForLiveSubParts(subParts_,
+                    [&centre, angleDegrees](Part& sub) { sub.Rotate(centre, angleDegrees); });
+    rotation_ += angleDegrees;
+    nameData_.Rotate(centre, angleDegrees);
+    valueData_.Rotate(centre, angleDegrees);
+    origin_.Rotate(centre, Sine(angleDegrees), Cosine(angleDegrees));
+    OpRotate rotate(centre, angleDegrees);
+    ForAllPegs(rotate);
 }
 
-void Part::Reverse(const Peg&) {
-    NotBuilt("Reverse");
+void Part::Reverse(const Peg& point) {
+    origin_.Mirror(point);
+    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.Reverse(point); });
+    frontSide_ = !frontSide_;
+    nameData_.Reverse(point);
+    valueData_.Reverse(point);
+    // Only a part that stands on its label layer's list goes back onto the mirror layer's: one
+    // never installed (a type's copy, a sub-part being built) must not be left listed there.
+    const bool listed = OnNameLayer(nameLayer_, *this);
+    if (listed) {
+        nameLayer_.UnInstallPart(*this);
+    }
+    nameLayer_.Reverse();
+    if (listed) {
+        nameLayer_.InstallPart(*this);
+    }
+    for (Pin* pin : pins_) {
+        pin->Reverse();
+    }
+    // An installed web leaves its layer (and the strip index) before its layer changes, and comes
+    // back once its pegs stand at their mirrored places, so that it is indexed where it is.
+    std::vector<PegWeb*> installed;
+    for (PegWeb* web : webs_) {
+        if (web->Installed()) {
+            web->UnInstall();
+            installed.push_back(web);
+        }
+        web->MyLayerReference().Reverse();
+    }
+    OpMirror mirror(point);
+    ForAllPegs(mirror);
+    for (PegWeb* web : installed) {
+        web->Install();
+    }
 }
 
-void Part::RealReverse(const Peg&) {
-    NotBuilt("RealReverse");
+void Part::RealReverse(const Peg& point) {
+    origin_.Mirror(point);
+    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.RealReverse(point); });
+    frontSide_ = !frontSide_;
+    rotation_ = -rotation_;
+    nameData_.Reverse(point);
+    valueData_.Reverse(point);
+    const bool listed = OnNameLayer(nameLayer_, *this);
+    if (listed) {
+        nameLayer_.UnInstallPart(*this);
+    }
+    nameLayer_.Reverse();
+    if (listed) {
+        nameLayer_.InstallPart(*this);
+    }
+    for (Pin* pin : pins_) {
+        pin->RealReverse();
+    }
 }
 
-void Part::TemplateReverse(const Peg&) {
-    NotBuilt("TemplateReverse");
+void Part::TemplateReverse(const Peg& point) {
+    // The pegs turn over about the point and the labels about the origin: the two callers (making
+    // a type, reading a back-side part inside one) pass the origin, so both agree. Sub-parts are
+    // turned about their parent's point.
+    assert((Parent() != nullptr || point == origin_) &&
+           "a part type is turned over about its own origin");
+    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.TemplateReverse(point); });
+    frontSide_ = !frontSide_;
+    nameData_.Reverse(origin_);
+    valueData_.Reverse(origin_);
+    for (Pin* pin : pins_) {
+        pin->TemplateReverse();
+    }
+    for (PegWeb* web : webs_) {
+        web->MyLayerReference().TemplateReverse();
+    }
+    OpMirror mirror(point);
+    ForAllPegs(mirror);
 }
 
 void Part::RemoveSupport() {
-    NotBuilt("RemoveSupport");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.RemoveSupport(); });
+    OpRemoveSupport remove;
+    ForAllPegs(remove);
 }
 
 void Part::AdjustSupports() {
-    NotBuilt("AdjustSupports");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.AdjustSupports(); });
+    OpAdjustSupports adjust;
+    ForAllPegs(adjust);
 }
 
-void Part::RotateSupports(const Peg&, double) {
-    NotBuilt("RotateSupports");
+void Part::RotateSupports(const Peg& centre, double angleDegrees) {
+    RequireFinite(angleDegrees, "RotateSupports");
+    ForLiveSubParts(subParts_, [&centre, angleDegrees](Part& sub) {
+        sub.RotateSupports(centre, angleDegrees);
+    });
+    OpRotateSupports rotate(centre, angleDegrees);
+    ForAllPegs(rotate);
 }
+
+// ---- Spatial registration ----
 
 void Part::Plant() {
-    NotBuilt("Plant");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.Plant(); });
+    for (Pin* pin : pins_) {
+        pin->Plant();
+    }
+    for (PegWeb* web : webs_) {
+        web->Plant();
+    }
 }
 
 void Part::Unplant() {
-    NotBuilt("Unplant");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.Unplant(); });
+    for (Pin* pin : pins_) {
+        pin->Unplant();
+    }
+    for (PegWeb* web : webs_) {
+        web->Unplant();
+    }
 }
 
-void Part::FakePlant(bool) {
-    NotBuilt("FakePlant");
+void Part::FakePlant(bool planted) {
+    for (PegWeb* web : webs_) {
+        OpFakePlant fake(planted);
+        web->ForAllPegs(fake);
+    }
 }
 
 void Part::Install() {
-    NotBuilt("Install");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.Install(); });
+    for (Pin* pin : pins_) {
+        pin->Install();
+    }
+    for (PegWeb* web : webs_) {
+        web->Install();
+    }
+    CheckPlanes();
+    nameLayer_.InstallPart(*this);
 }
 
 void Part::Extract() {
-    NotBuilt("Extract");
+    ForLiveSubParts(subParts_, [](Part& sub) { sub.Extract(); });
+    for (Pin* pin : pins_) {
+        pin->Extract();
+    }
+    for (PegWeb* web : webs_) {
+        web->UnInstall();
+    }
+    nameLayer_.UnInstallPart(*this);
 }
 
-void Part::PlantOrigin(Design&) {
-    NotBuilt("PlantOrigin");
+void Part::PlantOrigin(Design& design) {
+    design.MyOriginLayer().Plant(this);
+    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.PlantOrigin(design); });
 }
 
-void Part::UnplantOrigin(Design&) {
-    NotBuilt("UnplantOrigin");
+void Part::UnplantOrigin(Design& design) {
+    design.MyOriginLayer().Unplant(this);
+    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.UnplantOrigin(design); });
 }
 
-void Part::PlantName(Design&) {
-    NotBuilt("PlantName");
+void Part::PlantName(Design& design) {
+    design.MyNameLayer().Plant(this);
+    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.PlantName(design); });
 }
 
-void Part::UnplantName(Design&) {
-    NotBuilt("UnplantName");
+void Part::UnplantName(Design& design) {
+    design.MyNameLayer().Unplant(this);
+    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.UnplantName(design); });
 }
 
-void Part::MarkSelected(bool) {
-    NotBuilt("MarkSelected");
+// ---- State flags ----
+
+void Part::MarkSelected(bool selected) {
+    selected_ = selected;
+    ForLiveSubParts(subParts_, [selected](Part& sub) { sub.MarkSelected(selected); });
+    for (Pin* pin : pins_) {
+        pin->MarkSelected(selected);
+    }
+    for (PegWeb* web : webs_) {
+        web->MarkSelected(selected);
+    }
 }
 
-void Part::Draw(CTavrinView&) {
-    NotBuilt("Draw");
+// ---- Drawing ----
+
+void Part::Draw(CTavrinView& view) {
+    StSaveContext saved(view);
+    view.Focus();
+    // Back-side labels lie under the copper, front-side ones over it.
+    if (!frontSide_) {
+        DrawName(view);
+    }
+    ForLiveSubParts(subParts_, [&view](Part& sub) { sub.Draw(view); });
+    for (Pin* pin : pins_) {
+        pin->DrawWithTrace(view);
+    }
+    for (PegWeb* web : webs_) {
+        web->Draw(view);
+    }
+    if (view.ShowHoles()) {
+        for (Pin* pin : pins_) {
+            if (pin->HoleSize() > 0) {
+                view.DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
+            }
+        }
+    }
+    if (frontSide_) {
+        DrawName(view);
+    }
+    if (view.ShowOrigin()) {
+        view.DrawOrigin(origin_);
+    }
 }
 
-void Part::DrawSupports(CTavrinView&) {
-    NotBuilt("DrawSupports");
+void Part::DrawSupports(CTavrinView& view) {
+    ForLiveSubParts(subParts_, [&view](Part& sub) { sub.DrawSupports(view); });
+    for (Pin* pin : pins_) {
+        pin->DrawSupports(view);
+    }
+    for (PegWeb* web : webs_) {
+        web->DrawSupports(view);
+    }
 }
 
-void Part::DrawPinNames(CTavrinView&) {
-    NotBuilt("DrawPinNames");
+void Part::DrawPinNames(CTavrinView& view) {
+    for (Pin* pin : pins_) {
+        view.DrawPinText(*pin);
+    }
 }
 
-void Part::DrawPreview(PartPreview&) {
-    NotBuilt("DrawPreview");
+void Part::DrawPreview(PartPreview& preview) {
+    preview.FocusDraw();
+    ForLiveSubParts(subParts_, [&preview](Part& sub) { sub.DrawPreview(preview); });
+    for (Pin* pin : pins_) {
+        pin->DrawPreview(preview);
+    }
+    // Only the silk and what lies on layer index 1 (in a part type the front-only mask: front
+    // copper, aux and mask) are previewed.
+    for (PegWeb* web : webs_) {
+        const LayerReference& layer = web->MyLayerReference();
+        if (layer.LayerType() == 'S') {
+            preview.SetForeColor(kPreviewSilkColor);
+        } else if (layer.GetLayerID() == 1) {
+            preview.SetForeColor(kPreviewTraceColor);
+        } else {
+            continue;
+        }
+        OpDrawPreview draw(preview);
+        web->ForAllPegs(draw);
+    }
 }

@@ -1,6 +1,8 @@
 // Pin: a part's pin with its pads on every layer, its interned name, its net and its text forms.
 #pragma once
 
+#include "parts/PartPtr.h"
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -107,8 +109,8 @@ public:
     bool HasRatsConnection() const;
     bool IsVia() const;
     bool IsDeferred() const;
-    // The pin's part; null when it has none.
-    Part* MyPart() const { return part_; }
+    // The pin's part; null when it has none or its part is destroyed.
+    Part* MyPart() const { return part_.Ptr(); }
     // The largest peg ID of the stack; 0 for none.
     int32_t MaxID() const;
     // The reference pad's position lies in the rectangle, edges included (false without pads).
@@ -278,8 +280,8 @@ private:
     PinPeg* frontMask_ = nullptr;
     PinPeg* backMask_ = nullptr;
     PinPeg* ratsPeg_ = nullptr;
-    // Until part handles exist: a plain pointer, not owned.
-    Part* part_ = nullptr;
+    // The owning part, held through a part handle.
+    PartPtr part_;
     Signal* signal_ = nullptr;
     int32_t hole_ = 0;
     int32_t nameIndex_ = -1;

@@ -29,6 +29,8 @@ public:
     static int32_t Count() { return count_; }
 
     const std::string& Name() const { return name_; }
+    // Replaces the name; keeping names unique is the design's business.
+    void Rename(const char* name) { name_ = name; }
     // The net's number in the IPC-D-356 netlist; 0 for none.
     int32_t Index() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }

@@ -3,6 +3,7 @@
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Utilities.h"
 #include "view/PartEditView.h"
 
@@ -313,18 +314,17 @@ void CTavrinView::UpdateLayer() {
     NotBuiltYet("UpdateLayer", "the design window's layer indicator is not built yet");
 }
 
-bool CTavrinView::ShowNames(bool) const {
-    if (!showNames_) {
-        return false;
-    }
-    NotBuiltYet("ShowNames", "the silk layers' visibility needs the layer groups, which are not "
-                             "built yet");
+bool CTavrinView::ShowNames(bool front) const {
+    return showNames_ && SilkSideVisible(front);
 }
 
-bool CTavrinView::ShowValues(bool) const {
-    if (!showValues_) {
+bool CTavrinView::ShowValues(bool front) const {
+    return showValues_ && SilkSideVisible(front);
+}
+
+bool CTavrinView::SilkSideVisible(bool front) const {
+    if (design_ == nullptr) {
         return false;
     }
-    NotBuiltYet("ShowValues", "the silk layers' visibility needs the layer groups, which are not "
-                              "built yet");
+    return LayerReference('S', front ? 0 : 1, &design_->SilkLayerGroup()).Visible();
 }

@@ -294,6 +294,9 @@ public:
     // False when the option is off; otherwise whether the silk layer of that side is visible.
     bool ShowNames(bool front) const;
     bool ShowValues(bool front) const;
+    // Whether the design's silk layer of that side (0 front, 1 back) is visible; false without a
+    // design.
+    bool SilkSideVisible(bool front) const;
 
 protected:
     // Sets the focus point to the click's board point and hands the click to the palette.

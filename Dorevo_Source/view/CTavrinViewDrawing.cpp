@@ -2,6 +2,7 @@
 // itself through, in board dots, culled against the visible area.
 #include "view/CTavrinView.h"
 
+#include "parts/NameData.h"
 #include "parts/Pin.h"
 
 #include "platform/draw/CairoDorevoContext.h"
@@ -777,8 +778,16 @@ void CTavrinView::DrawPinName(const Peg& pinPosition, int32_t holeSize, const Pe
     dorevo_->RestoreGState();
 }
 
-void CTavrinView::DrawText(const NameData&, const std::string&, bool) {
-    NotBuiltYet("DrawText", "part labels need NameData, which is not built yet");
+void CTavrinView::DrawText(const NameData& label, const std::string& text, bool front) {
+    // A size of zero or less marks a label that is not shown.
+    if (label.Size() <= 0 || text.empty()) {
+        return;
+    }
+    if (vectorText_) {
+        DrawVectorText(label, text, front);
+        return;
+    }
+    DrawLabelText(label.Position(), label.Size(), label.Rotation(), text, front);
 }
 
 void CTavrinView::DrawPinText(const Pin& pin) {
@@ -790,10 +799,6 @@ void CTavrinView::DrawPinText(const Pin& pin) {
 void CTavrinView::DrawVectorText(const NameData&, const std::string&, bool) {
     NotBuiltYet("DrawVectorText", "vector text needs NameData and text parts, which are not "
                                   "built yet");
-}
-
-void CTavrinView::DrawGhostText(const NameData&, const std::string&, bool) {
-    NotBuiltYet("DrawGhostText", "the label's box needs NameData::MakeBox, which is not built yet");
 }
 
 // ---- StSaveContext ----

@@ -2,11 +2,15 @@
 // primitives, the XOR ghosts and the option-key crosshair.
 #include "view/CTavrinView.h"
 
+#include "geometry/Box.h"
+#include "parts/NameData.h"
+
 #include "platform/draw/PixelPort.h"
 #include "platform/framework/UMouseTracking.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -21,6 +25,11 @@ constexpr int64_t kPixelLimit = int64_t{1} << 29;
 
 int32_t ClampPixel(int64_t value) {
     return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
+}
+
+// The number of characters of a label's text as the label geometry takes it.
+int LabelLength(const std::string& text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
 }
 
 // The XOR pen of the ghosts: black on white, grey pattern, 2 x 2 pixels. Restores the port's
@@ -336,6 +345,22 @@ void CTavrinView::DrawFatLineGhost(const Peg& a, const Peg& b, int width) {
         // One polygon, so that no pixel is inverted twice where the ends meet the body.
         StGhostPen pen(port);
         port.PaintPoly(polygon);
+    });
+}
+
+void CTavrinView::DrawGhostText(const NameData& label, const std::string& text, bool front) {
+    Box box;
+    label.MakeBox(box, LabelLength(text), front);
+    WithPixelPort([&](PixelPort& port) {
+        std::vector<Point> polygon;
+        polygon.reserve(4);
+        for (int i = 0; i < 4; ++i) {
+            polygon.push_back(PixelPoint(box.Corner(i)));
+        }
+        if (NearFrame(PixelBounds(polygon), 1)) {
+            StGhostPen pen(port);
+            port.FramePoly(polygon);
+        }
     });
 }
 

@@ -13,6 +13,14 @@ namespace {
 
 } // namespace
 
+void PartPreview::FocusDraw() {
+    NotBuilt("FocusDraw");
+}
+
+void PartPreview::SetForeColor(const RGBColor&) {
+    NotBuilt("SetForeColor");
+}
+
 void PartPreview::DrawLine(const Peg&, const Peg&) {
     NotBuilt("DrawLine");
 }

@@ -1,6 +1,8 @@
 // PartPreview: the pane that previews a part type.
 #pragma once
 
+#include "platform/core/PixelTypes.h"
+
 class Peg;
 
 // The pane that previews a part type at its own pixel scale. Built with the part preview pane;
@@ -10,6 +12,11 @@ class Peg;
 class PartPreview {
 public:
     virtual ~PartPreview() = default;
+
+    // Readies the pane's pen for the drawing that follows (the framework's focus).
+    virtual void FocusDraw();
+    // The colour of the lines drawn from now on (16-bit components).
+    virtual void SetForeColor(const RGBColor& color);
 
     // Draws a thin line between two board points at the preview's scale.
     virtual void DrawLine(const Peg& a, const Peg& b);

@@ -2,6 +2,8 @@
 // containment, the sCAM lines and the contour webs made within an outline.
 #include "support/CopperFixture.h"
 
+#include "parts/Part.h"
+
 #include "geometry/Moat.h"
 #include "geometry/SuperWeb.h"
 #include "output/DXF_File.h"
@@ -454,15 +456,13 @@ TEST_F(MoatTest, MakeMoatWithinContoursTheWebsInsideTheOutline) {
         delete contour;
     }
 
-    // The part side waits for the parts: nothing is left behind by the refusal.
-    alignas(std::max_align_t) static unsigned char storage[64];
-    Part& part = *reinterpret_cast<Part*>(storage);
-    const int32_t webs = PegWeb::Count();
-    const int32_t pegs = LayerPeg::Count();
-    EXPECT_THROW(single->MakeMoatWithin(*outline, 10 * kMil, 8 * kMil, part), std::logic_error);
-    EXPECT_EQ(PegWeb::Count(), webs);
-    EXPECT_EQ(LayerPeg::Count(), pegs);
-    EXPECT_NO_THROW(outside->MakeMoatWithin(*outline, 10 * kMil, 8 * kMil, part));
+    // The part side: a contour made becomes a web of the part, one not made adds nothing.
+    auto* part = new Part;
+    single->MakeMoatWithin(*outline, 10 * kMil, 8 * kMil, *part);
+    EXPECT_EQ(part->WebCount(), 1);
+    outside->MakeMoatWithin(*outline, 10 * kMil, 8 * kMil, *part);
+    EXPECT_EQ(part->WebCount(), 1);
+    part->Destroy();
 }
 
 } // namespace

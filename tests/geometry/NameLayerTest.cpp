@@ -24,13 +24,6 @@ namespace {
 constexpr int32_t kStrip = Layer::kStripWidth;
 constexpr int32_t kInch = 2540000;
 
-// A part for the indexes to record: they keep the pointer and reach into the part only for its
-// labels and origin, which throw until the parts exist, so any aligned storage stands for one.
-Part* StandInPart(std::size_t which) {
-    alignas(std::max_align_t) static unsigned char storage[4][64];
-    return reinterpret_cast<Part*>(storage[which]);
-}
-
 TEST(NameLayerTest, BothIndexesHaveOneStripPerAxisUntilSizedAndAfterADump) {
     NameLayer names;
     OriginLayer origins;
@@ -96,12 +89,25 @@ TEST(NameLayerTest, AnOriginIsListedInItsStripAndTheNeighbourNearerToIt) {
     }
 }
 
-TEST(NameLayerTest, PlantRecordsThePartEvenWhenItsLabelsCannotBeListedYet) {
+// A part standing at an origin, freed with its handle when the test ends.
+struct PartAt {
+    explicit PartAt(int32_t x, int32_t y) { part->SetOrigin(Peg(x, y)); }
+    ~PartAt() { part->Destroy(); }
+    PartAt(const PartAt&) = delete;
+    PartAt& operator=(const PartAt&) = delete;
+
+    Part* part = new Part;
+};
+
+class OriginLayerTest : public CopperTest {};
+
+TEST_F(OriginLayerTest, PlantRecordsThePartOnceAndUnplantForgetsIt) {
+    PartAt a(kInch, kInch);
+    PartAt b(2 * kInch, kInch);
     NameLayer names;
     OriginLayer origins;
     names.Resize(10 * kInch, 10 * kInch);
     origins.Resize(10 * kInch, 10 * kInch);
-    Part* part = StandInPart(0);
 
     names.Plant(nullptr);
     origins.Plant(nullptr);
@@ -110,34 +116,115 @@ TEST(NameLayerTest, PlantRecordsThePartEvenWhenItsLabelsCannotBeListedYet) {
     EXPECT_TRUE(names.Parts().empty());
     EXPECT_TRUE(origins.Parts().empty());
 
-    // The label boxes and origins need the parts; the part is recorded all the same, so that the
-    // next sizing lists it, and recorded once however often it is planted.
-    EXPECT_THROW(names.Plant(part), std::logic_error);
-    EXPECT_THROW(names.Plant(part), std::logic_error);
-    EXPECT_THROW(origins.Plant(part), std::logic_error);
-    EXPECT_TRUE(names.IsPlanted(part));
-    EXPECT_TRUE(origins.IsPlanted(part));
-    EXPECT_EQ(names.Parts(), std::vector<Part*>{part});
-    EXPECT_FALSE(names.IsPlanted(StandInPart(1)));
+    // The label boxes need the label geometry of the parts; the part is recorded all the same,
+    // so that the next sizing lists it, and recorded once however often it is planted.
+    EXPECT_THROW(names.Plant(a.part), std::logic_error);
+    EXPECT_THROW(names.Plant(a.part), std::logic_error);
+    EXPECT_TRUE(names.IsPlanted(a.part));
+    EXPECT_EQ(names.Parts().size(), 1u);
+    names.Unplant(a.part);
+    EXPECT_FALSE(names.IsPlanted(a.part));
 
-    names.Unplant(part);
-    origins.Unplant(part);
-    EXPECT_FALSE(names.IsPlanted(part));
-    EXPECT_FALSE(origins.IsPlanted(part));
+    origins.Plant(a.part);
+    origins.Plant(a.part);
+    origins.Plant(b.part);
+    ASSERT_EQ(origins.Parts().size(), 2u);
+    EXPECT_EQ(origins.Parts()[0], a.part);
+    EXPECT_EQ(origins.OriginPart(Peg(kInch + 10, kInch), 1000), a.part);
+    EXPECT_EQ(origins.OriginPart(Peg(2 * kInch, kInch - 999), 1000), b.part);
+    EXPECT_EQ(origins.OriginPart(Peg(2 * kInch, kInch - 1000), 1000), nullptr);
 
-    EXPECT_THROW(origins.Plant(part), std::logic_error);
+    origins.Unplant(a.part);
+    EXPECT_FALSE(origins.IsPlanted(a.part));
+    EXPECT_EQ(origins.OriginPart(Peg(kInch, kInch), 1000), nullptr);
     origins.Dump();
     EXPECT_TRUE(origins.Parts().empty());
+    EXPECT_EQ(origins.OriginPart(Peg(2 * kInch, kInch), 1000), nullptr);
 }
 
-TEST(NameLayerTest, OriginMarksAreDrawnOnlyWhenTheViewShowsThem) {
+TEST_F(OriginLayerTest, AnOriginNearAStripEdgeIsFoundFromTheNeighbouringStrip) {
+    struct Case {
+        const char* name;
+        Peg origin;
+        Peg point;
+    };
+    const int32_t edge = 3 * kStrip;
+    const Case cases[] = {
+        {"origin just above an X edge, point below it", Peg(edge + 100, kInch),
+         Peg(edge - 400, kInch)},
+        {"origin just below an X edge, point above it", Peg(edge - 100, kInch),
+         Peg(edge + 400, kInch)},
+        {"origin just above a Y edge, point below it", Peg(kInch, edge + 100),
+         Peg(kInch, edge - 400)},
+        {"origin just below a Y edge, point above it", Peg(kInch, edge - 100),
+         Peg(kInch, edge + 400)},
+        {"both across a corner", Peg(edge + 100, edge + 100), Peg(edge - 200, edge - 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartAt part(c.origin.X(), c.origin.Y());
+        OriginLayer origins;
+        origins.Resize(10 * kInch, 10 * kInch);
+        origins.Plant(part.part);
+        EXPECT_EQ(origins.OriginPart(c.point, 1000), part.part);
+        // Resizing lists the part again.
+        origins.Resize(12 * kInch, 12 * kInch);
+        EXPECT_EQ(origins.OriginPart(c.point, 1000), part.part);
+        EXPECT_EQ(origins.OriginPart(c.point, 400), nullptr);
+    }
+}
+
+TEST_F(OriginLayerTest, OfPartsWithinReachTheFirstPlantedIsFoundWhicheverListIsShorter) {
+    struct Case {
+        const char* name;
+        // A third part in the point's X strip (lengthening the X list) or Y strip, or neither.
+        bool extraInX;
+        bool extraInY;
+    };
+    const Case cases[] = {
+        {"lists of equal length", false, false},
+        {"lists of equal length, one more each", true, true},
+        {"a longer X list", true, false},
+        {"a longer Y list", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartAt first(kInch + 300, kInch);
+        PartAt second(kInch, kInch + 200);
+        PartAt inX(kInch, 8 * kInch);
+        PartAt inY(8 * kInch, kInch);
+        OriginLayer origins;
+        origins.Resize(10 * kInch, 10 * kInch);
+        if (c.extraInX) {
+            origins.Plant(inX.part);
+        }
+        if (c.extraInY) {
+            origins.Plant(inY.part);
+        }
+        origins.Plant(first.part);
+        origins.Plant(second.part);
+        EXPECT_EQ(origins.OriginPart(Peg(kInch, kInch), 1000), first.part);
+        EXPECT_EQ(origins.OriginPart(Peg(kInch, kInch), 300), second.part);
+    }
+}
+
+TEST_F(OriginLayerTest, ADestroyedPartIsNeitherFoundNorDrawnAndGoesAtTheNextSizing) {
+    auto* part = new Part;
+    part->SetOrigin(Peg(kInch, kInch));
     OriginLayer origins;
+    origins.Resize(10 * kInch, 10 * kInch);
+    origins.Plant(part);
     viewtest::TestView view;
     view.showOrigin_ = true;
     EXPECT_NO_THROW(origins.Draw(view));
-    EXPECT_THROW(origins.Plant(StandInPart(2)), std::logic_error);
-    view.showOrigin_ = false;
+    // The layer's handle keeps the destroyed part's memory until it lets go.
+    part->Destroy();
+    EXPECT_EQ(Part::Count(), 1);
+    EXPECT_EQ(origins.OriginPart(Peg(kInch, kInch), 1000), nullptr);
     EXPECT_NO_THROW(origins.Draw(view));
+    origins.Resize(10 * kInch, 10 * kInch);
+    EXPECT_TRUE(origins.Parts().empty());
+    EXPECT_EQ(Part::Count(), 0);
 }
 
 // ---- The web partition ----

@@ -2,6 +2,8 @@
 // merging, planting, the edits over every peg, copies and comparison, removal, drawing, and the
 // web text (writing every layer form, the record header, skipping records).
 #include "support/CopperFixture.h"
+
+#include "parts/Part.h"
 #include "support/PadFixture.h"
 
 #include "geometry/BigRect.h"
@@ -777,12 +779,17 @@ TEST_F(PegWebTest, MakeMoatWithinLooksOnlyInsideTheOutline) {
     PegWeb* outline = board.Web("{ 0 0 100 0 100 100 0 100 0 0 }");
     PegWeb* outside = board.Web("{ 200 50 210 50 }");
     PegWeb* inside = board.Web("{ 50 50 60 50 }");
-    // No part is reached before a contour would be made, so any storage stands for one.
-    alignas(std::max_align_t) static unsigned char storage[64];
-    Part& part = *reinterpret_cast<Part*>(storage);
-    EXPECT_NO_THROW(outline->MakeMoatWithin(*outline, 10, 10, part));
-    EXPECT_NO_THROW(outside->MakeMoatWithin(*outline, 10, 10, part));
-    EXPECT_THROW(inside->MakeMoatWithin(*outline, 10, 10, part), std::logic_error);
+    auto* part = new Part;
+    outline->MakeMoatWithin(*outline, 10, 10, *part);
+    outside->MakeMoatWithin(*outline, 10, 10, *part);
+    EXPECT_EQ(part->WebCount(), 0);
+    inside->MakeMoatWithin(*outline, 10, 10, *part);
+    ASSERT_EQ(part->WebCount(), 1);
+    PegWeb* contour = part->Webs().front();
+    EXPECT_EQ(contour->MyPart(), part);
+    EXPECT_TRUE(contour->MyLayerReference().Matches(board.Layer(0)));
+    EXPECT_FALSE(contour->Installed());
+    part->Destroy();
 }
 
 // ---- The web text ----

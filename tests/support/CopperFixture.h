@@ -12,6 +12,7 @@
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
 
@@ -22,7 +23,7 @@
 #include <vector>
 
 // Every test that builds copper derives from this fixture: after the test body has destroyed its
-// copper, no peg, trace, web, tie, pin or net may be left alive.
+// copper, no peg, trace, web, tie, pin, net or part may be left alive.
 class CopperTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -32,6 +33,7 @@ protected:
         EXPECT_EQ(Supporter::Count(), 0) << "ties left alive";
         EXPECT_EQ(Pin::Count(), 0) << "pins left alive";
         EXPECT_EQ(Signal::Count(), 0) << "nets left alive";
+        EXPECT_EQ(Part::Count(), 0) << "parts left alive";
     }
 };
 

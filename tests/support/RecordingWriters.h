@@ -88,6 +88,10 @@ public:
 // The part preview's primitives, positions and sizes in dots.
 class RecordingPartPreview : public PartPreview, public CallLog {
 public:
+    void FocusDraw() override { calls.push_back(Call("FocusDraw")); }
+    void SetForeColor(const RGBColor& color) override {
+        calls.push_back(Call("SetForeColor", color.red, color.green, color.blue));
+    }
     void DrawLine(const Peg& a, const Peg& b) override { calls.push_back(Call("DrawLine", a, b)); }
     void DrawCircle(const Peg& centre, int diameter) override {
         calls.push_back(Call("DrawCircle", centre, diameter));

@@ -2,6 +2,8 @@
 // the pad flag table, culling, colours, holes, text and floods.
 #include "support/ViewTestSupport.h"
 
+#include "parts/NameData.h"
+
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 
@@ -12,6 +14,7 @@
 #include <limits>
 #include <list>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -650,6 +653,46 @@ TEST_F(RecordingViewTest, LabelsOfSizeZeroOrLessDrawNothing) {
         EXPECT_EQ(recording.Lines(), c.expected);
         view.ExitDorevo();
     }
+}
+
+TEST_F(RecordingViewTest, APartLabelIsDrawnAtItsAnchorWhateverItsJustification) {
+    struct Case {
+        const char* name;
+        int32_t size;
+        int justification;
+        std::string text;
+        bool front;
+    };
+    const Case cases[] = {
+        {"front, left", 700, 1, "R12", true},     {"back, right", 700, 3, "R12", false},
+        {"centred", 500, 2, "10k", true},         {"size zero", 0, 1, "R12", true},
+        {"negative size", -700, 2, "R12", false}, {"empty text", 700, 1, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameData label(c.size, 30.0);
+        label.SetPosition(1000, 2000);
+        label.SetJustification(c.justification);
+        RecordingDorevoContext& recording = Begin();
+        view.DrawLabelText(label.Position(), c.size, 30.0, c.text, c.front);
+        const std::vector<std::string> expected = recording.Lines();
+        recording.ClearRecords();
+        view.DrawText(label, c.text, c.front);
+        EXPECT_EQ(recording.Lines(), expected);
+        EXPECT_EQ(expected.empty(), c.size <= 0 || c.text.empty());
+        view.ExitDorevo();
+    }
+}
+
+TEST_F(RecordingViewTest, WithVectorTextOnALabelWaitsForTheTextParts) {
+    NameData label(700, 0.0);
+    view.vectorText_ = true;
+    Begin();
+    EXPECT_THROW(view.DrawText(label, "R12", true), std::logic_error);
+    // Nothing to draw, nothing to wait for.
+    EXPECT_NO_THROW(view.DrawText(NameData(0, 0.0), "R12", true));
+    EXPECT_NO_THROW(view.DrawText(label, "", true));
+    view.ExitDorevo();
 }
 
 TEST_F(RecordingViewTest, PinNamesAreBlackOnLightAndWhiteOnDarkBackgrounds) {

@@ -5,6 +5,8 @@
 
 #include "support/CopperFixture.h"
 
+#include "parts/NameData.h"
+
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 
@@ -283,7 +285,25 @@ TEST_F(PixelViewTest, ShapesAtTheEndsOfTheRangeStayThere) {
     }
 }
 
+TEST_F(PixelViewTest, TheLabelGhostFramesTheLabelBox) {
+    // A centred label of 3 characters on the back, turned by 90 degrees: its box runs from the
+    // anchor 30 pixels up and down and 20 pixels to the left.
+    const Peg anchor = BoardPoint(200, 150);
+    NameData label(20 * kDotsPerPixel, 90.0);
+    label.SetPosition(anchor.X(), anchor.Y());
+    label.SetJustification(2);
+    view.DrawGhostText(label, "R12", false);
+    EXPECT_NE(image.GetPixel(200, 150 - 30), kWhitePixel) << "a corner on the anchor's side";
+    EXPECT_NE(image.GetPixel(180, 150 + 30), kWhitePixel) << "the far corner";
+    EXPECT_NE(image.GetPixel(190, 150 + 30), kWhitePixel) << "an edge";
+    EXPECT_EQ(image.GetPixel(190, 150), kWhitePixel) << "the inside";
+    EXPECT_EQ(image.GetPixel(210, 150), kWhitePixel) << "the other side of the anchor";
+}
+
 TEST_F(PixelViewTest, EveryXorGhostDrawnTwiceRestoresTheImage) {
+    NameData label(20 * kDotsPerPixel, 30.0);
+    label.SetPosition(BoardPoint(100, 150).X(), BoardPoint(100, 150).Y());
+    label.SetJustification(2);
     const std::array<Peg, 8> corners = Octagon();
     const Peg* octagon = corners.data();
     const Peg a = BoardPoint(60, 80);
@@ -307,6 +327,7 @@ TEST_F(PixelViewTest, EveryXorGhostDrawnTwiceRestoresTheImage) {
         {"fat line, full width off", false, false, [&] { view.DrawFatLineGhost(a, b, 30000); }},
         {"fat line as outline", true, true, [&] { view.DrawFatLineGhost(a, b, 30000); }},
         {"fat line", true, false, [&] { view.DrawFatLineGhost(a, b, 30000); }},
+        {"label box", false, false, [&] { view.DrawGhostText(label, "R12", false); }},
         {"peg handle", false, false, [&] { view.DrawPegHandle(a); }},
         {"selection rectangle", false, false,
          [&] {

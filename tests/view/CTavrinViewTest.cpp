@@ -3,6 +3,7 @@
 #include "support/ViewTestSupport.h"
 
 #include "design/Design.h"
+#include "geometry/LayerReference.h"
 #include "view/PartEditView.h"
 
 #include "platform/draw/PixelBackingStore.h"
@@ -296,8 +297,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         {"RouterDialogMessage", [&] { view.RouterDialogMessage(prompt); }},
         {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
         {"UpdateLayer", [&] { view.UpdateLayer(); }},
-        {"ShowNames", [&] { view.ShowNames(true); }},
-        {"ShowValues", [&] { view.ShowValues(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +316,37 @@ TEST(CTavrinViewStateTest, LabelVisibilityIsFalseWhenTheOptionIsOff) {
     EXPECT_FALSE(view.ShowNames(true));
     EXPECT_FALSE(view.ShowNames(false));
     EXPECT_FALSE(view.ShowValues(true));
+}
+
+TEST(CTavrinViewStateTest, LabelVisibilityFollowsTheSilkLayerOfEachSide) {
+    struct Case {
+        const char* name;
+        bool frontSilk;
+        bool backSilk;
+    };
+    const Case cases[] = {
+        {"both shown", true, true},
+        {"front hidden", false, true},
+        {"back hidden", true, false},
+    };
+    Design design;
+    TestView view;
+    EXPECT_FALSE(view.ShowNames(true)) << "no design, no silk to show";
+    view.SetDesign(design);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerReference('S', 0, &design.SilkLayerGroup()).SetVisible(c.frontSilk);
+        LayerReference('S', 1, &design.SilkLayerGroup()).SetVisible(c.backSilk);
+        view.showNames_ = true;
+        view.showValues_ = true;
+        EXPECT_EQ(view.ShowNames(true), c.frontSilk);
+        EXPECT_EQ(view.ShowValues(true), c.frontSilk);
+        EXPECT_EQ(view.ShowNames(false), c.backSilk);
+        EXPECT_EQ(view.ShowValues(false), c.backSilk);
+        view.showValues_ = false;
+        EXPECT_FALSE(view.ShowValues(true));
+        EXPECT_EQ(view.ShowNames(true), c.frontSilk);
+    }
 }
 
 // ---- In a window ----
