@@ -2,11 +2,13 @@
 // the split of a layer's webs into pours and the others.
 #include "support/CopperFixture.h"
 
+#include "geometry/Box.h"
 #include "geometry/Layer.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
 #include "geometry/PegOperation.h"
 #include "geometry/WebPartition.h"
+#include "parts/Part.h"
 #include "support/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,10 +118,10 @@ TEST_F(OriginLayerTest, PlantRecordsThePartOnceAndUnplantForgetsIt) {
     EXPECT_TRUE(names.Parts().empty());
     EXPECT_TRUE(origins.Parts().empty());
 
-    // The label boxes need the label geometry of the parts; the part is recorded all the same,
-    // so that the next sizing lists it, and recorded once however often it is planted.
-    EXPECT_THROW(names.Plant(a.part), std::logic_error);
-    EXPECT_THROW(names.Plant(a.part), std::logic_error);
+    // A part without labels is recorded all the same, so that the next sizing lists it, and
+    // recorded once however often it is planted.
+    names.Plant(a.part);
+    names.Plant(a.part);
     EXPECT_TRUE(names.IsPlanted(a.part));
     EXPECT_EQ(names.Parts().size(), 1u);
     names.Unplant(a.part);
@@ -140,6 +142,90 @@ TEST_F(OriginLayerTest, PlantRecordsThePartOnceAndUnplantForgetsIt) {
     origins.Dump();
     EXPECT_TRUE(origins.Parts().empty());
     EXPECT_EQ(origins.OriginPart(Peg(2 * kInch, kInch), 1000), nullptr);
+}
+
+// A part with a name and a value label, freed with its handle when the test ends.
+struct LabelledPart : PartAt {
+    LabelledPart(const std::string& name, const std::string& value) : PartAt(0, 0) {
+        part->Rename(name);
+        part->Revalue(value);
+    }
+    NameData& Name() { return part->MyNameData(); }
+    NameData& Value() { return part->MyValueData(); }
+};
+
+TEST_F(OriginLayerTest, ALabelIsFoundAnywhereInItsTurnedBoxFromEveryStripItReaches) {
+    // "R12" 100 mils high, turned by 30 degrees, its anchor just left of a strip edge: the box
+    // reaches over the edge and into the next strip up.
+    const int32_t mil = 2540;
+    const Peg anchor(kStrip - 50 * mil, kStrip - 100 * mil);
+    LabelledPart labelled("R12", "");
+    labelled.Name() = NameData(100 * mil, 30.0);
+    labelled.Name().SetPosition(anchor.X(), anchor.Y());
+    Box box;
+    labelled.Name().MakeBox(box, 3, true);
+    const Peg far = box.Corner(2);
+    ASSERT_GT(far.Y(), kStrip) << "the far corner lies in the next strip";
+
+    NameLayer names;
+    names.Resize(10 * kInch, 10 * kInch);
+    names.Plant(labelled.part);
+    struct Case {
+        const char* name;
+        Peg point;
+        bool found;
+    };
+    const Case cases[] = {
+        {"at the anchor", anchor, true},
+        {"just inside the far corner", far.Offset(-3 * mil, -3 * mil), true},
+        {"just past the far corner", far.Offset(3 * mil, 3 * mil), false},
+        {"inside the unturned box but outside the turned one", anchor.Offset(290 * mil, 5 * mil),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names.NamePart(c.point), c.found ? labelled.part : nullptr);
+        EXPECT_EQ(names.ValuePart(c.point), nullptr) << "no value";
+    }
+    // Sized again, the part is listed again.
+    names.Resize(12 * kInch, 12 * kInch);
+    EXPECT_EQ(names.NamePart(far.Offset(-3 * mil, -3 * mil)), labelled.part);
+    names.Unplant(labelled.part);
+    EXPECT_EQ(names.NamePart(anchor), nullptr);
+}
+
+TEST_F(OriginLayerTest, OnlyLabelsWithATextAndASizeAreListed) {
+    const int32_t mil = 2540;
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t size;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"a label", "C1", 50 * mil, true},
+        {"an empty name", "", 50 * mil, false},
+        {"size zero", "C1", 0, false},
+        {"a negative size (not written, not shown)", "C1", -50 * mil, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelledPart labelled(c.text, "10u");
+        labelled.Name() = NameData(c.size, 0.0);
+        labelled.Name().SetPosition(kInch, kInch);
+        labelled.Value() = NameData(50 * mil, 0.0);
+        labelled.Value().SetPosition(kInch, 2 * kInch);
+        NameLayer names;
+        names.Resize(10 * kInch, 10 * kInch);
+        names.Plant(labelled.part);
+        EXPECT_TRUE(names.IsPlanted(labelled.part));
+        // The box of a negative size would run left and down from the anchor.
+        EXPECT_EQ(names.NamePart(Peg(kInch + 10 * mil, kInch + 10 * mil)),
+                  c.listed ? labelled.part : nullptr);
+        EXPECT_EQ(names.NamePart(Peg(kInch - 10 * mil, kInch - 10 * mil)), nullptr);
+        EXPECT_EQ(names.ValuePart(Peg(kInch + 10 * mil, 2 * kInch + 10 * mil)), labelled.part);
+        names.Unplant(labelled.part);
+    }
 }
 
 TEST_F(OriginLayerTest, AnOriginNearAStripEdgeIsFoundFromTheNeighbouringStrip) {
