@@ -173,6 +173,14 @@ public:
     // The net the rats-nest and plane commands work on; null for none. Not owned.
     Signal* GetCurrentSignal() const { return currentSignal_; }
     void SetCurrentSignal(Signal* signal) { currentSignal_ = signal; }
+    // Deletes every net, before a new net list is read: each net's copper groups are unmarked and
+    // leave it (their pins keep no net), then the net goes; the current net is cleared with them.
+    void DumpNetList();
+
+    // The part-type library by name, in name order; the selected parts, in selection order (not
+    // owned).
+    const std::map<std::string, PartPtr>& LibraryMap() const { return library_.index; }
+    const std::list<PartPtr>& SelectedParts() const { return selectedParts_; }
 
     // Units. Dots to mils, millimetres and points; and back, rounded to the nearest dot (halves
     // to even), a value beyond the 32-bit range held at its nearest end and not a number giving 0.
@@ -230,6 +238,7 @@ private:
     // Names copper layer 0 from the start; SetLayers makes it current again.
     LayerReference currentLayer_{'L', 0, &copper_};
     Signal* currentSignal_ = nullptr;
+    std::list<PartPtr> selectedParts_;
     GerberOptions gerberOptions_;
     Peg duplicateOffset_;
     bool duplicateFlag_ = false;
