@@ -11,12 +11,14 @@
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
 #include "parts/Part.h"
+#include "parts/Pin.h"
 #include "parts/Signal.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -29,6 +31,7 @@ namespace {
 constexpr int kLayerNames = 710;
 constexpr int kFrontSilkName = 23;
 constexpr int kCopperName = 30;
+constexpr int kFrontCopperName = 31;
 
 constexpr RGBColor kCopperEven{56000, 2000, 1500};
 constexpr RGBColor kCopperOdd{0, 0, 64000};
@@ -49,7 +52,7 @@ void SetUpLayer(LayerGroup& group, int index, int nameItem, bool visible) {
 Design::Design(LDocument* document) : document_(document) {
     designList.push_back(this);
     try {
-        SetLayers(4);
+        BuildLayerSet(4);
     } catch (...) {
         designList.remove(this);
         throw;
@@ -57,19 +60,11 @@ Design::Design(LDocument* document) : document_(document) {
 }
 
 Design::~Design() {
-    designList.remove(this);
-    // Records may point at this design's copper, and flushed records free what they own: the
-    // log goes first, then the copper.
-    DoOp::FlushSpecial();
-    DoOp::FlushAll();
-    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
-        group->DumpAllTraces();
+    try {
+        DumpDesign();
+    } catch (const std::exception& error) {
+        DiagnosticStream() << "Design teardown: " << error.what() << '\n';
     }
-    nameLayer_.Dump();
-    originLayer_.Dump();
-    allPaths_.clear();
-    selectedWebs_.clear();
-    selectedPegs_.clear();
 }
 
 void Design::SetDirty(bool dirty) {
@@ -133,6 +128,16 @@ bool Design::InSelectedList(const LayerPeg* peg) const {
 }
 
 void Design::SetLayers(int copperLayers) {
+    if (copperLayers < 1) {
+        throw std::invalid_argument("Design::SetLayers: a board needs at least one copper layer");
+    }
+    // The layers go with whatever stands on them.
+    assert(IsEmpty());
+    DoOp::FlushAll();
+    BuildLayerSet(copperLayers);
+}
+
+void Design::BuildLayerSet(int copperLayers) {
     copper_.BuildLayers(copperLayers, *this);
     copper_.SetColors(kCopperEven, kCopperOdd);
     copper_.SetDefaultWidth(outerTraceWidth_, innerTraceWidth_);
@@ -143,7 +148,16 @@ void Design::SetLayers(int copperLayers) {
             layer->SetName(copperName + " " + std::to_string(index + 1));
         }
     }
+    BuildSideGroups();
+    rats_.BuildLayers(1, *this);
+    rats_.SetColors(kFrontGreen, kFrontGreen);
+    rats_.SetDefaultWidth(0, 0);
+    SetUpLayer(rats_, 0, kFrontSilkName + 6, true);
+    MakeFirstCopperCurrent();
+    Resize(boardWidth_, boardHeight_);
+}
 
+void Design::BuildSideGroups() {
     for (LayerGroup* group : {&silk_, &mask_}) {
         group->BuildLayers(2, *this);
         group->SetColors(kFrontGreen, kBackGreen);
@@ -152,23 +166,46 @@ void Design::SetLayers(int copperLayers) {
     aux_.BuildLayers(2, *this);
     aux_.SetColors(kFrontGreen, kBackGreen);
     aux_.SetDefaultWidth(0, 0);
-    rats_.BuildLayers(1, *this);
-    rats_.SetColors(kFrontGreen, kFrontGreen);
-    rats_.SetDefaultWidth(0, 0);
-
-    // Items 23 to 29 name front and back silk, mask and aux, then the rats nest; the masks are
-    // hidden.
+    // Items 23 to 28 name front and back silk, mask and aux; the masks are hidden.
     SetUpLayer(silk_, 0, kFrontSilkName, true);
     SetUpLayer(silk_, 1, kFrontSilkName + 1, true);
     SetUpLayer(mask_, 0, kFrontSilkName + 2, false);
     SetUpLayer(mask_, 1, kFrontSilkName + 3, false);
     SetUpLayer(aux_, 0, kFrontSilkName + 4, true);
     SetUpLayer(aux_, 1, kFrontSilkName + 5, true);
-    SetUpLayer(rats_, 0, kFrontSilkName + 6, true);
+}
 
+void Design::MakeFirstCopperCurrent() {
     currentLayer_ = LayerReference('L', 0, &copper_);
     currentLayer_.SetSelected(true);
-    Resize(boardWidth_, boardHeight_);
+}
+
+void Design::SetEditPartLayers() {
+    assert(IsEmpty());
+    DoOp::FlushAll();
+    copper_.BuildLayers(3, *this);
+    copper_.SetColors(kCopperEven, kCopperOdd);
+    copper_.SetDefaultWidth(outerTraceWidth_, innerTraceWidth_);
+    copper_.SetDefaultSpacing(outerTraceSpacing_, innerTraceSpacing_);
+    // Items 31 to 33: front, inner, back, the roles of a part type's copper.
+    for (int index = 0; index < 3; ++index) {
+        SetUpLayer(copper_, index, kFrontCopperName + index, true);
+    }
+    BuildSideGroups();
+    MakeFirstCopperCurrent();
+}
+
+bool Design::IsEmpty() const {
+    for (const LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        if (!group->IsEmpty()) {
+            return false;
+        }
+    }
+    auto anyLive = [](const std::list<PartPtr>& parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [](const PartPtr& held) { return held.Ptr() != nullptr; });
+    };
+    return !anyLive(allParts_) && !anyLive(library_.deferred);
 }
 
 void Design::Resize(int32_t width, int32_t height) {
@@ -477,4 +514,64 @@ void Design::DumpNetList() {
     }
     signalIndex_.clear();
     signals_.clear();
+}
+
+// ---- Teardown ----
+
+namespace {
+
+// Destroys every live part of a list the design holds, its pins' webs first, and empties it.
+void DestroyAll(std::list<PartPtr>& parts) {
+    for (const PartPtr& held : parts) {
+        if (Part* part = held.Ptr()) {
+            part->DeleteWebs();
+            part->Destroy();
+        }
+    }
+    parts.clear();
+}
+
+} // namespace
+
+void Design::DumpDesign() {
+    designList.remove(this);
+    // Records may point at this design's copper and parts, and flushed records free what they
+    // own: the log goes first.
+    DoOp::FlushSpecial();
+    DoOp::FlushAll();
+    // A part's pins leave their nets before it goes, while the copper their net walks still
+    // stands, so that no net keeps a freed pin.
+    for (const std::unique_ptr<Signal>& signal : signals_) {
+        const std::list<Pin*> pins = signal->Pins();
+        for (Pin* pin : pins) {
+            signal->RemovePin(*pin);
+        }
+    }
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        group->DumpAllTraces();
+    }
+    // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
+    DestroyAll(allParts_);
+    DestroyAll(library_.deferred);
+    DestroyAll(library_.types);
+    library_.index.clear();
+    currentSignal_ = nullptr;
+    signalIndex_.clear();
+    signals_.clear();
+    nameLayer_.Dump();
+    originLayer_.Dump();
+    allPaths_.clear();
+    selectedParts_.clear();
+    selectedWebs_.clear();
+    selectedPegs_.clear();
+}
+
+void Design::DeleteLayer() {
+    throw std::logic_error("Design::DeleteLayer: deleting a copper layer with the parts' copper on "
+                           "it is not built yet");
+}
+
+void Design::DuplicateLayer(int, bool) {
+    throw std::logic_error("Design::DuplicateLayer: duplicating a copper layer with the parts' "
+                           "copper on it is not built yet");
 }

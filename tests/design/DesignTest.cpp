@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -512,6 +514,147 @@ TEST_F(DesignPartsTest, DumpNetListDeletesEveryNetAndForgetsTheCurrentOne) {
     // A new net list may use the old names again.
     design.AddSignal(new Signal("GND"));
     EXPECT_NE(design.GetNamedSignal("GND"), nullptr);
+}
+
+TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
+    pintest::Families families;
+    auto owned = std::make_unique<Design>();
+    Design& design = *owned;
+    // A type of two drilled pins and a silk outline, held by the design's library only.
+    auto* type = new Part;
+    type->Rename("R");
+    type->appendPin(*pintest::ReadPin("Pin 1 { A 0 A 0 0 32 P }", families.container).release());
+    type->appendPin(*pintest::ReadPin("Pin 2 { A 0 A 200 0 32 P }", families.container).release());
+    type->appendWeb(*CopperBoard::WebOn("{ -50 -50 W 10 250 -50 }", LayerReference('S', 1)));
+    ASSERT_EQ(design.AddPartType(type), type);
+    Part* placed = type->Instantiate(design);
+    placed->Rename("R1");
+    placed->PositionAt(Peg(500 * kMil, 500 * kMil));
+    design.AddPart(placed);
+    Part* deferred = type->Instantiate(design);
+    deferred->Rename("R2");
+    design.AppendDeferredPart(*deferred);
+    // A free path joined to the first pad of the placed part, and one of its own.
+    LayerPeg* pad = placed->Pins().front()->FrontPeg();
+    PegWeb* path = CopperBoard::WebOn("{ 400 500 W 10 300 500 }",
+                                      LayerReference('L', 0, &design.NormalLayerGroup()), true);
+    design.AddPegWeb(path);
+    ASSERT_NE(path->FirstPeg()->JoinPeg(pad), nullptr);
+    design.AddPegWeb(CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
+                                        LayerReference('A', 1, &design.AuxLayerGroup()), true));
+    // Nets on the placed and the deferred part.
+    for (Part* part : {placed, deferred}) {
+        auto* net = new Signal("N" + part->Name());
+        design.AddSignal(net);
+        part->Pins().back()->SetNewSignal(net);
+        design.SetCurrentSignal(net);
+    }
+    ASSERT_FALSE(design.IsEmpty());
+    ASSERT_GT(Part::Count(), 0);
+
+    design.DumpDesign();
+    struct Count {
+        const char* name;
+        int32_t live;
+    };
+    const Count counts[] = {
+        {"pins", Pin::Count()},     {"nets", Signal::Count()}, {"pegs", LayerPeg::Count()},
+        {"traces", Trace::Count()}, {"webs", PegWeb::Count()}, {"ties", Supporter::Count()},
+    };
+    for (const Count& count : counts) {
+        EXPECT_EQ(count.live, 0) << count.name;
+    }
+    EXPECT_TRUE(design.IsEmpty());
+    EXPECT_TRUE(design.AllParts().empty());
+    EXPECT_TRUE(design.DeferredParts().empty());
+    EXPECT_TRUE(design.LibraryParts().empty());
+    EXPECT_TRUE(design.LibraryMap().empty());
+    EXPECT_TRUE(design.Signals().empty());
+    EXPECT_TRUE(design.AllPaths().empty());
+    EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+    EXPECT_EQ(std::count(Design::designList.begin(), Design::designList.end(), &design), 0);
+    EXPECT_FALSE(placed->IsAlive());
+    // A destroyed part is deleted with the last hold on it: the placed part's are its layers'.
+    owned.reset();
+    EXPECT_EQ(Part::Count(), 0);
+}
+
+TEST_F(DesignPartsTest, IsEmptyAsksTheLayersAndTheParts) {
+    struct Case {
+        const char* name;
+        bool placed;
+        bool deferred;
+        bool copper;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false},
+        {"a placed part", true, false, false},
+        {"a deferred part", false, true, false},
+        {"copper", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board;
+        Design& design = board.design;
+        Part* type = board.Type("T");
+        board.AddPin(*type, "Pin 1 { 0 0 0 0 0 0 U }");
+        if (c.placed) {
+            board.Place(*type, "T1", Peg(0, 0));
+        }
+        if (c.deferred) {
+            design.AppendDeferredPart(*board.Make(*type, "T2", Peg(0, 0)));
+        }
+        if (c.copper) {
+            design.AddPegWeb(CopperBoard::WebOn(
+                "{ 0 0 }", LayerReference('S', 0, &design.SilkLayerGroup()), true));
+        }
+        EXPECT_EQ(design.IsEmpty(), !c.placed && !c.deferred && !c.copper);
+    }
+}
+
+TEST_F(DesignTest, SetLayersRefusesNoCopperAndMakesTheLogFinal) {
+    Design design;
+    EXPECT_THROW(design.SetLayers(0), std::invalid_argument);
+    EXPECT_THROW(design.SetLayers(-3), std::invalid_argument);
+    EXPECT_EQ(design.NormalLayerGroup().size(), 4);
+
+    CopperBuilder copper;
+    Trace* trace = copper.Join(copper.NewPeg(0, 0), copper.NewPeg(1000, 0), 100, 100);
+    OpChangeOneTrace::Do(trace, 200, 200);
+    design.SetLayers(2);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+}
+
+TEST_F(DesignTest, ThePartEditorsLayersAreFrontInnerAndBack) {
+    Design design(nullptr);
+    design.SelectIndexedLayer(9);
+    design.SetEditPartLayers();
+    const LayerGroup& copper = design.NormalLayerGroup();
+    ASSERT_EQ(copper.size(), 3);
+    const char* names[] = {"Front", "Inner", "Back"};
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(copper[index]->Name(), names[index]);
+        EXPECT_TRUE(copper[index]->AlwaysVisible());
+        EXPECT_EQ(copper[index]->DefaultWidth(), 10 * kMil);
+    }
+    EXPECT_TRUE(copper[0]->IsOuter());
+    EXPECT_FALSE(copper[1]->IsOuter());
+    std::list<LayerReference> layers;
+    design.LayerList(layers);
+    EXPECT_EQ(Names(layers), (std::vector<std::string>{"Front Aux", "Front Mask", "Front Silk",
+                                                       "Front", "Inner", "Back", "Back Silk",
+                                                       "Back Mask", "Back Aux", "Rats Nest"}));
+    EXPECT_FALSE(design.MaskLayerGroup()[0]->AlwaysVisible());
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Front"});
+}
+
+TEST_F(DesignTest, TheLayerCommandsRefuseUntilBuilt) {
+    Design design;
+    EXPECT_THROW(design.DeleteLayer(), std::logic_error);
+    EXPECT_THROW(design.DuplicateLayer(0, true), std::logic_error);
+    EXPECT_EQ(design.NormalLayerGroup().size(), 4);
 }
 
 } // namespace
