@@ -6,6 +6,7 @@
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
@@ -25,6 +26,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -566,12 +568,126 @@ void Design::DumpDesign() {
     selectedPegs_.clear();
 }
 
-void Design::DeleteLayer() {
-    throw std::logic_error("Design::DeleteLayer: deleting a copper layer with the parts' copper on "
-                           "it is not built yet");
+namespace {
+
+// Collects the copper pads of a part's pins, sub-parts included.
+class OpCopperPads : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override {
+        if (peg.MyPinPeg() != nullptr && peg.MyLayerReference().LayerType() == 'L') {
+            pads.push_back(&peg);
+        }
+    }
+
+    std::vector<LayerPeg*> pads;
+};
+
+// The web a pad heads alone, whose layer reference is the pad's; null for a pad joined to other
+// copper (which numbers its own layer).
+PegWeb* OwnWeb(const LayerPeg& pad) {
+    PegWeb* web = pad.GetLayerWeb();
+    return web != nullptr && web->FirstPeg() == &pad ? web : nullptr;
 }
 
-void Design::DuplicateLayer(int, bool) {
-    throw std::logic_error("Design::DuplicateLayer: duplicating a copper layer with the parts' "
-                           "copper on it is not built yet");
+} // namespace
+
+void Design::DeleteLayer() {
+    if (currentLayer_.GetLayerGroup() != &copper_ || copper_.size() < 2) {
+        return;
+    }
+    // The copper, pads and webs of the layer go without records.
+    DoOp::FlushAll();
+    const int index = currentLayer_.LayerID();
+    LayerReference layer('L', index, &copper_);
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->CutAllPaths(layer);
+        }
+    }
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->DeleteLayer(layer);
+        }
+    }
+    // A deferred part's pins are numbered by layer as a placed part's are: they drop the layer
+    // too, and the pads behind it move up a layer (the group renumbers only what stands on its
+    // layers), or placing the part later would put its pads one layer off or past the last.
+    // Their pads on the layer stand on no layer that would free them: they are freed here.
+    for (const PartPtr& held : DeferredParts()) {
+        Part* part = held.Ptr();
+        if (part == nullptr) {
+            continue;
+        }
+        OpCopperPads copperPads;
+        part->ForAllDeepPegs(copperPads);
+        part->DeleteLayer(layer);
+        for (LayerPeg* pad : copperPads.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            const int padLayer = pad->MyLayerReference().LayerID();
+            if (padLayer == index) {
+                pad->SetSignalWeb(nullptr);
+                pad->DeleteWeb();
+                delete pad;
+            } else if (web != nullptr && padLayer > index) {
+                web->MyLayerReference().SetLayerID(padLayer - 1);
+            }
+        }
+    }
+    copper_.DeleteLayer(index, *this);
+    currentLayer_ = LayerReference('L', std::max(index - 1, 0), &copper_);
+    currentLayer_.SetSelected(true);
+    SetDirty(true);
+}
+
+void Design::DuplicateLayer(int index, bool before) {
+    if (copper_[index] == nullptr) {
+        return;
+    }
+    // Every web behind the copy is numbered anew: no record may name a layer by its old index.
+    DoOp::FlushAll();
+    copper_.DuplicateLayer(index, before);
+    const int copy = before ? index : index + 1;
+    if (Layer* added = copper_[copy]) {
+        added->Resize(boardWidth_, boardHeight_);
+    }
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->DuplicateLayer(index, before);
+        }
+    }
+    // A deferred part's pads behind the copy move down a layer, as the group renumbers the
+    // copper on its layers; the pads copied for it stay off the board until it is placed.
+    for (const PartPtr& held : DeferredParts()) {
+        Part* part = held.Ptr();
+        if (part == nullptr) {
+            continue;
+        }
+        OpCopperPads earlier;
+        part->ForAllDeepPegs(earlier);
+        part->DuplicateLayer(index, before);
+        for (LayerPeg* pad : earlier.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            const int padLayer = pad->MyLayerReference().LayerID();
+            if (web != nullptr && padLayer >= copy) {
+                web->MyLayerReference().SetLayerID(padLayer + 1);
+            }
+        }
+        OpCopperPads now;
+        part->ForAllDeepPegs(now);
+        for (LayerPeg* pad : now.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            if (web != nullptr && web->Installed() &&
+                std::find(earlier.pads.begin(), earlier.pads.end(), pad) == earlier.pads.end()) {
+                web->UnInstall();
+            }
+        }
+    }
+    for (int number = 0; number < copper_.size(); ++number) {
+        copper_[number]->SetName("Layer " + std::to_string(number + 1));
+    }
+    copper_.SetColors(kCopperEven, kCopperOdd);
+    // The current layer stays the layer it was, wherever the copy moved it.
+    if (currentLayer_.GetLayerGroup() == &copper_ && copy <= currentLayer_.LayerID()) {
+        currentLayer_.SetLayerID(currentLayer_.LayerID() + 1);
+    }
 }

@@ -233,9 +233,16 @@ public:
     // clears the label and origin indexes and the selection. Each owner frees its own: the
     // layers their free copper, the parts their pins, pads and webs.
     void DumpDesign();
-    // Deletes the current copper layer, and duplicates copper layer `index` before or after
-    // itself, with the parts' copper on it. Throw std::logic_error until built.
+    // Deletes the current copper layer with everything on it, unless it is the last copper layer
+    // or no copper layer is current: the parts cut their paths on it and drop it (deferred parts
+    // too, their pads on it freed); the later layers are named "Layer %d"; the layer before it (or
+    // the new first) becomes current; the design is marked dirty. Not undoable: the undo log is
+    // made final first.
     void DeleteLayer();
+    // Inserts an empty copy of copper layer `index` before or after it, and the parts (placed and
+    // deferred) copy their pads on it; every copper layer is named "Layer %d" and coloured
+    // anew; the current layer stays the same layer. Nothing for an index outside the group. Not
+    // undoable: the undo log is made final first.
     void DuplicateLayer(int index, bool before);
 
     // Paints the board back to front: the layers from back aux to front aux, skipping the current

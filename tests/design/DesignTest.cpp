@@ -650,11 +650,125 @@ TEST_F(DesignTest, ThePartEditorsLayersAreFrontInnerAndBack) {
     EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Front"});
 }
 
-TEST_F(DesignTest, TheLayerCommandsRefuseUntilBuilt) {
-    Design design;
-    EXPECT_THROW(design.DeleteLayer(), std::logic_error);
-    EXPECT_THROW(design.DuplicateLayer(0, true), std::logic_error);
-    EXPECT_EQ(design.NormalLayerGroup().size(), 4);
+// The copper layer index of every pad of the part's pins, pin by pin; -1 for a missing pad.
+std::vector<std::vector<int>> PadLayers(const Part& part) {
+    std::vector<std::vector<int>> layers;
+    for (const Pin* pin : part.Pins()) {
+        std::vector<int> stack;
+        for (int index = 0; index < pin->StackSize(); ++index) {
+            const PinPeg* pad = pin->PegOnLayerNumber(index);
+            stack.push_back(pad != nullptr ? pad->MyLayerReference().LayerID() : -1);
+        }
+        layers.push_back(stack);
+    }
+    return layers;
+}
+
+std::vector<std::string> CopperNames(Design& design) {
+    std::vector<std::string> names;
+    for (int index = 0; index < design.NormalLayerGroup().size(); ++index) {
+        names.push_back(design.NormalLayerGroup()[index]->Name());
+    }
+    return names;
+}
+
+TEST_F(DesignPartsTest, DeletingALayerTakesItFromPlacedAndDeferredPartsAlike) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    // Pads on the front, every inner layer and the back.
+    board.AddPin(*type, "Pin 1 { A A C 0 0 32 P }");
+    board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(500 * kMil, 0));
+    design.AppendDeferredPart(*deferred);
+    ASSERT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+    // A path on copper 1 joined to the placed pad, and a record pointing at it.
+    PegWeb* path = CopperBoard::WebOn("{ 100 0 W 10 200 0 }",
+                                      LayerReference('L', 0, &design.NormalLayerGroup()), true);
+    design.AddPegWeb(path);
+    OpChangeOneTrace::Do(path->AnyTrace(), 5 * kMil, 5 * kMil);
+
+    design.DeleteLayer();
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_EQ(CopperNames(design), (std::vector<std::string>{"Layer 1", "Layer 2", "Layer 3"}));
+    EXPECT_EQ(design.CurrentLayerReference().LayerID(), 0);
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Layer 1"});
+    EXPECT_TRUE(design.AllPaths().empty());
+    EXPECT_EQ(PadLayers(*design.AllParts().front()), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    EXPECT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2}}));
+
+    // Placed later, the deferred part's pads stand on the layers that are left.
+    design.AddPart(deferred);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(deferred->Pins().front()->PegOnLayerNumber(index)->GetLayerWeb()->Installed());
+    }
+    // Deleting an inner layer makes the one before it current.
+    design.SetCurrentLayer(2);
+    design.DeleteLayer();
+    EXPECT_EQ(CopperNames(design), (std::vector<std::string>{"Layer 1", "Layer 2"}));
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Layer 2"});
+}
+
+TEST_F(DesignTest, DeleteLayerLeavesTheLastCopperLayerAndOtherGroupsAlone) {
+    struct Case {
+        const char* name;
+        int copperLayers;
+        int select;
+    };
+    const Case cases[] = {
+        {"the only copper layer", 1, 3},
+        {"front silk current", 4, 2},
+        {"the rats nest current", 4, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design design;
+        design.SetLayers(c.copperLayers);
+        design.SelectIndexedLayer(c.select);
+        const std::vector<std::string> before = CopperNames(design);
+        design.DeleteLayer();
+        EXPECT_EQ(CopperNames(design), before);
+    }
+}
+
+TEST_F(DesignPartsTest, DuplicatingALayerCopiesThePadsOfEveryPartAndRenamesTheCopper) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A A C 0 0 32 P }");
+    Part* placed = board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(500 * kMil, 0));
+    design.AppendDeferredPart(*deferred);
+    design.SetCurrentLayer(2);
+    CopperBuilder copper;
+    Trace* trace = copper.Join(copper.NewPeg(0, 0), copper.NewPeg(1000, 0), 100, 100);
+    OpChangeOneTrace::Do(trace, 200, 200);
+
+    design.DuplicateLayer(1, true);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(CopperNames(design),
+              (std::vector<std::string>{"Layer 1", "Layer 2", "Layer 3", "Layer 4", "Layer 5"}));
+    const RGBColor red{56000, 2000, 1500};
+    const RGBColor blue{0, 0, 64000};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(design.NormalLayerGroup()[index]->GetTraceColor(), index % 2 == 0 ? red : blue);
+    }
+    EXPECT_EQ(PadLayers(*placed), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}}));
+    EXPECT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}}));
+    // Copper 3 was current: it is layer 4 now.
+    EXPECT_EQ(design.CurrentLayerReference().LayerID(), 3);
+    EXPECT_EQ(design.NormalLayerGroup()[3]->Selected(), true);
+    // The copy is sized to the board, and a deferred part's pads stay off the board.
+    EXPECT_EQ(design.NormalLayerGroup()[1]->XStrips(), 26);
+    EXPECT_EQ(design.NormalLayerGroup()[1]->Webs().size(), 1U);
+
+    // An index outside the copper changes nothing.
+    design.DuplicateLayer(5, false);
+    design.DuplicateLayer(-1, true);
+    EXPECT_EQ(design.NormalLayerGroup().size(), 5);
 }
 
 } // namespace
