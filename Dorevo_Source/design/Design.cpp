@@ -2,6 +2,7 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
+#include "geometry/ConnectivityOps.h"
 #include "geometry/Diagnostics.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
@@ -509,10 +510,27 @@ void Design::DumpNetList() {
     // The current net is one of those deleted here.
     currentSignal_ = nullptr;
     for (const std::unique_ptr<Signal>& signal : signals_) {
-        for (SuperWeb* web : signal->Webs()) {
-            web->SetMark(false);
+        // The pins leave first: each takes its copper group with it and frees it, so that it can
+        // join a net of the next list.
+        const std::list<Pin*> pins = signal->Pins();
+        for (Pin* pin : pins) {
+            signal->RemovePin(*pin);
         }
-        signal->DumpWebs();
+        // The groups left are copper alone: no peg may keep one once it is freed.
+        const std::list<SuperWeb*> webs = signal->Webs();
+        for (SuperWeb* web : webs) {
+            web->SetMark(false);
+            OpGather reach;
+            web->ForAllPegs(reach);
+            for (LayerPeg* peg : reach.PegSet()) {
+                if (peg->GetSignalWeb() == web) {
+                    peg->SetSignalWeb(nullptr);
+                }
+            }
+            signal->RemoveWeb(*web);
+            web->Forget();
+            delete web;
+        }
     }
     signalIndex_.clear();
     signals_.clear();
@@ -541,14 +559,9 @@ void Design::DumpDesign() {
     // own: the log goes first.
     DoOp::FlushSpecial();
     DoOp::FlushAll();
-    // A part's pins leave their nets before it goes, while the copper their net walks still
-    // stands, so that no net keeps a freed pin.
-    for (const std::unique_ptr<Signal>& signal : signals_) {
-        const std::list<Pin*> pins = signal->Pins();
-        for (Pin* pin : pins) {
-            signal->RemovePin(*pin);
-        }
-    }
+    // The nets go while the copper they walk still stands, their pins leaving them first, so
+    // that no net keeps a freed pin and no peg a freed group.
+    DumpNetList();
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
         group->DumpAllTraces();
     }
@@ -557,9 +570,6 @@ void Design::DumpDesign() {
     DestroyAll(library_.deferred);
     DestroyAll(library_.types);
     library_.index.clear();
-    currentSignal_ = nullptr;
-    signalIndex_.clear();
-    signals_.clear();
     nameLayer_.Dump();
     originLayer_.Dump();
     allPaths_.clear();

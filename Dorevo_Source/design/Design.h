@@ -173,8 +173,9 @@ public:
     // The net the rats-nest and plane commands work on; null for none. Not owned.
     Signal* GetCurrentSignal() const { return currentSignal_; }
     void SetCurrentSignal(Signal* signal) { currentSignal_ = signal; }
-    // Deletes every net, before a new net list is read: each net's copper groups are unmarked and
-    // leave it (their pins keep no net), then the net goes; the current net is cleared with them.
+    // Deletes every net, before a new net list is read: its pins leave it, and its copper groups
+    // are freed with no peg pointing at them, so that the pins can join the next list's nets; the
+    // current net is cleared with them.
     void DumpNetList();
 
     // The part-type library by name, in name order; the selected parts, in selection order (not

@@ -511,9 +511,13 @@ TEST_F(DesignPartsTest, DumpNetListDeletesEveryNetAndForgetsTheCurrentOne) {
     EXPECT_EQ(design.GetNamedSignal("GND"), nullptr);
     EXPECT_EQ(design.GetCurrentSignal(), nullptr);
     EXPECT_EQ(part->Pins().front()->GetSignal(), nullptr);
-    // A new net list may use the old names again.
-    design.AddSignal(new Signal("GND"));
-    EXPECT_NE(design.GetNamedSignal("GND"), nullptr);
+    // A new net list may use the old names again, and the pins join its nets.
+    auto* again = new Signal("GND");
+    design.AddSignal(again);
+    EXPECT_EQ(design.GetNamedSignal("GND"), again);
+    part->Pins().front()->SetNewSignal(again);
+    EXPECT_EQ(part->Pins().front()->GetSignal(), again);
+    design.DumpNetList();
 }
 
 TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
