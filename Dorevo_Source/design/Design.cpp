@@ -2,30 +2,39 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
+#include "geometry/ConnectivityOps.h"
 #include "geometry/Diagnostics.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kLayerNames = 710;
 constexpr int kFrontSilkName = 23;
 constexpr int kCopperName = 30;
+constexpr int kFrontCopperName = 31;
 
 constexpr RGBColor kCopperEven{56000, 2000, 1500};
 constexpr RGBColor kCopperOdd{0, 0, 64000};
@@ -46,7 +55,7 @@ void SetUpLayer(LayerGroup& group, int index, int nameItem, bool visible) {
 Design::Design(LDocument* document) : document_(document) {
     designList.push_back(this);
     try {
-        SetLayers(4);
+        BuildLayerSet(4);
     } catch (...) {
         designList.remove(this);
         throw;
@@ -54,19 +63,11 @@ Design::Design(LDocument* document) : document_(document) {
 }
 
 Design::~Design() {
-    designList.remove(this);
-    // Records may point at this design's copper, and flushed records free what they own: the
-    // log goes first, then the copper.
-    DoOp::FlushSpecial();
-    DoOp::FlushAll();
-    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
-        group->DumpAllTraces();
+    try {
+        DumpDesign();
+    } catch (const std::exception& error) {
+        DiagnosticStream() << "Design teardown: " << error.what() << '\n';
     }
-    nameLayer_.Dump();
-    originLayer_.Dump();
-    allPaths_.clear();
-    selectedWebs_.clear();
-    selectedPegs_.clear();
 }
 
 void Design::SetDirty(bool dirty) {
@@ -130,6 +131,16 @@ bool Design::InSelectedList(const LayerPeg* peg) const {
 }
 
 void Design::SetLayers(int copperLayers) {
+    if (copperLayers < 1) {
+        throw std::invalid_argument("Design::SetLayers: a board needs at least one copper layer");
+    }
+    // The layers go with whatever stands on them.
+    assert(IsEmpty());
+    DoOp::FlushAll();
+    BuildLayerSet(copperLayers);
+}
+
+void Design::BuildLayerSet(int copperLayers) {
     copper_.BuildLayers(copperLayers, *this);
     copper_.SetColors(kCopperEven, kCopperOdd);
     copper_.SetDefaultWidth(outerTraceWidth_, innerTraceWidth_);
@@ -140,7 +151,16 @@ void Design::SetLayers(int copperLayers) {
             layer->SetName(copperName + " " + std::to_string(index + 1));
         }
     }
+    BuildSideGroups();
+    rats_.BuildLayers(1, *this);
+    rats_.SetColors(kFrontGreen, kFrontGreen);
+    rats_.SetDefaultWidth(0, 0);
+    SetUpLayer(rats_, 0, kFrontSilkName + 6, true);
+    MakeFirstCopperCurrent();
+    Resize(boardWidth_, boardHeight_);
+}
 
+void Design::BuildSideGroups() {
     for (LayerGroup* group : {&silk_, &mask_}) {
         group->BuildLayers(2, *this);
         group->SetColors(kFrontGreen, kBackGreen);
@@ -149,23 +169,46 @@ void Design::SetLayers(int copperLayers) {
     aux_.BuildLayers(2, *this);
     aux_.SetColors(kFrontGreen, kBackGreen);
     aux_.SetDefaultWidth(0, 0);
-    rats_.BuildLayers(1, *this);
-    rats_.SetColors(kFrontGreen, kFrontGreen);
-    rats_.SetDefaultWidth(0, 0);
-
-    // Items 23 to 29 name front and back silk, mask and aux, then the rats nest; the masks are
-    // hidden.
+    // Items 23 to 28 name front and back silk, mask and aux; the masks are hidden.
     SetUpLayer(silk_, 0, kFrontSilkName, true);
     SetUpLayer(silk_, 1, kFrontSilkName + 1, true);
     SetUpLayer(mask_, 0, kFrontSilkName + 2, false);
     SetUpLayer(mask_, 1, kFrontSilkName + 3, false);
     SetUpLayer(aux_, 0, kFrontSilkName + 4, true);
     SetUpLayer(aux_, 1, kFrontSilkName + 5, true);
-    SetUpLayer(rats_, 0, kFrontSilkName + 6, true);
+}
 
+void Design::MakeFirstCopperCurrent() {
     currentLayer_ = LayerReference('L', 0, &copper_);
     currentLayer_.SetSelected(true);
-    Resize(boardWidth_, boardHeight_);
+}
+
+void Design::SetEditPartLayers() {
+    assert(IsEmpty());
+    DoOp::FlushAll();
+    copper_.BuildLayers(3, *this);
+    copper_.SetColors(kCopperEven, kCopperOdd);
+    copper_.SetDefaultWidth(outerTraceWidth_, innerTraceWidth_);
+    copper_.SetDefaultSpacing(outerTraceSpacing_, innerTraceSpacing_);
+    // Items 31 to 33: front, inner, back, the roles of a part type's copper.
+    for (int index = 0; index < 3; ++index) {
+        SetUpLayer(copper_, index, kFrontCopperName + index, true);
+    }
+    BuildSideGroups();
+    MakeFirstCopperCurrent();
+}
+
+bool Design::IsEmpty() const {
+    for (const LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        if (!group->IsEmpty()) {
+            return false;
+        }
+    }
+    auto anyLive = [](const std::list<PartPtr>& parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [](const PartPtr& held) { return held.Ptr() != nullptr; });
+    };
+    return !anyLive(allParts_) && !anyLive(library_.deferred);
 }
 
 void Design::Resize(int32_t width, int32_t height) {
@@ -243,8 +286,16 @@ void Design::SetSolderMaskRing(int32_t ring) {
     if (ring == solderMaskRing_) {
         return;
     }
+    // Records may point at the mask pads rebuilt here.
     DoOp::FlushAll();
     solderMaskRing_ = ring;
+    for (const std::list<PartPtr>* parts : {&AllParts(), &DeferredParts()}) {
+        for (const PartPtr& held : *parts) {
+            if (Part* part = held.Ptr()) {
+                part->MakeSolderMasks(*this);
+            }
+        }
+    }
 }
 
 void Design::AdjustDuplicateOffset(const Peg& delta) {
@@ -451,4 +502,202 @@ void Design::DrawPage(int page, CTavrinView& view) {
     });
     currentLayer_.DrawHoles(view);
     LayerReference('R', 0, &rats_).Draw(view);
+}
+
+// ---- Nets ----
+
+void Design::DumpNetList() {
+    // The current net is one of those deleted here.
+    currentSignal_ = nullptr;
+    for (const std::unique_ptr<Signal>& signal : signals_) {
+        // The pins leave first: each takes its copper group with it and frees it, so that it can
+        // join a net of the next list.
+        const std::list<Pin*> pins = signal->Pins();
+        for (Pin* pin : pins) {
+            signal->RemovePin(*pin);
+        }
+        // The groups left are copper alone: no peg may keep one once it is freed.
+        const std::list<SuperWeb*> webs = signal->Webs();
+        for (SuperWeb* web : webs) {
+            web->SetMark(false);
+            OpGather reach;
+            web->ForAllPegs(reach);
+            for (LayerPeg* peg : reach.PegSet()) {
+                if (peg->GetSignalWeb() == web) {
+                    peg->SetSignalWeb(nullptr);
+                }
+            }
+            signal->RemoveWeb(*web);
+            web->Forget();
+            delete web;
+        }
+    }
+    signalIndex_.clear();
+    signals_.clear();
+}
+
+// ---- Teardown ----
+
+namespace {
+
+// Destroys every live part of a list the design holds, its pins' webs first, and empties it.
+void DestroyAll(std::list<PartPtr>& parts) {
+    for (const PartPtr& held : parts) {
+        if (Part* part = held.Ptr()) {
+            part->DeleteWebs();
+            part->Destroy();
+        }
+    }
+    parts.clear();
+}
+
+} // namespace
+
+void Design::DumpDesign() {
+    designList.remove(this);
+    // Records may point at this design's copper and parts, and flushed records free what they
+    // own: the log goes first.
+    DoOp::FlushSpecial();
+    DoOp::FlushAll();
+    // The nets go while the copper they walk still stands, their pins leaving them first, so
+    // that no net keeps a freed pin and no peg a freed group.
+    DumpNetList();
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        group->DumpAllTraces();
+    }
+    // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
+    DestroyAll(allParts_);
+    DestroyAll(library_.deferred);
+    DestroyAll(library_.types);
+    library_.index.clear();
+    nameLayer_.Dump();
+    originLayer_.Dump();
+    allPaths_.clear();
+    selectedParts_.clear();
+    selectedWebs_.clear();
+    selectedPegs_.clear();
+}
+
+namespace {
+
+// Collects the copper pads of a part's pins, sub-parts included.
+class OpCopperPads : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override {
+        if (peg.MyPinPeg() != nullptr && peg.MyLayerReference().LayerType() == 'L') {
+            pads.push_back(&peg);
+        }
+    }
+
+    std::vector<LayerPeg*> pads;
+};
+
+// The web a pad heads alone, whose layer reference is the pad's; null for a pad joined to other
+// copper (which numbers its own layer).
+PegWeb* OwnWeb(const LayerPeg& pad) {
+    PegWeb* web = pad.GetLayerWeb();
+    return web != nullptr && web->FirstPeg() == &pad ? web : nullptr;
+}
+
+} // namespace
+
+void Design::DeleteLayer() {
+    if (currentLayer_.GetLayerGroup() != &copper_ || copper_.size() < 2) {
+        return;
+    }
+    // The copper, pads and webs of the layer go without records.
+    DoOp::FlushAll();
+    const int index = currentLayer_.LayerID();
+    LayerReference layer('L', index, &copper_);
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->CutAllPaths(layer);
+        }
+    }
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->DeleteLayer(layer);
+        }
+    }
+    // A deferred part's pins are numbered by layer as a placed part's are: they drop the layer
+    // too, and the pads behind it move up a layer (the group renumbers only what stands on its
+    // layers), or placing the part later would put its pads one layer off or past the last.
+    // Their pads on the layer stand on no layer that would free them: they are freed here.
+    for (const PartPtr& held : DeferredParts()) {
+        Part* part = held.Ptr();
+        if (part == nullptr) {
+            continue;
+        }
+        OpCopperPads copperPads;
+        part->ForAllDeepPegs(copperPads);
+        part->DeleteLayer(layer);
+        for (LayerPeg* pad : copperPads.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            const int padLayer = pad->MyLayerReference().LayerID();
+            if (padLayer == index) {
+                pad->SetSignalWeb(nullptr);
+                pad->DeleteWeb();
+                delete pad;
+            } else if (web != nullptr && padLayer > index) {
+                web->MyLayerReference().SetLayerID(padLayer - 1);
+            }
+        }
+    }
+    copper_.DeleteLayer(index, *this);
+    currentLayer_ = LayerReference('L', std::max(index - 1, 0), &copper_);
+    currentLayer_.SetSelected(true);
+    SetDirty(true);
+}
+
+void Design::DuplicateLayer(int index, bool before) {
+    if (copper_[index] == nullptr) {
+        return;
+    }
+    // Every web behind the copy is numbered anew: no record may name a layer by its old index.
+    DoOp::FlushAll();
+    copper_.DuplicateLayer(index, before);
+    const int copy = before ? index : index + 1;
+    if (Layer* added = copper_[copy]) {
+        added->Resize(boardWidth_, boardHeight_);
+    }
+    for (const PartPtr& held : AllParts()) {
+        if (Part* part = held.Ptr()) {
+            part->DuplicateLayer(index, before);
+        }
+    }
+    // A deferred part's pads behind the copy move down a layer, as the group renumbers the
+    // copper on its layers; the pads copied for it stay off the board until it is placed.
+    for (const PartPtr& held : DeferredParts()) {
+        Part* part = held.Ptr();
+        if (part == nullptr) {
+            continue;
+        }
+        OpCopperPads earlier;
+        part->ForAllDeepPegs(earlier);
+        part->DuplicateLayer(index, before);
+        for (LayerPeg* pad : earlier.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            const int padLayer = pad->MyLayerReference().LayerID();
+            if (web != nullptr && padLayer >= copy) {
+                web->MyLayerReference().SetLayerID(padLayer + 1);
+            }
+        }
+        OpCopperPads now;
+        part->ForAllDeepPegs(now);
+        for (LayerPeg* pad : now.pads) {
+            PegWeb* web = OwnWeb(*pad);
+            if (web != nullptr && web->Installed() &&
+                std::find(earlier.pads.begin(), earlier.pads.end(), pad) == earlier.pads.end()) {
+                web->UnInstall();
+            }
+        }
+    }
+    for (int number = 0; number < copper_.size(); ++number) {
+        copper_[number]->SetName("Layer " + std::to_string(number + 1));
+    }
+    copper_.SetColors(kCopperEven, kCopperOdd);
+    // The current layer stays the layer it was, wherever the copy moved it.
+    if (currentLayer_.GetLayerGroup() == &copper_ && copy <= currentLayer_.LayerID()) {
+        currentLayer_.SetLayerID(currentLayer_.LayerID() + 1);
+    }
 }

@@ -81,8 +81,9 @@ public:
 
     // Rebuilds every layer group: `copperLayers` copper layers (red on even, blue on odd indices),
     // two silk, mask and aux layers, one rats-nest layer, with their colours, default widths,
-    // visibility and names; then sizes them to the board. The copper of the old layers goes with
-    // them: the undo log must hold nothing that points at it.
+    // visibility and names; copper layer 1 becomes current; then sizes them to the board. Only for
+    // a design with no copper and no parts (IsEmpty; asserted), since the layers they stand on go;
+    // the undo log is made final first. Throws std::invalid_argument for a count below 1.
     void SetLayers(int copperLayers);
     // Resizes every layer group and the name and origin layers to a board of that size (dots).
     void Resize(int32_t width, int32_t height);
@@ -131,8 +132,7 @@ public:
     // Lengths are shown in millimetres by default (the setup's "DefaultMetric").
     static inline bool defaultMetric = false;
 
-    // Takes the design off designList, makes the undo log final (it may point at this design's
-    // copper) and deletes the freehand copper of every layer.
+    // DumpDesign, then the members go.
     ~Design();
 
     // The document's file name, used in output headers; empty at first.
@@ -173,6 +173,15 @@ public:
     // The net the rats-nest and plane commands work on; null for none. Not owned.
     Signal* GetCurrentSignal() const { return currentSignal_; }
     void SetCurrentSignal(Signal* signal) { currentSignal_ = signal; }
+    // Deletes every net, before a new net list is read: its pins leave it, and its copper groups
+    // are freed with no peg pointing at them, so that the pins can join the next list's nets; the
+    // current net is cleared with them.
+    void DumpNetList();
+
+    // The part-type library by name, in name order; the selected parts, in selection order (not
+    // owned).
+    const std::map<std::string, PartPtr>& LibraryMap() const { return library_.index; }
+    const std::list<PartPtr>& SelectedParts() const { return selectedParts_; }
 
     // Units. Dots to mils, millimetres and points; and back, rounded to the nearest dot (halves
     // to even), a value beyond the 32-bit range held at its nearest end and not a number giving 0.
@@ -213,6 +222,30 @@ public:
     // stream when any of them is not zero.
     static void AssertNoLeaks();
 
+    // No layer holds copper and no part is placed or deferred.
+    bool IsEmpty() const;
+    // The part editor's layer set-up: three copper layers (front, inner, back), all shown, named
+    // without numbers, and the silk, mask and aux groups as SetLayers makes them; the rats-nest
+    // layer stays, the board is not resized. Copper layer 1 becomes current. Only for an empty
+    // design (asserted); the undo log is made final first.
+    void SetEditPartLayers();
+    // Empties the design: takes it off designList, makes the undo log final, deletes the copper
+    // of every layer, destroys the placed and deferred parts, the part types and the nets, and
+    // clears the label and origin indexes and the selection. Each owner frees its own: the
+    // layers their free copper, the parts their pins, pads and webs.
+    void DumpDesign();
+    // Deletes the current copper layer with everything on it, unless it is the last copper layer
+    // or no copper layer is current: the parts cut their paths on it and drop it (deferred parts
+    // too, their pads on it freed); the later layers are named "Layer %d"; the layer before it (or
+    // the new first) becomes current; the design is marked dirty. Not undoable: the undo log is
+    // made final first.
+    void DeleteLayer();
+    // Inserts an empty copy of copper layer `index` before or after it, and the parts (placed and
+    // deferred) copy their pads on it; every copper layer is named "Layer %d" and coloured
+    // anew; the current layer stays the same layer. Nothing for an index outside the group. Not
+    // undoable: the undo log is made final first.
+    void DuplicateLayer(int index, bool before);
+
     // Paints the board back to front: the layers from back aux to front aux, skipping the current
     // layer, then the current layer on top with its holes, the outer pin names the view shows,
     // the rats nest and the origin marks.
@@ -230,11 +263,19 @@ private:
     // Names copper layer 0 from the start; SetLayers makes it current again.
     LayerReference currentLayer_{'L', 0, &copper_};
     Signal* currentSignal_ = nullptr;
+    std::list<PartPtr> selectedParts_;
     GerberOptions gerberOptions_;
     Peg duplicateOffset_;
     bool duplicateFlag_ = false;
     Peg pasteLocation_;
     bool pasteFlag_ = false;
+
+    // SetLayers without its checks and flush (the constructor's set-up).
+    void BuildLayerSet(int copperLayers);
+    // The silk, mask and aux groups with their colours, widths, names and visibility.
+    void BuildSideGroups();
+    // Copper layer 0 becomes the current layer, marked selected.
+    void MakeFirstCopperCurrent();
 
     LDocument* document_;
     int32_t innerTraceWidth_ = 25'400;

@@ -4,12 +4,15 @@
 #include "design/Design.h"
 
 #include "support/PinFixture.h"
+#include "support/PlacedParts.h"
 #include "support/RecordingView.h"
 #include "support/ViewTestSupport.h"
 
 #include "geometry/Layer.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 
@@ -384,6 +387,38 @@ TEST_F(ImageDrawingTest, APlaneShowsItsTracesAndPadsAsClearancesInTheFlood) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(At(c.x, c.y), c.pixel) << std::hex << At(c.x, c.y);
+    }
+}
+
+TEST_F(DesignDrawingTest, PinNamesOfTheFrontPartsShowWithTheFrontCopper) {
+    // Notes the pins whose names are drawn.
+    struct PinNameView : RecordingView {
+        void DrawPinText(const Pin& pin) override { names.push_back(pin.Name()); }
+        std::vector<std::string> names;
+    };
+    struct Case {
+        const char* name;
+        bool showPinNames;
+        int current; // place in the stacking order
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"shown, front copper current", true, 3, true},
+        {"not shown", false, 3, false},
+        {"the front copper hidden", true, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board;
+        Part* type = board.Type("R");
+        board.AddPin(*type, "Pin 7 { A 0 A 0 0 32 P }");
+        board.Place(*type, "R1", Peg(0, 0));
+        board.design.SelectIndexedLayer(c.current);
+        PinNameView names;
+        names.showPinNames_ = c.showPinNames;
+        board.design.Draw(names);
+        EXPECT_EQ(names.names,
+                  c.drawn ? std::vector<std::string>{"7"} : std::vector<std::string>{});
     }
 }
 

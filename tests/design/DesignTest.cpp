@@ -5,19 +5,26 @@
 
 #include "support/CapturedDiagnostics.h"
 #include "support/CopperFixture.h"
+#include "support/PlacedParts.h"
 
 #include "design/CopperRecords.h"
 #include "design/DoOp.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
 #include "geometry/PegOperation.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -455,6 +462,317 @@ TEST_F(DesignTest, ADesignGoingFreesItsCopperAndMakesTheLogFinal) {
     EXPECT_EQ(Trace::Count(), 0);
     EXPECT_EQ(LayerPeg::Count(), 0);
     EXPECT_EQ(PegWeb::Count(), 0);
+}
+
+// ---- With parts and nets ----
+
+class DesignPartsTest : public parttest::PartTest {};
+
+// The width of a pin's front mask opening, in mils; 0 without one.
+int FrontMaskMils(const Part& part) {
+    const PinPeg* mask = part.Pins().front()->FrontMaskPeg();
+    return mask != nullptr ? mask->IsolatedPadType()->Width() / kMil : 0;
+}
+
+TEST_F(DesignPartsTest, ANewMaskRingReshapesTheMasksOfPlacedAndDeferredParts) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A 0 A 0 0 32 P }");
+    Part* placed = board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(0, 0));
+    deferred->MakeSolderMasks(design);
+    design.AppendDeferredPart(*deferred);
+    // A 60 mil pad with a 10 mil ring on each side.
+    ASSERT_EQ(FrontMaskMils(*placed), 80);
+    ASSERT_EQ(FrontMaskMils(*deferred), 80);
+
+    design.SetSolderMaskRing(5 * kMil);
+    EXPECT_EQ(FrontMaskMils(*placed), 70);
+    EXPECT_EQ(FrontMaskMils(*deferred), 70);
+}
+
+TEST_F(DesignPartsTest, DumpNetListDeletesEveryNetAndForgetsTheCurrentOne) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A 0 A 0 0 32 P }");
+    Part* part = board.Place(*type, "R1", Peg(0, 0));
+    auto* net = new Signal("GND");
+    design.AddSignal(net);
+    part->Pins().front()->SetNewSignal(net);
+    design.AddSignal(new Signal("VCC"));
+    design.SetCurrentSignal(net);
+    ASSERT_EQ(Signal::Count(), 2);
+
+    design.DumpNetList();
+    EXPECT_EQ(Signal::Count(), 0);
+    EXPECT_TRUE(design.Signals().empty());
+    EXPECT_EQ(design.GetNamedSignal("GND"), nullptr);
+    EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+    EXPECT_EQ(part->Pins().front()->GetSignal(), nullptr);
+    // A new net list may use the old names again, and the pins join its nets.
+    auto* again = new Signal("GND");
+    design.AddSignal(again);
+    EXPECT_EQ(design.GetNamedSignal("GND"), again);
+    part->Pins().front()->SetNewSignal(again);
+    EXPECT_EQ(part->Pins().front()->GetSignal(), again);
+    design.DumpNetList();
+}
+
+TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
+    pintest::Families families;
+    auto owned = std::make_unique<Design>();
+    Design& design = *owned;
+    // A type of two drilled pins and a silk outline, held by the design's library only.
+    auto* type = new Part;
+    type->Rename("R");
+    type->appendPin(*pintest::ReadPin("Pin 1 { A 0 A 0 0 32 P }", families.container).release());
+    type->appendPin(*pintest::ReadPin("Pin 2 { A 0 A 200 0 32 P }", families.container).release());
+    type->appendWeb(*CopperBoard::WebOn("{ -50 -50 W 10 250 -50 }", LayerReference('S', 1)));
+    ASSERT_EQ(design.AddPartType(type), type);
+    Part* placed = type->Instantiate(design);
+    placed->Rename("R1");
+    placed->PositionAt(Peg(500 * kMil, 500 * kMil));
+    design.AddPart(placed);
+    Part* deferred = type->Instantiate(design);
+    deferred->Rename("R2");
+    design.AppendDeferredPart(*deferred);
+    // A free path joined to the first pad of the placed part, and one of its own.
+    LayerPeg* pad = placed->Pins().front()->FrontPeg();
+    PegWeb* path = CopperBoard::WebOn("{ 400 500 W 10 300 500 }",
+                                      LayerReference('L', 0, &design.NormalLayerGroup()), true);
+    design.AddPegWeb(path);
+    ASSERT_NE(path->FirstPeg()->JoinPeg(pad), nullptr);
+    design.AddPegWeb(CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
+                                        LayerReference('A', 1, &design.AuxLayerGroup()), true));
+    // Nets on the placed and the deferred part.
+    for (Part* part : {placed, deferred}) {
+        auto* net = new Signal("N" + part->Name());
+        design.AddSignal(net);
+        part->Pins().back()->SetNewSignal(net);
+        design.SetCurrentSignal(net);
+    }
+    ASSERT_FALSE(design.IsEmpty());
+    ASSERT_GT(Part::Count(), 0);
+
+    design.DumpDesign();
+    struct Count {
+        const char* name;
+        int32_t live;
+    };
+    const Count counts[] = {
+        {"pins", Pin::Count()},     {"nets", Signal::Count()}, {"pegs", LayerPeg::Count()},
+        {"traces", Trace::Count()}, {"webs", PegWeb::Count()}, {"ties", Supporter::Count()},
+    };
+    for (const Count& count : counts) {
+        EXPECT_EQ(count.live, 0) << count.name;
+    }
+    EXPECT_TRUE(design.IsEmpty());
+    EXPECT_TRUE(design.AllParts().empty());
+    EXPECT_TRUE(design.DeferredParts().empty());
+    EXPECT_TRUE(design.LibraryParts().empty());
+    EXPECT_TRUE(design.LibraryMap().empty());
+    EXPECT_TRUE(design.Signals().empty());
+    EXPECT_TRUE(design.AllPaths().empty());
+    EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+    EXPECT_EQ(std::count(Design::designList.begin(), Design::designList.end(), &design), 0);
+    EXPECT_FALSE(placed->IsAlive());
+    // A destroyed part is deleted with the last hold on it: the placed part's are its layers'.
+    owned.reset();
+    EXPECT_EQ(Part::Count(), 0);
+}
+
+TEST_F(DesignPartsTest, IsEmptyAsksTheLayersAndTheParts) {
+    struct Case {
+        const char* name;
+        bool placed;
+        bool deferred;
+        bool copper;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false},
+        {"a placed part", true, false, false},
+        {"a deferred part", false, true, false},
+        {"copper", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board;
+        Design& design = board.design;
+        Part* type = board.Type("T");
+        board.AddPin(*type, "Pin 1 { 0 0 0 0 0 0 U }");
+        if (c.placed) {
+            board.Place(*type, "T1", Peg(0, 0));
+        }
+        if (c.deferred) {
+            design.AppendDeferredPart(*board.Make(*type, "T2", Peg(0, 0)));
+        }
+        if (c.copper) {
+            design.AddPegWeb(CopperBoard::WebOn(
+                "{ 0 0 }", LayerReference('S', 0, &design.SilkLayerGroup()), true));
+        }
+        EXPECT_EQ(design.IsEmpty(), !c.placed && !c.deferred && !c.copper);
+    }
+}
+
+TEST_F(DesignTest, SetLayersRefusesNoCopperAndMakesTheLogFinal) {
+    Design design;
+    EXPECT_THROW(design.SetLayers(0), std::invalid_argument);
+    EXPECT_THROW(design.SetLayers(-3), std::invalid_argument);
+    EXPECT_EQ(design.NormalLayerGroup().size(), 4);
+
+    CopperBuilder copper;
+    Trace* trace = copper.Join(copper.NewPeg(0, 0), copper.NewPeg(1000, 0), 100, 100);
+    OpChangeOneTrace::Do(trace, 200, 200);
+    design.SetLayers(2);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+}
+
+TEST_F(DesignTest, ThePartEditorsLayersAreFrontInnerAndBack) {
+    Design design(nullptr);
+    design.SelectIndexedLayer(9);
+    design.SetEditPartLayers();
+    const LayerGroup& copper = design.NormalLayerGroup();
+    ASSERT_EQ(copper.size(), 3);
+    const char* names[] = {"Front", "Inner", "Back"};
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(copper[index]->Name(), names[index]);
+        EXPECT_TRUE(copper[index]->AlwaysVisible());
+        EXPECT_EQ(copper[index]->DefaultWidth(), 10 * kMil);
+    }
+    EXPECT_TRUE(copper[0]->IsOuter());
+    EXPECT_FALSE(copper[1]->IsOuter());
+    std::list<LayerReference> layers;
+    design.LayerList(layers);
+    EXPECT_EQ(Names(layers), (std::vector<std::string>{"Front Aux", "Front Mask", "Front Silk",
+                                                       "Front", "Inner", "Back", "Back Silk",
+                                                       "Back Mask", "Back Aux", "Rats Nest"}));
+    EXPECT_FALSE(design.MaskLayerGroup()[0]->AlwaysVisible());
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Front"});
+}
+
+// The copper layer index of every pad of the part's pins, pin by pin; -1 for a missing pad.
+std::vector<std::vector<int>> PadLayers(const Part& part) {
+    std::vector<std::vector<int>> layers;
+    for (const Pin* pin : part.Pins()) {
+        std::vector<int> stack;
+        for (int index = 0; index < pin->StackSize(); ++index) {
+            const PinPeg* pad = pin->PegOnLayerNumber(index);
+            stack.push_back(pad != nullptr ? pad->MyLayerReference().LayerID() : -1);
+        }
+        layers.push_back(stack);
+    }
+    return layers;
+}
+
+std::vector<std::string> CopperNames(Design& design) {
+    std::vector<std::string> names;
+    for (int index = 0; index < design.NormalLayerGroup().size(); ++index) {
+        names.push_back(design.NormalLayerGroup()[index]->Name());
+    }
+    return names;
+}
+
+TEST_F(DesignPartsTest, DeletingALayerTakesItFromPlacedAndDeferredPartsAlike) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    // Pads on the front, every inner layer and the back.
+    board.AddPin(*type, "Pin 1 { A A C 0 0 32 P }");
+    board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(500 * kMil, 0));
+    design.AppendDeferredPart(*deferred);
+    ASSERT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+    // A path on copper 1 joined to the placed pad, and a record pointing at it.
+    PegWeb* path = CopperBoard::WebOn("{ 100 0 W 10 200 0 }",
+                                      LayerReference('L', 0, &design.NormalLayerGroup()), true);
+    design.AddPegWeb(path);
+    OpChangeOneTrace::Do(path->AnyTrace(), 5 * kMil, 5 * kMil);
+
+    design.DeleteLayer();
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_EQ(CopperNames(design), (std::vector<std::string>{"Layer 1", "Layer 2", "Layer 3"}));
+    EXPECT_EQ(design.CurrentLayerReference().LayerID(), 0);
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Layer 1"});
+    EXPECT_TRUE(design.AllPaths().empty());
+    EXPECT_EQ(PadLayers(*design.AllParts().front()), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    EXPECT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2}}));
+
+    // Placed later, the deferred part's pads stand on the layers that are left.
+    design.AddPart(deferred);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(deferred->Pins().front()->PegOnLayerNumber(index)->GetLayerWeb()->Installed());
+    }
+    // Deleting an inner layer makes the one before it current.
+    design.SetCurrentLayer(2);
+    design.DeleteLayer();
+    EXPECT_EQ(CopperNames(design), (std::vector<std::string>{"Layer 1", "Layer 2"}));
+    EXPECT_EQ(SelectedLayers(design), std::vector<std::string>{"Layer 2"});
+}
+
+TEST_F(DesignTest, DeleteLayerLeavesTheLastCopperLayerAndOtherGroupsAlone) {
+    struct Case {
+        const char* name;
+        int copperLayers;
+        int select;
+    };
+    const Case cases[] = {
+        {"the only copper layer", 1, 3},
+        {"front silk current", 4, 2},
+        {"the rats nest current", 4, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Design design;
+        design.SetLayers(c.copperLayers);
+        design.SelectIndexedLayer(c.select);
+        const std::vector<std::string> before = CopperNames(design);
+        design.DeleteLayer();
+        EXPECT_EQ(CopperNames(design), before);
+    }
+}
+
+TEST_F(DesignPartsTest, DuplicatingALayerCopiesThePadsOfEveryPartAndRenamesTheCopper) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A A C 0 0 32 P }");
+    Part* placed = board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(500 * kMil, 0));
+    design.AppendDeferredPart(*deferred);
+    design.SetCurrentLayer(2);
+    CopperBuilder copper;
+    Trace* trace = copper.Join(copper.NewPeg(0, 0), copper.NewPeg(1000, 0), 100, 100);
+    OpChangeOneTrace::Do(trace, 200, 200);
+
+    design.DuplicateLayer(1, true);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(CopperNames(design),
+              (std::vector<std::string>{"Layer 1", "Layer 2", "Layer 3", "Layer 4", "Layer 5"}));
+    const RGBColor red{56000, 2000, 1500};
+    const RGBColor blue{0, 0, 64000};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(design.NormalLayerGroup()[index]->GetTraceColor(), index % 2 == 0 ? red : blue);
+    }
+    EXPECT_EQ(PadLayers(*placed), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}}));
+    EXPECT_EQ(PadLayers(*deferred), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}}));
+    // Copper 3 was current: it is layer 4 now.
+    EXPECT_EQ(design.CurrentLayerReference().LayerID(), 3);
+    EXPECT_EQ(design.NormalLayerGroup()[3]->Selected(), true);
+    // The copy is sized to the board, and a deferred part's pads stay off the board.
+    EXPECT_EQ(design.NormalLayerGroup()[1]->XStrips(), 26);
+    EXPECT_EQ(design.NormalLayerGroup()[1]->Webs().size(), 1U);
+
+    // An index outside the copper changes nothing.
+    design.DuplicateLayer(5, false);
+    design.DuplicateLayer(-1, true);
+    EXPECT_EQ(design.NormalLayerGroup().size(), 5);
 }
 
 } // namespace
