@@ -510,10 +510,9 @@ TEST_F(PartTest, SwapWithPairsPinsByNameThenTheLeftoversInOrder) {
         SCOPED_TRACE(pin);
         EXPECT_EQ(NamedPin(*theirs, pin)->GetSignal()->Name(), net);
     }
+    // The nets go first: each lets its listed pins go.
+    nets.clear();
     for (Part* part : {mine, theirs}) {
-        for (Pin* pin : part->Pins()) {
-            pin->ResetSignal(nullptr);
-        }
         part->Destroy();
     }
     mineType->Destroy();
