@@ -7,8 +7,11 @@
 #include "geometry/LayerOp.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
+#include "parts/Part.h"
+#include "parts/Signal.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
@@ -243,8 +246,16 @@ void Design::SetSolderMaskRing(int32_t ring) {
     if (ring == solderMaskRing_) {
         return;
     }
+    // Records may point at the mask pads rebuilt here.
     DoOp::FlushAll();
     solderMaskRing_ = ring;
+    for (const std::list<PartPtr>* parts : {&AllParts(), &DeferredParts()}) {
+        for (const PartPtr& held : *parts) {
+            if (Part* part = held.Ptr()) {
+                part->MakeSolderMasks(*this);
+            }
+        }
+    }
 }
 
 void Design::AdjustDuplicateOffset(const Peg& delta) {
@@ -451,4 +462,19 @@ void Design::DrawPage(int page, CTavrinView& view) {
     });
     currentLayer_.DrawHoles(view);
     LayerReference('R', 0, &rats_).Draw(view);
+}
+
+// ---- Nets ----
+
+void Design::DumpNetList() {
+    // The current net is one of those deleted here.
+    currentSignal_ = nullptr;
+    for (const std::unique_ptr<Signal>& signal : signals_) {
+        for (SuperWeb* web : signal->Webs()) {
+            web->SetMark(false);
+        }
+        signal->DumpWebs();
+    }
+    signalIndex_.clear();
+    signals_.clear();
 }

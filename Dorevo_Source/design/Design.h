@@ -173,6 +173,14 @@ public:
     // The net the rats-nest and plane commands work on; null for none. Not owned.
     Signal* GetCurrentSignal() const { return currentSignal_; }
     void SetCurrentSignal(Signal* signal) { currentSignal_ = signal; }
+    // Deletes every net, before a new net list is read: each net's copper groups are unmarked and
+    // leave it (their pins keep no net), then the net goes; the current net is cleared with them.
+    void DumpNetList();
+
+    // The part-type library by name, in name order; the selected parts, in selection order (not
+    // owned).
+    const std::map<std::string, PartPtr>& LibraryMap() const { return library_.index; }
+    const std::list<PartPtr>& SelectedParts() const { return selectedParts_; }
 
     // Units. Dots to mils, millimetres and points; and back, rounded to the nearest dot (halves
     // to even), a value beyond the 32-bit range held at its nearest end and not a number giving 0.
@@ -230,6 +238,7 @@ private:
     // Names copper layer 0 from the start; SetLayers makes it current again.
     LayerReference currentLayer_{'L', 0, &copper_};
     Signal* currentSignal_ = nullptr;
+    std::list<PartPtr> selectedParts_;
     GerberOptions gerberOptions_;
     Peg duplicateOffset_;
     bool duplicateFlag_ = false;
@@ -273,6 +282,46 @@ public:
 
 private:
     std::list<PartPtr> allParts_;
+
+    // ---- The part-type library and the deferred parts ----
+public:
+    // The part type of that name in this design's library; null when it has none (or for null).
+    Part* GetLibraryPart(const char* name);
+    // Enters a new part type, which the library owns from then on, and returns the type the
+    // library holds under its name: `type` itself, or an equal type already there (`type` is then
+    // destroyed). A different type of that name becomes an old version under a suffixed name
+    // (MakeUniqueLibraryName), removed at once when its number passes 10 and no part uses it.
+    // Marks the design dirty when the library changes.
+    Part* AddPartType(Part* type);
+    // Renames an old version: its base name (the name up to its first "~") followed by "~n~"
+    // with the smallest n from 1 that the library index does not hold; returns n. The index is
+    // not re-keyed.
+    int MakeUniqueLibraryName(Part& type);
+    // Takes a part type out of the library and destroys it, unless a placed or deferred part uses
+    // it: then a stop alert says so and nothing changes.
+    void RemoveFromLibrary(Part* type);
+    // Some placed or deferred part, or a sub-part of one, has this type; false for null.
+    bool PartIsReferenced(const Part* type) const;
+    // The part types in order of arrival.
+    const std::list<PartPtr>& LibraryParts() const { return library_.types; }
+    // The parts read or made and not yet placed, and the end of that list.
+    const std::list<PartPtr>& DeferredParts() const { return library_.deferred; }
+    void AppendDeferredPart(Part& part);
+
+private:
+    // Owns the library and the deferred parts. Going (before the layers they may lie on), it
+    // destroys the deferred parts, then the part types, each with its pins' webs.
+    struct PartStore {
+        PartStore() = default;
+        ~PartStore();
+        PartStore(const PartStore&) = delete;
+        PartStore& operator=(const PartStore&) = delete;
+
+        std::map<std::string, PartPtr> index;
+        std::list<PartPtr> types;
+        std::list<PartPtr> deferred;
+    };
+    PartStore library_;
 
     // ---- The nets and their name index ----
 public:

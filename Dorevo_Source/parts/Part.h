@@ -254,7 +254,7 @@ public:
     void ReadWebDefinition(Token& token);
     void ReadSubDesignString(Token& token);
     void ReadPadChange(Token& token, Design& design);
-    void ReadPinChange(Token& token);
+    void ReadPinChange(Token& token, Design& design);
     // Skip a record: the type name, "{", the rest of the block.
     static void Ignore(Token& token);
     static void IgnorePartTemplate(Token& token);

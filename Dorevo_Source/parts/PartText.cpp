@@ -1,73 +1,651 @@
-// The text forms of parts: the "Type", "Part" and "SubPart" records.
+// The text forms of parts: the "Type", "Part" and "SubPart" records, the webs of a type, and the
+// pin and pad changes given relative to a part.
 #include "parts/Part.h"
 
-#include <stdexcept>
+#include "design/Design.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/QueryOps.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "geometry/Utilities.h"
+#include "parts/PadTypeFamily.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-[[noreturn]] void NotBuilt(const char* member) {
-    throw std::logic_error(std::string("Part::") + member + ": the part records are not built yet");
+// The tokenizer's read errors.
+constexpr short kReadErrorList = 708;
+constexpr short kOutOfRange = 4;
+constexpr short kEndsInsideBlock = 7;
+// Layer blocks.
+constexpr short kLayerErrors = 711;
+constexpr short kNoSuchLayer = 1;
+// Part and part-type records.
+constexpr short kPartErrors = 712;
+constexpr short kUnknownPartWord = 1;
+constexpr short kUnknownTypeWord = 2;
+constexpr short kUnknownLayerWord = 3;
+constexpr short kNestedTooDeep = 7;
+
+// How deep "SubPart" records may nest: each level is a call of the readers, so a text of endless
+// nesting would otherwise run the stack out.
+constexpr int kMaxSubPartDepth = 100;
+
+// The layer words of a part type's webs: the layer type and the role mask (1 front, 2 inner,
+// 4 back).
+struct LayerWord {
+    const char* word;
+    char type;
+    int mask;
+};
+constexpr LayerWord kLayerWords[] = {
+    {"Front", 'L', 1},   {"Inner", 'L', 2},     {"Back", 'L', 4},     {"All", 'L', 7},
+    {"Outer", 'L', 5},   {"Silk", 'S', 1},      {"BackSilk", 'S', 4}, {"FrontAux", 'A', 1},
+    {"BackAux", 'A', 4}, {"FrontMask", 'M', 1}, {"BackMask", 'M', 4},
+};
+
+// ---- Reading helpers ----
+
+// The text ended where a token of the record was due (the token read is empty).
+bool AtEnd(const Token& token) {
+    return token.EndOfData() && token.length() == 0;
+}
+
+// A record cut short by the end of the text.
+[[noreturn]] void FailCut(const Token& token) {
+    token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+}
+
+// Reads the token that must be `delimiter` ("{" or "}"): the end of the text there is a cut
+// record, any other token a syntax error.
+void Expect(Token& token, const char* delimiter) {
+    ++token;
+    if (token == delimiter) {
+        return;
+    }
+    if (AtEnd(token)) {
+        FailCut(token);
+    }
+    token.FailSyntax();
+}
+
+// Reads a value token (a name, a value, a note, a type name): a block delimiter in its place is a
+// syntax error, the end of the text a cut record.
+std::string NextValue(Token& token) {
+    ++token;
+    if (AtEnd(token)) {
+        FailCut(token);
+    }
+    if (token == "{" || token == "}") {
+        token.FailSyntax();
+    }
+    return token();
+}
+
+// After a body's loop, which stops at its closing "}" or at the end of the text.
+void ExpectBodyEnd(const Token& token) {
+    if (token != "}") {
+        FailCut(token);
+    }
+}
+
+// Throws a read error at a position noted earlier (the token it is about has gone by).
+[[noreturn]] void FailAt(ReadError error, int line, int column) {
+    error.SetPosition(line, column);
+    throw error;
+}
+
+// The sub-part records being read, one per reader call open.
+int subPartDepth = 0;
+
+// Counts one more level of "SubPart" nesting while it lives; past the limit the record is
+// refused at its keyword.
+class NestingLevel {
+public:
+    explicit NestingLevel(const Token& token) {
+        if (subPartDepth >= kMaxSubPartDepth) {
+            token.Fail(ReadError(kPartErrors, kNestedTooDeep, token()));
+        }
+        ++subPartDepth;
+    }
+    ~NestingLevel() { --subPartDepth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+// The webs read by the design's path reader inside the record being read. That reader files the
+// making of their pegs and traces in the undo log, whose records point at them, so a failed
+// record may not free them with its part: they go to the design as freehand paths, as the
+// partial web of a failed path does. The outermost part reader keeps the list; the readers of
+// its sub-parts add to it.
+std::vector<PegWeb*>* recordedWebs = nullptr;
+
+class RecordedWebs {
+public:
+    RecordedWebs() : outermost_(recordedWebs == nullptr) {
+        if (outermost_) {
+            recordedWebs = &webs_;
+        }
+    }
+    ~RecordedWebs() {
+        if (outermost_) {
+            recordedWebs = nullptr;
+        }
+    }
+    RecordedWebs(const RecordedWebs&) = delete;
+    RecordedWebs& operator=(const RecordedWebs&) = delete;
+
+    static void Add(PegWeb& web) {
+        if (recordedWebs != nullptr) {
+            recordedWebs->push_back(&web);
+        }
+    }
+    // Takes every listed web still held by a part out of it and adds it to the design.
+    static void HandOver(Design& design) {
+        if (recordedWebs == nullptr) {
+            return;
+        }
+        for (PegWeb* web : *recordedWebs) {
+            if (Part* owner = web->MyPart()) {
+                owner->removeWeb(*web);
+                design.AddPegWeb(web);
+            }
+        }
+        recordedWebs->clear();
+    }
+
+private:
+    bool outermost_;
+    std::vector<PegWeb*> webs_;
+};
+
+// Fills a part a reader has just made and returns it. When an error escapes, the part is
+// destroyed (its pins' webs first) so that a malformed record leaks nothing; the webs whose
+// making the undo log holds go to the design first (RecordedWebs).
+template <typename Fill> Part* Filled(Part* part, Design& design, Fill fill) {
+    RecordedWebs recorded;
+    try {
+        fill(*part);
+    } catch (...) {
+        RecordedWebs::HandOver(design);
+        part->DeleteWebs();
+        part->Destroy();
+        throw;
+    }
+    return part;
+}
+
+// ---- Writing helpers ----
+
+// The rotation as the "Loc" block writes it: brought into [-180, 180] by adding 360 while it is
+// below -180 and subtracting 360 while it is above 180; computed where those loops would end
+// (fmod is exact), so that a huge angle ends too.
+double WrittenRotation(double degrees) {
+    if (degrees >= -180.0 && degrees <= 180.0) {
+        return degrees;
+    }
+    double angle = std::fmod(degrees, 360.0);
+    if (angle > 180.0) {
+        angle -= 360.0;
+    } else if (angle < -180.0) {
+        angle += 360.0;
+    }
+    return angle;
+}
+
+// The type's label as the reader leaves it on a part placed at `origin`: moved there, flipped
+// about it on the back, turned about it by the rotation (the order of the "Loc" block).
+NameData CarriedLabel(NameData label, const Peg& origin, bool front, double rotation) {
+    label.MoveBy(origin);
+    if (!front) {
+        label.Reverse(origin);
+    }
+    if (rotation != 0.0) {
+        label.Rotate(origin, rotation);
+    }
+    return label;
+}
+
+// Writes the label block unless the label stands where the type puts it. Justification is part
+// of the difference here: NameData equality leaves it out, and a renamed part's label changes only
+// that.
+void WriteLabelIfMoved(SaveStream& out, const char* keyword, const NameData& label,
+                       const NameData& carried) {
+    if (label != carried || label.Justification() != carried.Justification()) {
+        label.Write(out, keyword);
+    }
+}
+
+// The pins' pad families under fresh tags, their "Pad" records, then each pin's definition.
+void WritePins(SaveStream& out, const std::list<Pin*>& pins, bool inDefinition) {
+    PadTypeFamilyContainer families;
+    for (const Pin* pin : pins) {
+        pin->GatherPadTypeFamilies(families);
+    }
+    families.WritePadTypes(out);
+    for (const Pin* pin : pins) {
+        pin->WritePinDefinition(families, out, inDefinition);
+    }
 }
 
 } // namespace
 
-Part* Part::NewPartTemplate(Token&, Design&) {
-    NotBuilt("NewPartTemplate");
+// ---- Readers ----
+
+Part* Part::NewPartTemplate(Token& token, Design& design) {
+    return Filled(new Part, design, [&](Part& part) { part.ReadPartDefinition(token, design); });
 }
 
-void Part::ReadPartDefinition(Token&, Design&) {
-    NotBuilt("ReadPartDefinition");
+void Part::ReadPartDefinition(Token& token, Design& design) {
+    name_ = NextValue(token);
+    Expect(token, "{");
+    PadTypeFamilyContainer families;
+    for (++token; token.current(); ++token) {
+        if (token == "Pad") {
+            PadTypeFamily family;
+            family.ReadPadDefinition(token);
+            families.AddPadTypeFamily(family);
+        } else if (token == "Pin") {
+            // A template pin: listed directly, with no owner link.
+            auto pin = std::make_unique<Pin>();
+            pin->ReadPinDefinition(token, families);
+            pins_.push_back(pin.release());
+        } else if (token == "NameData") {
+            nameData_.ReadNameData(token);
+        } else if (token == "ValueData") {
+            valueData_.ReadNameData(token);
+        } else if (token == "Path" || token == "FloodPath") {
+            ReadWebDefinition(token);
+        } else if (token == "SubPart") {
+            appendPart(*NewSubPart(token, design, 0, true));
+        } else if (token == "Note") {
+            note_ = NextValue(token);
+        } else if (token == "PickLocation") {
+            Expect(token, "{");
+            const int32_t x = token.NextDotCount();
+            const int32_t y = token.NextDotCount();
+            Expect(token, "}");
+            pickLocation_ = Peg(x, y);
+        } else {
+            token.Fail(ReadError(kPartErrors, kUnknownTypeWord, token()));
+        }
+    }
+    ExpectBodyEnd(token);
 }
 
-Part* Part::NewPart(Token&, Design&, int) {
-    NotBuilt("NewPart");
+Part* Part::NewPart(Token& token, Design& design, int subDesign) {
+    const std::string typeName = NextValue(token);
+    if (token == "void") {
+        return Filled(new Part, design, [&](Part& part) {
+            part.ReadDetails(token, design, subDesign, false);
+            part.SetNameLayer(design);
+        });
+    }
+    Part* type = design.GetLibraryPart(typeName.c_str());
+    if (type == nullptr) {
+        type = FakeTemplate(typeName);
+    }
+    return Filled(type->Instantiate(design), design, [&](Part& part) {
+        part.SetTemplate(type);
+        part.ReadDetails(token, design, subDesign, false);
+    });
 }
 
-Part* Part::NewSubPart(Token&, Design&, int, bool) {
-    NotBuilt("NewSubPart");
+Part* Part::NewSubPart(Token& token, Design& design, int subDesign, bool inDefinition) {
+    const NestingLevel level(token);
+    const std::string typeName = NextValue(token);
+    Part* part = nullptr;
+    if (token == "void") {
+        part = new Part;
+    } else {
+        Part* type = design.GetLibraryPart(typeName.c_str());
+        if (type == nullptr) {
+            token.Fail(UndefinedError(typeName.c_str()));
+        }
+        part = inDefinition ? new Part : type->Instantiate(design);
+        part->SetTemplate(type);
+    }
+    return Filled(part, design,
+                  [&](Part& made) { made.ReadDetails(token, design, subDesign, inDefinition); });
 }
 
-void Part::ReadDetails(Token&, Design&, int, bool) {
-    NotBuilt("ReadDetails");
+void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefinition) {
+    Expect(token, "{");
+    PadTypeFamilyContainer families;
+    for (++token; token.current(); ++token) {
+        if (token == "Name") {
+            name_ = NextValue(token);
+        } else if (token == "Value") {
+            value_ = NextValue(token);
+        } else if (token == "Note") {
+            // The writer writes a note for any part that has one; every text it writes reads back.
+            note_ = NextValue(token);
+        } else if (token == "Locked") {
+            locked_ = true;
+        } else if (token == "SubDesign") {
+            ReadSubDesignString(token);
+        } else if (token == "Loc") {
+            deferred_ = false;
+            Expect(token, "{");
+            const Peg at(token);
+            PositionAt(at);
+            bool back = false;
+            double rotation = 0.0;
+            for (++token; token.current(); ++token) {
+                if (token == "Front") {
+                    back = false;
+                } else if (token == "Back") {
+                    back = true;
+                } else {
+                    rotation = token.Double();
+                }
+            }
+            ExpectBodyEnd(token);
+            // Position, flip, turn: the order the writer's label test assumes. A label block
+            // written by hand before "Loc" is moved again by it; the writer always writes "Loc"
+            // first.
+            if (back) {
+                if (inDefinition) {
+                    TemplateReverse(at);
+                } else {
+                    Reverse(at);
+                }
+            }
+            if (rotation != 0.0) {
+                Rotate(at, rotation);
+            }
+        } else if (token == "Pad") {
+            PadTypeFamily family;
+            family.ReadPadDefinition(token);
+            families.AddPadTypeFamily(family);
+        } else if (token == "Pin") {
+            auto pin = std::make_unique<Pin>();
+            pin->ReadPinDefinition(token, families);
+            if (inDefinition) {
+                pins_.push_back(pin.release());
+            } else {
+                // The definition is a template: the placed pin is made from it on the design's
+                // layers, and the template goes.
+                if (Pin* placed = pin->Instantiate(design)) {
+                    appendPin(*placed);
+                }
+                pin->DeleteWebs();
+            }
+        } else if (token == "NameData") {
+            nameData_.ReadNameData(token);
+        } else if (token == "ValueData") {
+            valueData_.ReadNameData(token);
+        } else if (token == "Path" || token == "FloodPath") {
+            if (inDefinition) {
+                ReadWebDefinition(token);
+            } else {
+                const bool flood = token == "FloodPath";
+                if (PegWeb* web = PegWeb::Read(token, design, subDesign)) {
+                    web->SetFlood(flood);
+                    appendWeb(*web);
+                    RecordedWebs::Add(*web);
+                }
+            }
+        } else if (token == "SubPart") {
+            appendPart(*NewSubPart(token, design, subDesign, inDefinition));
+        } else {
+            token.Fail(ReadError(kPartErrors, kUnknownPartWord, token()));
+        }
+    }
+    ExpectBodyEnd(token);
+    if (subDesign != 0) {
+        subDesignIndices_.push_back(subDesign);
+    }
 }
 
-void Part::ReadWebDefinition(Token&) {
-    NotBuilt("ReadWebDefinition");
+void Part::ReadWebDefinition(Token& token) {
+    const bool flood = token == "FloodPath";
+    ++token;
+    if (AtEnd(token)) {
+        FailCut(token);
+    }
+    if (token == "{") {
+        token.FailSyntax();
+    }
+    const LayerWord* layer = nullptr;
+    for (const LayerWord& word : kLayerWords) {
+        if (token == word.word) {
+            layer = &word;
+            break;
+        }
+    }
+    if (layer == nullptr) {
+        token.Fail(ReadError(kPartErrors, kUnknownLayerWord));
+    }
+    Expect(token, "{");
+    ++token;
+    if (token == "}") {
+        return;
+    }
+    const int32_t x = token.DotCount();
+    const int32_t y = token.NextDotCount();
+    auto* root = new LayerPeg;
+    root->SetPosition(x, y);
+    auto* web = new PegWeb(*root, layer->type, layer->mask);
+    web->SetFlood(flood);
+    // Appended before its leg is read, so that a failing leg leaves the web to the part.
+    appendWeb(*web);
+    root->ReadWebLeg(token, 0, 0);
 }
 
-void Part::ReadSubDesignString(Token&) {
-    NotBuilt("ReadSubDesignString");
+void Part::ReadSubDesignString(Token& token) {
+    const std::string text = NextValue(token);
+    CStringToken numbers(text.c_str());
+    try {
+        for (++numbers; numbers.length() != 0; ++numbers) {
+            subDesignIndices_.push_back(numbers.CurrentInt());
+        }
+    } catch (ReadError& error) {
+        // The error is about the string token of the record.
+        token.Fail(error);
+    }
 }
 
-void Part::ReadPadChange(Token&, Design&) {
-    NotBuilt("ReadPadChange");
+void Part::ReadPinChange(Token& token, Design& design) {
+    Expect(token, "{");
+    const int id = token.NextInt();
+    Peg at(token);
+    at += origin_;
+    Pin* pin = nullptr;
+    bool searched = false;
+    auto findPin = [&]() -> Pin* {
+        if (!searched) {
+            searched = true;
+            OpIndexedPeg indexed(at, id, nullptr);
+            ForAllDeepPegs(indexed);
+            LayerPeg* peg = indexed.ThisPeg();
+            if (peg != nullptr && peg->MyPinPeg() != nullptr) {
+                pin = peg->MyPin();
+            }
+        }
+        return pin;
+    };
+    for (++token; token.current(); ++token) {
+        if (token == "Hole") {
+            Expect(token, "{");
+            const int32_t hole = token.NextDotCount();
+            if (hole < 0) {
+                token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+            }
+            ++token;
+            if (AtEnd(token)) {
+                FailCut(token);
+            }
+            const bool plated = token == "P";
+            Expect(token, "}");
+            if (findPin() != nullptr) {
+                pin->ChangeHole(hole, plated);
+            }
+        } else if (token == "NoMask") {
+            // The record of a pin whose mask opening was turned off: the copy gets none either.
+            if (findPin() != nullptr) {
+                pin->SetSolderMask(false);
+                pin->MakeSolderMasks(design);
+            }
+        } else if (token == "{") {
+            token.FailSyntax();
+        }
+        // Any other word is passed over.
+    }
+    ExpectBodyEnd(token);
 }
 
-void Part::ReadPinChange(Token&) {
-    NotBuilt("ReadPinChange");
+void Part::ReadPadChange(Token& token, Design& design) {
+    Expect(token, "{");
+    const int layerNumber = token.NextInt();
+    const int layerLine = token.GetLineNumber();
+    const int layerColumn = token.GetColumnNumber();
+    const std::string layerText = token();
+    // The text counts copper layers from 1.
+    if (layerNumber < 1 || layerNumber > design.NormalLayerGroup().size()) {
+        token.Fail(ReadError(kLayerErrors, kNoSuchLayer, token()));
+    }
+    const int id = token.NextInt();
+    Peg at(token);
+    at += origin_;
+    PadTypeFamily family;
+    family.ReadPadDefinition(token);
+    int surround = 0;
+    for (++token; token.current(); ++token) {
+        if (token == "P") {
+            // The pin reference: the pin is found by its point and peg number.
+            ++token;
+            if (AtEnd(token)) {
+                FailCut(token);
+            }
+        } else if (token == "Surround") {
+            surround = token.NextInt();
+        } else {
+            token.Fail(ReadError(kPartErrors, kUnknownTypeWord, token()));
+        }
+    }
+    ExpectBodyEnd(token);
+    OpIndexedPinAt indexed(at, id);
+    ForAllDeepPegs(indexed);
+    Pin* pin = indexed.ThePin();
+    if (pin == nullptr) {
+        return;
+    }
+    if (layerNumber > pin->StackSize()) {
+        FailAt(ReadError(kLayerErrors, kNoSuchLayer, layerText.c_str()), layerLine, layerColumn);
+    }
+    const PinPeg* reference = pin->AnyPeg();
+    LayerReference layer = reference != nullptr
+                               ? reference->MyLayerReference()
+                               : LayerReference('L', 0, &design.NormalLayerGroup());
+    layer.SetLayerID(layerNumber - 1);
+    pin->ChangePad(layer, family, surround);
+    pin->MakeSolderMasks(design);
+    pin->Install();
 }
 
-void Part::Ignore(Token&) {
-    NotBuilt("Ignore");
+void Part::Ignore(Token& token) {
+    NextValue(token);
+    Expect(token, "{");
+    token.IgnoreBlock();
 }
 
-void Part::IgnorePartTemplate(Token&) {
-    NotBuilt("IgnorePartTemplate");
+void Part::IgnorePartTemplate(Token& token) {
+    Ignore(token);
 }
 
-void Part::WritePartDefinition(SaveStream&) const {
-    NotBuilt("WritePartDefinition");
+// ---- Writers ----
+
+void Part::WritePartDefinition(SaveStream& out) const {
+    out << "Type" << name_ << Delimiter{"{\n"};
+    // A note of blanks alone would be written as nothing, and the reader would take the next
+    // word for the note.
+    if (!IsBlank(note_)) {
+        out << "Note" << note_ << "\n";
+    }
+    nameData_.Write(out, "NameData");
+    valueData_.Write(out, "ValueData");
+    if (pickLocation_ != Peg(0, 0)) {
+        out << "PickLocation" << Delimiter{"{"} << pickLocation_ << Delimiter{"}\n"};
+    }
+    for (const PartPtr& handle : subParts_) {
+        if (const Part* sub = handle.Ptr()) {
+            sub->WriteSubPart(out, true);
+        }
+    }
+    WritePins(out, pins_, true);
+    for (PegWeb* web : webs_) {
+        web->Write(out, true);
+    }
+    out << Delimiter{"}\n\n"};
 }
 
-void Part::Write(SaveStream&) {
-    NotBuilt("Write");
+void Part::Write(SaveStream& out) {
+    out << "Part";
+    WriteCommon(out, false);
 }
 
-void Part::WriteSubPart(SaveStream&, bool) const {
-    NotBuilt("WriteSubPart");
+void Part::WriteSubPart(SaveStream& out, bool inDefinition) const {
+    out << "SubPart";
+    WriteCommon(out, inDefinition);
 }
 
-void Part::WriteCommon(SaveStream&, bool) const {
-    NotBuilt("WriteCommon");
+void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
+    const Part* type = PartTemplate();
+    out << (type != nullptr ? type->Name() : std::string("void")) << Delimiter{"{"};
+    if (!IsBlank(name_)) {
+        out << "Name" << name_;
+    }
+    if (!subDesignIndices_.empty()) {
+        out << "SubDesign" << SubDesignString();
+    }
+    if (!IsBlank(value_)) {
+        out << "Value" << value_;
+    }
+    if (!IsBlank(note_)) {
+        out << "Note" << note_;
+    }
+    if (locked_) {
+        out << "Locked";
+    }
+    if (!deferred_) {
+        out << "Loc" << Delimiter{"{"} << origin_;
+        const double rotation = WrittenRotation(rotation_);
+        if (rotation != 0.0) {
+            out << rotation;
+        }
+        if (!frontSide_) {
+            out << "back";
+        }
+        out << Delimiter{"}\n"};
+    }
+    if (type == nullptr) {
+        nameData_.Write(out, "NameData");
+        valueData_.Write(out, "ValueData");
+        for (const PartPtr& handle : subParts_) {
+            if (const Part* sub = handle.Ptr()) {
+                sub->WriteSubPart(out, inDefinition);
+            }
+        }
+        WritePins(out, pins_, inDefinition);
+        for (PegWeb* web : webs_) {
+            web->Write(out, inDefinition);
+        }
+    } else {
+        WriteLabelIfMoved(out, "NameData", nameData_,
+                          CarriedLabel(type->nameData_, origin_, frontSide_, rotation_));
+        WriteLabelIfMoved(out, "ValueData", valueData_,
+                          CarriedLabel(type->valueData_, origin_, frontSide_, rotation_));
+    }
+    out << Delimiter{"}\n"};
 }

@@ -135,6 +135,7 @@ constexpr const char* kList712[] = {
     /* 4 */ "unknown layer letter in a text part: ",
     /* 5 */ "The library has no glyph for the character \"",
     /* 6 */ "\"; it is drawn as '_'.",
+    /* 7 */ "sub-parts nested more than 100 deep, at: ",
 };
 
 // 713: prompts of the trace interference check.

@@ -5,12 +5,17 @@
 
 #include "support/CapturedDiagnostics.h"
 #include "support/CopperFixture.h"
+#include "support/PlacedParts.h"
 
 #include "design/CopperRecords.h"
 #include "design/DoOp.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
 #include "geometry/PegOperation.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +460,58 @@ TEST_F(DesignTest, ADesignGoingFreesItsCopperAndMakesTheLogFinal) {
     EXPECT_EQ(Trace::Count(), 0);
     EXPECT_EQ(LayerPeg::Count(), 0);
     EXPECT_EQ(PegWeb::Count(), 0);
+}
+
+// ---- With parts and nets ----
+
+class DesignPartsTest : public parttest::PartTest {};
+
+// The width of a pin's front mask opening, in mils; 0 without one.
+int FrontMaskMils(const Part& part) {
+    const PinPeg* mask = part.Pins().front()->FrontMaskPeg();
+    return mask != nullptr ? mask->IsolatedPadType()->Width() / kMil : 0;
+}
+
+TEST_F(DesignPartsTest, ANewMaskRingReshapesTheMasksOfPlacedAndDeferredParts) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A 0 A 0 0 32 P }");
+    Part* placed = board.Place(*type, "R1", Peg(0, 0));
+    Part* deferred = board.Make(*type, "R2", Peg(0, 0));
+    deferred->MakeSolderMasks(design);
+    design.AppendDeferredPart(*deferred);
+    // A 60 mil pad with a 10 mil ring on each side.
+    ASSERT_EQ(FrontMaskMils(*placed), 80);
+    ASSERT_EQ(FrontMaskMils(*deferred), 80);
+
+    design.SetSolderMaskRing(5 * kMil);
+    EXPECT_EQ(FrontMaskMils(*placed), 70);
+    EXPECT_EQ(FrontMaskMils(*deferred), 70);
+}
+
+TEST_F(DesignPartsTest, DumpNetListDeletesEveryNetAndForgetsTheCurrentOne) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A 0 A 0 0 32 P }");
+    Part* part = board.Place(*type, "R1", Peg(0, 0));
+    auto* net = new Signal("GND");
+    design.AddSignal(net);
+    part->Pins().front()->SetNewSignal(net);
+    design.AddSignal(new Signal("VCC"));
+    design.SetCurrentSignal(net);
+    ASSERT_EQ(Signal::Count(), 2);
+
+    design.DumpNetList();
+    EXPECT_EQ(Signal::Count(), 0);
+    EXPECT_TRUE(design.Signals().empty());
+    EXPECT_EQ(design.GetNamedSignal("GND"), nullptr);
+    EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+    EXPECT_EQ(part->Pins().front()->GetSignal(), nullptr);
+    // A new net list may use the old names again.
+    design.AddSignal(new Signal("GND"));
+    EXPECT_NE(design.GetNamedSignal("GND"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// Tests of the design's part-type library: entering types and their old versions, removing types
+// and the question whether a part uses one.
+#include "design/Design.h"
+
+#include "support/PartTextSupport.h"
+
+#include "parts/Part.h"
+#include "platform/core/HeadlessAlertService.h"
+#include "platform/core/StringLists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace parttext;
+
+// A type named `name` whose name label has the size given: types of one name and different sizes
+// are different types.
+std::string TypeText(const std::string& name, int labelSize) {
+    return "Type " + name + " { NameData { " + std::to_string(labelSize) +
+           " 0 0 0 } Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }";
+}
+
+std::vector<std::string> LibraryNames(const Design& design) {
+    std::vector<std::string> names;
+    for (const PartPtr& handle : design.LibraryParts()) {
+        names.push_back(handle.Ptr() != nullptr ? handle->Name() : "(destroyed)");
+    }
+    return names;
+}
+
+TEST_F(PartTextTest, ANewTypeIsListedAndFoundByName) {
+    PartBoard board;
+    Part* type = board.AddType(TypeText("R1206", 40));
+    EXPECT_EQ(board.design.GetLibraryPart("R1206"), type);
+    EXPECT_EQ(board.design.GetLibraryPart("r1206"), nullptr);
+    EXPECT_EQ(board.design.GetLibraryPart(nullptr), nullptr);
+    EXPECT_EQ(LibraryNames(board.design), std::vector<std::string>{"R1206"});
+}
+
+TEST_F(PartTextTest, AnEqualTypeIsDiscardedForTheOneThere) {
+    PartBoard board;
+    Part* type = board.AddType(TypeText("R1206", 40));
+    const int alive = Part::Count();
+    // The note takes no part in the comparison.
+    Part* copy =
+        board.AddType("Type R1206 { Note \"other\" NameData { 40 0 0 0 } Pad A { Circle 50 }"
+                      " Pin 1 { A A A 0 0 20 P } }");
+    EXPECT_EQ(copy, type);
+    EXPECT_EQ(Part::Count(), alive);
+    EXPECT_EQ(LibraryNames(board.design), std::vector<std::string>{"R1206"});
+    // The very type the library holds, entered again, stays.
+    EXPECT_EQ(board.design.AddPartType(type), type);
+    EXPECT_TRUE(type->IsAlive());
+    EXPECT_EQ(board.design.AddPartType(nullptr), nullptr);
+}
+
+TEST_F(PartTextTest, ADifferentTypePushesTheOldOneToAVersionName) {
+    PartBoard board;
+    Part* first = board.AddType(TypeText("R1206", 40));
+    Part* second = board.AddType(TypeText("R1206", 50));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->Name(), "R1206~1~");
+    EXPECT_EQ(board.design.GetLibraryPart("R1206"), second);
+    EXPECT_EQ(board.design.GetLibraryPart("R1206~1~"), first);
+    Part* third = board.AddType(TypeText("R1206", 60));
+    EXPECT_EQ(second->Name(), "R1206~2~");
+    EXPECT_EQ(board.design.GetLibraryPart("R1206"), third);
+    EXPECT_EQ(LibraryNames(board.design),
+              (std::vector<std::string>{"R1206~1~", "R1206~2~", "R1206"}));
+}
+
+TEST_F(PartTextTest, AVersionNameIsTheBaseNameAndTheFirstFreeNumber) {
+    PartBoard board;
+    board.AddType(TypeText("CAP~1~", 40));
+    Part* type = board.AddType(TypeText("CAP~3~", 40));
+    EXPECT_EQ(board.design.MakeUniqueLibraryName(*type), 2);
+    EXPECT_EQ(type->Name(), "CAP~2~");
+    // The index is not re-keyed by the renaming itself.
+    EXPECT_EQ(board.design.GetLibraryPart("CAP~3~"), type);
+    EXPECT_EQ(board.design.GetLibraryPart("CAP~2~"), nullptr);
+}
+
+TEST_F(PartTextTest, AnEleventhOldVersionGoesAtOnceUnlessAPartUsesIt) {
+    for (const bool used : {false, true}) {
+        SCOPED_TRACE(used ? "used" : "unused");
+        platform::ScopedHeadlessAlerts alerts;
+        PartBoard board;
+        for (int size = 1; size <= 11; ++size) {
+            board.AddType(TypeText("R", size));
+        }
+        EXPECT_EQ(board.design.LibraryParts().size(), 11u);
+        EXPECT_NE(board.design.GetLibraryPart("R~10~"), nullptr);
+        if (used) {
+            // A deferred group of one part of the current R.
+            CStringToken token("Part void { SubPart R { Name R1 } }");
+            ++token;
+            board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+        }
+        Part* old = board.design.GetLibraryPart("R");
+        Part* newest = board.AddType(TypeText("R", 12));
+        EXPECT_EQ(board.design.GetLibraryPart("R"), newest);
+        if (used) {
+            EXPECT_EQ(board.design.GetLibraryPart("R~11~"), old);
+            ASSERT_EQ(alerts->Shown().size(), 1u);
+            EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 15));
+            EXPECT_EQ(board.design.LibraryParts().size(), 12u);
+        } else {
+            EXPECT_EQ(board.design.GetLibraryPart("R~11~"), nullptr);
+            EXPECT_TRUE(alerts->Shown().empty());
+            EXPECT_EQ(LibraryNames(board.design).size(), 11u);
+        }
+    }
+}
+
+TEST_F(PartTextTest, ATypeAPartUsesIsNotRemoved) {
+    platform::ScopedHeadlessAlerts alerts;
+    PartBoard board;
+    Part* used = board.AddType(TypeText("USED", 40));
+    Part* unused = board.AddType(TypeText("UNUSED", 40));
+    Part* nested = board.AddType(TypeText("NESTED", 40));
+    CStringToken token("Part USED { Name U1 } Part void { SubPart NESTED { Name N1 } }");
+    ++token;
+    board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+    ++token;
+    board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+    EXPECT_TRUE(board.design.PartIsReferenced(used));
+    EXPECT_TRUE(board.design.PartIsReferenced(nested));
+    EXPECT_FALSE(board.design.PartIsReferenced(unused));
+    EXPECT_FALSE(board.design.PartIsReferenced(nullptr));
+
+    const int alive = Part::Count();
+    board.design.RemoveFromLibrary(unused);
+    EXPECT_EQ(Part::Count(), alive - 1);
+    EXPECT_EQ(board.design.GetLibraryPart("UNUSED"), nullptr);
+    EXPECT_TRUE(alerts->Shown().empty());
+    for (Part* type : {used, nested}) {
+        board.design.RemoveFromLibrary(type);
+        EXPECT_TRUE(type->IsAlive());
+    }
+    EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"USED", "NESTED"}));
+    EXPECT_EQ(alerts->Shown().size(), 2u);
+}
+
+} // namespace
