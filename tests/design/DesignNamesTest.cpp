@@ -3,9 +3,13 @@
 #include "design/Design.h"
 
 #include "support/PartTextSupport.h"
+#include "support/ReadErrorCheck.h"
 
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,60 @@ TEST_F(PartTextTest, TheNumberingWalksCoverPlacedAndDeferredParts) {
     board.design.IndexAll();
     // Two parts placed, two pins each, one number per pin.
     EXPECT_EQ(board.design.MaximumID(), 3);
+}
+
+// A path's "P" item joins the pad of the pin its reference names within half a mil of the point,
+// in the sub-design of its prefix or of the record.
+TEST_F(PartTextTest, APathJoinsThePinPadItsReferenceNames) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int subDesign;
+        bool joins;
+        bool toImported;
+    };
+    const Case cases[] = {
+        {"exactly at the pad", "Path L 1 { P U1-1 1000 1000 1000 2000 }", 0, true, false},
+        {"0.4 mil off", "Path L 1 { P U1-1 1000.4 1000 1000 2000 }", 0, true, false},
+        {"0.6 mil off", "Path L 1 { P U1-1 1000.6 1000 1000 2000 }", 0, false, false},
+        {"the other sub-design's part is not joined", "Path L 1 { P U1-1 3000 1000 1000 2000 }", 0,
+         false, false},
+        {"a sub-design prefix", "Path L 1 { P [2]U1-1 3000 1000 1000 2000 }", 0, true, true},
+        {"the record's sub-design", "Path L 1 { P U1-1 3000 1000 1000 2000 }", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBoard board;
+        Part* top = board.ReadPart("Part R { Name U1 Loc { 1000 1000 Front 0 } }");
+        Part* imported = board.ReadPart("Part R { Name U1 Loc { 3000 1000 Front 0 } }", 2);
+        board.design.AddPart(top);
+        board.design.AddPart(imported);
+        CStringToken token(c.text);
+        ++token;
+        if (!c.joins) {
+            readerror::ExpectRefused(
+                [&] {
+                    if (PegWeb* web = PegWeb::Read(token, board.design, c.subDesign)) {
+                        board.design.AddPegWeb(web);
+                    }
+                },
+                {readerror::Kind::read, 1, 14, "no pad of the pin at the path's point"});
+            DoOp::UndoAll();
+            continue;
+        }
+        PegWeb* web = nullptr;
+        try {
+            web = PegWeb::Read(token, board.design, c.subDesign);
+        } catch (const TvError& error) {
+            FAIL() << error.Message();
+        }
+        ASSERT_NE(web, nullptr);
+        const Part* joined = c.toImported ? imported : top;
+        const LayerPeg* pad = joined->Pins().front()->PegOnLayerNumber(0);
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->GetLayerWeb(), web);
+        DoOp::UndoAll();
+    }
 }
 
 } // namespace
