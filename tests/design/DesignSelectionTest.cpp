@@ -3,11 +3,13 @@
 #include "design/Design.h"
 
 #include "support/PartTextSupport.h"
+#include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
 #include "parts/Part.h"
 #include "platform/core/HeadlessAlertService.h"
@@ -210,6 +212,31 @@ TEST_F(PartTextTest, ThePlaneCommandsLeaveTheUndoLogEmpty) {
     EXPECT_EQ(voids, 20 * kMil);
     EXPECT_EQ(surround, 30 * kMil);
     design.MakeNoSignalPlane();
+}
+
+TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
+    SelectionBoard board;
+    Design& design = board.design;
+    CStringToken token("Path L 1 { 0 0 100 0 100 100 }");
+    ++token;
+    PegWeb* web = PegWeb::Read(token, design, 0);
+    ASSERT_NE(web, nullptr);
+    design.AddPegWeb(web);
+    DoOp::FlushAll();
+    const std::string text = recordtest::WebText(*web);
+    TestView view;
+    design.SelectPegWeb(web, view);
+    EXPECT_TRUE(design.InSelectedList(web));
+    EXPECT_FALSE(design.SelectedListEmpty());
+    design.RemovePegWeb(web);
+    EXPECT_FALSE(design.InSelectedList(web));
+    EXPECT_TRUE(design.NoSelectedPaths());
+    EXPECT_TRUE(design.AllPaths().empty());
+    // The path is whole, off its layer, and goes back in as it was.
+    EXPECT_EQ(recordtest::WebText(*web), text);
+    design.AddPegWeb(web);
+    EXPECT_EQ(design.AllPaths(), std::list<PegWeb*>{web});
+    EXPECT_FALSE(design.InSelectedList(web));
 }
 
 } // namespace
