@@ -238,14 +238,6 @@ LayerGroup* Design::WhichLayerGroup(char letter) {
     }
 }
 
-void Design::ExtractSubDesign(const std::string&, std::list<int>&) {
-    throw std::logic_error("Design::ExtractSubDesign: sub-design prefixes are not built yet");
-}
-
-void Design::GatherNamedPins(const std::string&, const std::list<int>&, std::list<Pin*>&) {
-    throw std::logic_error("Design::GatherNamedPins: the parts are not built yet");
-}
-
 int Design::PinID(const Pin&) const {
     throw std::logic_error("Design::PinID: the design does not list its parts yet");
 }

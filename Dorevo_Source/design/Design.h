@@ -20,13 +20,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class LDocument;
 class LayerPeg;
 class Part;
 class PegWeb;
 class Pin;
+class PinPeg;
 class Trace;
+class BigRect;
+struct RGBColor;
 
 class CTavrinView;
 class LayerOp;
@@ -371,4 +376,123 @@ private:
     // Declared last, so the nets go before the copper and parts they reach.
     std::list<std::unique_ptr<Signal>> signals_;
     std::map<std::string, Signal*, std::less<>> signalIndex_;
+
+    // ---- Parts and pins by name, and the numbering the writers use ----
+public:
+    // The part name of a reference (part "-" pin): the text before its last "-" (all of it
+    // without one), less a sub-design prefix "[" digits and blanks "]".
+    static std::string ExtractPartName(const std::string& reference);
+    // The text after the last "-" of a reference; empty without one.
+    static std::string ExtractPinName(const std::string& reference);
+    // The first placed part, else the first deferred part, that is or holds a part of that name;
+    // null for none and for null.
+    Part* GetNamedPart(const char* name);
+    // The pin a reference names at a point: split at its first "-" into part and pin name; null
+    // without a "-" and for null.
+    Pin* GetNamedPin(const char* reference, const Peg& at);
+    // Appends the placed parts, then the deferred parts, of that name and those sub-designs.
+    void GatherNamedPart(const std::string& name, const std::list<int>& indices,
+                         std::list<PartPtr>& parts);
+    // Name the part "PARTn" / "VIAn" with the smallest n from 1 that no part of the design has.
+    void MakeUniquePartName(Part& part);
+    void MakeUniqueViaName(Part& part);
+    // The largest peg ID, and the largest sub-design index, of the placed and deferred parts and
+    // the freehand paths; 0 when there is none.
+    int32_t MaximumID() const;
+    int MaximumSubDesignIndex() const;
+    // Each placed part, then each deferred part, renames the pins whose name stands for another
+    // net (Part::EnsureUniquePinNameSignals), each with a map of its own.
+    void EnsureUniquePinNameSignals();
+    // Numbers the pegs from 0: the placed parts, then the free paths of the aux, silk and copper
+    // groups.
+    void IndexAll();
+
+private:
+    // Keeps the part-name index in step with the placed and deferred parts.
+    void IndexPartNames(Part& part);
+    void UnindexPartNames(Part& part);
+    // Rebuilds the index when some part was renamed or regrouped since it was built.
+    void RefreshPartNames();
+    // Gives the part the first name of the stem and a number that no part has.
+    void NameFirstFree(Part& part, const char* stem);
+    // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
+    // a free name is not a walk over every part for every candidate.
+    std::unordered_map<std::string, std::vector<PartPtr>> partNames_;
+    std::uint64_t partNamesBuiltAt_ = 0;
+    bool partNamesBuilt_ = false;
+
+    // ---- Hit tests, the selection and the current layer ----
+public:
+    // What lies under a board point: the nearest peg of a kind among the current layer's pegs
+    // near the point (all visible layers but the masks for NearestVisiblePeg), the nearest
+    // trace, the part whose pad contains the point. Null when there is none.
+    LayerPeg* NearestPeg(const Peg& point);
+    LayerPeg* NearestVisiblePeg(const Peg& point);
+    LayerPeg* NearestPartPeg(const Peg& point);
+    PinPeg* NearestPinPeg(const Peg& point);
+    LayerPeg* NearestSignalPeg(const Peg& point);
+    LayerPeg* NearestPotentialSignalPeg(const Peg& point);
+    LayerPeg* NearestMovablePeg(const Peg& point);
+    LayerPeg* NearestFreehandPeg(const Peg& point);
+    Trace* NearestTrace(const Peg& point);
+    Trace* NearestVisibleTrace(const Peg& point);
+    Part* SelectedPart(const Peg& point);
+    // The placed part whose name label, else value label, is strictly nearest; the first in list
+    // order on a tie.
+    Part* NearestNamePart(const Peg& point);
+
+    // Inserts the pins of the pads exactly at the point on the copper, then the mask layers;
+    // only those of that sub-design when it is above 0.
+    void GatherPinsAt(const Peg& point, std::set<Pin*>& pins, int subDesign);
+    // The peg of the selected parts and paths nearest the point lies exactly on it.
+    bool SelectedMatchesPeg(const Peg& point);
+    bool NoSelectedParts() const { return selectedParts_.empty(); }
+    bool NoSelectedPaths() const { return selectedWebs_.empty(); }
+    bool DeferredListEmpty() const { return library_.deferred.empty(); }
+    bool SelectedListEmpty() const;
+    bool InSelectedList(const PegWeb* web) const;
+    // Some path is selected and every selected one is a flood.
+    bool SelectedPathsFlooded() const;
+
+    // Selection changes; none is recorded for undo.
+    void SelectPart(Part* part);
+    void SelectPegWeb(PegWeb* web, CTavrinView& view);
+    // Inserts the peg into the selected pegs and marks it selected.
+    void AddToSelectedPegs(LayerPeg* peg);
+    // Toggles the selection of the outermost part under the point and redraws it.
+    void SelectOnePart(const Peg& point, CTavrinView& view);
+    // Toggle the selection of the placed parts / freehand paths in the area (on every layer, or
+    // on the current one) and redraw them.
+    void SelectParts(bool allLayers, const BigRect& area, CTavrinView& view);
+    void SelectPegWebs(bool allLayers, const BigRect& area, CTavrinView& view);
+    // Selects every placed part, every freehand path and every free peg; nothing is redrawn.
+    void SelectAll();
+    // Selects only what came in with sub-design `index`.
+    void SelectSubDesign(CTavrinView& view, int index);
+    // Makes every selected path a flood, or every one a plain outline when all are floods.
+    void FloodSelectedPaths(CTavrinView& view);
+    // Selects the placed part of that name alone and centres the view on it; a note alert when
+    // it is deferred or unknown.
+    void FindPart(const char* name, CTavrinView& view);
+    void DeselectPart(Part* part);
+    void DeselectAllParts(CTavrinView& view);
+    void DeselectPegWeb(PegWeb* web, CTavrinView& view);
+    void DeselectAllPegWebs(CTavrinView& view);
+    void DeselectAllLayerPegs();
+
+    // The current layer: its group's size, its colours, its plane settings. The plane setters
+    // mark the design dirty and make the undo log final (pads change without records).
+    int Layers() const;
+    // Back to copper layer 0 when the current layer is not a copper layer.
+    void GoToNormalLayer(CTavrinView& view);
+    void SetCurrentColor(const RGBColor& color);
+    void SetCurrentPadColor(const RGBColor& color);
+    const RGBColor* GetCurrentColor() const;
+    RGBColor GetFrontSilkColor() const;
+    RGBColor GetBackSilkColor() const;
+    void GetPlaneParameters(int32_t& annularRing, int32_t& voidRing, int32_t& surround) const;
+    bool IsSignalPlane() const;
+    void SetSignalPlane(bool plane);
+    void MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surround);
+    void MakeNoSignalPlane();
 };

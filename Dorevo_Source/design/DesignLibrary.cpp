@@ -130,4 +130,5 @@ bool Design::PartIsReferenced(const Part* type) const {
 
 void Design::AppendDeferredPart(Part& part) {
     library_.deferred.push_back(part);
+    IndexPartNames(part);
 }

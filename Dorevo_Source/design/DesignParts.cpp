@@ -21,6 +21,7 @@ void Design::AddPart(Part* part) {
     part->PlantName(*this);
     part->PlantOrigin(*this);
     allParts_.emplace_back(part);
+    IndexPartNames(*part);
 }
 
 void Design::RemovePart(Part* part) {
@@ -30,5 +31,9 @@ void Design::RemovePart(Part* part) {
     part->UnplantName(*this);
     part->UnplantOrigin(*this);
     part->Extract();
+    const std::size_t placed = allParts_.size();
     allParts_.remove_if([part](const PartPtr& held) { return held == part; });
+    if (allParts_.size() != placed) {
+        UnindexPartNames(*part);
+    }
 }

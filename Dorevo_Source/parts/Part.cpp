@@ -174,6 +174,7 @@ void Part::appendPart(Part& part) {
     }
     subParts_.emplace_back(part);
     part.parent_ = this;
+    ++nameChanges;
 }
 
 void Part::removePin(Pin& pin) {
@@ -200,6 +201,7 @@ void Part::removePart(Part& part) {
     // this part is destroyed, which a part whose members run is not.
     part.parent_ = nullptr;
     subParts_.remove_if([&part](const PartPtr& handle) { return handle.Raw() == &part; });
+    ++nameChanges;
 }
 
 // ---- Accessors ----
@@ -693,6 +695,7 @@ Part* Part::Templatize(const Peg& reference) {
 
 void Part::Mimic(const Part& other) {
     name_ = other.name_;
+    ++nameChanges;
     value_ = other.value_;
     PositionAt(other.origin_);
     if (!other.frontSide_) {

@@ -78,7 +78,13 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& Value() const { return value_; }
     const std::string& Note() const { return note_; }
-    void Rename(const std::string& name) { name_ = name; }
+    void Rename(const std::string& name) {
+        name_ = name;
+        ++nameChanges;
+    }
+    // Counts the renames and sub-part changes of every part, so that name indexes know when they
+    // must be rebuilt.
+    static inline std::uint64_t nameChanges = 0;
     void Revalue(const std::string& value) { value_ = value; }
     void SetNote(const std::string& note) { note_ = note; }
     NameData& MyNameData() { return nameData_; }

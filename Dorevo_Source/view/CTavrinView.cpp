@@ -249,8 +249,14 @@ void CTavrinView::ShowPositions(const Peg& p, const Peg& q) {
 
 // ---- Services of later work ----
 
-void CTavrinView::CenterOn(const Peg&) {
-    NotBuiltYet("CenterOn", "zooming and scrolling are not built yet");
+void CTavrinView::CenterOn(const Peg& point) {
+    const SDimension32 frame = GetFrameSize();
+    const int32_t h =
+        Peg::Clamp((int64_t{point.X()} - imageLeft_) / dotsPerPixel_ - frame.width / 2);
+    const int32_t v =
+        Peg::Clamp((int64_t{imageTop_} - point.Y()) / dotsPerPixel_ - frame.height / 2);
+    SetForeAndBackColors(nullptr, &backgroundColor_);
+    ScrollImageTo(h, v, true);
 }
 
 void CTavrinView::FlipOver() {
@@ -310,8 +316,10 @@ void CTavrinView::SetNewReference(const Peg&) {
     NotBuiltYet("SetNewReference", "board painting (the reference mark) is not built yet");
 }
 
+// The design window's layer indicator is not kept in step yet: the view and the menus are.
 void CTavrinView::UpdateLayer() {
-    NotBuiltYet("UpdateLayer", "the design window's layer indicator is not built yet");
+    Refresh();
+    LCommander::SetUpdateCommandStatus(true);
 }
 
 bool CTavrinView::ShowNames(bool front) const {

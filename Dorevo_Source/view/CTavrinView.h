@@ -273,6 +273,7 @@ public:
 
     // ---- Services the model calls whose parts come with later work ----
     // Each throws std::logic_error naming what is missing until that work is in.
+    // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
     void FlipOver();
     bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
@@ -290,6 +291,7 @@ public:
     long RouterDialogResponse(const unsigned char* prompt);
     void RouterDialogMessage(const unsigned char* text);
     void SetNewReference(const Peg& point);
+    // After the current layer changed: refreshes the view and has the menus' status updated.
     void UpdateLayer();
     // False when the option is off; otherwise whether the silk layer of that side is visible.
     bool ShowNames(bool front) const;

@@ -284,7 +284,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"CenterOn", [&] { view.CenterOn(Peg()); }},
         {"FlipOver", [&] { view.FlipOver(); }},
         {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
         {"GetPartTypeName", [&] { view.GetPartTypeName(text); }},
@@ -296,7 +295,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         {"RouterDialogResponse", [&] { view.RouterDialogResponse(prompt); }},
         {"RouterDialogMessage", [&] { view.RouterDialogMessage(prompt); }},
         {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
-        {"UpdateLayer", [&] { view.UpdateLayer(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,6 +305,35 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
             EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(CTavrinViewStateTest, CenteringBringsThePointToTheMiddleOfTheFrame) {
+    TestView view;
+    view.SetZoom(100);
+    struct Case {
+        const char* name;
+        Peg point;
+    };
+    const Case cases[] = {
+        {"inside the board", Peg(2'540'000, 1'270'000)},
+        {"the origin", Peg()},
+        {"far beyond the image", Peg(INT32_MAX, INT32_MIN)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.CenterOn(c.point);
+        const SPoint32 scroll = view.GetScrollPosition();
+        EXPECT_EQ(scroll.h, Peg::Clamp(int64_t{c.point.X()} / 100 - 200));
+        EXPECT_EQ(scroll.v, Peg::Clamp((int64_t{view.imageTop_} - c.point.Y()) / 100 - 150));
+    }
+}
+
+TEST(CTavrinViewStateTest, UpdatingTheLayerAsksForTheMenusToBeUpdated) {
+    TestView view;
+    LCommander::SetUpdateCommandStatus(false);
+    view.UpdateLayer();
+    EXPECT_TRUE(LCommander::GetUpdateCommandStatus());
+    LCommander::SetUpdateCommandStatus(false);
 }
 
 TEST(CTavrinViewStateTest, LabelVisibilityIsFalseWhenTheOptionIsOff) {

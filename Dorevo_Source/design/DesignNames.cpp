@@ -1,0 +1,274 @@
+// The design's parts and pins by name, free part names, and the numbering the writers use.
+#include "design/Design.h"
+
+#include "geometry/LayerGroup.h"
+#include "geometry/PegWeb.h"
+#include "parts/Part.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Calls `visit` with the name of the part and of every live sub-part, depth first.
+template <typename Visit> void ForAllPartNames(Part& part, Visit&& visit) {
+    visit(part.Name());
+    for (const PartPtr& handle : part.SubParts()) {
+        if (Part* sub = handle.Ptr()) {
+            ForAllPartNames(*sub, visit);
+        }
+    }
+}
+
+// The length of a sub-design prefix "[" digits and blanks "]" at the start of `name`, the
+// brackets included; 0 when the name has none. `minimumClose` is the least position of the "]".
+std::size_t SubDesignPrefixLength(const std::string& name, std::size_t minimumClose) {
+    if (name.empty() || name.front() != '[') {
+        return 0;
+    }
+    const std::size_t close = name.find(']');
+    if (close == std::string::npos || close < minimumClose) {
+        return 0;
+    }
+    const bool onlyDigitsAndBlanks = std::all_of(
+        name.begin() + 1, name.begin() + static_cast<std::ptrdiff_t>(close), [](char c) {
+            return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
+                   c == '\f' || c == '\v';
+        });
+    return onlyDigitsAndBlanks ? close + 1 : 0;
+}
+
+} // namespace
+
+std::string Design::ExtractPartName(const std::string& reference) {
+    const std::size_t dash = reference.rfind('-');
+    const std::string name = dash == std::string::npos ? reference : reference.substr(0, dash);
+    return name.substr(SubDesignPrefixLength(name, 1));
+}
+
+std::string Design::ExtractPinName(const std::string& reference) {
+    const std::size_t dash = reference.rfind('-');
+    return dash == std::string::npos ? std::string() : reference.substr(dash + 1);
+}
+
+void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indices) {
+    indices.clear();
+    const std::size_t length = SubDesignPrefixLength(reference, 2);
+    if (length == 0) {
+        return;
+    }
+    std::list<int> read;
+    std::size_t at = 1;
+    while (at + 1 < length) {
+        if (reference[at] < '0' || reference[at] > '9') {
+            ++at;
+            continue;
+        }
+        long long value = 0;
+        while (at + 1 < length && reference[at] >= '0' && reference[at] <= '9') {
+            value = value * 10 + (reference[at] - '0');
+            // An index beyond the integer range names no sub-design: the prefix is not one.
+            if (value > std::numeric_limits<int>::max()) {
+                return;
+            }
+            ++at;
+        }
+        read.push_back(static_cast<int>(value));
+    }
+    indices = std::move(read);
+}
+
+// ---- The name index ----
+
+void Design::IndexPartNames(Part& part) {
+    ForAllPartNames(part, [this, &part](const std::string& name) {
+        std::vector<PartPtr>& holders = partNames_[name];
+        if (std::find(holders.begin(), holders.end(), &part) == holders.end()) {
+            holders.emplace_back(part);
+        }
+    });
+}
+
+void Design::UnindexPartNames(Part& part) {
+    ForAllPartNames(part, [this, &part](const std::string& name) {
+        const auto found = partNames_.find(name);
+        if (found == partNames_.end()) {
+            return;
+        }
+        std::vector<PartPtr>& holders = found->second;
+        holders.erase(std::remove(holders.begin(), holders.end(), &part), holders.end());
+        if (holders.empty()) {
+            partNames_.erase(found);
+        }
+    });
+}
+
+void Design::RefreshPartNames() {
+    if (partNamesBuilt_ && partNamesBuiltAt_ == Part::nameChanges) {
+        return;
+    }
+    partNames_.clear();
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (Part* part = handle.Ptr()) {
+                IndexPartNames(*part);
+            }
+        }
+    }
+    partNamesBuilt_ = true;
+    partNamesBuiltAt_ = Part::nameChanges;
+}
+
+// ---- Lookups ----
+
+Part* Design::GetNamedPart(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    RefreshPartNames();
+    const auto found = partNames_.find(name);
+    if (found == partNames_.end()) {
+        return nullptr;
+    }
+    // One holder (the usual case) answers at once; several are settled by list order.
+    if (found->second.size() == 1) {
+        if (Part* holder = found->second.front().Ptr()) {
+            return holder->GetNamedPart(name);
+        }
+    }
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (Part* part = handle.Ptr()) {
+                if (Part* named = part->GetNamedPart(name)) {
+                    return named;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+Pin* Design::GetNamedPin(const char* reference, const Peg& at) {
+    if (reference == nullptr) {
+        return nullptr;
+    }
+    const std::string text(reference);
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+        return nullptr;
+    }
+    Part* part = GetNamedPart(text.substr(0, dash).c_str());
+    return part != nullptr ? part->GetNamedPin(text.substr(dash + 1).c_str(), at) : nullptr;
+}
+
+void Design::GatherNamedPart(const std::string& name, const std::list<int>& indices,
+                             std::list<PartPtr>& parts) {
+    for (const std::list<PartPtr>* list : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *list) {
+            if (Part* part = handle.Ptr()) {
+                part->GatherNamedPart(name, indices, parts);
+            }
+        }
+    }
+}
+
+void Design::GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
+                             std::list<Pin*>& pins) {
+    if (reference.empty()) {
+        return;
+    }
+    std::list<PartPtr> parts;
+    GatherNamedPart(ExtractPartName(reference), subDesigns, parts);
+    const std::string pinName = ExtractPinName(reference);
+    for (const PartPtr& handle : parts) {
+        if (const Part* part = handle.Ptr()) {
+            part->GatherNamedPins(pinName, pins);
+        }
+    }
+}
+
+// ---- Free names ----
+
+void Design::NameFirstFree(Part& part, const char* stem) {
+    for (int number = 1;; ++number) {
+        const std::string candidate = stem + std::to_string(number);
+        if (GetNamedPart(candidate.c_str()) == nullptr) {
+            // The index was current a moment ago: it takes the new name of a listed part rather
+            // than being rebuilt for this rename. The old name's entry is left; lookups check
+            // their answer against the part.
+            part.Rename(candidate);
+            partNamesBuiltAt_ = Part::nameChanges;
+            if (InPartList(&part) ||
+                std::any_of(library_.deferred.begin(), library_.deferred.end(),
+                            [&part](const PartPtr& held) { return held.Raw() == &part; })) {
+                IndexPartNames(part);
+            }
+            return;
+        }
+    }
+}
+
+void Design::MakeUniquePartName(Part& part) {
+    NameFirstFree(part, "PART");
+}
+
+void Design::MakeUniqueViaName(Part& part) {
+    NameFirstFree(part, "VIA");
+}
+
+// ---- Numbering ----
+
+int32_t Design::MaximumID() const {
+    int32_t largest = 0;
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (const Part* part = handle.Ptr()) {
+                largest = std::max(largest, part->MaxID());
+            }
+        }
+    }
+    for (const PegWeb* web : allPaths_) {
+        largest = std::max(largest, web->MaxID());
+    }
+    return largest;
+}
+
+int Design::MaximumSubDesignIndex() const {
+    int largest = 0;
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (const Part* part = handle.Ptr()) {
+                largest = std::max(largest, part->TopSubDesignIndex());
+            }
+        }
+    }
+    for (const PegWeb* web : allPaths_) {
+        largest = std::max(largest, static_cast<int>(web->SubDesignIndex()));
+    }
+    return largest;
+}
+
+void Design::EnsureUniquePinNameSignals() {
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (Part* part = handle.Ptr()) {
+                std::map<std::string, Signal*> names;
+                part->EnsureUniquePinNameSignals(names);
+            }
+        }
+    }
+}
+
+void Design::IndexAll() {
+    int counter = 0;
+    for (const PartPtr& handle : allParts_) {
+        if (Part* part = handle.Ptr()) {
+            part->IndexPart(counter);
+        }
+    }
+    aux_.IndexWebs(counter);
+    silk_.IndexWebs(counter);
+    copper_.IndexWebs(counter);
+}

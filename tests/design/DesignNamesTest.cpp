@@ -1,0 +1,270 @@
+// Tests of the design's parts and pins by name: splitting references, sub-design prefixes, free
+// part names that stay right while parts come, go and are renamed, and the numbering walks.
+#include "design/Design.h"
+
+#include "support/PartTextSupport.h"
+#include "support/ReadErrorCheck.h"
+
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+namespace {
+
+using namespace parttext;
+
+const char* const kResistor = "Type R { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } "
+                              "Pin 2 { A A A 100 0 20 P } }";
+
+struct NamedBoard : PartBoard {
+    NamedBoard() { AddType(kResistor); }
+    // A part of type R read with that name and sub-design and placed.
+    Part* Place(const std::string& name, int subDesign = 0) {
+        Part* part = ReadPart("Part R { Name " + name + " }", subDesign);
+        design.AddPart(part);
+        return part;
+    }
+    // The same, deferred.
+    Part* Defer(const std::string& name, int subDesign = 0) {
+        Part* part = ReadPart("Part R { Name " + name + " }", subDesign);
+        design.AppendDeferredPart(*part);
+        return part;
+    }
+};
+
+TEST(DesignNamesTest, AReferenceSplitsIntoPartAndPinName) {
+    const std::string longPart(150, 'U');
+    const std::string longPin(49, '7');
+    struct Case {
+        const char* name;
+        std::string reference;
+        std::string part;
+        std::string pin;
+    };
+    const Case cases[] = {
+        {"plain", "U1-3", "U1", "3"},
+        {"sub-design prefix", "[2]U1-3", "U1", "3"},
+        {"several sub-designs", "[1 2]U1-3", "U1", "3"},
+        {"blank after the prefix stays", "[2] U1-3", " U1", "3"},
+        {"a prefix with a letter stays", "[a]U1-3", "[a]U1", "3"},
+        {"an empty prefix is cut", "[]U1-3", "U1", "3"},
+        {"two dashes: the last one", "U1-A-3", "U1-A", "3"},
+        {"no dash", "U1", "U1", ""},
+        {"leading dash", "-3", "", "3"},
+        {"200 characters", longPart + "-" + longPin, longPart, longPin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Design::ExtractPartName(c.reference), c.part);
+        EXPECT_EQ(Design::ExtractPinName(c.reference), c.pin);
+    }
+}
+
+TEST(DesignNamesTest, ASubDesignPrefixIsReadIntoTheList) {
+    struct Case {
+        const char* name;
+        const char* reference;
+        std::list<int> indices;
+    };
+    const Case cases[] = {
+        {"two indices", "[1 2]U3", {1, 2}},
+        {"one index, a pin", "[12]U3-4", {12}},
+        {"tabs and several blanks", "[ 3\t 4 ]U3", {3, 4}},
+        {"empty brackets", "[]U3", {}},
+        {"a letter", "[a]U3", {}},
+        {"no prefix", "U3", {}},
+        {"no closing bracket", "[1 2U3", {}},
+        {"beyond the integer range", "[99999999999]U3", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<int> indices{7, 8};
+        Design::ExtractSubDesign(c.reference, indices);
+        EXPECT_EQ(indices, c.indices);
+    }
+}
+
+TEST_F(PartTextTest, AFreePartNameFillsTheFirstGap) {
+    NamedBoard board;
+    board.Place("PART1");
+    board.Place("PART3");
+    Part* fresh = board.ReadPart("Part R { Name X }");
+    board.design.MakeUniquePartName(*fresh);
+    EXPECT_EQ(fresh->Name(), "PART2");
+    board.design.AddPart(fresh);
+    Part* via = board.ReadPart("Part R { Name X }");
+    board.design.MakeUniqueViaName(*via);
+    EXPECT_EQ(via->Name(), "VIA1");
+}
+
+// Names leave and enter the lookup as parts are placed, deferred, taken off and renamed.
+TEST_F(PartTextTest, TheNameLookupFollowsPartsAddedRemovedAndRenamed) {
+    NamedBoard board;
+    Part* first = board.Place("PART1");
+    Part* second = board.Place("PART2");
+    board.Defer("PART3");
+    EXPECT_EQ(board.design.GetNamedPart("PART2"), second);
+
+    Part* fresh = board.ReadPart("Part R { Name X }");
+    board.design.MakeUniquePartName(*fresh);
+    EXPECT_EQ(fresh->Name(), "PART4");
+
+    first->Rename("R9");
+    EXPECT_EQ(board.design.GetNamedPart("PART1"), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("R9"), first);
+    board.design.MakeUniquePartName(*fresh);
+    EXPECT_EQ(fresh->Name(), "PART1");
+    board.design.AddPart(fresh);
+
+    board.design.RemovePart(second);
+    EXPECT_EQ(board.design.GetNamedPart("PART2"), nullptr);
+    Part* other = board.ReadPart("Part R { Name X }");
+    board.design.MakeUniquePartName(*other);
+    EXPECT_EQ(other->Name(), "PART2");
+    board.design.AddPart(second);
+    EXPECT_EQ(board.design.GetNamedPart("PART2"), second);
+
+    // A placed part given a free name is found by it, and no longer by its old one.
+    Part* renamed = board.Place("U7");
+    board.design.MakeUniquePartName(*renamed);
+    EXPECT_EQ(renamed->Name(), "PART4");
+    EXPECT_EQ(board.design.GetNamedPart("U7"), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("PART4"), renamed);
+    board.design.MakeUniquePartName(*fresh);
+    EXPECT_EQ(fresh->Name(), "PART5");
+    EXPECT_EQ(board.design.GetNamedPart("PART1"), nullptr);
+}
+
+TEST_F(PartTextTest, APlacedPartIsFoundBeforeADeferredOneAndSubPartsCount) {
+    NamedBoard board;
+    Part* deferred = board.Defer("U1");
+    EXPECT_EQ(board.design.GetNamedPart("U1"), deferred);
+    Part* placed = board.Place("U1");
+    EXPECT_EQ(board.design.GetNamedPart("U1"), placed);
+    Part* group = board.ReadPart("Part void { SubPart R { Name R5 } }");
+    board.design.AddPart(group);
+    ASSERT_EQ(group->SubParts().size(), 1u);
+    EXPECT_EQ(board.design.GetNamedPart("R5"), group->SubParts().front().Ptr());
+    EXPECT_EQ(board.design.GetNamedPart("u1"), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart(nullptr), nullptr);
+}
+
+TEST_F(PartTextTest, APinIsFoundByAReferenceOfAnyLength) {
+    NamedBoard board;
+    const std::string longName(200, 'Q');
+    Part* part = board.Place(longName);
+    Pin* pin2 = part->Pins().back();
+    ASSERT_EQ(pin2->Name(), "2");
+    const std::string reference = longName + "-2";
+    EXPECT_EQ(board.design.GetNamedPin(reference.c_str(), pin2->Position()), pin2);
+    // Elsewhere, without a dash, with an unknown part: nothing.
+    EXPECT_EQ(board.design.GetNamedPin(reference.c_str(), Peg(1, 1)), nullptr);
+    EXPECT_EQ(board.design.GetNamedPin(longName.c_str(), pin2->Position()), nullptr);
+    EXPECT_EQ(board.design.GetNamedPin("Z-2", pin2->Position()), nullptr);
+    EXPECT_EQ(board.design.GetNamedPin(nullptr, pin2->Position()), nullptr);
+}
+
+TEST_F(PartTextTest, NamedPinsAreGatheredWithinTheirSubDesigns) {
+    NamedBoard board;
+    Part* top = board.Place("U1");
+    Part* imported = board.Place("U1", 2);
+    Part* deferred = board.Defer("U1", 2);
+    struct Case {
+        const char* name;
+        std::string reference;
+        std::list<int> subDesigns;
+        std::list<Pin*> pins;
+    };
+    const Case cases[] = {
+        {"the top design", "U1-2", {}, {top->Pins().back()}},
+        {"sub-design 2, placed then deferred",
+         "[2]U1-1",
+         {2},
+         {imported->Pins().front(), deferred->Pins().front()}},
+        {"no such sub-design", "U1-1", {3}, {}},
+        {"no such pin", "U1-9", {}, {}},
+        {"empty reference", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<Pin*> pins;
+        board.design.GatherNamedPins(c.reference, c.subDesigns, pins);
+        EXPECT_EQ(pins, c.pins);
+    }
+}
+
+TEST_F(PartTextTest, TheNumberingWalksCoverPlacedAndDeferredParts) {
+    NamedBoard board;
+    EXPECT_EQ(board.design.MaximumID(), 0);
+    EXPECT_EQ(board.design.MaximumSubDesignIndex(), 0);
+    board.Place("U1", 3);
+    board.Defer("U2", 5);
+    board.Place("U3");
+    EXPECT_EQ(board.design.MaximumSubDesignIndex(), 5);
+    board.design.IndexAll();
+    // Two parts placed, two pins each, one number per pin.
+    EXPECT_EQ(board.design.MaximumID(), 3);
+}
+
+// A path's "P" item joins the pad of the pin its reference names within half a mil of the point,
+// in the sub-design of its prefix or of the record.
+TEST_F(PartTextTest, APathJoinsThePinPadItsReferenceNames) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int subDesign;
+        bool joins;
+        bool toImported;
+    };
+    const Case cases[] = {
+        {"exactly at the pad", "Path L 1 { P U1-1 1000 1000 1000 2000 }", 0, true, false},
+        {"0.4 mil off", "Path L 1 { P U1-1 1000.4 1000 1000 2000 }", 0, true, false},
+        {"0.6 mil off", "Path L 1 { P U1-1 1000.6 1000 1000 2000 }", 0, false, false},
+        {"the other sub-design's part is not joined", "Path L 1 { P U1-1 3000 1000 1000 2000 }", 0,
+         false, false},
+        {"a sub-design prefix", "Path L 1 { P [2]U1-1 3000 1000 1000 2000 }", 0, true, true},
+        {"the record's sub-design", "Path L 1 { P U1-1 3000 1000 1000 2000 }", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBoard board;
+        Part* top = board.ReadPart("Part R { Name U1 Loc { 1000 1000 Front 0 } }");
+        Part* imported = board.ReadPart("Part R { Name U1 Loc { 3000 1000 Front 0 } }", 2);
+        board.design.AddPart(top);
+        board.design.AddPart(imported);
+        CStringToken token(c.text);
+        ++token;
+        if (!c.joins) {
+            readerror::ExpectRefused(
+                [&] {
+                    if (PegWeb* web = PegWeb::Read(token, board.design, c.subDesign)) {
+                        board.design.AddPegWeb(web);
+                    }
+                },
+                {readerror::Kind::read, 1, 14, "no pad of the pin at the path's point"});
+            DoOp::UndoAll();
+            continue;
+        }
+        PegWeb* web = nullptr;
+        try {
+            web = PegWeb::Read(token, board.design, c.subDesign);
+        } catch (const TvError& error) {
+            FAIL() << error.Message();
+        }
+        ASSERT_NE(web, nullptr);
+        const Part* joined = c.toImported ? imported : top;
+        const LayerPeg* pad = joined->Pins().front()->PegOnLayerNumber(0);
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->GetLayerWeb(), web);
+        DoOp::UndoAll();
+    }
+}
+
+} // namespace
