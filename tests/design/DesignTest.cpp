@@ -13,7 +13,9 @@
 #include "geometry/LayerOp.h"
 #include "geometry/PegOperation.h"
 #include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
 #include "geometry/Token.h"
+#include "geometry/Trace.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -30,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -550,6 +553,25 @@ TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
     ASSERT_NE(path->FirstPeg()->JoinPeg(pad), nullptr);
     design.AddPegWeb(CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
                                         LayerReference('A', 1, &design.AuxLayerGroup()), true));
+    // Wrap ties: free copper held by a pad, a pad held by free copper, free copper held by free
+    // copper that a pad holds in turn, and one deferred pad holding the other.
+    const LayerReference front('L', 0, &design.NormalLayerGroup());
+    PegWeb* wrapped = CopperBoard::WebOn("{ 600 400 W 10 700 400 }", front, true);
+    PegWeb* holder = CopperBoard::WebOn("{ 600 700 W 10 700 700 }", front, true);
+    design.AddPegWeb(wrapped);
+    design.AddPegWeb(holder);
+    const std::pair<LayerPeg*, LayerPeg*> ties[] = {
+        {pad, wrapped->FirstPeg()},
+        {holder->FirstPeg(), placed->Pins().back()->FrontPeg()},
+        {wrapped->FirstPeg(), holder->AnyTrace()->Peg2()},
+        {deferred->Pins().front()->FrontPeg(), deferred->Pins().back()->FrontPeg()},
+    };
+    for (const auto& [base, held] : ties) {
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(held, nullptr);
+        (new Supporter(base, held, 2))->Attach();
+    }
+    ASSERT_EQ(Supporter::Count(), 4);
     // Nets on the placed and the deferred part.
     for (Part* part : {placed, deferred}) {
         auto* net = new Signal("N" + part->Name());
