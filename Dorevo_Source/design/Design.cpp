@@ -131,6 +131,27 @@ bool Design::InSelectedList(const LayerPeg* peg) const {
     return selectedPegs_.contains(peg);
 }
 
+void Design::SelectPart(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    part->MarkSelected(true);
+    selectedParts_.emplace_back(part);
+}
+
+void Design::DeselectPart(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    part->MarkSelected(false);
+    selectedParts_.remove_if([part](const PartPtr& held) { return held == part; });
+}
+
+bool Design::InSelectedList(const Part* part) const {
+    return std::any_of(selectedParts_.begin(), selectedParts_.end(),
+                       [part](const PartPtr& held) { return held.Raw() == part; });
+}
+
 void Design::SetLayers(int copperLayers) {
     if (copperLayers < 1) {
         throw std::invalid_argument("Design::SetLayers: a board needs at least one copper layer");
@@ -709,7 +730,7 @@ void Design::DeleteLayer() {
     }
     copper_.DeleteLayer(index, *this);
     for (Part* text : placedText) {
-        selectedParts_.remove_if([text](const PartPtr& held) { return held == text; });
+        DeselectPart(text);
         RemovePart(text);
         text->Destroy();
     }

@@ -858,6 +858,7 @@ TEST_F(DesignPartsTest, DeletingALayerTakesItsTextAndMovesTheTextBehindItUp) {
     for (TextPart* text : {deferredGone, deferredBehind}) {
         design.AppendDeferredPart(*text);
     }
+    design.SelectPart(placedGone);
     const PartPtr held[] = {placedGone, deferredGone};
     ASSERT_EQ(WrittenLayer(*placedBehind), "Lay { L 4 1.0 }");
 
@@ -869,6 +870,7 @@ TEST_F(DesignPartsTest, DeletingALayerTakesItsTextAndMovesTheTextBehindItUp) {
     }
     EXPECT_EQ(design.AllParts(), (std::list<PartPtr>{placedBehind, placedBefore}));
     EXPECT_EQ(design.DeferredParts(), std::list<PartPtr>{deferredBehind});
+    EXPECT_TRUE(design.SelectedParts().empty());
     // The text behind it keeps to its strokes, one layer up.
     struct Case {
         const char* name;
