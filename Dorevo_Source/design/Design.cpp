@@ -15,6 +15,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
+#include "parts/TextPart.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
@@ -128,6 +129,27 @@ void Design::DeselectPeg(LayerPeg& peg) {
 
 bool Design::InSelectedList(const LayerPeg* peg) const {
     return selectedPegs_.contains(peg);
+}
+
+void Design::SelectPart(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    part->MarkSelected(true);
+    selectedParts_.emplace_back(part);
+}
+
+void Design::DeselectPart(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    part->MarkSelected(false);
+    selectedParts_.remove_if([part](const PartPtr& held) { return held == part; });
+}
+
+bool Design::InSelectedList(const Part* part) const {
+    return std::any_of(selectedParts_.begin(), selectedParts_.end(),
+                       [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
 void Design::SetLayers(int copperLayers) {
@@ -591,6 +613,66 @@ PegWeb* OwnWeb(const LayerPeg& pad) {
     return web != nullptr && web->FirstPeg() == &pad ? web : nullptr;
 }
 
+// Calls `visit` with every live text part among the parts and their sub-parts.
+template <typename Visit>
+void ForAllTextParts(const std::list<PartPtr>& parts, const Visit& visit) {
+    for (const PartPtr& held : parts) {
+        Part* part = held.Ptr();
+        if (part == nullptr || !part->IsAlive()) {
+            continue;
+        }
+        ForAllTextParts(part->SubParts(), visit);
+        if (auto* text = dynamic_cast<TextPart*>(part)) {
+            visit(*text);
+        }
+    }
+}
+
+// The webs of a part and of its sub-parts.
+void CollectDeepWebs(const Part& part, std::vector<PegWeb*>& webs) {
+    for (const PartPtr& sub : part.SubParts()) {
+        if (sub.Ptr() != nullptr && sub->IsAlive()) {
+            CollectDeepWebs(*sub, webs);
+        }
+    }
+    webs.insert(webs.end(), part.Webs().begin(), part.Webs().end());
+}
+
+// The copper layer a text part lies on: its strokes' layer, or its own id when it has no
+// strokes; -1 for text off the copper.
+int TextCopperLayer(const TextPart& text) {
+    if (text.Webs().empty()) {
+        return text.LayerType() == 'L' ? text.Layer() : -1;
+    }
+    const LayerReference& layer = text.Webs().front()->MyLayerReference();
+    return layer.LayerType() == 'L' ? layer.LayerID() : -1;
+}
+
+// Sets the layer id of every text part with strokes to its strokes' layer, as the design file
+// keeps the id and the next open lays the strokes out on the layer it names. A text part without
+// strokes keeps its id moved by `shift` when it names a copper layer at `from` or behind.
+void SyncTextLayers(const std::list<PartPtr>& parts, int from, int shift) {
+    ForAllTextParts(parts, [from, shift](TextPart& text) {
+        if (!text.Webs().empty()) {
+            text.SetLayer(text.Webs().front()->MyLayerReference().LayerID());
+        } else if (text.LayerType() == 'L' && text.Layer() >= from) {
+            text.SetLayer(text.Layer() + shift);
+        }
+    });
+}
+
+// The text parts of the list (sub-parts not included) whose strokes lie on copper layer `index`.
+std::vector<Part*> TextOnCopperLayer(const std::list<PartPtr>& parts, int index) {
+    std::vector<Part*> found;
+    for (const PartPtr& held : parts) {
+        const auto* text = dynamic_cast<const TextPart*>(held.Ptr());
+        if (text != nullptr && text->IsAlive() && TextCopperLayer(*text) == index) {
+            found.push_back(held.Ptr());
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 void Design::DeleteLayer() {
@@ -601,6 +683,9 @@ void Design::DeleteLayer() {
     DoOp::FlushAll();
     const int index = currentLayer_.LayerID();
     LayerReference layer('L', index, &copper_);
+    // Text on the layer loses every stroke with it: it leaves the design below.
+    const std::vector<Part*> placedText = TextOnCopperLayer(AllParts(), index);
+    const std::vector<Part*> deferredText = TextOnCopperLayer(DeferredParts(), index);
     for (const PartPtr& held : AllParts()) {
         if (Part* part = held.Ptr()) {
             part->CutAllPaths(layer);
@@ -636,6 +721,17 @@ void Design::DeleteLayer() {
         }
     }
     copper_.DeleteLayer(index, *this);
+    for (Part* text : placedText) {
+        DeselectPart(text);
+        RemovePart(text);
+        text->Destroy();
+    }
+    for (Part* text : deferredText) {
+        library_.deferred.remove_if([text](const PartPtr& held) { return held == text; });
+        text->Destroy();
+    }
+    SyncTextLayers(AllParts(), index + 1, -1);
+    SyncTextLayers(DeferredParts(), index + 1, -1);
     currentLayer_ = LayerReference('L', std::max(index - 1, 0), &copper_);
     currentLayer_.SetSelected(true);
     SetDirty(true);
@@ -666,12 +762,23 @@ void Design::DuplicateLayer(int index, bool before) {
         }
         OpCopperPads earlier;
         part->ForAllDeepPegs(earlier);
+        // The part's own copper (a text part's strokes) stands on no layer that would renumber
+        // it either.
+        std::vector<PegWeb*> webs;
+        CollectDeepWebs(*part, webs);
         part->DuplicateLayer(index, before);
         for (LayerPeg* pad : earlier.pads) {
             PegWeb* web = OwnWeb(*pad);
             const int padLayer = pad->MyLayerReference().LayerID();
             if (web != nullptr && padLayer >= copy) {
                 web->MyLayerReference().SetLayerID(padLayer + 1);
+                webs.erase(std::remove(webs.begin(), webs.end(), web), webs.end());
+            }
+        }
+        for (PegWeb* web : webs) {
+            LayerReference& reference = web->MyLayerReference();
+            if (reference.LayerType() == 'L' && reference.LayerID() >= copy) {
+                reference.SetLayerID(reference.LayerID() + 1);
             }
         }
         OpCopperPads now;
@@ -684,6 +791,9 @@ void Design::DuplicateLayer(int index, bool before) {
             }
         }
     }
+    // Text keeps to its strokes: a copy's strokes stay where they were, those behind move down.
+    SyncTextLayers(AllParts(), copy, 1);
+    SyncTextLayers(DeferredParts(), copy, 1);
     for (int number = 0; number < copper_.size(); ++number) {
         copper_[number]->SetName("Layer " + std::to_string(number + 1));
     }

@@ -82,6 +82,13 @@ public:
     void DeselectPeg(LayerPeg& peg);
     bool InSelectedList(const LayerPeg* peg) const;
 
+    // The selection of parts. SelectPart marks the part selected and appends it, DeselectPart
+    // unmarks it and removes it from the list; neither redraws nor files records, and both ignore
+    // null.
+    void SelectPart(Part* part);
+    void DeselectPart(Part* part);
+    bool InSelectedList(const Part* part) const;
+
     // ---- Layers ----
 
     // Rebuilds every layer group: `copperLayers` copper layers (red on even, blue on odd indices),

@@ -518,8 +518,27 @@ void OpRestorePart::DebugInfo() const {
     Print("Restore part");
 }
 
-void OpSelectPart::Do(Design*, Part*, bool) {
-    throw std::logic_error("OpSelectPart::Do: the design does not keep its selected parts yet");
+void OpSelectPart::Do(Design* design, Part* part, bool select) {
+    if (design == nullptr || part == nullptr || design->InSelectedList(part) == select) {
+        return;
+    }
+    File({part, design, select}, [](KeptPartSelection& kept) {
+        if (kept.select) {
+            kept.design->SelectPart(kept.part.Ptr());
+        } else {
+            kept.design->DeselectPart(kept.part.Ptr());
+        }
+    });
+}
+
+void OpSelectPart::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        Do(kept_.design, part, !kept_.select);
+    }
+}
+
+void OpSelectPart::DebugInfo() const {
+    Print("Op Select Part");
 }
 
 // ---- Pins ----

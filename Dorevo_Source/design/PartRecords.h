@@ -735,9 +735,25 @@ private:
     using CopperRecord::CopperRecord;
 };
 
-// Selects or deselects a part in the design's selected parts. Refuses with std::logic_error until
-// the design keeps its selected parts.
-class OpSelectPart {
+struct KeptPartSelection {
+    PartPtr part;
+    Design* design;
+    bool select;
+
+    bool Empty() const { return part.Ptr() == nullptr || design == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Selects or deselects a part in the design's selected parts (Design::SelectPart, DeselectPart),
+// without a redraw. Files nothing for a null design or part, or when the part's presence in the
+// list already matches. Held through a handle: once the part is destroyed the undo does nothing.
+class OpSelectPart : public CopperRecord<OpSelectPart, KeptPartSelection> {
 public:
     static void Do(Design* design, Part* part, bool select);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };

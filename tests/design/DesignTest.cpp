@@ -12,20 +12,27 @@
 #include "geometry/Layer.h"
 #include "geometry/LayerOp.h"
 #include "geometry/PegOperation.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
+#include "geometry/Token.h"
+#include "geometry/Trace.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
+#include "parts/TextPart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -546,6 +553,25 @@ TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
     ASSERT_NE(path->FirstPeg()->JoinPeg(pad), nullptr);
     design.AddPegWeb(CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
                                         LayerReference('A', 1, &design.AuxLayerGroup()), true));
+    // Wrap ties: free copper held by a pad, a pad held by free copper, free copper held by free
+    // copper that a pad holds in turn, and one deferred pad holding the other.
+    const LayerReference front('L', 0, &design.NormalLayerGroup());
+    PegWeb* wrapped = CopperBoard::WebOn("{ 600 400 W 10 700 400 }", front, true);
+    PegWeb* holder = CopperBoard::WebOn("{ 600 700 W 10 700 700 }", front, true);
+    design.AddPegWeb(wrapped);
+    design.AddPegWeb(holder);
+    const std::pair<LayerPeg*, LayerPeg*> ties[] = {
+        {pad, wrapped->FirstPeg()},
+        {holder->FirstPeg(), placed->Pins().back()->FrontPeg()},
+        {wrapped->FirstPeg(), holder->AnyTrace()->Peg2()},
+        {deferred->Pins().front()->FrontPeg(), deferred->Pins().back()->FrontPeg()},
+    };
+    for (const auto& [base, held] : ties) {
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(held, nullptr);
+        (new Supporter(base, held, 2))->Attach();
+    }
+    ASSERT_EQ(Supporter::Count(), 4);
     // Nets on the placed and the deferred part.
     for (Part* part : {placed, deferred}) {
         auto* net = new Signal("N" + part->Name());
@@ -773,6 +799,141 @@ TEST_F(DesignPartsTest, DuplicatingALayerCopiesThePadsOfEveryPartAndRenamesTheCo
     design.DuplicateLayer(5, false);
     design.DuplicateLayer(-1, true);
     EXPECT_EQ(design.NormalLayerGroup().size(), 5);
+}
+
+// Stroke text of one upright B on a copper layer, with its glyph entered once in the library.
+TextPart* CopperText(Design& design, int layer) {
+    if (design.GetLibraryPart("'B'") == nullptr) {
+        CStringToken token("Type 'B' { Path Silk { 0 0 0 14 } }");
+        ++token;
+        design.AddPartType(Part::NewPartTemplate(token, design));
+    }
+    LayerReference copper('L', layer, &design.NormalLayerGroup());
+    return TextPart::NewTextPart("B", copper, 70 * kMil, design);
+}
+
+// The "Lay" entry of a part's record, its tokens one blank apart.
+std::string WrittenLayer(Part& part) {
+    StringSave out;
+    part.Write(out);
+    const std::string text = out.Text();
+    const std::size_t start = text.find("Lay");
+    const std::size_t end = text.find('}', start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "none";
+    }
+    std::string entry;
+    for (std::size_t at = start; at <= end; ++at) {
+        const bool blank = std::isspace(static_cast<unsigned char>(text[at])) != 0;
+        if (!blank) {
+            entry += text[at];
+        } else if (!entry.empty() && entry.back() != ' ') {
+            entry += ' ';
+        }
+    }
+    return entry;
+}
+
+// The layers of a part's strokes, each as its copper index.
+std::vector<int> StrokeLayers(const Part& part) {
+    std::vector<int> layers;
+    for (PegWeb* web : part.Webs()) {
+        layers.push_back(web->MyLayerReference().LayerID());
+    }
+    return layers;
+}
+
+TEST_F(DesignPartsTest, DeletingALayerTakesItsTextAndMovesTheTextBehindItUp) {
+    parttest::PartBoard board;
+    Design& design = board.design;
+    design.SetCurrentLayer(1);
+    TextPart* placedGone = CopperText(design, 1);
+    TextPart* placedBehind = CopperText(design, 3);
+    TextPart* placedBefore = CopperText(design, 0);
+    for (TextPart* text : {placedGone, placedBehind, placedBefore}) {
+        design.AddPart(text);
+    }
+    TextPart* deferredGone = CopperText(design, 1);
+    TextPart* deferredBehind = CopperText(design, 2);
+    for (TextPart* text : {deferredGone, deferredBehind}) {
+        design.AppendDeferredPart(*text);
+    }
+    design.SelectPart(placedGone);
+    const PartPtr held[] = {placedGone, deferredGone};
+    ASSERT_EQ(WrittenLayer(*placedBehind), "Lay { L 4 1.0 }");
+
+    design.DeleteLayer();
+    EXPECT_FALSE(DoOp::HasStuff());
+    // The text on the deleted layer went with its strokes.
+    for (const PartPtr& gone : held) {
+        EXPECT_EQ(gone.Ptr(), nullptr);
+    }
+    EXPECT_EQ(design.AllParts(), (std::list<PartPtr>{placedBehind, placedBefore}));
+    EXPECT_EQ(design.DeferredParts(), std::list<PartPtr>{deferredBehind});
+    EXPECT_TRUE(design.SelectedParts().empty());
+    // The text behind it keeps to its strokes, one layer up.
+    struct Case {
+        const char* name;
+        TextPart* text;
+        int layer;
+    };
+    const Case cases[] = {
+        {"placed behind", placedBehind, 2},
+        {"placed before", placedBefore, 0},
+        {"deferred behind", deferredBehind, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text->Layer(), c.layer);
+        EXPECT_EQ(StrokeLayers(*c.text), std::vector<int>{c.layer});
+        EXPECT_EQ(WrittenLayer(*c.text), "Lay { L " + std::to_string(c.layer + 1) + " 1.0 }");
+    }
+    // Placed later, the deferred text's strokes stand on its layer.
+    design.AddPart(deferredBehind);
+    const std::list<PegWeb*>& copper1 = design.NormalLayerGroup()[1]->Webs();
+    EXPECT_NE(std::find(copper1.begin(), copper1.end(), deferredBehind->Webs().front()),
+              copper1.end());
+}
+
+TEST_F(DesignPartsTest, DuplicatingALayerLeavesTextOnItsStrokesLayer) {
+    struct Case {
+        const char* name;
+        bool before;
+        // Where the text on copper 1, 2 and 3 (placed, deferred, deferred) ends up.
+        std::vector<int> layers;
+    };
+    const Case cases[] = {
+        {"a copy before", true, {2, 3, 4}},
+        {"a copy after", false, {1, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board;
+        Design& design = board.design;
+        TextPart* placed = CopperText(design, 1);
+        design.AddPart(placed);
+        TextPart* deferred = CopperText(design, 2);
+        TextPart* deferredLast = CopperText(design, 3);
+        design.AppendDeferredPart(*deferred);
+        design.AppendDeferredPart(*deferredLast);
+
+        design.DuplicateLayer(1, c.before);
+        EXPECT_FALSE(DoOp::HasStuff());
+        TextPart* texts[] = {placed, deferred, deferredLast};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const int layer = c.layers[i];
+            EXPECT_EQ(texts[i]->Layer(), layer);
+            EXPECT_EQ(StrokeLayers(*texts[i]), std::vector<int>{layer});
+            EXPECT_EQ(WrittenLayer(*texts[i]), "Lay { L " + std::to_string(layer + 1) + " 1.0 }");
+        }
+        // The copy holds no text; placed later, the deferred text lands on its layer.
+        const int copy = c.before ? 1 : 2;
+        EXPECT_TRUE(design.NormalLayerGroup()[copy]->Webs().empty());
+        design.AddPart(deferredLast);
+        const std::list<PegWeb*>& last = design.NormalLayerGroup()[4]->Webs();
+        EXPECT_NE(std::find(last.begin(), last.end(), deferredLast->Webs().front()), last.end());
+    }
 }
 
 } // namespace

@@ -315,11 +315,60 @@ TEST_F(PartEditRecordsTest, TheTextCopyKeepsTheOldText) {
     DoOp::FlushAll();
 }
 
+// The selected parts by name in list order, then the parts marked selected.
+std::string Selection(const Design& design, const std::vector<Part*>& parts) {
+    std::string text;
+    for (const PartPtr& held : design.SelectedParts()) {
+        text += held->Name() + " ";
+    }
+    text += "|";
+    for (const Part* part : parts) {
+        text += part->IsSelected() ? " " + part->Name() : "";
+    }
+    return text;
+}
+
+TEST_F(PartEditRecordsTest, SelectingPartsIsUndoneAndRedone) {
+    PartBoard board;
+    Design& design = board.design;
+    Part* type = TwoPinType(board);
+    Part* first = board.Place(*type, "R1", Peg(kInch, kInch));
+    Part* second = board.Place(*type, "R2", Peg(2 * kInch, kInch));
+    const std::vector<Part*> parts{first, second};
+    DoOp::FlushAll();
+    OpSelectPart::Do(&design, first, true);
+    OpSelectPart::Do(&design, second, true);
+    EXPECT_EQ(Selection(design, parts), "R1 R2 | R1 R2");
+    OpSelectPart::Do(&design, first, false);
+    EXPECT_EQ(Selection(design, parts), "R2 | R2");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(Selection(design, parts), "|");
+        DoOp::RedoAll();
+        EXPECT_EQ(Selection(design, parts), "R2 | R2");
+    }
+    DoOp::FlushAll();
+}
+
+TEST_F(PartEditRecordsTest, SelectingAsThePartAlreadyIsFilesNothing) {
+    PartBoard board;
+    Design& design = board.design;
+    Part* type = TwoPinType(board);
+    Part* selected = board.Place(*type, "R1", Peg(kInch, kInch));
+    Part* unselected = board.Place(*type, "R2", Peg(2 * kInch, kInch));
+    design.SelectPart(selected);
+    DoOp::FlushAll();
+    OpSelectPart::Do(&design, selected, true);
+    OpSelectPart::Do(&design, unselected, false);
+    OpSelectPart::Do(&design, nullptr, true);
+    OpSelectPart::Do(nullptr, unselected, true);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(Selection(design, {selected, unselected}), "R1 | R1");
+}
+
 TEST_F(PartEditRecordsTest, RecordsWaitingForTheirServicesRefuse) {
     viewtest::TestView view;
-    PartBoard board;
-    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
-    EXPECT_THROW(OpSelectPart::Do(&board.design, part, true), std::logic_error);
     EXPECT_THROW(OpMoveOrigin::Do(Peg(kInch, 0), view), std::logic_error);
     DoOp::FlushAll();
 }
