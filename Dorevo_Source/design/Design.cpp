@@ -131,22 +131,6 @@ bool Design::InSelectedList(const LayerPeg* peg) const {
     return selectedPegs_.contains(peg);
 }
 
-void Design::SelectPart(Part* part) {
-    if (part == nullptr) {
-        return;
-    }
-    part->MarkSelected(true);
-    selectedParts_.emplace_back(part);
-}
-
-void Design::DeselectPart(Part* part) {
-    if (part == nullptr) {
-        return;
-    }
-    part->MarkSelected(false);
-    selectedParts_.remove_if([part](const PartPtr& held) { return held == part; });
-}
-
 bool Design::InSelectedList(const Part* part) const {
     return std::any_of(selectedParts_.begin(), selectedParts_.end(),
                        [part](const PartPtr& held) { return held.Raw() == part; });
@@ -261,17 +245,17 @@ LayerGroup* Design::WhichLayerGroup(char letter) {
 }
 
 int Design::PinID(const Pin&) const {
-    throw std::logic_error("Design::PinID: the design does not list its parts yet");
+    throw std::logic_error("Design::PinID: the pin numbering of the design file is not available");
 }
 
 void Design::RemovePathSegment(Trace*) {
-    throw std::logic_error("Design::RemovePathSegment: the design does not keep its parts and "
-                           "paths yet");
+    throw std::logic_error("Design::RemovePathSegment: cutting a path round a pin is not "
+                           "available");
 }
 
 void Design::RemoveEntirePath(Trace*) {
-    throw std::logic_error("Design::RemoveEntirePath: the design does not keep its parts and "
-                           "paths yet");
+    throw std::logic_error("Design::RemoveEntirePath: removing a path round a pin is not "
+                           "available");
 }
 
 // ---- Name and rules ----

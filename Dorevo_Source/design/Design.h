@@ -42,10 +42,8 @@ class Signal;
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
 //
-// So far it carries the unit constants, its document's dirty flag, the path and selected-path
-// lists with AddPegWeb and RemovePegWeb, the selected pegs, the five layer groups with the name
-// and origin layers, and the solder-mask ring. The pin lookups the path reader calls are declared
-// and throw std::logic_error until the design's parts exist.
+// Removing a path segment or a whole path round an isolated pin, and the pin numbering of the
+// design file, are declared and throw std::logic_error until those commands exist.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
@@ -82,11 +80,7 @@ public:
     void DeselectPeg(LayerPeg& peg);
     bool InSelectedList(const LayerPeg* peg) const;
 
-    // The selection of parts. SelectPart marks the part selected and appends it, DeselectPart
-    // unmarks it and removes it from the list; neither redraws nor files records, and both ignore
-    // null.
-    void SelectPart(Part* part);
-    void DeselectPart(Part* part);
+    // Whether the part is in the selected parts.
     bool InSelectedList(const Part* part) const;
 
     // ---- Layers ----
