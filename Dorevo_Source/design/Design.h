@@ -314,6 +314,19 @@ public:
     // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
     // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
     void RemovePart(Part* part);
+    // A new part of the type (Part::Instantiate) with that name, put at the point and placed
+    // with AddPart; returns it. Null for a null type.
+    Part* AddNewPart(Part* type, const std::string& name, const Peg& at);
+    // Places a deferred part, undoably: it goes from the deferred to the placed parts, loses its
+    // deferred flag, is installed in its layers and gets its name and origin marks. Nothing for
+    // null or for a part that is not deferred.
+    void PlacePart(Part* part);
+    // Moves a placed part by an offset, undoably, re-planting it and adjusting its supports.
+    // Nothing for a locked part.
+    void MoveOnePart(Part& part, const Peg& by);
+    // Takes a via off the board, undoably: its first pin leaves its net, its supports go, and the
+    // part is unplanted and discarded. Nothing for a part that is not a via.
+    void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
     // The placed parts, in the order they were placed.
     const std::list<PartPtr>& AllParts() const { return allParts_; }

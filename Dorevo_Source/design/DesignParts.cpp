@@ -1,6 +1,8 @@
 // The design's placed parts: placing a part on the board and taking it off.
 #include "design/Design.h"
 
+#include "design/PartRecords.h"
+#include "geometry/PegWeb.h"
 #include "parts/Part.h"
 
 #include <algorithm>
@@ -36,4 +38,49 @@ void Design::RemovePart(Part* part) {
     if (allParts_.size() != placed) {
         UnindexPartNames(*part);
     }
+}
+
+Part* Design::AddNewPart(Part* type, const std::string& name, const Peg& at) {
+    if (type == nullptr) {
+        return nullptr;
+    }
+    Part* part = type->Instantiate(*this);
+    part->Rename(name);
+    part->PositionAt(at);
+    AddPart(part);
+    return part;
+}
+
+void Design::PlacePart(Part* part) {
+    // Installing a part that is placed already, or on no list of the design, would put its copper
+    // into its layers twice or leave it on no list.
+    if (part == nullptr || std::none_of(library_.deferred.begin(), library_.deferred.end(),
+                                        [part](const PartPtr& held) { return held == part; })) {
+        return;
+    }
+    OpHandoffPart::Do(part, library_.deferred, allParts_);
+    OpSetDeferred::Do(part, false);
+    OpInstallPart::Do(part);
+    OpPlantNameAndOrigin::Do(part, *this);
+    PegWeb::ForgetChangedWebs();
+}
+
+void Design::MoveOnePart(Part& part, const Peg& by) {
+    if (part.IsLocked()) {
+        return;
+    }
+    OpUnplantPart::Do(&part, *this);
+    OpMovePartBy::Do(&part, by);
+    part.AdjustSupports();
+    OpPlantPart::Do(&part, *this);
+}
+
+void Design::RemoveVia(Part& part, CTavrinView& view) {
+    if (!part.IsVia()) {
+        return;
+    }
+    OpClearSignal::Do(part.GetFirstPin(), view);
+    part.RemoveSupport();
+    OpUnplantPart::Do(&part, *this);
+    OpDiscardPart::Do(&part, *this);
 }

@@ -1,0 +1,217 @@
+// Tests of putting parts on the design and taking them off: a new part of a type, placing a
+// deferred part, moving one part and removing a via; each undoable edit done, undone and redone,
+// with the name lookup checked along the way.
+#include "design/Design.h"
+
+#include "support/PartState.h"
+#include "support/PlacedParts.h"
+#include "support/ViewTestSupport.h"
+
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using parttest::kInch;
+using parttest::kMil;
+using parttest::PartBoard;
+using parttest::PartShape;
+using parttest::RoundTrip;
+using parttest::State;
+
+class DesignPlacingTest : public parttest::PartTest {};
+
+// A two-pin part type with a silk outline, a front copper leg and a name label.
+Part* TwoPinType(PartBoard& board) {
+    Part* type = board.Type("RES");
+    board.AddPin(*type, "Pin 1 { A 0 A -100 0 32 P }");
+    board.AddPin(*type, "Pin 2 { D 0 D 100 0 32 P }");
+    board.AddWeb(*type, 'S', 1, "{ -150 -50 W 10 150 -50 150 50 -150 50 }");
+    board.AddWeb(*type, 'L', 1, "{ -50 100 W 20 50 100 }");
+    type->MyNameData().SetSize(50 * kMil);
+    type->MyNameData().SetPosition(-100 * kMil, 60 * kMil);
+    return type;
+}
+
+// A one-pin type; a via when its name begins with "VIA".
+Part* OnePinType(PartBoard& board, const std::string& name) {
+    Part* type = board.Type(name);
+    board.AddPin(*type, "Pin 1 { A 0 A 0 0 20 P }");
+    return type;
+}
+
+TEST_F(DesignPlacingTest, ANewPartStandsWhereAReadPartOfItsTypeStands) {
+    PartBoard board;
+    Part* type = TwoPinType(board);
+    const Peg at(2 * kInch, kInch);
+    Part* read = board.Place(*type, "R2", at);
+
+    Part* made = board.design.AddNewPart(type, "R1", at);
+
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), "R1");
+    EXPECT_EQ(made->PartTemplate(), type);
+    EXPECT_EQ(PartShape(*made), PartShape(*read));
+    EXPECT_TRUE(board.design.InPartList(made));
+    EXPECT_FALSE(made->IsDeferred());
+    EXPECT_TRUE(board.design.MyNameLayer().IsPlanted(made));
+    EXPECT_EQ(board.design.GetNamedPart("R1"), made);
+    EXPECT_EQ(board.design.GetNamedPart("R2"), read);
+    EXPECT_TRUE(DoOp::UndoList().empty());
+}
+
+TEST_F(DesignPlacingTest, ANewPartOfNoTypeIsNothing) {
+    PartBoard board;
+    EXPECT_EQ(board.design.AddNewPart(nullptr, "R1", Peg(0, 0)), nullptr);
+    EXPECT_TRUE(board.design.AllParts().empty());
+    EXPECT_EQ(board.design.GetNamedPart("R1"), nullptr);
+}
+
+TEST_F(DesignPlacingTest, PlacingADeferredPartIsUndoneAndRedone) {
+    PartBoard board;
+    Part* part = board.Make(*TwoPinType(board), "R1", Peg(kInch, kInch), 30.0);
+    // The pads carry the plane keys their layers give, which placing computes again and which
+    // taking the part off leaves.
+    part->CheckPlanes();
+    part->SetDeferred(true);
+    board.design.AppendDeferredPart(*part);
+
+    RoundTrip(board.design, *part, [&] {
+        board.design.PlacePart(part);
+        EXPECT_TRUE(board.design.InPartList(part));
+        EXPECT_TRUE(board.design.DeferredParts().empty());
+        EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+    });
+    // Left undone: deferred again, off the placed list and still found by name.
+    EXPECT_TRUE(part->IsDeferred());
+    EXPECT_FALSE(board.design.InPartList(part));
+    ASSERT_EQ(board.design.DeferredParts().size(), 1U);
+    EXPECT_TRUE(board.design.DeferredParts().front() == part);
+    EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+
+    board.design.PlacePart(part);
+    DoOp::FlushAll();
+    EXPECT_EQ(board.design.AllParts().size(), 1U);
+    EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+}
+
+// Placing what is not deferred would install a placed part's copper a second time.
+TEST_F(DesignPlacingTest, OnlyADeferredPartIsPlaced) {
+    struct Case {
+        const char* name;
+        std::function<Part*(PartBoard&, Part&)> part;
+    };
+    const Case cases[] = {
+        {"null", [](PartBoard&, Part&) -> Part* { return nullptr; }},
+        {"placed already",
+         [](PartBoard& board, Part& type) { return board.Place(type, "R1", Peg(kInch, kInch)); }},
+        {"on no list",
+         [](PartBoard& board, Part& type) { return board.Make(type, "R1", Peg(kInch, kInch)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartBoard board;
+        Part* part = c.part(board, *TwoPinType(board));
+        const std::string before = part != nullptr ? State(board.design, *part) : "";
+        const std::size_t placed = board.design.AllParts().size();
+        board.design.PlacePart(part);
+        EXPECT_TRUE(DoOp::UndoList().empty());
+        EXPECT_EQ(board.design.AllParts().size(), placed);
+        if (part != nullptr) {
+            EXPECT_EQ(State(board.design, *part), before);
+        }
+    }
+}
+
+TEST_F(DesignPlacingTest, MovingOnePartIsUndoneAndRedone) {
+    const Peg by(150 * kMil, -275 * kMil);
+    PartBoard board;
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch), 90.0);
+    const Peg pin = part->Pins().front()->Position();
+    RoundTrip(board.design, *part, [&] {
+        board.design.MoveOnePart(*part, by);
+        EXPECT_EQ(part->Origin(), Peg(kInch + 150 * kMil, kInch - 275 * kMil));
+        EXPECT_EQ(part->Pins().front()->Position(),
+                  Peg(pin.X() + 150 * kMil, pin.Y() - 275 * kMil));
+    });
+    EXPECT_EQ(part->Origin(), Peg(kInch, kInch));
+    EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+}
+
+TEST_F(DesignPlacingTest, ALockedPartIsNotMoved) {
+    PartBoard board;
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    part->Lock(true);
+    const std::string before = State(board.design, *part);
+    board.design.MoveOnePart(*part, Peg(100 * kMil, 0));
+    EXPECT_EQ(State(board.design, *part), before);
+    EXPECT_TRUE(DoOp::UndoList().empty());
+}
+
+TEST_F(DesignPlacingTest, RemovingAViaIsUndoneAndRedone) {
+    viewtest::TestView view;
+    // The net outlives the board's pins.
+    Signal net("GND");
+    PartBoard board;
+    view.SetDesign(board.design);
+    Part* via = board.Place(*OnePinType(board, "VIA20"), "VIA1", Peg(kInch, kInch));
+    OpSetSignal::Do(via->GetFirstPin(), &net, view);
+    DoOp::FlushAll();
+
+    RoundTrip(board.design, *via, [&] {
+        board.design.RemoveVia(*via, view);
+        EXPECT_FALSE(board.design.InPartList(via));
+        EXPECT_TRUE(net.Pins().empty());
+        EXPECT_EQ(board.design.GetNamedPart("VIA1"), nullptr);
+    });
+    EXPECT_TRUE(board.design.InPartList(via));
+    EXPECT_EQ(via->GetFirstPin()->GetSignal(), &net);
+    EXPECT_EQ(board.design.GetNamedPart("VIA1"), via);
+
+    // Removed for good: the flushed log destroys the via.
+    const PartPtr held(via);
+    board.design.RemoveVia(*via, view);
+    DoOp::FlushAll();
+    EXPECT_EQ(held.Ptr(), nullptr);
+    EXPECT_TRUE(board.design.AllParts().empty());
+    EXPECT_TRUE(net.Pins().empty());
+}
+
+TEST_F(DesignPlacingTest, OnlyAViaIsRemovedAsOne) {
+    struct Case {
+        const char* name;
+        std::function<Part*(PartBoard&)> type;
+    };
+    const Case cases[] = {
+        {"two pins", [](PartBoard& board) { return TwoPinType(board); }},
+        {"one pin, not a via", [](PartBoard& board) { return OnePinType(board, "TP"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewtest::TestView view;
+        Signal net("GND");
+        PartBoard board;
+        view.SetDesign(board.design);
+        Part* part = board.Place(*c.type(board), "X1", Peg(kInch, kInch));
+        OpSetSignal::Do(part->GetFirstPin(), &net, view);
+        DoOp::FlushAll();
+        const std::string before = State(board.design, *part);
+        board.design.RemoveVia(*part, view);
+        EXPECT_TRUE(DoOp::UndoList().empty());
+        EXPECT_EQ(State(board.design, *part), before);
+        EXPECT_EQ(part->GetFirstPin()->GetSignal(), &net);
+        // A pin leaves its net before its part goes.
+        OpClearSignal::Do(part->GetFirstPin(), view);
+        DoOp::FlushAll();
+    }
+}
+
+} // namespace
