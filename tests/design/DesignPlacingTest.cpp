@@ -9,6 +9,9 @@
 
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
+#include "geometry/Supporter.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
@@ -146,6 +149,31 @@ TEST_F(DesignPlacingTest, MovingOnePartIsUndoneAndRedone) {
     EXPECT_EQ(board.design.GetNamedPart("R1"), part);
 }
 
+// A free path's end tied to a pad of the part follows the part and comes back with the undo.
+TEST_F(DesignPlacingTest, APegTiedToAMovedPartFollowsIt) {
+    PartBoard board;
+    Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
+    const LayerReference layer('L', 0, board.design.WhichLayerGroup('L'));
+    board.design.AddPegWeb(CopperBoard::WebOn("{ 900 1100 W 10 S 10 900 1300 }", layer));
+    LayerPeg* end = recordtest::PegAt(layer, 900, 1100);
+    LayerPeg* pad = part->Pins().front()->PegOnLayerNumber(0);
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(pad, nullptr);
+    (new Supporter(pad, end, 6))->Attach();
+    pad->AdjustSupports();
+    DoOp::FlushAll();
+    const Peg before = end->Pos();
+
+    board.design.MoveOnePart(*part, Peg(150 * kMil, -275 * kMil));
+    EXPECT_EQ(end->Pos(), Peg(before.X() + 150 * kMil, before.Y() - 275 * kMil));
+    EXPECT_EQ(end->Support()->CornerPeg(), end);
+    DoOp::UndoAll();
+    EXPECT_EQ(end->Pos(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(end->Pos(), Peg(before.X() + 150 * kMil, before.Y() - 275 * kMil));
+    DoOp::FlushAll();
+}
+
 TEST_F(DesignPlacingTest, ALockedPartIsNotMoved) {
     PartBoard board;
     Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
@@ -183,6 +211,33 @@ TEST_F(DesignPlacingTest, RemovingAViaIsUndoneAndRedone) {
     EXPECT_EQ(held.Ptr(), nullptr);
     EXPECT_TRUE(board.design.AllParts().empty());
     EXPECT_TRUE(net.Pins().empty());
+}
+
+// A tie to the via's pad would outlive the via.
+TEST_F(DesignPlacingTest, ARemovedViaLetsGoOfTheTiesOnItsPad) {
+    viewtest::TestView view;
+    PartBoard board;
+    view.SetDesign(board.design);
+    Part* via = board.Place(*OnePinType(board, "VIA20"), "VIA1", Peg(kInch, kInch));
+    const LayerReference layer('L', 0, board.design.WhichLayerGroup('L'));
+    board.design.AddPegWeb(CopperBoard::WebOn("{ 1000 1100 W 10 S 10 1000 1300 }", layer));
+    LayerPeg* end = recordtest::PegAt(layer, 1000, 1100);
+    LayerPeg* pad = via->GetFirstPin()->PegOnLayerNumber(0);
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(pad, nullptr);
+    (new Supporter(pad, end, 6))->Attach();
+    DoOp::FlushAll();
+
+    board.design.RemoveVia(*via, view);
+    EXPECT_EQ(end->Support(), nullptr);
+    EXPECT_EQ(pad->Supports(), nullptr);
+    DoOp::UndoAll();
+    ASSERT_NE(end->Support(), nullptr);
+    EXPECT_EQ(end->BottomSupport(), pad);
+    DoOp::RedoAll();
+    EXPECT_EQ(end->Support(), nullptr);
+    DoOp::FlushAll();
+    EXPECT_TRUE(board.design.AllParts().empty());
 }
 
 TEST_F(DesignPlacingTest, OnlyAViaIsRemovedAsOne) {
