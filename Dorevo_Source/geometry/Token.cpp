@@ -106,6 +106,36 @@ void Token::LowerCase() {
     }
 }
 
+bool Token::AtEnd() const {
+    return EndOfData() && length() == 0;
+}
+
+void Token::FailCut() const {
+    Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+}
+
+void Token::Expect(const char* delimiter) {
+    ++*this;
+    if (*this == delimiter) {
+        return;
+    }
+    if (AtEnd()) {
+        FailCut();
+    }
+    FailSyntax();
+}
+
+std::string Token::NextValue() {
+    ++*this;
+    if (AtEnd()) {
+        FailCut();
+    }
+    if (*this == "{" || *this == "}") {
+        FailSyntax();
+    }
+    return (*this)();
+}
+
 void Token::FailSyntax() const {
     Fail(SyntaxError((*this)()));
 }

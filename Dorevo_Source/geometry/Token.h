@@ -73,6 +73,17 @@ public:
     // Throws SyntaxError for the current token, with its position.
     [[noreturn]] void FailSyntax() const;
 
+    // Record readers' steps. AtEnd: the data ended where a token was due (the token read is
+    // empty). FailCut: throws ReadError (708, 7), a record cut short by the end of the data.
+    // Expect: reads the next token, which must be `delimiter`; the end of the data there is a cut
+    // record, any other token a syntax error. NextValue: reads the next token as a value (a name,
+    // a note, a type name); a block delimiter in its place is a syntax error, the end of the data
+    // a cut record.
+    bool AtEnd() const;
+    [[noreturn]] void FailCut() const;
+    void Expect(const char* delimiter);
+    std::string NextValue();
+
 private:
     // Leaves the current block's closing "}" current (or stops at the end of the data).
     void SkipToBlockEnd();

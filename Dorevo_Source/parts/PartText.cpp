@@ -25,7 +25,6 @@ namespace {
 // The tokenizer's read errors.
 constexpr short kReadErrorList = 708;
 constexpr short kOutOfRange = 4;
-constexpr short kEndsInsideBlock = 7;
 // Layer blocks.
 constexpr short kLayerErrors = 711;
 constexpr short kNoSuchLayer = 1;
@@ -55,46 +54,10 @@ constexpr LayerWord kLayerWords[] = {
 
 // ---- Reading helpers ----
 
-// The text ended where a token of the record was due (the token read is empty).
-bool AtEnd(const Token& token) {
-    return token.EndOfData() && token.length() == 0;
-}
-
-// A record cut short by the end of the text.
-[[noreturn]] void FailCut(const Token& token) {
-    token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
-}
-
-// Reads the token that must be `delimiter` ("{" or "}"): the end of the text there is a cut
-// record, any other token a syntax error.
-void Expect(Token& token, const char* delimiter) {
-    ++token;
-    if (token == delimiter) {
-        return;
-    }
-    if (AtEnd(token)) {
-        FailCut(token);
-    }
-    token.FailSyntax();
-}
-
-// Reads a value token (a name, a value, a note, a type name): a block delimiter in its place is a
-// syntax error, the end of the text a cut record.
-std::string NextValue(Token& token) {
-    ++token;
-    if (AtEnd(token)) {
-        FailCut(token);
-    }
-    if (token == "{" || token == "}") {
-        token.FailSyntax();
-    }
-    return token();
-}
-
 // After a body's loop, which stops at its closing "}" or at the end of the text.
 void ExpectBodyEnd(const Token& token) {
     if (token != "}") {
-        FailCut(token);
+        token.FailCut();
     }
 }
 
@@ -246,8 +209,8 @@ Part* Part::NewPartTemplate(Token& token, Design& design) {
 }
 
 void Part::ReadPartDefinition(Token& token, Design& design) {
-    name_ = NextValue(token);
-    Expect(token, "{");
+    name_ = token.NextValue();
+    token.Expect("{");
     PadTypeFamilyContainer families;
     for (++token; token.current(); ++token) {
         if (token == "Pad") {
@@ -268,12 +231,12 @@ void Part::ReadPartDefinition(Token& token, Design& design) {
         } else if (token == "SubPart") {
             appendPart(*NewSubPart(token, design, 0, true));
         } else if (token == "Note") {
-            note_ = NextValue(token);
+            note_ = token.NextValue();
         } else if (token == "PickLocation") {
-            Expect(token, "{");
+            token.Expect("{");
             const int32_t x = token.NextDotCount();
             const int32_t y = token.NextDotCount();
-            Expect(token, "}");
+            token.Expect("}");
             pickLocation_ = Peg(x, y);
         } else {
             token.Fail(ReadError(kPartErrors, kUnknownTypeWord, token()));
@@ -283,7 +246,7 @@ void Part::ReadPartDefinition(Token& token, Design& design) {
 }
 
 Part* Part::NewPart(Token& token, Design& design, int subDesign) {
-    const std::string typeName = NextValue(token);
+    const std::string typeName = token.NextValue();
     if (token == "void") {
         return Filled(new Part, design, [&](Part& part) {
             part.ReadDetails(token, design, subDesign, false);
@@ -302,7 +265,7 @@ Part* Part::NewPart(Token& token, Design& design, int subDesign) {
 
 Part* Part::NewSubPart(Token& token, Design& design, int subDesign, bool inDefinition) {
     const NestingLevel level(token);
-    const std::string typeName = NextValue(token);
+    const std::string typeName = token.NextValue();
     Part* part = nullptr;
     if (token == "void") {
         part = new Part;
@@ -319,23 +282,23 @@ Part* Part::NewSubPart(Token& token, Design& design, int subDesign, bool inDefin
 }
 
 void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefinition) {
-    Expect(token, "{");
+    token.Expect("{");
     PadTypeFamilyContainer families;
     for (++token; token.current(); ++token) {
         if (token == "Name") {
-            name_ = NextValue(token);
+            name_ = token.NextValue();
         } else if (token == "Value") {
-            value_ = NextValue(token);
+            value_ = token.NextValue();
         } else if (token == "Note") {
             // The writer writes a note for any part that has one; every text it writes reads back.
-            note_ = NextValue(token);
+            note_ = token.NextValue();
         } else if (token == "Locked") {
             locked_ = true;
         } else if (token == "SubDesign") {
             ReadSubDesignString(token);
         } else if (token == "Loc") {
             deferred_ = false;
-            Expect(token, "{");
+            token.Expect("{");
             const Peg at(token);
             PositionAt(at);
             bool back = false;
@@ -412,8 +375,8 @@ void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefin
 void Part::ReadWebDefinition(Token& token) {
     const bool flood = token == "FloodPath";
     ++token;
-    if (AtEnd(token)) {
-        FailCut(token);
+    if (token.AtEnd()) {
+        token.FailCut();
     }
     if (token == "{") {
         token.FailSyntax();
@@ -428,7 +391,7 @@ void Part::ReadWebDefinition(Token& token) {
     if (layer == nullptr) {
         token.Fail(ReadError(kPartErrors, kUnknownLayerWord));
     }
-    Expect(token, "{");
+    token.Expect("{");
     ++token;
     if (token == "}") {
         return;
@@ -445,7 +408,7 @@ void Part::ReadWebDefinition(Token& token) {
 }
 
 void Part::ReadSubDesignString(Token& token) {
-    const std::string text = NextValue(token);
+    const std::string text = token.NextValue();
     CStringToken numbers(text.c_str());
     try {
         for (++numbers; numbers.length() != 0; ++numbers) {
@@ -458,7 +421,7 @@ void Part::ReadSubDesignString(Token& token) {
 }
 
 void Part::ReadPinChange(Token& token, Design& design) {
-    Expect(token, "{");
+    token.Expect("{");
     const int id = token.NextInt();
     Peg at(token);
     at += origin_;
@@ -478,17 +441,17 @@ void Part::ReadPinChange(Token& token, Design& design) {
     };
     for (++token; token.current(); ++token) {
         if (token == "Hole") {
-            Expect(token, "{");
+            token.Expect("{");
             const int32_t hole = token.NextDotCount();
             if (hole < 0) {
                 token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
             }
             ++token;
-            if (AtEnd(token)) {
-                FailCut(token);
+            if (token.AtEnd()) {
+                token.FailCut();
             }
             const bool plated = token == "P";
-            Expect(token, "}");
+            token.Expect("}");
             if (findPin() != nullptr) {
                 pin->ChangeHole(hole, plated);
             }
@@ -507,7 +470,7 @@ void Part::ReadPinChange(Token& token, Design& design) {
 }
 
 void Part::ReadPadChange(Token& token, Design& design) {
-    Expect(token, "{");
+    token.Expect("{");
     const int layerNumber = token.NextInt();
     const int layerLine = token.GetLineNumber();
     const int layerColumn = token.GetColumnNumber();
@@ -526,8 +489,8 @@ void Part::ReadPadChange(Token& token, Design& design) {
         if (token == "P") {
             // The pin reference: the pin is found by its point and peg number.
             ++token;
-            if (AtEnd(token)) {
-                FailCut(token);
+            if (token.AtEnd()) {
+                token.FailCut();
             }
         } else if (token == "Surround") {
             surround = token.NextInt();
@@ -556,8 +519,8 @@ void Part::ReadPadChange(Token& token, Design& design) {
 }
 
 void Part::Ignore(Token& token) {
-    NextValue(token);
-    Expect(token, "{");
+    token.NextValue();
+    token.Expect("{");
     token.IgnoreBlock();
 }
 

@@ -31,7 +31,6 @@ namespace {
 // The tokenizer's read errors.
 constexpr short kReadErrorList = 708;
 constexpr short kOutOfRange = 4;
-constexpr short kEndsInsideBlock = 7;
 // Layer blocks.
 constexpr short kLayerErrors = 711;
 constexpr short kNoSuchLayer = 1;
@@ -55,38 +54,6 @@ constexpr const char* kFallbackGlyph = "'_'";
 constexpr const char* kFallbackDefinition = "Type '_' { Path Front { 2 0 10 0 } }";
 
 // ---- Reading helpers ----
-
-bool AtEnd(const Token& token) {
-    return token.EndOfData() && token.length() == 0;
-}
-
-[[noreturn]] void FailCut(const Token& token) {
-    token.Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
-}
-
-// Reads the token that must be the delimiter `delimiter`.
-void Expect(Token& token, const char* delimiter) {
-    ++token;
-    if (token == delimiter) {
-        return;
-    }
-    if (AtEnd(token)) {
-        FailCut(token);
-    }
-    token.FailSyntax();
-}
-
-// Reads a value token; a block delimiter in its place is a syntax error.
-std::string NextValue(Token& token) {
-    ++token;
-    if (AtEnd(token)) {
-        FailCut(token);
-    }
-    if (token == "{" || token == "}") {
-        token.FailSyntax();
-    }
-    return token();
-}
 
 // The glyph type name of a character (one UTF-8 sequence, or one byte): the character between
 // single quotes.
@@ -222,7 +189,7 @@ TextPart* TextPart::NakedTextPart(std::string_view text, std::string_view font,
 // ---- The "TextPart" record ----
 
 TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
-    Expect(token, "{");
+    token.Expect("{");
     std::string text;
     std::string font;
     // A record without "Lay" lies on the first copper layer.
@@ -252,14 +219,14 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
     try {
         for (++token; token.current(); ++token) {
             if (token == "Name") {
-                text = NextValue(token);
+                text = token.NextValue();
             } else if (token == "SubDesign") {
                 carrier->ReadSubDesignString(token);
             } else if (token == "Value") {
-                carrier->value_ = NextValue(token);
+                carrier->value_ = token.NextValue();
             } else if (token == "Lay") {
-                Expect(token, "{");
-                const std::string letter = NextValue(token);
+                token.Expect("{");
+                const std::string letter = token.NextValue();
                 if (letter == "L" || letter == "S" || letter == "M" || letter == "A") {
                     layerType = letter[0];
                     group = design.WhichLayerGroup(layerType);
@@ -279,9 +246,9 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
                     }
                     size = static_cast<int32_t>(std::lrint(height));
                 }
-                Expect(token, "}");
+                token.Expect("}");
             } else if (token == "Loc") {
-                Expect(token, "{");
+                token.Expect("{");
                 at = Peg(token);
                 for (++token; token.current(); ++token) {
                     if (token == "Front") {
@@ -293,18 +260,18 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
                     }
                 }
                 if (token != "}") {
-                    FailCut(token);
+                    token.FailCut();
                 }
                 deferred = false;
             } else if (token == "Size") {
-                Expect(token, "{");
+                token.Expect("{");
                 size = token.NextDotCount();
                 if (size <= 0) {
                     token.Fail(ReadError(kPartErrors, kSizeNotPositive, token()));
                 }
-                Expect(token, "}");
+                token.Expect("}");
             } else if (token == "Font") {
-                font = NextValue(token);
+                font = token.NextValue();
                 linesPerInch = token.NextInt();
                 if (linesPerInch < minLinesPerInch || linesPerInch > maxLinesPerInch) {
                     token.Fail(ReadError(kPartErrors, kLinesPerInchOutOfRange, token()));
@@ -323,7 +290,7 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
             // Any other word is passed over.
         }
         if (token != "}") {
-            FailCut(token);
+            token.FailCut();
         }
         if (size <= 0) {
             token.Fail(ReadError(kPartErrors, kSizeNotPositive, std::to_string(size).c_str()));
@@ -402,7 +369,7 @@ void TextPart::Write(SaveStream& out) {
 }
 
 void TextPart::Ignore(Token& token) {
-    Expect(token, "{");
+    token.Expect("{");
     token.IgnoreBlock();
 }
 
