@@ -294,6 +294,30 @@ public:
     void WritePostScriptName(PostscriptFile& file, const NameData& label, const std::string& text,
                              Design& design);
 
+    // ---- Fabrication output: each recurses into the live sub-parts first ----
+
+    // Sets `datum` to the position of every own pin named exactly "S_DATUM", so the last one met
+    // wins; left alone when there is none.
+    void FindSDatum(Peg& datum) const;
+    // A drill hit (GerberFile::DrillAt) relative to the datum for each own pin of that hole size
+    // (dots) and plating.
+    void WriteDrill(GerberFile& file, int holeSize, bool plated, const Peg& datum) const;
+    // Raises the count of each own pin's hole key: the hole size (dots), negated when unplated;
+    // a key of 0 (no hole) is not counted.
+    void CountHoles(std::map<int, int>& holes) const;
+    // A cross at each own pin with a hole key, and beside it the key's mark (the low byte of its
+    // entry in `marks`) unless that is a blank or there is none.
+    void Write_DXF_Holes(DXF_File& file, const std::map<int, int>& marks) const;
+    // Each own pin's pads on that layer.
+    void Write_DXF_Pads(DXF_File& file, const LayerReference& layer) const;
+    // Each own web on that layer, walked by the DXF plot operation.
+    void Write_DXF_Web(DXF_File& file, const LayerReference& layer) const;
+    // The IPC-D-356 record of each own pin in no net, relative to the datum.
+    void Write_Unused_IPC_356(GerberFile& file, const Peg& datum) const;
+    // The part's pick-and-place line (no recursion), coordinates in inches relative to the datum;
+    // nothing for a part without type or of the type named exactly "VIA".
+    void Write_PIK(GerberFile& file, const Peg& datum) const;
+
     // ---- Placeholder part types ----
 
     // The placeholder for a missing type name, made and registered on first use.

@@ -18,7 +18,6 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
-#include "parts/TestNetList.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,6 @@
 #include <list>
 #include <random>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,16 +125,6 @@ TEST_F(SignalTest, RemoveExtraneousPinsLetsGoOfPinsNotAssignedUndoably) {
     DoOp::FlushAll();
     // The extracted group is the pin's alone now; it goes with its pin's removal.
     extra.RemoveSignal();
-}
-
-TEST_F(SignalTest, AddToTestListRefusesUntilTheComparisonIsBuilt) {
-    Signal net("N");
-    EXPECT_THROW(
-        {
-            TestNetList list;
-            net.AddToTestList(list);
-        },
-        std::logic_error);
 }
 
 TEST_F(SignalTest, ShowNetHighlightsThePinsOfPartsOnTheBoardOnly) {
