@@ -344,6 +344,7 @@ TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
     EXPECT_TRUE(design.NoSelectedPaths());
     EXPECT_TRUE(design.AllPaths().empty());
     // The path is whole, off its layer, and goes back in as it was.
+    EXPECT_FALSE(web->Installed());
     EXPECT_EQ(recordtest::WebText(*web), text);
     design.AddPegWeb(web);
     EXPECT_EQ(design.AllPaths(), std::list<PegWeb*>{web});
