@@ -200,7 +200,7 @@ void Design::DuplicateSelected(CTavrinView& view) {
         for (PegWeb* web : selectedWebs_) {
             web->Write(text, false);
         }
-        text << Delimiter{"End"};
+        text << "End";
         text.Close();
     } catch (const std::bad_alloc&) {
         text.Dump();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <list>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,21 @@ TEST_F(DesignReplaceTest, UpdatingDeferredPartsBringsThemToTheCurrentTypes) {
                                    "library CAP~1~ CAP NEW\nselected\nnet N1 1\nnet N3 0");
     EXPECT_TRUE(board.design.DeferredParts().back()->IsDeferred());
     ExpectNothingToUndo(board.design);
+}
+
+// The copy is written, then read back through the clipboard reader, which is not there yet.
+TEST_F(DesignReplaceTest, DuplicatingTheSelectionPastesItOneGridStepAway) {
+    ReplaceBoard board;
+    board.view.SetGridSizeX(50 * kMil);
+    board.view.SetGridSizeY(25 * kMil);
+    board.design.SelectPart(board.Place(*board.AddType(TypeText("RES", 2)), "R1", 1000, 1000));
+    try {
+        board.design.DuplicateSelected(board.view);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Paste"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(board.design.DuplicateOffset(), Peg(50 * kMil, -25 * kMil));
 }
 
 class DesignTemplatizeTest : public PartTextTest {
