@@ -16,12 +16,23 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Design messages: out of memory while duplicating.
 constexpr short kDesignMessages = 710;
 constexpr short kOutOfMemory = 6;
+
+// Handles to the chosen types of the pairs: entering one type in the library may push an old
+// version out of it and destroy it, and another pair may have chosen that version.
+std::vector<PartPtr> HoldTypes(const ReplacementWindow::Pairs& pairs) {
+    std::vector<PartPtr> held;
+    for (const auto& pair : pairs) {
+        held.emplace_back(pair.second);
+    }
+    return held;
+}
 
 // The base name of a type: its name up to the first "~" of a version suffix.
 std::string BaseName(const std::string& name) {
@@ -74,10 +85,11 @@ void Design::NewReplaceSelectedParts(CTavrinView& view) {
         }
     }
     selectedParts_.clear();
+    const std::vector<PartPtr> types = HoldTypes(pairs);
     for (const auto& [part, chosen] : pairs) {
         // Only a placed part is replaced in place: anything else would be discarded from lists it
         // is not on.
-        if (part == nullptr || chosen == nullptr || !InPartList(part)) {
+        if (part == nullptr || chosen == nullptr || !chosen->IsAlive() || !InPartList(part)) {
             continue;
         }
         Part* type = AddPartType(chosen->CopyTemplate());
@@ -95,10 +107,12 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
     // The old parts are destroyed, so no record may be left pointing at them or their pins: the
     // log is made final before, before each part goes, and after, leaving nothing to undo.
     DoOp::FlushAll();
+    const std::vector<PartPtr> types = HoldTypes(pairs);
     for (const auto& [old, chosen] : pairs) {
         // Only a deferred part is replaced there: anything else would be destroyed while a list
         // of the design still holds it.
-        if (old == nullptr || chosen == nullptr || !RemoveDeferredPart(*old)) {
+        if (old == nullptr || chosen == nullptr || !chosen->IsAlive() ||
+            !RemoveDeferredPart(*old)) {
             continue;
         }
         Part* type = AddPartType(chosen->CopyTemplate());

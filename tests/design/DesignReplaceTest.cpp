@@ -290,6 +290,33 @@ TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
     EXPECT_EQ(Board(board.design), after);
 }
 
+// Entering the first pair's type pushes the library's R out as its eleventh old version, which
+// nothing uses, so it is destroyed: the second pair chose it and is passed over.
+TEST_F(DesignReplaceTest, APairWhoseTypeAnEarlierPairPushedOutIsPassedOver) {
+    ScriptedReplacement window;
+    Design other;
+    Part* otherR = AddTypeTo(other, TypeText("R", 2, 50));
+    ReplaceBoard board;
+    Part* r = nullptr;
+    for (int size = 1; size <= 11; ++size) {
+        r = board.AddType(TypeText("R", 2, size));
+    }
+    Part* tp = board.AddType(TypeText("TP", 2));
+    Part* p1 = board.Place(*tp, "P1", 1000, 1000);
+    Part* p2 = board.Place(*tp, "P2", 2000, 1000);
+    board.design.SelectPart(p1);
+    board.design.SelectPart(p2);
+    const PartPtr held(r);
+
+    window.AnswerOK({{p1, otherR}, {p2, r}});
+    board.design.NewReplaceSelectedParts(board.view);
+
+    EXPECT_EQ(held.Ptr(), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("P1")->PartTemplate()->Name(), "R");
+    EXPECT_EQ(board.design.GetNamedPart("P2"), p2);
+    EXPECT_EQ(board.design.GetLibraryPart("R~11~"), nullptr);
+}
+
 TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNets) {
     ScriptedReplacement window;
     ReplaceBoard board;
