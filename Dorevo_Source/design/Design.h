@@ -29,6 +29,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class Token;
 class Trace;
 class BigRect;
 struct RGBColor;
@@ -336,7 +337,11 @@ private:
 
     // ---- The part-type library and the deferred parts ----
 public:
-    // The part type of that name in this design's library; null when it has none (or for null).
+    // The part type of that name in this design's library. A name this library does not hold is
+    // looked up in the other designs of designList, in order: the first that holds it decides,
+    // and a copy of its type (Part::CopyTemplate) is entered here with AddPartType, whose result
+    // is returned. Null when no design holds the name, when the deciding entry is null, and for
+    // null.
     Part* GetLibraryPart(const char* name);
     // Enters a new part type, which the library owns from then on, and returns the type the
     // library holds under its name: `type` itself, or an equal type already there (`type` is then
@@ -358,6 +363,57 @@ public:
     // The parts read or made and not yet placed, and the end of that list.
     const std::list<PartPtr>& DeferredParts() const { return library_.deferred; }
     void AppendDeferredPart(Part& part);
+    // Renames a part type and files it in the index under the new name. Nothing for null, and
+    // nothing when another type of the library holds that name already: two types under one name
+    // would write a library whose parts bind to the wrong type when it is read back.
+    void RenameLibraryPart(Part* type, const std::string& newName);
+    // Counts for every part type the placed and deferred parts whose own type it is
+    // (Part::LibraryReferenceCount); sub-parts are not counted.
+    void UpdateLibraryReferenceCount();
+    // Removes, in library order, every part type whose count is 0 and whose name does not begin
+    // with an apostrophe (RemoveFromLibrary: a type a sub-part still uses stays, with its alert),
+    // then has the library window brought up to date.
+    void PruneLibrary(CTavrinView& view);
+    // Makes a part type of the one selected part, relative to its origin, under the name the view
+    // asks for (its type's name, or "Part_Type", proposed); the type goes through AddPartType and
+    // the one returned becomes the part's type. Nothing unless CanTemplatize, or when the name is
+    // cancelled. Not undoable: the undo log is made final first.
+    void Templatize(CTavrinView& view);
+
+    // Replaces a placed part by a new part of `type` in its place, with its name, value, side,
+    // turn, sub-designs and labels, undoably: the new part is added, takes over the old one's
+    // connections, and the old part is isolated, loses its nets and ties, and is discarded.
+    // Unless `keepTemplate`, the new part has no type (a void part).
+    void ReplacePart(Part& old, Part& type, bool keepTemplate, CTavrinView& view);
+    // The same with the library's type of that name, the new part keeping it as its type; marks
+    // the design dirty. Nothing when the library has no such type, or when it is the part's own
+    // type and the part has not been changed since it was made.
+    void ReplacePart(Part& old, const std::string& typeName, CTavrinView& view);
+    // Runs the replacement window on the selected parts; on OK empties the selection and replaces
+    // each part paired with a type by a copy of that type entered in the library (ReplacePart,
+    // undoably), then refreshes the view. Cancel changes nothing.
+    void NewReplaceSelectedParts(CTavrinView& view);
+    // Runs the replacement window on the deferred parts; each part paired with a type is replaced
+    // in the deferred list by a new part of a copy of that type entered in the library, with the
+    // old part's name, value and connections; the old part is destroyed. Not undoable: the undo
+    // log is made final before, before each old part is destroyed, and after.
+    void ReplaceDeferredParts(CTavrinView& view);
+    // Brings every placed part whose type is a placeholder or an old version ("~n~" in its name)
+    // up to the current type of its base name (GetLibraryPart, so also from another open design),
+    // keeping its placement, names and connections; the old parts are destroyed, the selection
+    // emptied. A part whose base name no design holds stays. Not undoable, as
+    // ReplaceDeferredParts.
+    void UpdateInplaceParts(CTavrinView& view);
+    // The same for the deferred parts, the new ones appended to the deferred list.
+    void UpdateDeferredParts(CTavrinView& view);
+    // Writes the selected parts (with their pin and pad changes) and paths as design text and
+    // pastes it back, moved by the duplicate offset (one grid step right and down the first
+    // time). Out of memory while writing: a stop alert, nothing pasted.
+    void DuplicateSelected(CTavrinView& view);
+    // Reads clipboard or duplicated design text into the design and selects what it adds; with
+    // `onCurrentLayer`, pasted paths go to the current layer. Throws std::logic_error until the
+    // clipboard reader is built.
+    void Paste(Token& token, bool onCurrentLayer, CTavrinView& view);
 
 private:
     // Owns the library and the deferred parts. Going (before the layers they may lie on), it
@@ -373,6 +429,17 @@ private:
         std::list<PartPtr> deferred;
     };
     PartStore library_;
+    // Destroys a part the design held, its pins' webs first.
+    static void DestroyPart(Part& part);
+    // Takes a deferred part off the deferred list; the part is not destroyed. False when the part
+    // was not on it.
+    bool RemoveDeferredPart(Part& part);
+    // The last steps of both ReplacePart: the new part added and handed the old one's
+    // connections, the old one isolated, its nets and ties removed, unplanted and discarded.
+    void ExchangePart(Part& old, Part& made, CTavrinView& view);
+    // The type a placed or deferred part is brought up to by the update commands; null when it is
+    // not a placeholder or old version, or when no design holds its base name.
+    Part* UpdatedType(const Part& part);
 
     // ---- The nets and their name index ----
 public:

@@ -1,11 +1,15 @@
 // The design's part-type library (list and name index) and its deferred parts.
 #include "design/Design.h"
 
+#include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "parts/Part.h"
+#include "view/CTavrinView.h"
+#include "view/LibraryWindow.h"
 
 #include <list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,13 +21,15 @@ constexpr short kTypeInUse = 15;
 // still uses them.
 constexpr int kMaxKeptVersion = 10;
 
-// Destroys a part the design holds, its pins' webs first.
-void DestroyPart(Part& part) {
+// The proposed name of a type made from a part that has none.
+constexpr const char* kNewTypeName = "Part_Type";
+
+} // namespace
+
+void Design::DestroyPart(Part& part) {
     part.DeleteWebs();
     part.Destroy();
 }
-
-} // namespace
 
 Design::PartStore::~PartStore() {
     for (PartPtr& handle : deferred) {
@@ -46,7 +52,21 @@ Part* Design::GetLibraryPart(const char* name) {
         return nullptr;
     }
     auto found = library_.index.find(name);
-    return found != library_.index.end() ? found->second.Ptr() : nullptr;
+    if (found != library_.index.end()) {
+        return found->second.Ptr();
+    }
+    for (Design* other : designList) {
+        if (other == this) {
+            continue;
+        }
+        auto there = other->library_.index.find(name);
+        if (there == other->library_.index.end()) {
+            continue;
+        }
+        Part* type = there->second.Ptr();
+        return type != nullptr ? AddPartType(type->CopyTemplate()) : nullptr;
+    }
+    return nullptr;
 }
 
 Part* Design::AddPartType(Part* type) {
@@ -131,4 +151,82 @@ bool Design::PartIsReferenced(const Part* type) const {
 void Design::AppendDeferredPart(Part& part) {
     library_.deferred.push_back(part);
     IndexPartNames(part);
+}
+
+bool Design::RemoveDeferredPart(Part& part) {
+    const std::size_t deferred = library_.deferred.size();
+    library_.deferred.remove_if([&part](const PartPtr& held) { return held == &part; });
+    if (library_.deferred.size() == deferred) {
+        return false;
+    }
+    UnindexPartNames(part);
+    return true;
+}
+
+void Design::RenameLibraryPart(Part* type, const std::string& newName) {
+    if (type == nullptr || type->Name() == newName) {
+        return;
+    }
+    auto taken = library_.index.find(newName);
+    if (taken != library_.index.end() && taken->second.Ptr() != nullptr) {
+        return;
+    }
+    auto found = library_.index.find(type->Name());
+    if (found != library_.index.end() && found->second == type) {
+        library_.index.erase(found);
+    }
+    type->Rename(newName);
+    library_.index[newName] = type;
+}
+
+void Design::UpdateLibraryReferenceCount() {
+    for (const PartPtr& handle : library_.types) {
+        if (Part* type = handle.Ptr()) {
+            type->ResetLibraryReferenceCount();
+        }
+    }
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            if (Part* part = handle.Ptr()) {
+                part->IncrementLibraryReferenceCount();
+            }
+        }
+    }
+}
+
+void Design::PruneLibrary(CTavrinView& view) {
+    UpdateLibraryReferenceCount();
+    std::vector<Part*> unused;
+    for (const PartPtr& handle : library_.types) {
+        Part* type = handle.Ptr();
+        if (type != nullptr && type->LibraryReferenceCount() == 0 &&
+            type->Name().rfind('\'', 0) != 0) {
+            unused.push_back(type);
+        }
+    }
+    for (Part* type : unused) {
+        RemoveFromLibrary(type);
+    }
+    LibraryWindow::UpdateLibraryParts(&view);
+}
+
+void Design::Templatize(CTavrinView& view) {
+    if (!CanTemplatize() || selectedParts_.empty()) {
+        return;
+    }
+    Part* part = selectedParts_.front().Ptr();
+    if (part == nullptr) {
+        return;
+    }
+    const Part* current = part->PartTemplate();
+    std::string name = current != nullptr ? current->Name() : kNewTypeName;
+    if (!view.GetPartTypeName(name)) {
+        return;
+    }
+    // The library and the part's type change without records; records filed before must not be
+    // replayed over them.
+    DoOp::FlushAll();
+    Part* type = part->Templatize(part->Origin());
+    type->Rename(name);
+    part->SetTemplate(AddPartType(type));
 }

@@ -267,10 +267,6 @@ bool CTavrinView::GetPartName(std::string&, int&, int&, ResIDT, const std::strin
     NotBuiltYet("GetPartName", "the view's command dialogs are not built yet");
 }
 
-bool CTavrinView::GetPartTypeName(std::string&) {
-    NotBuiltYet("GetPartTypeName", "the view's command dialogs are not built yet");
-}
-
 bool CTavrinView::GetReplacementOK(const std::string&, const std::string&, const std::string&,
                                    const std::string&) {
     NotBuiltYet("GetReplacementOK", "the view's command dialogs are not built yet");
@@ -290,10 +286,6 @@ void CTavrinView::Read(Token&) {
 
 void CTavrinView::Write(SaveStream&) const {
     NotBuiltYet("Write", "the View block of the design file is not built yet");
-}
-
-void CTavrinView::RefreshDeferredParts() {
-    NotBuiltYet("RefreshDeferredParts", "the deferred-parts window is not built yet");
 }
 
 RouterControl* CTavrinView::RouterDialogOn() {

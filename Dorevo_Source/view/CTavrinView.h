@@ -278,6 +278,8 @@ public:
     void FlipOver();
     bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
                      const std::string& extraCaption);
+    // The modal part-type name dialog (layout 2018), its field 'Name' preset with `name`. OK:
+    // `name` becomes the text (a blank one too), true. Cancel: false, `name` unchanged.
     bool GetPartTypeName(std::string& name);
     bool GetReplacementOK(const std::string& name, const std::string& value,
                           const std::string& oldType, const std::string& newType);
@@ -285,6 +287,8 @@ public:
     bool IsInView(const Peg& point) const;
     void Read(Token& token);
     void Write(SaveStream& out) const;
+    // Refills the deferred-parts window's list from the design when that window exists and is
+    // shown; nothing otherwise.
     void RefreshDeferredParts();
     RouterControl* RouterDialogOn();
     void RouterDialogOff();

@@ -116,6 +116,31 @@ LayoutResource GerberOptionsDialog() {
              }}};
 }
 
+// 2018: the name of a new part type, asked when a placed part is made a type.
+LayoutResource PartTypeNameDialog() {
+    return {
+        2018,
+        {.classID = FourCC("dlog"),
+         .frame = {300, 200, 640, 320},
+         .title = "Part Type Name",
+         .flags = kLayoutHidden,
+         .kind = kWindowModal,
+         .children = {
+             {.classID = FourCC("stxt"), .frame = {20, 20, 120, 40}, .title = "Type name:"},
+             {.classID = FourCC("etxt"), .paneID = FourCCId("Name"), .frame = {120, 18, 320, 40}},
+             {.classID = FourCC("pbut"),
+              .paneID = msg_Cancel,
+              .frame = {130, 76, 220, 98},
+              .title = "Cancel",
+              .message = msg_Cancel},
+             {.classID = FourCC("pbut"),
+              .paneID = msg_OK,
+              .frame = {230, 76, 320, 98},
+              .title = "OK",
+              .message = msg_OK},
+         }}};
+}
+
 } // namespace
 
 const std::vector<LayoutResource>& BuiltInLayouts() {
@@ -123,6 +148,7 @@ const std::vector<LayoutResource>& BuiltInLayouts() {
         DesignWindow(),
         SaveChangesDialog(),
         GerberOptionsDialog(),
+        PartTypeNameDialog(),
     };
     return layouts;
 }

@@ -1,8 +1,10 @@
-// Tests of the design's part-type library: entering types and their old versions, removing types
-// and the question whether a part uses one.
+// Tests of the design's part-type library: entering types and their old versions, removing,
+// renaming, counting and pruning types, fetching types from other open designs and the question
+// whether a part uses one.
 #include "design/Design.h"
 
 #include "support/PartTextSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include "parts/Part.h"
 #include "platform/core/HeadlessAlertService.h"
@@ -150,6 +152,86 @@ TEST_F(PartTextTest, ATypeAPartUsesIsNotRemoved) {
     EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"USED", "NESTED", "PLACED"}));
     EXPECT_EQ(alerts->Shown().size(), 3u);
     board.design.RemovePart(placed);
+}
+
+TEST_F(PartTextTest, PruningRemovesTheTypesNoPartUsesButApostropheNames) {
+    platform::ScopedHeadlessAlerts alerts;
+    viewtest::TestView view;
+    PartBoard board;
+    view.SetDesign(board.design);
+    for (const char* name : {"UNUSED", "'KEPT", "PLACED", "DEFERRED", "NESTED", "LATE"}) {
+        board.AddType(TypeText(name, 40));
+    }
+    CStringToken token("Part DEFERRED { Name D1 } Part void { SubPart NESTED { Name N1 } }"
+                       " Part PLACED { Name P1 Loc { 100 100 } }");
+    ++token;
+    board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+    ++token;
+    board.design.AppendDeferredPart(*Part::NewPart(token, board.design, 0));
+    ++token;
+    Part* placed = board.Keep(Part::NewPart(token, board.design, 0));
+    board.design.AddPart(placed);
+
+    board.design.UpdateLibraryReferenceCount();
+    std::vector<int> counts;
+    for (const PartPtr& type : board.design.LibraryParts()) {
+        counts.push_back(type->LibraryReferenceCount());
+    }
+    // A sub-part's type is not counted.
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 1, 0, 0}));
+
+    board.design.PruneLibrary(view);
+    // The type only a sub-part uses stays, with its alert.
+    EXPECT_EQ(LibraryNames(board.design),
+              (std::vector<std::string>{"'KEPT", "PLACED", "DEFERRED", "NESTED"}));
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 15));
+    board.design.RemovePart(placed);
+}
+
+TEST_F(PartTextTest, ATypeMissingHereIsCopiedFromTheFirstOpenDesignThatHasIt) {
+    PartBoard here;
+    Part* own = here.AddType(TypeText("OWN", 40));
+    EXPECT_EQ(here.design.GetLibraryPart("CAP"), nullptr);
+    EXPECT_TRUE(here.design.LibraryParts().size() == 1u);
+
+    PartBoard second;
+    PartBoard third;
+    Part* secondCap = second.AddType(TypeText("CAP", 50));
+    third.AddType(TypeText("CAP", 60));
+    third.AddType(TypeText("OWN", 60));
+
+    // This library decides for the names it holds.
+    EXPECT_EQ(here.design.GetLibraryPart("OWN"), own);
+    Part* cap = here.design.GetLibraryPart("CAP");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_NE(cap, secondCap);
+    EXPECT_EQ(parttext::TypeText(*cap), parttext::TypeText(*secondCap));
+    EXPECT_EQ(LibraryNames(here.design), (std::vector<std::string>{"OWN", "CAP"}));
+    // Entered here, it is found here from then on.
+    EXPECT_EQ(here.design.GetLibraryPart("CAP"), cap);
+    EXPECT_EQ(LibraryNames(second.design), std::vector<std::string>{"CAP"});
+    EXPECT_EQ(here.design.GetLibraryPart("NONE"), nullptr);
+    EXPECT_EQ(LibraryNames(here.design).size(), 2u);
+}
+
+TEST_F(PartTextTest, ARenamedTypeIsFoundUnderItsNewNameOnly) {
+    PartBoard board;
+    Part* first = board.AddType(TypeText("R1206", 40));
+    Part* second = board.AddType(TypeText("C0805", 40));
+    board.design.RenameLibraryPart(first, "R0603");
+    EXPECT_EQ(first->Name(), "R0603");
+    EXPECT_EQ(board.design.GetLibraryPart("R0603"), first);
+    EXPECT_EQ(board.design.GetLibraryPart("R1206"), nullptr);
+
+    // A name another type holds is refused: the library would write two types of one name, and
+    // the parts of one would be read back onto the other.
+    board.design.RenameLibraryPart(first, "C0805");
+    EXPECT_EQ(first->Name(), "R0603");
+    EXPECT_EQ(board.design.GetLibraryPart("C0805"), second);
+    EXPECT_EQ(board.design.GetLibraryPart("R0603"), first);
+    board.design.RenameLibraryPart(nullptr, "X");
+    EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"R0603", "C0805"}));
 }
 
 } // namespace

@@ -286,10 +286,8 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     const Case cases[] = {
         {"FlipOver", [&] { view.FlipOver(); }},
         {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
-        {"GetPartTypeName", [&] { view.GetPartTypeName(text); }},
         {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
         {"IsInView", [&] { view.IsInView(Peg()); }},
-        {"RefreshDeferredParts", [&] { view.RefreshDeferredParts(); }},
         {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
         {"RouterDialogOff", [&] { view.RouterDialogOff(); }},
         {"RouterDialogResponse", [&] { view.RouterDialogResponse(prompt); }},

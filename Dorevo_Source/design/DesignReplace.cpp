@@ -1,0 +1,235 @@
+// Replacing placed and deferred parts by parts of other types, bringing parts up to the current
+// versions of their types, and duplicating the selection.
+#include "design/Design.h"
+
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
+#include "geometry/Alerts.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "parts/Part.h"
+#include "view/CTavrinView.h"
+#include "view/ReplacementWindow.h"
+
+#include <list>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Design messages: out of memory while duplicating.
+constexpr short kDesignMessages = 710;
+constexpr short kOutOfMemory = 6;
+
+// Handles to the chosen types of the pairs: entering one type in the library may push an old
+// version out of it and destroy it, and another pair may have chosen that version.
+std::vector<PartPtr> HoldTypes(const ReplacementWindow::Pairs& pairs) {
+    std::vector<PartPtr> held;
+    for (const auto& pair : pairs) {
+        held.emplace_back(pair.second);
+    }
+    return held;
+}
+
+// The base name of a type: its name up to the first "~" of a version suffix.
+std::string BaseName(const std::string& name) {
+    return name.substr(0, name.find('~'));
+}
+
+} // namespace
+
+void Design::ExchangePart(Part& old, Part& made, CTavrinView& view) {
+    OpRestorePart::Do(&made, *this);
+    OpSwapParts::Do(&old, &made);
+    old.IsolateAllPins(view);
+    old.RemoveAllSignals(view);
+    old.RemoveSupport();
+    OpUnplantPart::Do(&old, *this);
+    OpDiscardPart::Do(&old, *this);
+    PegWeb::ForgetChangedWebs();
+}
+
+void Design::ReplacePart(Part& old, Part& type, bool keepTemplate, CTavrinView& view) {
+    Part* made = type.Instantiate(*this);
+    if (!keepTemplate) {
+        made->SetTemplate(nullptr);
+    }
+    made->Mimic(old);
+    ExchangePart(old, *made, view);
+}
+
+void Design::ReplacePart(Part& old, const std::string& typeName, CTavrinView& view) {
+    auto found = library_.index.find(typeName);
+    Part* type = found != library_.index.end() ? found->second.Ptr() : nullptr;
+    if (type == nullptr || (type == old.PartTemplate() && !old.HasChanged())) {
+        return;
+    }
+    Part* made = type->Instantiate(*this);
+    made->Mimic(old);
+    ExchangePart(old, *made, view);
+    SetDirty(true);
+}
+
+void Design::NewReplaceSelectedParts(CTavrinView& view) {
+    std::list<PartPtr> parts = selectedParts_;
+    ReplacementWindow::Pairs pairs;
+    if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
+        return;
+    }
+    for (const PartPtr& handle : selectedParts_) {
+        if (Part* part = handle.Ptr()) {
+            part->MarkSelected(false);
+        }
+    }
+    selectedParts_.clear();
+    const std::vector<PartPtr> types = HoldTypes(pairs);
+    for (const auto& [part, chosen] : pairs) {
+        // Only a placed part is replaced in place: anything else would be discarded from lists it
+        // is not on.
+        if (part == nullptr || chosen == nullptr || !chosen->IsAlive() || !InPartList(part)) {
+            continue;
+        }
+        Part* type = AddPartType(chosen->CopyTemplate());
+        ReplacePart(*part, *type, true, view);
+    }
+    view.Refresh();
+}
+
+void Design::ReplaceDeferredParts(CTavrinView& view) {
+    std::list<PartPtr> parts = library_.deferred;
+    ReplacementWindow::Pairs pairs;
+    if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
+        return;
+    }
+    // The old parts are destroyed, so no record may be left pointing at them or their pins: the
+    // log is made final before, before each part goes, and after, leaving nothing to undo.
+    DoOp::FlushAll();
+    const std::vector<PartPtr> types = HoldTypes(pairs);
+    for (const auto& [old, chosen] : pairs) {
+        // Only a deferred part is replaced there: anything else would be destroyed while a list
+        // of the design still holds it.
+        if (old == nullptr || chosen == nullptr || !chosen->IsAlive() ||
+            !RemoveDeferredPart(*old)) {
+            continue;
+        }
+        Part* type = AddPartType(chosen->CopyTemplate());
+        Part* made = type->Instantiate(*this);
+        made->Rename(old->Name());
+        made->Revalue(old->Value());
+        old->SwapWith(*made);
+        old->RemoveAllSignals(view);
+        PegWeb::ForgetChangedWebs();
+        DoOp::FlushAll();
+        DestroyPart(*old);
+        AppendDeferredPart(*made);
+    }
+    DoOp::FlushAll();
+    view.RefreshDeferredParts();
+}
+
+Part* Design::UpdatedType(const Part& part) {
+    const Part* type = part.PartTemplate();
+    if (type == nullptr) {
+        return nullptr;
+    }
+    const std::string& name = type->Name();
+    if (!type->IsFakeTemplate() && name.find('~') == std::string::npos) {
+        return nullptr;
+    }
+    Part* current = GetLibraryPart(BaseName(name).c_str());
+    return current != type ? current : nullptr;
+}
+
+void Design::UpdateInplaceParts(CTavrinView& view) {
+    DoOp::FlushAll();
+    DeselectAllParts(view);
+    const std::list<PartPtr> placed = allParts_;
+    for (const PartPtr& handle : placed) {
+        Part* old = handle.Ptr();
+        Part* type = old != nullptr ? UpdatedType(*old) : nullptr;
+        if (type == nullptr) {
+            continue;
+        }
+        Part* made = type->Instantiate(*this);
+        made->Mimic(*old);
+        AddPart(made);
+        old->SwapWith(*made);
+        old->IsolateAllPins(view);
+        old->RemoveAllSignals(view);
+        old->RemoveSupport();
+        old->Unplant();
+        old->UnplantName(*this);
+        old->UnplantOrigin(*this);
+        RemovePart(old);
+        PegWeb::ForgetChangedWebs();
+        // The isolation and the ties removed filed records on the old part's pads, and records
+        // free the copper they own when they are flushed: that copper may still touch its pins.
+        DoOp::FlushAll();
+        DestroyPart(*old);
+        made->Draw(view);
+    }
+    DoOp::FlushAll();
+}
+
+void Design::UpdateDeferredParts(CTavrinView& view) {
+    DoOp::FlushAll();
+    const std::list<PartPtr> deferred = library_.deferred;
+    for (const PartPtr& handle : deferred) {
+        Part* old = handle.Ptr();
+        Part* type = old != nullptr ? UpdatedType(*old) : nullptr;
+        if (type == nullptr) {
+            continue;
+        }
+        Part* made = type->Instantiate(*this);
+        made->Mimic(*old);
+        RemoveDeferredPart(*old);
+        old->SwapWith(*made);
+        old->RemoveAllSignals(view);
+        PegWeb::ForgetChangedWebs();
+        DoOp::FlushAll();
+        DestroyPart(*old);
+        made->SetDeferred(true);
+        AppendDeferredPart(*made);
+    }
+    DoOp::FlushAll();
+}
+
+void Design::DuplicateSelected(CTavrinView& view) {
+    StringSave text;
+    try {
+        for (const PartPtr& handle : selectedParts_) {
+            Part* part = handle.Ptr();
+            if (part == nullptr) {
+                continue;
+            }
+            int counter = 0;
+            part->IndexPart(counter);
+            part->Write(text);
+            part->ReportPinChange(text, part->Origin(), nullptr);
+            part->ReportPadChanges(text, part->Origin());
+        }
+        for (PegWeb* web : selectedWebs_) {
+            web->Write(text, false);
+        }
+        text << "End";
+        text.Close();
+    } catch (const std::bad_alloc&) {
+        text.Dump();
+        PostStopAlert(kDesignMessages, kOutOfMemory);
+        return;
+    }
+    if (!duplicateFlag_) {
+        duplicateOffset_ = Peg(view.GridSizeX(), -view.GridSizeY());
+    }
+    CStringToken token(text.String());
+    Paste(token, false, view);
+    duplicateFlag_ = true;
+}
+
+void Design::Paste(Token&, bool, CTavrinView&) {
+    throw std::logic_error("Design::Paste: reading clipboard and duplicated design text is not "
+                           "built yet");
+}

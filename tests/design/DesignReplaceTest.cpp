@@ -1,0 +1,517 @@
+// Tests of replacing placed and deferred parts by parts of other types, of bringing parts up to the
+// current versions of their types, and of making a part type from a placed part.
+#include "design/Design.h"
+
+#include "support/PartTextSupport.h"
+#include "support/ScriptedReplacement.h"
+#include "support/ViewTestSupport.h"
+
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
+#include "geometry/LayerPeg.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
+#include "platform/framework/LApplication.h"
+#include "platform/headless/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace parttext;
+
+// Pins at x = 0, 100, 200 ... mils on every copper layer; the label size tells types of one name
+// apart.
+std::string TypeText(const std::string& name, int pins, int labelSize = 40) {
+    std::string text = "Type " + name + " { NameData { " + std::to_string(labelSize) +
+                       " 0 0 0 } Pad A { Circle 50 }";
+    for (int pin = 1; pin <= pins; ++pin) {
+        text += " Pin " + std::to_string(pin) + " { A A A " + std::to_string((pin - 1) * 100) +
+                " 0 20 P }";
+    }
+    return text + " }";
+}
+
+// A "Type" record read and entered in a design's library; the type the library holds.
+Part* AddTypeTo(Design& design, const std::string& text) {
+    CStringToken token(text.c_str());
+    ++token;
+    return design.AddPartType(Part::NewPartTemplate(token, design));
+}
+
+// A design with its library, parts and nets, shown in a view; the design frees them all.
+struct ReplaceBoard {
+    ReplaceBoard() { view.SetDesign(design); }
+
+    Part* AddType(const std::string& text) { return AddTypeTo(design, text); }
+    // A part of the type at a point (mils), placed or deferred.
+    Part* Make(Part& type, const std::string& name, int32_t xMils, int32_t yMils) {
+        Part* part = type.Instantiate(design);
+        part->Rename(name);
+        part->Revalue("v" + name);
+        part->PositionAt(Peg(xMils * kMil, yMils * kMil));
+        return part;
+    }
+    Part* Place(Part& type, const std::string& name, int32_t xMils, int32_t yMils,
+                double rotation = 0.0) {
+        Part* part = Make(type, name, xMils, yMils);
+        part->Rotate(part->Origin(), rotation);
+        design.AddPart(part);
+        return part;
+    }
+    Part* Defer(Part& type, const std::string& name) {
+        Part* part = Make(type, name, 0, 0);
+        design.AppendDeferredPart(*part);
+        return part;
+    }
+    Signal* Net(const std::string& name) {
+        auto* net = new Signal(name);
+        design.AddSignal(net);
+        return net;
+    }
+    static Pin* PinOf(Part& part, const std::string& name) {
+        std::list<Pin*> pins;
+        part.GatherNamedPins(name, pins);
+        return pins.empty() ? nullptr : pins.front();
+    }
+    // Joins a pin's front pad to another's and puts both on the net.
+    void Connect(Part& a, const std::string& pinA, Part& b, const std::string& pinB, Signal* net) {
+        Pin* first = PinOf(a, pinA);
+        Pin* second = PinOf(b, pinB);
+        ASSERT_NE(first->PegOnLayerNumber(0)->JoinPeg(second->PegOnLayerNumber(0)), nullptr);
+        first->SetSignal(net, view);
+    }
+
+    Design design;
+    viewtest::TestView view;
+};
+
+// One line a part: where it stands, its type, value, label size and for each pin its net and how
+// many traces its front pad has; then the library in order of arrival and the selection.
+std::string Board(Design& design) {
+    std::ostringstream out;
+    const auto describe = [&out](const char* where, Part& part) {
+        const Part* type = part.PartTemplate();
+        out << where << ' ' << part.Name() << ' ' << (type != nullptr ? type->Name() : "-") << ' '
+            << part.Value() << " at " << part.Origin().X() << ',' << part.Origin().Y() << " turn "
+            << part.Rotation() << " label " << part.MyNameData().Size();
+        std::list<Pin*> pins;
+        part.GatherPins(pins);
+        for (const Pin* pin : pins) {
+            const PinPeg* pad = pin->PegOnLayerNumber(0);
+            out << ' ' << pin->Name() << ':'
+                << (pin->GetSignal() != nullptr ? pin->GetSignal()->Name() : "-") << '/'
+                << (pad != nullptr ? pad->TraceCount() : -1);
+        }
+        out << '\n';
+    };
+    for (const PartPtr& held : design.AllParts()) {
+        describe("placed", *held);
+    }
+    for (const PartPtr& held : design.DeferredParts()) {
+        describe("deferred", *held);
+    }
+    out << "library";
+    for (const PartPtr& held : design.LibraryParts()) {
+        out << ' ' << (held.Ptr() != nullptr ? held->Name() : "(gone)");
+    }
+    out << "\nselected";
+    for (const PartPtr& held : design.SelectedParts()) {
+        out << ' ' << held->Name();
+    }
+    for (const auto& net : design.Signals()) {
+        out << "\nnet " << net->Name() << ' ' << net->Pins().size();
+    }
+    return out.str();
+}
+
+// The same with its lines in order: undoing a removal puts the part back at the end of the placed
+// parts.
+std::string SortedBoard(Design& design) {
+    std::istringstream in(Board(design));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines) {
+        sorted += line + '\n';
+    }
+    return sorted;
+}
+
+// The log is empty, and undoing it changes nothing.
+void ExpectNothingToUndo(Design& design) {
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_FALSE(DoOp::HasStuff());
+    const std::string before = Board(design);
+    DoOp::UndoAll();
+    EXPECT_EQ(Board(design), before);
+}
+
+class DesignReplaceTest : public PartTextTest {};
+
+TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
+    for (const bool keepTemplate : {true, false}) {
+        SCOPED_TRACE(keepTemplate ? "keeping the type" : "as a void part");
+        ReplaceBoard board;
+        Part* res = board.AddType(TypeText("RES", 2));
+        Part* wide = board.AddType(TypeText("WIDE", 2, 60));
+        Part* tp = board.AddType(TypeText("TP", 1));
+        Part* r1 = board.Place(*res, "R1", 1000, 1000, 90.0);
+        Part* tp1 = board.Place(*tp, "TP1", 1000, 1500);
+        board.Connect(*r1, "1", *tp1, "1", board.Net("N1"));
+        ReplaceBoard::PinOf(*r1, "2")->SetSignal(board.Net("N2"), board.view);
+        DoOp::FlushAll();
+        const std::string before = SortedBoard(board.design);
+
+        board.design.ReplacePart(*r1, *wide, keepTemplate, board.view);
+        const std::string after = Board(board.design);
+        EXPECT_EQ(after, "placed TP1 TP vTP1 at 2540000,3810000 turn 0 label 101600 1:N1/1\n"
+                         "placed R1 " +
+                             std::string(keepTemplate ? "WIDE" : "-") +
+                             " vR1 at 2540000,2540000 turn 90 label 101600 1:N1/1 2:N2/0\n"
+                             "library RES WIDE TP\nselected\nnet N1 2\nnet N2 1");
+        EXPECT_FALSE(board.design.InPartList(r1));
+        EXPECT_EQ(board.design.GetNamedPart("R1")->PartTemplate(), keepTemplate ? wide : nullptr);
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            DoOp::UndoAll();
+            EXPECT_EQ(SortedBoard(board.design), before);
+            EXPECT_EQ(board.design.GetNamedPart("R1"), r1);
+            DoOp::RedoAll();
+            EXPECT_EQ(Board(board.design), after);
+        }
+        // Made final, the old part goes.
+        const PartPtr old(r1);
+        DoOp::FlushAll();
+        EXPECT_EQ(old.Ptr(), nullptr);
+    }
+}
+
+TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibrary) {
+    struct Case {
+        const char* name;
+        const char* typeName;
+        bool changed;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"another type", "WIDE", false, true},
+        {"no such type", "NONE", false, false},
+        {"its own type", "RES", false, false},
+        {"its own type, the part changed", "RES", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceBoard board;
+        Part* res = board.AddType(TypeText("RES", 2));
+        board.AddType(TypeText("WIDE", 2, 60));
+        Part* r1 = board.Place(*res, "R1", 1000, 1000, 180.0);
+        ReplaceBoard::PinOf(*r1, "1")->SetChanged(c.changed);
+        DoOp::FlushAll();
+        const std::string before = SortedBoard(board.design);
+
+        board.design.ReplacePart(*r1, c.typeName, board.view);
+        Part* now = board.design.GetNamedPart("R1");
+        EXPECT_EQ(now != r1, c.replaced);
+        EXPECT_EQ(DoOp::HasStuff(), c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(now->PartTemplate(), board.design.GetLibraryPart(c.typeName));
+            EXPECT_EQ(now->Origin(), r1->Origin());
+            EXPECT_EQ(now->Rotation(), 180.0);
+            DoOp::UndoAll();
+        }
+        EXPECT_EQ(SortedBoard(board.design), before);
+    }
+}
+
+TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
+    ScriptedReplacement window;
+    // The type offered from another open design's library.
+    Design other;
+    Part* otherCap = AddTypeTo(other, TypeText("CAP", 2, 70));
+
+    ReplaceBoard board;
+    Part* res = board.AddType(TypeText("RES", 2));
+    Part* wide = board.AddType(TypeText("WIDE", 2, 60));
+    Part* r1 = board.Place(*res, "R1", 1000, 1000);
+    Part* r2 = board.Place(*res, "R2", 2000, 1000);
+    Part* r3 = board.Place(*res, "R3", 3000, 1000);
+    board.Connect(*r1, "2", *r2, "1", board.Net("N1"));
+    board.design.SelectPart(r1);
+    board.design.SelectPart(r2);
+    board.design.SelectPart(r3);
+    DoOp::FlushAll();
+    const std::string before = Board(board.design);
+
+    window.AnswerCancel();
+    board.design.NewReplaceSelectedParts(board.view);
+    EXPECT_EQ(Board(board.design), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+
+    window.AnswerOK({{r1, wide}, {r2, otherCap}});
+    board.design.NewReplaceSelectedParts(board.view);
+    EXPECT_EQ(window.Shown(),
+              (std::vector<std::vector<std::string>>{{"R1", "R2", "R3"}, {"R1", "R2", "R3"}}));
+    // The library's own type is taken as it is; the other design's is copied into the library.
+    Part* cap = board.design.GetLibraryPart("CAP");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_NE(cap, otherCap);
+    EXPECT_EQ(board.design.GetNamedPart("R1")->PartTemplate(), wide);
+    EXPECT_EQ(board.design.GetNamedPart("R2")->PartTemplate(), cap);
+    EXPECT_EQ(board.design.GetNamedPart("R3"), r3);
+    EXPECT_FALSE(r3->IsSelected());
+    const std::string after = Board(board.design);
+    EXPECT_EQ(after, "placed R3 RES vR3 at 7620000,2540000 turn 0 label 101600 1:-/0 2:-/0\n"
+                     "placed R1 WIDE vR1 at 2540000,2540000 turn 0 label 101600 1:-/0 2:N1/1\n"
+                     "placed R2 CAP vR2 at 5080000,2540000 turn 0 label 101600 1:N1/1 2:-/0\n"
+                     "library RES WIDE CAP\nselected\nnet N1 2");
+
+    // Undone, the old parts come back with their connections (the selection and the library
+    // stay as they are).
+    DoOp::UndoAll();
+    EXPECT_EQ(board.design.GetNamedPart("R1"), r1);
+    EXPECT_EQ(board.design.GetNamedPart("R2"), r2);
+    EXPECT_EQ(ReplaceBoard::PinOf(*r1, "2")->GetSignal()->Name(), "N1");
+    EXPECT_EQ(ReplaceBoard::PinOf(*r2, "1")->PegOnLayerNumber(0)->TraceCount(), 1);
+    DoOp::RedoAll();
+    EXPECT_EQ(Board(board.design), after);
+}
+
+// Entering the first pair's type pushes the library's R out as its eleventh old version, which
+// nothing uses, so it is destroyed: the second pair chose it and is passed over.
+TEST_F(DesignReplaceTest, APairWhoseTypeAnEarlierPairPushedOutIsPassedOver) {
+    ScriptedReplacement window;
+    Design other;
+    Part* otherR = AddTypeTo(other, TypeText("R", 2, 50));
+    ReplaceBoard board;
+    Part* r = nullptr;
+    for (int size = 1; size <= 11; ++size) {
+        r = board.AddType(TypeText("R", 2, size));
+    }
+    Part* tp = board.AddType(TypeText("TP", 2));
+    Part* p1 = board.Place(*tp, "P1", 1000, 1000);
+    Part* p2 = board.Place(*tp, "P2", 2000, 1000);
+    board.design.SelectPart(p1);
+    board.design.SelectPart(p2);
+    const PartPtr held(r);
+
+    window.AnswerOK({{p1, otherR}, {p2, r}});
+    board.design.NewReplaceSelectedParts(board.view);
+
+    EXPECT_EQ(held.Ptr(), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("P1")->PartTemplate()->Name(), "R");
+    EXPECT_EQ(board.design.GetNamedPart("P2"), p2);
+    EXPECT_EQ(board.design.GetLibraryPart("R~11~"), nullptr);
+}
+
+TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNets) {
+    ScriptedReplacement window;
+    ReplaceBoard board;
+    Part* big = board.AddType(TypeText("BIG", 3));
+    Part* small = board.AddType(TypeText("SMALL", 2, 60));
+    Part* d1 = board.Defer(*big, "D1");
+    board.Defer(*big, "D2");
+    ReplaceBoard::PinOf(*d1, "1")->SetSignal(board.Net("N1"), board.view);
+    // The third pin has no partner in the new part: it leaves its net through a record on the
+    // old part, which is then destroyed.
+    ReplaceBoard::PinOf(*d1, "3")->SetSignal(board.Net("N3"), board.view);
+    DoOp::FlushAll();
+    const std::string before = Board(board.design);
+
+    window.AnswerCancel();
+    board.design.ReplaceDeferredParts(board.view);
+    EXPECT_EQ(Board(board.design), before);
+
+    const PartPtr old(d1);
+    window.AnswerOK({{d1, small}});
+    board.design.ReplaceDeferredParts(board.view);
+    EXPECT_EQ(window.Shown(), (std::vector<std::vector<std::string>>{{"D1", "D2"}, {"D1", "D2"}}));
+    EXPECT_EQ(old.Ptr(), nullptr);
+    EXPECT_EQ(Board(board.design),
+              "deferred D2 BIG vD2 at 0,0 turn 0 label 101600 1:-/0 2:-/0 3:-/0\n"
+              "deferred D1 SMALL vD1 at 0,0 turn 0 label 152400 1:N1/0 2:-/0\n"
+              "library BIG SMALL\nselected\nnet N1 1\nnet N3 0");
+    EXPECT_EQ(board.design.GetNamedPart("D1"), board.design.DeferredParts().back().Ptr());
+    ExpectNothingToUndo(board.design);
+}
+
+// Parts whose type is an old version or a placeholder go to the current type of the base name;
+// the old parts are destroyed, so nothing of the command may be left to undo.
+TEST_F(DesignReplaceTest, UpdatingPlacedPartsBringsThemToTheCurrentTypes) {
+    Design other;
+    Part* otherXyz = AddTypeTo(other, TypeText("XYZ", 1, 80));
+
+    ReplaceBoard board;
+    Part* capOld = board.AddType(TypeText("CAP", 3));
+    Part* cap = board.AddType(TypeText("CAP", 2, 60));
+    ASSERT_EQ(capOld->Name(), "CAP~1~");
+    Part* lost = board.AddType(TypeText("OLD~2~", 1));
+    Part* tp = board.AddType(TypeText("TP", 1));
+    Part* c1 = board.Place(*capOld, "C1", 1000, 1000, 90.0);
+    Part* c2 = board.Place(*cap, "C2", 2000, 1000);
+    Part* x1 = board.Place(*Part::FakeTemplate("XYZ"), "X1", 3000, 1000);
+    Part* u1 = board.Place(*lost, "U1", 4000, 1000);
+    Part* tp1 = board.Place(*tp, "TP1", 1000, 2000);
+    board.Connect(*c1, "1", *tp1, "1", board.Net("N1"));
+    ReplaceBoard::PinOf(*c1, "3")->SetSignal(board.Net("N3"), board.view);
+    board.design.SelectPart(c2);
+    DoOp::FlushAll();
+
+    const PartPtr oldC1(c1);
+    const PartPtr oldX1(x1);
+    board.design.UpdateInplaceParts(board.view);
+
+    EXPECT_EQ(oldC1.Ptr(), nullptr);
+    EXPECT_EQ(oldX1.Ptr(), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("C2"), c2);
+    EXPECT_EQ(board.design.GetNamedPart("U1"), u1);
+    Part* xyz = board.design.GetLibraryPart("XYZ");
+    ASSERT_NE(xyz, nullptr);
+    EXPECT_NE(xyz, otherXyz);
+    EXPECT_EQ(board.design.GetNamedPart("X1")->PartTemplate(), xyz);
+    EXPECT_EQ(Board(board.design),
+              "placed C2 CAP vC2 at 5080000,2540000 turn 0 label 152400 1:-/0 2:-/0\n"
+              "placed U1 OLD~2~ vU1 at 10160000,2540000 turn 0 label 101600 1:-/0\n"
+              "placed TP1 TP vTP1 at 2540000,5080000 turn 0 label 101600 1:N1/1\n"
+              "placed C1 CAP vC1 at 2540000,2540000 turn 90 label 101600 1:N1/1 2:-/0\n"
+              "placed X1 XYZ vX1 at 7620000,2540000 turn 0 label 254000 1:-/0\n"
+              "library CAP~1~ CAP OLD~2~ TP XYZ\nselected\nnet N1 2\nnet N3 0");
+    ExpectNothingToUndo(board.design);
+}
+
+TEST_F(DesignReplaceTest, UpdatingDeferredPartsBringsThemToTheCurrentTypes) {
+    ReplaceBoard board;
+    Part* capOld = board.AddType(TypeText("CAP", 3));
+    board.AddType(TypeText("CAP", 2, 60));
+    Part* d1 = board.Defer(*capOld, "D1");
+    board.Defer(*board.AddType(TypeText("NEW", 1)), "D2");
+    ReplaceBoard::PinOf(*d1, "1")->SetSignal(board.Net("N1"), board.view);
+    ReplaceBoard::PinOf(*d1, "3")->SetSignal(board.Net("N3"), board.view);
+    DoOp::FlushAll();
+
+    board.design.UpdateDeferredParts(board.view);
+
+    EXPECT_EQ(Board(board.design), "deferred D2 NEW vD2 at 0,0 turn 0 label 101600 1:-/0\n"
+                                   "deferred D1 CAP vD1 at 0,0 turn 0 label 101600 1:N1/0 2:-/0\n"
+                                   "library CAP~1~ CAP NEW\nselected\nnet N1 1\nnet N3 0");
+    EXPECT_TRUE(board.design.DeferredParts().back()->IsDeferred());
+    ExpectNothingToUndo(board.design);
+}
+
+// The copy is written, then read back through the clipboard reader, which is not there yet.
+TEST_F(DesignReplaceTest, DuplicatingTheSelectionPastesItOneGridStepAway) {
+    ReplaceBoard board;
+    board.view.SetGridSizeX(50 * kMil);
+    board.view.SetGridSizeY(25 * kMil);
+    board.design.SelectPart(board.Place(*board.AddType(TypeText("RES", 2)), "R1", 1000, 1000));
+    try {
+        board.design.DuplicateSelected(board.view);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Paste"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(board.design.DuplicateOffset(), Peg(50 * kMil, -25 * kMil));
+}
+
+class DesignTemplatizeTest : public PartTextTest {
+protected:
+    static constexpr ResIDT kTypeNameDialog = 2018;
+    static constexpr PaneIDT kNameField = FourCCId("Name");
+
+    HeadlessSession session;
+    HeadlessBackend& backend = session.Backend();
+    LDocApplication app{"Test"};
+};
+
+TEST_F(DesignTemplatizeTest, TheSelectedPartBecomesATypeOfTheNameGiven) {
+    ReplaceBoard board;
+    Part* res = board.AddType(TypeText("RES", 2));
+    Part* r1 = board.Place(*res, "R1", 1000, 1000, 90.0);
+    board.design.SelectPart(r1);
+    // A record filed before cannot be replayed over the changed library.
+    OpMovePartBy::Do(r1, Peg(kMil, 0));
+
+    backend.AnswerDialog(kTypeNameDialog).SetText(kNameField, "TURNED").Press(msg_OK);
+    board.design.Templatize(board.view);
+
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    Part* turned = board.design.GetLibraryPart("TURNED");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(r1->PartTemplate(), turned);
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    // Made relative to the part's origin and turn: the type it came from under another name.
+    std::string made = parttext::TypeText(*turned);
+    made.replace(made.find("TURNED"), 6, "RES");
+    EXPECT_EQ(made, parttext::TypeText(*res));
+}
+
+TEST_F(DesignTemplatizeTest, TheProposedNameAndCancel) {
+    struct Case {
+        const char* name;
+        bool typed;
+        MessageT button;
+        const char* library;
+        const char* type;
+    };
+    // Unchanged, the name proposed is the part's type, and the type made equals it; a part
+    // without a type proposes "Part_Type".
+    const Case cases[] = {
+        {"cancelled", true, msg_Cancel, "RES", "RES"},
+        {"its type's name", false, msg_OK, "RES", "RES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceBoard board;
+        Part* res = board.AddType(TypeText("RES", 2));
+        Part* r1 = board.Place(*res, "R1", 1000, 1000, 90.0);
+        board.design.SelectPart(r1);
+        DoOp::FlushAll();
+        OpMovePartBy::Do(r1, Peg(kMil, 0));
+        DialogAnswer& answer = backend.AnswerDialog(kTypeNameDialog);
+        if (c.typed) {
+            answer.SetText(kNameField, "OTHER");
+        }
+        answer.Press(c.button);
+        board.design.Templatize(board.view);
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(r1->PartTemplate(), res);
+        EXPECT_EQ(board.design.LibraryParts().size(), 1U);
+        EXPECT_EQ(DoOp::HasStuff(), c.button == msg_Cancel);
+    }
+
+    ReplaceBoard board;
+    Part* r1 = board.Place(*board.AddType(TypeText("RES", 2)), "R1", 1000, 1000);
+    r1->SetTemplate(nullptr);
+    board.design.SelectPart(r1);
+    backend.AnswerDialog(kTypeNameDialog).Press(msg_OK);
+    board.design.Templatize(board.view);
+    ASSERT_NE(r1->PartTemplate(), nullptr);
+    EXPECT_EQ(r1->PartTemplate()->Name(), "Part_Type");
+    EXPECT_EQ(board.design.GetLibraryPart("Part_Type"), r1->PartTemplate());
+}
+
+TEST_F(DesignTemplatizeTest, NothingUnlessExactlyOnePartIsSelected) {
+    ReplaceBoard board;
+    Part* res = board.AddType(TypeText("RES", 2));
+    board.Place(*res, "R1", 1000, 1000);
+    board.design.Templatize(board.view);
+    board.design.SelectPart(board.Place(*res, "R2", 2000, 1000));
+    board.design.SelectPart(board.Place(*res, "R3", 3000, 1000));
+    board.design.Templatize(board.view);
+    EXPECT_EQ(board.design.LibraryParts().size(), 1U);
+}
+
+} // namespace
