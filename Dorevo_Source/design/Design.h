@@ -354,7 +354,8 @@ public:
     // not re-keyed.
     int MakeUniqueLibraryName(Part& type);
     // Takes a part type out of the library and destroys it, unless a placed or deferred part uses
-    // it: then a stop alert says so and nothing changes.
+    // it: then a stop alert says so and nothing changes. Removing one makes the undo log final,
+    // since a part the last action discarded may be of that type.
     void RemoveFromLibrary(Part* type);
     // Some placed or deferred part, or a sub-part of one, has this type; false for null.
     bool PartIsReferenced(const Part* type) const;

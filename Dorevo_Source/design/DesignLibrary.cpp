@@ -129,6 +129,9 @@ void Design::RemoveFromLibrary(Part* type) {
         library_.index.erase(found);
     }
     library_.types.remove_if([type](const PartPtr& handle) { return handle.Raw() == type; });
+    // A part discarded by the last action may still be of this type: its record would bring it
+    // back without one.
+    DoOp::FlushAll();
     DestroyPart(*type);
     SetDirty(true);
 }

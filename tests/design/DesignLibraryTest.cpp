@@ -3,6 +3,9 @@
 // whether a part uses one.
 #include "design/Design.h"
 
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
+
 #include "support/PartTextSupport.h"
 #include "support/ViewTestSupport.h"
 
@@ -232,6 +235,26 @@ TEST_F(PartTextTest, ARenamedTypeIsFoundUnderItsNewNameOnly) {
     EXPECT_EQ(board.design.GetLibraryPart("R0603"), first);
     board.design.RenameLibraryPart(nullptr, "X");
     EXPECT_EQ(LibraryNames(board.design), (std::vector<std::string>{"R0603", "C0805"}));
+}
+
+TEST_F(PartTextTest, PruningATypeADiscardedPartHadEndsTheUndoHistory) {
+    viewtest::TestView view;
+    PartBoard board;
+    view.SetDesign(board.design);
+    board.AddType(TypeText("GONE", 40));
+    CStringToken token("Part GONE { Name G1 Loc { 100 100 } }");
+    ++token;
+    Part* part = Part::NewPart(token, board.design, 0);
+    board.design.AddPart(part);
+    OpDiscardPart::Do(part, board.design);
+    ASSERT_TRUE(board.design.AllParts().empty());
+
+    board.design.PruneLibrary(view);
+    EXPECT_TRUE(LibraryNames(board.design).empty());
+    // Undoing the discard would bring back a part whose type is gone.
+    EXPECT_FALSE(DoOp::HasStuff());
+    DoOp::UndoAll();
+    EXPECT_TRUE(board.design.AllParts().empty());
 }
 
 } // namespace
