@@ -346,16 +346,6 @@ int Design::PinID(const Pin&) const {
     throw std::logic_error("Design::PinID: the pin numbering of the design file is not available");
 }
 
-void Design::RemovePathSegment(Trace*) {
-    throw std::logic_error("Design::RemovePathSegment: cutting a path round a pin is not "
-                           "available");
-}
-
-void Design::RemoveEntirePath(Trace*) {
-    throw std::logic_error("Design::RemoveEntirePath: removing a path round a pin is not "
-                           "available");
-}
-
 // ---- Name and rules ----
 
 void Design::SetName(const unsigned char* lengthPrefixed) {

@@ -43,8 +43,8 @@ class Signal;
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
 //
-// Removing a path segment or a whole path round an isolated pin, and the pin numbering of the
-// design file, are declared and throw std::logic_error until those commands exist.
+// The pin numbering of the design file is declared and throws std::logic_error until that
+// command exists.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
@@ -140,13 +140,15 @@ public:
     // at its point, else minus its place among the pins there in pin order. Throws
     // std::logic_error until the design lists its parts.
     int PinID(const Pin& pin) const;
-    // Deletes one trace, undoably: the pieces either side stay, an end left with no trace and no
-    // pin pad is discarded. Null is ignored. Throws std::logic_error until the design keeps its
-    // parts and paths.
+    // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
+    // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
+    // no pin pad has its ties collapsed, the path it heads discarded and is discarded itself. A
+    // pin pad is never discarded. Null is ignored.
     void RemovePathSegment(Trace* trace);
-    // Deletes the whole chain through a trace, undoably, up to the pegs where other traces or a
-    // pin pad remain. Null is ignored. Throws std::logic_error until the design keeps its parts
-    // and paths.
+    // Deletes the whole chain through a trace, undoably: from each end, every loose end (no pin
+    // pad, one trace) is cut off and discarded in turn, up to a peg where two or more traces or a
+    // pin pad remain; a peg left with nothing is discarded with the path it heads. Null is
+    // ignored.
     void RemoveEntirePath(Trace* trace);
 
     // ---- Design core: registry, name, rules, units, the layer stack and drawing ----
@@ -430,6 +432,34 @@ private:
     // Declared last, so the nets go before the copper and parts they reach.
     std::list<std::unique_ptr<Signal>> signals_;
     std::map<std::string, Signal*, std::less<>> signalIndex_;
+
+    // ---- Drawing and moving paths ----
+public:
+    // Draws one freehand trace from `from` to `to` (dots) on the current layer, of that width and
+    // spacing (dots), undoably; nothing when the two are equal. A freehand peg (NearestFreehandPeg)
+    // lying exactly on a point with a slot free is used there: with one at each point in two
+    // paths, the two are joined into one (neither stays selected); with one at `from` (also when
+    // both lie in one path, which is not closed), a new peg at `to` is joined to it; with one at
+    // `to`, a new peg at `from`; with none, a new path of two new pegs. A join the copper refuses
+    // leaves everything as it was: no new peg stays, a path selected before is selected again.
+    // The drawn path is redrawn.
+    void Freehand(const Peg& from, const Peg& to, int32_t width, int32_t spacing,
+                  CTavrinView& view);
+    // Moves a connection between two pins (a rats-nest line, typically) onto the current copper
+    // layer: straightens the trace (Trace::Straighten), then, when both ends are pin pads whose
+    // pins have a pad on the current layer, cuts it and joins those two pads, undoably, and marks
+    // the new trace's copper group (and what it reaches through planes) as the net's shown
+    // group. Returns the new trace; null (after the straightening, nothing changed) when an end
+    // is no pin pad, the current layer is no copper layer or a pin has no pad on it, and null
+    // after the cut when the copper refuses the join.
+    Trace* TransferToCurrentLayer(Trace& trace, CTavrinView& view);
+
+private:
+    // Collapses the ties of a peg left without traces, discards the path it heads and the peg,
+    // undoably.
+    void DiscardLoosePeg(LayerPeg& peg, const LayerReference& layer);
+    // A new peg at the point, brought into the current layer undoably (OpRestorePeg).
+    LayerPeg* BringInPeg(const Peg& at);
 
     // ---- Parts and pins by name, and the numbering the writers use ----
 public:
