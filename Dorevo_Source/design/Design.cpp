@@ -163,9 +163,14 @@ void Design::AddPegWebAt(PegWeb* web, std::size_t index) {
     // Installing appends the web to its layer's list, so it comes after its layer's other free
     // paths; undo and redo may install one path through more than one record, which lists it once.
     web->Install();
+    // Placing a path walks every web of the design: a reader adding its paths one by one (at the
+    // end) must not pay for it.
+    if (index == kNotListed) {
+        return;
+    }
     const std::size_t now = PathIndex(web);
     Layer* layer = web->MyLayerReference().ValidLayer();
-    if (index == kNotListed || now == kNotListed || now == index || layer == nullptr) {
+    if (now == kNotListed || now == index || layer == nullptr) {
         return;
     }
     // The other free paths on its layer, and the first index of the list they stand at once the
@@ -197,7 +202,7 @@ void Design::AddPegWebAt(PegWeb* web, std::size_t index) {
 }
 
 std::size_t Design::PathIndex(const PegWeb* web) const {
-    if (web == nullptr) {
+    if (web == nullptr || !IsFreePath(*web)) {
         return kNotListed;
     }
     const std::list<PegWeb*>& paths = AllPaths();
