@@ -244,10 +244,6 @@ LayerGroup* Design::WhichLayerGroup(char letter) {
     }
 }
 
-int Design::PinID(const Pin&) const {
-    throw std::logic_error("Design::PinID: the pin numbering of the design file is not available");
-}
-
 void Design::RemovePathSegment(Trace*) {
     throw std::logic_error("Design::RemovePathSegment: cutting a path round a pin is not "
                            "available");

@@ -31,6 +31,8 @@ class Pin;
 class PinPeg;
 class Trace;
 class BigRect;
+class SaveStream;
+class Token;
 struct RGBColor;
 
 class CTavrinView;
@@ -509,4 +511,26 @@ public:
     void SetSignalPlane(bool plane);
     void MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surround);
     void MakeNoSignalPlane();
+
+    // ---- The design file's small records: pin, pad and mask-pad changes, ties, sync indices ----
+public:
+    // Writes a "PinChange" record for every pin of the placed parts whose name or net differs
+    // from its type's, and a "PadChange" record for every changed pad.
+    void WritePinChanges(SaveStream& out);
+    // Read one record each, the keyword already taken; `subDesign` (above 0) limits the pins
+    // found to those of that sub-design. Malformed input throws ReadError.
+    void ReadPinChange(Token& in, int subDesign);
+    void ReadPadChange(Token& in, int subDesign);
+    void ReadMaskPadChange(Token& in);
+    // A "Tie" record: the supported peg and its supports, each by peg index; a tie whose pegs
+    // are missing is dropped.
+    void ReadSupport(Token& in, int subDesign);
+    // A "SyncIndex" record: the peg indices of the sync'ed parts, offset by `counter`.
+    void ReadSyncIndex(Token& in, int counter);
+    void WriteSyncIndex(SaveStream& out, int counter);
+    // The pin at a point that a written pin index names: the only pin there for 0, else pin
+    // -index among the pins there in pin order; null when there is none.
+    Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
+    // A "Signal" block: a new net with its pins; the net is added to the design.
+    void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
 };
