@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LDocument;
@@ -553,4 +554,12 @@ public:
     // is the block's "}". A name of "{", or longer than 79 bytes, throws SyntaxError; a reference
     // naming no pin ReadError (710, 9) at the reference.
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
+
+private:
+    // Every part that AddPart or PlacePart put on the placed list, less those RemovePart took off
+    // it (addresses only): a part not in it is not placed, so that placing a part does not walk
+    // the list of every part placed before. Undo records move parts between the placed and the
+    // deferred list without it; it stays a superset of the placed parts, as a part comes onto
+    // the placed list only through those two or through the undo of a move off it.
+    std::unordered_set<const Part*> placedOnce_;
 };

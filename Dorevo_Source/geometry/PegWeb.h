@@ -4,6 +4,7 @@
 #include "geometry/LayerReference.h"
 #include "parts/PartPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -325,4 +326,12 @@ private:
     std::unique_ptr<std::vector<PegWeb**>> owners_;
     // Valid while changed_ is set.
     ChangedList::iterator changedEntry_;
+
+    // The layer's bookkeeping of its list of webs: the layer that lists the web (null while no
+    // layer does), the web's entry there and the key that orders it on the list, so that a layer
+    // with many webs finds, drops and places one without a walk over its list.
+    friend class Layer;
+    Layer* listedOn_ = nullptr;
+    std::list<PegWeb*>::iterator listEntry_;
+    std::size_t listKey_ = 0;
 };
