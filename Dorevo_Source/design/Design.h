@@ -496,6 +496,41 @@ public:
     void DeselectAllPegWebs(CTavrinView& view);
     void DeselectAllLayerPegs();
 
+    // ---- Selection bookkeeping, stepping through nets, unique part names and part walks ----
+    // None of these files an undo record.
+
+    int NumberOfSelectedWebs() const { return static_cast<int>(selectedWebs_.size()); }
+    // Exactly one part is selected.
+    bool OnePartSelected() const { return selectedParts_.size() == 1; }
+    // Exactly one part is selected, it is alive and it can become a part type.
+    bool CanTemplatize() const;
+    // A handle to the part is in the library / the deferred parts; false for null.
+    bool InLibraryList(const Part* part) const;
+    bool InDeferredList(const Part* part) const;
+    // Adds the free pegs on a net inside the area (edges included) to the selected pegs, on
+    // every layer or on the current one; then draws every selected peg in the current layer's
+    // colour.
+    void SelectUnsupportedPegs(bool allLayers, const BigRect& area, CTavrinView& view);
+    // The net after / before the current one (from the first / the last without a current net)
+    // that is not all connected; null past either end, without wrapping round, and when the
+    // current net is not one of the design's.
+    Signal* GetNextSignal();
+    Signal* GetPreviousSignal();
+    // Gives placed and deferred parts that share their sub-designs and name distinct names: the
+    // first met keeps its name, a later one becomes name_1, name_2, ... (the first free number on
+    // its name as it was). Parts with a net or copper come first, in list order; a part with
+    // neither is renamed only when its name is taken by another part or by a name given here,
+    // since reading the nets back would join every part of that name. Parts with neither net nor
+    // copper that share a name only among themselves keep it.
+    void MakeAllPartsUnique();
+    // Appends the pins with a hole of every placed part, sub-parts included.
+    void GatherHoledPins(std::list<Pin*>& pins) const;
+    // Every net builds its rats nest.
+    void ConstructRatsNest();
+    // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
+    // must show this design.
+    void SelfConnectParts(CTavrinView& view);
+
     // The current layer: its group's size, its colours, its plane settings. The plane setters
     // mark the design dirty and make the undo log final (pads change without records).
     int Layers() const;

@@ -151,7 +151,7 @@ constexpr const char* kList713[] = {
 // 714: paths and floods.
 constexpr const char* kList714[] = {
     /* 1 */ "no such layer (letter or number) for a path, at layer ",
-    /* 2 */ "no pad of the pin at the path's point",
+    /* 2 */ "no pad of the pin at the path's point: ",
     /* 3 */ "a path point cannot be joined (three traces already, or the same path)",
     /* 4 */ "a path point joined to nothing (a branch before the path's first point)",
     /* 5 */ "the text ends inside a path",
