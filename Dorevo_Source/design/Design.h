@@ -44,8 +44,8 @@ class Signal;
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
 //
-// Removing a path segment or a whole path round an isolated pin, and the pin numbering of the
-// design file, are declared and throw std::logic_error until those commands exist.
+// Removing a path segment or a whole path round an isolated pin is declared and throws
+// std::logic_error until those commands exist.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
@@ -120,8 +120,8 @@ public:
     void GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
                          std::list<Pin*>& pins);
     // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
-    // at its point, else minus its place among the pins there in pin order. Throws
-    // std::logic_error until the design lists its parts.
+    // at its point (on the copper and mask layers, every sub-design), else minus its place among
+    // the pins there in pin order (PinComp).
     int PinID(const Pin& pin) const;
     // Deletes one trace, undoably: the pieces either side stay, an end left with no trace and no
     // pin pad is discarded. Null is ignored. Throws std::logic_error until the design keeps its
@@ -583,23 +583,43 @@ public:
 
     // ---- The design file's small records: pin, pad and mask-pad changes, ties, sync indices ----
 public:
-    // Writes a "PinChange" record for every pin of the placed parts whose name or net differs
-    // from its type's, and a "PadChange" record for every changed pad.
+    // The "PinChange" records of the placed parts' changed pins (Part::ReportPinChange, pins
+    // named by PinID), then a line end.
     void WritePinChanges(SaveStream& out);
-    // Read one record each, the keyword already taken; `subDesign` (above 0) limits the pins
-    // found to those of that sub-design. Malformed input throws ReadError.
+    // The record readers, each entered with its keyword current and returning with the record's
+    // closing "}" current. `subDesign` (0 for the design itself) limits the pins and pegs a record
+    // names to those of that sub-design. A missing "{" or "}" throws SyntaxError, a record cut off
+    // by the end of the text ReadError (708, 7), both with line and column; a pin or peg that is
+    // not found drops the record silently.
+    //
+    // "PinChange": the pin's hole (its plane pads fitted to it, as the hole command does) and
+    // "NoMask" (an undoable OpChangeSolderMask); other words, and blocks after them, are passed
+    // over.
     void ReadPinChange(Token& in, int subDesign);
+    // "PadChange": the pin's pad on a copper layer. A layer number outside the copper group
+    // throws ReadError (711, 1), a word other than "P" and "Surround" after the pad ReadError
+    // (710, 2).
     void ReadPadChange(Token& in, int subDesign);
+    // "MaskPadChange": the shapes of the pin pad nearest the point on a mask layer; the same
+    // errors, the layer checked against the mask group.
     void ReadMaskPadChange(Token& in);
-    // A "Tie" record: the supported peg and its supports, each by peg index; a tie whose pegs
-    // are missing is dropped.
+    // "Tie": Supporter::Read on the copper group; a tie whose pegs are missing or unsound is
+    // dropped.
     void ReadSupport(Token& in, int subDesign);
-    // A "SyncIndex" record: the peg indices of the sync'ed parts, offset by `counter`.
+    // "SyncIndex": the index read must equal the running peg counter, else ReadError ("Read
+    // Error").
     void ReadSyncIndex(Token& in, int counter);
+    // "SyncIndex" "{" counter "}" and a line end.
     void WriteSyncIndex(SaveStream& out, int counter);
-    // The pin at a point that a written pin index names: the only pin there for 0, else pin
-    // -index among the pins there in pin order; null when there is none.
+    // The pin a pin-change or pad-change record names by point and index, within `subDesign`
+    // when above 0: the only pin there; with several, for an index <= 0 pin -index in pin order
+    // (null past the last), for an index above 0 the pin whose pad carries that peg ID at the
+    // point, else the first in pin order. Null when no pin is there.
     Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
-    // A "Signal" block: a new net with its pins; the net is added to the design.
+    // A "Signal" record: the net of that name (prefixed "[n]" for a sub-design n above 0), made
+    // and added when the design has none, and the pins its references name put in it
+    // (Pin::SetSignal). A reference ending in "-" takes the next token as its pin name unless that
+    // is the block's "}". A name of "{", or longer than 79 bytes, throws SyntaxError; a reference
+    // naming no pin ReadError (710, 9) at the reference.
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
 };

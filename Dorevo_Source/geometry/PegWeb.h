@@ -276,10 +276,12 @@ public:
     // pin-reference x y (a join to the pin's pad within half a mil of the point), "T" pin tie
     // (HandlePinTie), or a point x y joined to the current peg. Makes its pegs and joins with undo
     // records (OpNewLayerPeg, OpJoinPegs). Returns the web read into, null when no point was read.
+    // A join of a pad that copper of a net refuses (the pad's copper has no net) is made from the
+    // pad's side, which takes that copper into the net.
     // Throws ReadError: list 714 item 2 when no pad of the pin lies at the point, item 3 for a join
-    // refused (a full peg, or a pad already in the path), item 4 for a point joined to nothing (a
-    // branch before the leg's first point), item 5 when the text ends inside the leg; the
-    // tokenizer's errors for a bad number.
+    // refused both ways (a full peg, a pad already in the path, two nets), item 4 for a point
+    // joined to nothing (a branch before the leg's first point), item 5 when the text ends inside
+    // the leg; the tokenizer's errors for a bad number.
     static PegWeb* ReadWebLeg(Token& token, Design& design, int32_t subDesign,
                               const LayerReference& layer, int32_t width, int32_t spacing,
                               LayerPeg* previous);
