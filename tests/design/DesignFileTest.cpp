@@ -15,6 +15,7 @@
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 
@@ -132,6 +133,8 @@ std::string Types() {
 struct RoundTripCase {
     const char* name;
     std::string text;
+    // Texts the written design must hold.
+    std::vector<std::string> holds = {};
 };
 
 TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
@@ -169,6 +172,32 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
          "Path M 2 { W 20 1000 1000 1200 1000 }\n"
          "Path A 1 { W 5 2000 2000 2100 2100 }\n"
          "Path L 3 D 2 { W 10 3000 0 3100 0 }\n"},
+        {"nets with plain and quoted names",
+         Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                   "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                   "Signal \"net one\" { R1-1 R2-1 }\n"
+                   "Signal GND { R1-2 VIA1-1 }\n"
+                   "Signal \"{odd} #name\" { R2-2 }\n",
+         {"Signal \"net one\"", "Signal GND", "R1-2 VIA1-1"}},
+        {"pin, pad and mask-pad changes",
+         Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                   "Part VIA { Name VIA2 Loc { 1500 2000 } }\n"
+                   "PinChange { 0 1500 2000 Hole { 30 U } NoMask }\n"
+                   "PinChange { -1 1500 2000 Hole { 25 P } }\n"
+                   "PadChange { 1 0 960 1000 Pad { Circle 70 } }\n"
+                   "PadChange { 3 -1 1500 2000 Pad { Circle 80 } Surround 3 }\n"
+                   "MaskPadChange { 1 1040 1000 Pad { Circle 90 } }\n",
+         {"PinChange { 0 1500 2000 \nHole { 30 U } NoMask }", "PinChange { -1 1500 2000",
+          "PadChange { 1 0 960 1000", "PadChange { 3 -1 1500 2000", "Surround 3",
+          "MaskPadChange { 1 1040 1000"}},
+        {"an unconnected duplicate of a connected part",
+         Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                   "Part R0805 { Name R9 Loc { 2000 1000 } }\n"
+                   "Signal N1 { R1-1 R9-1 }\n"
+                   "Part R0805 { Name R1 Loc { 3000 1000 } }\n",
+         {"Name R1_1", "Signal N1 \n{ R1-1 R9-1 }"}},
         {"a path between the pads of two parts",
          Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
                    "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
@@ -177,7 +206,10 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
     for (const RoundTripCase& test : cases) {
         SCOPED_TRACE(test.name);
         platform::ScopedHeadlessAlerts alerts;
-        RoundTrip(test.text);
+        const std::string written = RoundTrip(test.text);
+        for (const std::string& held : test.holds) {
+            EXPECT_NE(written.find(held), std::string::npos) << held << " in\n" << written;
+        }
         EXPECT_TRUE(alerts->Shown().empty());
     }
 }
@@ -228,6 +260,100 @@ TEST_F(DesignFileTest, PartsReadBackWithTheirPlaceSideAndSubDesigns) {
     EXPECT_EQ(deferred->Name(), "R4");
     EXPECT_TRUE(deferred->IsDeferred());
     EXPECT_EQ(deferred->Value(), "1k");
+}
+
+TEST_F(DesignFileTest, ChangedPinsAndPadsReadBackOntoTheirPins) {
+    std::string written;
+    {
+        Opened opened;
+        ReadInto(opened, Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Part VIA { Name VIA2 Loc { 1500 2000 } }\n"
+                                   "PinChange { -1 1500 2000 Hole { 30 U } NoMask }\n"
+                                   "PadChange { 1 0 960 1000 Pad { Circle 70 } }\n");
+        written = Written(opened.design);
+    }
+    Opened opened;
+    ReadInto(opened, written);
+    auto pinOf = [&](const char* part) { return opened.design.GetNamedPart(part)->Pins().front(); };
+    // The second of the two vias at one point, in pin order, has the changed hole.
+    const Pin* first = pinOf("VIA1");
+    const Pin* second = pinOf("VIA2");
+    const Pin* changed = first->HoleSize() == 30 * kMil ? first : second;
+    const Pin* unchanged = changed == first ? second : first;
+    EXPECT_EQ(changed->HoleSize(), 30 * kMil);
+    EXPECT_FALSE(changed->IsPlated());
+    EXPECT_EQ(changed->FrontMaskPeg(), nullptr);
+    EXPECT_EQ(unchanged->HoleSize(), 20 * kMil);
+    EXPECT_NE(unchanged->FrontMaskPeg(), nullptr);
+    EXPECT_EQ(opened.design.PinID(*changed), -1);
+    const PinPeg* pad = pinOf("R1")->PegOnLayerNumber(0);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->IsolatedPadType()->Width(), 70 * kMil);
+}
+
+TEST_F(DesignFileTest, ATieToAPadGoesThroughTheWholeFile) {
+    std::string written;
+    {
+        Opened opened;
+        ReadInto(opened, Types() + "Part VIA { Name VIA1 Loc { 1000 1000 } }\n"
+                                   "Path L 1 { W 10 S 10 1000 1100 1000 1300 }\n");
+        const PegWeb* path = opened.design.AllPaths().front();
+        LayerPeg* end = path->FirstPeg();
+        if (end->Pos() != Peg(1000 * kMil, 1100 * kMil)) {
+            end = end->TraceN(0)->OtherSide(end);
+        }
+        PinPeg* base = opened.design.GetNamedPart("VIA1")->Pins().front()->PegOnLayerNumber(0);
+        auto* tie = new Supporter(base, end, 2);
+        tie->Attach();
+        tie->Adjust();
+        written = Written(opened.design);
+    }
+    EXPECT_EQ(Records(written, "Tie"), 1) << written;
+    Opened opened;
+    ReadInto(opened, written);
+    EXPECT_EQ(Written(opened.design), written);
+    ASSERT_EQ(Supporter::Count(), 1);
+    PinPeg* base = opened.design.GetNamedPart("VIA1")->Pins().front()->PegOnLayerNumber(0);
+    ASSERT_NE(base->Supports(), nullptr);
+    EXPECT_EQ(base->Supports()->Corner(), 2);
+    EXPECT_EQ(base->Supports()->CornerPeg()->GetLayerWeb(), opened.design.AllPaths().front());
+}
+
+TEST_F(DesignFileTest, ATieWhosePegsAreMissingIsDroppedAndTheRestRead) {
+    Opened opened;
+    ReadInto(opened, Types() + "Tie 1 { 2 0 4000 4000 0 4000 4100 }\n"
+                               "Part R0805 { Name R1 Loc { 1000 1000 } }\nEnd\n");
+    EXPECT_EQ(Supporter::Count(), 0);
+    EXPECT_EQ(opened.design.AllParts().size(), 1u);
+}
+
+TEST_F(DesignFileTest, PartsSharingANameAreWrittenUniqueAndReadBackSo) {
+    std::string written;
+    {
+        Opened opened;
+        ReadInto(opened, Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part R0805 { Name R9 Loc { 2000 1000 } }\n"
+                                   "Signal N1 { R1-1 R9-1 }\n"
+                                   "Part R0805 { Name R1 Loc { 3000 1000 } }\n"
+                                   "Part R0805 { Name R9 Loc { 4000 1000 } }\n"
+                                   "Signal N2 { R9-2 }\n");
+        written = Written(opened.design);
+    }
+    Opened opened;
+    ReadInto(opened, written);
+    std::vector<std::string> names;
+    for (const PartPtr& held : opened.design.AllParts()) {
+        names.push_back(held.Ptr()->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"R1", "R9", "R1_1", "R9_1"}));
+    // Each net has the pins it had, no part of a shared name joining it by accident.
+    const Signal* first = opened.design.GetNamedSignal("N1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Pins().size(), 2u);
+    const Signal* second = opened.design.GetNamedSignal("N2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Pins().size(), 2u);
 }
 
 // ---- The "Setup" block ----
@@ -527,6 +653,10 @@ std::string RichDesign() {
            "Path L 1 { W 10 P R1-2 1040 1000 1500 1000 { 1500 1200 } 1800 1000 }\n"
            "FloodPath L 4 { W 10 0 0 500 0 500 500 0 500 }\n"
            "Path S 1 { W 8 0 0 0 300 }\n"
+           "Signal \"net one\" { R1-1 VIA1-1 }\n"
+           "PinChange { 0 1500 2000 Hole { 30 U } NoMask }\n"
+           "PadChange { 1 0 960 1000 Pad { Circle 70 } }\n"
+           "MaskPadChange { 1 1040 1000 Pad { Circle 90 } }\n"
            "End\n";
 }
 
