@@ -356,6 +356,26 @@ TEST_F(DesignFileTest, PartsSharingANameAreWrittenUniqueAndReadBackSo) {
     EXPECT_EQ(second->Pins().size(), 2u);
 }
 
+// The running peg counter starts at 0 and moves on by one for each pin and web of every part
+// read and for each free path, as the writer numbers them; a sync index checks it.
+TEST_F(DesignFileTest, TheRunningPegCounterFollowsTheWritersNumbering) {
+    const std::string records = Types() + "SyncIndex { 0 }\n"
+                                          "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                          "Part R0805 { Name R2 }\n"
+                                          "SyncIndex { 6 }\n"
+                                          "Path L 1 { W 10 0 0 100 0 }\n"
+                                          "Path S 1 { W 10 0 0 100 0 }\n"
+                                          "SyncIndex { 8 }\n";
+    {
+        Opened opened;
+        ReadInto(opened, records);
+        EXPECT_EQ(opened.design.AllPaths().size(), 2u);
+    }
+    Opened opened;
+    ExpectRefused([&] { ReadInto(opened, records + "SyncIndex { 9 }\n"); },
+                  {Kind::read, 15, 0, "Read Error"});
+}
+
 // ---- The "Setup" block ----
 
 std::string SetupText(Design& design) {
