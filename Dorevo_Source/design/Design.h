@@ -308,6 +308,40 @@ private:
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
 
+    // ---- The design file: the whole-file reader and writer, the "Setup" block, skipping ----
+public:
+    // The most copper layers a design may have: "Setup" refuses a larger count.
+    static constexpr int kMaxCopperLayers = 64;
+    // Writes the design's sections, "Setup" to "End": the setup, the photoplot options, the part
+    // types, the placed and then the deferred parts (their pegs numbered from a running counter
+    // that starts at 0), the nets, the layer blocks, the pin, pad and mask-pad changes of the
+    // placed parts, the free paths and floods (numbered from the same counter) and the ties.
+    // Makes the part names unique and renames pins whose name stands for another net first.
+    // Throws WriteError.
+    void Write(SaveStream& out);
+    // Reads a whole design file into this design (fresh, or emptied by a revert), record by
+    // record, until "End", a "}" where a keyword is due, or the end of the text; then joins each
+    // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
+    // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
+    // where a keyword is due starts a block that is skipped whole; "Tools" is skipped whole.
+    // The undo log is made final on entry and on the way out, also when an error escapes.
+    // Throws ReadError (and its kinds) with the line and column; what was read before stays.
+    void Read(Token& token, CTavrinView& view);
+    // The "Setup" block: the copper layer count, the default trace widths and spacings (one item
+    // when inner and outer agree), the mask ring and the metric default.
+    void WriteSetup(SaveStream& out) const;
+    // Reads the block, entered with "Setup" current and returning with its "}" current. Unknown
+    // words are passed over and a nested block skipped whole. "Layers" rebuilds the layer groups
+    // of a design with no parts and no copper; a design that has some keeps its layers, with a
+    // note alert when the count read differs. Throws SyntaxError without "{", ReadError for a
+    // layer count outside 1 .. kMaxCopperLayers, a negative length, a bad number or a block cut
+    // off by the end of the text.
+    void ReadSetup(Token& token);
+    // Skips one record of a design file, entered with its keyword current and returning with the
+    // token after the record current. Throws ReadError ("Read Error") for a keyword that is no
+    // record of the file, and the skippers' errors for a malformed or cut-off record.
+    static void IgnoreOthers(Token& token);
+
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
     // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
@@ -496,6 +530,41 @@ public:
     void DeselectPegWeb(PegWeb* web, CTavrinView& view);
     void DeselectAllPegWebs(CTavrinView& view);
     void DeselectAllLayerPegs();
+
+    // ---- Selection bookkeeping, stepping through nets, unique part names and part walks ----
+    // None of these files an undo record.
+
+    int NumberOfSelectedWebs() const { return static_cast<int>(selectedWebs_.size()); }
+    // Exactly one part is selected.
+    bool OnePartSelected() const { return selectedParts_.size() == 1; }
+    // Exactly one part is selected, it is alive and it can become a part type.
+    bool CanTemplatize() const;
+    // A handle to the part is in the library / the deferred parts; false for null.
+    bool InLibraryList(const Part* part) const;
+    bool InDeferredList(const Part* part) const;
+    // Adds the free pegs on a net inside the area (edges included) to the selected pegs, on
+    // every layer or on the current one; then draws every selected peg in the current layer's
+    // colour.
+    void SelectUnsupportedPegs(bool allLayers, const BigRect& area, CTavrinView& view);
+    // The net after / before the current one (from the first / the last without a current net)
+    // that is not all connected; null past either end, without wrapping round, and when the
+    // current net is not one of the design's.
+    Signal* GetNextSignal();
+    Signal* GetPreviousSignal();
+    // Gives placed and deferred parts that share their sub-designs and name distinct names: the
+    // first met keeps its name, a later one becomes name_1, name_2, ... (the first free number on
+    // its name as it was). Parts with a net or copper come first, in list order; a part with
+    // neither is renamed only when its name is taken by another part or by a name given here,
+    // since reading the nets back would join every part of that name. Parts with neither net nor
+    // copper that share a name only among themselves keep it.
+    void MakeAllPartsUnique();
+    // Appends the pins with a hole of every placed part, sub-parts included.
+    void GatherHoledPins(std::list<Pin*>& pins) const;
+    // Every net builds its rats nest.
+    void ConstructRatsNest();
+    // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
+    // must show this design.
+    void SelfConnectParts(CTavrinView& view);
 
     // The current layer: its group's size, its colours, its plane settings. The plane setters
     // mark the design dirty and make the undo log final (pads change without records).

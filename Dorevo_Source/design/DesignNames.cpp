@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -216,6 +218,55 @@ void Design::MakeUniquePartName(Part& part) {
 
 void Design::MakeUniqueViaName(Part& part) {
     NameFirstFree(part, "VIA");
+}
+
+void Design::MakeAllPartsUnique() {
+    // A part's key: its sub-design string and its name.
+    using Key = std::pair<std::string, std::string>;
+    auto keyOf = [](const Part& part) { return Key(part.SubDesignString(), part.Name()); };
+    std::set<Key> taken;
+    // The first free "name_n" for the part's name on entry, by `free`; the part takes it.
+    auto renameFree = [&keyOf](Part& part, const auto& isFree) {
+        const std::string entry = part.Name();
+        for (int number = 1;; ++number) {
+            part.Rename(entry + "_" + std::to_string(number));
+            if (isFree(keyOf(part))) {
+                return;
+            }
+        }
+    };
+    std::vector<Part*> passedOver;
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& handle : *parts) {
+            Part* part = handle.Ptr();
+            if (part == nullptr) {
+                continue;
+            }
+            if (!part->HasSignal() && !part->HasConnection()) {
+                passedOver.push_back(part);
+                continue;
+            }
+            if (taken.contains(keyOf(*part))) {
+                renameFree(*part, [&taken](const Key& key) { return !taken.contains(key); });
+            }
+            taken.insert(keyOf(*part));
+        }
+    }
+    // The net readers put every part of a name into its nets: a part without net or copper
+    // that kept a name taken here would join the nets of the other part when read back. It is
+    // renamed the same way, also clear of the names the other such parts keep.
+    std::set<Key> keptAside;
+    for (const Part* part : passedOver) {
+        keptAside.insert(keyOf(*part));
+    }
+    for (Part* part : passedOver) {
+        if (taken.contains(keyOf(*part))) {
+            renameFree(*part, [&taken, &keptAside](const Key& key) {
+                return !taken.contains(key) && !keptAside.contains(key);
+            });
+            taken.insert(keyOf(*part));
+        }
+    }
 }
 
 // ---- Numbering ----

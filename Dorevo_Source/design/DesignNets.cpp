@@ -1,9 +1,11 @@
-// The design's nets: the list it owns and the index by name.
+// The design's nets: the list it owns, the index by name, free names and stepping through them.
 #include "design/Design.h"
 
 #include "parts/Signal.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 void Design::AddSignal(Signal* signal) {
     if (signal == nullptr || std::any_of(signals_.begin(), signals_.end(),
@@ -25,8 +27,63 @@ void Design::MakeUniqueSignalName(Signal& signal) {
     for (int number = 1;; ++number) {
         const std::string candidate = "**Signal " + std::to_string(number) + "**";
         if (GetNamedSignal(candidate) == nullptr) {
+            // A net of the design is found by its new name, and no longer by its old one.
+            const auto indexed = signalIndex_.find(signal.Name());
+            const bool listed = indexed != signalIndex_.end() && indexed->second == &signal;
+            if (listed) {
+                signalIndex_.erase(indexed);
+            }
             signal.Rename(candidate.c_str());
+            if (listed) {
+                signalIndex_.emplace(signal.Name(), &signal);
+            }
             return;
         }
+    }
+}
+
+// ---- Stepping through the nets ----
+
+Signal* Design::GetNextSignal() {
+    auto at = signals_.begin();
+    if (currentSignal_ != nullptr) {
+        at = std::find_if(
+            signals_.begin(), signals_.end(),
+            [this](const std::unique_ptr<Signal>& held) { return held.get() == currentSignal_; });
+        if (at == signals_.end()) {
+            return nullptr;
+        }
+        ++at;
+    }
+    for (; at != signals_.end(); ++at) {
+        if (!(*at)->AllConnected()) {
+            return at->get();
+        }
+    }
+    return nullptr;
+}
+
+Signal* Design::GetPreviousSignal() {
+    auto at = signals_.end();
+    if (currentSignal_ != nullptr) {
+        at = std::find_if(
+            signals_.begin(), signals_.end(),
+            [this](const std::unique_ptr<Signal>& held) { return held.get() == currentSignal_; });
+        if (at == signals_.end()) {
+            return nullptr;
+        }
+    }
+    while (at != signals_.begin()) {
+        --at;
+        if (!(*at)->AllConnected()) {
+            return at->get();
+        }
+    }
+    return nullptr;
+}
+
+void Design::ConstructRatsNest() {
+    for (const std::unique_ptr<Signal>& signal : signals_) {
+        signal->ConstructRatsNest();
     }
 }

@@ -241,6 +241,19 @@ void Design::DeselectAllLayerPegs() {
     selectedPegs_.clear();
 }
 
+void Design::SelectUnsupportedPegs(bool allLayers, const BigRect& area, CTavrinView& view) {
+    OpAreaSelectUnsupportedPegs op(*this, area);
+    if (allLayers) {
+        ForAllPegs(op);
+    } else {
+        currentLayer_.ForAllPegs(op);
+    }
+    currentLayer_.SetColor(view);
+    for (LayerPeg* peg : selectedPegs_) {
+        peg->Draw(view);
+    }
+}
+
 namespace {
 
 // Takes a part out of the selection when it is in it, else puts it in; true when it is selected

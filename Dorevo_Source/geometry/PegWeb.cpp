@@ -1009,6 +1009,21 @@ int PegWeb::ReadHeader(Token& token, Design* design, LayerReference& layer) {
     return subDesign;
 }
 
+namespace {
+
+// The web a leg read, unless it is only a pin pad's own web: a leg that named a pad and no copper
+// joined to it read no path, and the pad's web stays its pin's (never a free path the design
+// would list, move or free).
+PegWeb* CopperRead(PegWeb* web) {
+    const LayerPeg* root = web != nullptr ? web->FirstPeg() : nullptr;
+    if (root != nullptr && root->MyPinPeg() != nullptr && root->isolated()) {
+        return nullptr;
+    }
+    return web;
+}
+
+} // namespace
+
 PegWeb* PegWeb::Read(Token& token, Design& design, int32_t subDesign) {
     LayerReference layer;
     const int readIndex = ReadHeader(token, &design, layer);
@@ -1016,8 +1031,10 @@ PegWeb* PegWeb::Read(Token& token, Design& design, int32_t subDesign) {
     PegWeb* web = nullptr;
     try {
         ReadLeg(token, design, subDesign, layer, 0, 0, nullptr, web);
+        web = CopperRead(web);
     } catch (const ReadError&) {
         // What was read stays in the design, whole and installed, as every record read before it.
+        web = CopperRead(web);
         if (web != nullptr) {
             web->SetSubDesignIndex(index);
             design.AddPegWeb(web);
@@ -1035,7 +1052,7 @@ PegWeb* PegWeb::Paste(Token& token, bool useLayer, Design& design, const LayerRe
     ReadHeader(token, useLayer ? nullptr : &design, named);
     PegWeb* web = nullptr;
     ReadLeg(token, design, 0, useLayer ? layer : named, 0, 0, nullptr, web);
-    return web;
+    return CopperRead(web);
 }
 
 PegWeb* PegWeb::ReadWebLeg(Token& token, Design& design, int32_t subDesign,

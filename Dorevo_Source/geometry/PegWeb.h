@@ -261,7 +261,8 @@ public:
     // returning with the record's closing "}" current: the layer letter ("L", "S", "M", "A",
     // compared exactly) and number of one of the design's groups, an optional "D" and sub-design
     // index, then the leg. The web gets `subDesign` when not 0, else the index read. The caller
-    // sets the flood flag, adds the web to the design and indexes it; null for an empty leg.
+    // sets the flood flag, adds the web to the design and indexes it; null for an empty leg and
+    // for a leg that names a pin pad and no copper (the pad's web stays its pin's).
     // Throws ReadError: list 714 item 1 quoting the number for an unknown letter or a number
     // outside the group; SyntaxError without "{"; the leg's errors (ReadWebLeg). On an error
     // inside the leg what was read stays: the partial web is added to the design.

@@ -118,6 +118,7 @@ constexpr const char* kList710[] = {
     /* 32 */ "Inner",
     /* 33 */ "Back",
     /* 34 */ "Nothing overlaps.",
+    /* 35 */ "The design already holds parts or copper: it keeps its copper layers.",
 };
 
 // 711: layer blocks.
@@ -151,7 +152,7 @@ constexpr const char* kList713[] = {
 // 714: paths and floods.
 constexpr const char* kList714[] = {
     /* 1 */ "no such layer (letter or number) for a path, at layer ",
-    /* 2 */ "no pad of the pin at the path's point",
+    /* 2 */ "no pad of the pin at the path's point: ",
     /* 3 */ "a path point cannot be joined (three traces already, or the same path)",
     /* 4 */ "a path point joined to nothing (a branch before the path's first point)",
     /* 5 */ "the text ends inside a path",

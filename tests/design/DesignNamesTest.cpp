@@ -2,6 +2,7 @@
 // part names that stay right while parts come, go and are renamed, and the numbering walks.
 #include "design/Design.h"
 
+#include "support/OwningBoard.h"
 #include "support/PartTextSupport.h"
 #include "support/ReadErrorCheck.h"
 
@@ -10,11 +11,13 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,97 @@ TEST_F(PartTextTest, TheNumberingWalksCoverPlacedAndDeferredParts) {
     board.design.IndexAll();
     // Two parts placed, two pins each, one number per pin.
     EXPECT_EQ(board.design.MaximumID(), 3);
+}
+
+// A part named `name` on the owning board, its first pin on a net of its own when `onNet`.
+Part* AddNamed(designtest::OwningBoard& board, const std::string& name, int subDesign,
+               bool deferred, bool onNet) {
+    Part* part = board.Add("Name " + name, subDesign, deferred);
+    if (onNet) {
+        Signal& net = board.AddNet("N" + std::to_string(board.design.Signals().size() + 1));
+        part->Pins().front()->SetNewSignal(&net);
+    }
+    return part;
+}
+
+TEST_F(PartTextTest, PartsSharingANameAndSubDesignsGetDistinctNames) {
+    struct Spec {
+        std::string name;
+        int subDesign;
+        bool deferred;
+        bool onNet;
+        std::string expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Spec> parts;
+    };
+    const Case cases[] = {
+        {"placed, then deferred; a part without net takes the next free number",
+         {{"U1", 0, false, true, "U1"},
+          {"U1", 0, false, true, "U1_1"},
+          {"U1", 0, true, true, "U1_2"},
+          {"U1", 0, false, false, "U1_3"}}},
+        {"a deferred part met first keeps its name after the placed ones",
+         {{"U1", 0, true, true, "U1_1"}, {"U1", 0, false, true, "U1"}}},
+        {"a renamed R1_1 meets an existing R1_1",
+         {{"R1", 0, false, true, "R1"},
+          {"R1", 0, false, true, "R1_1"},
+          {"R1_1", 0, false, true, "R1_1_1"}}},
+        {"an existing R1_1 met first pushes the renamed R1 on",
+         {{"R1_1", 0, false, true, "R1_1"},
+          {"R1", 0, false, true, "R1"},
+          {"R1", 0, false, true, "R1_2"}}},
+        {"different sub-designs may share a name",
+         {{"U1", 0, false, true, "U1"},
+          {"U1", 2, false, true, "U1"},
+          {"U1", 2, true, true, "U1_1"},
+          {"U1", 3, false, true, "U1"}}},
+        {"parts without nets sharing a name only among themselves keep it",
+         {{"U5", 0, false, false, "U5"}, {"U5", 0, true, false, "U5"}}},
+        {"a part without net met first still gives way",
+         {{"U1", 0, false, false, "U1_1"}, {"U1", 0, false, true, "U1"}}},
+        {"a renamed part without net avoids a name another one keeps",
+         {{"U1", 0, false, true, "U1"},
+          {"U1", 0, false, false, "U1_2"},
+          {"U1_1", 0, false, false, "U1_1"},
+          {"U1", 0, false, false, "U1_3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        designtest::OwningBoard board;
+        std::vector<Part*> parts;
+        for (const Spec& spec : c.parts) {
+            parts.push_back(AddNamed(board, spec.name, spec.subDesign, spec.deferred, spec.onNet));
+        }
+        board.design.MakeAllPartsUnique();
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            EXPECT_EQ(parts[index]->Name(), c.parts[index].expected) << "part " << index;
+            EXPECT_EQ(parts[index]->SubDesignString(),
+                      c.parts[index].subDesign == 0 ? ""
+                                                    : std::to_string(c.parts[index].subDesign));
+        }
+        // The lookup follows the new names, and a second pass changes nothing.
+        EXPECT_EQ(board.design.GetNamedPart(c.parts.back().expected.c_str()) != nullptr, true);
+        board.design.MakeAllPartsUnique();
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            EXPECT_EQ(parts[index]->Name(), c.parts[index].expected) << "part " << index;
+        }
+    }
+}
+
+// Reading a net back puts every part of a reference's name into the net: after the renaming, a
+// part without net no longer answers for the connected part's name.
+TEST_F(PartTextTest, APartWithoutNetNoLongerAnswersForAConnectedPartsName) {
+    designtest::OwningBoard board;
+    Part* connected = AddNamed(board, "U1", 0, false, true);
+    Part* loose = AddNamed(board, "U1", 0, false, false);
+    board.design.MakeAllPartsUnique();
+    std::list<Pin*> pins;
+    board.design.GatherNamedPins("U1-1", {}, pins);
+    EXPECT_EQ(pins, std::list<Pin*>{connected->Pins().front()});
+    EXPECT_EQ(loose->Name(), "U1_1");
+    EXPECT_EQ(board.design.GetNamedPart("U1_1"), loose);
 }
 
 // A path's "P" item joins the pad of the pin its reference names within half a mil of the point,

@@ -1,7 +1,11 @@
-// Tests of the design's nets: adding them, finding them by name, and free generated names.
-#include "support/CopperFixture.h"
+// Tests of the design's nets: adding them, finding them by name, free generated names, and
+// stepping through the nets that are not all connected.
+#include "support/OwningBoard.h"
+#include "support/PartTextSupport.h"
 
 #include "design/Design.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
 #include "parts/Signal.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +15,7 @@
 
 namespace {
 
-class DesignNetsTest : public CopperTest {};
+class DesignNetsTest : public parttext::PartTextTest {};
 
 TEST_F(DesignNetsTest, AddedNetsAreOwnedListedAndFoundByName) {
     Design design;
@@ -52,6 +56,93 @@ TEST_F(DesignNetsTest, AGeneratedNameTakesTheFirstFreeNumber) {
         design.AddSignal(fresh);
         EXPECT_EQ(design.GetNamedSignal(c.expected), fresh);
     }
+}
+
+// Nets in list order: A and C have pins on copper groups apart (not all connected), B has one pin
+// and D none (both all connected).
+struct SteppingBoard {
+    SteppingBoard() {
+        Part* first = board.Add("Name U1 Loc { 0 0 Front 0 }");
+        Part* second = board.Add("Name U2 Loc { 1000 0 Front 0 }");
+        Part* third = board.Add("Name U3 Loc { 2000 0 Front 0 }");
+        Signal* nets[] = {&board.AddNet("A"), &board.AddNet("B"), &board.AddNet("C"),
+                          &board.AddNet("D")};
+        a = nets[0];
+        b = nets[1];
+        c = nets[2];
+        d = nets[3];
+        first->Pins().front()->SetNewSignal(a);
+        second->Pins().front()->SetNewSignal(a);
+        first->Pins().back()->SetNewSignal(b);
+        third->Pins().front()->SetNewSignal(c);
+        third->Pins().back()->SetNewSignal(c);
+    }
+
+    designtest::OwningBoard board;
+    Signal* a = nullptr;
+    Signal* b = nullptr;
+    Signal* c = nullptr;
+    Signal* d = nullptr;
+};
+
+TEST_F(DesignNetsTest, SteppingFindsTheNeighbouringNetNotAllConnectedWithoutWrapping) {
+    SteppingBoard nets;
+    ASSERT_FALSE(nets.a->AllConnected());
+    ASSERT_TRUE(nets.b->AllConnected());
+    ASSERT_FALSE(nets.c->AllConnected());
+    ASSERT_TRUE(nets.d->AllConnected());
+    Signal stranger("E");
+    struct Case {
+        const char* name;
+        Signal* current;
+        Signal* next;
+        Signal* previous;
+    };
+    const Case cases[] = {
+        {"no current net: from either end", nullptr, nets.a, nets.c},
+        {"the first net", nets.a, nets.c, nullptr},
+        {"an all-connected net between", nets.b, nets.c, nets.a},
+        {"the last unconnected net", nets.c, nullptr, nets.a},
+        {"the last net, connected", nets.d, nullptr, nets.c},
+        {"a net of no design", &stranger, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nets.board.design.SetCurrentSignal(c.current);
+        EXPECT_EQ(nets.board.design.GetNextSignal(), c.next);
+        EXPECT_EQ(nets.board.design.GetPreviousSignal(), c.previous);
+        EXPECT_EQ(nets.board.design.GetCurrentSignal(), c.current);
+    }
+    nets.board.design.SetCurrentSignal(nullptr);
+}
+
+TEST_F(DesignNetsTest, SteppingOverNetsThatAreAllConnectedFindsNothing) {
+    designtest::OwningBoard board;
+    EXPECT_EQ(board.design.GetNextSignal(), nullptr) << "no nets";
+    EXPECT_EQ(board.design.GetPreviousSignal(), nullptr) << "no nets";
+    Part* part = board.Add("Name U1");
+    Signal& single = board.AddNet("ONE");
+    part->Pins().front()->SetNewSignal(&single);
+    Signal& empty = board.AddNet("NONE");
+    for (Signal* current : {static_cast<Signal*>(nullptr), &single, &empty}) {
+        SCOPED_TRACE(current != nullptr ? current->Name() : "no current net");
+        board.design.SetCurrentSignal(current);
+        EXPECT_EQ(board.design.GetNextSignal(), nullptr);
+        EXPECT_EQ(board.design.GetPreviousSignal(), nullptr);
+    }
+}
+
+TEST_F(DesignNetsTest, ANetOfTheDesignGivenAFreeNameIsFoundByIt) {
+    Design design;
+    auto* net = new Signal("**Signal 1**");
+    design.AddSignal(net);
+    auto* renamed = new Signal("OLD");
+    design.AddSignal(renamed);
+    design.MakeUniqueSignalName(*renamed);
+    EXPECT_EQ(renamed->Name(), "**Signal 2**");
+    EXPECT_EQ(design.GetNamedSignal("**Signal 2**"), renamed);
+    EXPECT_EQ(design.GetNamedSignal("OLD"), nullptr);
+    EXPECT_EQ(design.GetNamedSignal("**Signal 1**"), net);
 }
 
 } // namespace

@@ -214,6 +214,27 @@ TEST_F(PartTextTest, ThePlaneCommandsLeaveTheUndoLogEmpty) {
     design.MakeNoSignalPlane();
 }
 
+TEST_F(PartTextTest, DeselectingAPartThatIsNotSelectedOnlyClearsItsMark) {
+    SelectionBoard board;
+    Part* selected = board.Place("Name U1");
+    Part* other = board.Place("Name U2");
+    Design& design = board.design;
+    design.SelectPart(selected);
+    other->MarkSelected(true);
+    design.DeselectPart(other);
+    EXPECT_FALSE(other->IsSelected());
+    EXPECT_EQ(board.Selected(), std::list<const Part*>{selected});
+    EXPECT_TRUE(selected->IsSelected());
+    design.DeselectPart(nullptr);
+    EXPECT_TRUE(design.OnePartSelected());
+    EXPECT_TRUE(design.InSelectedList(selected));
+    EXPECT_FALSE(design.InSelectedList(other));
+    // Deselecting the selected one empties the selection.
+    design.DeselectPart(selected);
+    EXPECT_FALSE(selected->IsSelected());
+    EXPECT_TRUE(design.NoSelectedParts());
+}
+
 TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
     SelectionBoard board;
     Design& design = board.design;

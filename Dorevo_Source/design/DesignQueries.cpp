@@ -1,0 +1,52 @@
+// Small questions about the design's parts and selection, and walks that hand one operation to
+// every placed part.
+#include "design/Design.h"
+
+#include "parts/Part.h"
+
+#include <algorithm>
+#include <list>
+
+namespace {
+
+bool Holds(const std::list<PartPtr>& parts, const Part* part) {
+    return part != nullptr && std::any_of(parts.begin(), parts.end(),
+                                          [part](const PartPtr& held) { return held == part; });
+}
+
+} // namespace
+
+bool Design::CanTemplatize() const {
+    if (!OnePartSelected()) {
+        return false;
+    }
+    const Part* part = selectedParts_.front().Ptr();
+    return part != nullptr && part->IsAlive() && part->CanTemplatize();
+}
+
+bool Design::InLibraryList(const Part* part) const {
+    return Holds(library_.types, part);
+}
+
+bool Design::InDeferredList(const Part* part) const {
+    return Holds(library_.deferred, part);
+}
+
+void Design::GatherHoledPins(std::list<Pin*>& pins) const {
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            part->GatherHoledPins(pins);
+        }
+    }
+}
+
+void Design::SelfConnectParts(CTavrinView& view) {
+    // A copy: a part's own copper changes under it, never the list of placed parts, but the walk
+    // holds each part while it works.
+    const std::list<PartPtr> placed = allParts_;
+    for (const PartPtr& handle : placed) {
+        if (Part* part = handle.Ptr()) {
+            part->SelfConnect(view);
+        }
+    }
+}
