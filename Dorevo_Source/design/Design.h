@@ -418,7 +418,8 @@ public:
     void AddSignal(Signal* signal);
     // The net of that name; null when there is none.
     Signal* GetNamedSignal(const std::string& name) const;
-    // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has.
+    // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has;
+    // a net of the design is found by its new name from then on.
     void MakeUniqueSignalName(Signal& signal);
     // The nets, in the order they were added.
     const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }

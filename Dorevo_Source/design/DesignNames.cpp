@@ -225,14 +225,22 @@ void Design::MakeAllPartsUnique() {
     using Key = std::pair<std::string, std::string>;
     auto keyOf = [](const Part& part) { return Key(part.SubDesignString(), part.Name()); };
     std::set<Key> taken;
-    // The first free "name_n" for the part's name on entry, by `free`; the part takes it.
-    auto renameFree = [&keyOf](Part& part, const auto& isFree) {
+    // The first free "name_n" for the part's name on entry, by `free`; the part takes it. A
+    // placed part's name label is listed again, since its box grows with the name.
+    auto renameFree = [this, &keyOf](Part& part, const auto& isFree) {
+        const bool planted = nameLayer_.IsPlanted(&part);
+        if (planted) {
+            nameLayer_.Unplant(&part);
+        }
         const std::string entry = part.Name();
         for (int number = 1;; ++number) {
             part.Rename(entry + "_" + std::to_string(number));
             if (isFree(keyOf(part))) {
-                return;
+                break;
             }
+        }
+        if (planted) {
+            nameLayer_.Plant(&part);
         }
     };
     std::vector<Part*> passedOver;

@@ -6,8 +6,11 @@
 #include "support/PartTextSupport.h"
 #include "support/ReadErrorCheck.h"
 
+#include "geometry/Box.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/NameLayer.h"
 #include "geometry/PegWeb.h"
+#include "parts/NameData.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -291,6 +294,34 @@ TEST_F(PartTextTest, PartsSharingANameAndSubDesignsGetDistinctNames) {
             EXPECT_EQ(parts[index]->Name(), c.parts[index].expected) << "part " << index;
         }
     }
+}
+
+// The label index lists a name box in the strips it spans: a renamed part's longer name is found
+// where it reaches into the next strip.
+TEST_F(PartTextTest, ARenamedPartsLongerNameIsFoundAcrossAStripEdge) {
+    designtest::OwningBoard board;
+    Design& design = board.design;
+    AddNamed(board, "U1", 0, false, true);
+    Part* renamed = AddNamed(board, "U1", 0, false, true);
+    ASSERT_TRUE(design.MyNameLayer().IsPlanted(renamed));
+    // The name label moved so that "U1" ends just short of the edge of the first strip.
+    constexpr int32_t kStripEdge = 1'016'000;
+    design.MyNameLayer().Unplant(renamed);
+    NameData& label = renamed->MyNameData();
+    label.SetSize(50 * kMil);
+    label.SetPosition(0, 0);
+    Box before;
+    label.MakeBox(before, 2, renamed->FrontSide());
+    label.SetPosition(kStripEdge - 10 - before.MaxX(), 100 * kMil);
+    design.MyNameLayer().Plant(renamed);
+
+    design.MakeAllPartsUnique();
+    ASSERT_EQ(renamed->Name(), "U1_1");
+    Box after;
+    renamed->MyNameData().MakeBox(after, 4, renamed->FrontSide());
+    ASSERT_GT(after.MaxX(), kStripEdge + 10);
+    const Peg beyond(kStripEdge + 5, (after.MinY() + after.MaxY()) / 2);
+    EXPECT_EQ(design.MyNameLayer().NamePart(beyond), renamed);
 }
 
 // Reading a net back puts every part of a reference's name into the net: after the renaming, a

@@ -2,16 +2,20 @@
 // selection commands select, finding a part by name, and the layer and plane settings.
 #include "design/Design.h"
 
+#include "support/OwningBoard.h"
 #include "support/PartTextSupport.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "geometry/BigRect.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
 #include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
 #include "platform/core/HeadlessAlertService.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +239,92 @@ TEST_F(PartTextTest, DeselectingAPartThatIsNotSelectedOnlyClearsItsMark) {
     EXPECT_TRUE(design.NoSelectedParts());
 }
 
+// Reads a path record into the design and adds it, as the design file does.
+PegWeb* AddPath(Design& design, const char* text) {
+    CStringToken token(text);
+    ++token;
+    PegWeb* web = PegWeb::Read(token, design, 0);
+    design.AddPegWeb(web);
+    return web;
+}
+
+// The peg of a web at a point (mils); null for none.
+LayerPeg* PegAt(PegWeb& web, int x, int y) {
+    recordtest::OpCollect collect;
+    web.ForAllPegs(collect);
+    for (LayerPeg* peg : collect.pegs) {
+        if (peg->Pos() == Mils(x, y)) {
+            return peg;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(PartTextTest, AreaSelectionTakesTheFreePegsOfNetCopper) {
+    designtest::OwningBoard board;
+    Design& design = board.design;
+    Part* part = board.Add("Name U1 Loc { 1000 1000 Front 0 }");
+    Signal* net = new Signal("GND");
+    design.AddSignal(net);
+    part->Pins().front()->SetNewSignal(net);
+    // Net copper on the current layer and on copper layer 2; free copper on no net.
+    PegWeb* front = AddPath(design, "Path L 1 { P U1-1 1000 1000 1000 1500 1500 1500 }");
+    PegWeb* inner = AddPath(design, "Path L 2 { P U1-1 1000 1000 1000 1400 }");
+    PegWeb* loose = AddPath(design, "Path L 1 { 1200 1200 1300 1300 }");
+    ASSERT_NE(PegAt(*front, 1000, 1500)->GetSignalWeb(), nullptr);
+    ASSERT_EQ(PegAt(*loose, 1200, 1200)->GetSignalWeb(), nullptr);
+    BigRect area;
+    area.left = 900 * kMil;
+    area.bottom = 900 * kMil;
+    area.right = 1450 * kMil;
+    area.top = 1600 * kMil;
+    TestView view;
+
+    design.SelectUnsupportedPegs(false, area, view);
+    EXPECT_TRUE(design.InSelectedList(PegAt(*front, 1000, 1500)));
+    EXPECT_TRUE(PegAt(*front, 1000, 1500)->IsSelected());
+    EXPECT_FALSE(design.InSelectedList(PegAt(*front, 1500, 1500))) << "outside the area";
+    EXPECT_FALSE(design.InSelectedList(PegAt(*front, 1000, 1000))) << "a pin pad";
+    EXPECT_FALSE(design.InSelectedList(PegAt(*inner, 1000, 1400))) << "another layer";
+    EXPECT_FALSE(design.InSelectedList(PegAt(*loose, 1200, 1200))) << "on no net";
+
+    design.SelectUnsupportedPegs(true, area, view);
+    EXPECT_TRUE(design.InSelectedList(PegAt(*inner, 1000, 1400)));
+    EXPECT_TRUE(design.InSelectedList(PegAt(*front, 1000, 1500)));
+
+    design.DeselectAllLayerPegs();
+    EXPECT_TRUE(design.SelectedListEmpty());
+    EXPECT_FALSE(PegAt(*inner, 1000, 1400)->IsSelected());
+    EXPECT_FALSE(PegAt(*front, 1000, 1500)->IsSelected());
+}
+
+TEST_F(PartTextTest, DeselectingEverythingClearsTheMarksAndTheLists) {
+    designtest::OwningBoard board;
+    Design& design = board.design;
+    Part* first = board.Add("Name U1 Loc { 1000 1000 Front 0 }");
+    Part* second = board.Add("Name U2 Loc { 2000 1000 Front 0 }");
+    PegWeb* path = AddPath(design, "Path L 1 { 0 0 100 0 }");
+    PegWeb* other = AddPath(design, "Path L 1 { 0 100 100 100 }");
+    TestView view;
+    design.SelectPart(first);
+    design.SelectPart(second);
+    design.SelectPegWeb(path, view);
+    design.SelectPegWeb(other, view);
+    EXPECT_EQ(design.NumberOfSelectedWebs(), 2);
+
+    design.DeselectPegWeb(other, view);
+    design.DeselectPegWeb(nullptr, view);
+    EXPECT_EQ(design.NumberOfSelectedWebs(), 1);
+    EXPECT_FALSE(other->AnyTrace()->Selected());
+    design.DeselectAllPegWebs(view);
+    EXPECT_EQ(design.NumberOfSelectedWebs(), 0);
+    EXPECT_FALSE(path->AnyTrace()->Selected());
+    design.DeselectAllParts(view);
+    EXPECT_TRUE(design.NoSelectedParts());
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_FALSE(second->IsSelected());
+}
+
 TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
     SelectionBoard board;
     Design& design = board.design;
@@ -254,6 +344,7 @@ TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
     EXPECT_TRUE(design.NoSelectedPaths());
     EXPECT_TRUE(design.AllPaths().empty());
     // The path is whole, off its layer, and goes back in as it was.
+    EXPECT_FALSE(web->Installed());
     EXPECT_EQ(recordtest::WebText(*web), text);
     design.AddPegWeb(web);
     EXPECT_EQ(design.AllPaths(), std::list<PegWeb*>{web});
