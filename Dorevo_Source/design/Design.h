@@ -324,8 +324,9 @@ public:
     // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
     // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
     // where a keyword is due starts a block that is skipped whole; "Tools" is skipped whole.
-    // The undo log is made final on entry and on the way out, also when an error escapes.
-    // Throws ReadError (and its kinds) with the line and column; what was read before stays.
+    // The undo log is made final on entry and on the way out, also when an error escapes. The
+    // view must show this design. Throws ReadError (and its kinds) with the line and column; what
+    // was read before stays.
     void Read(Token& token, CTavrinView& view);
     // The "Setup" block: the copper layer count, the default trace widths and spacings (one item
     // when inner and outer agree), the mask ring and the metric default.
