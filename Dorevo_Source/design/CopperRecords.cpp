@@ -152,13 +152,13 @@ static_assert(LayerPlace::kNone == Layer::kNotListed);
 
 LayerPlace LayerPlace::Of(const PegWeb* web) {
     const Layer* layer = web != nullptr ? web->MyLayerReference().ValidLayer() : nullptr;
-    return {layer != nullptr ? layer->WebPlace(*web) : kNone};
+    return {layer != nullptr ? layer->WebKey(*web) : kNone};
 }
 
 void LayerPlace::Restore(PegWeb& web) const {
     Layer* layer = web.MyLayerReference().ValidLayer();
     if (index != kNone && layer != nullptr) {
-        layer->MoveWebTo(web, index);
+        layer->MoveWebToKey(web, index);
     }
 }
 

@@ -130,6 +130,7 @@ private:
 // in: the changes that install a web put it at the end, so an undo that installs a web again (the
 // piece a join merged away, a discarded path) puts it back in its place.
 struct LayerPlace {
+    // The web's key on the list (Layer::WebKey), which an undo moves it back to.
     std::size_t index = kNone;
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

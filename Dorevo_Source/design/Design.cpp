@@ -347,10 +347,6 @@ LayerGroup* Design::WhichLayerGroup(char letter) {
     }
 }
 
-int Design::PinID(const Pin&) const {
-    throw std::logic_error("Design::PinID: the pin numbering of the design file is not available");
-}
-
 // ---- Name and rules ----
 
 void Design::SetName(const unsigned char* lengthPrefixed) {

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LDocument;
@@ -33,6 +34,8 @@ class PinPeg;
 class Token;
 class Trace;
 class BigRect;
+class SaveStream;
+class Token;
 struct RGBColor;
 
 class CTavrinView;
@@ -43,9 +46,6 @@ class Signal;
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
-//
-// The pin numbering of the design file is declared and throws std::logic_error until that
-// command exists.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
@@ -138,8 +138,8 @@ public:
     void GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
                          std::list<Pin*>& pins);
     // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
-    // at its point, else minus its place among the pins there in pin order. Throws
-    // std::logic_error until the design lists its parts.
+    // at its point (on the copper and mask layers, every sub-design), else minus its place among
+    // the pins there in pin order (PinComp).
     int PinID(const Pin& pin) const;
     // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
     // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
@@ -347,6 +347,41 @@ private:
     OriginLayer originLayer_;
     int32_t boardWidth_ = 25'400'000;
     int32_t boardHeight_ = 25'400'000;
+
+    // ---- The design file: the whole-file reader and writer, the "Setup" block, skipping ----
+public:
+    // The most copper layers a design may have: "Setup" refuses a larger count.
+    static constexpr int kMaxCopperLayers = 64;
+    // Writes the design's sections, "Setup" to "End": the setup, the photoplot options, the part
+    // types, the placed and then the deferred parts (their pegs numbered from a running counter
+    // that starts at 0), the nets, the layer blocks, the pin, pad and mask-pad changes of the
+    // placed parts, the free paths and floods (numbered from the same counter) and the ties.
+    // Makes the part names unique and renames pins whose name stands for another net first.
+    // Throws WriteError.
+    void Write(SaveStream& out);
+    // Reads a whole design file into this design (fresh, or emptied by a revert), record by
+    // record, until "End", a "}" where a keyword is due, or the end of the text; then joins each
+    // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
+    // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
+    // where a keyword is due starts a block that is skipped whole; "Tools" is skipped whole.
+    // The undo log is made final on entry and on the way out, also when an error escapes. The
+    // view must show this design. Throws ReadError (and its kinds) with the line and column; what
+    // was read before stays.
+    void Read(Token& token, CTavrinView& view);
+    // The "Setup" block: the copper layer count, the default trace widths and spacings (one item
+    // when inner and outer agree), the mask ring and the metric default.
+    void WriteSetup(SaveStream& out) const;
+    // Reads the block, entered with "Setup" current and returning with its "}" current. Unknown
+    // words are passed over and a nested block skipped whole. "Layers" rebuilds the layer groups
+    // of a design with no parts and no copper; a design that has some keeps its layers, with a
+    // note alert when the count read differs. Throws SyntaxError without "{", ReadError for a
+    // layer count outside 1 .. kMaxCopperLayers, a negative length, a bad number or a block cut
+    // off by the end of the text.
+    void ReadSetup(Token& token);
+    // Skips one record of a design file, entered with its keyword current and returning with the
+    // token after the record current. Throws ReadError ("Read Error") for a keyword that is no
+    // record of the file, and the skippers' errors for a malformed or cut-off record.
+    static void IgnoreOthers(Token& token);
 
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
@@ -683,4 +718,54 @@ public:
     void SetSignalPlane(bool plane);
     void MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surround);
     void MakeNoSignalPlane();
+
+    // ---- The design file's small records: pin, pad and mask-pad changes, ties, sync indices ----
+public:
+    // The "PinChange" records of the placed parts' changed pins (Part::ReportPinChange, pins
+    // named by PinID), then a line end.
+    void WritePinChanges(SaveStream& out);
+    // The record readers, each entered with its keyword current and returning with the record's
+    // closing "}" current. `subDesign` (0 for the design itself) limits the pins and pegs a record
+    // names to those of that sub-design. A missing "{" or "}" throws SyntaxError, a record cut off
+    // by the end of the text ReadError (708, 7), both with line and column; a pin or peg that is
+    // not found drops the record silently.
+    //
+    // "PinChange": the pin's hole (its plane pads fitted to it, as the hole command does) and
+    // "NoMask" (an undoable OpChangeSolderMask); other words, and blocks after them, are passed
+    // over.
+    void ReadPinChange(Token& in, int subDesign);
+    // "PadChange": the pin's pad on a copper layer. A layer number outside the copper group
+    // throws ReadError (711, 1), a word other than "P" and "Surround" after the pad ReadError
+    // (710, 2).
+    void ReadPadChange(Token& in, int subDesign);
+    // "MaskPadChange": the shapes of the pin pad nearest the point on a mask layer; the same
+    // errors, the layer checked against the mask group.
+    void ReadMaskPadChange(Token& in);
+    // "Tie": Supporter::Read on the copper group; a tie whose pegs are missing or unsound is
+    // dropped.
+    void ReadSupport(Token& in, int subDesign);
+    // "SyncIndex": the index read must equal the running peg counter, else ReadError ("Read
+    // Error").
+    void ReadSyncIndex(Token& in, int counter);
+    // "SyncIndex" "{" counter "}" and a line end.
+    void WriteSyncIndex(SaveStream& out, int counter);
+    // The pin a pin-change or pad-change record names by point and index, within `subDesign`
+    // when above 0: the only pin there; with several, for an index <= 0 pin -index in pin order
+    // (null past the last), for an index above 0 the pin whose pad carries that peg ID at the
+    // point, else the first in pin order. Null when no pin is there.
+    Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
+    // A "Signal" record: the net of that name (prefixed "[n]" for a sub-design n above 0), made
+    // and added when the design has none, and the pins its references name put in it
+    // (Pin::SetSignal). A reference ending in "-" takes the next token as its pin name unless that
+    // is the block's "}". A name of "{", or longer than 79 bytes, throws SyntaxError; a reference
+    // naming no pin ReadError (710, 9) at the reference.
+    void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
+
+private:
+    // Every part that AddPart or PlacePart put on the placed list, less those RemovePart took off
+    // it (addresses only): a part not in it is not placed, so that placing a part does not walk
+    // the list of every part placed before. Undo records move parts between the placed and the
+    // deferred list without it; it stays a superset of the placed parts, as a part comes onto
+    // the placed list only through those two or through the undo of a move off it.
+    std::unordered_set<const Part*> placedOnce_;
 };

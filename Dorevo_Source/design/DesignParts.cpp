@@ -8,8 +8,11 @@
 #include <algorithm>
 
 bool Design::InPartList(const Part* part) const {
-    return part != nullptr && std::any_of(allParts_.begin(), allParts_.end(),
-                                          [part](const PartPtr& held) { return held == part; });
+    // Only a part entered in the placed list once may stand on it; the walk over the list
+    // confirms it.
+    return part != nullptr && placedOnce_.contains(part) &&
+           std::any_of(allParts_.begin(), allParts_.end(),
+                       [part](const PartPtr& held) { return held == part; });
 }
 
 void Design::AddPart(Part* part) {
@@ -23,6 +26,7 @@ void Design::AddPart(Part* part) {
     part->PlantName(*this);
     part->PlantOrigin(*this);
     allParts_.emplace_back(part);
+    placedOnce_.insert(part);
     IndexPartNames(*part);
 }
 
@@ -36,6 +40,7 @@ void Design::RemovePart(Part* part) {
     const std::size_t placed = allParts_.size();
     allParts_.remove_if([part](const PartPtr& held) { return held == part; });
     if (allParts_.size() != placed) {
+        placedOnce_.erase(part);
         UnindexPartNames(*part);
     }
 }
@@ -58,6 +63,7 @@ void Design::PlacePart(Part* part) {
                                         [part](const PartPtr& held) { return held == part; })) {
         return;
     }
+    placedOnce_.insert(part);
     OpHandoffPart::Do(part, library_.deferred, allParts_);
     OpSetDeferred::Do(part, false);
     OpInstallPart::Do(part);

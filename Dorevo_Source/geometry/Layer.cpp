@@ -269,12 +269,10 @@ void Layer::PlantTrace(Trace& trace) {
     StripRange span{};
     TraceAxis& axis = AxisOf(trace, span);
     for (int strip = span.low; strip <= span.high; ++strip) {
-        const bool listedAlready = axis.Occurrences(strip, &trace) != 0;
-        assert(!listedAlready && "an unplanted trace stands in a strip list");
-        // Without assertions the index at least keeps one entry per strip.
-        if (!listedAlready) {
-            axis.Append(strip, entry);
-        }
+        // Only checked with assertions: the search is linear in the strip's population, and a
+        // board's traces are planted one by one as it is read.
+        assert(axis.Occurrences(strip, &trace) == 0 && "an unplanted trace stands in a strip list");
+        axis.Append(strip, entry);
     }
     trace.SetPlanted(true);
     design_->SetDirty(true);
@@ -508,7 +506,9 @@ void Layer::InstallWeb(PegWeb& web) {
     if (web.Installed()) {
         return;
     }
-    webs_.push_back(&web);
+    web.listEntry_ = webs_.insert(webs_.end(), &web);
+    web.listKey_ = NextWebKey();
+    web.listedOn_ = this;
     web.SetInstalled(true);
 }
 
@@ -516,24 +516,55 @@ void Layer::UnInstallWeb(PegWeb& web) {
     if (!web.Installed()) {
         return;
     }
-    webs_.remove(&web);
+    if (web.listedOn_ == this) {
+        webs_.erase(web.listEntry_);
+        web.listedOn_ = nullptr;
+    }
     web.SetInstalled(false);
 }
 
 std::size_t Layer::WebPlace(const PegWeb& web) const {
-    const auto found = std::find(webs_.begin(), webs_.end(), &web);
-    return found == webs_.end() ? kNotListed
-                                : static_cast<std::size_t>(std::distance(webs_.begin(), found));
+    if (web.listedOn_ != this) {
+        return kNotListed;
+    }
+    return static_cast<std::size_t>(
+        std::distance(webs_.begin(), std::list<PegWeb*>::const_iterator(web.listEntry_)));
 }
 
 void Layer::MoveWebTo(PegWeb& web, std::size_t place) {
-    const auto found = std::find(webs_.begin(), webs_.end(), &web);
-    if (found == webs_.end()) {
+    if (web.listedOn_ != this) {
         return;
     }
-    webs_.erase(found);
-    webs_.insert(
-        std::next(webs_.begin(), static_cast<std::ptrdiff_t>(std::min(place, webs_.size()))), &web);
+    webs_.erase(web.listEntry_);
+    auto before =
+        std::next(webs_.begin(), static_cast<std::ptrdiff_t>(std::min(place, webs_.size())));
+    // A key between its new neighbours' keeps the keys growing along the list.
+    if (before == webs_.end()) {
+        web.listKey_ = NextWebKey();
+    } else {
+        const std::size_t next = (*before)->listKey_;
+        const std::size_t previous = before == webs_.begin() ? 0 : (*std::prev(before))->listKey_;
+        web.listKey_ = previous + (next - previous) / 2;
+    }
+    web.listEntry_ = webs_.insert(before, &web);
+}
+
+std::size_t Layer::WebKey(const PegWeb& web) const {
+    return web.listedOn_ == this ? web.listKey_ : kNotListed;
+}
+
+void Layer::MoveWebToKey(PegWeb& web, std::size_t key) {
+    if (web.listedOn_ != this) {
+        return;
+    }
+    webs_.erase(web.listEntry_);
+    // Moving back is part of an undo: a walk from the end, where the webs it moved stand.
+    auto before = webs_.end();
+    while (before != webs_.begin() && (*std::prev(before))->listKey_ > key) {
+        --before;
+    }
+    web.listEntry_ = webs_.insert(before, &web);
+    web.listKey_ = key;
 }
 
 void Layer::InsertWebs(std::list<PegWeb*>& webs) {
@@ -547,6 +578,7 @@ void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
     for (PegWeb* web : webs_) {
         web->Unplant();
         web->SetInstalled(false);
+        web->listedOn_ = nullptr;
     }
     out.splice(out.end(), webs_);
 }
@@ -704,14 +736,21 @@ void Layer::DumpAllTraces() {
         ForAllPegs(dump);
         pinPads = dump.PinPads();
     }
+    std::unordered_set<const PegWeb*> freed;
+    for (PegWeb* web : webs_) {
+        if (web->MyPart() == nullptr) {
+            freed.insert(web);
+        }
+    }
+    for (LayerPeg* pad : pinPads) {
+        if (freed.contains(pad->GetLayerWeb())) {
+            pad->SetLayerWeb(nullptr);
+        }
+    }
     for (PegWeb* web : webs_) {
         web->SetInstalled(false);
+        web->listedOn_ = nullptr;
         if (web->MyPart() == nullptr) {
-            for (LayerPeg* pad : pinPads) {
-                if (pad->GetLayerWeb() == web) {
-                    pad->SetLayerWeb(nullptr);
-                }
-            }
             web->SetPeg(nullptr);
             delete web;
         }

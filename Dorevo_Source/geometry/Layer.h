@@ -207,10 +207,18 @@ public:
     // Takes an installed web off the list and clears its mark; unplants nothing.
     void UnInstallWeb(PegWeb& web);
     // The place of a web on the list (0: first), which the layer group writes and numbers webs
-    // in; kNotListed when the web is not on it.
+    // in; kNotListed when the web is not on it. Linear in the web's place.
     std::size_t WebPlace(const PegWeb& web) const;
     // Moves a web on the list to `place` (to the end when past it); nothing for one not on it.
     void MoveWebTo(PegWeb& web, std::size_t place);
+    // The key of a web on the list: it grows along the list (a web listed anew gets a larger one
+    // than any before), so that a web moved back to its key stands again between the same webs,
+    // whatever was listed or dropped since. Found without a walk over the list, for the undo
+    // records of joins and cuts; kNotListed when the web is not on the list.
+    std::size_t WebKey(const PegWeb& web) const;
+    // Moves a web on the list back to a key: before the first web of a larger key (to the end
+    // when there is none); nothing for a web not on the list.
+    void MoveWebToKey(PegWeb& web, std::size_t key);
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     // Installs and plants each web.
     void InsertWebs(std::list<PegWeb*>& webs);
@@ -332,6 +340,10 @@ private:
     int32_t voidRing_;
     int32_t surroundWidth_;
     std::list<PegWeb*> webs_;
+    // The key of the next web listed at the end of a list, shared by every layer. Keys are
+    // spaced widely, so that a web moved between two others finds a key between theirs.
+    static std::size_t NextWebKey() { return nextWebKey_ += std::size_t{1} << 24; }
+    static inline std::size_t nextWebKey_ = 0;
     std::list<PartPtr> parts_;
     std::string planeSignal_;
     StripIndex<PegEntry> pegs_;

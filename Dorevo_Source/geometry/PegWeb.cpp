@@ -1117,6 +1117,12 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
             }
             if (leg.previous != nullptr) {
                 Trace* trace = OpJoinPegs::Do(leg.previous, pad);
+                // Netted copper refuses to take in a netless pin's copper, while the netless side
+                // may join the netted one; the writer may start the path on either side. Only a
+                // join refused both ways is an error.
+                if (trace == nullptr) {
+                    trace = OpJoinPegs::Do(pad, leg.previous);
+                }
                 if (trace == nullptr) {
                     FailAt(ReadError(kPathErrors, kCannotJoin), line, column);
                 }

@@ -4,6 +4,7 @@
 #include "geometry/LayerReference.h"
 #include "parts/PartPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -276,10 +277,12 @@ public:
     // pin-reference x y (a join to the pin's pad within half a mil of the point), "T" pin tie
     // (HandlePinTie), or a point x y joined to the current peg. Makes its pegs and joins with undo
     // records (OpNewLayerPeg, OpJoinPegs). Returns the web read into, null when no point was read.
+    // A join of a pad that copper of a net refuses (the pad's copper has no net) is made from the
+    // pad's side, which takes that copper into the net.
     // Throws ReadError: list 714 item 2 when no pad of the pin lies at the point, item 3 for a join
-    // refused (a full peg, or a pad already in the path), item 4 for a point joined to nothing (a
-    // branch before the leg's first point), item 5 when the text ends inside the leg; the
-    // tokenizer's errors for a bad number.
+    // refused both ways (a full peg, a pad already in the path, two nets), item 4 for a point
+    // joined to nothing (a branch before the leg's first point), item 5 when the text ends inside
+    // the leg; the tokenizer's errors for a bad number.
     static PegWeb* ReadWebLeg(Token& token, Design& design, int32_t subDesign,
                               const LayerReference& layer, int32_t width, int32_t spacing,
                               LayerPeg* previous);
@@ -324,4 +327,12 @@ private:
     std::unique_ptr<std::vector<PegWeb**>> owners_;
     // Valid while changed_ is set.
     ChangedList::iterator changedEntry_;
+
+    // The layer's bookkeeping of its list of webs: the layer that lists the web (null while no
+    // layer does), the web's entry there and the key that orders it on the list, so that a layer
+    // with many webs finds, drops and places one without a walk over its list.
+    friend class Layer;
+    Layer* listedOn_ = nullptr;
+    std::list<PegWeb*>::iterator listEntry_;
+    std::size_t listKey_ = 0;
 };

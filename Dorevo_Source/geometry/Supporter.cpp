@@ -201,19 +201,13 @@ Supporter* Supporter::Read(Token& token, LayerGroup& copper, int subDesign) {
     if (number < 1 || number > copper.size() || copper[number - 1] == nullptr) {
         token.Fail(ReadError(kPathErrors, kNoSuchLayer, token()));
     }
-    ++token;
-    if (token != "{") {
-        token.FailSyntax();
-    }
+    token.Expect("{");
     const int corner = token.NextInt();
     const int baseIndex = token.NextInt();
     const Peg basePosition(token);
     const int pegIndex = token.NextInt();
     const Peg pegPosition(token);
-    ++token;
-    if (token != "}") {
-        token.FailSyntax();
-    }
+    token.Expect("}");
     const LayerReference layer(copper.Type(), number - 1, &copper);
     LayerPeg* base = layer.IndexedPegAt(basePosition, baseIndex, subDesign);
     LayerPeg* peg = layer.IndexedPegAt(pegPosition, pegIndex, subDesign);

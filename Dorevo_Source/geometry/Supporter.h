@@ -88,9 +88,9 @@ public:
     static Supporter* AttachRead(LayerPeg* base, LayerPeg* peg, int corner);
     // Reads the body of a "Tie" record (entered with "Tie" current, returns with its "}" current)
     // and ties the pegs it names on that layer of the copper group within `subDesign`. A layer
-    // number the group does not have throws ReadError; a missing "{" or "}" a syntax error; a
-    // record whose pegs are missing or not Acceptable, or whose corner is off its place, is
-    // dropped (null).
+    // number the group does not have throws ReadError; a missing "{" or "}" a syntax error, a
+    // record cut off by the end of the text a ReadError; a record whose pegs are missing or not
+    // Acceptable, or whose corner is off its place, is dropped (null).
     static Supporter* Read(Token& token, LayerGroup& copper, int subDesign);
 
 private:

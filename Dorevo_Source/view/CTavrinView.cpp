@@ -4,6 +4,7 @@
 
 #include "design/Design.h"
 #include "geometry/LayerReference.h"
+#include "geometry/Token.h"
 #include "geometry/Utilities.h"
 #include "view/PartEditView.h"
 
@@ -272,16 +273,20 @@ bool CTavrinView::GetReplacementOK(const std::string&, const std::string&, const
     NotBuiltYet("GetReplacementOK", "the view's command dialogs are not built yet");
 }
 
-void CTavrinView::Ignore(Token&) {
-    NotBuiltYet("Ignore", "the View block of the design file is not built yet");
+void CTavrinView::Ignore(Token& token) {
+    token.Expect("{");
+    token.IgnoreBlock();
 }
 
 bool CTavrinView::IsInView(const Peg&) const {
     NotBuiltYet("IsInView", "mouse tracking and hit tests are not built yet");
 }
 
-void CTavrinView::Read(Token&) {
-    NotBuiltYet("Read", "the View block of the design file is not built yet");
+void CTavrinView::Read(Token& token) {
+    // Until the view reads its settings back, the block is passed over and the view keeps its
+    // defaults; the reader returns on the block's "}" as every record reader does.
+    token.Expect("{");
+    token.FlushBlock();
 }
 
 void CTavrinView::Write(SaveStream&) const {

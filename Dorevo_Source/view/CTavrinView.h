@@ -283,8 +283,13 @@ public:
     bool GetPartTypeName(std::string& name);
     bool GetReplacementOK(const std::string& name, const std::string& value,
                           const std::string& oldType, const std::string& newType);
+    // Skips the "View" block, entered with "View" current: the "{" and the block; returns with
+    // the token after it current. SyntaxError without "{", ReadError when the text ends inside.
     static void Ignore(Token& token);
     bool IsInView(const Peg& point) const;
+    // Reads the "View" block, entered with "View" current and returning with its "}" current.
+    // The settings are not taken yet: the block is passed over and the view keeps its own.
+    // Errors as Ignore.
     void Read(Token& token);
     void Write(SaveStream& out) const;
     // Refills the deferred-parts window's list from the design when that window exists and is

@@ -118,6 +118,7 @@ constexpr const char* kList710[] = {
     /* 32 */ "Inner",
     /* 33 */ "Back",
     /* 34 */ "Nothing overlaps.",
+    /* 35 */ "The design already holds parts or copper: it keeps its copper layers.",
 };
 
 // 711: layer blocks.

@@ -1,0 +1,291 @@
+// The design file as a whole: the writer of its sections, the reader that dispatches its records,
+// the "Setup" block and the skipping of records a partial reader does not want.
+#include "design/Design.h"
+
+#include "design/DoOp.h"
+#include "geometry/Alerts.h"
+#include "geometry/Dimension.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "parts/Part.h"
+#include "parts/Signal.h"
+#include "parts/TextPart.h"
+#include "view/CTavrinView.h"
+
+#include <cstdint>
+
+namespace {
+
+// The tokenizer's read errors.
+constexpr short kReadErrorList = 708;
+constexpr short kOutOfRange = 4;
+// Design messages.
+constexpr short kDesignMessages = 710;
+constexpr short kPlaceholderTypeMade = 1;
+constexpr short kLayerCountKept = 35;
+
+// Makes the undo log final when it goes, also when an error is passing: the readers file the
+// making of path copper, which a whole-file read never offers to undo.
+class FlushOnExit {
+public:
+    FlushOnExit() = default;
+    ~FlushOnExit() { DoOp::FlushAll(); }
+    FlushOnExit(const FlushOnExit&) = delete;
+    FlushOnExit& operator=(const FlushOnExit&) = delete;
+};
+
+// A length of the "Setup" block; no rule of the design may be negative.
+int32_t NextRule(Token& token) {
+    const int32_t length = token.NextDotCount();
+    if (length < 0) {
+        token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+    }
+    return length;
+}
+
+// Places a part just read, or files it with the deferred parts when it waits to be placed.
+void PlaceOrDefer(Design& design, Part& part) {
+    if (part.IsDeferred()) {
+        design.AppendDeferredPart(part);
+    } else {
+        design.AddPart(&part);
+    }
+}
+
+} // namespace
+
+// ---- Writing ----
+
+void Design::Write(SaveStream& out) {
+    MakeAllPartsUnique();
+    EnsureUniquePinNameSignals();
+    WriteSetup(out);
+    gerberOptions_.Write(out);
+    out << "\n";
+    for (const PartPtr& held : library_.types) {
+        if (const Part* type = held.Ptr()) {
+            type->WritePartDefinition(out);
+        }
+    }
+    out << "\n";
+    // One counter numbers the pegs of the parts and then of the free paths, as the reader counts
+    // them again, so that later records can name a peg by its point and number.
+    int counter = 0;
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+        for (const PartPtr& held : *parts) {
+            if (Part* part = held.Ptr()) {
+                part->IndexPart(counter);
+                part->Write(out);
+            }
+        }
+        out << "\n";
+    }
+    for (const auto& signal : signals_) {
+        signal->Write(out);
+    }
+    out << "\n";
+    for (const LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {
+        group->WriteParams(out);
+    }
+    WritePinChanges(out);
+    copper_.WritePadChanges(out, *this);
+    mask_.WriteMaskPadChanges(out);
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {
+        group->WriteWebs(counter, out);
+    }
+    copper_.WriteSupports(out);
+    out << "End\n";
+}
+
+void Design::WriteSetup(SaveStream& out) const {
+    out << "Setup" << Delimiter{"{\n"};
+    out << "Layers" << copper_.size() << "\n";
+    if (innerTraceWidth_ == outerTraceWidth_) {
+        out << "TraceWidth" << Dimension(outerTraceWidth_) << "\n";
+    } else {
+        out << "InnerTraceWidth" << Dimension(innerTraceWidth_) << "\n";
+        out << "OuterTraceWidth" << Dimension(outerTraceWidth_) << "\n";
+    }
+    if (innerTraceSpacing_ == outerTraceSpacing_) {
+        out << "Spacing" << Dimension(outerTraceSpacing_) << "\n";
+    } else {
+        out << "InnerTraceSpacing" << Dimension(innerTraceSpacing_) << "\n";
+        out << "OuterTraceSpacing" << Dimension(outerTraceSpacing_) << "\n";
+    }
+    out << "SolderMaskRing" << Dimension(solderMaskRing_) << "\n";
+    if (defaultMetric) {
+        out << "DefaultMetric"
+            << "\n";
+    }
+    out << Delimiter{"}\n"};
+}
+
+// ---- Reading ----
+
+void Design::Read(Token& token, CTavrinView& view) {
+    DoOp::FlushAll();
+    const FlushOnExit flushOnExit;
+    Part::SetFakeTemplateFlag(false);
+    int counter = 0;
+    // A "}" met where a keyword is due ends the design, as the end of the text does; a file
+    // cut off between two records reads as far as it goes.
+    for (++token; !token.AtEnd() && token != "}"; ++token) {
+        if (token == "End") {
+            break;
+        }
+        if (token == "{") {
+            // A block where a keyword is due (after a word no reader knows) is passed over
+            // whole: its "}" would otherwise end the design and drop the rest of the file.
+            token.FlushBlock();
+        } else if (token == "View") {
+            view.Read(token);
+        } else if (token == "Setup") {
+            ReadSetup(token);
+        } else if (token == "GerberOptions") {
+            gerberOptions_.Read(token);
+        } else if (token == "Tools") {
+            // The tool settings belong to the palette, which does not read them yet: the
+            // section is passed over, so a design opens with the tools as they are.
+            token.Expect("{");
+            token.FlushBlock();
+        } else if (token == "Type") {
+            AddPartType(Part::NewPartTemplate(token, *this));
+        } else if (token == "Part") {
+            Part* part = Part::NewPart(token, *this, 0);
+            PlaceOrDefer(*this, *part);
+            PegWeb::ForgetChangedWebs();
+            part->IndexPart(counter);
+        } else if (token == "TextPart") {
+            if (TextPart* part = TextPart::NewTextPart(token, *this, 0)) {
+                PlaceOrDefer(*this, *part);
+                part->IndexPart(counter);
+            }
+        } else if (token == "Layer") {
+            copper_.ReadParams(token);
+        } else if (token == "SilkLayer") {
+            silk_.ReadParams(token);
+        } else if (token == "MaskLayer") {
+            mask_.ReadParams(token);
+        } else if (token == "AuxLayer") {
+            aux_.ReadParams(token);
+        } else if (token == "PinChange") {
+            ReadPinChange(token, 0);
+        } else if (token == "PadChange") {
+            ReadPadChange(token, 0);
+        } else if (token == "MaskPadChange") {
+            ReadMaskPadChange(token);
+        } else if (token == "Signal") {
+            ReadNewSignal(token, 0, view);
+        } else if (token == "Path" || token == "FloodPath") {
+            const bool flood = token == "FloodPath";
+            if (PegWeb* web = PegWeb::Read(token, *this, 0)) {
+                AddPegWeb(web);
+                // Numbered as the writer numbers the free webs: one number per web.
+                web->IndexLeg(counter);
+                ++counter;
+                if (flood) {
+                    web->SetFlood(true);
+                }
+            }
+        } else if (token == "Tie") {
+            ReadSupport(token, 0);
+        } else if (token == "SyncIndex") {
+            ReadSyncIndex(token, counter);
+        }
+        // Any other word is passed over by itself.
+    }
+    SelfConnectParts(view);
+    view.Refresh();
+    SetDirty(true);
+    if (Part::FakeTemplateFlag()) {
+        PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
+    }
+}
+
+void Design::ReadSetup(Token& token) {
+    token.Expect("{");
+    int32_t outerWidth = outerTraceWidth_;
+    int32_t innerWidth = innerTraceWidth_;
+    int32_t outerSpacing = outerTraceSpacing_;
+    int32_t innerSpacing = innerTraceSpacing_;
+    bool layersKept = false;
+    for (++token; token.current(); ++token) {
+        if (token == "Layers") {
+            const int layers = token.NextInt();
+            if (layers < 1 || layers > kMaxCopperLayers) {
+                token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+            }
+            // The layers of a design that holds parts or copper carry them: such a design (a
+            // setup file read into it) keeps its layers.
+            if (IsEmpty()) {
+                SetLayers(layers);
+            } else if (layers != copper_.size()) {
+                layersKept = true;
+            }
+        } else if (token == "TraceWidth") {
+            outerWidth = innerWidth = NextRule(token);
+        } else if (token == "InnerTraceWidth") {
+            innerWidth = NextRule(token);
+        } else if (token == "OuterTraceWidth") {
+            outerWidth = NextRule(token);
+        } else if (token == "Spacing") {
+            outerSpacing = innerSpacing = NextRule(token);
+        } else if (token == "InnerTraceSpacing") {
+            innerSpacing = NextRule(token);
+        } else if (token == "OuterTraceSpacing") {
+            outerSpacing = NextRule(token);
+        } else if (token == "SolderMaskRing") {
+            SetSolderMaskRing(NextRule(token));
+        } else if (token == "DefaultMetric") {
+            defaultMetric = true;
+        } else if (token == "{") {
+            // A block after a word this reader does not know is passed over whole.
+            token.FlushBlock();
+        }
+        // Any other word is passed over.
+    }
+    if (token != "}") {
+        token.FailCut();
+    }
+    SetTraceWidth(outerWidth, innerWidth);
+    SetSpacing(outerSpacing, innerSpacing);
+    if (layersKept) {
+        PostNoteAlert(kDesignMessages, kLayerCountKept);
+    }
+}
+
+// ---- Skipping ----
+
+void Design::IgnoreOthers(Token& token) {
+    if (token == "View") {
+        CTavrinView::Ignore(token);
+    } else if (token == "Setup" || token == "PinChange" || token == "PadChange" ||
+               token == "MaskPadChange" || token == "SyncIndex" || token == "Tools" ||
+               token == "GerberOptions") {
+        token.Expect("{");
+        token.IgnoreBlock();
+    } else if (token == "Signal") {
+        token.NextValue();
+        token.Expect("{");
+        token.IgnoreBlock();
+    } else if (token == "Tie") {
+        token.NextValue();
+        token.Expect("{");
+        token.IgnoreBlock();
+    } else if (token == "Type") {
+        Part::IgnorePartTemplate(token);
+    } else if (token == "Part") {
+        Part::Ignore(token);
+    } else if (token == "TextPart") {
+        TextPart::Ignore(token);
+    } else if (token == "Layer" || token == "SilkLayer" || token == "MaskLayer" ||
+               token == "AuxLayer") {
+        LayerGroup::Ignore(token);
+    } else if (token == "Path" || token == "FloodPath") {
+        PegWeb::Ignore(token);
+    } else {
+        token.Fail(ReadError());
+    }
+}

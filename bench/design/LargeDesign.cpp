@@ -1,0 +1,275 @@
+// The large design of the file benchmarks, built through the model.
+#include "LargeDesign.h"
+
+#include "design/CopperRecords.h"
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Token.h"
+#include "geometry/Trace.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/Signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace largedesign {
+
+namespace {
+
+constexpr int32_t kMil = 2540;
+// The parts stand on a grid inside this margin (mils), which leaves a DIP's height free at the
+// top.
+constexpr int kMarginMils = 500;
+constexpr int kDipHeightMils = 300;
+constexpr int kDipPins = 16;
+// A chain's bends stand this far (mils) either side of the straight line from via to pin.
+constexpr int kZigzagMils = 15;
+
+const char* const kTwoPinType =
+    "Type R0805 { NameData { 40 -50 60 0 } ValueData { 30 -50 -90 0 }\n"
+    "Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U }\n"
+    "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 } }";
+const char* const kDipType =
+    "Type DIP16 { NameData { 50 0 200 0 } Pad A { Rectangle 60 60 } Pad B { Circle 60 }\n"
+    "Pin 1 { A A A 0 0 32 P } Pin 2 { B B B 100 0 32 P } Pin 3 { B B B 200 0 32 P }\n"
+    "Pin 4 { B B B 300 0 32 P } Pin 5 { B B B 400 0 32 P } Pin 6 { B B B 500 0 32 P }\n"
+    "Pin 7 { B B B 600 0 32 P } Pin 8 { B B B 700 0 32 P } Pin 9 { B B B 700 300 32 P }\n"
+    "Pin 10 { B B B 600 300 32 P } Pin 11 { B B B 500 300 32 P } Pin 12 { B B B 400 300 32 P }\n"
+    "Pin 13 { B B B 300 300 32 P } Pin 14 { B B B 200 300 32 P } Pin 15 { B B B 100 300 32 P }\n"
+    "Pin 16 { B B B 0 300 32 P }\n"
+    "Path Silk { -50 -50 W 10 750 -50 750 350 -50 350 -50 -50 } }";
+const char* const kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }";
+
+Part* AddType(Design& design, const char* text) {
+    CStringToken token(text);
+    ++token;
+    return design.AddPartType(Part::NewPartTemplate(token, design));
+}
+
+// A part of the type, named, put at `at` as the readers put one: moved there, flipped about it
+// when on the back, turned about it; then placed.
+Part* PlacePart(Design& design, Part& type, const std::string& name, const std::string& value,
+                const Peg& at, double rotation, bool back) {
+    Part* part = type.Instantiate(design);
+    part->Rename(name);
+    part->Revalue(value);
+    part->PositionAt(at);
+    if (back) {
+        part->Reverse(at);
+    }
+    if (rotation != 0.0) {
+        part->Rotate(at, rotation);
+    }
+    design.AddPart(part);
+    return part;
+}
+
+Peg MilPoint(int64_t xMils, int64_t yMils) {
+    return Peg(static_cast<int32_t>(xMils * kMil), static_cast<int32_t>(yMils * kMil));
+}
+
+// One chain to build: from the copper of the via's net on one copper layer to the pin's pad.
+struct Chain {
+    std::size_t via;
+    Pin* pin;
+    int layer;
+};
+
+// Joins two pegs with a trace of that width and spacing; throws when the model refuses.
+void Join(LayerPeg* from, LayerPeg* to, int32_t width, int32_t spacing) {
+    Trace* trace = OpJoinPegs::Do(from, to);
+    if (trace == nullptr) {
+        throw std::logic_error("the large design's chain could not be joined");
+    }
+    trace->SetWidth(width);
+    trace->SetSpacing(spacing);
+}
+
+} // namespace
+
+Counts Counts::Scaled(double fraction) const {
+    auto scale = [fraction](int count) {
+        return std::max(1, static_cast<int>(std::lround(count * fraction)));
+    };
+    Counts scaled = *this;
+    scaled.twoPinParts = scale(twoPinParts);
+    scaled.dips = scale(dips);
+    scaled.vias = scale(vias);
+    scaled.segments = scale(segments);
+    scaled.boardMils = std::max(1, static_cast<int>(std::lround(boardMils * std::sqrt(fraction))));
+    return scaled;
+}
+
+Built Build(Design& design, CTavrinView& view, const Counts& counts) {
+    const int components = counts.twoPinParts + counts.dips;
+    const int64_t chainCount = 2 * int64_t{counts.twoPinParts} + kDipPins * int64_t{counts.dips};
+    if (counts.vias < 1 || counts.twoPinParts < 0 || counts.dips < 0 || counts.copperLayers < 2 ||
+        counts.segments < chainCount) {
+        throw std::invalid_argument("the large design needs a via, two copper layers and a "
+                                    "segment for every chain");
+    }
+    design.SetLayers(counts.copperLayers);
+    design.Resize(counts.boardMils * kMil, counts.boardMils * kMil);
+    Part* twoPinType = AddType(design, kTwoPinType);
+    Part* dipType = AddType(design, kDipType);
+    Part* viaType = AddType(design, kViaType);
+
+    // One cell of a square grid per component, and per via; a via stands in its cell above the
+    // cell's component. The DIPs take the last cells, shifted a little each along their row, so
+    // that no two pins meet at one point.
+    const int cells = std::max(components, counts.vias);
+    const int perSide = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
+    const int pitch = (counts.boardMils - 2 * kMarginMils - kDipHeightMils) / perSide;
+    if (pitch < 100) {
+        throw std::invalid_argument("the large design's board is too small for its parts");
+    }
+    auto cellCorner = [&](int cell) {
+        return std::pair<int64_t, int64_t>{kMarginMils + int64_t{cell % perSide} * pitch,
+                                           kMarginMils + int64_t{cell / perSide} * pitch};
+    };
+
+    std::mt19937 random(counts.seed);
+    Built built;
+    std::vector<Part*> twoPins;
+    std::vector<Part*> dips;
+    std::vector<Part*> vias;
+    twoPins.reserve(static_cast<std::size_t>(counts.twoPinParts));
+    dips.reserve(static_cast<std::size_t>(counts.dips));
+    vias.reserve(static_cast<std::size_t>(counts.vias));
+    for (int n = 0; n < counts.twoPinParts; ++n) {
+        const auto [x, y] = cellCorner(n);
+        const double rotation = 90.0 * static_cast<double>(random() % 4);
+        twoPins.push_back(PlacePart(design, *twoPinType, "R" + std::to_string(n + 1), "10k",
+                                    MilPoint(x + pitch / 2, y + pitch / 2), rotation, n % 2 == 1));
+    }
+    for (int n = 0; n < counts.dips; ++n) {
+        const auto [x, y] = cellCorner(counts.twoPinParts + n);
+        dips.push_back(PlacePart(design, *dipType, "U" + std::to_string(n + 1), "74HC595",
+                                 MilPoint(x + 25 * (n % 4), y), 0.0, false));
+    }
+    for (int n = 0; n < counts.vias; ++n) {
+        const auto [x, y] = cellCorner(n);
+        vias.push_back(PlacePart(design, *viaType, "VIA" + std::to_string(n + 1), "",
+                                 MilPoint(x + pitch / 2, y + pitch * 4 / 5), 0.0, false));
+    }
+    built.parts = components + counts.vias;
+
+    // One net per via; every pin joins one, and a chain to that net's via.
+    std::vector<Signal*> nets;
+    nets.reserve(vias.size());
+    for (std::size_t n = 0; n < vias.size(); ++n) {
+        auto* net = new Signal("N" + std::to_string(n + 1));
+        design.AddSignal(net);
+        nets.push_back(net);
+        vias[n]->GetFirstPin()->SetSignal(net, view);
+    }
+    const int lastLayer = counts.copperLayers - 1;
+    std::vector<Chain> chains;
+    chains.reserve(static_cast<std::size_t>(chainCount));
+    auto addPin = [&](Pin* pin, std::size_t viaIndex, int layer) {
+        pin->SetSignal(nets[viaIndex], view);
+        chains.push_back({viaIndex, pin, layer});
+    };
+    const std::size_t viaCount = vias.size();
+    for (std::size_t n = 0; n < twoPins.size(); ++n) {
+        const int side = n % 2 == 1 ? lastLayer : 0;
+        const auto& pins = twoPins[n]->Pins();
+        addPin(pins.front(), n % viaCount, side);
+        addPin(pins.back(), (n + 1) % viaCount, side);
+    }
+    const int innerLayers = std::max(1, counts.copperLayers - 2);
+    for (std::size_t n = 0; n < dips.size(); ++n) {
+        int pinNumber = 0;
+        for (Pin* pin : dips[n]->Pins()) {
+            ++pinNumber;
+            // Through-hole pins: the chains run on the inner layers, or on the outer ones of a
+            // two-layer board.
+            const int layer = counts.copperLayers > 2 ? 1 + pinNumber % innerLayers
+                                                      : (pinNumber % 2 == 0 ? 0 : lastLayer);
+            addPin(pin, (twoPins.size() + n + static_cast<std::size_t>(pinNumber)) % viaCount,
+                   layer);
+        }
+    }
+    DoOp::FlushAll();
+    built.nets = static_cast<int>(nets.size());
+    built.pins = 2 * counts.twoPinParts + kDipPins * counts.dips + counts.vias;
+
+    // Each chain starts on the copper of its via on its layer: the via's pad while it has a free
+    // slot, else a bend of an earlier chain there (a peg takes three traces), so that the copper of
+    // a via on a layer is one tree. The via's path on that layer takes in every chain and the
+    // pins' own pad webs: a path listed once stays the one that grows.
+    const int64_t perChain = counts.segments / chainCount;
+    const int64_t extra = counts.segments % chainCount;
+    std::unordered_map<int64_t, std::vector<LayerPeg*>> starts;
+    std::unordered_set<PegWeb*> listed;
+    for (std::size_t n = 0; n < chains.size(); ++n) {
+        const Chain& chain = chains[n];
+        std::vector<LayerPeg*>& free =
+            starts[static_cast<int64_t>(chain.via) * counts.copperLayers + chain.layer];
+        if (free.empty()) {
+            free.push_back(vias[chain.via]->GetFirstPin()->PegOnLayerNumber(chain.layer));
+        }
+        while (free.back() != nullptr && free.back()->full()) {
+            free.pop_back();
+        }
+        LayerPeg* start = free.back();
+        PinPeg* pinPad = chain.pin->PegOnLayerNumber(chain.layer);
+        if (start == nullptr || pinPad == nullptr) {
+            throw std::logic_error("the large design's chain has no pad on its layer");
+        }
+        const int64_t segments = perChain + (static_cast<int64_t>(n) < extra ? 1 : 0);
+        const int32_t width = (8 + 2 * static_cast<int32_t>(n % 3)) * kMil;
+        const int32_t spacing = 8 * kMil;
+        const Peg from = start->Pos();
+        const Peg to = pinPad->Pos();
+        const double dx = static_cast<double>(to.X()) - from.X();
+        const double dy = static_cast<double>(to.Y()) - from.Y();
+        const double length = std::max(1.0, std::hypot(dx, dy));
+        const double normalX = -dy / length * kZigzagMils * kMil;
+        const double normalY = dx / length * kZigzagMils * kMil;
+        LayerPeg* previous = start;
+        std::vector<LayerPeg*> bends;
+        for (int64_t bend = 1; bend < segments; ++bend) {
+            const double t = static_cast<double>(bend) / static_cast<double>(segments);
+            const double side = bend % 2 == 0 ? -1.0 : 1.0;
+            LayerPeg* peg = OpNewLayerPeg::Do();
+            peg->SetPosition(static_cast<int32_t>(std::lround(from.X() + dx * t + side * normalX)),
+                             static_cast<int32_t>(std::lround(from.Y() + dy * t + side * normalY)));
+            Join(previous, peg, width, spacing);
+            previous = peg;
+            bends.push_back(peg);
+        }
+        Join(previous, pinPad, width, spacing);
+        // The bends have one free slot each; the start keeps its place while it has one.
+        free.insert(free.begin(), bends.begin(), bends.end());
+        built.traces += static_cast<int>(segments);
+        PegWeb* web = start->GetLayerWeb();
+        if (listed.insert(web).second) {
+            design.AddPegWeb(web);
+        }
+        DoOp::FlushAll();
+    }
+    built.paths = static_cast<int>(listed.size());
+    PegWeb::ForgetChangedWebs();
+    return built;
+}
+
+void ReleaseShared() {
+    DoOp::FlushAll();
+    PegWeb::ForgetChangedWebs();
+    PadType::DumpPads();
+}
+
+} // namespace largedesign

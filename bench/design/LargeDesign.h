@@ -1,0 +1,64 @@
+// A large design built through the model, for the file benchmarks and the design generator:
+// two-pin surface-mount parts (half on the back), DIP-16s and vias on a square board, every pin
+// on a net, and chains of traces over the copper layers joining each pin to a via of its net.
+#pragma once
+
+#include "view/CTavrinView.h"
+
+#include "platform/framework/Layout.h"
+
+#include <cstdint>
+#include <string>
+
+class Design;
+
+namespace largedesign {
+
+// What the design holds. The defaults are the large design of the benchmarks.
+struct Counts {
+    int twoPinParts = 9000;
+    int dips = 1000;
+    int vias = 10000;
+    int segments = 250000;
+    int copperLayers = 4;
+    // The side of the square board.
+    int boardMils = 20000;
+    uint32_t seed = 20261212;
+
+    // The same design with every count scaled by `fraction` (at least one of each, the board's
+    // area scaled alike), so that its density stays the same.
+    Counts Scaled(double fraction) const;
+};
+
+// What was built.
+struct Built {
+    int parts = 0;
+    int pins = 0;
+    int nets = 0;
+    int traces = 0;
+    int paths = 0;
+};
+
+// Builds the design on an empty design: sets its layers and board size, enters the part types,
+// places the parts and vias, makes one net per via and puts every pin in one, then joins each
+// pin to its via by a chain of traces on a layer where both have a pad. Nothing is left in the
+// undo log. Throws std::invalid_argument for counts the design cannot take (no via, too few
+// segments for one per chain, or too few copper layers).
+Built Build(Design& design, CTavrinView& view, const Counts& counts);
+
+// A board view outside any window, enough for the model's calls that take one.
+struct HeadlessView {
+    HeadlessView() : stream(layout, nullptr, nullptr), view(&stream) {}
+    HeadlessView(const HeadlessView&) = delete;
+    HeadlessView& operator=(const HeadlessView&) = delete;
+
+    LayoutPane layout{.classID = CTavrinView::class_ID, .frame = {0, 0, 800, 600}};
+    LStream stream;
+    CTavrinView view;
+};
+
+// Frees the model's shared state after a design is gone: the undo log, the changed webs and the
+// interned pad shapes.
+void ReleaseShared();
+
+} // namespace largedesign

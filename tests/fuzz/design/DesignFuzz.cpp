@@ -1,0 +1,75 @@
+// Fuzz target: reads arbitrary bytes as a whole design file into a design shown in a headless
+// board view. Whatever the input, the read either succeeds or is refused with a read error; the
+// undo log is left empty; a design read writes itself; and once the design is gone (and the
+// placeholder part types with it) every peg, trace, web, tie, pin, net and part is freed.
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
+#include "geometry/Token.h"
+#include "geometry/Trace.h"
+#include "geometry/TvError.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
+#include "parts/TextPart.h"
+
+#include "support/ViewTestSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void ReadAndWrite(const std::string& text) {
+    Design design;
+    viewtest::TestView view;
+    view.SetDesign(design);
+    CStringToken token(text.c_str());
+    bool read = false;
+    try {
+        design.Read(token, view);
+        read = true;
+    } catch (const ReadError&) {
+        // A malformed file is refused; nothing else may escape.
+    }
+    if (DoOp::HasStuff()) {
+        std::abort();
+    }
+    if (read) {
+        StringSave out;
+        try {
+            design.Write(out);
+        } catch (const WriteError&) {
+            // A value no reader would take back is refused by the writer.
+        }
+    }
+}
+
+bool AnythingAlive() {
+    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
+           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
+           Part::Count() != 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    TextPart::reportNotInLib = false;
+    Design::defaultMetric = false;
+    ReadAndWrite(std::string(reinterpret_cast<const char*>(data), size));
+    DoOp::FlushAll();
+    Part::DumpFakeTemplates();
+    if (AnythingAlive()) {
+        std::abort();
+    }
+    // No pin is left to use the shared pad shapes: they go too, so that the leak checker sees
+    // only what an input really leaked.
+    PadType::DumpPads();
+    return 0;
+}
