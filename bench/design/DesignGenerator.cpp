@@ -40,6 +40,16 @@ double PeakResidentMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The CPU time this process has used so far, user and system.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void Usage() {
     std::fputs("usage: design_generator [--two-pin N] [--dips N] [--vias N] [--segments N]\n"
                "                        [--layers N] [--board-mils N] [--seed N] [--fraction F]\n"
@@ -51,14 +61,17 @@ void Usage() {
 int ReadOnly(const char* path) {
     largedesign::HeadlessView view;
     const Clock::time_point start = Clock::now();
+    const double startCpu = CpuSeconds();
     {
         Design design;
         view.view.SetDesign(design);
         FileToken token(path);
         design.Read(token, view.view);
         const double readSeconds = SecondsSince(start);
-        std::printf("read %s: %.3f s, %zu parts, %zu nets, %zu paths\n", path, readSeconds,
-                    design.AllParts().size(), design.Signals().size(), design.AllPaths().size());
+        const double readCpu = CpuSeconds() - startCpu;
+        std::printf("read %s: %.3f s (%.3f s of CPU), %zu parts, %zu nets, %zu paths\n", path,
+                    readSeconds, readCpu, design.AllParts().size(), design.Signals().size(),
+                    design.AllPaths().size());
     }
     largedesign::ReleaseShared();
     std::printf("peak resident set: %.1f MiB\n", PeakResidentMiB());
@@ -77,7 +90,8 @@ int Generate(const largedesign::Counts& counts, const char* path) {
     SaveFileFS out(path);
     design.Write(out);
     out.Close();
-    std::printf("wrote %s (%.2f s)\n", path, SecondsSince(writing));
+    std::printf("wrote %s (%.2f s); peak resident set: %.1f MiB\n", path, SecondsSince(writing),
+                PeakResidentMiB());
     return 0;
 }
 
