@@ -747,8 +747,9 @@ PegWeb* EndPath(KeptNewTracePaths& kept, std::size_t end) {
 void OpRestoreNewTracePegWeb::Change(KeptNewTracePaths& kept) {
     for (std::size_t end = 0; end < 2; ++end) {
         if (PegWeb* path = EndPath(kept, end)) {
-            kept.onlyUnlist[end] =
-                path->Installed() && kept.design->PathIndex(path) == Design::kNotListed;
+            // A path on its layer already (the piece a cut split off) stays there when this is
+            // undone: the change only made sure of it.
+            kept.onlyUnlist[end] = path->Installed();
             kept.design->AddPegWeb(path);
         }
     }

@@ -68,10 +68,10 @@ class Trace;
 //   back after the inverse change, so that the written web starts from the same end. The Roots
 //   keep the places of those webs on their layers' lists too: the cut undoing a join lists the
 //   piece it makes anew at the end. A root moved by itself is moved through OpSetRoot.
-// - What a change adds to or takes off the design's path list is noted, so that the inverse
-//   lists exactly what was listed: a path split off by a cut is on its layer but on no list, and
-//   must not be listed by an undo (a rejoin would then delete a listed web). Where the path stood
-//   on its layer's list is noted with it (ListPlace), as installing lists a path at the end.
+// - The design's path list is read from the layers (every free path installed on them), so a
+//   change that puts a path on or takes it off its layer puts it on or takes it off the list.
+//   Where a path stood on the list and on its layer's list is noted (ListPlace), as installing
+//   puts a path at the end of both: the inverse puts it back in its place.
 // - An object that undoing and redoing makes anew (the web split off by a cut is a new web each
 //   time the cut is redone) is named through one that comes back (its pegs), as the records of
 //   nets name their copper group by its start peg. A record that names such a web by pointer
@@ -392,9 +392,8 @@ struct KeptDiscardedPeg {
     LayerPeg* peg;
     LayerReference layer;
     Design* design;
-    // The path the peg heads, and where the design listed it among its paths: undoing gives back
-    // the very list, so that a path split off and never listed is not listed by the undo (and
-    // then left listed when a rejoin deletes it).
+    // The path the peg heads, and where the design listed it among its paths: undoing puts it
+    // back in its place.
     WatchedWeb headed;
     bool headedAtDo = false;
     ListPlace place;
@@ -681,7 +680,7 @@ private:
 };
 
 // Adds a path to the design (Design::AddPegWeb); as the undo of a discard, back in its place on
-// the design's list, or on none when it was on none.
+// the design's list and its layer's list.
 class OpRestorePegWeb : public PairedRecord<OpRestorePegWeb, OpDiscardPegWeb, KeptDesignPath> {
 public:
     static void Do(PegWeb* path, Design& design);
@@ -700,9 +699,9 @@ struct KeptNewTracePaths {
     // is the same.
     WatchedWeb passOver;
     // Set by the first change: per end, first then second, whether the change acted on the path of
-    // that end peg, and whether that path was on its layer but not on the design's list before it
-    // was listed (taking it out again then only unlists it). The inverse changes act on the paths
-    // of the same ends, whichever pegs head them by then.
+    // that end peg, and whether that path was on its layer already before it was added (taking it
+    // out again then leaves it there, out of the selection only). The inverse changes act on the
+    // paths of the same ends, whichever pegs head them by then.
     bool chosen = false;
     std::array<bool, 2> acted{false, false};
     std::array<bool, 2> onlyUnlist{false, false};

@@ -81,6 +81,77 @@ bool Design::IsDirty() const {
     return document_ != nullptr && document_->IsModified();
 }
 
+// ---- The free paths ----
+
+namespace {
+
+// A web the path list holds: installed copper of no part, off the rats nest, that is more than a
+// pin pad alone. A web being taken apart (no root) is none.
+bool IsFreePath(const PegWeb& web) {
+    const LayerPeg* root = web.FirstPeg();
+    if (root == nullptr || !web.Installed() || web.MyPart() != nullptr ||
+        web.MyLayerReference().LayerType() == 'R') {
+        return false;
+    }
+    return root->MyPinPeg() == nullptr || !root->isolated();
+}
+
+void CollectFrom(const Layer& layer, std::vector<PegWeb*>& paths) {
+    for (PegWeb* web : layer.Webs()) {
+        if (IsFreePath(*web)) {
+            paths.push_back(web);
+        }
+    }
+}
+
+} // namespace
+
+void Design::CollectFreePaths(std::vector<PegWeb*>& paths) const {
+    std::vector<const Layer*> own;
+    for (const LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {
+        for (int index = 0; index < group->size(); ++index) {
+            if (const Layer* layer = (*group)[index]) {
+                own.push_back(layer);
+                CollectFrom(*layer, paths);
+            }
+        }
+    }
+    for (int index = 0; index < rats_.size(); ++index) {
+        own.push_back(rats_[index]);
+    }
+    // Layers of groups built apart from the design's own come after.
+    for (const Layer* layer : allPaths_.Layers()) {
+        if (std::find(own.begin(), own.end(), layer) == own.end()) {
+            CollectFrom(*layer, paths);
+        }
+    }
+}
+
+const std::list<PegWeb*>& Design::PathList::Current() const {
+    std::vector<PegWeb*> fresh;
+    design_.CollectFreePaths(fresh);
+    // Only pointer values are compared: the list may still name webs freed since it was read.
+    if (!std::equal(fresh.begin(), fresh.end(), paths_.begin(), paths_.end())) {
+        paths_.assign(fresh.begin(), fresh.end());
+    }
+    std::list<PegWeb*>& selected = design_.selectedWebs_;
+    if (!selected.empty()) {
+        std::sort(fresh.begin(), fresh.end());
+        selected.remove_if(
+            [&fresh](PegWeb* web) { return !std::binary_search(fresh.begin(), fresh.end(), web); });
+    }
+    return paths_;
+}
+
+void Design::EnterLayer(Layer& layer) {
+    allPaths_.Layers().push_back(&layer);
+}
+
+void Design::LeaveLayer(Layer& layer) {
+    std::vector<Layer*>& layers = allPaths_.Layers();
+    layers.erase(std::remove(layers.begin(), layers.end(), &layer), layers.end());
+}
+
 void Design::AddPegWeb(PegWeb* web) {
     AddPegWebAt(web, kNotListed);
 }
@@ -89,21 +160,55 @@ void Design::AddPegWebAt(PegWeb* web, std::size_t index) {
     if (web == nullptr) {
         return;
     }
+    // Installing appends the web to its layer's list, so it comes after its layer's other free
+    // paths; undo and redo may install one path through more than one record, which lists it once.
     web->Install();
-    // Undo and redo may restore one path through more than one record (its path record and the
-    // record of the peg heading it): it is listed once.
-    if (web->MyPart() == nullptr && PathIndex(web) == kNotListed) {
-        allPaths_.insert(std::next(allPaths_.begin(),
-                                   static_cast<std::ptrdiff_t>(std::min(index, allPaths_.size()))),
-                         web);
+    // Placing a path walks every web of the design: a reader adding its paths one by one (at the
+    // end) must not pay for it.
+    if (index == kNotListed) {
+        return;
     }
+    const std::size_t now = PathIndex(web);
+    Layer* layer = web->MyLayerReference().ValidLayer();
+    if (now == kNotListed || now == index || layer == nullptr) {
+        return;
+    }
+    // The other free paths on its layer, and the first index of the list they stand at once the
+    // web is taken out; the web goes before the one at `index`, or after the last.
+    std::vector<PegWeb*> others;
+    std::size_t first = kNotListed;
+    std::size_t position = 0;
+    for (PegWeb* path : AllPaths()) {
+        if (path == web) {
+            continue;
+        }
+        if (path->MyLayerReference().ValidLayer() == layer) {
+            first = std::min(first, position);
+            others.push_back(path);
+        }
+        ++position;
+    }
+    if (others.empty()) {
+        return;
+    }
+    const std::size_t target = std::clamp(index, first, first + others.size()) - first;
+    const std::size_t place = layer->WebPlace(*web);
+    std::size_t before = target < others.size() ? layer->WebPlace(*others[target])
+                                                : layer->WebPlace(*others.back()) + 1;
+    if (before > place) {
+        --before;
+    }
+    layer->MoveWebTo(*web, before);
 }
 
 std::size_t Design::PathIndex(const PegWeb* web) const {
-    const auto found = std::find(allPaths_.begin(), allPaths_.end(), web);
-    return found == allPaths_.end()
-               ? kNotListed
-               : static_cast<std::size_t>(std::distance(allPaths_.begin(), found));
+    if (web == nullptr || !IsFreePath(*web)) {
+        return kNotListed;
+    }
+    const std::list<PegWeb*>& paths = AllPaths();
+    const auto found = std::find(paths.begin(), paths.end(), web);
+    return found == paths.end() ? kNotListed
+                                : static_cast<std::size_t>(std::distance(paths.begin(), found));
 }
 
 void Design::RemovePegWeb(PegWeb* web) {
@@ -115,10 +220,8 @@ void Design::RemovePegWeb(PegWeb* web) {
 }
 
 void Design::UnlistPegWeb(PegWeb* web) {
-    allPaths_.remove(web);
     selectedWebs_.remove(web);
 }
-
 void Design::SelectPeg(LayerPeg& peg) {
     selectedPegs_.insert(&peg);
 }
@@ -242,16 +345,6 @@ LayerGroup* Design::WhichLayerGroup(char letter) {
     default:
         return nullptr;
     }
-}
-
-void Design::RemovePathSegment(Trace*) {
-    throw std::logic_error("Design::RemovePathSegment: cutting a path round a pin is not "
-                           "available");
-}
-
-void Design::RemoveEntirePath(Trace*) {
-    throw std::logic_error("Design::RemoveEntirePath: removing a path round a pin is not "
-                           "available");
 }
 
 // ---- Name and rules ----
@@ -556,6 +649,8 @@ void Design::DumpDesign() {
     // The nets go while the copper they walk still stands, their pins leaving them first, so
     // that no net keeps a freed pin and no peg a freed group.
     DumpNetList();
+    // Each web going leaves the selection: it is emptied first, so that is quick.
+    selectedWebs_.clear();
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
         group->DumpAllTraces();
     }
@@ -566,9 +661,7 @@ void Design::DumpDesign() {
     library_.index.clear();
     nameLayer_.Dump();
     originLayer_.Dump();
-    allPaths_.clear();
     selectedParts_.clear();
-    selectedWebs_.clear();
     selectedPegs_.clear();
 }
 

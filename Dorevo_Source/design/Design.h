@@ -25,6 +25,7 @@
 #include <vector>
 
 class LDocument;
+class Layer;
 class LayerPeg;
 class Part;
 class PegWeb;
@@ -44,9 +45,6 @@ class Signal;
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
-//
-// Removing a path segment or a whole path round an isolated pin is declared and throws
-// std::logic_error until those commands exist.
 class Design : public DesignUnits {
 public:
     // `document` (not owned) may be null: the part editor's design. Builds 4 copper layers and the
@@ -59,23 +57,41 @@ public:
     void SetDirty(bool dirty);
     bool IsDirty() const;
 
-    // Installs a path on its layer (listing and planting it) and, when no part owns it, appends it
-    // to the path list unless it is there already. Not recorded for undo. Nothing for null.
+    // ---- The free paths ----
+    //
+    // The path list holds exactly the free paths on the design's layers: every web installed on a
+    // copper, silk, mask or aux layer that no part owns, less a pin pad's own web (the pad alone),
+    // each once. It is read from the layers whenever it is walked, so joins that merge a path
+    // away, cuts that split one off, and their undo and redo never leave it stale. Its order is
+    // the order the design file writes the paths in: copper, silk, mask and aux layers, each in
+    // the order of its list of webs (any other group built for the design after them). The
+    // selected paths are kept among the free paths: a web that is freed, or stops being one,
+    // leaves the selection.
+
+    // Installs a path on its layer (listing and planting it), which makes it one of the free paths
+    // when no part owns it, after those already on its layer. Not recorded for undo. Nothing for
+    // null.
     void AddPegWeb(PegWeb* web);
-    // The same, listing the path at `index` of the path list (at its end when past it).
+    // The same, putting the path at `index` of the path list as far as its layer allows (its place
+    // among its layer's free paths), at the end of its layer for kNotListed.
     void AddPegWebAt(PegWeb* web, std::size_t index);
     // Takes a path out of the design without deleting it: uninstalls it from its layer
-    // (unplanting its copper) and removes it from the path list and the selected paths. Nothing
-    // for null.
+    // (unplanting its copper), which takes it off the path list, and out of the selected paths.
+    // Nothing for null.
     void RemovePegWeb(PegWeb* web);
-    // Takes a path off the path list and the selected paths, leaving it on its layer. Nothing
-    // for null.
+    // Takes a path out of the selected paths, leaving it on its layer (and on the path list while
+    // it is a free path). Every web leaving the model calls it for the design of its layer, so
+    // that no selection keeps a freed web. Nothing for null; the web is not read.
     void UnlistPegWeb(PegWeb* web);
-    // The index of a path in the path list; kNotListed when it is not on it.
+    // The index of a path in the path list; kNotListed when it is not a free path.
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::size_t PathIndex(const PegWeb* web) const;
-    // The freehand paths, in the order they were added.
-    const std::list<PegWeb*>& AllPaths() const { return allPaths_; }
+    // The free paths, brought up to date; the list stays as it is until the next call.
+    const std::list<PegWeb*>& AllPaths() const { return allPaths_.Current(); }
+    // Every layer made for this design enters itself when it is made and leaves when it goes
+    // (Layer's constructor and destructor): the free paths are read from these layers.
+    void EnterLayer(Layer& layer);
+    void LeaveLayer(Layer& layer);
 
     // The selection of single pegs. SelectPeg inserts the peg without marking it selected,
     // DeselectPeg removes it without unmarking it: the undo records keep the mark on the peg.
@@ -124,13 +140,15 @@ public:
     // at its point (on the copper and mask layers, every sub-design), else minus its place among
     // the pins there in pin order (PinComp).
     int PinID(const Pin& pin) const;
-    // Deletes one trace, undoably: the pieces either side stay, an end left with no trace and no
-    // pin pad is discarded. Null is ignored. Throws std::logic_error until the design keeps its
-    // parts and paths.
+    // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
+    // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
+    // no pin pad has its ties collapsed, the path it heads discarded and is discarded itself. A
+    // pin pad is never discarded. Null is ignored.
     void RemovePathSegment(Trace* trace);
-    // Deletes the whole chain through a trace, undoably, up to the pegs where other traces or a
-    // pin pad remain. Null is ignored. Throws std::logic_error until the design keeps its parts
-    // and paths.
+    // Deletes the whole chain through a trace, undoably: from each end, every loose end (no pin
+    // pad, one trace) is cut off and discarded in turn, up to a peg where two or more traces or a
+    // pin pad remain; a peg left with nothing is discarded with the path it heads. Null is
+    // ignored.
     void RemoveEntirePath(Trace* trace);
 
     // ---- Design core: registry, name, rules, units, the layer stack and drawing ----
@@ -292,8 +310,29 @@ private:
     int32_t innerTraceSpacing_ = 25'400;
     int32_t outerTraceSpacing_ = 25'400;
     int32_t solderMaskRing_ = 25'400;
-    // The freehand webs (owned by no part).
-    std::list<PegWeb*> allPaths_;
+    // The free paths, read from the layers made for the design whenever they are walked:
+    // `for (PegWeb* path : allPaths_)` walks the list brought up to date, as Current gives it.
+    // Bringing it up to date also takes out of the selected paths every web that is not a free
+    // path. Declared before the layer groups, so that their layers leave it while it stands.
+    class PathList {
+    public:
+        explicit PathList(Design& design) : design_(design) {}
+        std::list<PegWeb*>::const_iterator begin() const { return Current().begin(); }
+        std::list<PegWeb*>::const_iterator end() const { return Current().end(); }
+        const std::list<PegWeb*>& Current() const;
+        // The layers made for the design, in the order they were made.
+        std::vector<Layer*>& Layers() { return layers_; }
+        const std::vector<Layer*>& Layers() const { return layers_; }
+
+    private:
+        Design& design_;
+        // The list as last brought up to date; only read through Current.
+        mutable std::list<PegWeb*> paths_;
+        std::vector<Layer*> layers_;
+    };
+    PathList allPaths_{*this};
+    // Appends the free paths in list order.
+    void CollectFreePaths(std::vector<PegWeb*>& paths) const;
     // The selected webs; not owned.
     std::list<PegWeb*> selectedWebs_;
     // The selected single pegs; not owned.
@@ -427,6 +466,34 @@ private:
     // Declared last, so the nets go before the copper and parts they reach.
     std::list<std::unique_ptr<Signal>> signals_;
     std::map<std::string, Signal*, std::less<>> signalIndex_;
+
+    // ---- Drawing and moving paths ----
+public:
+    // Draws one freehand trace from `from` to `to` (dots) on the current layer, of that width and
+    // spacing (dots), undoably; nothing when the two are equal. A freehand peg (NearestFreehandPeg)
+    // lying exactly on a point with a slot free is used there: with one at each point in two
+    // paths, the two are joined into one (neither stays selected); with one at `from` (also when
+    // both lie in one path, which is not closed), a new peg at `to` is joined to it; with one at
+    // `to`, a new peg at `from`; with none, a new path of two new pegs. A join the copper refuses
+    // leaves everything as it was: no new peg stays, a path selected before is selected again.
+    // The drawn path is redrawn.
+    void Freehand(const Peg& from, const Peg& to, int32_t width, int32_t spacing,
+                  CTavrinView& view);
+    // Moves a connection between two pins (a rats-nest line, typically) onto the current copper
+    // layer: straightens the trace (Trace::Straighten), then, when both ends are pin pads whose
+    // pins have a pad on the current layer, cuts it and joins those two pads, undoably, and marks
+    // the new trace's copper group (and what it reaches through planes) as the net's shown
+    // group. Returns the new trace; null (after the straightening, nothing changed) when an end
+    // is no pin pad, the current layer is no copper layer or a pin has no pad on it, and null
+    // after the cut when the copper refuses the join.
+    Trace* TransferToCurrentLayer(Trace& trace, CTavrinView& view);
+
+private:
+    // Collapses the ties of a peg left without traces, discards the path it heads and the peg,
+    // undoably.
+    void DiscardLoosePeg(LayerPeg& peg, const LayerReference& layer);
+    // A new peg at the point, brought into the current layer undoably (OpRestorePeg).
+    LayerPeg* BringInPeg(const Peg& at);
 
     // ---- Parts and pins by name, and the numbering the writers use ----
 public:

@@ -672,6 +672,12 @@ OpSetSignal* OpSetSignal::Do(Pin* pin, Signal* net, CTavrinView& view) {
     if (pin == nullptr || net == nullptr) {
         return nullptr;
     }
+    // A pin of another net is cut out of its traces first, through the records of the cuts, so
+    // that they come before this record: undoing gives the pin its old net while it is still cut
+    // out, and redoing cuts it out again before the net is set, rather than cutting it twice.
+    if (pin->GetSignal() != nullptr && pin->GetSignal() != net) {
+        pin->DoIsolate(view);
+    }
     SuperWeb* group = pin->GetSignalWeb();
     return File({pin, net, &view, pin->GetSignal(), group != nullptr,
                  group != nullptr ? group->ThePeg() : nullptr, NetOrder::Of(net, *pin),

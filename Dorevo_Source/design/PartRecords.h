@@ -566,11 +566,12 @@ struct KeptSetSignal {
 };
 
 // Puts a pin in a net (Pin::SetSignal), highlighting it when the net is the view's current one. A
-// pin of another net is cut out of its traces first, through the records of those cuts, which
-// come after this one and are undone before it. The undo gives back what the set changed: the
-// pin's copper group whole again and on its old net (or on none, with the web it had or none),
-// every pin's net, every peg's group, both nets' pins and groups in their order and the pin's
-// explicit state; no peg keeps a deleted group. It files the clear that redoes the set.
+// pin of another net is cut out of its traces first (Pin::DoIsolate), through the records of
+// those cuts, which come before this one: they are undone after it and redone before it. The undo
+// gives back what the set changed: the pin's copper group whole again and on its old net (or on
+// none, with the web it had or none), every pin's net, every peg's group, both nets' pins and
+// groups in their order and the pin's explicit state; no peg keeps a deleted group. It files the
+// clear that redoes the set.
 class OpSetSignal : public CopperRecord<OpSetSignal, KeptSetSignal> {
 public:
     // Returns the record filed; null when the pin or the net is null (nothing happens).

@@ -96,9 +96,13 @@ int32_t ClampToDots(int64_t value) {
 Layer::Layer(int id, Design& design)
     : design_(&design), id_(id), annularRing_(kTwentyMils), voidRing_(kTwentyMils),
       surroundWidth_(kTenMils), pegs_(kInitialStrips, kInitialStrips),
-      traces_(kInitialStrips, kInitialStrips) {}
+      traces_(kInitialStrips, kInitialStrips) {
+    design.EnterLayer(*this);
+}
 
-Layer::~Layer() = default;
+Layer::~Layer() {
+    design_->LeaveLayer(*this);
+}
 
 // ---- Settings ----
 

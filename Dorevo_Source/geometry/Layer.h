@@ -57,9 +57,11 @@ public:
 
     // Layer `id` of its group in `design`: empty name, not visible, not selected, outer, no
     // plane, no flood, default width and spacing 0, plane rings 20, 20 and 10 mil, black path
-    // colour, 30 by 30 empty strips.
+    // colour, 30 by 30 empty strips. Enters itself among the design's layers (Design::EnterLayer),
+    // whose free paths are read from them; the design must outlive it.
     Layer(int id, Design& design);
-    // Frees the strip arrays and the pad colour; webs and parts are left to their owners.
+    // Leaves the design's layers and frees the strip arrays and the pad colour; webs and parts are
+    // left to their owners.
     ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;

@@ -9,6 +9,7 @@
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/FloatVector.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/Moat.h"
@@ -196,6 +197,10 @@ PegWeb::PegWeb(LayerPeg& root, const LayerReference& layer) : root_(&root), laye
 }
 
 PegWeb::~PegWeb() {
+    // No design's selection may keep a freed web.
+    if (Layer* layer = layer_.ValidLayer()) {
+        layer->GetDesign().UnlistPegWeb(this);
+    }
     ForgetChangedWeb(this);
     installed_ = false;
     root_ = nullptr;

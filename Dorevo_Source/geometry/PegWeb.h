@@ -50,9 +50,9 @@ public:
     PegWeb(LayerPeg& root, char layerType, int layerIndex);
     // A web rooted at `root` on `layer`; sets the root's web pointer to the new web.
     PegWeb(LayerPeg& root, const LayerReference& layer);
-    // Leaves the changed set and writes null into every registered owner slot. Does not delete
-    // pegs or traces (DeleteWeb does) and does not take the web off its layer's list (callers
-    // uninstall first).
+    // Leaves the changed set and the selection of the design of its layer (Design::UnlistPegWeb)
+    // and writes null into every registered owner slot. Does not delete pegs or traces (DeleteWeb
+    // does) and does not take the web off its layer's list (callers uninstall first).
     ~PegWeb();
     PegWeb(const PegWeb&) = delete;
     PegWeb& operator=(const PegWeb&) = delete;

@@ -2,8 +2,10 @@
 #include "geometry/Trace.h"
 
 #include "design/CopperRecords.h"
+#include "design/Design.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/Dimension.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -257,14 +259,23 @@ void Trace::Cut() {
     peg1_->RemoveTrace(this);
     peg2_->RemoveTrace(this);
 
+    // A path left as a pin pad alone is the pad's own web, no free path: it leaves the selection.
+    auto padAlone = [&layer](const LayerPeg* end) {
+        PegWeb* web = end->GetLayerWeb();
+        Layer* onLayer = layer.ValidLayer();
+        if (web != nullptr && end->MyPinPeg() != nullptr && end->isolated() && onLayer != nullptr) {
+            onLayer->GetDesign().UnlistPegWeb(web);
+        }
+    };
     // An end left without traces leaves its webs; their root and start move to the other end.
-    auto abandon = [](LayerPeg* orphan, LayerPeg* keeper) {
+    auto abandon = [&padAlone](LayerPeg* orphan, LayerPeg* keeper) {
         PegWeb* web = orphan->GetLayerWeb();
         SuperWeb* signalWeb = orphan->GetSignalWeb();
         orphan->SetLayerWeb(nullptr);
         orphan->SetSignalWeb(nullptr);
         if (web != nullptr) {
             web->SetPeg(keeper);
+            padAlone(keeper);
         }
         if (signalWeb != nullptr) {
             signalWeb->SetPeg(keeper);
@@ -287,6 +298,7 @@ void Trace::Cut() {
         OpWebLink link(splitWeb);
         splitWeb->ForAllPegs(link, peg2_);
         webLayer.InstallWeb(*splitWeb);
+        padAlone(peg1_);
     }
 
     SuperWeb* oldSignalWeb =

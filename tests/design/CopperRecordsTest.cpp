@@ -99,8 +99,7 @@ TEST_F(CopperRecordsTest, EveryRecordIsUndoneAndRedoneWithTheSameCopper) {
              OpCutTrace::Do(TraceBetween(layer, 0, 0, 100, 0));
              OpCutTrace::Do(TraceBetween(layer, 100, 0, 100, 100));
          }},
-        // The join deletes the path it merges away, so its callers take the two paths off the
-        // design's list first; these are on no list.
+        // The join deletes the path it merges away, which leaves the design's list with it.
         {"join the ends of two paths",
          {},
          [](const LayerReference& layer, Design&) {

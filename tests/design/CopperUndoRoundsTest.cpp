@@ -79,11 +79,6 @@ protected:
         return traces;
     }
 
-    bool Listed(const PegWeb* web) {
-        const auto& paths = TheDesign().AllPaths();
-        return std::find(paths.begin(), paths.end(), web) != paths.end();
-    }
-
     // ---- The edits, as the tools file them ----
 
     // Cuts a trace as a leg is cut: each end left without traces is discarded.
@@ -184,8 +179,8 @@ TEST_F(CopperUndoRoundsTest, ABranchCutToABendAndRemovedComesBackInItsSlots) {
 TEST_F(CopperUndoRoundsTest, UndoingCutsAndADiscardListsNoDeletedPath) {
     Path("{ 300 0 200 0 100 0 0 0 }");
     ExpectRounds([&] {
-        // The first cut splits off a piece the design does not list; the second leaves its last
-        // peg without traces, which goes with the piece.
+        // The first cut splits off a piece, a path of the design from then on; the second leaves
+        // its last peg without traces, which goes with the piece.
         OpCutTrace::Do(TraceBetween(Layer(), 200, 0, 100, 0));
         CutAsLeg(TraceBetween(Layer(), 100, 0, 0, 0));
     });
@@ -205,7 +200,7 @@ TEST_F(CopperUndoRoundsTest, UndoingACutGivesThePathItsRootBack) {
 
 TEST_F(CopperUndoRoundsTest, UndoingAJoinGivesBothPathsTheirRoots) {
     Path("{ 0 0 100 0 200 0 }");
-    // The path merged away is on no list, as the callers of a join leave it.
+    // The path merged away is one of the design's paths until the join.
     board->Web("{ 300 300 200 200 100 200 }");
     ExpectRounds([&] { OpJoinPegs::Do(PegAt(Layer(), 200, 0), PegAt(Layer(), 100, 200)); });
 }
@@ -275,11 +270,10 @@ void CopperUndoRoundsTest::RandomStep(std::mt19937& random, ActionSoFar& soFar,
         }
         break;
     case 4: {
-        // The join merges away the web of the second peg, so its callers take that web off the
-        // design's list first; here it is one on no list.
+        // The join merges away the web of the second peg, listed among the design's paths or not.
         LayerPeg* other = pegs[pick(pegs.size())];
         const PegWeb* merged = other->GetLayerWeb();
-        if (!peg->full() && !other->full() && web != merged && !Listed(merged) &&
+        if (!peg->full() && !other->full() && web != merged &&
             std::find(soFar.named.begin(), soFar.named.end(), merged) == soFar.named.end()) {
             reshape(" join");
             OpJoinPegs::Do(peg, other);
