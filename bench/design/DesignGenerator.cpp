@@ -3,11 +3,12 @@
 //
 //   design_generator [--two-pin N] [--dips N] [--vias N] [--segments N] [--layers N]
 //                    [--board-mils N] [--seed N] [--fraction F] --out FILE
-//   design_generator --read FILE
+//   design_generator --read FILE [--out FILE]
 //
 // The defaults are the large design: 9,000 two-pin parts (half on the back), 1,000 DIP-16s and
 // 10,000 vias on a 20 x 20 inch board, 250,000 trace segments over 4 copper layers. --fraction
 // scales every count (and the board's area) by F. The same counts and seed give the same file.
+// With --read, --out writes the design read again (it must give the same text).
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -54,11 +55,11 @@ void Usage() {
     std::fputs("usage: design_generator [--two-pin N] [--dips N] [--vias N] [--segments N]\n"
                "                        [--layers N] [--board-mils N] [--seed N] [--fraction F]\n"
                "                        --out FILE\n"
-               "       design_generator --read FILE\n",
+               "       design_generator --read FILE [--out FILE]\n",
                stderr);
 }
 
-int ReadOnly(const char* path) {
+int ReadOnly(const char* path, const char* rewrite) {
     largedesign::HeadlessView view;
     const Clock::time_point start = Clock::now();
     const double startCpu = CpuSeconds();
@@ -72,6 +73,11 @@ int ReadOnly(const char* path) {
         std::printf("read %s: %.3f s (%.3f s of CPU), %zu parts, %zu nets, %zu paths\n", path,
                     readSeconds, readCpu, design.AllParts().size(), design.Signals().size(),
                     design.AllPaths().size());
+        if (rewrite != nullptr) {
+            SaveFileFS out(rewrite);
+            design.Write(out);
+            out.Close();
+        }
     }
     largedesign::ReleaseShared();
     std::printf("peak resident set: %.1f MiB\n", PeakResidentMiB());
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (read != nullptr) {
-            return ReadOnly(read);
+            return ReadOnly(read, out);
         }
         if (out == nullptr) {
             Usage();
