@@ -167,6 +167,19 @@ Pin* Design::GetNamedPin(const char* reference, const Peg& at) {
 
 void Design::GatherNamedPart(const std::string& name, const std::list<int>& indices,
                              std::list<PartPtr>& parts) {
+    // One part holding the name (the usual case, once per pin reference a file names) answers
+    // through the index; several are gathered in list order.
+    RefreshPartNames();
+    const auto found = partNames_.find(name);
+    if (found == partNames_.end()) {
+        return;
+    }
+    if (found->second.size() == 1) {
+        if (Part* holder = found->second.front().Ptr()) {
+            holder->GatherNamedPart(name, indices, parts);
+        }
+        return;
+    }
     for (const std::list<PartPtr>* list : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *list) {
             if (Part* part = handle.Ptr()) {

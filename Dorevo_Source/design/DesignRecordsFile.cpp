@@ -92,9 +92,10 @@ int ReadPadChangeBody(Token& token, PadTypeFamily& family) {
 // ---- Pin numbering ----
 
 int Design::PinID(const Pin& pin) const {
+    // The pins GatherPinsAt finds at the point, in every sub-design.
     std::set<Pin*> pins;
-    // Gathering walks the layers' strip indexes and changes nothing.
-    const_cast<Design*>(this)->GatherPinsAt(pin.Position(), pins, 0);
+    copper_.GatherPinsAt(pin.Position(), pins, 0);
+    mask_.GatherPinsAt(pin.Position(), pins, 0);
     if (pins.size() < 2) {
         return 0;
     }

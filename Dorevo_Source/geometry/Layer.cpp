@@ -728,6 +728,12 @@ void Layer::DeleteLayer(Design& design) {
 }
 
 void Layer::DumpAllTraces() {
+    // Everything leaves the strip index at once first: the copper of part webs stays alive with
+    // its parts but no longer stands on this layer, and the free copper deleted below need not
+    // be taken out of its strips one peg at a time (a search through the strip's population).
+    std::vector<LayerPeg*> listedPegs;
+    std::vector<Trace*> listedTraces;
+    TakeAllListed(listedPegs, listedTraces);
     // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
     // a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
@@ -756,10 +762,6 @@ void Layer::DumpAllTraces() {
         }
     }
     webs_.clear();
-    // The copper of part webs stays alive with its parts but no longer stands on this layer.
-    std::vector<LayerPeg*> pegs;
-    std::vector<Trace*> traces;
-    TakeAllListed(pegs, traces);
 }
 
 // ---- Drawing and output ----

@@ -108,7 +108,7 @@ void Part::Reverse(const Peg& point) {
     valueData_.Reverse(point);
     // Only a part that stands on its label layer's list goes back onto the mirror layer's: one
     // never installed (a type's copy, a sub-part being built) must not be left listed there.
-    const bool listed = OnNameLayer(nameLayer_, *this);
+    const bool listed = installed_ && OnNameLayer(nameLayer_, *this);
     if (listed) {
         nameLayer_.UnInstallPart(*this);
     }
@@ -148,7 +148,7 @@ void Part::RealReverse(const Peg& point) {
     rotation_ = -rotation_;
     nameData_.Reverse(point);
     valueData_.Reverse(point);
-    const bool listed = OnNameLayer(nameLayer_, *this);
+    const bool listed = installed_ && OnNameLayer(nameLayer_, *this);
     if (listed) {
         nameLayer_.UnInstallPart(*this);
     }
@@ -241,6 +241,7 @@ void Part::Install() {
     }
     CheckPlanes();
     nameLayer_.InstallPart(*this);
+    installed_ = true;
 }
 
 void Part::Extract() {
@@ -252,6 +253,7 @@ void Part::Extract() {
         web->UnInstall();
     }
     nameLayer_.UnInstallPart(*this);
+    installed_ = false;
 }
 
 void Part::PlantOrigin(Design& design) {
