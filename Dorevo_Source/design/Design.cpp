@@ -620,6 +620,7 @@ void Design::DumpNetList() {
         }
     }
     signalIndex_.clear();
+    heldSignals_.clear();
     signals_.clear();
 }
 

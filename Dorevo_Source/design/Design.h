@@ -536,6 +536,8 @@ private:
     // Declared last, so the nets go before the copper and parts they reach.
     std::list<std::unique_ptr<Signal>> signals_;
     std::map<std::string, Signal*, std::less<>> signalIndex_;
+    // The nets held, so that adding one need not walk the list (a reader adds thousands).
+    std::unordered_set<const Signal*> heldSignals_;
 
     // ---- Drawing and moving paths ----
 public:

@@ -5,6 +5,7 @@
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "geometry/Dimension.h"
+#include "geometry/Layer.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
@@ -182,6 +183,12 @@ void Design::Read(Token& token, CTavrinView& view) {
             const bool flood = token == "FloodPath";
             if (PegWeb* web = PegWeb::Read(token, *this, 0)) {
                 AddPegWeb(web);
+                // A path that begins on a pin pad is that pad's web, listed where the part put
+                // it; the file lists paths after the parts, and so must the layer, for the next
+                // write to give the same text.
+                if (Layer* layer = web->MyLayerReference().ValidLayer()) {
+                    layer->MoveWebToEnd(*web);
+                }
                 // Numbered as the writer numbers the free webs: one number per web.
                 web->IndexLeg(counter);
                 ++counter;

@@ -8,10 +8,7 @@
 #include <string>
 
 void Design::AddSignal(Signal* signal) {
-    if (signal == nullptr || std::any_of(signals_.begin(), signals_.end(),
-                                         [signal](const std::unique_ptr<Signal>& held) {
-                                             return held.get() == signal;
-                                         })) {
+    if (signal == nullptr || !heldSignals_.insert(signal).second) {
         return;
     }
     signals_.emplace_back(signal);

@@ -567,6 +567,14 @@ void Layer::MoveWebToKey(PegWeb& web, std::size_t key) {
     web.listKey_ = key;
 }
 
+void Layer::MoveWebToEnd(PegWeb& web) {
+    if (web.listedOn_ != this) {
+        return;
+    }
+    webs_.splice(webs_.end(), webs_, web.listEntry_);
+    web.listKey_ = NextWebKey();
+}
+
 void Layer::InsertWebs(std::list<PegWeb*>& webs) {
     for (PegWeb* web : webs) {
         InstallWeb(*web);

@@ -219,6 +219,9 @@ public:
     // Moves a web on the list back to a key: before the first web of a larger key (to the end
     // when there is none); nothing for a web not on the list.
     void MoveWebToKey(PegWeb& web, std::size_t key);
+    // Moves a web on the list to its end, with a key larger than any before; nothing for a web
+    // not on it.
+    void MoveWebToEnd(PegWeb& web);
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     // Installs and plants each web.
     void InsertWebs(std::list<PegWeb*>& webs);

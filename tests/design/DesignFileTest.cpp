@@ -214,6 +214,20 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
     }
 }
 
+TEST_F(DesignFileTest, PathsFromPinPadsKeepTheirPlaceInTheFile) {
+    // A path that starts on a pin pad is read into that pad's web, which the part listed before
+    // any free path; it must still be written where the file had it.
+    const std::string text = Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Path L 1 { W 10 3000 3000 3100 3000 }\n"
+                                       "Path L 1 { W 10 P R1-1 960 1000 500 1000 }\n";
+    const std::string written = RoundTrip(text);
+    const std::size_t free = written.find("3000 3000");
+    const std::size_t fromPad = written.find("P R1-1");
+    ASSERT_NE(free, std::string::npos) << written;
+    ASSERT_NE(fromPad, std::string::npos) << written;
+    EXPECT_LT(free, fromPad) << written;
+}
+
 TEST_F(DesignFileTest, TheWrittenDesignHoldsItsRecordsInFileOrder) {
     Opened opened;
     ReadInto(opened, Types() + std::string(kGlyphs) +
