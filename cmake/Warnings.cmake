@@ -5,6 +5,13 @@ target_compile_options(tavrin_warnings INTERFACE
 if(TAVRIN_WERROR)
     target_compile_options(tavrin_warnings INTERFACE -Werror)
 endif()
+# GCC 12 warns wrongly of overlapping copies inside std::string when a literal is prepended to a
+# temporary string at -O3, a false positive of that release; the Release build of the benchmarks
+# meets it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(tavrin_warnings INTERFACE -Wno-restrict)
+endif()
 if(TAVRIN_SANITIZE)
     target_compile_options(tavrin_warnings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

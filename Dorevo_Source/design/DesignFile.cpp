@@ -125,6 +125,11 @@ void Design::WriteSetup(SaveStream& out) const {
 
 // ---- Reading ----
 
+namespace {
+// How many records a read lets the undo log hold before making it final.
+constexpr uint32_t kReadRecordBatch = 4096;
+} // namespace
+
 void Design::Read(Token& token, CTavrinView& view) {
     DoOp::FlushAll();
     const FlushOnExit flushOnExit;
@@ -202,6 +207,11 @@ void Design::Read(Token& token, CTavrinView& view) {
             ReadSyncIndex(token, counter);
         }
         // Any other word is passed over by itself.
+        // Reading is not undoable, and the joins and cleanups of a large file file records by
+        // the hundred thousand: they go in batches rather than all at the end.
+        if (DoOp::UndoCount() >= kReadRecordBatch) {
+            DoOp::FlushAll();
+        }
     }
     SelfConnectParts(view);
     view.Refresh();
