@@ -294,7 +294,8 @@ public:
     // too), path and peg are re-adjusted.
     void MoveSelected(const Peg& offset);
     // Turns the selection about a centre by an angle (degrees, counter-clockwise); the ties of
-    // every selected part (locked ones too), path and peg turn with it. Throws
+    // every selected part (locked ones too), path and peg turn with it, and a tie whose corner
+    // peg the selection turned already only takes its new direction. Throws
     // std::invalid_argument for an angle that is not finite.
     void RotateSelected(const Peg& centre, double angleDegrees);
     // Flips every selected part that can be reversed (Part::CanReverse) to the other board side

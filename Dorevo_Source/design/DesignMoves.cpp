@@ -5,7 +5,9 @@
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/Supporter.h"
 #include "geometry/Utilities.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -30,6 +33,38 @@ std::vector<Part*> LiveParts(const std::list<PartPtr>& parts) {
     }
     return live;
 }
+
+// Gathers the pegs a walk visits.
+class OpGatherPegs : public PegOperation {
+public:
+    explicit OpGatherPegs(std::unordered_set<const LayerPeg*>& pegs) : pegs_(pegs) {}
+    void Op(LayerPeg& peg, Trace*) override { pegs_.insert(&peg); }
+
+private:
+    std::unordered_set<const LayerPeg*>& pegs_;
+};
+
+// Turns the ties based on each peg visited. A tie whose corner peg the selection turned already
+// only takes the direction nearest to where that peg now stands (a turn by 0); turned again, the
+// corner would go round twice.
+class OpTurnTies : public PegOperation {
+public:
+    OpTurnTies(const Peg& centre, double angleDegrees,
+               const std::unordered_set<const LayerPeg*>& turned)
+        : centre_(centre), angleDegrees_(angleDegrees), turned_(turned) {}
+    void Op(LayerPeg& peg, Trace*) override {
+        for (Supporter* tie = peg.Supports(); tie != nullptr;) {
+            Supporter* next = tie->Next();
+            tie->Rotate(centre_, turned_.contains(tie->CornerPeg()) ? 0.0 : angleDegrees_);
+            tie = next;
+        }
+    }
+
+private:
+    Peg centre_;
+    double angleDegrees_;
+    const std::unordered_set<const LayerPeg*>& turned_;
+};
 
 } // namespace
 
@@ -136,14 +171,26 @@ void Design::RotateSelected(const Peg& centre, double angleDegrees) {
         OpPlantPeg::Do(peg, peg->MyLayerReference());
     }
 
+    // The ties of every selected part (locked ones too), path and peg turn with the selection.
+    std::unordered_set<const LayerPeg*> turned(pegs.begin(), pegs.end());
+    OpGatherPegs gather(turned);
     for (Part* part : parts) {
-        part->RotateSupports(centre, angleDegrees);
+        if (!part->IsLocked()) {
+            part->ForAllDeepPegs(gather);
+        }
     }
     for (PegWeb* web : webs) {
-        web->RotateSupports(centre, angleDegrees);
+        web->ForAllPegs(gather);
+    }
+    OpTurnTies turnTies(centre, angleDegrees, turned);
+    for (Part* part : parts) {
+        part->ForAllDeepPegs(turnTies);
+    }
+    for (PegWeb* web : webs) {
+        web->ForAllPegs(turnTies);
     }
     for (LayerPeg* peg : pegs) {
-        peg->RotateSupports(centre, angleDegrees);
+        turnTies.Op(*peg, nullptr);
     }
 }
 

@@ -340,6 +340,27 @@ TEST_F(DesignMovesTest, ALockedPartsTiesAreTurnedByATurn) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignMovesTest, ATiedCornerTurnedWithItsPartGoesRoundOnce) {
+    // The part and the path its tie holds are turned together: the path turns the corner, and
+    // the tie only takes its new direction, two of eight on for a quarter turn.
+    Opened board(Board());
+    Supporter& tie = board.Tie("R1", Mils(960, 1100), 2);
+    LayerPeg* corner = tie.CornerPeg();
+    const Peg held = corner->Pos();
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.SelectPegWeb(corner->GetLayerWeb(), board.view);
+    const std::string before = board.Written();
+
+    const Peg centre = Mils(960, 1000);
+    board.design.RotateSelected(centre, 90.0);
+    const Peg turned(centre.X() - (held.Y() - centre.Y()), centre.Y() + (held.X() - centre.X()));
+    EXPECT_EQ(corner->Pos(), turned);
+    EXPECT_EQ(tie.Corner(), 4);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    DoOp::FlushAll();
+}
+
 // ---- The reference of the alignments ----
 
 TEST_F(DesignMovesTest, AligningWithOneLockedPartAlignsTheOthersToIt) {
