@@ -283,6 +283,64 @@ public:
     // layer's holes and the rats nest; the current layer is given back after.
     void DrawPage(int page, CTavrinView& view);
 
+    // ---- Moving, turning, flipping and aligning the selection ----
+    // Each walks the selected parts in list order, then the selected paths in list order, then
+    // the selected pegs in set order. A locked part never moves, turns or flips. What changes
+    // placement goes through edit records, so the caller's bracket undoes it as one action; the
+    // ties are re-held through their own records. Nothing is redrawn unless said.
+
+    // Moves the selection by an offset (dots) and adds the offset to the duplicate offset, which
+    // is not recorded: undoing the move leaves it. The ties of every selected part (locked ones
+    // too), path and peg are re-adjusted.
+    void MoveSelected(const Peg& offset);
+    // Turns the selection about a centre by an angle (degrees, counter-clockwise); the ties of
+    // every selected part (locked ones too), path and peg turn with it, and a tie whose corner
+    // peg the selection turned already only takes its new direction. Throws
+    // std::invalid_argument for an angle that is not finite.
+    void RotateSelected(const Peg& centre, double angleDegrees);
+    // Flips every selected part that can be reversed (Part::CanReverse) to the other board side
+    // about its own origin, keeping its turn: a turned part is turned back, mirrored and turned
+    // again. Its pegs leave their ties first.
+    void FlipSelected();
+    // Turns the whole board over about the vertical line at half the view's image width: every
+    // placed part, then the copper, silk, mask, aux and rats-nest groups (the rats lines follow
+    // their pins); deferred parts stay. Not undoable: the undo log is made final first. Ends
+    // with the view's FlipOver, which keeps the same board spot in view.
+    void FlipOver(CTavrinView& view);
+    // Align the selected parts on a pin (AlignBottom, AlignTop, AlignRight, AlignLeft: the pin of
+    // smallest y, greatest y, greatest x, smallest x) or on their origins (AlignOriginVertical
+    // moves vertically, AlignOriginHorizontal horizontally). The reference is the left-most (for
+    // vertical moves) or top-most (for horizontal ones) such point of the locked selected parts,
+    // else of all selected parts; only a strictly better candidate replaces it, so the first of
+    // equals stays. Every unlocked part with that pin is moved onto the reference's line
+    // (MoveOnePart); a part without it takes no part. Then the changed webs are cleaned up.
+    void AlignBottom(CTavrinView& view);
+    void AlignTop(CTavrinView& view);
+    void AlignRight(CTavrinView& view);
+    void AlignLeft(CTavrinView& view);
+    void AlignOriginVertical(CTavrinView& view);
+    void AlignOriginHorizontal(CTavrinView& view);
+    // Place each selected part's name label against its silk outline (the Part member of the
+    // same name), through label records.
+    void AlignNameVertBottom(CTavrinView& view);
+    void AlignNameVertCenter(CTavrinView& view);
+    void AlignNameVertTop(CTavrinView& view);
+    void AlignNameHorizRight(CTavrinView& view);
+    void AlignNameHorizCenter(CTavrinView& view);
+    void AlignNameHorizLeft(CTavrinView& view);
+    // Turns each selected part's upside-down name label the right way up
+    // (Part::StandardizeText). Not recorded, as the part's label change is not.
+    void FixText(CTavrinView& view);
+    // Locks (true) or unlocks each selected part with its sub-parts. Not recorded.
+    void LockSelected(bool locked);
+
+private:
+    // The one walk behind the pin and origin alignments.
+    enum class AlignOn { bottomPin, topPin, rightPin, leftPin, origin };
+    void AlignSelected(AlignOn on, bool vertical, CTavrinView& view);
+    // Calls a label member on each live selected part.
+    void ForSelectedParts(void (Part::*member)(CTavrinView&), CTavrinView& view);
+
 private:
     // Design core: the name, the current layer and net, the photoplot options, the web-painting
     // stroke and where the next duplicate or paste lands.

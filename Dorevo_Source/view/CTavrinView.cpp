@@ -261,7 +261,15 @@ void CTavrinView::CenterOn(const Peg& point) {
 }
 
 void CTavrinView::FlipOver() {
-    NotBuiltYet("FlipOver", "zooming and scrolling are not built yet");
+    // The board has been turned over about its vertical centre line: the spot under the frame's
+    // centre now lies at the mirrored x.
+    Peg centre;
+    InvPixel(PortFrame().Center(), centre);
+    centre = Peg(Peg::Clamp(int64_t{boardWidth_} - centre.X()), centre.Y());
+    // A design window would bring its layer indicator up to date here; the view's windows carry
+    // none yet.
+    Refresh();
+    CenterOn(centre);
 }
 
 bool CTavrinView::GetPartName(std::string&, int&, int&, ResIDT, const std::string&) {

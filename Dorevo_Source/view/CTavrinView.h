@@ -275,6 +275,8 @@ public:
     // Each throws std::logic_error naming what is missing until that work is in.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
+    // After the design has been turned over (Design::FlipOver): keeps the same board spot in
+    // view, the point under the frame's centre mirrored to board width - x, and redraws.
     void FlipOver();
     bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
                      const std::string& extraCaption);

@@ -1,0 +1,370 @@
+// Moving, turning, flipping and aligning the selection, placing and tidying its labels, locking.
+#include "design/Design.h"
+
+#include "design/CopperRecords.h"
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Supporter.h"
+#include "geometry/Utilities.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "view/CTavrinView.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The live parts of a selection list, taken before the walk so that the records it files cannot
+// change what is walked.
+std::vector<Part*> LiveParts(const std::list<PartPtr>& parts) {
+    std::vector<Part*> live;
+    for (const PartPtr& held : parts) {
+        if (Part* part = held.Ptr()) {
+            live.push_back(part);
+        }
+    }
+    return live;
+}
+
+// Gathers the pegs a walk visits.
+class OpGatherPegs : public PegOperation {
+public:
+    explicit OpGatherPegs(std::unordered_set<const LayerPeg*>& pegs) : pegs_(pegs) {}
+    void Op(LayerPeg& peg, Trace*) override { pegs_.insert(&peg); }
+
+private:
+    std::unordered_set<const LayerPeg*>& pegs_;
+};
+
+// Turns the ties based on each peg visited. A tie whose corner peg the selection turned already
+// only takes the direction nearest to where that peg now stands (a turn by 0); turned again, the
+// corner would go round twice.
+class OpTurnTies : public PegOperation {
+public:
+    OpTurnTies(const Peg& centre, double angleDegrees,
+               const std::unordered_set<const LayerPeg*>& turned)
+        : centre_(centre), angleDegrees_(angleDegrees), turned_(turned) {}
+    void Op(LayerPeg& peg, Trace*) override {
+        for (Supporter* tie = peg.Supports(); tie != nullptr;) {
+            Supporter* next = tie->Next();
+            tie->Rotate(centre_, turned_.contains(tie->CornerPeg()) ? 0.0 : angleDegrees_);
+            tie = next;
+        }
+    }
+
+private:
+    Peg centre_;
+    double angleDegrees_;
+    const std::unordered_set<const LayerPeg*>& turned_;
+};
+
+} // namespace
+
+// ---- Moving and turning ----
+
+void Design::MoveSelected(const Peg& offset) {
+    const std::vector<Part*> parts = LiveParts(selectedParts_);
+    const std::list<PegWeb*> webs = selectedWebs_;
+    const std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpUnplantPart::Do(part, *this);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpUnplantPegWeb::Do(web);
+    }
+    for (LayerPeg* peg : pegs) {
+        OpUnplantPeg::Do(peg);
+    }
+
+    AdjustDuplicateOffset(offset);
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpMovePartBy::Do(part, offset);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpMoveWebBy::Do(web, offset);
+    }
+    for (LayerPeg* peg : pegs) {
+        Peg moved = peg->Pos();
+        moved += offset;
+        OpMovePeg::Do(peg, moved);
+    }
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpPlantPart::Do(part, *this);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpPlantPegWeb::Do(web);
+    }
+    for (LayerPeg* peg : pegs) {
+        OpPlantPeg::Do(peg, peg->MyLayerReference());
+    }
+
+    for (Part* part : parts) {
+        part->AdjustSupports();
+    }
+    for (PegWeb* web : webs) {
+        web->AdjustSupports();
+    }
+    for (LayerPeg* peg : pegs) {
+        peg->AdjustSupports();
+    }
+}
+
+void Design::RotateSelected(const Peg& centre, double angleDegrees) {
+    // Refused before anything moves, so that a bad angle leaves no half-turned selection.
+    if (!std::isfinite(angleDegrees)) {
+        throw std::invalid_argument("RotateSelected: the angle is not a finite number");
+    }
+    const std::vector<Part*> parts = LiveParts(selectedParts_);
+    const std::list<PegWeb*> webs = selectedWebs_;
+    const std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpUnplantPart::Do(part, *this);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpUnplantPegWeb::Do(web);
+    }
+    for (LayerPeg* peg : pegs) {
+        OpUnplantPeg::Do(peg);
+    }
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpRotatePart::Do(part, centre, angleDegrees);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpRotatePegWeb::Do(web, centre, angleDegrees);
+    }
+    for (LayerPeg* peg : pegs) {
+        OpRotateLayerPeg::Do(peg, centre, angleDegrees);
+    }
+
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            OpPlantPart::Do(part, *this);
+        }
+    }
+    for (PegWeb* web : webs) {
+        OpPlantPegWeb::Do(web);
+    }
+    for (LayerPeg* peg : pegs) {
+        OpPlantPeg::Do(peg, peg->MyLayerReference());
+    }
+
+    // The ties of every selected part (locked ones too), path and peg turn with the selection.
+    std::unordered_set<const LayerPeg*> turned(pegs.begin(), pegs.end());
+    OpGatherPegs gather(turned);
+    for (Part* part : parts) {
+        if (!part->IsLocked()) {
+            part->ForAllDeepPegs(gather);
+        }
+    }
+    for (PegWeb* web : webs) {
+        web->ForAllPegs(gather);
+    }
+    OpTurnTies turnTies(centre, angleDegrees, turned);
+    for (Part* part : parts) {
+        part->ForAllDeepPegs(turnTies);
+    }
+    for (PegWeb* web : webs) {
+        web->ForAllPegs(turnTies);
+    }
+    for (LayerPeg* peg : pegs) {
+        turnTies.Op(*peg, nullptr);
+    }
+}
+
+// ---- Flipping ----
+
+void Design::FlipSelected() {
+    for (Part* part : LiveParts(selectedParts_)) {
+        if (part->IsLocked() || !part->CanReverse()) {
+            continue;
+        }
+        part->RemoveSupport();
+        OpUnplantPart::Do(part, *this);
+        const Peg origin = part->Origin();
+        const double rotation = part->Rotation();
+        if (EssentiallyZero(rotation)) {
+            OpReversePart::Do(part, origin);
+        } else {
+            OpRotatePart::Do(part, origin, -rotation);
+            OpReversePart::Do(part, origin);
+            OpRotatePart::Do(part, origin, rotation);
+        }
+        OpPlantPart::Do(part, *this);
+    }
+}
+
+void Design::FlipOver(CTavrinView& view) {
+    // Copper moves and changes layers here without records: a record left in the log would
+    // point at pegs on the wrong layer and side.
+    DoOp::FlushAll();
+    const Peg centre(view.ImageWidth() / 2, 0);
+    for (Part* part : LiveParts(allParts_)) {
+        // The label and origin indexes find a part by where its marks stand, so the part leaves
+        // them before its marks move and comes back after.
+        part->UnplantName(*this);
+        part->UnplantOrigin(*this);
+        part->RealReverse(centre);
+        part->PlantName(*this);
+        part->PlantOrigin(*this);
+    }
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
+        group->RealReverse(centre);
+    }
+    view.FlipOver();
+}
+
+// ---- Aligning ----
+
+void Design::AlignBottom(CTavrinView& view) {
+    AlignSelected(AlignOn::bottomPin, true, view);
+}
+
+void Design::AlignTop(CTavrinView& view) {
+    AlignSelected(AlignOn::topPin, true, view);
+}
+
+void Design::AlignRight(CTavrinView& view) {
+    AlignSelected(AlignOn::rightPin, false, view);
+}
+
+void Design::AlignLeft(CTavrinView& view) {
+    AlignSelected(AlignOn::leftPin, false, view);
+}
+
+void Design::AlignOriginVertical(CTavrinView& view) {
+    AlignSelected(AlignOn::origin, true, view);
+}
+
+void Design::AlignOriginHorizontal(CTavrinView& view) {
+    AlignSelected(AlignOn::origin, false, view);
+}
+
+void Design::AlignSelected(AlignOn on, bool vertical, CTavrinView& view) {
+    auto pointOf = [on](Part& part) -> std::optional<Peg> {
+        Pin* pin = nullptr;
+        switch (on) {
+        case AlignOn::bottomPin:
+            pin = part.BottomPin();
+            break;
+        case AlignOn::topPin:
+            pin = part.TopPin();
+            break;
+        case AlignOn::rightPin:
+            pin = part.RightPin();
+            break;
+        case AlignOn::leftPin:
+            pin = part.LeftPin();
+            break;
+        case AlignOn::origin:
+            return part.Origin();
+        }
+        if (pin == nullptr) {
+            return std::nullopt;
+        }
+        return pin->Position();
+    };
+    // Parts moved vertically line up on the left-most reference, parts moved horizontally on the
+    // top-most one.
+    auto better = [vertical](const Peg& candidate, const Peg& reference) {
+        return vertical ? candidate.X() < reference.X() : candidate.Y() > reference.Y();
+    };
+
+    const std::vector<Part*> parts = LiveParts(selectedParts_);
+    std::optional<Peg> reference;
+    auto consider = [&](bool lockedOnly) {
+        for (Part* part : parts) {
+            if (lockedOnly && !part->IsLocked()) {
+                continue;
+            }
+            const std::optional<Peg> point = pointOf(*part);
+            if (point && (!reference || better(*point, *reference))) {
+                reference = point;
+            }
+        }
+    };
+    consider(true);
+    if (!reference) {
+        consider(false);
+    }
+
+    if (reference) {
+        for (Part* part : parts) {
+            if (part->IsLocked()) {
+                continue;
+            }
+            const std::optional<Peg> point = pointOf(*part);
+            if (!point) {
+                continue;
+            }
+            const Peg by = vertical ? Peg(0, Peg::Clamp(int64_t{reference->Y()} - point->Y()))
+                                    : Peg(Peg::Clamp(int64_t{reference->X()} - point->X()), 0);
+            MoveOnePart(*part, by);
+        }
+    }
+    PegWeb::CleanupWebs(view);
+}
+
+// ---- Labels and locks ----
+
+void Design::ForSelectedParts(void (Part::*member)(CTavrinView&), CTavrinView& view) {
+    for (Part* part : LiveParts(selectedParts_)) {
+        (part->*member)(view);
+    }
+}
+
+void Design::AlignNameVertBottom(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameVertBottom, view);
+}
+
+void Design::AlignNameVertCenter(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameVertCenter, view);
+}
+
+void Design::AlignNameVertTop(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameVertTop, view);
+}
+
+void Design::AlignNameHorizRight(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameHorizRight, view);
+}
+
+void Design::AlignNameHorizCenter(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameHorizCenter, view);
+}
+
+void Design::AlignNameHorizLeft(CTavrinView& view) {
+    ForSelectedParts(&Part::AlignNameHorizLeft, view);
+}
+
+void Design::FixText(CTavrinView& view) {
+    ForSelectedParts(&Part::StandardizeText, view);
+}
+
+void Design::LockSelected(bool locked) {
+    for (Part* part : LiveParts(selectedParts_)) {
+        part->Lock(locked);
+    }
+}

@@ -1,0 +1,515 @@
+// Moving, turning, flipping and aligning the selection: what each command changes and files, the
+// locked parts that stay, the reference of the alignments, undo and redo compared through the
+// written design, and turning the whole board over and back.
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
+#include "geometry/Token.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "parts/TextPart.h"
+
+#include "support/RecordFixture.h"
+#include "support/ViewTestSupport.h"
+
+#include "platform/core/HeadlessAlertService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using viewtest::TestView;
+
+constexpr int32_t kMil = 2540;
+
+Peg Mils(int32_t x, int32_t y) {
+    return Peg(x * kMil, y * kMil);
+}
+
+// No copper, pin, net, part, tie or undo record may be left once a test's designs are gone.
+class DesignMovesTest : public CopperTest {
+protected:
+    void SetUp() override {
+        DoOp::FlushAll();
+        Part::SetFakeTemplateFlag(false);
+        TextPart::reportNotInLib = false;
+    }
+    void TearDown() override {
+        EXPECT_FALSE(DoOp::HasStuff()) << "the undo log kept records";
+        DoOp::FlushAll();
+        Part::DumpFakeTemplates();
+        CopperTest::TearDown();
+        PadType::DumpPads();
+    }
+};
+
+// A headless board view that tells the board point under its frame's centre.
+class CentredView : public TestView {
+public:
+    Peg FrameCentre() const {
+        Peg centre;
+        InvPixel(PortFrame().Center(), centre);
+        return centre;
+    }
+};
+
+// A design shown in a headless board view, read from design text.
+struct Opened {
+    explicit Opened(const std::string& text) {
+        view.SetDesign(design);
+        CStringToken token(text.c_str());
+        design.Read(token, view);
+        DoOp::FlushAll();
+    }
+
+    Part& PartNamed(const char* name) {
+        Part* part = design.GetNamedPart(name);
+        EXPECT_NE(part, nullptr) << name;
+        return *part;
+    }
+    // The peg of a free path at a point; null when there is none.
+    LayerPeg* PathPegAt(const Peg& point) {
+        for (PegWeb* path : design.AllPaths()) {
+            recordtest::OpCollect collect;
+            path->ForAllPegs(collect);
+            for (LayerPeg* peg : collect.pegs) {
+                if (peg->Pos() == point) {
+                    return peg;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // A tie from the first pin's front pad of a part to the path peg at a point, adjusted; the
+    // records of setting it up are flushed.
+    Supporter& Tie(const char* partName, const Peg& corner, int direction) {
+        PinPeg* base = PartNamed(partName).Pins().front()->PegOnLayerNumber(0);
+        LayerPeg* peg = PathPegAt(corner);
+        EXPECT_NE(peg, nullptr);
+        auto* tie = new Supporter(base, peg, direction);
+        tie->Attach();
+        tie->Adjust();
+        DoOp::FlushAll();
+        return *tie;
+    }
+    std::string Written() {
+        StringSave out;
+        design.Write(out);
+        return out.Text();
+    }
+
+    Design design;
+    CentredView view;
+};
+
+const char* const kTypes = "Type R0805 {\n"
+                           "Pad A { Rectangle 50 60 }\n"
+                           "Pin 1 { A 0 0 -40 0 0 U }\n"
+                           "Pin 2 { A 0 0 40 0 0 U }\n"
+                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
+                           "}\n"
+                           "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+
+// Two resistors, one turned, a via, a net, a path tied to R1's first pad, and a second path.
+std::string Board() {
+    return std::string(kTypes) + "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"
+                                 "Part R0805 { Name R2 Value 1k Loc { 2000 1500 90 } }\n"
+                                 "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                 "Signal N1 { R1-2 R2-1 VIA1-1 }\n"
+                                 "Path L 1 { W 10 S 10 960 1100 960 1300 1200 1300 }\n"
+                                 "Path L 1 { W 10 S 10 3000 3000 3200 3000 }\n";
+}
+
+// Selects R1, R2, the tied path and the end peg of the other path.
+void SelectSome(Opened& board) {
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.SelectPart(&board.PartNamed("R2"));
+    LayerPeg* tied = board.PathPegAt(Mils(960, 1300));
+    ASSERT_NE(tied, nullptr);
+    board.design.SelectPegWeb(tied->GetLayerWeb(), board.view);
+    board.design.AddToSelectedPegs(board.PathPegAt(Mils(3200, 3000)));
+}
+
+struct Command {
+    const char* name;
+    std::function<void(Opened&)> run;
+    // Whether the command changes the board of SelectSome.
+    bool changes = true;
+};
+
+std::vector<Command> Commands() {
+    auto align = [](void (Design::*member)(CTavrinView&)) {
+        return [member](Opened& board) { (board.design.*member)(board.view); };
+    };
+    return {
+        {"MoveSelected", [](Opened& board) { board.design.MoveSelected(Mils(100, -50)); }},
+        {"RotateSelected 30",
+         [](Opened& board) { board.design.RotateSelected(Mils(1500, 1500), 30.0); }},
+        {"FlipSelected", [](Opened& board) { board.design.FlipSelected(); }},
+        {"AlignBottom", align(&Design::AlignBottom)},
+        {"AlignTop", align(&Design::AlignTop)},
+        {"AlignRight", align(&Design::AlignRight)},
+        {"AlignLeft", align(&Design::AlignLeft)},
+        {"AlignOriginVertical", align(&Design::AlignOriginVertical)},
+        {"AlignOriginHorizontal", align(&Design::AlignOriginHorizontal)},
+        {"AlignNameVertBottom", align(&Design::AlignNameVertBottom), false},
+        {"AlignNameVertCenter", align(&Design::AlignNameVertCenter), false},
+        {"AlignNameVertTop", align(&Design::AlignNameVertTop), false},
+        {"AlignNameHorizRight", align(&Design::AlignNameHorizRight), false},
+        {"AlignNameHorizCenter", align(&Design::AlignNameHorizCenter), false},
+        {"AlignNameHorizLeft", align(&Design::AlignNameHorizLeft), false},
+    };
+}
+
+// ---- Nothing selected ----
+
+TEST_F(DesignMovesTest, WithNothingSelectedNoCommandChangesOrFilesAnything) {
+    std::vector<Command> commands = Commands();
+    commands.push_back({"LockSelected", [](Opened& board) { board.design.LockSelected(true); }});
+    commands.push_back({"FixText", [](Opened& board) { board.design.FixText(board.view); }});
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        Opened board(Board());
+        const std::string before = board.Written();
+        const Peg offset = board.design.DuplicateOffset();
+        command.run(board);
+        EXPECT_FALSE(DoOp::HasStuff());
+        EXPECT_EQ(board.Written(), before);
+        if (std::string(command.name) != "MoveSelected") {
+            EXPECT_EQ(board.design.DuplicateOffset(), offset);
+        }
+        DoOp::FlushAll();
+    }
+}
+
+// ---- Undo and redo ----
+
+TEST_F(DesignMovesTest, UndoAndRedoOfEachCommandGiveBackTheWrittenDesignExactly) {
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        Opened board(Board());
+        board.Tie("R1", Mils(960, 1100), 2);
+        SelectSome(board);
+        const std::string before = board.Written();
+        ASSERT_NE(before.find("Tie "), std::string::npos) << before;
+        command.run(board);
+        const std::string after = board.Written();
+        if (command.changes) {
+            EXPECT_NE(after, before);
+            EXPECT_TRUE(DoOp::HasStuff());
+        }
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, FixTextTurnsAnUpsideDownNameReadableWithoutARecord) {
+    Opened board(std::string(kTypes) + "Part R0805 { Name R1 Value 10k Loc { 1000 1000 180 } }\n"
+                                       "Part R0805 { Name R2 Value 1k Loc { 2000 1000 } }\n");
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.SelectPart(&board.PartNamed("R2"));
+    const NameData upright = board.PartNamed("R2").MyNameData();
+    ASSERT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 180.0);
+    board.design.FixText(board.view);
+    EXPECT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 0.0);
+    EXPECT_EQ(board.PartNamed("R2").MyNameData(), upright);
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(DesignMovesTest, TheNameAlignmentsOfAPartTurnedUpsideDownAreUndoneExactly) {
+    // A part turned by 180 degrees has its name label on the far side of its anchor; each name
+    // alignment places it against the outline and is undone and redone to the same text.
+    for (const Command& command : Commands()) {
+        if (command.changes) {
+            continue;
+        }
+        SCOPED_TRACE(command.name);
+        Opened board(std::string(kTypes) +
+                     "Part R0805 { Name R1 Value 10k Loc { 1000 1000 180 } }\n");
+        board.design.SelectPart(&board.PartNamed("R1"));
+        const std::string before = board.Written();
+        const NameData label = board.PartNamed("R1").MyNameData();
+        command.run(board);
+        const std::string after = board.Written();
+        if (!(board.PartNamed("R1").MyNameData() == label)) {
+            EXPECT_NE(after, before);
+        }
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::FlushAll();
+    }
+}
+
+// ---- Moving and the duplicate offset ----
+
+TEST_F(DesignMovesTest, TwoMovesAddUpInTheDuplicateOffsetWhichUndoKeeps) {
+    Opened board(Board());
+    SelectSome(board);
+    board.design.SetDuplicateOffset(Mils(10, 10));
+    board.design.MoveSelected(Mils(100, -50));
+    board.design.MoveSelected(Mils(-30, 20));
+    EXPECT_EQ(board.design.DuplicateOffset(), Mils(80, -20));
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1070, 970));
+    EXPECT_EQ(board.PathPegAt(Mils(3270, 2970)) != nullptr, true);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1000));
+    EXPECT_NE(board.PathPegAt(Mils(3200, 3000)), nullptr);
+    EXPECT_EQ(board.design.DuplicateOffset(), Mils(80, -20));
+    DoOp::FlushAll();
+}
+
+// ---- Locked parts ----
+
+TEST_F(DesignMovesTest, ALockedPartStaysUnderEveryCommand) {
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        Opened board(std::string(kTypes) + "Part R0805 { Name R1 Locked Loc { 1000 1000 } }\n"
+                                           "Part R0805 { Name R2 Locked Loc { 2000 1500 90 } }\n");
+        board.design.SelectPart(&board.PartNamed("R1"));
+        board.design.SelectPart(&board.PartNamed("R2"));
+        const std::string before = board.Written();
+        command.run(board);
+        EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1000));
+        EXPECT_EQ(board.PartNamed("R2").Origin(), Mils(2000, 1500));
+        EXPECT_TRUE(board.PartNamed("R1").FrontSide());
+        if (command.changes) {
+            EXPECT_EQ(board.Written(), before);
+        }
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, ALockedPartsTiesAreAdjustedByAMove) {
+    Opened board(Board());
+    Supporter& tie = board.Tie("R1", Mils(960, 1100), 2);
+    LayerPeg* corner = tie.CornerPeg();
+    const Peg held = corner->Pos();
+    board.PartNamed("R1").Lock(true);
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.SelectPegWeb(corner->GetLayerWeb(), board.view);
+
+    board.design.MoveSelected(Mils(100, 0));
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1000));
+    // The path moved, but the tie pulled its corner back to where the pad that stayed holds it.
+    EXPECT_EQ(corner->Pos(), held);
+    EXPECT_NE(board.PathPegAt(Mils(1300, 1300)), nullptr);
+    DoOp::UndoAll();
+    EXPECT_EQ(corner->Pos(), held);
+    EXPECT_NE(board.PathPegAt(Mils(1200, 1300)), nullptr);
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignMovesTest, ALockedPartsTiesAreTurnedByATurn) {
+    Opened board(Board());
+    Supporter& tie = board.Tie("R1", Mils(960, 1100), 2);
+    LayerPeg* corner = tie.CornerPeg();
+    const Peg held = corner->Pos();
+    const int direction = tie.Corner();
+    board.PartNamed("R1").Lock(true);
+    board.design.SelectPart(&board.PartNamed("R1"));
+    const std::string before = board.Written();
+
+    const Peg centre = Mils(960, 1000);
+    board.design.RotateSelected(centre, 90.0);
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1000));
+    EXPECT_EQ(board.PartNamed("R1").Rotation(), 0.0);
+    // The tie turned its corner a quarter turn about the centre, two of its eight directions on.
+    const Peg turned(centre.X() - (held.Y() - centre.Y()), centre.Y() + (held.X() - centre.X()));
+    EXPECT_EQ(corner->Pos(), turned);
+    EXPECT_NE(tie.Corner(), direction);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    EXPECT_EQ(tie.Corner(), direction);
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignMovesTest, ATiedCornerTurnedWithItsPartGoesRoundOnce) {
+    // The part and the path its tie holds are turned together: the path turns the corner, and
+    // the tie only takes its new direction, two of eight on for a quarter turn.
+    Opened board(Board());
+    Supporter& tie = board.Tie("R1", Mils(960, 1100), 2);
+    LayerPeg* corner = tie.CornerPeg();
+    const Peg held = corner->Pos();
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.SelectPegWeb(corner->GetLayerWeb(), board.view);
+    const std::string before = board.Written();
+
+    const Peg centre = Mils(960, 1000);
+    board.design.RotateSelected(centre, 90.0);
+    const Peg turned(centre.X() - (held.Y() - centre.Y()), centre.Y() + (held.X() - centre.X()));
+    EXPECT_EQ(corner->Pos(), turned);
+    EXPECT_EQ(tie.Corner(), 4);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    DoOp::FlushAll();
+}
+
+// ---- The reference of the alignments ----
+
+TEST_F(DesignMovesTest, AligningWithOneLockedPartAlignsTheOthersToIt) {
+    Opened board(std::string(kTypes) + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part R0805 { Name R2 Locked Loc { 2000 1500 } }\n"
+                                       "Part R0805 { Name R3 Loc { 3000 2000 } }\n");
+    for (const char* name : {"R1", "R2", "R3"}) {
+        board.design.SelectPart(&board.PartNamed(name));
+    }
+    board.design.AlignBottom(board.view);
+    // R1 lies further left, but the locked R2 is the reference.
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1500));
+    EXPECT_EQ(board.PartNamed("R2").Origin(), Mils(2000, 1500));
+    EXPECT_EQ(board.PartNamed("R3").Origin(), Mils(3000, 1500));
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignMovesTest, AReferenceIsReplacedOnlyByAStrictlyBetterCandidate) {
+    // R1 and R2 share the x of their left-most pins and the y of their origins; R3 lies right of
+    // and below both. Of equals the first selected is the reference.
+    const std::string text = std::string(kTypes) + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                                   "Part R0805 { Name R2 Loc { 1000 2000 } }\n"
+                                                   "Part R0805 { Name R3 Loc { 3000 500 } }\n"
+                                                   "Part R0805 { Name R4 Loc { 2000 2000 } }\n";
+    struct Case {
+        const char* name;
+        std::vector<const char*> selection;
+        void (Design::*align)(CTavrinView&);
+        // Where R3 ends.
+        Peg r3;
+    };
+    const Case cases[] = {
+        {"bottom, R1 first", {"R1", "R2", "R3"}, &Design::AlignBottom, Mils(3000, 1000)},
+        {"bottom, R2 first", {"R2", "R1", "R3"}, &Design::AlignBottom, Mils(3000, 2000)},
+        {"origin vertical, R2 first",
+         {"R2", "R1", "R3"},
+         &Design::AlignOriginVertical,
+         Mils(3000, 2000)},
+        {"origin horizontal, R4 first",
+         {"R4", "R2", "R3"},
+         &Design::AlignOriginHorizontal,
+         Mils(2000, 500)},
+        {"origin horizontal, R2 first",
+         {"R2", "R4", "R3"},
+         &Design::AlignOriginHorizontal,
+         Mils(1000, 500)},
+        {"left, R4 first", {"R4", "R2", "R3"}, &Design::AlignLeft, Mils(2000, 500)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Opened board(text);
+        for (const char* name : test.selection) {
+            board.design.SelectPart(&board.PartNamed(name));
+        }
+        (board.design.*test.align)(board.view);
+        EXPECT_EQ(board.PartNamed("R3").Origin(), test.r3);
+        DoOp::FlushAll();
+    }
+}
+
+// ---- Flipping ----
+
+TEST_F(DesignMovesTest, APartTurned30DegreesAndFlippedReadsBackTheSame) {
+    std::string written;
+    {
+        Opened board(std::string(kTypes) + "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n");
+        board.design.SelectPart(&board.PartNamed("R1"));
+        board.design.RotateSelected(Mils(1000, 1000), 30.0);
+        board.design.FlipSelected();
+        DoOp::FlushAll();
+        Part& part = board.PartNamed("R1");
+        EXPECT_FALSE(part.FrontSide());
+        EXPECT_NEAR(part.Rotation(), 30.0, 1e-9);
+        EXPECT_EQ(part.Origin(), Mils(1000, 1000));
+        written = board.Written();
+    }
+    platform::ScopedHeadlessAlerts alerts;
+    Opened again(written);
+    EXPECT_EQ(again.Written(), written);
+    Part& part = again.PartNamed("R1");
+    EXPECT_FALSE(part.FrontSide());
+    EXPECT_NEAR(part.Rotation(), 30.0, 1e-9);
+}
+
+// ---- Turning the board over ----
+
+TEST_F(DesignMovesTest, FlipOverTwiceGivesBackTheDesignWithItsRatsAndTheViewsCentre) {
+    Opened board(Board() + "Part R0805 { Name R3 Loc { 2500 700 Back 45 } }\n");
+    board.Tie("R1", Mils(960, 1100), 2);
+    board.design.ConstructRatsNest();
+    const std::string before = board.Written();
+    const Peg centreBefore = board.view.FrameCentre();
+    auto ratsFollowPins = [&board] {
+        int rats = 0;
+        for (const PartPtr& held : board.design.AllParts()) {
+            for (Pin* pin : held.Ptr()->Pins()) {
+                if (pin->RatsPeg() != nullptr) {
+                    ++rats;
+                    EXPECT_EQ(pin->RatsPeg()->Pos(), pin->Position()) << held.Ptr()->Name();
+                }
+            }
+        }
+        EXPECT_GE(rats, 3);
+    };
+    ratsFollowPins();
+    // A record left from an earlier action must not outlive the flip.
+    board.design.SelectPart(&board.PartNamed("VIA1"));
+    board.design.MoveSelected(Peg(0, 0));
+    ASSERT_TRUE(DoOp::HasStuff());
+    const std::string moved = board.Written();
+
+    board.design.FlipOver(board.view);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_NE(board.Written(), moved);
+    const int32_t mirror = board.view.ImageWidth() / 2 * 2;
+    EXPECT_EQ(board.PartNamed("R1").Origin(), Peg(mirror - 1000 * kMil, 1000 * kMil));
+    EXPECT_FALSE(board.PartNamed("R1").FrontSide());
+    ratsFollowPins();
+    const Peg centreFlipped = board.view.FrameCentre();
+    EXPECT_EQ(centreFlipped.X(), board.view.ImageWidth() - centreBefore.X());
+
+    board.design.FlipOver(board.view);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(board.Written(), moved);
+    EXPECT_EQ(moved, before);
+    ratsFollowPins();
+    const Peg centreAfter = board.view.FrameCentre();
+    EXPECT_EQ(centreAfter, centreBefore);
+}
+
+TEST_F(DesignMovesTest, AfterFlipOverEachPartIsFoundAtItsMirroredOrigin) {
+    Opened board(Board());
+    board.design.FlipOver(board.view);
+    for (const char* name : {"R1", "R2", "VIA1"}) {
+        SCOPED_TRACE(name);
+        Part& part = board.PartNamed(name);
+        EXPECT_EQ(board.design.MyOriginLayer().OriginPart(part.Origin(), kMil), &part);
+    }
+}
+
+TEST_F(DesignMovesTest, LockingTheSelectionLocksItsPartsWithoutARecord) {
+    Opened board(Board());
+    board.design.SelectPart(&board.PartNamed("R1"));
+    board.design.LockSelected(true);
+    EXPECT_TRUE(board.PartNamed("R1").IsLocked());
+    EXPECT_FALSE(board.PartNamed("R2").IsLocked());
+    EXPECT_FALSE(DoOp::HasStuff());
+    board.design.LockSelected(false);
+    EXPECT_FALSE(board.PartNamed("R1").IsLocked());
+}
+
+} // namespace
