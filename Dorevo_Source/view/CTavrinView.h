@@ -271,8 +271,9 @@ public:
     // mark, p - q, and the distance from p to q, in mils.
     void ShowPositions(const Peg& p, const Peg& q);
 
-    // ---- Services the model calls whose parts come with later work ----
-    // Each throws std::logic_error naming what is missing until that work is in.
+    // ---- Services the model calls ----
+    // GetPartName, GetReplacementOK, IsInView, the router dialog members, SetNewReference and
+    // Write throw std::logic_error naming what is missing until the windows they need exist.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
     // After the design has been turned over (Design::FlipOver): keeps the same board spot in
