@@ -395,8 +395,9 @@ public:
     // takes back what the record had read (through the undo log, which is then made final) and
     // is passed on.
     // "Path" or "FloodPath": onto the current layer with `onCurrentLayer`, else onto the layer
-    // the record names (ReadError (714, 1) when this design has none such); moved by the
-    // duplicate offset, added and selected.
+    // the record names (ReadError (714, 1) when this design has none such); read moved by the
+    // duplicate offset (its pin joins and ties find the pins where it lands), added and
+    // selected.
     void HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& view);
     // "SPath" (a single leg, the cut tool's copy of a trace): onto the current layer, where the
     // text puts it, not selected.

@@ -213,7 +213,10 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
     DoOp::FlushAll();
     PegWeb* web = nullptr;
     try {
-        web = PegWeb::Paste(token, onCurrentLayer, *this, currentLayer_);
+        // Read where it lands, rather than read and then moved: a pin join in the text then finds
+        // the pasted part's pin there, and moving the web after could never carry along a pad of
+        // the part the text was copied from.
+        web = PegWeb::Paste(token, onCurrentLayer, *this, currentLayer_, duplicateOffset_);
     } catch (const ReadError&) {
         TakeBackFailedPath();
         throw;
@@ -221,7 +224,8 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
     if (web != nullptr) {
         web->SetFlood(flood);
         web->Unplant();
-        web->MoveBy(duplicateOffset_);
+        // New copper may hold bends the next cleanup takes out, as any moved path.
+        web->Changed();
         AddPegWeb(web);
         SelectPegWeb(web, view);
     }

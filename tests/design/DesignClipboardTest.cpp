@@ -446,6 +446,36 @@ TEST_F(DesignClipboardTest, DuplicatingTwiceMovesTheSecondCopyByTheOffsetLeftFro
     EXPECT_TRUE(LogsEmpty());
 }
 
+// A pasted path joins the pins where it lands: the copy's, never the pins of the part it was
+// copied from, whose pads must stay on their pins.
+TEST_F(DesignClipboardTest, ADuplicatedPathJoinsTheDuplicatedPartsPins) {
+    Board board;
+    board.view.SetGridSizeX(50 * kMil);
+    board.view.SetGridSizeY(25 * kMil);
+    Part* original = board.Add("Name U1 Loc { 1000 1000 }");
+    PasteText(board.design, board.view, "Path L 1 { P U1-1 1000 1000 1000 1500 1200 1500 }");
+    board.design.SelectPart(original);
+    board.design.DuplicateSelected(board.view);
+    ASSERT_EQ(board.design.AllParts().size(), 2u);
+    const Part* copy = board.design.AllParts().back().Ptr();
+    EXPECT_EQ(Mils(copy->Origin()), "1050,975");
+    for (const Part* part : {static_cast<const Part*>(original), copy}) {
+        for (const Pin* pin : part->Pins()) {
+            EXPECT_EQ(pin->PegOnLayerNumber(0)->Pos(), pin->Position());
+        }
+        EXPECT_EQ(part->Pins().front()->PegOnLayerNumber(0)->TraceCount(), 1);
+    }
+    EXPECT_EQ(Mils(original->Pins().front()->Position()), "1000,1000");
+    EXPECT_EQ(Paths(board.design), (std::vector<std::string>{"0: 1000,1000 1000,1500 1200,1500 ",
+                                                             "0: 1050,1475 1050,975 1250,1475 "}));
+    // Each path joins its own part's pin.
+    EXPECT_EQ(original->Pins().front()->PegOnLayerNumber(0)->GetLayerWeb(),
+              board.design.AllPaths().front());
+    EXPECT_EQ(copy->Pins().front()->PegOnLayerNumber(0)->GetLayerWeb(),
+              board.design.AllPaths().back());
+    EXPECT_TRUE(LogsEmpty());
+}
+
 TEST_F(DesignClipboardTest, PastedPinAndPadChangesApplyToTheirPartEndToEnd) {
     Board board;
     board.design.SetDuplicateOffset(Peg(0, 500 * kMil));
