@@ -441,6 +441,28 @@ public:
     // record of the file, and the skippers' errors for a malformed or cut-off record.
     static void IgnoreOthers(Token& token);
 
+    // ---- Clipboard copy and paste of the selection ----
+public:
+    // Puts the selection on the clipboard as design text: the part types the selected parts use,
+    // the selected parts with their pin and pad changes (relative to each part's origin, its pegs
+    // numbered from 0), the selected paths, then "End". Sets the duplicate offset to (0, 0), so
+    // that a paste lands on the copied items.
+    void CopySelected();
+    // Read one path record of pasted text each, entered with the keyword current and returning
+    // with the record's "}" current. The undo log is made final before and after; a ReadError
+    // takes back what the record had read (through the undo log, which is then made final) and
+    // is passed on.
+    // "Path" or "FloodPath": onto the current layer with `onCurrentLayer`, else onto the layer
+    // the record names (ReadError (714, 1) when this design has none such); read moved by the
+    // duplicate offset (its pin joins and ties find the pins where it lands), added and
+    // selected.
+    void HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& view);
+    // "SPath" (a single leg, the cut tool's copy of a trace): onto the current layer, where the
+    // text puts it, not selected.
+    void HandleSPath(Token& token, CTavrinView& view);
+    // "Path" or "FloodPath" where the record puts it, on the layer it names, not selected.
+    void HandleReadPath(Token& token, CTavrinView& view);
+
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
     // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
@@ -546,9 +568,14 @@ public:
     // pastes it back, moved by the duplicate offset (one grid step right and down the first
     // time). Out of memory while writing: a stop alert, nothing pasted.
     void DuplicateSelected(CTavrinView& view);
-    // Reads clipboard or duplicated design text into the design and selects what it adds; with
-    // `onCurrentLayer`, pasted paths go to the current layer. Throws std::logic_error until the
-    // clipboard reader is built.
+    // Reads clipboard or duplicated design text into the design, until "End", a "}" or the end
+    // of the text, and selects what it adds (the selection is emptied first): part types, parts
+    // and text parts (moved by the duplicate offset; the first one sets that offset so that it
+    // lands on the paste location when one is set), paths ("Path", "FloodPath", "SPath") and the
+    // pin and pad changes of the last part read (passed over before any part). With
+    // `onCurrentLayer`, pasted paths go to the current layer. Not undoable: the undo log is made
+    // final when it ends, also on an error. Throws ReadError (710, 7) for any other record, and
+    // the records' read errors; what was pasted before an error stays.
     void Paste(Token& token, bool onCurrentLayer, CTavrinView& view);
 
 private:

@@ -228,8 +228,3 @@ void Design::DuplicateSelected(CTavrinView& view) {
     Paste(token, false, view);
     duplicateFlag_ = true;
 }
-
-void Design::Paste(Token&, bool, CTavrinView&) {
-    throw std::logic_error("Design::Paste: reading clipboard and duplicated design text is not "
-                           "built yet");
-}

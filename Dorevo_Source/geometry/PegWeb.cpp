@@ -1052,11 +1052,12 @@ PegWeb* PegWeb::Read(Token& token, Design& design, int32_t subDesign) {
     return web;
 }
 
-PegWeb* PegWeb::Paste(Token& token, bool useLayer, Design& design, const LayerReference& layer) {
+PegWeb* PegWeb::Paste(Token& token, bool useLayer, Design& design, const LayerReference& layer,
+                      const Peg& offset) {
     LayerReference named;
     ReadHeader(token, useLayer ? nullptr : &design, named);
     PegWeb* web = nullptr;
-    ReadLeg(token, design, 0, useLayer ? layer : named, 0, 0, nullptr, web);
+    ReadLeg(token, design, 0, useLayer ? layer : named, 0, 0, nullptr, web, offset);
     return CopperRead(web);
 }
 
@@ -1069,7 +1070,8 @@ PegWeb* PegWeb::ReadWebLeg(Token& token, Design& design, int32_t subDesign,
 }
 
 void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const LayerReference& layer,
-                     int32_t width, int32_t spacing, LayerPeg* previous, PegWeb*& result) {
+                     int32_t width, int32_t spacing, LayerPeg* previous, PegWeb*& result,
+                     const Peg& offset) {
     // One frame per open leg: the peg it continues from and its current width and spacing. Kept
     // here rather than on the call stack, so that deeply nested text cannot exhaust the stack.
     struct Leg {
@@ -1111,7 +1113,8 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
             if (leg.previous == nullptr && result != nullptr) {
                 FailAt(ReadError(kPathErrors, kJoinedToNothing), line, column);
             }
-            LayerPeg* pad = FindPinPad(design, subDesign, layer, reference, Peg(x, y), true);
+            LayerPeg* pad = FindPinPad(design, subDesign, layer, reference,
+                                       Peg(x, y).Offset(offset.X(), offset.Y()), true);
             if (pad == nullptr) {
                 FailAt(ReadError(kPathErrors, kNoPadAtPoint, reference.c_str()), line, column);
             }
@@ -1132,12 +1135,15 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
             leg.previous = pad;
             result = pad->GetLayerWeb();
         } else if (token == "T") {
-            HandlePinTie(token, design, subDesign, layer, leg.previous);
+            HandlePinTie(token, design, subDesign, layer, leg.previous, offset);
         } else {
             const int line = token.GetLineNumber();
             const int column = token.GetColumnNumber();
-            const int32_t x = token.DotCount();
-            const int32_t y = token.NextDotCount();
+            const int32_t readX = token.DotCount();
+            const int32_t readY = token.NextDotCount();
+            const Peg at = Peg(readX, readY).Offset(offset.X(), offset.Y());
+            const int32_t x = at.X();
+            const int32_t y = at.Y();
             if (leg.previous == nullptr) {
                 if (result != nullptr) {
                     FailAt(ReadError(kPathErrors, kJoinedToNothing), line, column);
@@ -1168,7 +1174,7 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
 }
 
 void PegWeb::HandlePinTie(Token& token, Design& design, int32_t subDesign,
-                          const LayerReference& layer, LayerPeg* previous) {
+                          const LayerReference& layer, LayerPeg* previous, const Peg& offset) {
     ++token;
     if (token != "{") {
         token.FailSyntax();
@@ -1188,7 +1194,8 @@ void PegWeb::HandlePinTie(Token& token, Design& design, int32_t subDesign,
         previous->Support() != nullptr) {
         return;
     }
-    LayerPeg* base = FindPinPad(design, subDesign, layer, reference, Peg(x, y), false);
+    LayerPeg* base = FindPinPad(design, subDesign, layer, reference,
+                                Peg(x, y).Offset(offset.X(), offset.Y()), false);
     if (base == nullptr || ChainReaches(base, previous)) {
         return;
     }

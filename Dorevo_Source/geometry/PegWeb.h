@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/LayerReference.h"
+#include "geometry/Peg.h"
 #include "parts/PartPtr.h"
 
 #include <cstddef>
@@ -268,9 +269,12 @@ public:
     // inside the leg what was read stays: the partial web is added to the design.
     static PegWeb* Read(Token& token, Design& design, int32_t subDesign);
     // Reads the same record from pasted or duplicated text, into `layer` when `useLayer` is true,
-    // else into the layer the record names; the sub-design index is ignored. On an error the
-    // caller takes the partial web back through the undo log.
-    static PegWeb* Paste(Token& token, bool useLayer, Design& design, const LayerReference& layer);
+    // else into the layer the record names; the sub-design index is ignored. Every point of the
+    // record, and the point of each pin join and tie, is moved by `offset` as it is read, so that
+    // the path joins the pins found where it lands (a pasted part's, not the part it was copied
+    // from). On an error the caller takes the partial web back through the undo log.
+    static PegWeb* Paste(Token& token, bool useLayer, Design& design, const LayerReference& layer,
+                         const Peg& offset = Peg(0, 0));
     // Reads one leg, entered with its "{" current and returning with its closing "}" current, on
     // `layer` from `previous` (null: the first point starts a new web) with the current width and
     // spacing. Items: a nested leg (a branch from the current peg), "W" width, "S" spacing, "P"
@@ -291,8 +295,10 @@ public:
     // (OpAttachSupport). Dropped silently: no previous peg, no such pad, a corner outside 0..7, a
     // previous peg that is a pin pad or already held by a tie, or a pad whose own chain of ties
     // leads to the previous peg.
+    // The tie's point is moved by `offset` (a pasted path's).
     static void HandlePinTie(Token& token, Design& design, int32_t subDesign,
-                             const LayerReference& layer, LayerPeg* previous);
+                             const LayerReference& layer, LayerPeg* previous,
+                             const Peg& offset = Peg(0, 0));
     // Skips a record entered with "Path" or "FloodPath" current: the layer letter and number, an
     // optional "D" and its index, and the leg; returns with the token after the record current.
     // Throws SyntaxError when the leg's "{" is missing, ReadError (714, 5) when the text ends
@@ -312,7 +318,7 @@ private:
     // find it when an error ends the read.
     static void ReadLeg(Token& token, Design& design, int32_t subDesign,
                         const LayerReference& layer, int32_t width, int32_t spacing,
-                        LayerPeg* previous, PegWeb*& result);
+                        LayerPeg* previous, PegWeb*& result, const Peg& offset = Peg(0, 0));
 
     static inline int32_t count_ = 0;
 

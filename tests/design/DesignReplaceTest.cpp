@@ -411,19 +411,16 @@ TEST_F(DesignReplaceTest, UpdatingDeferredPartsBringsThemToTheCurrentTypes) {
     ExpectNothingToUndo(board.design);
 }
 
-// The copy is written, then read back through the clipboard reader, which is not there yet.
+// The copy is written, then read back through the clipboard reader.
 TEST_F(DesignReplaceTest, DuplicatingTheSelectionPastesItOneGridStepAway) {
     ReplaceBoard board;
     board.view.SetGridSizeX(50 * kMil);
     board.view.SetGridSizeY(25 * kMil);
     board.design.SelectPart(board.Place(*board.AddType(TypeText("RES", 2)), "R1", 1000, 1000));
-    try {
-        board.design.DuplicateSelected(board.view);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Paste"), std::string::npos) << error.what();
-    }
+    board.design.DuplicateSelected(board.view);
     EXPECT_EQ(board.design.DuplicateOffset(), Peg(50 * kMil, -25 * kMil));
+    ASSERT_EQ(board.design.AllParts().size(), 2u);
+    EXPECT_EQ(board.design.AllParts().back()->Origin(), Peg(1050 * kMil, 975 * kMil));
 }
 
 class DesignTemplatizeTest : public PartTextTest {
