@@ -22,6 +22,28 @@
 
 namespace {
 
+// Gathers the ties based on the pegs walked, each once.
+class OpGatherTies : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override {
+        for (Supporter* tie = peg.Supports(); tie != nullptr; tie = tie->Next()) {
+            ties.insert(tie);
+        }
+    }
+    std::unordered_set<Supporter*> ties;
+};
+
+// After the board is mirrored in x, each tie's corner peg stands on the other side of its base:
+// the corner direction (counter-clockwise from +x in eighths of a turn) is mirrored with it, so
+// that the tie still names where its corner peg is.
+void MirrorTieCorners(LayerGroup& copper) {
+    OpGatherTies gather;
+    copper.ForAllPegs(gather);
+    for (Supporter* tie : gather.ties) {
+        tie->SetCorner((4 - tie->Corner()) & 7);
+    }
+}
+
 // The live parts of a selection list, taken before the walk so that the records it files cannot
 // change what is walked.
 std::vector<Part*> LiveParts(const std::list<PartPtr>& parts) {
@@ -233,6 +255,7 @@ void Design::FlipOver(CTavrinView& view) {
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {
         group->RealReverse(centre);
     }
+    MirrorTieCorners(copper_);
     view.FlipOver();
 }
 

@@ -14,7 +14,6 @@
 
 #include <list>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

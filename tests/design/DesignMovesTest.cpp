@@ -501,6 +501,28 @@ TEST_F(DesignMovesTest, AfterFlipOverEachPartIsFoundAtItsMirroredOrigin) {
     }
 }
 
+TEST_F(DesignMovesTest, AfterFlipOverEachTieStillNamesWhereItsCornerStands) {
+    Opened board(Board());
+    // A diagonal tie: mirrored in x, its corner goes to the other diagonal, so that a later
+    // adjustment keeps the corner peg on the side it is on. The octagon's corners are not placed
+    // symmetrically about the vertical, so the mirrored peg lies near its new place rather than
+    // on it; kept as it stands, a flip and a flip back give the board back exactly.
+    Supporter& tie = board.Tie("R1", Mils(960, 1100), 1);
+    ASSERT_EQ(tie.Place(), tie.CornerPeg()->Pos());
+    board.design.FlipOver(board.view);
+    EXPECT_EQ(tie.Corner(), 3);
+    const Peg base = tie.Base()->Pos();
+    const Peg corner = tie.CornerPeg()->Pos();
+    const Peg place = tie.Place();
+    EXPECT_LT(corner.X(), base.X());
+    EXPECT_LT(place.X(), base.X());
+    EXPECT_GT(corner.Y(), base.Y());
+    EXPECT_GT(place.Y(), base.Y());
+    board.design.FlipOver(board.view);
+    EXPECT_EQ(tie.Corner(), 1);
+    EXPECT_EQ(tie.Place(), tie.CornerPeg()->Pos());
+}
+
 TEST_F(DesignMovesTest, LockingTheSelectionLocksItsPartsWithoutARecord) {
     Opened board(Board());
     board.design.SelectPart(&board.PartNamed("R1"));
