@@ -27,9 +27,6 @@
 
 namespace {
 
-// The tokenizer's read errors.
-constexpr short kReadErrorList = 708;
-constexpr short kOutOfRange = 4;
 // Design messages.
 constexpr short kDesignMessages = 710;
 constexpr short kBadPadChangeWord = 2;
@@ -160,17 +157,7 @@ void Design::ReadPinChange(Token& in, int subDesign) {
     };
     for (++in; in.current(); ++in) {
         if (in == "Hole") {
-            in.Expect("{");
-            const int32_t hole = in.NextDotCount();
-            if (hole < 0) {
-                in.Fail(ReadError(kReadErrorList, kOutOfRange, in()));
-            }
-            ++in;
-            if (in.AtEnd()) {
-                in.FailCut();
-            }
-            const bool plated = in == "P";
-            in.Expect("}");
+            const auto [hole, plated] = Pin::ReadHoleChange(in);
             if (findPin() != nullptr) {
                 pin->ChangeHole(hole, plated);
                 // The plane pads follow the hole as they do when the hole is changed by hand;

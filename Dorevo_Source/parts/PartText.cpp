@@ -22,9 +22,6 @@
 
 namespace {
 
-// The tokenizer's read errors.
-constexpr short kReadErrorList = 708;
-constexpr short kOutOfRange = 4;
 // Layer blocks.
 constexpr short kLayerErrors = 711;
 constexpr short kNoSuchLayer = 1;
@@ -441,17 +438,7 @@ void Part::ReadPinChange(Token& token, Design& design) {
     };
     for (++token; token.current(); ++token) {
         if (token == "Hole") {
-            token.Expect("{");
-            const int32_t hole = token.NextDotCount();
-            if (hole < 0) {
-                token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
-            }
-            ++token;
-            if (token.AtEnd()) {
-                token.FailCut();
-            }
-            const bool plated = token == "P";
-            token.Expect("}");
+            const auto [hole, plated] = Pin::ReadHoleChange(token);
             if (findPin() != nullptr) {
                 pin->ChangeHole(hole, plated);
             }

@@ -423,6 +423,21 @@ bool PinComp(const Pin* a, const Pin* b) {
 
 // ---- Changes ----
 
+Pin::HoleChange Pin::ReadHoleChange(Token& token) {
+    token.Expect("{");
+    const int32_t hole = token.NextDotCount();
+    if (hole < 0) {
+        token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+    }
+    ++token;
+    if (token.AtEnd()) {
+        token.FailCut();
+    }
+    const bool plated = token == "P";
+    token.Expect("}");
+    return {hole, plated};
+}
+
 void Pin::ChangeHole(int32_t hole, bool plated) {
     hole_ = hole;
     plated_ = plated;

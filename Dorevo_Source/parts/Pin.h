@@ -141,6 +141,14 @@ public:
     void SetChanged(bool changed) { changed_ = changed; }
     // Sets the hole (dots) and plating, and the changed flag.
     void ChangeHole(int32_t hole, bool plated);
+    // The body of a pin change's "Hole" item, entered with "Hole" current: "{" size ("P" plated,
+    // any other word unplated) "}", returning with the "}" current. A negative size is 708/4; a
+    // body cut short is a read error.
+    struct HoleChange {
+        int32_t size;
+        bool plated;
+    };
+    static HoleChange ReadHoleChange(Token& token);
     // Sets the mask flag and, when it differs, the changed flag; the caller rebuilds the masks.
     void SetSolderMask(bool solderMask);
     // Rebuilds every pad's plane pad for the pin's hole.
