@@ -5,6 +5,7 @@
 #include "platform/framework/Layout.h"
 
 #include "platform/framework/LDocument.h"
+#include "resources/layouts/LayoutGroups.h"
 
 namespace {
 
@@ -144,12 +145,21 @@ LayoutResource PartTypeNameDialog() {
 } // namespace
 
 const std::vector<LayoutResource>& BuiltInLayouts() {
-    static const std::vector<LayoutResource> layouts{
-        DesignWindow(),
-        SaveChangesDialog(),
-        GerberOptionsDialog(),
-        PartTypeNameDialog(),
-    };
+    static const std::vector<LayoutResource> layouts = [] {
+        std::vector<LayoutResource> all{
+            DesignWindow(),
+            SaveChangesDialog(),
+            GerberOptionsDialog(),
+            PartTypeNameDialog(),
+        };
+        // The layouts of each area, kept in files of their own.
+        for (LayoutGroup group : kLayoutGroups) {
+            for (LayoutResource& layout : group()) {
+                all.push_back(std::move(layout));
+            }
+        }
+        return all;
+    }();
     return layouts;
 }
 

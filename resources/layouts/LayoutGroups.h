@@ -1,0 +1,13 @@
+// The groups of built-in layouts that live in files of their own (one function per file, giving
+// that file's layouts). BuiltInLayouts appends them after the layouts of LayoutTable.cpp.
+#pragma once
+
+#include <vector>
+
+#include "platform/framework/Layout.h"
+
+using LayoutGroup = std::vector<LayoutResource> (*)();
+
+// Declare each group's function here, one line each, and list it in kLayoutGroups below.
+
+inline const std::vector<LayoutGroup> kLayoutGroups{};
