@@ -1,5 +1,8 @@
 // The program's entry point: connects to the display, starts the application through the
 // framework, and runs it until its last window closes.
+#include "app/EventErrors.h"
+#include "tools/CToolBox.h"
+
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
@@ -40,11 +43,11 @@ class TavrinApplication : public LDocApplication, public LPeriodical {
 public:
     TavrinApplication() : LDocApplication("Tavrin PCB") {
         UControlRegistry::RegisterClasses();
+        CToolBox::RegisterClasses();
         // The design window's panes whose own classes are not built yet stand in as the
         // framework's plain panes and controls.
         URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
         URegistrar::RegisterClass<EmptyBoard>(FourCC("VTav"));
-        URegistrar::RegisterClass<LView>(FourCC("Tbox"));
         URegistrar::RegisterClass<LPane>(FourCC("Colo"));
         URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
     }
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         platform::Clipboard::Current().Clear();
+        // An error that ends one event is shown in an alert, and the program goes on.
+        InstallEventErrorHandler();
         TavrinApplication application;
         application.Run();
     } catch (const std::exception& failure) {

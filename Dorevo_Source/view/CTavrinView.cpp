@@ -5,6 +5,9 @@
 #include "design/Design.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Token.h"
+#include "geometry/Alerts.h"
+#include "geometry/TvError.h"
+#include "tools/CToolBox.h"
 #include "geometry/Utilities.h"
 #include "view/PartEditView.h"
 
@@ -188,17 +191,56 @@ Rect CTavrinView::PortFrame() const {
 void CTavrinView::ClickSelf(const SMouseDownEvent& event) {
     InvPixel(event.whereLocal, focus_);
     if (toolBox_ != nullptr) {
-        NotBuiltYet("ClickSelf", "handing the click to the tool palette needs CToolBox::Apply, "
-                                 "which is not built yet");
+        toolBox_->Apply(*this, event);
     }
 }
 
 void CTavrinView::AdjustMouseSelf(Point portPoint, const EventRecord& event,
                                   RgnHandle mouseRegion) {
     if (toolBox_ != nullptr) {
-        NotBuiltYet("AdjustMouseSelf", "the tool palette's cursor adjustment is not built yet");
+        toolBox_->AdjustMouseSelf(portPoint, event, mouseRegion);
+        return;
     }
     LView::AdjustMouseSelf(portPoint, event, mouseRegion);
+}
+
+// ---- Keys and commands ----
+
+bool CTavrinView::HandleKeyPress(const EventRecord& event) {
+    if ((event.modifiers & cmdKey) != 0) {
+        return LCommander::HandleKeyPress(event);
+    }
+    if (toolBox_ != nullptr && toolBox_->HandleKeyPress(event)) {
+        return true;
+    }
+    // The view's own keys (digits, panning, deleting) join here as they are built.
+    return LCommander::HandleKeyPress(event);
+}
+
+bool CTavrinView::ObeyCommand(CommandT command, void* ioParam) {
+    try {
+        return DoObeyCommand(command, ioParam);
+    } catch (const TvError& error) {
+        PostStopAlert(error.Message());
+        return true;
+    }
+}
+
+bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
+    if (toolBox_ != nullptr && toolBox_->ObeyCommand(command, ioParam)) {
+        return true;
+    }
+    // The view's own commands join here as they are built; the rest go up the chain.
+    const bool handled = LCommander::ObeyCommand(command, ioParam);
+    if (command == cmd_Undo) {
+        Refresh();
+    }
+    return handled;
+}
+
+void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
+                                    uint16_t& outMark, std::string& outName) {
+    LCommander::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
 void CTavrinView::PutOnDuty(LCommander* newTarget) {

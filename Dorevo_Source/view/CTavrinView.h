@@ -29,6 +29,7 @@ class PixelPort;
 class RouterControl;
 class SaveStream;
 class Token;
+class Trace;
 
 // The board view of a design window (pane class 'VTav'). It shows one Design, which it does not
 // own, and hands every click to the tool palette (not owned either). Board lengths are int32 dots
@@ -311,6 +312,29 @@ public:
     // Whether the design's silk layer of that side (0 front, 1 back) is visible; false without a
     // design.
     bool SilkSideVisible(bool front) const;
+
+    // ---- Keys, commands and tracking helpers ----
+    // Keys: with the command key to the commander chain; otherwise the palette's keys first, then
+    // the chain.
+    bool HandleKeyPress(const EventRecord& event) override;
+    // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
+    // handled.
+    bool ObeyCommand(CommandT command, void* ioParam) override;
+    // The palette first (its tool's options answers), then the view's own commands, then the
+    // chain; after Undo or Redo the view is redrawn.
+    bool DoObeyCommand(CommandT command, void* ioParam);
+    void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
+                           std::string& outName) override;
+    // Rounds the point to the nearest grid line from the origin mark in each axis (ties away from
+    // the mark), when snapping is on. A grid step of 0 or less leaves that axis as it is; results
+    // are held in the 32-bit range.
+    void SnapToGrid(Peg& point) const;
+    // Whether the pixels of two board points are at most n apart in X and in Y.
+    bool CloseEnough(const Peg& a, const Peg& b, int n) const;
+    // Whether the point is on the trace's copper, or within n pixels of its edge.
+    bool CloseEnough(const Peg& point, const Trace& trace, int n) const;
+    bool SnapsToGrid() const { return snapToGrid_; }
+    void SetSnapToGrid(bool snap) { snapToGrid_ = snap; }
 
 protected:
     // Sets the focus point to the click's board point and hands the click to the palette.

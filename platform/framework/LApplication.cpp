@@ -35,7 +35,7 @@ void LApplication::Run() {
         mState = ApplicationState::Running;
     }
     while (mState != ApplicationState::Quitting) {
-        UEventDispatcher::ProcessNextEvent(EventWait::WaitForEvent);
+        UEventDispatcher::ProcessNextEventGuarded(EventWait::WaitForEvent);
     }
 }
 

@@ -24,7 +24,9 @@ public:
 
     static LApplication* GetApplication() { return sApplication; }
 
-    // Initialize, MakeMenuBar, StartUp, then the event loop until the state is Quitting.
+    // Initialize, MakeMenuBar, StartUp, then the event loop until the state is Quitting. An
+    // exception that escapes one event goes to the dispatcher's exception handler, when the
+    // program installed one, and the loop goes on.
     virtual void Run();
     // The menu bar from menu bar resource 128.
     virtual void MakeMenuBar();

@@ -21,6 +21,11 @@ WheelHandler& InstalledWheelHandler() {
     return handler;
 }
 
+EventExceptionHandler& InstalledExceptionHandler() {
+    static EventExceptionHandler handler;
+    return handler;
+}
+
 LCommander* KeyboardTarget() {
     LCommander* target = LCommander::GetTarget();
     return target != nullptr ? target : LCommander::GetTopCommander();
@@ -191,4 +196,22 @@ bool UEventDispatcher::WheelMoved(const SWheelEvent& event) {
 
 void UEventDispatcher::SetWheelHandler(WheelHandler handler) {
     InstalledWheelHandler() = std::move(handler);
+}
+
+bool UEventDispatcher::ProcessNextEventGuarded(EventWait wait) {
+    try {
+        return ProcessNextEvent(wait);
+    } catch (...) {
+        // A copy: the handler may replace itself while it runs.
+        EventExceptionHandler handler = InstalledExceptionHandler();
+        if (!handler) {
+            throw;
+        }
+        handler(std::current_exception());
+        return true;
+    }
+}
+
+void UEventDispatcher::SetExceptionHandler(EventExceptionHandler handler) {
+    InstalledExceptionHandler() = std::move(handler);
 }

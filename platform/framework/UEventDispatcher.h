@@ -6,6 +6,7 @@
 #include "platform/framework/Events.h"
 #include "platform/framework/PlatformBackend.h"
 
+#include <exception>
 #include <functional>
 
 class LWindow;
@@ -21,6 +22,10 @@ struct SWheelEvent {
 
 // Takes a wheel step; true when it was used.
 using WheelHandler = std::function<bool(const SWheelEvent&)>;
+
+// Takes an exception that escaped the handling of one event (it tells the user); the loop then
+// goes on with the next event.
+using EventExceptionHandler = std::function<void(std::exception_ptr)>;
 
 // Both backends feed it: the GTK backend from its main loop, the headless backend from injected
 // events. Modal dialogs and the application's event loop call ProcessNextEvent.
@@ -55,6 +60,13 @@ public:
     static bool WheelMoved(const SWheelEvent& event);
     // Installs the wheel handler (null removes it); the application installs one at start-up.
     static void SetWheelHandler(WheelHandler handler);
+
+    // ProcessNextEvent for the application's event loop: an exception that escapes the event goes
+    // to the installed exception handler and the pass counts as handled; without a handler it
+    // goes on to the caller.
+    static bool ProcessNextEventGuarded(EventWait wait);
+    // Installs the handler of escaped exceptions (null removes it).
+    static void SetExceptionHandler(EventExceptionHandler handler);
 
 private:
     static void MouseDown(const EventRecord& event);

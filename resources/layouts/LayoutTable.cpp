@@ -38,31 +38,73 @@ LayoutResource SaveChangesDialog() {
          }}};
 }
 
-// 128: the design window. The tool palette runs down the left side under the current layer's
-// colour swatch and the layer popup; the board view fills the rest.
+// 128: the design window. The tool palette runs across the top: the shift arrows either side
+// of the tools' icon strip, with the tool buttons over their icons, and under them the message
+// line, the zoom read-out and the coordinate read-out. The layer popup and the current layer's
+// colour swatch sit at the right of the palette; the board view fills the rest.
+LayoutPane ToolButton(int index) {
+    constexpr int32_t kStripLeft = 22;
+    constexpr int32_t kTop = 3;
+    constexpr int32_t kCell = 28;
+    const int32_t left = kStripLeft + index * kCell;
+    return {.classID = FourCC("Ttcn"),
+            .paneID = 3000 + index,
+            .frame = {left, kTop, left + kCell, kTop + kCell},
+            .message = 3000 + index,
+            .maxValue = 1,
+            .flags = kLayoutHidden,
+            .kind = FourCC("tbbi")};
+}
+
 LayoutResource DesignWindow() {
-    constexpr int32_t kPaletteWidth = 96;
     constexpr int32_t kWidth = 900;
     constexpr int32_t kHeight = 640;
-    return {
-        128,
-        {.classID = FourCC("Twnd"),
-         .frame = {40, 60, 40 + kWidth, 60 + kHeight},
-         .title = "untitled",
-         .flags = kLayoutCloseBox | kLayoutResizable,
-         .kind = kWindowRegular,
-         .children = {
-             {.classID = FourCC("Colo"), .paneID = FourCCId("colo"), .frame = {6, 6, 26, 26}},
-             {.classID = FourCC("LPop"),
-              .paneID = 1104,
-              .frame = {30, 6, 90, 26},
-              .message = 1104,
-              .kind = FourCC("tbbi")},
-             {.classID = FourCC("Tbox"), .paneID = 1003, .frame = {0, 32, kPaletteWidth, kHeight}},
-             {.classID = FourCC("VTav"),
-              .paneID = 1002,
-              .frame = {kPaletteWidth, 0, kWidth, kHeight}},
-         }}};
+    constexpr int32_t kPaletteWidth = 746;
+    constexpr int32_t kPaletteHeight = 64;
+    std::vector<LayoutPane> palette{
+        {.classID = FourCC("Tarr"),
+         .paneID = FourCCId("Left"),
+         .frame = {2, 3, 20, 31},
+         .message = FourCCId("Left")},
+        {.classID = FourCC("Ticn"), .paneID = 3100, .frame = {22, 3, 722, 31}},
+    };
+    for (int index = 0; index < 25; ++index) {
+        palette.push_back(ToolButton(index));
+    }
+    palette.push_back({.classID = FourCC("Tarr"),
+                       .paneID = FourCCId("Rite"),
+                       .frame = {724, 3, 742, 31},
+                       .message = FourCCId("Rite")});
+    palette.push_back({.classID = FourCC("Ttxt"),
+                       .paneID = 5000,
+                       .frame = {4, 36, 452, 60},
+                       .message = 5000,
+                       .maxValue = 255});
+    palette.push_back({.classID = FourCC("Ttxt"), .paneID = 5100, .frame = {458, 36, 522, 60}});
+    palette.push_back({.classID = FourCC("Ttxt"), .paneID = 5200, .frame = {528, 36, 742, 60}});
+    return {128,
+            {.classID = FourCC("Twnd"),
+             .frame = {40, 60, 40 + kWidth, 60 + kHeight},
+             .title = "untitled",
+             .flags = kLayoutCloseBox | kLayoutResizable,
+             .kind = kWindowRegular,
+             .children = {
+                 {.classID = FourCC("Tbox"),
+                  .paneID = 1003,
+                  .frame = {0, 0, kPaletteWidth, kPaletteHeight},
+                  .children = std::move(palette)},
+                 {.classID = FourCC("LPop"),
+                  .paneID = 1104,
+                  .frame = {kPaletteWidth + 4, 5, kWidth - 6, 31},
+                  .message = 1104,
+                  .kind = FourCC("tbbi")},
+                 {.classID = FourCC("Colo"),
+                  .paneID = FourCCId("colo"),
+                  .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58}},
+                 {.classID = FourCC("VTav"),
+                  .paneID = 1002,
+                  .frame = {0, kPaletteHeight, kWidth, kHeight}},
+             }}};
 }
 
 // 2036: the photoplot options shown before Gerber and PostScript output. Each of the four kinds

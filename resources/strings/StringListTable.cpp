@@ -34,6 +34,35 @@ constexpr const char* kList300[] = {
     /* 25 */ "Attach",
 };
 
+// 305: the tools' help texts, by undo index (shown on the palette's message line).
+constexpr const char* kList305[] = {
+    /* 1 */ "Select: click or drag a box to select; drag the selection to move it",
+    /* 2 */ "Move: drag a part, a path or a selected point",
+    /* 3 */ "Choose: click a pin or path to choose its net; drag to connect",
+    /* 4 */ "Cut: click a trace or path to cut it; click a pin to split its net",
+    /* 5 */ "Move point: drag a single point of a path",
+    /* 6 */ "Wrap: drag a trace round a pad or point, keeping its clearance",
+    /* 7 */ "Turn: click a part, path or label to turn it; Alt turns the other way",
+    /* 8 */ "Flip: click a part to move it to the other side of the board",
+    /* 9 */ "Index: click to move the origin mark",
+    /* 10 */ "Width: click a trace to give it the width and spacing; Shift picks them up",
+    /* 11 */ "Info: click to see what lies under the pointer",
+    /* 12 */ "Check: click a path to check it against its neighbours",
+    /* 13 */ "Text: click to place text; Shift picks up the settings of a text",
+    /* 14 */ "Surround: click a pin to clear a plane round it",
+    /* 15 */ "Draw: drag to draw a line, rectangle or oval of traces",
+    /* 16 */ "Change pad: click a pad to give it the set shape",
+    /* 17 */ "Change pin: click a pin to give it the set pads",
+    /* 18 */ "Fillet: click a corner of a path to round it",
+    /* 19 */ "Magnify: click or drag to zoom in; Alt zooms out",
+    /* 20 */ "New pin: click to add a pin to the part",
+    /* 21 */ "Via: click on a path to place a via",
+    /* 22 */ "New part: click to place the part chosen in the library",
+    /* 23 */ "Route: click a pin or point to route from it; Esc ends the route",
+    /* 24 */ "Swap: drag from one pin to another to swap their nets",
+    /* 25 */ "Attach: drag a path end onto a pin or point to attach it",
+};
+
 // 700: general messages.
 constexpr const char* kList700[] = {
     "The operation could not be completed.",
@@ -160,7 +189,7 @@ constexpr const char* kList714[] = {
 
 constexpr StringListResource kStringLists[] = {
     {300, kList300}, {700, kList700}, {707, kList707}, {708, kList708}, {710, kList710},
-    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
+    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714}, {305, kList305},
 };
 
 } // namespace

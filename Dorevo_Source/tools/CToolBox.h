@@ -1,0 +1,175 @@
+// CToolBox: the tool palette beside the board view, with its message line and read-outs.
+#pragma once
+
+#include "platform/framework/Events.h"
+#include "platform/framework/FrameworkTypes.h"
+#include "platform/framework/LBroadcaster.h"
+#include "platform/framework/LEditField.h"
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/LView.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CTavrinDocument;
+class CTavrinView;
+class LBevelButton;
+class LCommander;
+class Tools;
+
+// A line of text in the palette: the message line (which later also takes typed commands) and
+// the read-outs. It draws itself as plain text on white, not as an entry box, and while it is
+// read-only a click leaves it alone, so the keyboard stays with the board view.
+class PaletteTextField : public LBroadcasterEditField {
+public:
+    static constexpr ClassIDT class_ID = FourCC("Ttxt");
+
+    explicit PaletteTextField(LStream* stream) : LBroadcasterEditField(stream) {}
+
+    bool IsReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+protected:
+    void DrawSelf() override;
+    void ClickSelf(const SMouseDownEvent& event) override;
+    void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion) override;
+
+private:
+    bool readOnly_ = true;
+};
+
+// The tool palette of a design window (pane class 'Tbox'). It owns one instance of each of the
+// 25 tools, keyed by button id 3000-3024, keeps the selected one, and hands it the board view's
+// clicks inside one undo bracket. Panes by id: 3000-3024 the tool buttons (TvToolControl) over
+// the icon strip, 'Left' and 'Rite' the shift arrows, 5000 the message line, 5100 the zoom
+// read-out, 5200 the coordinate read-out.
+//
+// The view and the document are not owned. The current tool is null only between Clear and
+// destruction.
+class CToolBox : public LView, public LListener, public LPeriodical {
+public:
+    static constexpr ClassIDT class_ID = FourCC("Tbox");
+
+    static constexpr PaneIDT kFirstToolID = 3000;
+    static constexpr PaneIDT kLastToolID = 3024;
+    static constexpr PaneIDT kCommandLineID = 5000;
+    static constexpr PaneIDT kZoomReadoutID = 5100;
+    static constexpr PaneIDT kCoordsReadoutID = 5200;
+    // The help texts of the tools, by undo index.
+    static constexpr ResIDT kHelpTextList = 305;
+
+    // Registers the palette, its tool buttons and its text fields with the registrar.
+    static void RegisterClasses();
+
+    explicit CToolBox(LStream* stream);
+    ~CToolBox() override;
+
+    // Makes the 25 tools, in button order, and enters them in the map.
+    void BuildToolBox();
+    // Adds the palette as listener to every sub-pane that broadcasts.
+    void LinkToControls();
+
+    void SetView(CTavrinView* view) { view_ = view; }
+    CTavrinView* MyView() const { return view_; }
+    void SetDocument(CTavrinDocument* document) { document_ = document; }
+    CTavrinDocument* MyDocument() const { return document_; }
+    void SetEditingMode(bool editing) { editingMode_ = editing; }
+    bool EditingMode() const { return editingMode_; }
+
+    Tools* CurrentTool() const { return currentTool_; }
+    PaneIDT SelectedButtonID() const { return selectedID_; }
+    LBevelButton* SelectedButton() const { return selectedButton_; }
+    LBevelButton* HoverButton() const { return hoverButton_; }
+    const std::map<PaneIDT, Tools*>& ToolMap() const { return tools_; }
+    Tools* ToolAt(PaneIDT id) const;
+    // Replaces the tool of a button id (tests give the palette recording tools); the palette owns
+    // it. The old tool is deleted; when it was current, the new one becomes current (selected).
+    void ReplaceTool(PaneIDT id, Tools* tool);
+
+    // A click in the board view: the current tool's Apply in one undo bracket, then the view is
+    // refreshed. An edit that throws is taken back whole and the error goes on.
+    void Apply(CTavrinView& view, const SMouseDownEvent& event);
+    // Selects the tool of button `id`: the old one Unselect, the new one Select; the same tool
+    // again or an id without a tool changes nothing.
+    void HandleSelect(PaneIDT id);
+    void ListenToMessage(MessageT message, void* ioParam) override;
+    // The answer of the current tool's options dialog (command -DialogID), in one undo bracket;
+    // false for any other command.
+    virtual bool ObeyCommand(CommandT command, void* ioParam);
+    // The palette's single keys (after the platform's mapping); true when the key was used.
+    virtual bool HandleKeyPress(const EventRecord& event);
+    // Serves a palette in a window of its own: tracks the close box and hides the palette when
+    // the click is released inside it. The design window holds its palette, so no click reaches
+    // it there.
+    virtual void ClickInGoAway(const EventRecord& event);
+    void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion) override;
+    // The current tool draws its feedback; the view calls it at the end of its drawing.
+    void Update(CTavrinView& view);
+    // How many times the view has been drawn with this palette: the tools' read-out is computed
+    // again only after a redraw or a move of the pointer.
+    uint64_t DrawCount() const { return drawCount_; }
+    // The help text of the tool whose button is under the pointer, and the hover button.
+    void SpendTime(const EventRecord& event) override;
+    // Moves the icon strip and the tool buttons sideways by dx pixels.
+    void ShiftTools(int dx);
+
+    // The message line: the text, cut to 255 bytes at a character boundary.
+    void PrintMessage(const std::string& text);
+    void PrintPascalMessage(const unsigned char* text);
+    void OutFunc(const char* text);
+    // The pin read-out: "part-pin  signal", or "  signal" in the part editor's editing mode.
+    void PrintPin(const std::string& part, const std::string& pin, const std::string& signal);
+    // The coordinate read-out, x and y in dots from the origin mark, in mils or millimetres.
+    void ShowCoords(int x, int y);
+    // The texts ShowCoords shows (metric when the design's default unit is metric).
+    static std::string CoordsText(int x, int y, bool metric);
+    void ShowZoomFactor(double factor);
+    // The magnifier's zoom step; 2.0 without a magnifier.
+    double ZoomScale() const;
+    // The draw tool's trace width and spacing in dots; 0 without a draw tool.
+    int DrawWidth() const;
+    int DrawSpacing() const;
+    // Gives every tool the settings of the same tool of another palette.
+    void CopyToolSettings(CToolBox& from);
+    // Unselects and forgets the current tool and deletes every tool.
+    void Clear();
+
+    // How many times the palette has rewritten one of its three text fields.
+    uint64_t FieldWrites() const { return fieldWrites_; }
+
+    // The command line: typed commands run in the palette's interpreter, which is not built yet;
+    // both refuse with a logic error.
+    void InitiateCLI();
+    void HandleCLI();
+
+protected:
+    void FinishCreateSelf() override;
+    // White, with a line along the bottom that parts the palette from the board.
+    void DrawSelf() override;
+
+private:
+    // Presses the button of `id` as a click would (click count 0, so no double click); the key
+    // counts as used even when the pane is missing.
+    void SelectByKey(PaneIDT id);
+    // Puts the text in the field (when it differs) and draws it at once.
+    void ShowInField(LPane* field, const std::string& text);
+    // Runs `edit` in one undo bracket posted from `commander` under undo text `index`.
+    template <typename Edit> void Bracket(LCommander& commander, int16_t index, Edit&& edit);
+
+    PaneIDT selectedID_ = 3001;
+    LBevelButton* selectedButton_ = nullptr;
+    LBevelButton* hoverButton_ = nullptr;
+    Tools* currentTool_ = nullptr;
+    LBroadcasterEditField* commandLine_ = nullptr;
+    LEditField* coordsReadout_ = nullptr;
+    std::map<PaneIDT, Tools*> tools_;
+    bool commandLineOpen_ = false;
+    bool editingMode_ = false;
+    LCommander* savedTarget_ = nullptr;
+    LPane* helpPane_ = nullptr;
+    CTavrinView* view_ = nullptr;
+    CTavrinDocument* document_ = nullptr;
+    uint64_t drawCount_ = 0;
+    uint64_t fieldWrites_ = 0;
+};

@@ -1,0 +1,125 @@
+// Tools: the base of the palette's editing tools, with the idle read-out they share.
+#pragma once
+
+#include "geometry/Peg.h"
+#include "platform/framework/Events.h"
+#include "platform/framework/FrameworkTypes.h"
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/UCursor.h"
+
+#include <cstdint>
+
+class CTavrinView;
+class CToolBox;
+class LayerPeg;
+class LCommander;
+class LPane;
+class LWindow;
+class SaveStream;
+class Token;
+struct SDialogResponse;
+
+// One tool of the palette. The palette (CToolBox) owns one instance of each tool class, binds it
+// to its button (SetPane) and hands the selected tool the clicks of the board view. A tool idles
+// only while it is selected (Select to Unselect): it shows the pin under the pointer and the
+// pointer's coordinates in the palette.
+//
+// A tool that opens an options dialog keeps it through KeepOptionsDialog; ShowOptions then brings
+// that dialog to the front instead of opening a second one.
+class Tools : public LPeriodical {
+public:
+    // The shared cursors, loaded once by the first tool made (ReadyCursors).
+    static inline CursorResource magPlusCursor{};
+    static inline CursorResource magMinusCursor{};
+    static inline CursorResource turnLeftCursor{};
+    static inline CursorResource turnRightCursor{};
+    static inline CursorResource dropperCursor{};
+    static inline CursorResource pencilCursor{};
+    static inline CursorResource handCursor{};
+    static inline bool cursorsReady = false;
+
+    explicit Tools(CToolBox& palette);
+    ~Tools() override;
+    Tools(const Tools&) = delete;
+    Tools& operator=(const Tools&) = delete;
+
+    // The idle read-out: the pin under the pointer on the message line, the pointer's grid point
+    // in the coordinate read-out. Only for this palette's view while it is the active front view;
+    // a pass whose pointer, view and drawing are those of the last pass does nothing.
+    void SpendTime(const EventRecord& event) override;
+    // The arrow.
+    virtual void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion);
+    // A click in the board view, in the palette's undo bracket: whatever the tool files in the
+    // undo log becomes one action.
+    virtual void Apply(CTavrinView& view, const SMouseDownEvent& event) = 0;
+    // Draws the tool's feedback over the view at the end of its drawing; nothing by default.
+    virtual void Update(CTavrinView& view);
+    // One point of a drag of the view's tracking loops; nothing by default.
+    virtual void Move(CTavrinView& view, const Peg& point);
+    // Starts idling.
+    virtual void Select();
+    // Opens the options dialog, under `commander` (the view; may be null); nothing by default.
+    virtual void SetupOptions(LCommander* commander);
+    // Takes the answer of the options dialog; nothing by default.
+    virtual void HandleOptions(SDialogResponse* response);
+    // Stops idling.
+    virtual void Unselect();
+    // Forgets a half-done operation (before the options dialog opens); nothing by default.
+    virtual void Reset();
+    // The tool's settings block of the design file; nothing by default.
+    virtual void Write(SaveStream& out);
+    virtual void Read(Token& token, LCommander* commander);
+    // Takes the settings of the same tool of another palette; nothing by default.
+    virtual void CopySettings(const Tools& from, LCommander* commander);
+    // True when the tool used the Esc key itself.
+    virtual bool EscapeHandled();
+    // The options dialog's layout id (its answer arrives as the command minus this id); 0: none.
+    virtual int16_t DialogID() const;
+    // The tool's button pane id, also its key in the palette.
+    virtual int16_t ButtonID() const;
+    // The item of string lists 300 (undo text) and 305 (help text).
+    virtual int16_t RedoIndex() const;
+
+    // Binds the tool to the palette's pane whose id is ButtonID() (null when there is none).
+    void SetPane();
+    LPane* Pane() const { return pane_; }
+    CToolBox& Palette() const { return palette_; }
+
+    // Shows the pin of the peg on the message line (part, pin and net), or empties the line.
+    void Report(LayerPeg* peg);
+    // Snaps the point to the view's grid and shows it relative to the view's origin mark, unless
+    // those are the coordinates shown last.
+    void UpdateCoords(Peg point);
+
+    // What a double click on the tool's button does: brings the tool's open options dialog to the
+    // front, or, with none open, Reset and then SetupOptions under the commander.
+    void ShowOptions(LCommander* commander);
+    // The options dialog the tool opened and keeps; null to forget it.
+    void KeepOptionsDialog(LWindow* dialog) { optionsDialog_ = dialog; }
+    // The kept dialog while it is still on the desktop; null otherwise.
+    LWindow* OpenOptionsDialog() const;
+
+    // Loads the shared cursors from cursor resources 128-132, 134 and 135, once.
+    static void ReadyCursors();
+
+private:
+    CToolBox& palette_;
+    LPane* pane_ = nullptr;
+    LayerPeg* lastReported_ = nullptr;
+    int32_t lastX_ = 0;
+    int32_t lastY_ = 0;
+    bool coordsShown_ = false;
+    LWindow* optionsDialog_ = nullptr;
+
+    // What the last read-out pass saw; an unchanged pass is skipped.
+    struct ReadoutKey {
+        const CTavrinView* view = nullptr;
+        Point mouse{};
+        SPoint32 scroll{};
+        int32_t dotsPerPixel = 0;
+        uint64_t drawCount = 0;
+        friend bool operator==(const ReadoutKey&, const ReadoutKey&) = default;
+    };
+    ReadoutKey lastPass_{};
+    bool passSeen_ = false;
+};
