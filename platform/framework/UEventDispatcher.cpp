@@ -199,8 +199,15 @@ void UEventDispatcher::SetWheelHandler(WheelHandler handler) {
 }
 
 bool UEventDispatcher::ProcessNextEventGuarded(EventWait wait) {
+    // A failure to get an event is the backend's, not the event's: it goes on to the caller.
+    EventRecord event;
+    const bool got = GetNextEvent(event, wait);
     try {
-        return ProcessNextEvent(wait);
+        if (got) {
+            DispatchEvent(event);
+        } else {
+            Idle();
+        }
     } catch (...) {
         // A copy: the handler may replace itself while it runs.
         EventExceptionHandler handler = InstalledExceptionHandler();
@@ -208,8 +215,8 @@ bool UEventDispatcher::ProcessNextEventGuarded(EventWait wait) {
             throw;
         }
         handler(std::current_exception());
-        return true;
     }
+    return got;
 }
 
 void UEventDispatcher::SetExceptionHandler(EventExceptionHandler handler) {

@@ -61,9 +61,9 @@ public:
     // Installs the wheel handler (null removes it); the application installs one at start-up.
     static void SetWheelHandler(WheelHandler handler);
 
-    // ProcessNextEvent for the application's event loop: an exception that escapes the event goes
-    // to the installed exception handler and the pass counts as handled; without a handler it
-    // goes on to the caller.
+    // ProcessNextEvent for the application's event loop: an exception that escapes the handling
+    // of the event (or of the idle moment) goes to the installed exception handler; without a
+    // handler it goes on to the caller, as does a failure to get the event.
     static bool ProcessNextEventGuarded(EventWait wait);
     // Installs the handler of escaped exceptions (null removes it).
     static void SetExceptionHandler(EventExceptionHandler handler);
