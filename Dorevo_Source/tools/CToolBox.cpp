@@ -9,11 +9,11 @@
 #include "tools/ToolTable.h"
 #include "tools/Tools.h"
 #include "view/CTavrinView.h"
+#include "view/PaneDrawing.h"
 #include "view/TvToolControl.h"
 
 #include "platform/core/StringLists.h"
 #include "platform/core/Utf8.h"
-#include "platform/draw/PixelBackingStore.h"
 #include "platform/draw/PixelPort.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/LWindow.h"
@@ -89,9 +89,9 @@ bool FrameHolds(const LPane& pane, Point portPoint) {
 // ---- The text fields ----
 
 void PaletteTextField::DrawSelf() {
-    PixelPort* port = FocusedPixelPort();
     Rect frame;
-    if (port == nullptr || !CalcPortFrameRect(frame)) {
+    PixelPort* port = PortForPaneDrawing(*this, frame);
+    if (port == nullptr) {
         return;
     }
     StPortState saved(*port);
@@ -106,7 +106,7 @@ void PaletteTextField::DrawSelf() {
     const PortFontMetrics metrics = port->GetFontMetrics();
     const int32_t textHeight = metrics.ascent + metrics.descent;
     const int32_t baseline = frame.top + (frame.Height() - textHeight) / 2 + metrics.ascent;
-    port->ClipRect(frame);
+    port->ClipRect(port->GetClip().Intersect(frame));
     port->RGBForeColor({0x1000, 0x1000, 0x1000});
     port->MoveTo(frame.left + 3, baseline);
     port->DrawString(GetDescriptor());
@@ -152,14 +152,14 @@ CToolBox::~CToolBox() {
 
 void CToolBox::BuildToolBox() {
     const std::array<Tools*, 25> made{
-        new MagTool(*this),      new SelectTool(*this),    new MoveTool(*this),
-        new ChooseTool(*this),   new CutTool(*this),       new MovePegTool(*this),
-        new WrapTool(*this),     new TurnTool(*this),      new FlipTool(*this),
-        new IndexTool(*this),    new WidthTool(*this),     new InfoTool(*this),
-        new CheckTool(*this),    new TextTool(*this),      new SurroundTool(*this),
-        new DrawTool(*this),     new ChangePadTool(*this), new ChangePinTool(*this),
-        new NewPinTool(*this),   new FilletTool(*this),    new ViaTool(*this),
-        new NewPartTool(*this),  new FastRouterTool(*this), new SwapTool(*this),
+        new MagTool(*this),     new SelectTool(*this),     new MoveTool(*this),
+        new ChooseTool(*this),  new CutTool(*this),        new MovePegTool(*this),
+        new WrapTool(*this),    new TurnTool(*this),       new FlipTool(*this),
+        new IndexTool(*this),   new WidthTool(*this),      new InfoTool(*this),
+        new CheckTool(*this),   new TextTool(*this),       new SurroundTool(*this),
+        new DrawTool(*this),    new ChangePadTool(*this),  new ChangePinTool(*this),
+        new NewPinTool(*this),  new FilletTool(*this),     new ViaTool(*this),
+        new NewPartTool(*this), new FastRouterTool(*this), new SwapTool(*this),
         new AttachTool(*this),
     };
     for (Tools* tool : made) {
@@ -191,9 +191,9 @@ void CToolBox::FinishCreateSelf() {
 }
 
 void CToolBox::DrawSelf() {
-    PixelPort* port = FocusedPixelPort();
     Rect frame;
-    if (port == nullptr || !CalcPortFrameRect(frame)) {
+    PixelPort* port = PortForPaneDrawing(*this, frame);
+    if (port == nullptr) {
         return;
     }
     StPortState saved(*port);
@@ -266,8 +266,8 @@ bool CToolBox::ObeyCommand(CommandT command, void* ioParam) {
         command != -currentTool_->DialogID()) {
         return false;
     }
-    LCommander* commander = view_ != nullptr ? static_cast<LCommander*>(view_)
-                                             : LCommander::GetTopCommander();
+    LCommander* commander =
+        view_ != nullptr ? static_cast<LCommander*>(view_) : LCommander::GetTopCommander();
     if (commander == nullptr) {
         return false;
     }
@@ -472,7 +472,8 @@ void CToolBox::SpendTime(const EventRecord& event) {
 
 void CToolBox::ShiftTools(int dx) {
     for (LPane* sub : GetSubPanes()) {
-        if (dynamic_cast<LIconPane*>(sub) != nullptr || dynamic_cast<TvToolControl*>(sub) != nullptr) {
+        if (dynamic_cast<LIconPane*>(sub) != nullptr ||
+            dynamic_cast<TvToolControl*>(sub) != nullptr) {
             sub->MoveBy(dx, 0, false);
         }
     }

@@ -1,7 +1,8 @@
 // The tool icons: small line drawings in a 24-pixel square, centred in each cell of the strip.
 #include "tools/ToolIcons.h"
 
-#include "platform/draw/PixelBackingStore.h"
+#include "view/PaneDrawing.h"
+
 #include "platform/draw/PixelPort.h"
 
 #include <array>
@@ -295,10 +296,10 @@ void DrawAttach(IconPen& pen) {
 using IconDrawer = void (*)(IconPen&);
 
 constexpr std::array<IconDrawer, ToolIconStrip::kIconCount> kIcons{
-    DrawMagnifier, DrawArrow,     DrawMove,      DrawChoose,  DrawCut,    DrawMovePeg, DrawWrap,
-    DrawTurn,      DrawFlip,      DrawIndex,     DrawWidth,   DrawInfo,   DrawCheck,   DrawText,
-    DrawSurround,  DrawPencil,    DrawChangePad, DrawChangePin, DrawNewPin, DrawFillet,
-    DrawVia,       DrawNewPart,   DrawRouter,    DrawSwap,    DrawAttach,
+    DrawMagnifier, DrawArrow,  DrawMove,      DrawChoose,    DrawCut,    DrawMovePeg, DrawWrap,
+    DrawTurn,      DrawFlip,   DrawIndex,     DrawWidth,     DrawInfo,   DrawCheck,   DrawText,
+    DrawSurround,  DrawPencil, DrawChangePad, DrawChangePin, DrawNewPin, DrawFillet,  DrawVia,
+    DrawNewPart,   DrawRouter, DrawSwap,      DrawAttach,
 };
 
 } // namespace
@@ -313,9 +314,9 @@ void ToolIconStrip::DrawIcon(PixelPort& port, int index, int32_t left, int32_t t
 }
 
 void ToolIconStrip::DrawSelf() {
-    PixelPort* port = FocusedPixelPort();
     Rect frame;
-    if (port == nullptr || !CalcPortFrameRect(frame)) {
+    PixelPort* port = PortForPaneDrawing(*this, frame);
+    if (port == nullptr) {
         return;
     }
     StPortState saved(*port);
@@ -327,9 +328,9 @@ void ToolIconStrip::DrawSelf() {
 }
 
 void ToolShiftArrow::DrawSelf() {
-    PixelPort* port = FocusedPixelPort();
     Rect frame;
-    if (port == nullptr || !CalcPortFrameRect(frame)) {
+    PixelPort* port = PortForPaneDrawing(*this, frame);
+    if (port == nullptr) {
         return;
     }
     StPortState saved(*port);

@@ -12,6 +12,5 @@ void TableTool::Apply(CTavrinView&, const SMouseDownEvent&) {
 }
 
 DrawTool::DrawTool(CToolBox& palette)
-    : TableTool(palette, tooltable::kDraw),
-      width_(static_cast<int>(10 * Design::DotsPerMil())),
+    : TableTool(palette, tooltable::kDraw), width_(static_cast<int>(10 * Design::DotsPerMil())),
       spacing_(static_cast<int>(10 * Design::DotsPerMil())) {}

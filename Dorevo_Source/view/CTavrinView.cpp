@@ -3,12 +3,12 @@
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "geometry/Alerts.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Token.h"
-#include "geometry/Alerts.h"
 #include "geometry/TvError.h"
-#include "tools/CToolBox.h"
 #include "geometry/Utilities.h"
+#include "tools/CToolBox.h"
 #include "view/PartEditView.h"
 
 #include "platform/core/LStr255.h"

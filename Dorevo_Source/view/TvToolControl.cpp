@@ -1,7 +1,8 @@
 // The palette's tool buttons.
 #include "view/TvToolControl.h"
 
-#include "platform/draw/PixelBackingStore.h"
+#include "view/PaneDrawing.h"
+
 #include "platform/draw/PixelPort.h"
 
 TvToolControl::TvToolControl(LStream* stream) : LBevelButton(stream) {
@@ -29,12 +30,9 @@ void TvToolControl::SetValue(int32_t value) {
 }
 
 void TvToolControl::DrawSelf() {
-    PixelPort* port = FocusedPixelPort();
-    if (port == nullptr) {
-        return;
-    }
     Rect frame;
-    if (!CalcPortFrameRect(frame)) {
+    PixelPort* port = PortForPaneDrawing(*this, frame);
+    if (port == nullptr) {
         return;
     }
     StPortState saved(*port);

@@ -33,12 +33,16 @@ using namespace std::chrono_literals;
 constexpr int kContentWidth = 900;
 constexpr int kContentHeight = 640;
 // The layer popup and a point of the (empty, white) board, in content coordinates.
-constexpr int kPopupX = 60;
-constexpr int kPopupY = 16;
+constexpr int kPopupX = 822;
+constexpr int kPopupY = 18;
 constexpr int kBoardX = 500;
 constexpr int kBoardY = 320;
-constexpr int kPaletteX = 48;
-constexpr int kPaletteY = 300;
+// The palette's tool buttons: the left edge of the selected tool's (the select tool's) button
+// and of the move tool's button beside it, halfway down, and the middle of the move tool's icon.
+constexpr int kSelectEdgeX = 51;
+constexpr int kMoveEdgeX = 78;
+constexpr int kToolEdgeY = 17;
+constexpr int kMoveIconX = 92;
 
 int gFailures = 0;
 int gChecks = 0;
@@ -274,8 +278,18 @@ void ClickKeyAndScreenshot(const std::string& path) {
     if (OpenDesignWindow(screen, x, y) == 0) {
         return;
     }
-    unsigned long palette = screen.Pixel(x + kPaletteX, y + kPaletteY);
-    Check(!IsWhite(palette) && palette != 0, "the palette shows the window's background");
+    unsigned long selected = screen.Pixel(x + kSelectEdgeX, y + kToolEdgeY);
+    Check((selected & 0xFF) > 0x80 && ((selected >> 16) & 0xFF) < 0x60,
+          "the selected tool's button shows as a blue frame over its icon");
+    Check(IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)),
+          "the other tools show their icons alone");
+    // Resting the pointer over a tool's icon shows its button.
+    screen.MoveTo(x + kMoveIconX, y + kToolEdgeY);
+    Check(WaitFor(5s, [&] { return !IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
+          "the tool under the pointer shows its button");
+    screen.MoveTo(x + kBoardX, y + kBoardY);
+    Check(WaitFor(5s, [&] { return IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
+          "the button goes when the pointer leaves it");
     std::vector<unsigned long> menuBar = screen.Grab(x, y - 20, 200, 18);
     bool text = false;
     for (unsigned long pixel : menuBar) {

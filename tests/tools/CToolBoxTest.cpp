@@ -51,26 +51,16 @@ TEST_F(CToolBoxTest, EachKeySelectsItsToolAndOtherCodesAreNotUsed) {
         PaneIDT selected; // 0: the tool stays the magnifier chosen before
     };
     const Case cases[] = {
-        {"? info", '?', true, 3011},
-        {"c choose", 'c', true, 3003},
-        {"d move peg", 'd', true, 3005},
-        {"f draw", 'f', true, 3015},
-        {"i index", 'i', true, 3009},
-        {"k cut", 'k', true, 3004},
-        {"m move", 'm', true, 3002},
-        {"q router", 'q', true, 3022},
-        {"s select", 's', true, 3001},
-        {"S upper case", 'S', true, 3001},
-        {"t turn", 't', true, 3007},
-        {"W upper case", 'W', true, 3006},
-        {"space select", ' ', true, 3001},
-        {"a no tool", 'a', false, 0},
-        {"Z upper case", 'Z', true, 3000},
-        {"digit for the view", '1', false, 0},
-        {"return below 27", 13, false, 0},
-        {"arrow below 27", 28, false, 0},
-        {"brace above 122", '{', false, 0},
-        {"delete above 122", 127, false, 0},
+        {"? info", '?', true, 3011},        {"c choose", 'c', true, 3003},
+        {"d move peg", 'd', true, 3005},    {"f draw", 'f', true, 3015},
+        {"i index", 'i', true, 3009},       {"k cut", 'k', true, 3004},
+        {"m move", 'm', true, 3002},        {"q router", 'q', true, 3022},
+        {"s select", 's', true, 3001},      {"S upper case", 'S', true, 3001},
+        {"t turn", 't', true, 3007},        {"W upper case", 'W', true, 3006},
+        {"space select", ' ', true, 3001},  {"a no tool", 'a', false, 0},
+        {"Z upper case", 'Z', true, 3000},  {"digit for the view", '1', false, 0},
+        {"return below 27", 13, false, 0},  {"arrow below 27", 28, false, 0},
+        {"brace above 122", '{', false, 0}, {"delete above 122", 127, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,10 +473,9 @@ TEST_F(CToolBoxTest, ClearLeavesNoToolAndShiftingMovesTheButtonsWithTheirIcons) 
 class Messages : public LListener {
 public:
     void ListenToMessage(MessageT message, void* ioParam) override {
-        const bool on = message != TvToolControl::msg_DoubleClick &&
-                        *static_cast<int32_t*>(ioParam) != 0;
-        heard.push_back(message == TvToolControl::msg_DoubleClick ? "dclk"
-                                                                  : (on ? "on" : "off"));
+        const bool on =
+            message != TvToolControl::msg_DoubleClick && *static_cast<int32_t*>(ioParam) != 0;
+        heard.push_back(message == TvToolControl::msg_DoubleClick ? "dclk" : (on ? "on" : "off"));
     }
     std::vector<std::string> heard;
 };

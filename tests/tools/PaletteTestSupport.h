@@ -137,8 +137,8 @@ protected:
     Point Middle(PaneIDT id) {
         Rect frame;
         Pane(id).CalcPortFrameRect(frame);
-        return HeadlessBackend::GlobalPoint(Pane(id), {(frame.left + frame.right) / 2,
-                                                       (frame.top + frame.bottom) / 2});
+        return HeadlessBackend::GlobalPoint(
+            Pane(id), {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2});
     }
     // An idle pass with the pointer at a global point.
     EventRecord IdleAt(Point global) {
