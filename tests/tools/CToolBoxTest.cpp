@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -161,24 +162,26 @@ TEST_F(CToolBoxTest, AClickThatFailsLeavesTheBoardAsBeforeAndTheLoopShowsTheErro
     const std::string before = State();
     struct Case {
         const char* name;
-        bool systemError;
-        const char* shown;
+        std::function<void()> fail;
+        std::string shown;
     };
     const Case cases[] = {
-        {"a system error", true, "Pointer error"},
-        {"a logic error", false, "the edit failed"},
+        {"a system error", [] { throw TvError("Pointer error"); }, "Pointer error"},
+        {"a logic error", [] { throw std::logic_error("the edit failed"); }, "the edit failed"},
+        {"anything else", [] { throw 42; }, std::string(GetIndString(700, 1))},
     };
     RecordingTool& tool = Record(3001);
-    UEventDispatcher::SetExceptionHandler(ShowEventError);
+    // The program's handler, installed for this test only.
+    struct InstalledHandler {
+        InstalledHandler() { UEventDispatcher::SetExceptionHandler(ShowEventError); }
+        ~InstalledHandler() { UEventDispatcher::SetExceptionHandler(nullptr); }
+    } installed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session.Alerts().Clear();
         tool.edit = [&] {
             CutSecondTrace();
-            if (c.systemError) {
-                throw TvError("Pointer error");
-            }
-            throw std::logic_error("the edit failed");
+            c.fail();
         };
         ClickBoard();
         while (backend.PendingEvents() > 0) {
@@ -191,7 +194,6 @@ TEST_F(CToolBoxTest, AClickThatFailsLeavesTheBoardAsBeforeAndTheLoopShowsTheErro
         EXPECT_EQ(session.Alerts().Shown()[0].kind, platform::AlertKind::Stop);
         EXPECT_EQ(session.Alerts().Shown()[0].message, c.shown);
     }
-    UEventDispatcher::SetExceptionHandler(nullptr);
 }
 
 TEST_F(CToolBoxTest, AClickWithAToolNotBuiltFailsNamingTheTool) {
