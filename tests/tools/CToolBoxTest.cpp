@@ -2,6 +2,9 @@
 // answers, the options rule, the read-outs and the help texts, and the view's hand-over.
 #include "PaletteTestSupport.h"
 
+#include "support/PadFixture.h"
+#include "support/PlacedParts.h"
+
 #include "app/EventErrors.h"
 #include "design/CopperRecords.h"
 #include "design/DoOp.h"
@@ -336,6 +339,26 @@ TEST_F(CToolBoxTest, ThePinReadOut) {
         palette->PrintPin("U1", "14", c.signal);
         EXPECT_EQ(Message(), c.text);
     }
+}
+
+TEST_F(CToolBoxTest, TheReportNamesThePinOfAPartsPadAndNothingElse) {
+    DumpPadsAtEnd dumpPads;
+    parttest::PartBoard parts;
+    Part* type = parts.Type("DIP");
+    parts.AddPin(*type, "Pin 14 { A 0 A 0 0 32 P }");
+    Part* part = parts.Place(*type, "U7", Peg(0, 0));
+    LayerPeg* pad = part->GetFirstPin()->PegOnLayerNumber(0);
+    ASSERT_NE(pad, nullptr);
+    PegWeb* free = Path("{ 0 0 100 0 }");
+    Tools& tool = *palette->CurrentTool();
+
+    tool.Report(pad);
+    EXPECT_EQ(Message(), "U7-14  ");
+    tool.Report(free->FirstPeg());
+    EXPECT_EQ(Message(), "");
+    tool.Report(pad);
+    tool.Report(nullptr);
+    EXPECT_EQ(Message(), "");
 }
 
 TEST_F(CToolBoxTest, TheMessageLineIsCutAtACharacterBoundary) {
