@@ -3,7 +3,9 @@
 
 namespace {
 
-// 2017: a part's name label: its text, its text height in mils and its justification.
+// 2017: a part's name label: its text, its text height in mils and its justification. The height
+// field is as wide as the narrowest entry the desktop draws, so that the unit beside it stays
+// clear of it.
 LayoutResource PartNameDialogLayout() {
     return {
         2017,
@@ -16,8 +18,8 @@ LayoutResource PartNameDialogLayout() {
              {.classID = FourCC("stxt"), .frame = {20, 22, 120, 42}, .title = "Name:"},
              {.classID = FourCC("etxt"), .paneID = FourCCId("Name"), .frame = {120, 18, 340, 42}},
              {.classID = FourCC("stxt"), .frame = {20, 62, 120, 82}, .title = "Text height:"},
-             {.classID = FourCC("etxt"), .paneID = FourCCId("Hite"), .frame = {120, 58, 200, 82}},
-             {.classID = FourCC("stxt"), .frame = {208, 62, 260, 82}, .title = "mil"},
+             {.classID = FourCC("etxt"), .paneID = FourCCId("Hite"), .frame = {120, 58, 290, 82}},
+             {.classID = FourCC("stxt"), .frame = {298, 62, 340, 82}, .title = "mil"},
              {.classID = FourCC("stxt"), .frame = {20, 104, 120, 124}, .title = "Justify:"},
              {.classID = FourCC("rgpv"),
               .frame = {120, 98, 340, 128},
