@@ -142,8 +142,6 @@ void Design::DeferSelected(CTavrinView& view) {
 // ---- Grouping and ungrouping ----
 
 void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
-    // Parts are absorbed and destroyed without records: none may be left pointing at them.
-    DoOp::FlushAll();
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
 
@@ -194,6 +192,9 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
         group->MyNameData().SetJustification(justification);
     }
 
+    // Parts are absorbed and destroyed without records: none may be left pointing at them. A
+    // cancelled name leaves the last action undoable.
+    DoOp::FlushAll();
     for (Part* part : parts) {
         // Each part leaves its layers and marks before its content joins the group, so that
         // placing the group enters that content once.
@@ -222,9 +223,14 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
 }
 
 void Design::UngroupSelectedParts(CTavrinView& view) {
+    const std::vector<Part*> parts = LiveParts(selectedParts_);
+    if (parts.empty()) {
+        selectedParts_.clear();
+        return;
+    }
     // Parts are broken up and destroyed without records: none may be left pointing at them.
     DoOp::FlushAll();
-    for (Part* part : LiveParts(selectedParts_)) {
+    for (Part* part : parts) {
         part->MarkSelected(false);
         part->Ungroup(*this, view);
         part->Destroy();

@@ -338,6 +338,9 @@ TEST_F(DesignCutGroupTest, WithoutANamePartTheGroupIsNamedInTheDialog) {
         board.design.SelectPart(&board.PartNamed("R3"));
         const std::string before = board.Written();
         const int32_t parts = Part::Count();
+        // A record left by an earlier action stays undoable unless the group is made.
+        std::string earlier;
+        OpStrcpy::Do(earlier, "earlier");
         DialogAnswer& answer = backend.AnswerDialog(kPartNameLayout);
         if (c.typed != nullptr) {
             answer.SetText(kNameField, c.typed).SetText(kHeightField, "40").Press(kCentre);
@@ -347,6 +350,8 @@ TEST_F(DesignCutGroupTest, WithoutANamePartTheGroupIsNamedInTheDialog) {
         }
         board.design.GroupSelectedParts(board.view, false);
         EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(DoOp::HasStuff(), !c.grouped);
+        DoOp::FlushAll();
         if (!c.grouped) {
             EXPECT_EQ(board.Written(), before);
             EXPECT_EQ(Part::Count(), parts);
