@@ -268,6 +268,22 @@ TEST_F(DesignCutGroupTest, DeferSendsBackOnlyFreeUnlockedParts) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignCutGroupTest, DeferTakesTheTiesOfAPartThroughRecords) {
+    OpenedDesign board(Board() + "Path L 1 { W 10 S 10 2000 1360 2000 1200 1800 1200 }\n");
+    board.Tie("R2", Mils(2000, 1360), 2);
+    board.design.SelectPart(&board.PartNamed("R2"));
+    const std::string before = board.Written();
+    ASSERT_NE(before.find("Tie"), std::string::npos);
+
+    board.design.DeferSelected(board.view);
+    EXPECT_TRUE(board.PartNamed("R2").IsDeferred());
+    EXPECT_EQ(board.Written().find("Tie"), std::string::npos);
+
+    DoOp::UndoAll();
+    EXPECT_EQ(SortedLines(board.Written()), SortedLines(before));
+    DoOp::FlushAll();
+}
+
 // ---- Grouping ----
 
 // A name-only part (no pins, webs or sub-parts) with its label centred at (520, 540).
