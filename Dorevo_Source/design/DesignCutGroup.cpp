@@ -200,7 +200,8 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
         // placing the group enters that content once.
         RemovePart(part);
         if (part->IsNameOnly()) {
-            // Its name and label are the group's now; nothing else holds it.
+            // A label-only part adds nothing to the group (the last one gave it its name), and
+            // out of the design nothing else holds it.
             part->Destroy();
         } else if (part->Primitive()) {
             group->Consume(*part);
