@@ -277,14 +277,12 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
 TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
     std::string text;
-    int number = 0;
     const unsigned char prompt[] = {2, 'o', 'k'};
     struct Case {
         const char* name;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
         {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
         {"IsInView", [&] { view.IsInView(Peg()); }},
         {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
