@@ -113,11 +113,15 @@ void DXF_File::Close() {
     closed_ = true;
 }
 
-void DXF_File::Append(std::string_view bytes) {
+void DXF_File::AppendLine(std::string_view line) {
     if (closed_) {
         throw std::logic_error("DXF_File: written after Close");
     }
-    text_ += bytes;
+    text_ += line;
+    text_ += "\r\n";
+}
+
+void DXF_File::FlushWhenFull() {
     if (sink_ && text_.size() >= kFlushSize) {
         Flush();
     }
@@ -136,17 +140,14 @@ void DXF_File::Flush() {
 }
 
 void DXF_File::WriteLine(const char* text) {
-    std::string line(text != nullptr ? text : "");
-    line += "\r\n";
-    Append(line);
+    AppendLine(text != nullptr ? text : "");
+    FlushWhenFull();
 }
 
 void DXF_File::Group(const char* code, std::string_view value) {
-    std::string lines(code);
-    lines += "\r\n";
-    lines += value;
-    lines += "\r\n";
-    Append(lines);
+    AppendLine(code);
+    AppendLine(value);
+    FlushWhenFull();
 }
 
 void DXF_File::GroupNumber(const char* code, double value, int decimals) {

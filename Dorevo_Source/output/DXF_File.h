@@ -88,7 +88,10 @@ private:
     void GroupNumber(const char* code, double value, int decimals);
     // The entity's type, layer and first point (groups 0, 8, 10, 20, 30).
     void BeginEntity(const char* type, const FloatVector& point);
-    void Append(std::string_view bytes);
+    // The line and CR LF into the buffer.
+    void AppendLine(std::string_view line);
+    // Hands the buffer to the file once it is full.
+    void FlushWhenFull();
     void Flush();
 
     std::optional<platform::AtomicFileSink> sink_;
