@@ -7,6 +7,7 @@
 #include "LargeDesign.h"
 
 #include "design/Design.h"
+#include "platform/headless/HeadlessSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,8 @@ uint64_t FolderBytes(const std::filesystem::path& folder) {
 void BM_WriteDXFSet(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-dxf-XXXXXX").string();
     const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    // The set is written under the watch cursor, which needs a backend.
+    HeadlessSession session;
     largedesign::HeadlessView view;
     {
         Design design;
