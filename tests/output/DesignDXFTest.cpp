@@ -157,6 +157,24 @@ TEST_F(DXFSetTest, ASetThatFailsLeavesThePreviousSetWhole) {
     EXPECT_EQ(Contents(folder.Path()), previous);
 }
 
+TEST_F(DXFSetTest, ASetThatCannotMarkItsHolesLeavesThePreviousSetWhole) {
+    TemporaryFolder folder;
+    ReadDesign surface(dxftest::kSurfaceBoard);
+    surface.design.WriteDXF(folder.Path());
+    const auto previous = Contents(folder.Path());
+    // 64 hole sizes, one more than there are marks.
+    std::string text;
+    for (int size = 1; size <= 64; ++size) {
+        const std::string name = "H" + std::to_string(size);
+        text += "Type " + name + " { Pad A { Circle 200 } Pin 1 { A A A 0 0 " +
+                std::to_string(size) + " P } }\n" + "Part " + name + " { Name " + name + " Loc { " +
+                std::to_string(size * 100) + " 0 } }\n";
+    }
+    ReadDesign holed(text);
+    EXPECT_THROW(holed.design.WriteDXF(folder.Path()), WriteError);
+    EXPECT_EQ(Contents(folder.Path()), previous);
+}
+
 TEST_F(DXFSetTest, ASetIntoAFolderThatIsMissingIsAWriteError) {
     TemporaryFolder folder;
     ReadDesign surface(dxftest::kSurfaceBoard);
