@@ -36,7 +36,9 @@ EXPECTED = {
     "silk1.dxf": {
         "layer": "SILK1",
         "counts": {"LINE": 9, "TEXT": 6},
-        "texts": [("U1", (0.48, 0.86), 0.05, 0.0, False), ("10k\u03a9", (1.12, 0.4), 0.03, 0.0, False),
+        # The value beyond ASCII is written as a \U+ escape, which readers decode.
+        "texts": [("U1", (0.48, 0.86), 0.05, 0.0, False),
+                  ("10k\u03a9", (1.12, 0.4), 0.03, 0.0, False),
                   ("J2", (0.5817, 1.1317), 0.04, 120.0, False)],
     },
     "silk2.dxf": {
@@ -112,7 +114,8 @@ def check_drawing(path, expected, failures):
             failures.append(f"{name}: no text {text!r}")
             continue
         t = found[0]
-        # Group 71 value 2 is "mirrored in Y" (the back side); ezdxf reads it as text_generation_flag.
+        # Group 71 value 2 marks a mirrored (back-side) text; ezdxf reads it as
+        # text_generation_flag.
         flag = t.dxf.get("text_generation_flag", 0)
         if not (same_point(t.dxf.insert, position) and close(t.dxf.height, height)
                 and close(t.dxf.get("rotation", 0.0), rotation) and (flag == 2) == mirrored):
