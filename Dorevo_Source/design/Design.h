@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <map>
@@ -634,6 +635,20 @@ private:
     // The type a placed or deferred part is brought up to by the update commands; null when it is
     // not a placeholder or old version, or when no design holds its base name.
     Part* UpdatedType(const Part& part);
+
+    // ---- The DXF set and its hole report ----
+public:
+    // Writes the DXF set into the existing `folder`, staged so that the folder ends with the whole
+    // new set or, on a failure, the previous one (output/FabricationSet.h): the holes drawing
+    // "holes.dxf" and the hole report "HoleReport.txt" (only when the placed parts have drilled
+    // holes), then "silk1.dxf", "silk2.dxf", "pads1.dxf", "pads2.dxf", "aux1.dxf" and "aux2.dxf".
+    // A set file this run did not write is removed from the folder. Shows the watch cursor.
+    // Throws WriteError.
+    void WriteDXF(const std::filesystem::path& folder);
+    // Writes "HoleReport.txt" into `folder`: the sizes of the drilled holes of the placed parts
+    // with their marks on the holes drawing, counts and plating, the blank-marked size first.
+    // No file is made when there are no holes. Throws WriteError.
+    void Write_Hole_Report(const std::filesystem::path& folder);
 
     // ---- The nets and their name index ----
 public:

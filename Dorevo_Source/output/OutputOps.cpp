@@ -1,6 +1,12 @@
 // The output visitors; their work comes with the fabrication output.
 #include "output/OutputOps.h"
 
+#include "geometry/DesignUnits.h"
+#include "geometry/FloatVector.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/Trace.h"
+#include "output/DXF_File.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -24,8 +30,15 @@ void OpWritePostScriptTraces::Op(LayerPeg&, Trace*) {
     NotBuilt("OpWritePostScriptTraces");
 }
 
-void OpPlotDXF::Op(LayerPeg&, Trace*) {
-    NotBuilt("OpPlotDXF");
+void OpPlotDXF::Op(LayerPeg&, Trace* arriving) {
+    if (arriving == nullptr) {
+        return;
+    }
+    const double inch = DesignUnits::dotsPerInch;
+    const LayerPeg& first = *arriving->Peg1();
+    const LayerPeg& second = *arriving->Peg2();
+    file_->PlotLine(FloatVector(first.X() / inch, first.Y() / inch),
+                    FloatVector(second.X() / inch, second.Y() / inch));
 }
 
 void OpPlotSCAM::Op(LayerPeg&, Trace*) {

@@ -44,7 +44,8 @@ private:
     [[maybe_unused]] PostscriptFile* file_;
 };
 
-// Writes each arriving trace as a DXF line.
+// Writes each arriving trace as a DXF LINE from its first peg to its second, in inches, on the
+// file's current layer; trace widths are not drawn.
 class OpPlotDXF : public PegOperation {
 public:
     explicit OpPlotDXF(DXF_File& file) : file_(&file) {}
@@ -52,7 +53,7 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    [[maybe_unused]] DXF_File* file_;
+    DXF_File* file_;
 };
 
 // Writes the isolation-milling passes of traces, or the drill holes, into an sCAM file, mirrored

@@ -304,9 +304,11 @@ TEST_F(PartTextTest, OnlyTheWebsOnTheLayerAreWalkedForDXF) {
     part->Write_DXF_Web(file, LayerReference('L', web.LayerID() + 1, web.GetLayerGroup()));
     part->Write_DXF_Web(file, LayerReference('S', web.LayerID(), web.GetLayerGroup()));
     EXPECT_TRUE(file.calls.empty());
-    // The web on the layer reaches the DXF plot operation, which refuses until the DXF writer
-    // plots lines.
-    EXPECT_THROW(part->Write_DXF_Web(file, web), std::logic_error);
+    // The web on the layer is walked by the DXF plot operation: one line per trace, in inches.
+    part->Write_DXF_Web(file, web);
+    const std::vector<std::string> lines{
+        Call("PlotLine", FloatVector(0.0, 0.0), FloatVector(0.1, 0.0))};
+    EXPECT_EQ(file.calls, lines);
 }
 
 TEST_F(PartTextTest, UnconnectedPinsWriteTheirTestRecordsFromTheDatum) {

@@ -83,6 +83,13 @@ public:
         calls.push_back(Call("PlotText", start, height, rotationDegrees, mirrored, text));
     }
     void WriteLine(const char* text) override { calls.push_back(Call("WriteLine", text)); }
+    void PlotLine(const FloatVector& from, const FloatVector& to) override {
+        calls.push_back(Call("PlotLine", from, to));
+    }
+    void PlotArc(const FloatVector& centre, double radius, double startDegrees,
+                 double endDegrees) override {
+        calls.push_back(Call("PlotArc", centre, radius, startDegrees, endDegrees));
+    }
 };
 
 // The part preview's primitives, positions and sizes in dots.
