@@ -434,8 +434,8 @@ void LayerGroup::WriteGerber(const std::string& base, const std::filesystem::pat
         GerberOptions::Flag output;
         switch (type_) {
         case 'L':
-            output = layer->IsSignalPlane() ? GerberOptions::PlaneLayers
-                                            : GerberOptions::NormalLayers;
+            output =
+                layer->IsSignalPlane() ? GerberOptions::PlaneLayers : GerberOptions::NormalLayers;
             break;
         case 'S':
         case 'A':

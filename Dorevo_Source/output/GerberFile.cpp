@@ -172,9 +172,9 @@ std::string GerberFile::UnitText(int64_t units) {
 int64_t GerberFile::CheckedUnits(int64_t dots) const {
     const int64_t units = Units(dots);
     if (units >= kUnitLimit || units <= -kUnitLimit) {
-        std::string reason = path_.empty() ? std::string("photo plot") : path_.string();
-        reason += ": the coordinate " + InchText(units) +
-                  " inches lies 100 inches or more from the origin";
+        // The message has room for the file's name, not always for its whole path.
+        std::string reason = path_.empty() ? std::string("photo plot") : path_.filename().string();
+        reason += ": coordinate " + InchText(units) + " in is 100 in or more from the origin";
         throw WriteError(reason.c_str());
     }
     return units;
