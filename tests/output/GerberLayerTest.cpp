@@ -247,6 +247,199 @@ TEST_F(GerberLayerTest, FourLayerBoardPlotsAsExpected) {
     CompareWithExpected(folder.Path(), "four-layers");
 }
 
+// ---- Choosing layers ----
+
+// One trace from (100, 100) to (200, 100) mils on every layer of the copper, silk, mask and aux
+// groups of a four-layer board whose layer 3 is a plane.
+void TraceOnEveryLayer(Design& design) {
+    for (LayerGroup* group : {&design.NormalLayerGroup(), &design.SilkLayerGroup(),
+                              &design.MaskLayerGroup(), &design.AuxLayerGroup()}) {
+        for (int id = 0; id < group->size(); ++id) {
+            design.AddPegWeb(CopperBoard::WebOn("{ 100 100 W 5 200 100 }",
+                                                LayerReference(group->Type(), id, group), true));
+        }
+    }
+    design.NormalLayerGroup()[2]->SetSignalPlane(true);
+}
+
+// The files written, in name order, a mirrored one marked with "~".
+std::string FilesWritten(const std::filesystem::path& folder) {
+    std::string list;
+    for (const auto& [name, text] : FilesIn(folder)) {
+        const bool mirrored = text.find("X019Y001D02") != std::string::npos;
+        const bool upright = text.find("X001Y001D02") != std::string::npos;
+        EXPECT_NE(mirrored, upright) << name;
+        list += (list.empty() ? "" : " ") + name.substr(0, name.find('.')) + (mirrored ? "~" : "");
+    }
+    return list;
+}
+
+TEST_F(GerberLayerTest, TheOptionsChooseAndMirrorLayersByClass) {
+    using Flag = GerberOptions::Flag;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Flag, bool>> flags;
+        const char* files;
+    };
+    const Case cases[] = {
+        {"every layer, none mirrored",
+         {},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"no normal copper: the plane alone",
+         {{GerberOptions::NormalLayers, false}},
+         "AUX1 AUX2 LAYER3 MASK1 MASK2 SILK1 SILK2"},
+        {"no planes",
+         {{GerberOptions::PlaneLayers, false}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"normal odd layers mirrored, not the odd plane",
+         {{GerberOptions::NormalLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1~ LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"normal even layers mirrored",
+         {{GerberOptions::NormalLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2~ LAYER3 LAYER4~ MASK1 MASK2 SILK1 SILK2"},
+        {"odd planes mirrored",
+         {{GerberOptions::PlaneLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3~ LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"even planes mirrored: the plane is odd",
+         {{GerberOptions::PlaneLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"no silk: aux follows",
+         {{GerberOptions::SilkLayers, false}},
+         "LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2"},
+        {"even silk mirrored: aux follows",
+         {{GerberOptions::SilkLayersFlipEven, true}},
+         "AUX1 AUX2~ LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2~"},
+        {"odd silk mirrored: aux follows",
+         {{GerberOptions::SilkLayersFlipOdd, true}},
+         "AUX1~ AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1~ SILK2"},
+        {"no mask",
+         {{GerberOptions::SolderMaskLayers, false}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 SILK1 SILK2"},
+        {"odd mask mirrored",
+         {{GerberOptions::SolderMaskLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1~ MASK2 SILK1 SILK2"},
+        {"even mask mirrored",
+         {{GerberOptions::SolderMaskLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2~ SILK1 SILK2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board(4);
+        TraceOnEveryLayer(board.design);
+        for (const auto& [flag, on] : c.flags) {
+            board.design.MyGerberOptions().Set(flag, on);
+        }
+        TemporaryFolder folder;
+        Design& design = board.design;
+        design.NormalLayerGroup().WriteGerber("LAYER", folder.Path(), design, kImageWidth,
+                                              kImageHeight, false, false);
+        design.SilkLayerGroup().WriteGerber("SILK", folder.Path(), design, kImageWidth,
+                                            kImageHeight, false, false);
+        design.MaskLayerGroup().WriteGerber("MASK", folder.Path(), design, kImageWidth,
+                                            kImageHeight, false, false);
+        design.AuxLayerGroup().WriteGerber("AUX", folder.Path(), design, kImageWidth, kImageHeight,
+                                           false, false);
+        EXPECT_EQ(FilesWritten(folder.Path()), c.files);
+    }
+}
+
+// ---- Edge cases of one layer ----
+
+TEST_F(GerberLayerTest, PolarityChangesOnlyWhereCopperIsPouredOrAPlaneLies) {
+    struct Case {
+        const char* name;
+        bool copperFlood;
+        bool floodWeb;
+        bool plane;
+        int clearBlocks;
+        int darkBlocks;
+        int regions;
+    };
+    const Case cases[] = {
+        {"plain copper", false, false, false, 0, 0, 0},
+        {"copper flood: background and islands", true, false, false, 1, 1, 1},
+        {"a pour: its region and islands", false, true, false, 1, 1, 1},
+        // A plane is copper with its content cut out; never islands, even round a pour.
+        {"a plane with a pour", false, true, true, 1, 0, 2},
+    };
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board(4);
+        Design& design = board.design;
+        Layer& layer = *design.NormalLayerGroup()[1];
+        layer.SetDefaultSpacing(10 * kMil);
+        design.AddPegWeb(CopperBoard::WebOn("{ 300 300 W 10 S 10 600 300 }",
+                                            LayerReference('L', 1, &design.NormalLayerGroup()),
+                                            true));
+        if (c.floodWeb) {
+            PegWeb* pour =
+                CopperBoard::WebOn("{ 100 100 W 0 900 100 900 900 100 900 100 100 }",
+                                   LayerReference('L', 1, &design.NormalLayerGroup()), true);
+            pour->SetFlood(true);
+            design.AddPegWeb(pour);
+        }
+        layer.SetSignalPlane(c.plane);
+        layer.SetCopperFlood(c.copperFlood);
+        TemporaryFolder folder;
+        layer.WriteGerber("LAYER", folder.Path(), design, false, kImageWidth, kImageHeight, false,
+                          false);
+        const std::string text = ReadFile(folder.Path() / "LAYER2.GBR");
+        EXPECT_EQ(count(text, "%LPC*%"), c.clearBlocks);
+        EXPECT_EQ(count(text, "%LPD*%"), c.darkBlocks);
+        EXPECT_EQ(count(text, "G36*"), c.regions);
+        // Island apertures are registered only when islands are drawn: the trace's 30-mil one.
+        EXPECT_EQ(text.find("C,0.0300") != std::string::npos, c.clearBlocks == 1 && !c.plane);
+    }
+}
+
+TEST_F(GerberLayerTest, APadOfNoSizeIsNeitherRegisteredNorDrawn) {
+    parttest::PartBoard board(2);
+    board.families.Add("Z", PadType::BuildPad('C', 0, 0, 0, 0.0),
+                       PadType::BuildPad('C', 0, 0, 0, 0.0));
+    Part* type = board.Type("Z");
+    board.AddPin(*type, "Pin 1 { Z Z Z 0 0 20 P }");
+    board.Place(*type, "Z1", Peg(500 * kMil, 500 * kMil));
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(), board.design, false,
+                                                    kImageWidth, kImageHeight, false, false);
+    const std::string text = ReadFile(folder.Path() / "LAYER1.GBR");
+    EXPECT_EQ(text.find("%ADD"), std::string::npos) << text;
+    EXPECT_EQ(text.find("D03"), std::string::npos) << text;
+}
+
+TEST_F(GerberLayerTest, TheProbeTextAddsAMissingFallbackGlyphToTheLibrary) {
+    parttest::PartBoard board(2);
+    ASSERT_EQ(board.design.GetLibraryPart("'_'"), nullptr);
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(), board.design, false,
+                                                    kImageWidth, kImageHeight, false, false);
+    EXPECT_NE(board.design.GetLibraryPart("'_'"), nullptr);
+}
+
+TEST_F(GerberLayerTest, AFailedPlotLeavesTheOldFile) {
+    parttest::PartBoard board(2);
+    TemporaryFolder folder;
+    const std::filesystem::path old = folder.Write("LAYER1.GBR", "old plot");
+    // Copper 100 inches out cannot be written in the 2.4 format.
+    board.design.AddPegWeb(
+        CopperBoard::WebOn("{ 100 100 W 10 100001 100 }",
+                           LayerReference('L', 0, &board.design.NormalLayerGroup()), true));
+    EXPECT_THROW(board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(),
+                                                                 board.design, false, kImageWidth,
+                                                                 kImageHeight, false, false),
+                 WriteError);
+    EXPECT_EQ(ReadFile(old), "old plot");
+    EXPECT_EQ(folder.Entries(), 1u);
+}
+
 // ---- Rendered by gerbv ----
 
 // A plot rendered to PNG by gerbv: the origin at the image's lower left, 1000 pixels an inch, the
