@@ -44,13 +44,20 @@ struct GerberPad {
     char shape = 0;
 };
 
-GerberPad GerberPadOf(const LayerPeg& peg) {
+// With `copperShape`, a pad on a plane is taken as the copper shape it has off the plane (the
+// isolated one while no trace is attached) rather than its plane pad.
+GerberPad GerberPadOf(const LayerPeg& peg, bool copperShape = false) {
     GerberPad found;
     found.pinPeg = peg.MyPinPeg();
     if (found.pinPeg == nullptr) {
         return found;
     }
-    found.pad = found.pinPeg->padType();
+    if (copperShape && found.pinPeg->Plane()) {
+        found.pad = peg.AnyTrace() != nullptr ? found.pinPeg->ConnectedPadType()
+                                              : found.pinPeg->IsolatedPadType();
+    } else {
+        found.pad = found.pinPeg->padType();
+    }
     if (found.pad != nullptr) {
         const char letter = found.pad->GetTypeDesignator();
         // Hexagons plot as obrounds.
@@ -170,7 +177,7 @@ void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
 }
 
 void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
-    const GerberPad found = GerberPadOf(peg);
+    const GerberPad found = GerberPadOf(peg, true);
     if (!OnSurfacePin(found)) {
         return;
     }
@@ -179,10 +186,11 @@ void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
 }
 
 void OpWriteGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
-    const GerberPad found = GerberPadOf(peg);
+    // Paste goes on the copper of the pad, also for a pin on a plane, which the layer's own plot
+    // shows as its clearance.
+    const GerberPad found = GerberPadOf(peg, true);
     if (!OnSurfacePin(found) || found.pad->Width() <= 0 || found.pad->Height() <= 0) {
         return;
     }
-    // Paste goes on the pad itself, also for a pin on a plane drawn there as its clearance.
     PlotPad(*file_, found, found.pinPeg->Pos(), found.pad->Width(), found.pad->Height());
 }

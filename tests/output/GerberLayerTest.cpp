@@ -424,6 +424,22 @@ TEST_F(GerberLayerTest, TheProbeTextAddsAMissingFallbackGlyphToTheLibrary) {
     EXPECT_NE(board.design.GetLibraryPart("'_'"), nullptr);
 }
 
+TEST_F(GerberLayerTest, ASurfacePadOnAPlaneGetsPasteOnItsCopperShape) {
+    parttest::PartBoard board(2);
+    Part* type = board.Type("SM");
+    board.AddPin(*type, "Pin 1 { B 0 0 0 0 0 P }");
+    Part* part = board.Place(*type, "S1", Peg(500 * kMil, 500 * kMil));
+    board.design.NormalLayerGroup()[0]->SetSignalPlane(true);
+    PinPeg& pad = PadOf(*part, 0, 0);
+    pad.SetPlanePadType(PadType::BuildPad('C', 80 * kMil, 80 * kMil, 10 * kMil, 0.0));
+    pad.SetSurround(PinPeg::kTiedKey | 0x0F);
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteSurfaceGerber(folder.Path(), board.design);
+    const std::string text = ReadFile(folder.Path() / "SPASTE1.GBR");
+    EXPECT_NE(text.find("%ADD10R,0.0600X0.0600*%"), std::string::npos) << text;
+    EXPECT_NE(text.find("G54D10*X005Y005D03*"), std::string::npos) << text;
+}
+
 TEST_F(GerberLayerTest, AFailedPlotLeavesTheOldFile) {
     parttest::PartBoard board(2);
     TemporaryFolder folder;
