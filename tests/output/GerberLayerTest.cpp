@@ -50,7 +50,11 @@ std::string ReadFile(const std::filesystem::path& path) {
 std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadFile(entry.path());
+        const std::string name = entry.path().filename().string();
+        // Hidden files (the repository's attributes) are not plots.
+        if (name.front() != '.') {
+            files[name] = ReadFile(entry.path());
+        }
     }
     return files;
 }
@@ -202,8 +206,10 @@ void CompareWithExpected(const std::filesystem::path& folder, const std::string&
     const std::map<std::string, std::string> written = FilesIn(folder);
     const char* rewrite = std::getenv("TAVRIN_REWRITE_EXPECTED");
     if (rewrite != nullptr && std::string(rewrite) == "1") {
-        std::filesystem::remove_all(expectedFolder);
         std::filesystem::create_directories(expectedFolder);
+        for (const auto& [name, text] : FilesIn(expectedFolder)) {
+            std::filesystem::remove(expectedFolder / name);
+        }
         for (const auto& [name, text] : written) {
             std::ofstream(expectedFolder / name, std::ios::binary) << text;
         }
