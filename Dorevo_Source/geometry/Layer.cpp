@@ -17,7 +17,10 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
+#include "output/GerberFile.h"
+#include "output/OutputOps.h"
 #include "parts/Part.h"
+#include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
 
@@ -1117,4 +1120,135 @@ void Layer::ReportTraces() const {
         out << "  (" << trace->X1() << "," << trace->Y1() << ") (" << trace->X2() << ","
             << trace->Y2() << ")\n";
     }
+}
+
+// ---- Photo plots ----
+
+namespace {
+
+// The file of a layer's plot: base + the layer's number (from 1) + ".GBR".
+std::string PlotFileName(const std::string& base, int id) {
+    return base + std::to_string(id + 1) + ".GBR";
+}
+
+// The header of a plot whose apertures are registered: the table numbered, the format, the image
+// name (design name, a blank, the file name), the macro and the definitions. Mirroring is set
+// before the setup pass, since it turns the registered rectangles.
+void WritePlotHeader(GerberFile& file, const Design& design, const std::string& fileName) {
+    file.AssignDCodes();
+    file.WriteFormatStatement();
+    file.WriteImageName(design.Name() + " " + fileName);
+    file.WriteApertureMacros();
+    file.WriteDCodes();
+}
+
+// The flood background of a photo plot: the layer's copper and the image (dots) together, grown
+// by the default spacing, as one filled rectangle.
+void WriteBoardArea(Layer& layer, GerberFile& file, int32_t imageWidth, int32_t imageHeight) {
+    OpExpandRect bounds;
+    layer.ForAllPegs(bounds);
+    int64_t left = 0;
+    int64_t bottom = 0;
+    int64_t right = imageWidth;
+    int64_t top = imageHeight;
+    if (!bounds.Empty()) {
+        left = std::min<int64_t>(left, bounds.Rect().left);
+        bottom = std::min<int64_t>(bottom, bounds.Rect().bottom);
+        right = std::max<int64_t>(right, bounds.Rect().right);
+        top = std::max<int64_t>(top, bounds.Rect().top);
+    }
+    const int64_t margin = layer.DefaultSpacing();
+    file.DrawRectangle(Peg::Clamp(left - margin), Peg::Clamp(bottom - margin),
+                       Peg::Clamp(right + margin), Peg::Clamp(top + margin));
+}
+
+} // namespace
+
+void Layer::WriteGerber(const std::string& base, const std::filesystem::path& folder,
+                        Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
+                        bool showNames, bool showValues) {
+    const std::string fileName = PlotFileName(base, id_);
+    GerberFile file(folder / fileName);
+    if (mirror) {
+        file.Mirror(imageWidth);
+    }
+    WebPartition partition(webs_);
+    // Copper poured round the other webs keeps their clearance free, as the view shows it.
+    const bool island = !plane_ && (CopperFlood() || partition.HasFlood());
+    const int extraWidth = Peg::Clamp(2 * int64_t{defaultSpacing_});
+
+    OpSetupGerberLayer setup(file);
+    setup.MakeIsland(island);
+    setup.SetExtraWidth(island ? extraWidth : 0);
+    ForAllPegs(setup);
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            if (showNames) {
+                part->SetupGerberName(file, part->MyNameData(), part->Name(), design);
+            }
+            if (showValues) {
+                part->SetupGerberName(file, part->MyValueData(), part->Value(), design);
+            }
+        }
+    }
+    WritePlotHeader(file, design, fileName);
+
+    // A plane is copper over the whole board; what lies on it is its clearance.
+    if (plane_) {
+        WriteBoardArea(*this, file, imageWidth, imageHeight);
+    }
+    partition.GerberFlood(file);
+    if (CopperFlood()) {
+        WriteBoardArea(*this, file, imageWidth, imageHeight);
+    }
+    if (island) {
+        file.ClearPolarity();
+        OpWriteGerberPads islandPads(file);
+        islandPads.MakeIsland(true);
+        islandPads.SetExtraWidth(extraWidth);
+        OpWriteGerberTraces islandTraces(file);
+        islandTraces.MakeIsland(true);
+        partition.ForAllNonFloodPegs(islandPads);
+        partition.ForAllNonFloodPegs(islandTraces);
+        file.DarkPolarity();
+    }
+    if (plane_) {
+        file.ClearPolarity();
+    }
+    OpWriteGerberPads pads(file);
+    OpWriteGerberTraces traces(file);
+    partition.ForAllNonFloodPegs(pads);
+    partition.ForAllNonFloodPegs(traces);
+
+    // Built and dropped at once as every stroke text is: a glyph the library lacks is reported
+    // once for the whole set (when armed), and "'_'" joins the library when it is missing.
+    {
+        LayerReference copper('L', 0, &design.NormalLayerGroup());
+        ThrowAwayTextPart probe(TextPart::NewTextPart("ABCDEFG1234567", copper, 10000, design));
+    }
+
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            if (showNames) {
+                part->WriteGerberName(file, part->MyNameData(), part->Name(), design);
+            }
+            if (showValues) {
+                part->WriteGerberName(file, part->MyValueData(), part->Value(), design);
+            }
+        }
+    }
+    file.WriteEndOfFile();
+    file.Close();
+}
+
+void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& design) {
+    const std::string fileName = PlotFileName("SPASTE", id_);
+    GerberFile file(folder / fileName);
+    OpSetupGerberSurfacePads setup(file);
+    ForAllPegs(setup);
+    WritePlotHeader(file, design, fileName);
+    OpWriteGerberSurfacePads pads(file);
+    ForAllPegs(pads);
+    file.WriteEndOfFile();
+    file.Close();
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -267,6 +268,21 @@ public:
     void SetColor(CTavrinView& view) const;
     // The DXF text (name and value labels) of the installed parts.
     void Write_DXF_Text(DXF_File& file);
+
+    // ---- Photo plots ----
+
+    // Writes the layer's photo plot, `base` + (id + 1) + ".GBR" in `folder`, named in the file
+    // after the design and the file: floods, the flood background, clearance islands, pads and
+    // traces, and the labels of the installed parts that are shown. Mirrored, X is turned over
+    // about `imageWidth`; the image (dots) spans the flood background. A plane is written as
+    // copper over the board with its clearances cut out. Throws WriteError; the old file stays
+    // then.
+    void WriteGerber(const std::string& base, const std::filesystem::path& folder, Design& design,
+                     bool mirror, int32_t imageWidth, int32_t imageHeight, bool showNames,
+                     bool showValues);
+    // Writes the solder-paste plot "SPASTE" + (id + 1) + ".GBR" in `folder`: the pads of the
+    // surface pins on the layer. Throws WriteError.
+    void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
 
     // ---- Design text ----
 

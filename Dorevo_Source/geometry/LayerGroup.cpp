@@ -1,7 +1,9 @@
 // Layer groups: the layers, their edits and flip, the walks over them and the parameter blocks.
 #include "geometry/LayerGroup.h"
 
+#include "design/Design.h"
 #include "design/DoOp.h"
+#include "design/GerberOptions.h"
 #include "geometry/EditingOps.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
@@ -415,4 +417,53 @@ void LayerGroup::WriteMaskPadChanges(SaveStream& out) {
         }
     }
     out << "\n";
+}
+
+// ---- Photo plots ----
+
+void LayerGroup::WriteGerber(const std::string& base, const std::filesystem::path& folder,
+                             Design& design, int32_t imageWidth, int32_t imageHeight,
+                             bool showNames, bool showValues) {
+    const GerberOptions& options = design.MyGerberOptions();
+    for (const auto& layer : layers_) {
+        if (layer == nullptr) {
+            continue;
+        }
+        // The output flag of the layer's class; its odd and even mirror flags follow it. The
+        // options keep no class of their own for aux layers: they follow the silk flags.
+        GerberOptions::Flag output;
+        switch (type_) {
+        case 'L':
+            output =
+                layer->IsSignalPlane() ? GerberOptions::PlaneLayers : GerberOptions::NormalLayers;
+            break;
+        case 'S':
+        case 'A':
+            output = GerberOptions::SilkLayers;
+            break;
+        case 'M':
+            output = GerberOptions::SolderMaskLayers;
+            break;
+        default:
+            return;
+        }
+        if (!options.Get(output)) {
+            continue;
+        }
+        const bool odd = (layer->LayerID() + 1) % 2 != 0;
+        const auto flip = static_cast<GerberOptions::Flag>(output + (odd ? 1 : 2));
+        layer->WriteGerber(base, folder, design, options.Get(flip), imageWidth, imageHeight,
+                           showNames, showValues);
+    }
+}
+
+void LayerGroup::WriteSurfaceGerber(const std::filesystem::path& folder, Design& design) {
+    Layer* first = operator[](0);
+    Layer* last = operator[](size() - 1);
+    if (first != nullptr) {
+        first->WriteSurfaceGerber(folder, design);
+    }
+    if (last != nullptr) {
+        last->WriteSurfaceGerber(folder, design);
+    }
 }

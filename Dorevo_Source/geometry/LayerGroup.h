@@ -5,9 +5,11 @@
 #include "platform/core/PixelTypes.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class BigRect;
@@ -127,6 +129,17 @@ public:
     void WritePadChanges(SaveStream& out, Design& design);
     // The mask-pad-change records of the pin pads; then a line end.
     void WriteMaskPadChanges(SaveStream& out);
+
+    // ---- Photo plots ----
+
+    // Writes the plot of every layer the design's photoplot options choose, mirrored as they say
+    // (Layer::WriteGerber with the file-name `base`): copper layers by the normal or plane flags,
+    // silk and aux layers by the silk flags, mask layers by the mask flags; a layer is odd when
+    // its number from 1 is odd. Throws WriteError.
+    void WriteGerber(const std::string& base, const std::filesystem::path& folder, Design& design,
+                     int32_t imageWidth, int32_t imageHeight, bool showNames, bool showValues);
+    // The solder-paste plots of the first and of the last layer. Throws WriteError.
+    void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
 
     // The block keyword of a group type: "Layer", "SilkLayer", "MaskLayer", "AuxLayer"; null for
     // any other type.

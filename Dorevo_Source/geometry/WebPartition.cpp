@@ -3,6 +3,7 @@
 
 #include "geometry/EditingOps.h"
 #include "geometry/PegWeb.h"
+#include "output/OutputOps.h"
 #include "view/CTavrinView.h"
 
 WebPartition::WebPartition(const std::list<PegWeb*>& webs) {
@@ -33,5 +34,13 @@ void WebPartition::DrawFlood(CTavrinView& view) {
             view.FinishLine();
         }
         web->DrawPartialFlood(view);
+    }
+}
+
+void WebPartition::GerberFlood(GerberFile& file) {
+    for (PegWeb* web : floods_) {
+        OpWriteGerberTraces traces(file);
+        web->ForAllPegs(traces);
+        web->GerberPartialFlood(file);
     }
 }

@@ -4,6 +4,7 @@
 #include <list>
 
 class CTavrinView;
+class GerberFile;
 class PegOperation;
 class PegWeb;
 
@@ -24,6 +25,9 @@ public:
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
+    // Writes each flood web into a photo plot: its traces as strokes, then its area as a filled
+    // region.
+    void GerberFlood(GerberFile& file);
 
 private:
     std::list<PegWeb*> floods_;

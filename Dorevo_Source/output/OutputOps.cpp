@@ -4,8 +4,13 @@
 #include "geometry/DesignUnits.h"
 #include "geometry/FloatVector.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Trace.h"
 #include "output/DXF_File.h"
+#include "output/GerberFile.h"
+#include "parts/PadType.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
 
 #include <stdexcept>
 #include <string>
@@ -17,14 +22,6 @@ namespace {
 }
 
 } // namespace
-
-void OpSetupGerberLayer::Op(LayerPeg&, Trace*) {
-    NotBuilt("OpSetupGerberLayer");
-}
-
-void OpWriteGerberTraces::Op(LayerPeg&, Trace*) {
-    NotBuilt("OpWriteGerberTraces");
-}
 
 void OpWritePostScriptTraces::Op(LayerPeg&, Trace*) {
     NotBuilt("OpWritePostScriptTraces");
@@ -43,4 +40,167 @@ void OpPlotDXF::Op(LayerPeg&, Trace* arriving) {
 
 void OpPlotSCAM::Op(LayerPeg&, Trace*) {
     NotBuilt("OpPlotSCAM");
+}
+
+// ---- Gerber ----
+
+namespace {
+
+// A pin pad's pad as the Gerber writer takes it: its pin peg and pad, or null for a bare corner
+// or a pad without a shape.
+struct GerberPad {
+    const PinPeg* pinPeg = nullptr;
+    const PadType* pad = nullptr;
+    char shape = 0;
+};
+
+// With `copperShape`, a pad on a plane is taken as the copper shape it has off the plane (the
+// isolated one while no trace is attached) rather than its plane pad.
+GerberPad GerberPadOf(const LayerPeg& peg, bool copperShape = false) {
+    GerberPad found;
+    found.pinPeg = peg.MyPinPeg();
+    if (found.pinPeg == nullptr) {
+        return found;
+    }
+    if (copperShape && found.pinPeg->Plane()) {
+        found.pad = peg.AnyTrace() != nullptr ? found.pinPeg->ConnectedPadType()
+                                              : found.pinPeg->IsolatedPadType();
+    } else {
+        found.pad = found.pinPeg->padType();
+    }
+    if (found.pad != nullptr) {
+        const char letter = found.pad->GetTypeDesignator();
+        // Hexagons plot as obrounds.
+        found.shape = letter == 'H' ? 'O' : letter;
+    }
+    return found;
+}
+
+// A pin on a plane whose pad is drawn as its clearance outline.
+bool DrawsSurround(const PinPeg& pinPeg) {
+    return pinPeg.Plane() && pinPeg.SurroundKey() != 0;
+}
+
+// A pin off the plane tied to a flood by spokes on some edges.
+bool DrawsThermal(const PinPeg& pinPeg) {
+    const int key = pinPeg.SurroundKey();
+    return !pinPeg.Plane() && pinPeg.PlanePadType() != nullptr && key != 0 &&
+           key != PinPeg::kSolidKey;
+}
+
+// A pin with one pad peg only: a surface pad.
+bool OnSurfacePin(const GerberPad& found) {
+    return found.pad != nullptr && found.pinPeg->MyPin() != nullptr &&
+           found.pinPeg->MyPin()->SinglePeg();
+}
+
+// The pad at the peg: a stroke for a rotated obround, a flash for every other shape.
+void PlotPad(GerberFile& file, const GerberPad& found, const Peg& at, int width, int height) {
+    file.SelectTool(found.shape, width, height, found.pad->Rotation());
+    if (found.shape == 'O' && found.pad->Rotation() != 0.0) {
+        found.pad->WriteGerberRotatedOval(file, at);
+    } else {
+        file.FlashPad(at);
+    }
+}
+
+// The width of a trace's clearance island: the width plus twice the spacing, or the width alone
+// without a spacing.
+int IslandWidth(const Trace& trace) {
+    const int64_t spacing = trace.GetSpacing();
+    return spacing >= 1 ? Peg::Clamp(trace.GetWidth() + 2 * spacing) : trace.GetWidth();
+}
+
+} // namespace
+
+void OpSetupGerberLayer::Op(LayerPeg& peg, Trace* arriving) {
+    if (arriving != nullptr) {
+        const int width = arriving->GetWidth();
+        if (width > 0) {
+            file_->RegisterTool('C', width, width, 0.0);
+        }
+        if (island_ && arriving->GetSpacing() > 0) {
+            const int islandWidth = IslandWidth(*arriving);
+            file_->RegisterTool('C', islandWidth, islandWidth, 0.0);
+        }
+    }
+    const GerberPad found = GerberPadOf(peg);
+    if (found.pad == nullptr) {
+        return;
+    }
+    const PadType& pad = *found.pad;
+    if (DrawsSurround(*found.pinPeg)) {
+        file_->RegisterTool('C', pad.Spacing(), pad.Spacing(), 0.0);
+        return;
+    }
+    file_->RegisterTool(found.shape, pad.Width(), pad.Height(), pad.Rotation());
+    if (DrawsThermal(*found.pinPeg)) {
+        const int spokeWidth = found.pinPeg->PlanePadType()->Spacing();
+        file_->RegisterTool('C', spokeWidth, spokeWidth, 0.0);
+    }
+    if (island_) {
+        const int64_t grow = 2 * int64_t{pad.Spacing()} + extraWidth_;
+        file_->RegisterTool(found.shape, Peg::Clamp(pad.Width() + grow),
+                            Peg::Clamp(pad.Height() + grow), pad.Rotation());
+    }
+}
+
+void OpWriteGerberTraces::Op(LayerPeg&, Trace* arriving) {
+    if (arriving == nullptr) {
+        return;
+    }
+    const int width = island_ ? IslandWidth(*arriving) : arriving->GetWidth();
+    if (width < 1) {
+        return;
+    }
+    file_->SelectTool('C', width, width, 0.0);
+    file_->DrawTrace(*arriving);
+}
+
+void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
+    const GerberPad found = GerberPadOf(peg);
+    if (found.pad == nullptr) {
+        return;
+    }
+    const PinPeg& pinPeg = *found.pinPeg;
+    if (DrawsSurround(pinPeg)) {
+        found.pad->WriteGerberSurround(*file_, pinPeg.Pos(), pinPeg.SurroundKey());
+        return;
+    }
+    int64_t width = found.pad->Width();
+    int64_t height = found.pad->Height();
+    if (island_) {
+        const int64_t grow = 2 * int64_t{found.pad->Spacing()} + extraWidth_;
+        width += grow;
+        height += grow;
+    }
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    PlotPad(*file_, found, pinPeg.Pos(), Peg::Clamp(width), Peg::Clamp(height));
+    if (DrawsThermal(pinPeg)) {
+        // Spokes reach as far past the pad as the layer keeps copper apart.
+        const int spokeLength = pinPeg.MyLayerReference().DefaultSpacing();
+        found.pad->WriteGerberFloodThermal(*file_, pinPeg.Pos(), pinPeg.PlanePadType()->Spacing(),
+                                           spokeLength, pinPeg.SurroundKey());
+    }
+}
+
+void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
+    const GerberPad found = GerberPadOf(peg, true);
+    if (!OnSurfacePin(found)) {
+        return;
+    }
+    file_->RegisterTool(found.shape, found.pad->Width(), found.pad->Height(),
+                        found.pad->Rotation());
+}
+
+void OpWriteGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
+    // Paste goes on the copper of the pad, also for a pin on a plane, which the layer's own plot
+    // shows as its clearance.
+    const GerberPad found = GerberPadOf(peg, true);
+    if (!OnSurfacePin(found) || found.pad->Width() <= 0 || found.pad->Height() <= 0) {
+        return;
+    }
+    PlotPad(*file_, found, found.pinPeg->Pos(), found.pad->Width(), found.pad->Height());
 }

@@ -11,26 +11,73 @@ class PostscriptFile;
 // declared so far; the fabrication-output work builds their Op, which until then refuses with
 // std::logic_error.
 
-// Registers the apertures that a layer's writing pass will select.
+// Registers the apertures that a layer's writing pass will select: trace widths, pads, surround
+// and thermal-spoke widths and, in island mode, the clearance islands round traces and pads (the
+// pads grown by twice their spacing and the extra width, dots).
 class OpSetupGerberLayer : public PegOperation {
 public:
     explicit OpSetupGerberLayer(GerberFile& file) : file_(&file) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
+    void MakeIsland(bool island) { island_ = island; }
+    void SetExtraWidth(int extraWidth) { extraWidth_ = extraWidth; }
 
 private:
-    [[maybe_unused]] GerberFile* file_;
+    GerberFile* file_;
+    bool island_ = false;
+    int extraWidth_ = 0;
 };
 
-// Draws each arriving trace into a Gerber file.
+// Draws each arriving trace into a Gerber file; in island mode the trace's clearance island (its
+// width plus twice its spacing) instead.
 class OpWriteGerberTraces : public PegOperation {
 public:
     explicit OpWriteGerberTraces(GerberFile& file) : file_(&file) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
+    void MakeIsland(bool island) { island_ = island; }
 
 private:
-    [[maybe_unused]] GerberFile* file_;
+    GerberFile* file_;
+    bool island_ = false;
+};
+
+// Draws each peg's pad, plane surround or thermal spokes into a Gerber file; in island mode the
+// pad's clearance island (grown by twice its spacing and the extra width, dots).
+class OpWriteGerberPads : public PegOperation {
+public:
+    explicit OpWriteGerberPads(GerberFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    void MakeIsland(bool island) { island_ = island; }
+    void SetExtraWidth(int extraWidth) { extraWidth_ = extraWidth; }
+
+private:
+    GerberFile* file_;
+    bool island_ = false;
+    int extraWidth_ = 0;
+};
+
+// Registers the pads of surface pins for a solder-paste file.
+class OpSetupGerberSurfacePads : public PegOperation {
+public:
+    explicit OpSetupGerberSurfacePads(GerberFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    GerberFile* file_;
+};
+
+// Flashes the pads of surface pins into a solder-paste file.
+class OpWriteGerberSurfacePads : public PegOperation {
+public:
+    explicit OpWriteGerberSurfacePads(GerberFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    GerberFile* file_;
 };
 
 // Draws each arriving trace into an EPS file.

@@ -117,3 +117,25 @@ std::vector<unsigned char> PixelImage::EncodePNG() const {
         "cannot encode the image as PNG");
     return bytes;
 }
+
+void PixelImage::ReadPNG(const std::filesystem::path& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    const cairo_status_t status = cairo_surface_status(png);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        throw std::runtime_error("cannot read the PNG file " + path.string() + ": " +
+                                 cairo_status_to_string(status));
+    }
+    try {
+        Resize(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+        CairoScope cr(DrawSurfaceAccess::Cairo(*this));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), png, 0, 0);
+        cairo_paint(cr.get());
+        CheckCairo(cairo_status(cr.get()), "cannot copy a PNG image");
+    } catch (...) {
+        cairo_surface_destroy(png);
+        throw;
+    }
+    cairo_surface_destroy(png);
+}

@@ -5,6 +5,7 @@
 #include "platform/draw/DrawSurface.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 // An ARGB image of Width() x Height() pixels, 8 bits a channel, made transparent. Pixels are
@@ -33,6 +34,9 @@ public:
 
     // The image as a PNG file's bytes; throws std::runtime_error when encoding fails.
     std::vector<unsigned char> EncodePNG() const;
+    // Replaces the image, size and pixels, with the PNG file at `path`; throws std::runtime_error
+    // naming the file when it cannot be read.
+    void ReadPNG(const std::filesystem::path& path);
 
 private:
     void CheckInside(int32_t x, int32_t y) const;

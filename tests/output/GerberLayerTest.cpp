@@ -1,0 +1,610 @@
+// The photo plots of each layer: boards built in code, each file compared byte for byte with its
+// expected file, the photoplot options choosing and mirroring layers, and every file rendered by
+// gerbv and probed where pads, traces, clearances and mirrored or rotated shapes must fall.
+//
+// TAVRIN_REWRITE_EXPECTED=1 in the environment rewrites the expected files instead of comparing
+// (review the difference before committing it).
+#include "geometry/Layer.h"
+
+#include "support/PlacedParts.h"
+#include "support/TemporaryFolder.h"
+
+#include "design/Design.h"
+#include "design/GerberOptions.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerReference.h"
+#include "geometry/PegWeb.h"
+#include "geometry/TvError.h"
+#include "output/GerberFile.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+#include "platform/core/LStr255.h"
+#include "platform/draw/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using parttest::kInch;
+using pintest::kMil;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files of a folder by name.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        // Hidden files (the repository's attributes) are not plots.
+        if (name.front() != '.') {
+            files[name] = ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// The board image of the fixtures: 2 by 1.5 inches.
+constexpr int32_t kImageWidth = 2 * kInch;
+constexpr int32_t kImageHeight = 3 * kInch / 2;
+
+// Stroke glyphs for the labels, two mils wide at their own size (14 units high).
+const char* const kGlyphs[] = {
+    "Type 'U' { Path Silk { 0 14 W 2 0 0 12 0 12 14 } }",
+    "Type 'S' { Path Silk { 12 14 W 2 0 14 0 7 12 7 12 0 0 0 } }",
+    "Type 'V' { Path Silk { 0 14 W 2 6 0 12 14 } }",
+    "Type '1' { Path Silk { 6 0 W 2 6 14 } }",
+    "Type '2' { Path Silk { 0 14 W 2 12 14 12 7 0 7 0 0 12 0 } }",
+};
+
+// The boards the plots are written from, built through the model in code.
+class GerberLayerTest : public pintest::PinTest {
+protected:
+    // Pads of the fixtures beyond the test families: a rectangle turned by 30 degrees, an obround
+    // turned by 45 degrees and an upright hexagon.
+    void AddFamilies(parttest::PartBoard& board) {
+        board.families.Add("E", PadType::BuildPad('R', 60 * kMil, 30 * kMil, 0, 30.0),
+                           PadType::BuildPad('R', 60 * kMil, 30 * kMil, 0, 30.0));
+        board.families.Add("F", PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 45.0),
+                           PadType::BuildPad('O', 80 * kMil, 40 * kMil, 0, 45.0));
+        board.families.Add("G", PadType::BuildPad('H', 60 * kMil, 40 * kMil, 0, 0.0),
+                           PadType::BuildPad('H', 60 * kMil, 40 * kMil, 0, 0.0));
+    }
+
+    void AddGlyphs(Design& design) {
+        for (const char* record : kGlyphs) {
+            CStringToken token(record);
+            ++token;
+            design.AddPartType(Part::NewPartTemplate(token, design));
+        }
+    }
+
+    PegWeb* AddPath(Design& design, int layer, const char* legs, bool flood = false) {
+        PegWeb* web =
+            CopperBoard::WebOn(legs, LayerReference('L', layer, &design.NormalLayerGroup()), true);
+        web->SetFlood(flood);
+        design.AddPegWeb(web);
+        return web;
+    }
+
+    static PinPeg& PadOf(Part& part, int pinIndex, int layer) {
+        auto pin = part.Pins().begin();
+        std::advance(pin, pinIndex);
+        return *(*pin)->PegOnLayerNumber(layer);
+    }
+
+    // Parts common to both boards: a through-hole part U1 (square pin 1 at (500, 500) mils,
+    // round pin 2 100 mils right), a surface part S1 at (1000, 500) with a rotated rectangle, a
+    // rotated obround and a hexagon 150 mils apart, the same part S2 on the back at (1000, 1000),
+    // and a via V1 at (1500, 800); each named with a 50-mil label above it.
+    void PlaceParts(parttest::PartBoard& board) {
+        AddFamilies(board);
+        AddGlyphs(board.design);
+        Part* through = board.Type("TH");
+        board.AddPin(*through, "Pin 1 { B B B 0 0 32 P }");
+        board.AddPin(*through, "Pin 2 { A A A 100 0 32 P }");
+        Part* surface = board.Type("SM");
+        board.AddPin(*surface, "Pin 1 { E 0 0 0 0 0 P }");
+        board.AddPin(*surface, "Pin 2 { F 0 0 150 0 0 P }");
+        board.AddPin(*surface, "Pin 3 { G 0 0 300 0 0 P }");
+        Part* via = board.Type("VIA");
+        board.AddPin(*via, "Pin 1 { C C C 0 0 20 P }");
+
+        u1 = board.Place(*through, "U1", Peg(500 * kMil, 500 * kMil));
+        s1 = board.Place(*surface, "S1", Peg(1000 * kMil, 500 * kMil));
+        s2 = board.Place(*surface, "S2", Peg(1000 * kMil, 1000 * kMil), 0.0, true);
+        v1 = board.Place(*via, "V1", Peg(1500 * kMil, 800 * kMil));
+        for (Part* part : {u1, s1, s2, v1}) {
+            part->MyNameData().SetSize(50 * kMil);
+            part->MyNameData().SetPosition(part->Origin().X(), part->Origin().Y() + 100 * kMil);
+        }
+        board.design.SetName(LStr255("Fixture*Board").StringPtr());
+        // The board's outline on the front aux layer.
+        PegWeb* outline =
+            CopperBoard::WebOn("{ 0 0 W 5 2000 0 2000 1500 0 1500 0 0 }",
+                               LayerReference('A', 0, &board.design.AuxLayerGroup()), true);
+        board.design.AddPegWeb(outline);
+    }
+
+    // Two copper layers: traces on the front (a zero-length stub and a stub shorter than the
+    // output shows), a pour on the back round a trace, with thermal spokes tying the via to it.
+    void BuildTwoLayers(parttest::PartBoard& board) {
+        PlaceParts(board);
+        Design& design = board.design;
+        AddPath(design, 0, "{ 600 500 W 10 S 8 800 500 800 700 }");
+        AddPath(design, 0, "{ 1200 300 W 20 1200 300 }");
+        AddPath(design, 0, "{ 1300 300 W 20 1300.05 300 }");
+        // The pour, and a trace inside it whose clearance is an island.
+        AddPath(design, 1, "{ 100 100 W 0 1900 100 1900 1400 100 1400 100 100 }", true);
+        AddPath(design, 1, "{ 300 1200 W 10 S 10 700 1200 }");
+        design.NormalLayerGroup()[1]->SetDefaultSpacing(10 * kMil);
+        PinPeg& viaBack = PadOf(*v1, 0, 1);
+        viaBack.SetPlanePadType(PadType::BuildPad('C', 80 * kMil, 80 * kMil, 12 * kMil, 0.0));
+        viaBack.SetSurround(PinPeg::kTiedKey | 0xF0);
+    }
+
+    // Four copper layers: the front as above, layer 2 flooded with copper round a trace and a
+    // thermal on U1's pin 1, layer 3 a plane with U1's pin 2 tied to it by a partial surround.
+    void BuildFourLayers(parttest::PartBoard& board) {
+        PlaceParts(board);
+        Design& design = board.design;
+        AddPath(design, 0, "{ 600 500 W 10 S 8 800 500 800 700 }");
+        Layer& flooded = *design.NormalLayerGroup()[1];
+        flooded.SetDefaultSpacing(10 * kMil);
+        flooded.SetCopperFlood(true);
+        AddPath(design, 1, "{ 300 1200 W 10 S 10 700 1200 }");
+        PinPeg& thermal = PadOf(*u1, 0, 1);
+        thermal.SetPlanePadType(PadType::BuildPad('C', 80 * kMil, 80 * kMil, 12 * kMil, 0.0));
+        thermal.SetSurround(PinPeg::kTiedKey | 0x0F);
+        Layer& plane = *design.NormalLayerGroup()[2];
+        plane.SetDefaultSpacing(10 * kMil);
+        AddPath(design, 2, "{ 300 1300 W 10 700 1300 }");
+        plane.SetSignalPlane(true);
+        PinPeg& tied = PadOf(*u1, 1, 2);
+        tied.SetPlanePadType(PadType::BuildPad('C', 60 * kMil, 60 * kMil, 15 * kMil, 0.0));
+        tied.SetSurround(PinPeg::kTiedKey | 0x33);
+    }
+
+    // Every plot of the design: the four groups as the set writes them, then the paste.
+    static void WriteAll(Design& design, const std::filesystem::path& folder) {
+        design.NormalLayerGroup().WriteGerber("LAYER", folder, design, kImageWidth, kImageHeight,
+                                              true, false);
+        design.SilkLayerGroup().WriteGerber("SILK", folder, design, kImageWidth, kImageHeight, true,
+                                            false);
+        design.MaskLayerGroup().WriteGerber("MASK", folder, design, kImageWidth, kImageHeight, true,
+                                            false);
+        design.AuxLayerGroup().WriteGerber("AUX", folder, design, kImageWidth, kImageHeight, true,
+                                           false);
+        design.NormalLayerGroup().WriteSurfaceGerber(folder, design);
+    }
+
+    Part* u1 = nullptr;
+    Part* s1 = nullptr;
+    Part* s2 = nullptr;
+    Part* v1 = nullptr;
+};
+
+// Compares the written files with the expected ones of `fixture`, or rewrites those.
+void CompareWithExpected(const std::filesystem::path& folder, const std::string& fixture) {
+    const std::filesystem::path expectedFolder =
+        std::filesystem::path(TAVRIN_GERBER_EXPECTED) / fixture;
+    const std::map<std::string, std::string> written = FilesIn(folder);
+    const char* rewrite = std::getenv("TAVRIN_REWRITE_EXPECTED");
+    if (rewrite != nullptr && std::string(rewrite) == "1") {
+        std::filesystem::create_directories(expectedFolder);
+        for (const auto& [name, text] : FilesIn(expectedFolder)) {
+            std::filesystem::remove(expectedFolder / name);
+        }
+        for (const auto& [name, text] : written) {
+            std::ofstream(expectedFolder / name, std::ios::binary) << text;
+        }
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(expectedFolder)) << expectedFolder;
+    const std::map<std::string, std::string> expected = FilesIn(expectedFolder);
+    std::vector<std::string> writtenNames;
+    std::vector<std::string> expectedNames;
+    for (const auto& entry : written) {
+        writtenNames.push_back(entry.first);
+    }
+    for (const auto& entry : expected) {
+        expectedNames.push_back(entry.first);
+    }
+    EXPECT_EQ(writtenNames, expectedNames);
+    for (const auto& [name, text] : expected) {
+        SCOPED_TRACE(name);
+        const auto found = written.find(name);
+        if (found != written.end()) {
+            EXPECT_EQ(found->second, text);
+        }
+    }
+}
+
+TEST_F(GerberLayerTest, TwoLayerBoardPlotsAsExpected) {
+    parttest::PartBoard board(2);
+    BuildTwoLayers(board);
+    TemporaryFolder folder;
+    WriteAll(board.design, folder.Path());
+    CompareWithExpected(folder.Path(), "two-layers");
+}
+
+TEST_F(GerberLayerTest, FourLayerBoardPlotsAsExpected) {
+    parttest::PartBoard board(4);
+    BuildFourLayers(board);
+    board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    board.design.MyGerberOptions().Set(GerberOptions::SilkLayersFlipEven, true);
+    TemporaryFolder folder;
+    WriteAll(board.design, folder.Path());
+    CompareWithExpected(folder.Path(), "four-layers");
+}
+
+// ---- Choosing layers ----
+
+// One trace from (100, 100) to (200, 100) mils on every layer of the copper, silk, mask and aux
+// groups of a four-layer board whose layer 3 is a plane.
+void TraceOnEveryLayer(Design& design) {
+    for (LayerGroup* group : {&design.NormalLayerGroup(), &design.SilkLayerGroup(),
+                              &design.MaskLayerGroup(), &design.AuxLayerGroup()}) {
+        for (int id = 0; id < group->size(); ++id) {
+            design.AddPegWeb(CopperBoard::WebOn("{ 100 100 W 5 200 100 }",
+                                                LayerReference(group->Type(), id, group), true));
+        }
+    }
+    design.NormalLayerGroup()[2]->SetSignalPlane(true);
+}
+
+// The files written, in name order, a mirrored one marked with "~".
+std::string FilesWritten(const std::filesystem::path& folder) {
+    std::string list;
+    for (const auto& [name, text] : FilesIn(folder)) {
+        const bool mirrored = text.find("X019Y001D02") != std::string::npos;
+        const bool upright = text.find("X001Y001D02") != std::string::npos;
+        EXPECT_NE(mirrored, upright) << name;
+        list += (list.empty() ? "" : " ") + name.substr(0, name.find('.')) + (mirrored ? "~" : "");
+    }
+    return list;
+}
+
+TEST_F(GerberLayerTest, TheOptionsChooseAndMirrorLayersByClass) {
+    using Flag = GerberOptions::Flag;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Flag, bool>> flags;
+        const char* files;
+    };
+    const Case cases[] = {
+        {"every layer, none mirrored",
+         {},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"no normal copper: the plane alone",
+         {{GerberOptions::NormalLayers, false}},
+         "AUX1 AUX2 LAYER3 MASK1 MASK2 SILK1 SILK2"},
+        {"no planes",
+         {{GerberOptions::PlaneLayers, false}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"normal odd layers mirrored, not the odd plane",
+         {{GerberOptions::NormalLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1~ LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"normal even layers mirrored",
+         {{GerberOptions::NormalLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2~ LAYER3 LAYER4~ MASK1 MASK2 SILK1 SILK2"},
+        {"odd planes mirrored",
+         {{GerberOptions::PlaneLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3~ LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"even planes mirrored: the plane is odd",
+         {{GerberOptions::PlaneLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2"},
+        {"no silk: aux follows",
+         {{GerberOptions::SilkLayers, false}},
+         "LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2"},
+        {"even silk mirrored: aux follows",
+         {{GerberOptions::SilkLayersFlipEven, true}},
+         "AUX1 AUX2~ LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1 SILK2~"},
+        {"odd silk mirrored: aux follows",
+         {{GerberOptions::SilkLayersFlipOdd, true}},
+         "AUX1~ AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2 SILK1~ SILK2"},
+        {"no mask",
+         {{GerberOptions::SolderMaskLayers, false}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 SILK1 SILK2"},
+        {"odd mask mirrored",
+         {{GerberOptions::SolderMaskLayersFlipOdd, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1~ MASK2 SILK1 SILK2"},
+        {"even mask mirrored",
+         {{GerberOptions::SolderMaskLayersFlipEven, true}},
+         "AUX1 AUX2 LAYER1 LAYER2 LAYER3 LAYER4 MASK1 MASK2~ SILK1 SILK2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board(4);
+        TraceOnEveryLayer(board.design);
+        for (const auto& [flag, on] : c.flags) {
+            board.design.MyGerberOptions().Set(flag, on);
+        }
+        TemporaryFolder folder;
+        Design& design = board.design;
+        design.NormalLayerGroup().WriteGerber("LAYER", folder.Path(), design, kImageWidth,
+                                              kImageHeight, false, false);
+        design.SilkLayerGroup().WriteGerber("SILK", folder.Path(), design, kImageWidth,
+                                            kImageHeight, false, false);
+        design.MaskLayerGroup().WriteGerber("MASK", folder.Path(), design, kImageWidth,
+                                            kImageHeight, false, false);
+        design.AuxLayerGroup().WriteGerber("AUX", folder.Path(), design, kImageWidth, kImageHeight,
+                                           false, false);
+        EXPECT_EQ(FilesWritten(folder.Path()), c.files);
+    }
+}
+
+// ---- Edge cases of one layer ----
+
+TEST_F(GerberLayerTest, PolarityChangesOnlyWhereCopperIsPouredOrAPlaneLies) {
+    struct Case {
+        const char* name;
+        bool copperFlood;
+        bool floodWeb;
+        bool plane;
+        int clearBlocks;
+        int darkBlocks;
+        int regions;
+    };
+    const Case cases[] = {
+        {"plain copper", false, false, false, 0, 0, 0},
+        {"copper flood: background and islands", true, false, false, 1, 1, 1},
+        {"a pour: its region and islands", false, true, false, 1, 1, 1},
+        // A plane is copper with its content cut out; never islands, even round a pour.
+        {"a plane with a pour", false, true, true, 1, 0, 2},
+    };
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parttest::PartBoard board(4);
+        Design& design = board.design;
+        Layer& layer = *design.NormalLayerGroup()[1];
+        layer.SetDefaultSpacing(10 * kMil);
+        design.AddPegWeb(CopperBoard::WebOn("{ 300 300 W 10 S 10 600 300 }",
+                                            LayerReference('L', 1, &design.NormalLayerGroup()),
+                                            true));
+        if (c.floodWeb) {
+            PegWeb* pour =
+                CopperBoard::WebOn("{ 100 100 W 0 900 100 900 900 100 900 100 100 }",
+                                   LayerReference('L', 1, &design.NormalLayerGroup()), true);
+            pour->SetFlood(true);
+            design.AddPegWeb(pour);
+        }
+        layer.SetSignalPlane(c.plane);
+        layer.SetCopperFlood(c.copperFlood);
+        TemporaryFolder folder;
+        layer.WriteGerber("LAYER", folder.Path(), design, false, kImageWidth, kImageHeight, false,
+                          false);
+        const std::string text = ReadFile(folder.Path() / "LAYER2.GBR");
+        EXPECT_EQ(count(text, "%LPC*%"), c.clearBlocks);
+        EXPECT_EQ(count(text, "%LPD*%"), c.darkBlocks);
+        EXPECT_EQ(count(text, "G36*"), c.regions);
+        // Island apertures are registered only when islands are drawn: the trace's 30-mil one.
+        EXPECT_EQ(text.find("C,0.0300") != std::string::npos, c.clearBlocks == 1 && !c.plane);
+    }
+}
+
+TEST_F(GerberLayerTest, APadOfNoSizeIsNeitherRegisteredNorDrawn) {
+    parttest::PartBoard board(2);
+    board.families.Add("Z", PadType::BuildPad('C', 0, 0, 0, 0.0),
+                       PadType::BuildPad('C', 0, 0, 0, 0.0));
+    Part* type = board.Type("Z");
+    board.AddPin(*type, "Pin 1 { Z Z Z 0 0 20 P }");
+    board.Place(*type, "Z1", Peg(500 * kMil, 500 * kMil));
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(), board.design, false,
+                                                    kImageWidth, kImageHeight, false, false);
+    const std::string text = ReadFile(folder.Path() / "LAYER1.GBR");
+    EXPECT_EQ(text.find("%ADD"), std::string::npos) << text;
+    EXPECT_EQ(text.find("D03"), std::string::npos) << text;
+}
+
+TEST_F(GerberLayerTest, TheProbeTextAddsAMissingFallbackGlyphToTheLibrary) {
+    parttest::PartBoard board(2);
+    ASSERT_EQ(board.design.GetLibraryPart("'_'"), nullptr);
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(), board.design, false,
+                                                    kImageWidth, kImageHeight, false, false);
+    EXPECT_NE(board.design.GetLibraryPart("'_'"), nullptr);
+}
+
+TEST_F(GerberLayerTest, ASurfacePadOnAPlaneGetsPasteOnItsCopperShape) {
+    parttest::PartBoard board(2);
+    Part* type = board.Type("SM");
+    board.AddPin(*type, "Pin 1 { B 0 0 0 0 0 P }");
+    Part* part = board.Place(*type, "S1", Peg(500 * kMil, 500 * kMil));
+    board.design.NormalLayerGroup()[0]->SetSignalPlane(true);
+    PinPeg& pad = PadOf(*part, 0, 0);
+    pad.SetPlanePadType(PadType::BuildPad('C', 80 * kMil, 80 * kMil, 10 * kMil, 0.0));
+    pad.SetSurround(PinPeg::kTiedKey | 0x0F);
+    TemporaryFolder folder;
+    board.design.NormalLayerGroup()[0]->WriteSurfaceGerber(folder.Path(), board.design);
+    const std::string text = ReadFile(folder.Path() / "SPASTE1.GBR");
+    EXPECT_NE(text.find("%ADD10R,0.0600X0.0600*%"), std::string::npos) << text;
+    EXPECT_NE(text.find("G54D10*X005Y005D03*"), std::string::npos) << text;
+}
+
+TEST_F(GerberLayerTest, AFailedPlotLeavesTheOldFile) {
+    parttest::PartBoard board(2);
+    TemporaryFolder folder;
+    const std::filesystem::path old = folder.Write("LAYER1.GBR", "old plot");
+    // Copper 100 inches out cannot be written in the 2.4 format.
+    board.design.AddPegWeb(
+        CopperBoard::WebOn("{ 100 100 W 10 100001 100 }",
+                           LayerReference('L', 0, &board.design.NormalLayerGroup()), true));
+    EXPECT_THROW(board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(),
+                                                                 board.design, false, kImageWidth,
+                                                                 kImageHeight, false, false),
+                 WriteError);
+    EXPECT_EQ(ReadFile(old), "old plot");
+    EXPECT_EQ(folder.Entries(), 1u);
+}
+
+// ---- Rendered by gerbv ----
+
+// A plot rendered to PNG by gerbv: the origin at the image's lower left, 1000 pixels an inch, the
+// board image's size; copper black on white.
+struct Rendering {
+    int exitStatus = -1;
+    std::string messages;
+    PixelImage image{1, 1};
+    bool loaded = false;
+
+    // Dark where the plot puts copper: board point (x, y) in mils.
+    bool Dark(int xMils, int yMils) const {
+        const int32_t row = kImageHeight / kMil - 1 - yMils;
+        const uint32_t pixel = image.GetPixel(xMils, row);
+        const int luminance = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+        return luminance < 3 * 128;
+    }
+};
+
+void Render(const std::filesystem::path& plot, const std::filesystem::path& folder,
+            Rendering& result) {
+    const std::filesystem::path png = folder / (plot.filename().string() + ".png");
+    const std::filesystem::path messages = folder / (plot.filename().string() + ".txt");
+    const std::string command =
+        "gerbv --export=png --output='" + png.string() +
+        "' --dpi=1000 --border=0 --origin=0x0 --window_inch=2x1.5 --foreground=#000000 "
+        "--background=#ffffff '" +
+        plot.string() + "' >'" + messages.string() + "' 2>&1";
+    result.exitStatus = std::system(command.c_str());
+    result.messages = ReadFile(messages);
+    if (std::filesystem::exists(png)) {
+        result.image.ReadPNG(png);
+        result.loaded = true;
+    }
+}
+
+struct Probe {
+    const char* what;
+    int xMils;
+    int yMils;
+    bool dark;
+};
+
+// Renders every plot of the folder, each without complaint, and probes the named ones.
+void RenderAndProbe(const std::filesystem::path& folder,
+                    const std::map<std::string, std::vector<Probe>>& probes) {
+    TemporaryFolder renders;
+    for (const auto& [name, text] : FilesIn(folder)) {
+        SCOPED_TRACE(name);
+        Rendering rendering;
+        Render(folder / name, renders.Path(), rendering);
+        EXPECT_EQ(rendering.exitStatus, 0);
+        // gerbv takes a plot that defines no aperture for the older dialect and says so.
+        if (text.find("%ADD") != std::string::npos) {
+            EXPECT_EQ(rendering.messages, "");
+        } else {
+            EXPECT_EQ(rendering.messages.find("CRITICAL"), std::string::npos) << rendering.messages;
+        }
+        ASSERT_TRUE(rendering.loaded);
+        ASSERT_EQ(rendering.image.Width(), kImageWidth / kMil);
+        ASSERT_EQ(rendering.image.Height(), kImageHeight / kMil);
+        const auto found = probes.find(name);
+        if (found == probes.end()) {
+            continue;
+        }
+        for (const Probe& probe : found->second) {
+            SCOPED_TRACE(probe.what);
+            EXPECT_EQ(rendering.Dark(probe.xMils, probe.yMils), probe.dark);
+        }
+    }
+}
+
+// The corners of S1's pad turned by 30 degrees (60 by 30 mils at (1000, 500)): 24 mils along its
+// long axis and 7 across, which only that turn covers, and the same point turned the other way.
+constexpr int kTurnedX = 17;
+constexpr int kTurnedY = 18;
+
+TEST_F(GerberLayerTest, TwoLayerPlotsRenderWherePadsTracesAndClearancesLie) {
+    if (std::system("command -v gerbv >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "gerbv is not installed";
+    }
+    parttest::PartBoard board(2);
+    BuildTwoLayers(board);
+    TemporaryFolder folder;
+    WriteAll(board.design, folder.Path());
+    RenderAndProbe(
+        folder.Path(),
+        {{"LAYER1.GBR",
+          {{"square pad centre", 500, 500, true},
+           {"trace midpoint", 700, 500, true},
+           {"trace after its bend", 800, 600, true},
+           {"bare board", 300, 300, false},
+           {"zero-length trace", 1200, 300, true},
+           {"stub shorter than the output shows", 1300, 300, true},
+           {"turned rectangle's corner", 1000 + kTurnedX, 500 + kTurnedY, true},
+           {"the corner of the other turn", 1000 + kTurnedX, 500 - kTurnedY, false},
+           {"turned obround's end", 1150 + 14, 500 + 14, true},
+           {"beside the turned obround", 1150 + 18, 500 - 18, false},
+           {"via", 1500, 800, true}}},
+         {"LAYER2.GBR",
+          {{"pour", 1000, 1300, true},
+           {"outside the pour", 50, 50, false},
+           {"trace in the pour", 500, 1200, true},
+           {"the trace's island", 500, 1211, false},
+           {"pad in the pour", 500, 500, true},
+           {"the pad's island", 500, 500 + 38, false},
+           {"via tied by a spoke", 1500, 800 + 45, true},
+           {"via island without a spoke", 1500, 800 - 45, false}}},
+         {"SILK1.GBR", {{"U1's label", 500, 625, true}, {"under the label", 500, 500, false}}},
+         {"SPASTE1.GBR",
+          {{"surface pad", 1000, 500, true},
+           {"through-hole pad", 500, 500, false},
+           {"back surface pad", 1000, 1000, false}}},
+         {"SPASTE2.GBR", {{"back surface pad", 1000, 1000, true}}}});
+}
+
+TEST_F(GerberLayerTest, FourLayerPlotsRenderFloodsPlanesAndMirroredLayers) {
+    if (std::system("command -v gerbv >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "gerbv is not installed";
+    }
+    parttest::PartBoard board(4);
+    BuildFourLayers(board);
+    board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    TemporaryFolder folder;
+    WriteAll(board.design, folder.Path());
+    // Layers 2 and 4 are mirrored about the image's width: x becomes 2000 - x mils.
+    RenderAndProbe(folder.Path(), {{"LAYER2.GBR",
+                                    {{"copper flood", 1950, 50, true},
+                                     {"trace in the flood (mirrored)", 2000 - 500, 1200, true},
+                                     {"its island", 2000 - 500, 1211, false},
+                                     {"thermal pad (mirrored)", 2000 - 500, 500, true}}},
+                                   {"LAYER3.GBR",
+                                    {{"plane", 100, 100, true},
+                                     {"via's clearance", 1500, 800, false},
+                                     {"trace's clearance", 500, 1300, false},
+                                     {"pad tied to the plane", 600, 500, true}}},
+                                   {"LAYER4.GBR",
+                                    {{"U1 pad (mirrored)", 2000 - 500, 500, true},
+                                     {"where U1 would lie unmirrored", 500, 500, false},
+                                     {"turned rectangle's corner on the back (mirrored)",
+                                      2000 - 1000 - kTurnedX, 1000 + kTurnedY, true},
+                                     {"the corner of the other turn (mirrored)",
+                                      2000 - 1000 - kTurnedX, 1000 - kTurnedY, false}}}});
+}
+
+} // namespace
