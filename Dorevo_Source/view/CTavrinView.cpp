@@ -276,11 +276,6 @@ bool CTavrinView::GetPartName(std::string&, int&, int&, ResIDT, const std::strin
     NotBuiltYet("GetPartName", "the view's command dialogs are not built yet");
 }
 
-bool CTavrinView::GetReplacementOK(const std::string&, const std::string&, const std::string&,
-                                   const std::string&) {
-    NotBuiltYet("GetReplacementOK", "the view's command dialogs are not built yet");
-}
-
 void CTavrinView::Ignore(Token& token) {
     token.Expect("{");
     token.IgnoreBlock();

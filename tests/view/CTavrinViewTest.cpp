@@ -285,7 +285,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     };
     const Case cases[] = {
         {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
-        {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
         {"IsInView", [&] { view.IsInView(Peg()); }},
         {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
         {"RouterDialogOff", [&] { view.RouterDialogOff(); }},
