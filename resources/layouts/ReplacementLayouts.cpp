@@ -20,7 +20,7 @@ LayoutPane Caption(int32_t top, PaneIDT paneID) {
 LayoutResource ReplacementDialog() {
     return {2022,
             {.classID = FourCC("dlog"),
-             .frame = {300, 200, 760, 440},
+             .frame = {300, 200, 760, 428},
              .title = "Replace Part",
              .flags = kLayoutHidden,
              .kind = kWindowModal,
