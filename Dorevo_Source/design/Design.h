@@ -43,6 +43,10 @@ class CTavrinView;
 class LayerOp;
 class PegOperation;
 class Signal;
+// The imports' readers and comparison lists.
+class DXF_Token;
+class TestNetList;
+class TestPartList;
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
@@ -441,6 +445,70 @@ public:
     // token after the record current. Throws ReadError ("Read Error") for a keyword that is no
     // record of the file, and the skippers' errors for a malformed or cut-off record.
     static void IgnoreOthers(Token& token);
+
+    // ---- Partial files and imports: library, part list, net list, setup, sub-design, DXF ----
+public:
+    // The writers end with a line end, "End" and a line end; they throw WriteError.
+    // One "Type" record per part type, in library order.
+    void WriteLibrary(SaveStream& out);
+    // The placed parts, a line end, the deferred parts, each numbered from a running peg counter
+    // that starts at 0; the part names are made unique first.
+    void WriteParts(SaveStream& out);
+    // One "Signal" record per net; the part names are made unique first.
+    void WriteNets(SaveStream& out);
+    // The "Setup" block, a line end, and the layer blocks of the copper, silk, mask and aux groups.
+    void WriteSeparateSetup(SaveStream& out);
+
+    // The readers read records until "End", a "}" where a keyword is due, or the end of the text.
+    // A record they do not take is skipped (IgnoreOthers: ReadError "Read Error" for a word that
+    // is no record of a design file). They are not undoable: the undo log is made final on entry,
+    // after each part and each DXF entity, and on the way out, also when an error escapes. An
+    // error (ReadError and its kinds, with the line and column) leaves what was read before it.
+    //
+    // "Type" records enter the library (AddPartType); the design is marked dirty only when the
+    // text ends with "End".
+    void ReadLibrary(Token& token);
+    // "Part" records merged by name into the placed and deferred parts (HandleNewPart); placed
+    // text parts are not merged into. Then the parts join their own copper, the view is
+    // refreshed, the design marked dirty, with a note alert when a placeholder type was made.
+    void ReadParts(Token& token, CTavrinView& view);
+    // Replaces the net list: every net is deleted, then the "Signal" records are read (a
+    // reference naming no pin is ReadError (710, 9)); then the pins on no net are isolated, the
+    // view refreshed and the design marked dirty.
+    void ReadNets(Token& token, CTavrinView& view);
+    // Both of the above from one text; placed text parts are merged into too.
+    void ReadPartsAndNets(Token& token, CTavrinView& view);
+    // "View" (to the view), "Setup" and the layer blocks; a design holding parts or copper keeps
+    // its layer count (ReadSetup). The view is refreshed and the design marked dirty.
+    void ReadSeparateSetup(Token& token, CTavrinView& view);
+    // Merges a whole design text as a new sub-design n (one above the largest there is): its part
+    // types, parts (unlocked; text parts keep their lock), pin, pad and mask-pad changes, nets
+    // (named "[n]" + their name), paths and ties; its pegs are numbered from one above the
+    // largest peg ID of the design. The view, tool, setup, photoplot and layer blocks are skipped.
+    // The merged items become the selection.
+    void ReadSubDesign(Token& token, CTavrinView& view);
+    // The LINE and TEXT entities of a DXF drawing's ENTITIES section, in inches, onto the current
+    // layer: a line as a freehand trace of the layer's default width and spacing, a text as a text
+    // part (undoably filed, then made final). A coordinate or height whose dots fall outside the
+    // 32-bit range is ReadError (708, 4) at its line.
+    void ReadDXF(DXF_Token& token, CTavrinView& view);
+    // Merges one part read from a part list: a part of the same name and type takes the new
+    // value; a deferred one of another type is exchanged; a placed one of another type is
+    // replaced where it stands when the user agrees (CTavrinView::GetReplacementOK); a new name is
+    // placed or deferred. `names` (part name to part) is kept up to date. The new part is
+    // destroyed when it is not kept. The undo log is made final.
+    void HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CTavrinView& view);
+
+    // The comparisons: the file's records go into `fileSide`, the design's parts (nets) into
+    // `designSide`, and both are pared down to their differences. Nothing in the design changes.
+    // Other records are skipped as the readers skip them. Vias are left out of both sides (parts
+    // of the design's via types, for a part list), and board text out of the parts.
+    void CompareParts(Token& token, TestPartList& designSide, TestPartList& fileSide);
+    void CompareNets(Token& token, TestNetList& designSide, TestNetList& fileSide);
+    // One "Signal" record into a comparison list: its name (SyntaxError for "{" or a name of 80
+    // bytes or more; ReadError (710, 10) for a name the list holds) and its references as they
+    // stand.
+    void ReadNewSignal(Token& in, TestNetList& list);
 
     // ---- Clipboard copy and paste of the selection ----
 public:

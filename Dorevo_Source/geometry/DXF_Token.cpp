@@ -7,6 +7,8 @@ namespace {
 
 constexpr short kReadErrorList = 708;
 constexpr short kBadGroup = 3;
+// The group of a TEXT's height.
+constexpr int kTextHeightCode = 40;
 
 // How the value of a group is handled, by its code.
 enum class GroupKind {
@@ -76,14 +78,20 @@ double DXF_Token::ReadDoubleValue() {
     return Double();
 }
 
+DXF_Token::Position DXF_Token::ValuePosition() const {
+    return {GetLineNumber(), GetColumnNumber()};
+}
+
 void DXF_Token::ReadPoint() {
     Point3 point;
     point.x = ReadDoubleValue();
+    point.xAt = ValuePosition();
     int yCode = 0;
     if (!ReadCodeLine(yCode) || yCode != code_ + 10) {
         FailGroup();
     }
     point.y = ReadDoubleValue();
+    point.yAt = ValuePosition();
     int followingCode = 0;
     if (ReadCodeLine(followingCode)) {
         if (followingCode == code_ + 20) {
@@ -129,6 +137,7 @@ void DXF_Token::ReadGroup() {
         break;
     case GroupKind::Double:
         value_ = ReadDoubleValue();
+        valueAt_ = ValuePosition();
         break;
     case GroupKind::DroppedDouble:
         ReadDoubleValue();
@@ -190,10 +199,15 @@ void DXF_Token::ReadLine() {
 }
 
 void DXF_Token::ReadText() {
+    textHeight_ = kDefaultTextHeight;
+    textHeightAt_ = Position{};
     ReadGroup();
     while (!Break()) {
         if (code_ == 1) {
             text_ = valueText_;
+        } else if (code_ == kTextHeightCode) {
+            textHeight_ = value_;
+            textHeightAt_ = valueAt_;
         }
         ReadGroup();
     }
@@ -209,6 +223,20 @@ void DXF_Token::GetLineSegment(double& startX, double& startY, double& endX, dou
 void DXF_Token::GetTextInfo(double& x, double& y, double& height, std::string& text) const {
     x = point_.x;
     y = point_.y;
-    height = value_;
+    height = textHeight_;
     text = text_;
+}
+
+void DXF_Token::GetLineSegmentPositions(Position& startX, Position& startY, Position& endX,
+                                        Position& endY) const {
+    startX = lineStartPoint_.xAt;
+    startY = lineStartPoint_.yAt;
+    endX = lineEndPoint_.xAt;
+    endY = lineEndPoint_.yAt;
+}
+
+void DXF_Token::GetTextInfoPositions(Position& x, Position& y, Position& height) const {
+    x = point_.xAt;
+    y = point_.yAt;
+    height = textHeightAt_;
 }

@@ -8,8 +8,8 @@
 
 // Walks the group stream of an ASCII DXF file: each group is a code line and a value line, read
 // raw (no comment, escape or quote handling: a value may hold "#", "\" or "}"). It keeps only what
-// the import needs: the last point group, the end points of the current LINE, the last kept
-// double (a TEXT's height) and the whole string of the current TEXT, however long. Groups of any
+// the import needs: the last point group, the end points of the current LINE, the height (group
+// 40) and the whole string of the current TEXT, however long. Groups of any
 // other code are read and dropped, so drawings from any writer import.
 //
 // The stream is exhausted once a group is asked for after the EOF group or after the file's last
@@ -43,20 +43,41 @@ public:
     // Reads the groups of one LINE entity up to the next group 0: group 10 gives its start point,
     // group 11 its end point (an entity without one keeps the previous LINE's).
     void ReadLine();
-    // Reads the groups of one TEXT entity up to the next group 0: group 1 gives its string.
+    // Reads the groups of one TEXT entity up to the next group 0: group 1 gives its string, group
+    // 40 its height. Only group 40 is the height: the width factor (41), the oblique angle and
+    // the other doubles a writer puts after it leave it alone.
     void ReadText();
 
     // The current LINE's start and end points (x and y, in the drawing's units).
     void GetLineSegment(double& startX, double& startY, double& endX, double& endY) const;
     // The last point read (a TEXT's insertion point, or its alignment point when that follows),
-    // the last double kept (its height, group 40) and its whole string.
+    // the TEXT's height (its group 40; kDefaultTextHeight when it has none) and its whole string.
     void GetTextInfo(double& x, double& y, double& height, std::string& text) const;
+
+    // The height of a TEXT without group 40, in drawing units: the drawing format's own default
+    // text size.
+    static constexpr double kDefaultTextHeight = 0.2;
+
+    // Where a delivered value stood in the file: the line and column of its value line (0 for a
+    // value the file never gave).
+    struct Position {
+        int line = 0;
+        int column = 0;
+    };
+    // The positions of the x and y values of the current LINE's start and end points, of the last
+    // point read and of the current TEXT's height, so that the import can name the line of a
+    // value it cannot take.
+    void GetLineSegmentPositions(Position& startX, Position& startY, Position& endX,
+                                 Position& endY) const;
+    void GetTextInfoPositions(Position& x, Position& y, Position& height) const;
 
 private:
     struct Point3 {
         double x = 0.0;
         double y = 0.0;
         double z = 0.0;
+        Position xAt;
+        Position yAt;
     };
 
     // Reads a code line into `groupCode`; false when the file has no more lines.
@@ -64,6 +85,8 @@ private:
     // Reads the value line of the current group; a missing one is ReadError (708, 3).
     void ReadValueLine();
     double ReadDoubleValue();
+    // The position of the value line just read.
+    Position ValuePosition() const;
     void ReadPoint();
     [[noreturn]] void FailGroup() const;
 
@@ -74,7 +97,12 @@ private:
     Point3 point_;
     Point3 lineStartPoint_;
     Point3 lineEndPoint_;
+    // The last double-valued group, and where it stood.
     double value_ = 0.0;
+    Position valueAt_;
+    // The current TEXT's height and where it stood.
+    double textHeight_ = kDefaultTextHeight;
+    Position textHeightAt_;
     std::string valueText_;
     std::string text_;
 };

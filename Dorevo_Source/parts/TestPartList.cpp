@@ -2,10 +2,15 @@
 // report.
 #include "parts/TestPartList.h"
 
+#include "design/Design.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "parts/Part.h"
 #include "parts/TextPart.h"
+
+#include <iterator>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -28,6 +33,17 @@ void TestPartList::Add(Part& part) {
     }
     const Part* type = part.PartTemplate();
     parts_[part.Name()] = type != nullptr ? type->Name() : "void";
+}
+
+void TestPartList::RemoveVias(const Design& design) {
+    const std::map<std::string, PartPtr>& library = design.LibraryMap();
+    for (auto entry = parts_.begin(); entry != parts_.end();) {
+        const auto found = library.find(entry->second);
+        const Part* type = found != library.end() ? found->second.Ptr() : nullptr;
+        const bool via = type != nullptr && type->PinCount() == 1 && type->SubParts().empty() &&
+                         type->Name().compare(0, 3, "VIA") == 0;
+        entry = via ? parts_.erase(entry) : std::next(entry);
+    }
 }
 
 void TestPartList::Read(Token& token) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+class Design;
 class Part;
 class SaveStream;
 class Token;
@@ -24,6 +25,10 @@ public:
     // "Pad" are passed over. A record without a name enters nothing. Throws SyntaxError for a
     // missing type or brace, ReadError for a record cut short by the end of the data.
     void Read(Token& token);
+    // Removes every part whose type is one of the design's via types (a library type of one pin,
+    // no sub-parts and a name beginning with "VIA", as a via is): a file names its vias as parts,
+    // and a comparison leaves vias out.
+    void RemoveVias(const Design& design);
     // Removes from both lists every part of the same name and the same type name on both sides.
     void PareDown(TestPartList& other);
     // For each part in name order: "Part", the type name, "{", "Name", the part name, "...", "}"

@@ -316,11 +316,6 @@ void CTavrinView::FlipOver() {
     CenterOn(centre);
 }
 
-bool CTavrinView::GetReplacementOK(const std::string&, const std::string&, const std::string&,
-                                   const std::string&) {
-    NotBuiltYet("GetReplacementOK", "the view's command dialogs are not built yet");
-}
-
 void CTavrinView::Ignore(Token& token) {
     token.Expect("{");
     token.IgnoreBlock();

@@ -289,6 +289,9 @@ public:
     // The modal part-type name dialog (layout 2018), its field 'Name' preset with `name`. OK:
     // `name` becomes the text (a blank one too), true. Cancel: false, `name` unchanged.
     bool GetPartTypeName(std::string& name);
+    // The modal replacement dialog (layout 2022): shows the part's name, value, old type name and
+    // new type name in its captions 'Name', 'Valu', 'Typo' and 'Type' (each cut to 255 bytes).
+    // True when the user accepts the replacement (OK), false on Cancel.
     bool GetReplacementOK(const std::string& name, const std::string& value,
                           const std::string& oldType, const std::string& newType);
     // Skips the "View" block, entered with "View" current: the "{" and the block; returns with

@@ -10,7 +10,9 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> PartNameLayouts();
+std::vector<LayoutResource> ReplacementLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
     PartNameLayouts,
+    ReplacementLayouts,
 };

@@ -297,6 +297,62 @@ TEST(DXF_TokenTest, ReadsTheLastLineWithoutALineEnd) {
     EXPECT_EQ(EntitiesOf(bytes), std::vector<std::string>{"TEXT 1 2 0.5 [tail]"});
 }
 
+TEST(DXF_TokenTest, ATextsHeightIsItsGroup40Alone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> groups;
+        const char* entity;
+    };
+    // A narrowed text: its width factor (41) is written after the height, or before it; other
+    // doubles (the oblique angle 51, a thickness 39) leave the height alone too.
+    const Case cases[] = {
+        {"width factor after", {"40", "0.25", "41", "0.8"}, "TEXT 1 2 0.25 [AB]"},
+        {"width factor before", {"41", "0.8", "40", "0.25"}, "TEXT 1 2 0.25 [AB]"},
+        {"thickness and oblique angle",
+         {"39", "3", "40", "0.25", "51", "15"},
+         "TEXT 1 2 0.25 [AB]"},
+        {"no height", {"41", "0.8"}, "TEXT 1 2 0.2 [AB]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {"0", "SECTION", "2", "ENTITIES",
+                                          // The height of a text before does not carry over.
+                                          "0", "TEXT", "10", "0", "20", "0", "40", "9", "1", "X",
+                                          "0", "TEXT", "10", "1", "20", "2"};
+        lines.insert(lines.end(), c.groups.begin(), c.groups.end());
+        lines.insert(lines.end(), {"1", "AB", "0", "ENDSEC", "0", "EOF"});
+        EXPECT_EQ(EntitiesOf(Join(lines, "\n")),
+                  (std::vector<std::string>{"TEXT 0 0 9 [X]", c.entity}));
+    }
+}
+
+TEST(DXF_TokenTest, DeliveredValuesKnowTheirLines) {
+    TemporaryFolder folder;
+    DXF_Token dxf(folder.Write(
+        "drawing.dxf", Join({"0",  "SECTION", "2",  "ENTITIES", "0", "LINE", "10",   "1",  "20",
+                             "2",  "11",      "3",  "21",       "4", "0",    "TEXT", "10", " 5",
+                             "20", "6",       "40", "0.5",      "1", "A",    "0",    "EOF"},
+                            "\n")));
+    dxf.FindEntitiesSection();
+    dxf.ReadGroup();
+    ASSERT_TRUE(dxf.LineGroup());
+    dxf.ReadLine();
+    DXF_Token::Position startX, startY, endX, endY;
+    dxf.GetLineSegmentPositions(startX, startY, endX, endY);
+    EXPECT_EQ(startX.line, 8);
+    EXPECT_EQ(startY.line, 10);
+    EXPECT_EQ(endX.line, 12);
+    EXPECT_EQ(endY.line, 14);
+    ASSERT_TRUE(dxf.TextGroup());
+    dxf.ReadText();
+    DXF_Token::Position x, y, height;
+    dxf.GetTextInfoPositions(x, y, height);
+    EXPECT_EQ(x.line, 18);
+    EXPECT_EQ(x.column, 1);
+    EXPECT_EQ(y.line, 20);
+    EXPECT_EQ(height.line, 22);
+}
+
 TEST(DXF_TokenTest, DrawingWithoutEntitiesDeliversNothing) {
     struct Case {
         const char* name;

@@ -283,7 +283,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
         {"IsInView", [&] { view.IsInView(Peg()); }},
         {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
         {"RouterDialogOff", [&] { view.RouterDialogOff(); }},

@@ -1,0 +1,189 @@
+// Fuzz target: reads arbitrary bytes with every importing reader in turn (library, part list, net
+// list, part-and-net list, setup, sub-design, the two comparisons and, from a file, the DXF
+// import), each into a design that already holds parts, nets and copper, shown in a headless
+// board view. The replacement question is answered from the headless script, OK and Cancel in
+// turn. Whatever the input, each read either succeeds or is refused with a read error; the undo
+// log is left empty; the design still writes itself; and once the design is gone (and the
+// placeholder part types with it) every peg, trace, web, tie, pin, net and part is freed.
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "geometry/DXF_Token.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
+#include "geometry/Token.h"
+#include "geometry/Trace.h"
+#include "geometry/TvError.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
+#include "parts/TestNetList.h"
+#include "parts/TestPartList.h"
+#include "parts/TextPart.h"
+
+#include "platform/framework/LApplication.h"
+#include "platform/headless/HeadlessSession.h"
+#include "support/ViewTestSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The design every reader imports into: part types, placed, turned and deferred parts, a via,
+// board text, nets and a path between two pads.
+const char* const kStartingDesign =
+    "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
+    "Type C0805 { Pad B { Circle 40 } Pin 1 { B 0 0 -40 0 0 U } Pin 2 { B 0 0 40 0 0 U } }\n"
+    "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+    "Type 'A' { Path Silk { 0 0 6 14 12 0 } }\n"
+    "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"
+    "Part R0805 { Name R2 Loc { 2000 1000 Back 90 } }\n"
+    "Part C0805 { Name C1 }\n"
+    "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+    "TextPart { Name A Lay { S 1 1.0 } Size { 70 } Loc { 100 200 } }\n"
+    "Path L 1 { W 10 P R1-2 1040 1000 1500 1000 }\n"
+    "Signal N1 { R1-1 R2-1 VIA1-1 }\n"
+    "End\n";
+
+// The headless platform, made once for the whole run.
+HeadlessBackend& Backend() {
+    static HeadlessSession* session = new HeadlessSession;
+    static LDocApplication* application = new LDocApplication("Fuzz");
+    (void)application;
+    return session->Backend();
+}
+
+// One temporary file for the whole run, rewritten for every input: the DXF import reads files.
+const std::filesystem::path& DrawingPath() {
+    static const std::filesystem::path path = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzz_imports-XXXXXX").string();
+        int descriptor = ::mkstemp(pattern.data());
+        if (descriptor < 0) {
+            std::abort();
+        }
+        ::close(descriptor);
+        std::atexit([] { std::filesystem::remove(DrawingPath()); });
+        return std::filesystem::path(pattern);
+    }();
+    return path;
+}
+
+void WriteDrawing(const std::string& bytes) {
+    std::FILE* file = std::fopen(DrawingPath().c_str(), "wb");
+    if (file == nullptr) {
+        std::abort();
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::abort();
+    }
+    std::fclose(file);
+}
+
+constexpr int kReaders = 9;
+
+void Import(int reader, Design& design, CTavrinView& view, const std::string& text) {
+    CStringToken token(text.c_str());
+    switch (reader) {
+    case 0:
+        design.ReadLibrary(token);
+        break;
+    case 1:
+        design.ReadParts(token, view);
+        break;
+    case 2:
+        design.ReadNets(token, view);
+        break;
+    case 3:
+        design.ReadPartsAndNets(token, view);
+        break;
+    case 4:
+        design.ReadSeparateSetup(token, view);
+        break;
+    case 5:
+        design.ReadSubDesign(token, view);
+        break;
+    case 6: {
+        TestPartList designList;
+        TestPartList fileList;
+        design.CompareParts(token, designList, fileList);
+        break;
+    }
+    case 7: {
+        TestNetList designList;
+        TestNetList fileList;
+        design.CompareNets(token, designList, fileList);
+        break;
+    }
+    default: {
+        DXF_Token drawing(DrawingPath());
+        design.ReadDXF(drawing, view);
+        break;
+    }
+    }
+}
+
+void ReadWith(int reader, const std::string& text) {
+    HeadlessBackend& backend = Backend();
+    // More questions than an input of this size can ask are never needed; the script's end
+    // refuses the rest.
+    for (int answer = 0; answer < 16; ++answer) {
+        backend.AnswerDialog(2022).Press(answer % 2 == 0 ? msg_OK : msg_Cancel);
+    }
+    {
+        Design design;
+        viewtest::TestView view;
+        view.SetDesign(design);
+        CStringToken start(kStartingDesign);
+        design.Read(start, view);
+        try {
+            Import(reader, design, view, text);
+        } catch (const ReadError&) {
+            // Malformed input is refused; nothing else may escape but the script running out.
+        } catch (const HeadlessUnexpectedDialog&) {
+        }
+        if (DoOp::HasStuff()) {
+            std::abort();
+        }
+        StringSave out;
+        try {
+            design.Write(out);
+        } catch (const WriteError&) {
+            // A value no reader would take back is refused by the writer.
+        }
+    }
+    backend.ClearScript();
+    DoOp::FlushAll();
+}
+
+bool AnythingAlive() {
+    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
+           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
+           Part::Count() != 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    TextPart::reportNotInLib = false;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    WriteDrawing(text);
+    for (int reader = 0; reader < kReaders; ++reader) {
+        Design::defaultMetric = false;
+        ReadWith(reader, text);
+        Part::DumpFakeTemplates();
+        if (AnythingAlive()) {
+            std::abort();
+        }
+    }
+    PadType::DumpPads();
+    return 0;
+}
