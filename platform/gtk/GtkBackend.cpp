@@ -1,6 +1,7 @@
 // The GTK backend: the display, the loops and the backend's entry points.
 #include "platform/gtk/GtkBackend.h"
 
+#include "platform/draw/FontFamilies.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/LWindow.h"
@@ -434,4 +435,8 @@ bool GtkBackend::AskSaveFile(const std::string& proposedName, std::filesystem::p
 
 bool GtkBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {
     return mImpl->ChooseColor(prompt, ioColor);
+}
+
+std::vector<std::string> GtkBackend::FontFamilies() {
+    return platform::InstalledFontFamilies();
 }
