@@ -211,9 +211,6 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
 
 void CTavrinView::ShowPositions(const Peg& p, const Peg& q) {
     if (positionsDialog_ == nullptr) {
-        if (FindLayout(kPositionsLayout) == nullptr) {
-            NotBuiltYet("ShowPositions", "the position read-out (layout 2006) is not built yet");
-        }
         positionsDialog_ = LWindow::CreateWindow(kPositionsLayout, this);
     }
     auto mils = [](int64_t dots) { return static_cast<double>(dots) / Design::DotsPerMil(); };

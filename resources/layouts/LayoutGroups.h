@@ -9,5 +9,17 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> OptionDialogLayouts();
 
-inline const std::vector<LayoutGroup> kLayoutGroups{};
+inline const std::vector<LayoutGroup> kLayoutGroups{
+    OptionDialogLayouts,
+};
+
+// The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
+using ListenerListGroup = std::vector<ListenerListResource> (*)();
+
+std::vector<ListenerListResource> OptionDialogListenerLists();
+
+inline const std::vector<ListenerListGroup> kListenerListGroups{
+    OptionDialogListenerLists,
+};
