@@ -23,6 +23,8 @@ constexpr const char* kControlStyle = R"(
     min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0;
 }
 .tavrin-controls checkbutton, .tavrin-controls radiobutton { min-height: 0; padding: 0; }
+.tavrin-controls button.tavrin-bevel { padding-left: 4px; padding-right: 4px; }
+.tavrin-controls button.tavrin-bevel:checked { background-image: none; background-color: #a9c8ef; }
 .tavrin-menu menuitem check:not(:checked) { opacity: 0; }
 )";
 

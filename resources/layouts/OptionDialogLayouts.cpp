@@ -199,7 +199,7 @@ LayoutResource WidthOptions() {
 
 // 2006: the position read-out shown while a point is dragged. Captions only, no buttons.
 LayoutResource PositionReadout() {
-    constexpr int32_t kLabelWidth = 84;
+    constexpr int32_t kLabelWidth = 96;
     constexpr int32_t kValueWidth = 150;
     constexpr int32_t kLine = 20;
     const char* labels[] = {"Position:", "From origin:", "Offset:", "Distance:"};
@@ -318,11 +318,11 @@ LayoutResource DrawOptions() {
     int32_t shapesTop = RowTop(2) + 4;
     rows.push_back(Caption("Shape:", kMargin, shapesTop - 4, 70));
     rows.push_back(RadioGroup(FourCCId("Shap"),
-                              {kEditLeft - 40, shapesTop, kFieldsRight, shapesTop + 2 * 26}, 0,
-                              {RadioButton(FourCCId("Line"), "Line", 0, 0, 90, 1),
-                               RadioButton(FourCCId("Rect"), "Rectangle", 96, 0, 110),
-                               RadioButton(FourCCId("Oval"), "Oval", 0, 26, 90),
-                               RadioButton(FourCCId("COvl"), "Centred oval", 96, 26, 120)}));
+                              {kMargin + 74, shapesTop, kFieldsRight, shapesTop + 2 * 26}, 0,
+                              {RadioButton(FourCCId("Line"), "Line", 0, 0, 96, 1),
+                               RadioButton(FourCCId("Rect"), "Rectangle", 100, 0, 120),
+                               RadioButton(FourCCId("Oval"), "Oval", 0, 26, 96),
+                               RadioButton(FourCCId("COvl"), "Centred oval", 100, 26, 120)}));
     return Dialog(2021, FourCC("Draw"), "Draw", kWidth, shapesTop + 2 * 26 + 4, std::move(rows),
                   kWindowFloating);
 }
@@ -345,7 +345,8 @@ LayoutResource PositionOptions() {
 // 2031: a new part type's name and label settings.
 LayoutResource PartTypeName() {
     constexpr int32_t kJustifyLeft = kFieldsRight + 10;
-    constexpr int32_t kJustifyWidth = 3 * 32 + 4;
+    constexpr int32_t kJustifyButton = 58;
+    constexpr int32_t kJustifyWidth = 3 * kJustifyButton + 4;
     constexpr int32_t kTypeWidth = kJustifyLeft + kJustifyWidth + kMargin;
     std::vector<LayoutPane> rows;
     rows.push_back(Caption("Type name:", kMargin, RowTop(0), kCaptionWidth - 6));
@@ -354,10 +355,11 @@ LayoutResource PartTypeName() {
     LengthRow(rows, RowTop(1), "Name height:", FourCCId("Hit1"), FourCCId("MMl1"), MilMMPoint());
     LengthRow(rows, RowTop(2), "Value height:", FourCCId("Hit2"), FourCCId("MMl2"), MilMMPoint());
     auto justify = [](PaneIDT group, int32_t top, PaneIDT left, PaneIDT centre, PaneIDT right) {
-        return RadioGroup(group, {kJustifyLeft, top, kJustifyLeft + kJustifyWidth, top + 24}, 0,
-                          {StickyButton(left, "\u2190", 0, 0, 32, 24),
-                           StickyButton(centre, "\u2194", 34, 0, 32, 24),
-                           StickyButton(right, "\u2192", 68, 0, 32, 24)});
+        return RadioGroup(
+            group, {kJustifyLeft, top, kJustifyLeft + kJustifyWidth, top + 24}, 0,
+            {StickyButton(left, "Left", 0, 0, kJustifyButton, 24),
+             StickyButton(centre, "Centre", kJustifyButton + 2, 0, kJustifyButton, 24),
+             StickyButton(right, "Right", 2 * (kJustifyButton + 2), 0, kJustifyButton, 24)});
     };
     rows.push_back(
         justify(FourCCId("Jus1"), RowTop(1), FourCCId("Lef1"), FourCCId("Cen1"), FourCCId("Rit1")));
