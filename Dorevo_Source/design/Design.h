@@ -463,6 +463,37 @@ public:
     // "Path" or "FloodPath" where the record puts it, on the layer it names, not selected.
     void HandleReadPath(Token& token, CTavrinView& view);
 
+    // ---- Cutting, deferring, grouping, ungrouping and painting the selection ----
+public:
+    // Removes the selected parts and paths through undo records; selected single pegs stay. When
+    // a selected part has copper on its pins, or a net while not being a via, a caution (710, 5)
+    // is asked once first, and Cancel ends the command with nothing changed. With `copyFirst` the
+    // selection goes to the clipboard first. Such parts are cut free of their copper and taken
+    // off their nets; vias go through RemoveVia, locked parts are cut like any other. The parts
+    // leave the selection through records, so that undo selects them again.
+    void CutSelected(CTavrinView& view, bool copyFirst);
+    // Sends every selected part that is neither locked nor carrying copper back to the deferred
+    // parts, its origin moved to (0, 0), through undo records; its ties go with records too. Parts
+    // with copper stay placed. Every selected part ends unselected.
+    void DeferSelected(CTavrinView& view);
+    // Makes one group part of the selected parts and paths, placed at the view's reference origin
+    // or, with `atSelectionCorner` and no selected peg on that origin, at the lower-left corner of
+    // the selection's pegs. A selected part holding only a name gives the group its name and label
+    // and is destroyed; otherwise the name is asked in dialog 2017, and Cancel or a blank name
+    // ends the command with nothing changed. Parts with fewer than two items are absorbed, others
+    // become sub-parts. Not undoable: the undo log is made final first.
+    void GroupSelectedParts(CTavrinView& view, bool atSelectionCorner);
+    // Breaks every selected part into its paths, sub-parts and one-pin parts, and destroys it. Not
+    // undoable: the undo log is made final first.
+    void UngroupSelectedParts(CTavrinView& view);
+    // Hatches the one selected path, a closed outline of one trace width crossing no trace or pin
+    // pad, with horizontal strokes of its width and spacing on the current layer, held by a new
+    // part; closed outlines of the current layer inside it are left out. Throws TvError (710,
+    // 16 to 21) for a selection that does not fit, and TvError when the width and spacing leave
+    // no room between strokes, each before anything changes. Not undoable: the undo log is made
+    // final after the checks.
+    void PaintSelectedWeb(CTavrinView& view);
+
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
     // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its

@@ -168,6 +168,10 @@ public:
     bool DoesReference(const Part* part) const;
     // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
+    // No pins, webs or sub-parts: the part holds nothing but its labels.
+    bool IsNameOnly() const { return pins_.empty() && webs_.empty() && subParts_.empty(); }
+    // Fewer than two items among its pins, webs and sub-parts together.
+    bool Primitive() const { return pins_.size() + webs_.size() + subParts_.size() < 2; }
     // Equal sub-parts, pins, webs (compared by their written text) and label placements.
     bool operator==(const Part& other) const;
     bool operator!=(const Part& other) const { return !(*this == other); }

@@ -7,6 +7,7 @@
 #include "geometry/Token.h"
 #include "geometry/Utilities.h"
 #include "view/PartEditView.h"
+#include "view/PartNameDialog.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/draw/DorevoContext.h"
@@ -41,6 +42,7 @@ void CTavrinView::NotBuiltYet(const char* member, const char* missing) {
 void CTavrinView::RegisterClasses() {
     URegistrar::RegisterClass<CTavrinView>();
     URegistrar::RegisterClass<PartEditView>();
+    PartNameDialog::RegisterClass();
 }
 
 CTavrinView::CTavrinView(LStream* stream)
@@ -267,10 +269,6 @@ void CTavrinView::FlipOver() {
     // none yet.
     Refresh();
     CenterOn(centre);
-}
-
-bool CTavrinView::GetPartName(std::string&, int&, int&, ResIDT, const std::string&) {
-    NotBuiltYet("GetPartName", "the view's command dialogs are not built yet");
 }
 
 bool CTavrinView::GetReplacementOK(const std::string&, const std::string&, const std::string&,

@@ -272,13 +272,17 @@ public:
     void ShowPositions(const Peg& p, const Peg& q);
 
     // ---- Services the model calls ----
-    // GetPartName, GetReplacementOK, IsInView, the router dialog members, SetNewReference and
+    // GetReplacementOK, IsInView, the router dialog members, SetNewReference and
     // Write throw std::logic_error naming what is missing until the windows they need exist.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
     // After the design has been turned over (Design::FlipOver): keeps the same board spot in
     // view, the point under the frame's centre mirrored to board width - x, and redraws.
     void FlipOver();
+    // The modal part-name dialog of the given layout (a PartNameDialog), preset with the name
+    // (at most 255 bytes pass), the text height (dots), the justification (1 to 3) and the extra
+    // line. OK: the three values written back, then true unless the name is blank. Cancel:
+    // false, nothing written. Throws std::logic_error when the layout is no part-name dialog.
     bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
                      const std::string& extraCaption);
     // The modal part-type name dialog (layout 2018), its field 'Name' preset with `name`. OK:

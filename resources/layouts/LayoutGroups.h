@@ -10,9 +10,11 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> OptionDialogLayouts();
+std::vector<LayoutResource> PartNameLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
+    PartNameLayouts,
 };
 
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.

@@ -284,7 +284,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
         {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
         {"IsInView", [&] { view.IsInView(Peg()); }},
         {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
