@@ -6,6 +6,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/Token.h"
 #include "geometry/Utilities.h"
+#include "view/OptionDialogs.h"
 #include "view/PartEditView.h"
 #include "view/PartNameDialog.h"
 
@@ -43,6 +44,7 @@ void CTavrinView::RegisterClasses() {
     URegistrar::RegisterClass<CTavrinView>();
     URegistrar::RegisterClass<PartEditView>();
     PartNameDialog::RegisterClass();
+    RegisterOptionDialogClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)

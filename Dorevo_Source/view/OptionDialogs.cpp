@@ -1,6 +1,7 @@
 // The option dialogs.
 #include "view/OptionDialogs.h"
 
+#include "view/PartNameDialog.h"
 #include "view/TextOptionsDialog.h"
 
 #include "platform/core/StringLists.h"
@@ -33,6 +34,7 @@ std::string PaneName(PaneIDT paneID) {
 void RegisterOptionDialogClasses() {
     URegistrar::RegisterClass<GridOptionsDialog>();
     URegistrar::RegisterClass<WidthOptionsDialog>();
+    URegistrar::RegisterClass<PartNameDialog>();
     URegistrar::RegisterClass<PartTypeNameDialog>();
     URegistrar::RegisterClass<ScamOptionsDialog>();
     URegistrar::RegisterClass<SubDesignSpacingDialog>();

@@ -21,7 +21,9 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
 std::vector<ListenerListResource> OptionDialogListenerLists();
+std::vector<ListenerListResource> PartNameListenerLists();
 
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     OptionDialogListenerLists,
+    PartNameListenerLists,
 };

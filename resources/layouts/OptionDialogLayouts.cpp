@@ -1,11 +1,6 @@
 // The option dialogs' layouts (length fields with unit popups, and their settings), the position
 // read-out, and the listener lists that link the dialogs to their unit popups and controls.
-//
-// Every dialog has the same shape: a tab group covering the content holds the rows in reading
-// order (so Tab follows them), each row a caption on the left, then the edit text and its unit
-// popup; check boxes and buttons below; Cancel and OK at the bottom right.
-#include "platform/framework/Layout.h"
-
+#include "resources/layouts/DialogRows.h"
 #include "resources/layouts/LayoutGroups.h"
 
 #include <string>
@@ -13,146 +8,7 @@
 
 namespace {
 
-// Sizes shared by every dialog (pixels).
-constexpr int32_t kMargin = 16;
-constexpr int32_t kRow = 30;         // from one field row to the next
-constexpr int32_t kFieldHeight = 24; // edit texts and unit popups
-constexpr int32_t kCaptionWidth = 128;
-constexpr int32_t kEditLeft = kMargin + kCaptionWidth;
-constexpr int32_t kEditWidth = 92;
-constexpr int32_t kPopupLeft = kEditLeft + kEditWidth + 6;
-constexpr int32_t kPopupWidth = 58;
-constexpr int32_t kFieldsRight = kPopupLeft + kPopupWidth;
-constexpr int32_t kWidth = kFieldsRight + kMargin; // a dialog of length fields
-constexpr int32_t kButtonWidth = 84;
-constexpr int32_t kButtonHeight = 26;
-constexpr int32_t kCheckHeight = 22;
-
-constexpr int32_t kDialogLeft = 380;
-constexpr int32_t kDialogTop = 220;
-
-std::vector<std::string> MilMM() {
-    return {"mil", "mm"};
-}
-std::vector<std::string> MilMMPoint() {
-    return {"mil", "mm", "pt"};
-}
-
-// A caption whose text sits level with the text of a field in a row starting at `top`.
-LayoutPane Caption(const std::string& text, int32_t left, int32_t top, int32_t width,
-                   PaneIDT paneID = 0) {
-    return {.classID = FourCC("stxt"),
-            .paneID = paneID,
-            .frame = {left, top + 4, left + width, top + kFieldHeight},
-            .title = text};
-}
-
-LayoutPane EditText(PaneIDT paneID, int32_t left, int32_t top, int32_t width,
-                    int32_t maxChars = 32) {
-    return {.classID = FourCC("etxt"),
-            .paneID = paneID,
-            .frame = {left, top, left + width, top + kFieldHeight},
-            .maxValue = maxChars};
-}
-
-// A unit popup: a bevel button with a menu, whose value message is its own pane id.
-LayoutPane UnitPopup(PaneIDT paneID, int32_t left, int32_t top, std::vector<std::string> units) {
-    return {.classID = FourCC("bbut"),
-            .paneID = paneID,
-            .frame = {left, top, left + kPopupWidth, top + kFieldHeight},
-            .title = units.front(),
-            .message = paneID,
-            .value = 1,
-            .items = std::move(units)};
-}
-
-// A row of one length: caption, edit text, unit popup. Adds its panes to `panes`.
-void LengthRow(std::vector<LayoutPane>& panes, int32_t top, const std::string& caption,
-               PaneIDT editID, PaneIDT popupID, std::vector<std::string> units = MilMM(),
-               PaneIDT captionID = 0) {
-    panes.push_back(Caption(caption, kMargin, top, kCaptionWidth - 6, captionID));
-    panes.push_back(EditText(editID, kEditLeft, top, kEditWidth));
-    panes.push_back(UnitPopup(popupID, kPopupLeft, top, std::move(units)));
-}
-
-LayoutPane CheckBox(PaneIDT paneID, const std::string& title, int32_t left, int32_t top,
-                    int32_t width) {
-    return {.classID = FourCC("cbox"),
-            .paneID = paneID,
-            .frame = {left, top, left + width, top + kCheckHeight},
-            .title = title,
-            .message = paneID};
-}
-
-LayoutPane RadioButton(PaneIDT paneID, const std::string& title, int32_t left, int32_t top,
-                       int32_t width, int32_t value = 0) {
-    return {.classID = FourCC("rbut"),
-            .paneID = paneID,
-            .frame = {left, top, left + width, top + kCheckHeight},
-            .title = title,
-            .value = value};
-}
-
-// A sticky bevel button, for button rows that act as radio buttons.
-LayoutPane StickyButton(PaneIDT paneID, const std::string& title, int32_t left, int32_t top,
-                        int32_t width, int32_t height) {
-    return {.classID = FourCC("bbut"),
-            .paneID = paneID,
-            .frame = {left, top, left + width, top + height},
-            .title = title,
-            .kind = FourCC("stky")};
-}
-
-// A radio group: its buttons' frames are relative to the group's frame.
-LayoutPane RadioGroup(PaneIDT paneID, const Rect& frame, MessageT message,
-                      std::vector<LayoutPane> buttons) {
-    return {.classID = FourCC("rgpv"),
-            .paneID = paneID,
-            .frame = frame,
-            .message = message,
-            .children = std::move(buttons)};
-}
-
-// Cancel and OK at the bottom right of a dialog `width` wide, their top at `top`.
-void OkCancel(std::vector<LayoutPane>& panes, int32_t width, int32_t top) {
-    int32_t okLeft = width - kMargin - kButtonWidth;
-    int32_t cancelLeft = okLeft - 10 - kButtonWidth;
-    panes.push_back({.classID = FourCC("pbut"),
-                     .paneID = msg_Cancel,
-                     .frame = {cancelLeft, top, cancelLeft + kButtonWidth, top + kButtonHeight},
-                     .title = "Cancel",
-                     .message = msg_Cancel});
-    panes.push_back({.classID = FourCC("pbut"),
-                     .paneID = msg_OK,
-                     .frame = {okLeft, top, okLeft + kButtonWidth, top + kButtonHeight},
-                     .title = "OK",
-                     .message = msg_OK});
-}
-
-// A modal-looking dialog box: the rows inside a tab group, then Cancel and OK below them.
-LayoutResource Dialog(ResIDT id, ClassIDT classID, const std::string& title, int32_t width,
-                      int32_t contentHeight, std::vector<LayoutPane> rows,
-                      FourCharCode kind = kWindowModal) {
-    int32_t buttonsTop = contentHeight + 8;
-    int32_t height = buttonsTop + kButtonHeight + kMargin;
-    std::vector<LayoutPane> children;
-    children.push_back({.classID = FourCC("tabg"),
-                        .frame = {0, 0, width, contentHeight},
-                        .children = std::move(rows)});
-    OkCancel(children, width, buttonsTop);
-    return {id,
-            {.classID = classID,
-             .frame = {kDialogLeft, kDialogTop, kDialogLeft + width, kDialogTop + height},
-             .title = title,
-             .flags = kLayoutHidden,
-             .kind = kind,
-             .children = std::move(children)}};
-}
-
-// The top of field row `index` (from 0) below a first row at `first`.
-constexpr int32_t RowTop(int index, int32_t first = kMargin) {
-    return first + index * kRow;
-}
+using namespace dialogrows;
 
 // 2001: the design rules.
 LayoutResource DesignRules() {
@@ -345,8 +201,6 @@ LayoutResource PositionOptions() {
 // 2031: a new part type's name and label settings.
 LayoutResource PartTypeName() {
     constexpr int32_t kJustifyLeft = kFieldsRight + 10;
-    constexpr int32_t kJustifyButton = 58;
-    constexpr int32_t kJustifyWidth = 3 * kJustifyButton + 4;
     constexpr int32_t kTypeWidth = kJustifyLeft + kJustifyWidth + kMargin;
     std::vector<LayoutPane> rows;
     rows.push_back(Caption("Type name:", kMargin, RowTop(0), kCaptionWidth - 6));
@@ -354,17 +208,10 @@ LayoutResource PartTypeName() {
         EditText(FourCCId("Name"), kEditLeft, RowTop(0), kTypeWidth - kMargin - kEditLeft, 255));
     LengthRow(rows, RowTop(1), "Name height:", FourCCId("Hit1"), FourCCId("MMl1"), MilMMPoint());
     LengthRow(rows, RowTop(2), "Value height:", FourCCId("Hit2"), FourCCId("MMl2"), MilMMPoint());
-    auto justify = [](PaneIDT group, int32_t top, PaneIDT left, PaneIDT centre, PaneIDT right) {
-        return RadioGroup(
-            group, {kJustifyLeft, top, kJustifyLeft + kJustifyWidth, top + 24}, 0,
-            {StickyButton(left, "Left", 0, 0, kJustifyButton, 24),
-             StickyButton(centre, "Centre", kJustifyButton + 2, 0, kJustifyButton, 24),
-             StickyButton(right, "Right", 2 * (kJustifyButton + 2), 0, kJustifyButton, 24)});
-    };
-    rows.push_back(
-        justify(FourCCId("Jus1"), RowTop(1), FourCCId("Lef1"), FourCCId("Cen1"), FourCCId("Rit1")));
-    rows.push_back(
-        justify(FourCCId("Jus2"), RowTop(2), FourCCId("Lef2"), FourCCId("Cen2"), FourCCId("Rit2")));
+    rows.push_back(JustifyButtons(FourCCId("Jus1"), kJustifyLeft, RowTop(1), FourCCId("Lef1"),
+                                  FourCCId("Cen1"), FourCCId("Rit1")));
+    rows.push_back(JustifyButtons(FourCCId("Jus2"), kJustifyLeft, RowTop(2), FourCCId("Lef2"),
+                                  FourCCId("Cen2"), FourCCId("Rit2")));
     return Dialog(2031, FourCC("Ptnd"), "New Part Type", kTypeWidth, RowTop(3), std::move(rows));
 }
 

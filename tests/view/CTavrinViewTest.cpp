@@ -277,7 +277,6 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
 TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
     std::string text;
-    int number = 0;
     const unsigned char prompt[] = {2, 'o', 'k'};
     struct Case {
         const char* name;

@@ -1,6 +1,7 @@
 // Tests of the option dialogs, built from their layouts and answered from the headless script:
 // every dialog's setters, OK and getters in one table, then each dialog's own rules.
 #include "view/OptionDialogs.h"
+#include "view/PartNameDialog.h"
 #include "view/TextOptionsDialog.h"
 
 #include "design/Design.h"
@@ -99,6 +100,16 @@ TEST_F(OptionDialogsTest, EveryDialogGivesBackWhatItWasGivenAndWhatWasTypedInEac
              As<WidthOptionsDialog>(d).GetValues(v[0], v[1]);
              return v;
          }},
+        {"part name",
+         2017,
+         {{FourCCId("Hite"), FourCCId("MMil")}},
+         [](LDialogBox& d, const Values& v) { As<PartNameDialog>(d).SetHeight(v[0]); },
+         [](LDialogBox& d) { return Values{As<PartNameDialog>(d).GetHeight()}; }},
+        {"part value",
+         2030,
+         {{FourCCId("Hite"), FourCCId("MMil")}},
+         [](LDialogBox& d, const Values& v) { As<PartNameDialog>(d).SetHeight(v[0]); },
+         [](LDialogBox& d) { return Values{As<PartNameDialog>(d).GetHeight()}; }},
         {"part type name",
          2031,
          {{FourCCId("Hit1"), FourCCId("MMl1")}, {FourCCId("Hit2"), FourCCId("MMl2")}},
@@ -539,14 +550,15 @@ TEST_F(OptionDialogsTest, EveryLayoutBuildsItsDialogClass) {
         {2021, DrawOptionsDialog::class_ID},      {2027, PositionDialog::class_ID},
         {2031, PartTypeNameDialog::class_ID},     {2033, ScamOptionsDialog::class_ID},
         {2040, OneDimensionDialog::class_ID},     {2041, MoveSelectedDialog::class_ID},
-        {2043, SubDesignSpacingDialog::class_ID},
+        {2043, SubDesignSpacingDialog::class_ID}, {2017, PartNameDialog::class_ID},
+        {2030, PartNameDialog::class_ID},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layoutID);
         const LayoutResource* layout = FindLayout(c.layoutID);
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->root.classID, c.classID);
-        EXPECT_NE(FindListenerList(c.layoutID), nullptr);
+        EXPECT_NE(FindListenerList(c.layoutID == 2030 ? 2017 : c.layoutID), nullptr);
         LWindow* window = LWindow::CreateWindow(c.layoutID, &app);
         EXPECT_NE(dynamic_cast<OptionDialogBox*>(window), nullptr);
         EXPECT_NE(window->FindPaneByID(msg_OK), nullptr);
