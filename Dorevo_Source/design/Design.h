@@ -481,10 +481,10 @@ public:
     // the selection's pegs. A selected part holding only a name gives the group its name and label
     // and is destroyed; otherwise the name is asked in dialog 2017, and Cancel or a blank name
     // ends the command with nothing changed. Parts with fewer than two items are absorbed, others
-    // become sub-parts. Not undoable: the undo log is made final first.
+    // become sub-parts. Not undoable: the undo log is made final once the name is settled.
     void GroupSelectedParts(CTavrinView& view, bool atSelectionCorner);
     // Breaks every selected part into its paths, sub-parts and one-pin parts, and destroys it. Not
-    // undoable: the undo log is made final first.
+    // undoable: the undo log is made final first when a part is selected.
     void UngroupSelectedParts(CTavrinView& view);
     // Hatches the one selected path, a closed outline of one trace width crossing no trace or pin
     // pad, with horizontal strokes of its width and spacing on the current layer, held by a new

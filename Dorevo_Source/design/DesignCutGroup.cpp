@@ -142,8 +142,6 @@ void Design::DeferSelected(CTavrinView& view) {
 // ---- Grouping and ungrouping ----
 
 void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
-    // Parts are absorbed and destroyed without records: none may be left pointing at them.
-    DoOp::FlushAll();
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
 
@@ -194,12 +192,16 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
         group->MyNameData().SetJustification(justification);
     }
 
+    // Parts are absorbed and destroyed without records: none may be left pointing at them. A
+    // cancelled name leaves the last action undoable.
+    DoOp::FlushAll();
     for (Part* part : parts) {
         // Each part leaves its layers and marks before its content joins the group, so that
         // placing the group enters that content once.
         RemovePart(part);
         if (part->IsNameOnly()) {
-            // Its name and label are the group's now; nothing else holds it.
+            // A label-only part adds nothing to the group (the last one gave it its name), and
+            // out of the design nothing else holds it.
             part->Destroy();
         } else if (part->Primitive()) {
             group->Consume(*part);
@@ -222,9 +224,14 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
 }
 
 void Design::UngroupSelectedParts(CTavrinView& view) {
+    const std::vector<Part*> parts = LiveParts(selectedParts_);
+    if (parts.empty()) {
+        selectedParts_.clear();
+        return;
+    }
     // Parts are broken up and destroyed without records: none may be left pointing at them.
     DoOp::FlushAll();
-    for (Part* part : LiveParts(selectedParts_)) {
+    for (Part* part : parts) {
         part->MarkSelected(false);
         part->Ungroup(*this, view);
         part->Destroy();

@@ -268,6 +268,22 @@ TEST_F(DesignCutGroupTest, DeferSendsBackOnlyFreeUnlockedParts) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignCutGroupTest, DeferTakesTheTiesOfAPartThroughRecords) {
+    OpenedDesign board(Board() + "Path L 1 { W 10 S 10 2000 1360 2000 1200 1800 1200 }\n");
+    board.Tie("R2", Mils(2000, 1360), 2);
+    board.design.SelectPart(&board.PartNamed("R2"));
+    const std::string before = board.Written();
+    ASSERT_NE(before.find("Tie"), std::string::npos);
+
+    board.design.DeferSelected(board.view);
+    EXPECT_TRUE(board.PartNamed("R2").IsDeferred());
+    EXPECT_EQ(board.Written().find("Tie"), std::string::npos);
+
+    DoOp::UndoAll();
+    EXPECT_EQ(SortedLines(board.Written()), SortedLines(before));
+    DoOp::FlushAll();
+}
+
 // ---- Grouping ----
 
 // A name-only part (no pins, webs or sub-parts) with its label centred at (520, 540).
@@ -338,6 +354,9 @@ TEST_F(DesignCutGroupTest, WithoutANamePartTheGroupIsNamedInTheDialog) {
         board.design.SelectPart(&board.PartNamed("R3"));
         const std::string before = board.Written();
         const int32_t parts = Part::Count();
+        // A record left by an earlier action stays undoable unless the group is made.
+        std::string earlier;
+        OpStrcpy::Do(earlier, "earlier");
         DialogAnswer& answer = backend.AnswerDialog(kPartNameLayout);
         if (c.typed != nullptr) {
             answer.SetText(kNameField, c.typed).SetText(kHeightField, "40").Press(kCentre);
@@ -347,6 +366,8 @@ TEST_F(DesignCutGroupTest, WithoutANamePartTheGroupIsNamedInTheDialog) {
         }
         board.design.GroupSelectedParts(board.view, false);
         EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(DoOp::HasStuff(), !c.grouped);
+        DoOp::FlushAll();
         if (!c.grouped) {
             EXPECT_EQ(board.Written(), before);
             EXPECT_EQ(Part::Count(), parts);

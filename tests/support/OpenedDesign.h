@@ -10,8 +10,11 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
+#include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,18 @@ struct OpenedDesign {
     PegWeb* PathAt(const Peg& point) {
         LayerPeg* peg = PathPegAt(point);
         return peg != nullptr ? peg->GetLayerWeb() : nullptr;
+    }
+    // A tie from the front pad of a part's first pin to the path peg at a point, adjusted; the
+    // records of setting it up are made final.
+    Supporter& Tie(const char* partName, const Peg& corner, int direction) {
+        PinPeg* base = PartNamed(partName).Pins().front()->PegOnLayerNumber(0);
+        LayerPeg* peg = PathPegAt(corner);
+        EXPECT_NE(peg, nullptr);
+        auto* tie = new Supporter(base, peg, direction);
+        tie->Attach();
+        tie->Adjust();
+        DoOp::FlushAll();
+        return *tie;
     }
     std::string Written() {
         StringSave out;
