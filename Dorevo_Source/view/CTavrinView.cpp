@@ -9,6 +9,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "tools/CToolBox.h"
+#include "view/OptionDialogs.h"
 #include "view/PartEditView.h"
 #include "view/PartNameDialog.h"
 
@@ -46,6 +47,7 @@ void CTavrinView::RegisterClasses() {
     URegistrar::RegisterClass<CTavrinView>();
     URegistrar::RegisterClass<PartEditView>();
     PartNameDialog::RegisterClass();
+    RegisterOptionDialogClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)
@@ -255,9 +257,6 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
 
 void CTavrinView::ShowPositions(const Peg& p, const Peg& q) {
     if (positionsDialog_ == nullptr) {
-        if (FindLayout(kPositionsLayout) == nullptr) {
-            NotBuiltYet("ShowPositions", "the position read-out (layout 2006) is not built yet");
-        }
         positionsDialog_ = LWindow::CreateWindow(kPositionsLayout, this);
     }
     auto mils = [](int64_t dots) { return static_cast<double>(dots) / Design::DotsPerMil(); };

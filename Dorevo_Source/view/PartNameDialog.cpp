@@ -1,8 +1,6 @@
 // The part-name dialog.
 #include "view/PartNameDialog.h"
 
-#include "design/Design.h"
-#include "geometry/Utilities.h"
 #include "platform/framework/URegistrar.h"
 
 #include <stdexcept>
@@ -12,6 +10,7 @@ namespace {
 
 constexpr PaneIDT kNameField = FourCCId("Name");
 constexpr PaneIDT kHeightField = FourCCId("Hite");
+constexpr PaneIDT kHeightUnits = FourCCId("MMil");
 constexpr PaneIDT kExtraCaption = FourCCId("NCap");
 constexpr PaneIDT kJustificationButtons[] = {FourCCId("Left"), FourCCId("Cent"), FourCCId("Rite")};
 
@@ -21,7 +20,11 @@ void PartNameDialog::RegisterClass() {
     URegistrar::RegisterClass<PartNameDialog>();
 }
 
-LPane& PartNameDialog::Pane(PaneIDT paneID) const {
+void PartNameDialog::BindFields() {
+    Bind(height_, kHeightField, kHeightUnits);
+}
+
+LPane& PartNameDialog::PaneOf(PaneIDT paneID) const {
     // The framework's pane lookup is not const; looking a pane up changes nothing.
     LPane* pane = const_cast<PartNameDialog*>(this)->FindPaneByID(paneID);
     if (pane == nullptr) {
@@ -32,12 +35,12 @@ LPane& PartNameDialog::Pane(PaneIDT paneID) const {
 }
 
 void PartNameDialog::SetName(const LStr255& name) {
-    Pane(kNameField).SetDescriptor(name.ToString());
+    PaneOf(kNameField).SetDescriptor(name.ToString());
 }
 
 void PartNameDialog::GetName(LStr255& name) const {
     // The field holds at most 255 bytes; LStr255 keeps the first 255 of anything longer.
-    name = Pane(kNameField).GetDescriptor();
+    name = PaneOf(kNameField).GetDescriptor();
 }
 
 void PartNameDialog::SetExtra(const LStr255& extra) {
@@ -47,26 +50,23 @@ void PartNameDialog::SetExtra(const LStr255& extra) {
 }
 
 void PartNameDialog::SetHeight(int32_t heightDots) {
-    LStr255 text;
-    FloatToStr(Design::D_mil(heightDots), text.StringPtr());
-    Pane(kHeightField).SetDescriptor(text.ToString());
+    height_.SetItem(heightDots, true);
 }
 
 int32_t PartNameDialog::GetHeight() const {
-    LStr255 text(Pane(kHeightField).GetDescriptor());
-    return Design::I_mil(StrToFloat(text.StringPtr()));
+    return height_.GetItem();
 }
 
 void PartNameDialog::SetJustification(int justification) {
     if (justification < 1 || justification > 3) {
         return;
     }
-    Pane(kJustificationButtons[justification - 1]).SetValue(1);
+    PaneOf(kJustificationButtons[justification - 1]).SetValue(1);
 }
 
 int PartNameDialog::GetJustification() const {
     for (int justification = 1; justification <= 3; ++justification) {
-        if (Pane(kJustificationButtons[justification - 1]).GetValue() != 0) {
+        if (PaneOf(kJustificationButtons[justification - 1]).GetValue() != 0) {
             return justification;
         }
     }

@@ -1,22 +1,25 @@
 // The dialog that asks for a part's name (or value) label: its text, text height and justification.
 #pragma once
 
+#include "view/OptionDialogs.h"
+
 #include "platform/core/LStr255.h"
-#include "platform/framework/LDialogBox.h"
 
 #include <cstdint>
 
-// A modal dialog over a label: the text in 'Name' (at most 255 bytes), the text height in
-// 'Hite' (shown in mils, given and read in dots), the justification as three exclusive buttons
-// 'Left', 'Cent', 'Rite' (1, 2, 3), and an optional extra line 'NCap' that some layouts carry
-// (the value dialog shows the part's name there). The dialog keeps nothing itself: the caller
-// fills it, runs it and reads it back. Every setter and getter but SetExtra expects its pane in
-// the layout and throws std::logic_error naming the pane when it is missing.
-class PartNameDialog : public LDialogBox {
+// A modal dialog over a label: the text in 'Name' (at most 255 bytes), the text height in the
+// length field 'Hite' with its unit popup 'MMil' (mils, millimetres or points; given and read in
+// dots), the justification as three exclusive buttons 'Left', 'Cent', 'Rite' (1, 2, 3), and an
+// optional extra line 'NCap' that some layouts carry (the value dialog, layout 2030, shows the
+// part's name there). Both layouts use the listener list 2017. The dialog keeps nothing itself:
+// the caller fills it, runs it and reads it back. Every setter and getter but SetExtra expects
+// its pane in the layout and throws std::logic_error naming the pane when it is missing.
+class PartNameDialog : public OptionDialogBox {
 public:
     static constexpr ClassIDT class_ID = FourCC("Pnam");
+    static constexpr ResIDT kListenerList = 2017;
 
-    explicit PartNameDialog(LStream* stream) : LDialogBox(stream) {}
+    explicit PartNameDialog(LStream* stream) : OptionDialogBox(stream, kListenerList) {}
 
     static void RegisterClass();
 
@@ -24,7 +27,8 @@ public:
     void GetName(LStr255& name) const;
     // Sets the extra line when the layout has one; nothing otherwise.
     void SetExtra(const LStr255& extra);
-    // The text height in dots; a field that holds no number reads as 0.
+    // The text height in dots, shown in the unit its value suggests; a field that holds no
+    // number reads as 0.
     void SetHeight(int32_t heightDots);
     int32_t GetHeight() const;
     // 1, 2 or 3 turns on 'Left', 'Cent' or 'Rite'; any other value changes nothing.
@@ -32,6 +36,11 @@ public:
     // 1 when 'Left' is on, else 2 when 'Cent' is, else 3 when 'Rite' is, else 1.
     int GetJustification() const;
 
+protected:
+    void BindFields() override;
+
 private:
-    LPane& Pane(PaneIDT paneID) const;
+    LPane& PaneOf(PaneIDT paneID) const;
+
+    PtMetImpItem height_;
 };

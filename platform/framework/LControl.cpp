@@ -59,6 +59,13 @@ void LControl::SetDescriptor(const std::string& text) {
     Refresh();
 }
 
+void LControl::SetTextTraitsID(ResIDT traitsID) {
+    if (traitsID != mTextTraitsID) {
+        mTextTraitsID = traitsID;
+        Refresh();
+    }
+}
+
 void LControl::BroadcastValueMessage() {
     if (mValueMessage != msg_Nothing) {
         int32_t value = mValue;

@@ -45,6 +45,10 @@ public:
     LRadioGroupView* GetRadioGroup() const { return mRadioGroup; }
     void SetRadioGroup(LRadioGroupView* group) { mRadioGroup = group; }
 
+    // The text style of the title (platform/framework/TextTraits.h); 0 for the desktop's.
+    ResIDT GetTextTraitsID() const { return mTextTraitsID; }
+    void SetTextTraitsID(ResIDT traitsID);
+
 protected:
     void ClickSelf(const SMouseDownEvent& event) override;
     void DrawSelf() override;
@@ -63,4 +67,5 @@ private:
     std::string mTitle;
     bool mHilited = false;
     LRadioGroupView* mRadioGroup = nullptr;
+    ResIDT mTextTraitsID = 0;
 };

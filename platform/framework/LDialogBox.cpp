@@ -59,9 +59,12 @@ void LDialogBox::FinishCreateSelf() {
     if (GetLayoutID() != 0 && FindListenerList(GetLayoutID()) != nullptr) {
         UReanimator::LinkListenerToControls(this, this, GetLayoutID());
     }
-    if (LEditField* field = FirstEditField(this);
-        field != nullptr && field->GetSuperCommander() == this) {
-        SetLatentSub(field);
+    // The first field gets the keyboard when the dialog does, also from inside a tab group: each
+    // commander between the dialog and the field remembers the way down.
+    if (LEditField* field = FirstEditField(this); field != nullptr && IsAncestorOf(field)) {
+        for (LCommander* sub = field; sub != this; sub = sub->GetSuperCommander()) {
+            sub->GetSuperCommander()->SetLatentSub(sub);
+        }
     }
 }
 

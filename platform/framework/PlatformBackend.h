@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class LMenu;
 class LPane;
@@ -109,4 +110,7 @@ public:
     // The colour chooser, starting from ioColor: true and the chosen colour in ioColor, or false
     // (ioColor unchanged) when the user cancelled.
     virtual bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) = 0;
+
+    // The font families a font menu offers, sorted; none unless the backend lists them.
+    virtual std::vector<std::string> FontFamilies() { return {}; }
 };

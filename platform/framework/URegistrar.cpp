@@ -7,6 +7,7 @@
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LEditField.h"
 #include "platform/framework/LScrollerView.h"
+#include "platform/framework/LTabGroup.h"
 #include "platform/framework/LView.h"
 #include "platform/framework/LWindow.h"
 
@@ -157,6 +158,7 @@ void UControlRegistry::RegisterClasses() {
     URegistrar::RegisterClass<LEditField>();
     URegistrar::RegisterClass<LEditText>();
     URegistrar::RegisterClass<LBroadcasterEditField>();
+    URegistrar::RegisterClass<LTabGroup>();
 }
 
 const LayoutResource* FindLayout(ResIDT id) {

@@ -1,6 +1,7 @@
 // The GTK backend: the display, the loops and the backend's entry points.
 #include "platform/gtk/GtkBackend.h"
 
+#include "platform/draw/FontFamilies.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/LWindow.h"
@@ -22,6 +23,8 @@ constexpr const char* kControlStyle = R"(
     min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0;
 }
 .tavrin-controls checkbutton, .tavrin-controls radiobutton { min-height: 0; padding: 0; }
+.tavrin-controls button.tavrin-bevel { padding-left: 4px; padding-right: 4px; }
+.tavrin-controls button.tavrin-bevel:checked { background-image: none; background-color: #a9c8ef; }
 .tavrin-menu menuitem check:not(:checked) { opacity: 0; }
 )";
 
@@ -434,4 +437,8 @@ bool GtkBackend::AskSaveFile(const std::string& proposedName, std::filesystem::p
 
 bool GtkBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {
     return mImpl->ChooseColor(prompt, ioColor);
+}
+
+std::vector<std::string> GtkBackend::FontFamilies() {
+    return platform::InstalledFontFamilies();
 }

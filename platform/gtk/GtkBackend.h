@@ -39,6 +39,8 @@ public:
     bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
     bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
+    // The installed font families, as the font rasteriser finds them.
+    std::vector<std::string> FontFamilies() override;
 
 private:
     GtkBackend();

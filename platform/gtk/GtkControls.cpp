@@ -6,6 +6,7 @@
 #include "platform/framework/LEditField.h"
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LWindow.h"
+#include "platform/framework/TextTraits.h"
 #include "platform/gtk/GtkInternal.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ std::optional<Kind> KindOf(LPane& pane) {
     if (dynamic_cast<LRadioButton*>(&pane) != nullptr) {
         return Kind::RadioButton;
     }
-    if (dynamic_cast<LBevelButton*>(&pane) != nullptr) {
-        return Kind::BevelButton;
+    if (auto* bevel = dynamic_cast<LBevelButton*>(&pane)) {
+        return bevel->GetMenu() != nullptr ? Kind::BevelMenu : Kind::BevelButton;
     }
     if (dynamic_cast<LPopupButton*>(&pane) != nullptr) {
         return Kind::PopupButton;
@@ -88,6 +89,24 @@ void PlaceBar(GtkWidget* fixed, GtkWidget* bar, const Rect& rect, Rect& shown) {
     }
 }
 
+// Shows a label in a text style: its size, weight and colour; none: the desktop's style.
+void ApplyTextTraits(GtkWidget* label, const TextTraitsResource* traits) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (traits != nullptr) {
+        if (traits->bold) {
+            pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+        }
+        if (traits->size > 0) {
+            pango_attr_list_insert(attributes, pango_attr_size_new(traits->size * PANGO_SCALE));
+        }
+        pango_attr_list_insert(
+            attributes,
+            pango_attr_foreground_new(traits->color.red, traits->color.green, traits->color.blue));
+    }
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+}
+
 void SetAdjustment(GtkWidget* bar, int32_t value, int32_t maximum, int32_t page, int32_t step) {
     GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(bar));
     gtk_adjustment_configure(adjustment, value, 0, maximum + page, std::max(step, 1),
@@ -116,7 +135,23 @@ MirroredControl GtkNative::MakeControl(LPane&, MirroredControl::Kind kind) {
         break;
     case Kind::BevelButton:
         mirror.widget = gtk_toggle_button_new_with_label("");
+        gtk_style_context_add_class(gtk_widget_get_style_context(mirror.widget), "tavrin-bevel");
         break;
+    case Kind::BevelMenu: {
+        // The framework pops the menu up itself; the button shows the chosen item and an arrow.
+        mirror.widget = gtk_button_new();
+        gtk_style_context_add_class(gtk_widget_get_style_context(mirror.widget), "tavrin-bevel");
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+        mirror.label = gtk_label_new("");
+        gtk_label_set_xalign(GTK_LABEL(mirror.label), 0.0F);
+        gtk_widget_set_hexpand(mirror.label, TRUE);
+        GtkWidget* arrow = gtk_label_new("\u25BE");
+        gtk_box_pack_start(GTK_BOX(box), mirror.label, TRUE, TRUE, 0);
+        gtk_box_pack_end(GTK_BOX(box), arrow, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(mirror.widget), box);
+        gtk_widget_show_all(box);
+        break;
+    }
     case Kind::PopupButton:
         mirror.widget = gtk_combo_box_text_new();
         break;
@@ -134,6 +169,8 @@ MirroredControl GtkNative::MakeControl(LPane&, MirroredControl::Kind kind) {
         break;
     case Kind::EditField:
         mirror.widget = gtk_entry_new();
+        // An entry asks for room for some characters by default; the layout gives its width.
+        gtk_entry_set_width_chars(GTK_ENTRY(mirror.widget), 1);
         break;
     case Kind::Scroller:
         mirror.widget = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
@@ -262,6 +299,14 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
         state = (hilited ? 1 : 0) | (button->IsDefaultButton() ? 2 : 0);
         break;
     }
+    case Kind::BevelMenu:
+        state = hilited ? 1 : 0;
+        if (auto* bevel = static_cast<LBevelButton*>(&pane);
+            bevel->GetTextTraitsID() != mirror.traitsID) {
+            mirror.traitsID = bevel->GetTextTraitsID();
+            ApplyTextTraits(mirror.label, FindTextTraits(bevel->GetTextTraitsID()));
+        }
+        break;
     case Kind::BevelButton: {
         auto* bevel = static_cast<LBevelButton*>(&pane);
         bool on = bevel->GetMenu() == nullptr &&
@@ -320,6 +365,9 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
         case Kind::StaticText:
             gtk_label_set_text(GTK_LABEL(widget), text.c_str());
             break;
+        case Kind::BevelMenu:
+            gtk_label_set_text(GTK_LABEL(mirror.label), text.c_str());
+            break;
         case Kind::GroupBox:
             gtk_frame_set_label(GTK_FRAME(widget), text.empty() ? nullptr : text.c_str());
             break;
@@ -358,6 +406,13 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
             break;
         case Kind::BevelButton:
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), state != 0);
+            break;
+        case Kind::BevelMenu:
+            if (state & 1) {
+                gtk_widget_set_state_flags(widget, GTK_STATE_FLAG_ACTIVE, FALSE);
+            } else {
+                gtk_widget_unset_state_flags(widget, GTK_STATE_FLAG_ACTIVE);
+            }
             break;
         case Kind::PopupButton:
             gtk_combo_box_set_active(GTK_COMBO_BOX(widget),

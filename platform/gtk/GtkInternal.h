@@ -35,6 +35,7 @@ struct MirroredControl {
         CheckBox,
         RadioButton,
         BevelButton,
+        BevelMenu, // a bevel button with a menu: its title and an arrow
         PopupButton,
         Tabs,
         StaticText,
@@ -47,6 +48,8 @@ struct MirroredControl {
     GtkWidget* widget = nullptr;      // in the controls layer (scrollers: the vertical bar)
     GtkWidget* second = nullptr;      // a radio button's hidden partner; a scroller's other bar
     std::vector<std::string> items{}; // a popup's items or the tabs shown
+    GtkWidget* label = nullptr;       // a bevel menu's title, inside the widget
+    int traitsID = -1;                // the text style the title shows in
 
     // What the widget shows now, so that only changes reach GTK (every change makes GTK lay out
     // and paint again).

@@ -411,3 +411,7 @@ bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
     ioColor = taken.color;
     return true;
 }
+
+std::vector<std::string> HeadlessBackend::FontFamilies() {
+    return {"Courier", "Helvetica", "Monaco", "Times"};
+}

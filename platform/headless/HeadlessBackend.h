@@ -188,6 +188,8 @@ public:
     bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
     bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
+    // A fixed list, the same on every machine: "Courier", "Helvetica", "Monaco", "Times".
+    std::vector<std::string> FontFamilies() override;
 
 private:
     friend class HeadlessWindow;

@@ -9,10 +9,23 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
+    OptionDialogLayouts,
     PartNameLayouts,
     ReplacementLayouts,
+};
+
+// The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
+using ListenerListGroup = std::vector<ListenerListResource> (*)();
+
+std::vector<ListenerListResource> OptionDialogListenerLists();
+std::vector<ListenerListResource> PartNameListenerLists();
+
+inline const std::vector<ListenerListGroup> kListenerListGroups{
+    OptionDialogListenerLists,
+    PartNameListenerLists,
 };

@@ -206,6 +206,14 @@ const std::vector<LayoutResource>& BuiltInLayouts() {
 }
 
 const std::vector<ListenerListResource>& BuiltInListenerLists() {
-    static const std::vector<ListenerListResource> lists;
+    static const std::vector<ListenerListResource> lists = [] {
+        std::vector<ListenerListResource> all;
+        for (ListenerListGroup group : kListenerListGroups) {
+            for (ListenerListResource& list : group()) {
+                all.push_back(std::move(list));
+            }
+        }
+        return all;
+    }();
     return lists;
 }

@@ -1,61 +1,49 @@
-// The part-name dialog's layout.
+// The part-name dialog's layouts: a part's name label (2017) and its value label (2030, with the
+// part's name on a line of its own), and the listener list that links both to the height's unit
+// popup.
+#include "resources/layouts/DialogRows.h"
 #include "resources/layouts/LayoutGroups.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
-// 2017: a part's name label: its text, its text height in mils and its justification. The height
-// field is as wide as the narrowest entry the desktop draws, so that the unit beside it stays
-// clear of it.
-LayoutResource PartNameDialogLayout() {
-    return {
-        2017,
-        {.classID = FourCC("Pnam"),
-         .frame = {300, 200, 660, 400},
-         .title = "Part Name",
-         .flags = kLayoutHidden,
-         .kind = kWindowModal,
-         .children = {
-             {.classID = FourCC("stxt"), .frame = {20, 22, 120, 42}, .title = "Name:"},
-             {.classID = FourCC("etxt"), .paneID = FourCCId("Name"), .frame = {120, 18, 340, 42}},
-             {.classID = FourCC("stxt"), .frame = {20, 62, 120, 82}, .title = "Text height:"},
-             {.classID = FourCC("etxt"), .paneID = FourCCId("Hite"), .frame = {120, 58, 290, 82}},
-             {.classID = FourCC("stxt"), .frame = {298, 62, 340, 82}, .title = "mil"},
-             {.classID = FourCC("stxt"), .frame = {20, 104, 120, 124}, .title = "Justify:"},
-             {.classID = FourCC("rgpv"),
-              .frame = {120, 98, 340, 128},
-              .children =
-                  {
-                      {.classID = FourCC("bbut"),
-                       .paneID = FourCCId("Left"),
-                       .frame = {0, 0, 70, 30},
-                       .title = "Left",
-                       .kind = FourCC("stky")},
-                      {.classID = FourCC("bbut"),
-                       .paneID = FourCCId("Cent"),
-                       .frame = {75, 0, 145, 30},
-                       .title = "Centre",
-                       .kind = FourCC("stky")},
-                      {.classID = FourCC("bbut"),
-                       .paneID = FourCCId("Rite"),
-                       .frame = {150, 0, 220, 30},
-                       .title = "Right",
-                       .kind = FourCC("stky")},
-                  }},
-             {.classID = FourCC("pbut"),
-              .paneID = msg_Cancel,
-              .frame = {150, 156, 240, 180},
-              .title = "Cancel",
-              .message = msg_Cancel},
-             {.classID = FourCC("pbut"),
-              .paneID = msg_OK,
-              .frame = {250, 156, 340, 180},
-              .title = "OK",
-              .message = msg_OK},
-         }}};
+using namespace dialogrows;
+
+// The justification buttons start under the field and set the dialog's width.
+constexpr int32_t kJustifyLeft = kEditLeft;
+constexpr int32_t kLabelDialogWidth = kJustifyLeft + kJustifyWidth + kMargin;
+constexpr int32_t kNameWidth = kLabelDialogWidth - kMargin - kEditLeft;
+
+// The label's text, its height and its justification, below an optional line for the part.
+LayoutResource LabelDialog(ResIDT id, const std::string& title, const std::string& caption,
+                           bool withPartLine) {
+    std::vector<LayoutPane> rows;
+    int32_t top = kMargin;
+    if (withPartLine) {
+        rows.push_back(Caption("Part:", kMargin, top, kCaptionWidth - 6));
+        rows.push_back(Caption("", kEditLeft, top, kNameWidth, FourCCId("NCap")));
+        top += kRow;
+    }
+    rows.push_back(Caption(caption, kMargin, top, kCaptionWidth - 6));
+    rows.push_back(EditText(FourCCId("Name"), kEditLeft, top, kNameWidth, 255));
+    LengthRow(rows, top + kRow, "Text height:", FourCCId("Hite"), FourCCId("MMil"), MilMMPoint());
+    rows.push_back(Caption("Justify:", kMargin, top + 2 * kRow, kCaptionWidth - 6));
+    rows.push_back(JustifyButtons(FourCCId("Just"), kJustifyLeft, top + 2 * kRow, FourCCId("Left"),
+                                  FourCCId("Cent"), FourCCId("Rite")));
+    return Dialog(id, FourCC("Pnam"), title, kLabelDialogWidth, top + 3 * kRow, std::move(rows));
 }
 
 } // namespace
 
 std::vector<LayoutResource> PartNameLayouts() {
-    return {PartNameDialogLayout()};
+    return {
+        LabelDialog(2017, "Part Name", "Name:", false),
+        LabelDialog(2030, "Part Value", "Value:", true),
+    };
+}
+
+std::vector<ListenerListResource> PartNameListenerLists() {
+    return {{2017, {FourCCId("MMil")}}};
 }

@@ -69,6 +69,12 @@ constexpr const char* kList700[] = {
     "There is not enough memory to complete the operation.",
 };
 
+// 703: the grid dialog's captions of the X step: both steps equal, X step alone.
+constexpr const char* kList703[] = {
+    /* 1 */ "Grid step:",
+    /* 2 */ "X step:",
+};
+
 // 707: document messages: the read-error alert's labels, report headings, default file names,
 // export errors.
 constexpr const char* kList707[] = {
@@ -188,8 +194,9 @@ constexpr const char* kList714[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {700, kList700}, {707, kList707}, {708, kList708}, {710, kList710},
-    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714}, {305, kList305},
+    {300, kList300}, {305, kList305}, {700, kList700}, {703, kList703}, {707, kList707},
+    {708, kList708}, {710, kList710}, {711, kList711}, {712, kList712}, {713, kList713},
+    {714, kList714},
 };
 
 } // namespace

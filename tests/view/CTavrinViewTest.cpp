@@ -374,7 +374,6 @@ TEST(CTavrinViewStateTest, LabelVisibilityFollowsTheSilkLayerOfEachSide) {
 
 constexpr ResIDT kDesignWindow = 128;
 constexpr ResIDT kPartEditorWindow = 129;
-constexpr ResIDT kPositions = 2006;
 
 LayoutResource WindowWithView(ResIDT id, ClassIDT viewClass) {
     return {id,
@@ -382,22 +381,6 @@ LayoutResource WindowWithView(ResIDT id, ClassIDT viewClass) {
              .frame = {50, 60, 650, 460},
              .title = "Design",
              .children = {{.classID = viewClass, .paneID = 1002, .frame = {0, 0, 500, 400}}}}};
-}
-
-LayoutResource PositionsDialog() {
-    return {
-        kPositions,
-        {.classID = FourCC("wind"),
-         .frame = {700, 100, 920, 200},
-         .title = "Position",
-         .flags = kLayoutHidden,
-         .kind = kWindowFloating,
-         .children = {
-             {.classID = FourCC("stxt"), .paneID = FourCCId("ITM1"), .frame = {10, 10, 200, 26}},
-             {.classID = FourCC("stxt"), .paneID = FourCCId("ITM2"), .frame = {10, 30, 200, 46}},
-             {.classID = FourCC("stxt"), .paneID = FourCCId("ITM3"), .frame = {10, 50, 200, 66}},
-             {.classID = FourCC("stxt"), .paneID = FourCCId("ITM4"), .frame = {10, 70, 200, 86}},
-         }}};
 }
 
 class CTavrinViewWindowTest : public ::testing::Test {
@@ -504,7 +487,6 @@ TEST_F(CTavrinViewWindowTest, TheOptionKeyCrosshairFollowsTheMouseAndLeavesNoTra
 }
 
 TEST_F(CTavrinViewWindowTest, ThePositionReadOutShowsMilsAndIsKeptForTheNextTime) {
-    RegisterLayout(PositionsDialog());
     LWindow* design = LWindow::CreateWindow(kDesignWindow, &app);
     auto* view = dynamic_cast<CTavrinView*>(design->FindPaneByID(1002));
     ASSERT_NE(view, nullptr);
@@ -528,11 +510,30 @@ TEST_F(CTavrinViewWindowTest, ThePositionReadOutShowsMilsAndIsKeptForTheNextTime
     delete design;
 }
 
-TEST_F(CTavrinViewWindowTest, ThePositionReadOutWithoutItsLayoutRefusesLoudly) {
+TEST_F(CTavrinViewWindowTest, ThePositionReadOutShowsItsCaptionsWhileTheButtonIsDown) {
     LWindow* design = LWindow::CreateWindow(kDesignWindow, &app);
     auto* view = dynamic_cast<CTavrinView*>(design->FindPaneByID(1002));
     ASSERT_NE(view, nullptr);
-    EXPECT_THROW(view->ShowPositions(Peg(), Peg()), std::logic_error);
+    // The button goes down (outside every window), the mouse moves, the button comes up.
+    backend.MouseDown({5, 5});
+    backend.RunPending();
+    backend.MouseMove({8, 5});
+    backend.MouseUp({8, 5});
+
+    view->ShowPositions(Peg(254000, 0), Peg(0, 0));
+    EXPECT_EQ(backend.PendingEvents(), 0U) << "it waited for the button to come up";
+    LWindow* dialog = nullptr;
+    for (LCommander* sub : view->GetSubCommanders()) {
+        dialog = dynamic_cast<LWindow*>(sub);
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetLayoutID(), 2006);
+    for (PaneIDT caption :
+         {FourCCId("ITM1"), FourCCId("ITM2"), FourCCId("ITM3"), FourCCId("ITM4")}) {
+        EXPECT_GT(backend.DrawCount(*dialog->FindPaneByID(caption)), 0) << "drawn while shown";
+    }
+    EXPECT_EQ(dialog->FindPaneByID(FourCCId("ITM4"))->GetDescriptor(), "100 ");
+    EXPECT_FALSE(dialog->IsVisible());
     delete design;
 }
 

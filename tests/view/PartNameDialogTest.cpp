@@ -5,6 +5,7 @@
 #include "support/ViewTestSupport.h"
 
 #include "design/Design.h"
+#include "platform/framework/Controls.h"
 #include "platform/framework/LApplication.h"
 #include "platform/framework/Layout.h"
 #include "platform/headless/HeadlessSession.h"
@@ -20,29 +21,18 @@ namespace {
 
 constexpr ResIDT kPartNameLayout = 2017;
 constexpr ResIDT kPartTypeNameLayout = 2018;
-constexpr ResIDT kWithCaptionLayout = 3017;
+constexpr ResIDT kPartValueLayout = 2030;
 constexpr PaneIDT kName = FourCCId("Name");
 constexpr PaneIDT kHeight = FourCCId("Hite");
+constexpr PaneIDT kUnits = FourCCId("MMil");
 constexpr PaneIDT kCaption = FourCCId("NCap");
 constexpr PaneIDT kLeft = FourCCId("Left");
 constexpr PaneIDT kCentre = FourCCId("Cent");
 constexpr PaneIDT kRight = FourCCId("Rite");
 
-// Layout 2017 with an extra line added, as the value dialog has one.
-LayoutResource WithCaption() {
-    LayoutResource layout = *FindLayout(kPartNameLayout);
-    layout.id = kWithCaptionLayout;
-    layout.root.children.push_back(
-        {.classID = FourCC("stxt"), .paneID = kCaption, .frame = {20, 130, 340, 150}});
-    return layout;
-}
-
 class PartNameDialogTest : public ::testing::Test {
 protected:
-    PartNameDialogTest() {
-        CTavrinView::RegisterClasses();
-        RegisterLayout(WithCaption());
-    }
+    PartNameDialogTest() { CTavrinView::RegisterClasses(); }
 
     HeadlessSession session;
     HeadlessBackend& backend = session.Backend();
@@ -109,7 +99,7 @@ TEST_F(PartNameDialogTest, GetPartNameRefusesALayoutThatIsNoPartNameDialog) {
 }
 
 TEST_F(PartNameDialogTest, SettersAndGettersGoThroughThePanes) {
-    StDialogHandler handler(kWithCaptionLayout, &app);
+    StDialogHandler handler(kPartValueLayout, &app);
     auto* dialog = dynamic_cast<PartNameDialog*>(handler.GetDialog());
     ASSERT_NE(dialog, nullptr);
 
@@ -122,10 +112,31 @@ TEST_F(PartNameDialogTest, SettersAndGettersGoThroughThePanes) {
     dialog->SetExtra(LStr255("U7"));
     EXPECT_EQ(dialog->FindPaneByID(kCaption)->GetDescriptor(), "U7");
 
-    // Heights are shown in mils and read back in dots.
-    dialog->SetHeight(Mils(62.5));
-    EXPECT_EQ(dialog->FindPaneByID(kHeight)->GetDescriptor(), "62.5 ");
-    EXPECT_EQ(dialog->GetHeight(), Mils(62.5));
+    // Heights are shown in the unit their value suggests and read back in dots.
+    struct Height {
+        const char* name;
+        int32_t dots;
+        const char* shown;
+        int16_t unit;
+    };
+    const Height heights[] = {
+        {"mils", Mils(62.5), "62.5 ", MetImpItem::kMils},
+        {"points", 35278 * 9, "9 ", MetImpItem::kPoints},
+        {"millimetres, not exact", 176389, "1.764 ", MetImpItem::kMillimetres},
+    };
+    auto& units = dynamic_cast<LBevelButton&>(*dialog->FindPaneByID(kUnits));
+    for (const Height& h : heights) {
+        SCOPED_TRACE(h.name);
+        dialog->SetHeight(h.dots);
+        EXPECT_EQ(dialog->FindPaneByID(kHeight)->GetDescriptor(), h.shown);
+        EXPECT_EQ(units.GetCurrentMenuItem(), h.unit);
+        EXPECT_EQ(dialog->GetHeight(), h.dots);
+    }
+    // The user switches the unit: the dialog hears its popup through listener list 2017.
+    dialog->SetHeight(Mils(50));
+    units.SetCurrentMenuItem(MetImpItem::kPoints);
+    EXPECT_EQ(dialog->FindPaneByID(kHeight)->GetDescriptor(), "3.6 ");
+    EXPECT_EQ(dialog->GetHeight(), Mils(50));
 
     struct Justify {
         const char* name;
