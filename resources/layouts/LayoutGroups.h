@@ -9,5 +9,8 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> RouterLayouts();
 
-inline const std::vector<LayoutGroup> kLayoutGroups{};
+inline const std::vector<LayoutGroup> kLayoutGroups{
+    RouterLayouts,
+};
