@@ -114,14 +114,20 @@ struct Board {
     viewtest::TestView view;
 };
 
-// A net from VIA1 (1000, 2000) to VIA2 (3000, 2000) on copper layer 1 (L 1 in the file), and
-// VIA3 of no net 30 mils off the trace's middle: nearer than the trace's clearance.
+// Per copper layer named (L 1 to L 4 in the file): a net from one via to another 2000 mils to
+// its right, its trace on that layer, and a via of no net 30 mils off the trace's middle, nearer
+// than the trace's clearance. The first layer named uses VIA1 (1000, 2000), VIA2 (3000, 2000)
+// and VIA3 (2000, 2030); each further one lies 500 mils higher.
 std::string NearPegText(const char* layers = "1") {
-    std::string text = Via("VIA1", 1000, 2000) + Via("VIA2", 3000, 2000) +
-                       Via("VIA3", 2000, 2030) + "Signal N1 { VIA1-1 VIA2-1 }\n";
-    for (const char* layer = layers; *layer != '\0'; ++layer) {
-        text += std::string("Path L ") + *layer +
-                " { W 10 S 10 P VIA1-1 1000 2000 P VIA2-1 3000 2000 }\n";
+    std::string text;
+    int y = 2000;
+    for (const char* layer = layers; *layer != '\0'; ++layer, y += 500) {
+        const std::string n = layer == layers ? "" : std::string(1, *layer);
+        text += Via(("VIA1" + n).c_str(), 1000, y) + Via(("VIA2" + n).c_str(), 3000, y) +
+                Via(("VIA3" + n).c_str(), 2000, y + 30) + "Signal N1" + n + " { VIA1" + n +
+                "-1 VIA2" + n + "-1 }\n" + "Path L " + *layer + " { W 10 S 10 P VIA1" + n +
+                "-1 1000 " + std::to_string(y) + " P VIA2" + n + "-1 3000 " + std::to_string(y) +
+                " }\n";
     }
     return text;
 }
@@ -255,11 +261,11 @@ TEST_F(DesignChecksTest, CrossingTracesGetUpToFourDetours) {
 }
 
 TEST_F(DesignChecksTest, AnEndPegTooNearAnotherTraceReroutesTheOtherTrace) {
-    // N2's short path ends 30 mils above N1's trace; N2 comes first in the layer's list, so its
+    // N2's short path ends 15 mils above N1's trace; N2 comes first in the layer's list, so its
     // trace is visited first and finds its end peg too near N1's trace, which is the one moved.
     Board board(Via("VIA1", 1000, 2000) + Via("VIA2", 3000, 2000) + Via("VIA4", 2000, 2400) +
                 "Signal N1 { VIA1-1 VIA2-1 }\nSignal N2 { VIA4-1 }\n"
-                "Path L 1 { W 10 S 10 P VIA4-1 2000 2400 2000 2030 }\n"
+                "Path L 1 { W 10 S 10 P VIA4-1 2000 2400 2000 2015 }\n"
                 "Path L 1 { W 10 S 10 P VIA1-1 1000 2000 P VIA2-1 3000 2000 }\n");
     backend.AnswerDialog(kRouterDialog)
         .ExpectText(kCaption, kFix)
@@ -268,7 +274,7 @@ TEST_F(DesignChecksTest, AnEndPegTooNearAnotherTraceReroutesTheOtherTrace) {
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(board.Faults(0), 0);
     // N2's path is as it was; N1's trace no longer runs straight.
-    EXPECT_NE(recordtest::PegAt(board.Copper(0), 2000, 2030), nullptr);
+    EXPECT_NE(recordtest::PegAt(board.Copper(0), 2000, 2015), nullptr);
     LayerPeg* start = recordtest::PegAt(board.Copper(0), 1000, 2000);
     LayerPeg* end = recordtest::PegAt(board.Copper(0), 3000, 2000);
     ASSERT_NE(start, nullptr);
