@@ -270,8 +270,7 @@ void Design::MoatWithinSelectedWeb(CTavrinView& view) {
     DoOp::FlushAll();
     auto* part = new Part;
     part->SetOrigin(Peg(stat.MinX(), stat.MinY()));
-    outline->MyLayerReference().MakeMoatWithin(*outline, stat.MaxWidth(), stat.MaxSpacing(),
-                                               *part);
+    outline->MyLayerReference().MakeMoatWithin(*outline, stat.MaxWidth(), stat.MaxSpacing(), *part);
     AddPart(part);
     view.Focus();
     part->Draw(view);

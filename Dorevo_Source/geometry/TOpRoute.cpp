@@ -36,8 +36,7 @@ constexpr uint8_t kEscapeKey = 53;
 uint32_t TOpRoute::CheckExit() {
     KeyMap keys{};
     GetKeys(keys);
-    if (IsKeyDown(keys, kReturnKey) || IsKeyDown(keys, kSpaceKey) ||
-        IsKeyDown(keys, kEscapeKey)) {
+    if (IsKeyDown(keys, kReturnKey) || IsKeyDown(keys, kSpaceKey) || IsKeyDown(keys, kEscapeKey)) {
         automatic_ = false;
     }
     const uint32_t records = DoOp::UndoCount();
@@ -243,10 +242,9 @@ void TOpRoute::ManualFix(Trace* trace1, Trace* trace2) {
     dialog->SetCross1(trace1);
     dialog->SetCross2(trace2);
     dialog->Update(*view_);
-    const bool allInView = view_->IsInView(trace1->Peg1()->Pos()) &&
-                           view_->IsInView(trace1->Peg2()->Pos()) &&
-                           view_->IsInView(trace2->Peg1()->Pos()) &&
-                           view_->IsInView(trace2->Peg2()->Pos());
+    const bool allInView =
+        view_->IsInView(trace1->Peg1()->Pos()) && view_->IsInView(trace1->Peg2()->Pos()) &&
+        view_->IsInView(trace2->Peg1()->Pos()) && view_->IsInView(trace2->Peg2()->Pos());
     if (!allInView) {
         view_->CenterOn(trace1->Peg1()->Pos());
         dialog->Update(*view_);

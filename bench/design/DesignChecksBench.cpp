@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,5 +155,9 @@ void BM_CheckAllLayersAutomatic(benchmark::State& state) {
 
 BENCHMARK(BM_FindOverlappingHoles)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindOverlappingHoles)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckAllLayersLargeDesign)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAllLayersLargeDesign)
+    ->Arg(1)
+    ->Arg(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAllLayersAutomatic)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);

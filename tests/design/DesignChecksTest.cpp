@@ -2,11 +2,13 @@
 // headless script (by buttons and keys), undo and redo of its fixes, the final check, overlapping
 // holes (against a plain all-pairs search), the rats-nest commands and the contour command's
 // refusals.
+#include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
+#include "geometry/TOpRoute.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
@@ -90,7 +92,9 @@ struct Board {
         design.Write(out);
         return out.Text();
     }
-    LayerReference Copper(int index) { return LayerReference('L', index, &design.NormalLayerGroup()); }
+    LayerReference Copper(int index) {
+        return LayerReference('L', index, &design.NormalLayerGroup());
+    }
     // The faults left on a copper layer: traces crossing another trace or passing too near a peg.
     int Faults(int index) {
         int faults = 0;
@@ -208,11 +212,8 @@ TEST_F(DesignChecksTest, AnswersByKeyWorkAsTheButtons) {
         int faultsLeft;
     };
     const Case cases[] = {
-        {"y", 'y', 0},
-        {"A (all, no further question)", 'A', 0},
-        {"!", '!', 0},
-        {"n", 'n', 1},
-        {"Escape quits", char_Escape, 1},
+        {"y", 'y', 0}, {"A (all, no further question)", 'A', 0}, {"!", '!', 0},
+        {"n", 'n', 1}, {"Escape quits", char_Escape, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,26 +235,20 @@ TEST_F(DesignChecksTest, CrossingTracesGetUpToFourDetours) {
     ASSERT_GT(board.Faults(0), 0);
     // Yes to the crossing, then no to every detour offered: each trace round the other's web,
     // both ways, four in all; the crossing is then met again from the other trace.
-    backend.AnswerDialog(kRouterDialog)
-        .ExpectText(kCaption, kFix)
-        .Press(RouterControl::kYesButton);
+    backend.AnswerDialog(kRouterDialog).ExpectText(kCaption, kFix).Press(RouterControl::kYesButton);
     for (int candidate = 0; candidate < 4; ++candidate) {
         backend.AnswerDialog(kRouterDialog)
             .ExpectText(kCaption, kInstall)
             .Press(RouterControl::kNoButton);
     }
-    backend.AnswerDialog(kRouterDialog)
-        .ExpectText(kCaption, kFix)
-        .Press(RouterControl::kNoButton);
+    backend.AnswerDialog(kRouterDialog).ExpectText(kCaption, kFix).Press(RouterControl::kNoButton);
     board.design.CheckCurrentLayer(board.view);
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_FALSE(DoOp::HasStuff());
     EXPECT_EQ(board.Written(), before);
 
     // "all" repairs it without asking again.
-    backend.AnswerDialog(kRouterDialog)
-        .ExpectText(kCaption, kFix)
-        .Press(RouterControl::kAllButton);
+    backend.AnswerDialog(kRouterDialog).ExpectText(kCaption, kFix).Press(RouterControl::kAllButton);
     board.design.CheckCurrentLayer(board.view);
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(board.Faults(0), 0);
@@ -267,9 +262,7 @@ TEST_F(DesignChecksTest, AnEndPegTooNearAnotherTraceReroutesTheOtherTrace) {
                 "Signal N1 { VIA1-1 VIA2-1 }\nSignal N2 { VIA4-1 }\n"
                 "Path L 1 { W 10 S 10 P VIA4-1 2000 2400 2000 2015 }\n"
                 "Path L 1 { W 10 S 10 P VIA1-1 1000 2000 P VIA2-1 3000 2000 }\n");
-    backend.AnswerDialog(kRouterDialog)
-        .ExpectText(kCaption, kFix)
-        .Press(RouterControl::kAllButton);
+    backend.AnswerDialog(kRouterDialog).ExpectText(kCaption, kFix).Press(RouterControl::kAllButton);
     board.design.CheckCurrentLayer(board.view);
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(board.Faults(0), 0);
@@ -307,6 +300,77 @@ TEST_F(DesignChecksTest, HoldingEscapeInAnAutomaticRunGoesBackToAsking) {
         EXPECT_TRUE(DoOp::HasStuff());
         backend.ClearScript();
     }
+}
+
+// ---- The visitor on its own ----
+
+TEST_F(DesignChecksTest, HeldKeysAndALongUndoLogEndAnAutomaticRun) {
+    struct Case {
+        const char* name;
+        int keyCode; // -1: none
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"no key", -1, true},  {"Return", 36, false}, {"Space", 49, false},
+        {"Escape", 53, false}, {"Shift", 56, true},
+    };
+    Board board(NearPegText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpRoute route(board.view, true);
+        if (c.keyCode >= 0) {
+            backend.HoldKey(static_cast<uint8_t>(c.keyCode));
+        }
+        route.CheckExit();
+        EXPECT_EQ(route.Automatic(), c.automatic);
+        if (c.keyCode >= 0) {
+            backend.ReleaseKey(static_cast<uint8_t>(c.keyCode));
+        }
+    }
+    // 1,000 records still run on; one more goes back to asking.
+    LayerPeg* peg = recordtest::PegAt(board.Copper(0), 1000, 2000);
+    ASSERT_NE(peg, nullptr);
+    const LayerReference layer = board.Copper(0);
+    for (int record = 0; record < 1000; record += 2) {
+        OpUnplantPeg::Do(peg);
+        OpPlantPeg::Do(peg, layer);
+    }
+    TOpRoute route(board.view, true);
+    EXPECT_EQ(route.CheckExit(), 1000U);
+    EXPECT_TRUE(route.Automatic());
+    OpUnplantPeg::Do(peg);
+    EXPECT_EQ(route.CheckExit(), 1001U);
+    EXPECT_FALSE(route.Automatic());
+    DoOp::UndoAll();
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignChecksTest, ASpokeEndTooNearATraceIsRepairedAndUndoneCleanly) {
+    Board board(Via("VIA1", 1000, 2000) + Via("VIA2", 3000, 2000) +
+                "Signal N1 { VIA1-1 VIA2-1 }\n"
+                "Path L 1 { W 10 S 10 P VIA1-1 1000 2000 P VIA2-1 3000 2000 }\n");
+    const std::string before = board.Written();
+    LayerReference layer = board.Copper(0);
+    {
+        // A spoke as a pad's thermal check makes it: two pegs and a trace on the layer, never
+        // planted, its far end 15 mils above the trace.
+        LayerPeg start;
+        LayerPeg end;
+        Trace spoke(&start, &end, 10 * kMil, 10 * kMil);
+        start.AddTrace(&spoke);
+        end.AddTrace(&spoke);
+        PegWeb web(end, layer);
+        start.SetPosition(2000 * kMil, 2100 * kMil);
+        end.SetPosition(2000 * kMil, 2015 * kMil);
+        TOpRoute route(board.view, true);
+        route.CheckPhantomPeg(end, layer);
+        EXPECT_TRUE(route.Break());
+        EXPECT_TRUE(route.StillWorking());
+        EXPECT_EQ(layer.FirstInterTrace(end, nullptr), nullptr);
+        start.BlastSupport();
+        end.BlastSupport();
+    }
+    ExpectUndoRedo(board, before);
 }
 
 // ---- Every layer ----
@@ -431,8 +495,8 @@ TEST_F(DesignChecksTest, TheFinalCheckReportsOnlyTheFirstProblem) {
         bool deferOne;
         const char* shown; // null: nothing
     };
-    const std::string unconnected = Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) +
-                                    "Signal N1 { VIA1-1 VIA2-1 }\n";
+    const std::string unconnected =
+        Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) + "Signal N1 { VIA1-1 VIA2-1 }\n";
     const Case cases[] = {
         {"an unconnected net and a deferred part", unconnected, true, "Not all paths connected."},
         {"a deferred part", Via("VIA1", 1000, 1000), true, "Parts remain in deferred list."},
@@ -451,7 +515,8 @@ TEST_F(DesignChecksTest, TheFinalCheckReportsOnlyTheFirstProblem) {
         const auto& shown = session.Alerts().Shown();
         ASSERT_EQ(shown.size(), c.shown != nullptr ? 1U : 0U);
         if (c.shown != nullptr) {
-            EXPECT_NE(shown.front().message.find(c.shown), std::string::npos) << shown.front().message;
+            EXPECT_NE(shown.front().message.find(c.shown), std::string::npos)
+                << shown.front().message;
         }
     }
 }
@@ -459,7 +524,8 @@ TEST_F(DesignChecksTest, TheFinalCheckReportsOnlyTheFirstProblem) {
 // ---- The rats nest ----
 
 TEST_F(DesignChecksTest, TheRatsNestCommandsFileNothingAndFreeAnUndoneTransferSafely) {
-    Board board(Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) + "Signal N1 { VIA1-1 VIA2-1 }\n");
+    Board board(Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) +
+                "Signal N1 { VIA1-1 VIA2-1 }\n");
     Signal* net = board.design.GetNamedSignal("N1");
     ASSERT_NE(net, nullptr);
     board.design.SetCurrentSignal(net);
