@@ -7,7 +7,13 @@
 
 #include "design/Design.h"
 #include "design/DoOp.h"
+#include "geometry/Layer.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerReference.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
 #include "geometry/Token.h"
+#include "geometry/Trace.h"
 #include "parts/Pin.h"
 #include "tools/RouterControl.h"
 
@@ -66,6 +72,39 @@ void BM_FindOverlappingHoles(benchmark::State& state) {
     largedesign::ReleaseShared();
 }
 
+// The worst case of the search: 26,244 vias on a 100-mil grid, no two holes overlapping, so that
+// the whole list is searched (the plain search compares every one of the 344 million pairs).
+void BM_FindOverlappingHolesNoneOverlap(benchmark::State& state) {
+    constexpr int kSide = 162;
+    std::string text = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+    for (int index = 0; index < kSide * kSide; ++index) {
+        text += "Part VIA { Name VIA" + std::to_string(index + 1) + " Loc { " +
+                std::to_string(100 + (index % kSide) * 100) + " " +
+                std::to_string(100 + (index / kSide) * 100) + " } }\n";
+    }
+    largedesign::HeadlessView view;
+    {
+        Design design;
+        design.Resize(17000 * 2540, 17000 * 2540);
+        view.view.SetDesign(design);
+        CStringToken token(text.c_str());
+        design.Read(token, view.view);
+        DoOp::FlushAll();
+        bool found = false;
+        for (auto _ : state) {
+            Pin* first = nullptr;
+            Pin* second = nullptr;
+            found = state.range(0) == 0 ? design.FirstOverlappingHoles(first, second)
+                                        : PlainFirstOverlap(design);
+            benchmark::DoNotOptimize(found);
+        }
+        state.counters["holedPins"] = kSide * kSide;
+        state.counters["overlap"] = found ? 1 : 0;
+        state.SetLabel(state.range(0) == 0 ? "sweep" : "all pairs");
+    }
+    largedesign::ReleaseShared();
+}
+
 // Runs the check of every layer, each question answered by `button` from the script; returns how
 // many questions were asked.
 int CheckAllLayers(HeadlessBackend& backend, Design& design, CTavrinView& view, PaneIDT button,
@@ -95,6 +134,46 @@ void BM_CheckAllLayersLargeDesign(benchmark::State& state) {
         }
         state.counters["faultsAsked"] = asked;
         DoOp::FlushAll();
+    }
+    largedesign::ReleaseShared();
+}
+
+// What the check asks of the strip index for every trace of every copper layer when it finds no
+// fault: the crossing, the peg too near and, for both end pegs, the trace too near. The time of a
+// check of the whole large design without faults (the generator's chains do cross, so the check
+// itself stops to ask about them).
+class TOpQueries : public TraceOperation {
+public:
+    void Op(Trace& trace) override {
+        const LayerReference layer = trace.MyLayerReference();
+        found += layer.FirstCrossingTrace(trace, nullptr) != nullptr;
+        found += layer.FirstInterPeg(trace, nullptr) != nullptr;
+        found += layer.FirstInterTrace(*trace.Peg1(), nullptr) != nullptr;
+        found += layer.FirstInterTrace(*trace.Peg2(), nullptr) != nullptr;
+        ++traces;
+    }
+    int64_t traces = 0;
+    int64_t found = 0;
+};
+
+void BM_CheckQueriesLargeDesign(benchmark::State& state) {
+    largedesign::HeadlessView view;
+    {
+        Design design;
+        view.view.SetDesign(design);
+        largedesign::Build(design, view.view, largedesign::Counts().Scaled(state.range(0) / 5.0));
+        TOpQueries queries;
+        for (auto _ : state) {
+            queries = TOpQueries();
+            LayerGroup& copper = design.NormalLayerGroup();
+            for (int index = 0; index < copper.size(); ++index) {
+                for (PegWeb* web : LayerReference('L', index, &copper).ValidLayer()->Webs()) {
+                    web->ForAllTraces(queries, web->AnyTrace());
+                }
+            }
+        }
+        state.counters["traces"] = static_cast<double>(queries.traces);
+        state.counters["found"] = static_cast<double>(queries.found);
     }
     largedesign::ReleaseShared();
 }
@@ -155,9 +234,12 @@ void BM_CheckAllLayersAutomatic(benchmark::State& state) {
 
 BENCHMARK(BM_FindOverlappingHoles)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindOverlappingHoles)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOverlappingHolesNoneOverlap)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOverlappingHolesNoneOverlap)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAllLayersLargeDesign)
     ->Arg(1)
     ->Arg(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckQueriesLargeDesign)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAllLayersAutomatic)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
