@@ -121,6 +121,26 @@ TEST_F(RouterControlTest, HeldKeysAreReportedFromTheScript) {
     }
 }
 
+TEST_F(RouterControlTest, OnlyPointsInsideTheFrameAreInView) {
+    TestView view;
+    Peg middle;
+    view.InvPixel({200, 150}, middle);
+    struct Case {
+        const char* name;
+        Peg point;
+        bool inView;
+    };
+    const Case cases[] = {
+        {"the middle", middle, true},
+        {"left of the frame", Peg(-view.DotsPerPixel() * 10, middle.Y()), false},
+        {"far above", Peg(middle.X(), INT32_MAX), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(view.IsInView(c.point), c.inView);
+    }
+}
+
 // ---- Drawing the proposal ----
 
 class RouterDrawingTest : public recordtest::RecordTest {

@@ -278,7 +278,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
     std::string text;
     int number = 0;
-    const unsigned char prompt[] = {2, 'o', 'k'};
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -286,11 +285,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     const Case cases[] = {
         {"GetPartName", [&] { view.GetPartName(text, number, number, 2017, text); }},
         {"GetReplacementOK", [&] { view.GetReplacementOK(text, text, text, text); }},
-        {"IsInView", [&] { view.IsInView(Peg()); }},
-        {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
-        {"RouterDialogOff", [&] { view.RouterDialogOff(); }},
-        {"RouterDialogResponse", [&] { view.RouterDialogResponse(prompt); }},
-        {"RouterDialogMessage", [&] { view.RouterDialogMessage(prompt); }},
         {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
     };
     for (const Case& c : cases) {
