@@ -920,6 +920,43 @@ public:
     void MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surround);
     void MakeNoSignalPlane();
 
+    // ---- Design checks and rats-nest control ----
+public:
+    // Before output: a caution alert naming the first problem only, of: a net not all connected,
+    // traces left on the rats-nest layer, parts left deferred. Nothing when all is well.
+    void FinalCheck();
+    // The interference check of the current copper layer, asking about each fault in the view's
+    // router dialog; the fixes are one undoable action.
+    void CheckCurrentLayer(CTavrinView& view);
+    // The same over every copper layer that is not a signal plane, front to back, each made
+    // current while it is checked; the current layer is given back at the end. A quit ends the
+    // check with the layer it stopped on current, the fixes made so far one undoable action.
+    void CheckAllLayers(CTavrinView& view);
+    // Centres the view between the first two pins (in the order of GatherHoledPins, the first
+    // pin first) whose holes overlap; a note alert when none do.
+    void FindOverlappingHoles(CTavrinView& view);
+    // That first pair, found without comparing every pair: false when no two holes overlap (half
+    // the sum of the diameters strictly above the distance of the centres).
+    bool FirstOverlappingHoles(Pin*& first, Pin*& second) const;
+    // Every net drops the pins that have left it, then every placed part isolates its pins on no
+    // net.
+    void IsolateUnusedPins(CTavrinView& view);
+    // The rats nest of every net, or of the current net (nothing without one), removed or built.
+    // Rats lines are kept outside the undo log, which is made final first.
+    void DestroyRatsNest();
+    void ConstructCurrentRatsNest();
+    void DestroyCurrentRatsNest();
+    // The clearance contours of the copper inside the one selected closed outline, drawn as the
+    // webs of a new part at the outline's width and spacing. Not undoable: the undo log is made
+    // final once the checks pass. Throws TvError (710, item) when the selection is not one
+    // closed outline (16 none, 17 several, 18 open) or another trace (20) or a pin (21) crosses
+    // it, ReadError (710, 19) when its traces differ in width and TvError (710, 22) in spacing;
+    // nothing has changed then.
+    void MoatWithinSelectedWeb(CTavrinView& view);
+    // Runs the part-attributes window on the selected parts; refreshes the view when it applied
+    // changes.
+    void ShowPartAttributes(CTavrinView& view);
+
     // ---- The design file's small records: pin, pad and mask-pad changes, ties, sync indices ----
 public:
     // The "PinChange" records of the placed parts' changed pins (Part::ReportPinChange, pins

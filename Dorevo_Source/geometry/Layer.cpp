@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -93,6 +94,25 @@ int32_t ClampToDots(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
+
+// The stretch along a strip within `reach` dots of `c`, clipped to the dots there are.
+AlongSpan Around(int32_t c, int64_t reach) {
+    return {ClampToDots(int64_t{c} - reach), ClampToDots(int64_t{c} + reach)};
+}
+
+// The stretch a point covers along the strips it is listed in.
+AlongSpan At(int32_t c) {
+    return {c, c};
+}
+
+// The stretch of a trace's bounds along the strips of the axis it is listed in: Y along X
+// strips, X along Y strips.
+AlongSpan AlongOf(const Bounds& bounds, bool byX) {
+    return byX ? AlongSpan{bounds.minY, bounds.maxY} : AlongSpan{bounds.minX, bounds.maxX};
+}
+
+// Beyond this reach a search reads whole strips: its window would cover every dot anyway.
+constexpr double kFarReach = 4.5e9;
 
 } // namespace
 
@@ -243,8 +263,8 @@ void Layer::PlantPeg(LayerPeg& peg) {
         return;
     }
     const PegEntry entry{&peg, peg.X(), peg.Y()};
-    pegs_.X().Append(StripX(peg.X()), entry);
-    pegs_.Y().Append(StripY(peg.Y()), entry);
+    pegs_.X().Append(StripX(peg.X()), entry, At(peg.Y()));
+    pegs_.Y().Append(StripY(peg.Y()), entry, At(peg.X()));
     peg.SetPlanted(true);
     design_->SetDirty(true);
 }
@@ -253,8 +273,8 @@ void Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
         return;
     }
-    pegs_.X().Remove(StripX(peg.X()), &peg);
-    pegs_.Y().Remove(StripY(peg.Y()), &peg);
+    pegs_.X().Remove(StripX(peg.X()), &peg, At(peg.Y()));
+    pegs_.Y().Remove(StripY(peg.Y()), &peg, At(peg.X()));
     peg.SetPlanted(false);
     design_->SetDirty(true);
 }
@@ -271,11 +291,11 @@ void Layer::PlantTrace(Trace& trace) {
     const TraceEntry entry{&trace, bounds.minX, bounds.maxX, bounds.minY, bounds.maxY};
     StripRange span{};
     TraceAxis& axis = AxisOf(trace, span);
+    const AlongSpan along = AlongOf(bounds, &axis == &traces_.X());
     for (int strip = span.low; strip <= span.high; ++strip) {
-        // Only checked with assertions: the search is linear in the strip's population, and a
-        // board's traces are planted one by one as it is read.
-        assert(axis.Occurrences(strip, &trace) == 0 && "an unplanted trace stands in a strip list");
-        axis.Append(strip, entry);
+        assert(axis.Occurrences(strip, &trace, along) == 0 &&
+               "an unplanted trace stands in a strip list");
+        axis.Append(strip, entry, along);
     }
     trace.SetPlanted(true);
     design_->SetDirty(true);
@@ -289,8 +309,9 @@ void Layer::UnplantTrace(Trace& trace) {
     if (HasBothEnds(&trace)) {
         StripRange span{};
         TraceAxis& axis = AxisOf(trace, span);
+        const AlongSpan along = AlongOf(BoundsOf(trace), &axis == &traces_.X());
         for (int strip = span.low; strip <= span.high; ++strip) {
-            [[maybe_unused]] const std::size_t removed = axis.Remove(strip, &trace);
+            [[maybe_unused]] const std::size_t removed = axis.Remove(strip, &trace, along);
             assert(removed > 0 && "a planted trace stands in every strip list of its span");
         }
     }
@@ -331,17 +352,20 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
         return;
     }
     // Walk the axis holding fewer pegs near the point; the other coordinate is then filtered to
-    // less than one strip away. The loop is written out: this is the hottest search of the
-    // program, and a walk handed a visiting lambda measured slower.
+    // less than one strip away, so only the bins of that window along the strips are read. The
+    // loop is written out: this is the hottest search of the program, and a walk handed a
+    // visiting lambda measured slower.
     const bool walkX = countY > countX;
     const StripAxis<PegEntry>& axis = walkX ? pegs_.X() : pegs_.Y();
     const StripRange range = walkX ? xRange : yRange;
+    const StripRange bins = axis.Bins(Around(walkX ? point.Y() : point.X(), kStripWidth - 1));
+    // A copy of the entries: a visitor that edits the copper leaves this walk reading no freed
+    // storage.
+    std::vector<PegEntry> list;
     for (int strip = range.low; strip <= range.high; ++strip) {
-        const std::vector<PegEntry>& list = axis[strip];
-        // By index: a visitor that edits the copper must not leave this walk reading freed
-        // iterator state.
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const PegEntry entry = list[i];
+        list.clear();
+        axis.EntriesNear(strip, bins, list);
+        for (const PegEntry& entry : list) {
             const int64_t across =
                 walkX ? int64_t{entry.y} - point.Y() : int64_t{entry.x} - point.X();
             if (std::llabs(across) >= kStripWidth) {
@@ -356,25 +380,28 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
 }
 
 void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
-    auto walk = [&op](TraceAxis& axis, StripRange range) {
+    // Every trace of the strips is visited, however far along them: the visitors look for the
+    // nearest trace with no bound on its distance.
+    auto walk = [&op](TraceAxis& axis, StripRange range, bool byX) {
         for (int strip = range.low; strip <= range.high; ++strip) {
-            std::vector<TraceEntry>& list = axis[strip];
-            std::vector<const Trace*> stale;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                Trace* trace = list[i].object;
+            const std::vector<TraceEntry> list = axis.EntriesIn(strip);
+            std::vector<const TraceEntry*> stale;
+            for (const TraceEntry& entry : list) {
+                Trace* trace = entry.object;
                 if (!HasBothEnds(trace)) {
-                    stale.push_back(trace);
+                    stale.push_back(&entry);
                     continue;
                 }
                 op.Op(*trace);
             }
-            for (const Trace* entry : stale) {
-                axis.Remove(strip, entry);
+            for (const TraceEntry* entry : stale) {
+                const Bounds bounds{entry->minX, entry->maxX, entry->minY, entry->maxY};
+                axis.Remove(strip, entry->object, AlongOf(bounds, byX));
             }
         }
     };
-    walk(traces_.X(), traces_.X().NearStrips(point.X()));
-    walk(traces_.Y(), traces_.Y().NearStrips(point.Y()));
+    walk(traces_.X(), traces_.X().NearStrips(point.X()), true);
+    walk(traces_.Y(), traces_.Y().NearStrips(point.Y()), false);
 }
 
 Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
@@ -390,10 +417,28 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
         const PegWeb* traceWeb = trace->Peg1()->GetLayerWeb();
         return traceWeb != web && !IsFlood(traceWeb) && peg.Interferes(*trace);
     };
-    if (Trace* found = traces_.X().FirstMatch(traces_.X().NearStrips(peg.X()), interferes)) {
+    // A plain peg is asked only about traces within the spacing it needs from them (OutOfReach),
+    // which lies between what it needs from the narrowest, least spaced and the widest, most
+    // spaced trace there has been: the search reads only the bins within the largest of these
+    // along the strips. A pad, or a peg that may need no distance at all, is asked about every
+    // trace of its strips.
+    StripRange xBins{0, traces_.X().BinCount() - 1};
+    StripRange yBins{0, traces_.Y().BinCount() - 1};
+    const Trace::SizeRange& widths = Trace::Widths();
+    const Trace::SizeRange& spacings = Trace::Spacings();
+    if (peg.MyPinPeg() == nullptr && widths.smallest <= widths.largest) {
+        const double least = peg.SpacingNeeded(spacings.smallest, widths.smallest);
+        const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
+        if (least > 0 && most < kFarReach) {
+            const auto reach = static_cast<int64_t>(std::ceil(most + 2));
+            xBins = traces_.X().Bins(Around(peg.Y(), reach));
+            yBins = traces_.Y().Bins(Around(peg.X(), reach));
+        }
+    }
+    if (Trace* found = traces_.X().FirstMatch(traces_.X().NearStrips(peg.X()), xBins, interferes)) {
         return found;
     }
-    return traces_.Y().FirstMatch(traces_.Y().NearStrips(peg.Y()), interferes);
+    return traces_.Y().FirstMatch(traces_.Y().NearStrips(peg.Y()), yBins, interferes);
 }
 
 Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
@@ -413,11 +458,16 @@ Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
         const PegWeb* otherWeb = other->Peg1()->GetLayerWeb();
         return otherWeb != web && !IsFlood(otherWeb) && trace.Crosses(*other);
     };
-    if (Trace* found =
-            traces_.X().FirstMatch(traces_.X().Span(bounds.minX, bounds.maxX), crosses)) {
+    // Only traces whose bounds overlap are asked: the search reads the bins of the trace's own
+    // stretch along the strips.
+    const TraceAxis& byX = traces_.X();
+    const TraceAxis& byY = traces_.Y();
+    if (Trace* found = byX.FirstMatch(byX.Span(bounds.minX, bounds.maxX),
+                                      byX.Bins(AlongOf(bounds, true)), crosses)) {
         return found;
     }
-    return traces_.Y().FirstMatch(traces_.Y().Span(bounds.minY, bounds.maxY), crosses);
+    return byY.FirstMatch(byY.Span(bounds.minY, bounds.maxY), byY.Bins(AlongOf(bounds, false)),
+                          crosses);
 }
 
 LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
@@ -441,8 +491,13 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
     const bool walkY = countY <= countX;
     const StripAxis<PegEntry>& axis = walkY ? pegs_.Y() : pegs_.X();
     const StripRange range = walkY ? yRange : xRange;
+    // The bins along a strip are the strips of the other axis: only those in range are read.
+    const StripRange bins = walkY ? xRange : yRange;
+    std::vector<PegEntry> list;
     for (int strip = range.low; strip <= range.high; ++strip) {
-        for (const PegEntry& entry : axis[strip]) {
+        list.clear();
+        axis.EntriesNear(strip, bins, list);
+        for (const PegEntry& entry : list) {
             const int across = walkY ? StripX(entry.x) : StripY(entry.y);
             const bool inRange = walkY ? (xRange.low <= across && across <= xRange.high)
                                        : (yRange.low <= across && across <= yRange.high);
@@ -487,8 +542,14 @@ void Layer::GatherNearbyPegs(std::list<Pin*>& pins, const Peg& point, int32_t ra
     const StripRange xRange{MinIndexX(ClampToDots(left)), MaxIndexX(ClampToDots(right))};
     const StripRange yRange{MinIndexY(ClampToDots(bottom)), MaxIndexY(ClampToDots(top))};
     const auto walk = pegs_.Fewer(xRange, yRange);
+    const StripRange bins =
+        walk.axis.Bins(walk.byX ? AlongSpan{ClampToDots(bottom), ClampToDots(top)}
+                                : AlongSpan{ClampToDots(left), ClampToDots(right)});
+    std::vector<PegEntry> list;
     for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
-        for (const PegEntry& entry : walk.axis[strip]) {
+        list.clear();
+        walk.axis.EntriesNear(strip, bins, list);
+        for (const PegEntry& entry : list) {
             if (entry.x < left || entry.x > right || entry.y < bottom || entry.y > top) {
                 continue;
             }
@@ -661,7 +722,7 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
     std::unordered_set<const void*> seen;
     for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
-            for (const PegEntry& entry : (*axis)[strip]) {
+            for (const PegEntry& entry : axis->EntriesIn(strip)) {
                 if (entry.object != nullptr && seen.insert(entry.object).second) {
                     entry.object->SetPlanted(false);
                     pegs.push_back(entry.object);
@@ -671,7 +732,7 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
     }
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
-            for (const TraceEntry& entry : (*axis)[strip]) {
+            for (const TraceEntry& entry : axis->EntriesIn(strip)) {
                 Trace* trace = entry.object;
                 if (trace != nullptr && seen.insert(trace).second) {
                     trace->SetPlanted(false);
@@ -1086,7 +1147,7 @@ void Layer::ReportPegs() const {
     auto report = [&out](const StripAxis<PegEntry>& axis, const char* name) {
         std::size_t total = 0;
         for (int strip = 0; strip < axis.Count(); ++strip) {
-            const std::vector<PegEntry>& list = axis[strip];
+            const std::vector<PegEntry> list = axis.EntriesIn(strip);
             if (list.empty()) {
                 continue;
             }
@@ -1107,7 +1168,7 @@ void Layer::ReportTraces() const {
     std::vector<const Trace*> entries;
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
-            for (const TraceEntry& entry : (*axis)[strip]) {
+            for (const TraceEntry& entry : axis->EntriesIn(strip)) {
                 entries.push_back(entry.object);
             }
         }

@@ -53,6 +53,12 @@ public:
     static int StripsFor(int32_t length) { return std::max(1, length / kStripWidth + 1); }
 };
 
+// A stretch of one strip, in dots along it (the other axis's coordinate), both ends included.
+struct AlongSpan {
+    int32_t low;
+    int32_t high;
+};
+
 // An entry that stores nothing beside its object: searches ask the object where it is.
 template <typename Object> struct PlainStripEntry { Object* object; };
 
@@ -61,16 +67,33 @@ template <typename Object> struct PlainStripEntry { Object* object; };
 // the place the object was listed at, which lets a search pass over distant entries without
 // reaching into their objects. An object may stand in several strips; the axis keeps what its
 // user appends, where it is appended, and never reads the place itself.
+//
+// A strip runs the length of the board, so its list grows with the board. An entry appended with
+// its stretch along the strip (AlongSpan) is kept in the bins of that stretch: the strip is cut
+// into BinCount() bins kStripWidth dots long, clipped like the strips (StripScheme::StripOf over
+// the bins), so that a search of a window along the strip reads only the window's bins. An entry
+// appended without a stretch, or reaching over more than kMostBins bins, is kept in the strip's
+// list of entries met by every search. Each appended entry carries a number that grows with every
+// append, so that however the entries of a strip are kept, a walk meets them in list order: the
+// order of appending, which removals leave as it was. A walk copies what it meets before handing
+// it on, so a caller that edits the index while it walks reads no freed storage; it meets the
+// entries listed when the walk began.
 template <typename Entry> class StripAxis {
 public:
-    using List = std::vector<Entry>;
     using Object = std::remove_pointer_t<decltype(Entry::object)>;
+    // The most bins an entry is kept in; one reaching further stands in the strip-wide list.
+    static constexpr int kMostBins = 4;
 
-    explicit StripAxis(int count) { Reset(count); }
+    // `count` strips (at least one), each of `binCount` bins (at least one).
+    explicit StripAxis(int count, int binCount = 1) { Reset(count, binCount); }
 
-    // Empties the axis and makes it `count` strips (at least one).
-    void Reset(int count) { lists_.assign(static_cast<std::size_t>(std::max(count, 1)), List{}); }
-    int Count() const { return static_cast<int>(lists_.size()); }
+    // Empties the axis and makes it `count` strips of `binCount` bins (at least one of each).
+    void Reset(int count, int binCount = 1) {
+        strips_.assign(static_cast<std::size_t>(std::max(count, 1)), Strip{});
+        binCount_ = std::max(binCount, 1);
+    }
+    int Count() const { return static_cast<int>(strips_.size()); }
+    int BinCount() const { return binCount_; }
 
     // The strip arithmetic of StripScheme over this axis's strips.
     int StripOf(int32_t c) const { return StripScheme::StripOf(c, Count()); }
@@ -79,33 +102,76 @@ public:
     int MaxIndex(int32_t c) const { return StripScheme::MaxIndex(c, Count()); }
     // The strips from that of `low` to that of `high`.
     StripRange Span(int32_t low, int32_t high) const { return {StripOf(low), StripOf(high)}; }
+    // The bins of a stretch along a strip.
+    StripRange Bins(AlongSpan along) const {
+        return {StripScheme::StripOf(along.low, binCount_),
+                StripScheme::StripOf(along.high, binCount_)};
+    }
 
-    // The list of a strip in 0 .. Count() - 1.
-    const List& operator[](int strip) const { return lists_[static_cast<std::size_t>(strip)]; }
-    List& operator[](int strip) { return lists_[static_cast<std::size_t>(strip)]; }
     // The objects of a strip's list, in list order; throws std::out_of_range for a strip outside
     // the axis.
     std::vector<Object*> ObjectsIn(int strip) const {
-        const List& list = lists_.at(static_cast<std::size_t>(strip));
+        const std::vector<Entry> entries = EntriesIn(StripAt(strip));
         std::vector<Object*> objects;
-        objects.reserve(list.size());
-        for (const Entry& entry : list) {
+        objects.reserve(entries.size());
+        for (const Entry& entry : entries) {
             objects.push_back(entry.object);
         }
         return objects;
     }
+    // The entries of a strip's list, in list order; throws std::out_of_range for a strip outside
+    // the axis.
+    std::vector<Entry> EntriesIn(int strip) const { return EntriesIn(StripAt(strip)); }
 
-    // Appends the entry to the list of `strip`, or of every strip of `range`.
-    void Append(int strip, const Entry& entry) { (*this)[strip].push_back(entry); }
+    // Appends the entry to the list of `strip`, or of every strip of `range`, met by every search
+    // of the strip.
+    void Append(int strip, const Entry& entry) { Add(Own(strip), entry, nullptr); }
     void Append(StripRange range, const Entry& entry) {
         for (int strip = range.low; strip <= range.high; ++strip) {
             Append(strip, entry);
         }
     }
+    // Appends the entry of an object lying over `along`: met by the searches of windows that
+    // reach into the bins of `along`.
+    void Append(int strip, const Entry& entry, AlongSpan along) {
+        const StripRange bins = Bins(along);
+        Add(Own(strip), entry, &bins);
+    }
+    void Append(StripRange range, const Entry& entry, AlongSpan along) {
+        for (int strip = range.low; strip <= range.high; ++strip) {
+            Append(strip, entry, along);
+        }
+    }
+
     // Removes every entry of `object` from the list of `strip`; answers how many there were.
+    // Reads the whole strip.
     std::size_t Remove(int strip, const Object* object) {
-        return std::erase_if((*this)[strip],
-                             [object](const Entry& entry) { return entry.object == object; });
+        Strip& own = Own(strip);
+        std::size_t removed = std::erase_if(own.whole, Of(object));
+        std::vector<uint64_t> numbers;
+        for (Bin& bin : own.bins) {
+            TakeOut(bin, object, numbers);
+        }
+        removed += Distinct(numbers);
+        own.size -= removed;
+        return removed;
+    }
+    // The same for the entries of `object` appended over `along`: reads only where they are kept.
+    std::size_t Remove(int strip, const Object* object, AlongSpan along) {
+        Strip& own = Own(strip);
+        const StripRange bins = Bins(along);
+        std::size_t removed = 0;
+        if (!Binned(bins) || own.bins.empty()) {
+            removed = std::erase_if(own.whole, Of(object));
+        } else {
+            std::vector<uint64_t> numbers;
+            for (int bin = bins.low; bin <= bins.high; ++bin) {
+                TakeOut(own.bins[static_cast<std::size_t>(bin)], object, numbers);
+            }
+            removed = Distinct(numbers);
+        }
+        own.size -= removed;
+        return removed;
     }
     // Removes every entry of `object` from every strip.
     void RemoveEverywhere(const Object* object) {
@@ -115,30 +181,82 @@ public:
     }
     // How often `object` stands in the list of `strip`.
     int Occurrences(int strip, const Object* object) const {
-        const List& list = (*this)[strip];
-        return static_cast<int>(
-            std::count_if(list.begin(), list.end(),
-                          [object](const Entry& entry) { return entry.object == object; }));
+        const Strip& own = StripAt(strip);
+        const auto of = Of(object);
+        std::vector<uint64_t> numbers;
+        for (const Bin& bin : own.bins) {
+            for (const Slot& slot : bin) {
+                if (of(slot)) {
+                    numbers.push_back(slot.number);
+                }
+            }
+        }
+        const std::size_t binned = Distinct(numbers);
+        return static_cast<int>(binned + static_cast<std::size_t>(std::count_if(
+                                             own.whole.begin(), own.whole.end(), of)));
     }
+    // How often `object` stands in the list of `strip` where entries appended over `along` are
+    // kept.
+    int Occurrences(int strip, const Object* object, AlongSpan along) const {
+        const Strip& own = StripAt(strip);
+        const StripRange bins = Bins(along);
+        const auto of = Of(object);
+        if (!Binned(bins) || own.bins.empty()) {
+            return static_cast<int>(std::count_if(own.whole.begin(), own.whole.end(), of));
+        }
+        std::vector<uint64_t> numbers;
+        for (int bin = bins.low; bin <= bins.high; ++bin) {
+            for (const Slot& slot : own.bins[static_cast<std::size_t>(bin)]) {
+                if (of(slot)) {
+                    numbers.push_back(slot.number);
+                }
+            }
+        }
+        return static_cast<int>(Distinct(numbers));
+    }
+    // The number of entries in the list of a strip.
+    std::size_t Size(int strip) const { return StripAt(strip).size; }
     // The number of entries in the strips of `range`.
     std::size_t CountOver(StripRange range) const {
         std::size_t count = 0;
         for (int strip = range.low; strip <= range.high; ++strip) {
-            count += (*this)[strip].size();
+            count += Size(strip);
         }
         return count;
     }
     // No strip lists anything.
     bool Empty() const {
-        return std::all_of(lists_.begin(), lists_.end(),
-                           [](const List& list) { return list.empty(); });
+        return std::all_of(strips_.begin(), strips_.end(),
+                           [](const Strip& strip) { return strip.size == 0; });
+    }
+
+    // The entries of a strip met by a search of the bins `bins` (see Bins), in list order: those
+    // appended over a stretch reaching into them, and those met by every search. An entry kept
+    // elsewhere lies wholly outside the bins' stretch of the strip.
+    std::vector<Entry> EntriesNear(int strip, StripRange bins) const {
+        std::vector<Entry> entries;
+        Gather(StripAt(strip), bins, entries);
+        return entries;
+    }
+    // The same, appended to `entries`.
+    void EntriesNear(int strip, StripRange bins, std::vector<Entry>& entries) const {
+        Gather(StripAt(strip), bins, entries);
     }
 
     // The object of the first entry of the strips of `range`, in strip order and list order, that
     // `match` accepts; null when none does. `match` must leave the index as it is.
     template <typename Match> Object* FirstMatch(StripRange range, Match match) const {
+        return FirstMatch(range, StripRange{0, binCount_ - 1}, match);
+    }
+    // The same over the entries met by a search of the bins `bins` (EntriesNear): the answer of the
+    // whole strips whenever `match` refuses every entry lying wholly outside those bins.
+    template <typename Match>
+    Object* FirstMatch(StripRange range, StripRange bins, Match match) const {
+        std::vector<Entry> entries;
         for (int strip = range.low; strip <= range.high; ++strip) {
-            for (const Entry& entry : (*this)[strip]) {
+            entries.clear();
+            Gather(StripAt(strip), bins, entries);
+            for (const Entry& entry : entries) {
                 if (match(entry)) {
                     return entry.object;
                 }
@@ -148,7 +266,151 @@ public:
     }
 
 private:
-    std::vector<List> lists_;
+    // An entry and the number of its append.
+    struct Slot {
+        uint64_t number;
+        Entry entry;
+    };
+    using Bin = std::vector<Slot>;
+    struct Strip {
+        // Entries met by every search of the strip, in list order.
+        Bin whole;
+        // BinCount() bins once anything is kept in one, each in list order; an entry stands in
+        // every bin its stretch reaches into, once.
+        std::vector<Bin> bins;
+        // Entries in the list: each appended entry once.
+        std::size_t size = 0;
+    };
+
+    static auto Of(const Object* object) {
+        return [object](const Slot& slot) { return slot.entry.object == object; };
+    }
+    static bool Binned(StripRange bins) { return bins.high - bins.low < kMostBins; }
+    // The count of distinct numbers (an entry kept in several bins is taken out of each).
+    static std::size_t Distinct(std::vector<uint64_t>& numbers) {
+        std::sort(numbers.begin(), numbers.end());
+        return static_cast<std::size_t>(std::unique(numbers.begin(), numbers.end()) -
+                                        numbers.begin());
+    }
+    static void TakeOut(Bin& bin, const Object* object, std::vector<uint64_t>& numbers) {
+        std::erase_if(bin, [object, &numbers](const Slot& slot) {
+            if (slot.entry.object != object) {
+                return false;
+            }
+            numbers.push_back(slot.number);
+            return true;
+        });
+    }
+
+    const Strip& StripAt(int strip) const { return strips_.at(static_cast<std::size_t>(strip)); }
+    Strip& Own(int strip) { return strips_[static_cast<std::size_t>(strip)]; }
+
+    void Add(Strip& strip, const Entry& entry, const StripRange* bins) {
+        const Slot slot{nextNumber_++, entry};
+        ++strip.size;
+        if (bins == nullptr || !Binned(*bins)) {
+            strip.whole.push_back(slot);
+            return;
+        }
+        if (strip.bins.empty()) {
+            strip.bins.resize(static_cast<std::size_t>(binCount_));
+        }
+        for (int bin = bins->low; bin <= bins->high; ++bin) {
+            strip.bins[static_cast<std::size_t>(bin)].push_back(slot);
+        }
+    }
+
+    std::vector<Entry> EntriesIn(const Strip& strip) const {
+        std::vector<Entry> entries;
+        Gather(strip, StripRange{0, binCount_ - 1}, entries);
+        return entries;
+    }
+
+    // Appends the entries of `strip` met by a search of `bins` to `out`, in list order, each once:
+    // a merge of the lists by append number.
+    void Gather(const Strip& strip, StripRange bins, std::vector<Entry>& out) const {
+        constexpr int kMergedAtOnce = 8;
+        const Bin* lists[kMergedAtOnce];
+        int count = 0;
+        bool many = false;
+        auto take = [&](const Bin& list) {
+            if (list.empty()) {
+                return;
+            }
+            if (count == kMergedAtOnce) {
+                many = true;
+                return;
+            }
+            lists[count++] = &list;
+        };
+        take(strip.whole);
+        const int low = std::max(bins.low, 0);
+        const int high = std::min(bins.high, binCount_ - 1);
+        if (!strip.bins.empty()) {
+            for (int bin = low; bin <= high && !many; ++bin) {
+                take(strip.bins[static_cast<std::size_t>(bin)]);
+            }
+        }
+        if (many) {
+            SortedGather(strip, low, high, out);
+            return;
+        }
+        if (count == 1) {
+            for (const Slot& slot : *lists[0]) {
+                out.push_back(slot.entry);
+            }
+            return;
+        }
+        std::size_t at[kMergedAtOnce] = {};
+        bool any = false;
+        uint64_t last = 0;
+        for (;;) {
+            int next = -1;
+            for (int i = 0; i < count; ++i) {
+                if (at[i] < lists[i]->size() &&
+                    (next < 0 || (*lists[i])[at[i]].number < (*lists[next])[at[next]].number)) {
+                    next = i;
+                }
+            }
+            if (next < 0) {
+                return;
+            }
+            const Slot& slot = (*lists[next])[at[next]++];
+            // An entry kept in several bins comes once from each, with the same number.
+            if (any && slot.number == last) {
+                continue;
+            }
+            any = true;
+            last = slot.number;
+            out.push_back(slot.entry);
+        }
+    }
+    // The same for many lists at once: gathered, then put in order.
+    void SortedGather(const Strip& strip, int low, int high, std::vector<Entry>& out) const {
+        std::vector<const Slot*> slots;
+        for (const Slot& slot : strip.whole) {
+            slots.push_back(&slot);
+        }
+        for (int bin = low; bin <= high; ++bin) {
+            for (const Slot& slot : strip.bins[static_cast<std::size_t>(bin)]) {
+                slots.push_back(&slot);
+            }
+        }
+        std::sort(slots.begin(), slots.end(),
+                  [](const Slot* a, const Slot* b) { return a->number < b->number; });
+        const Slot* last = nullptr;
+        for (const Slot* slot : slots) {
+            if (last == nullptr || slot->number != last->number) {
+                out.push_back(slot->entry);
+            }
+            last = slot;
+        }
+    }
+
+    std::vector<Strip> strips_;
+    int binCount_ = 1;
+    // The number of the next append; it only grows, so list order is number order.
+    uint64_t nextNumber_ = 0;
 };
 
 // A strip index: the lists of entries by X strip and by Y strip (see StripAxis), each axis at
@@ -166,7 +428,8 @@ public:
         bool byX;
     };
 
-    StripIndex(int xStrips, int yStrips) : x_(xStrips), y_(yStrips) {}
+    // The X strips are cut into bins as long as the Y strips are wide, and the other way round.
+    StripIndex(int xStrips, int yStrips) : x_(xStrips, yStrips), y_(yStrips, xStrips) {}
 
     Axis& X() { return x_; }
     Axis& Y() { return y_; }
@@ -175,8 +438,8 @@ public:
 
     // Empties both axes and makes them `xStrips` by `yStrips` strips (at least one each).
     void Reset(int xStrips, int yStrips) {
-        x_.Reset(xStrips);
-        y_.Reset(yStrips);
+        x_.Reset(xStrips, yStrips);
+        y_.Reset(yStrips, xStrips);
     }
     // Removes every entry of `object` from every strip of both axes.
     void RemoveEverywhere(const Object* object) {

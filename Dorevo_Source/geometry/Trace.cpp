@@ -66,6 +66,7 @@ Design& DesignOf(CTavrinView& view, const char* member) {
 Trace::Trace(LayerPeg* peg1, LayerPeg* peg2, int32_t width, int32_t spacing)
     : peg1_(peg1), peg2_(peg2), width_(width), spacing_(spacing) {
     ++count_;
+    NoteSizes(width, spacing);
 }
 
 Trace::~Trace() {

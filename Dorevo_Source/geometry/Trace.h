@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 class CTavrinView;
 class Design;
@@ -43,9 +44,29 @@ public:
         peg2_ = peg2;
     }
     int32_t GetWidth() const { return width_; }
-    void SetWidth(int32_t width) { width_ = width; }
+    void SetWidth(int32_t width) {
+        width_ = width;
+        NoteSizes(width, spacing_);
+    }
     int32_t GetSpacing() const { return spacing_; }
-    void SetSpacing(int32_t spacing) { spacing_ = spacing; }
+    void SetSpacing(int32_t spacing) {
+        spacing_ = spacing;
+        NoteSizes(width_, spacing);
+    }
+    // The widths and spacings any trace has had in this run of the program, from the smallest to
+    // the largest: bounds on the reach of the traces a neighbourhood search passes over without
+    // reading them (Layer::FirstInterTrace). Before the first trace the smallest is above the
+    // largest.
+    struct SizeRange {
+        int32_t smallest = std::numeric_limits<int32_t>::max();
+        int32_t largest = std::numeric_limits<int32_t>::min();
+        void Note(int32_t size) {
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+    };
+    static const SizeRange& Widths() { return widths_; }
+    static const SizeRange& Spacings() { return spacings_; }
     bool Planted() const { return planted_; }
     void SetPlanted(bool planted) { planted_ = planted; }
     bool Selected() const { return selected_; }
@@ -150,6 +171,12 @@ public:
 
 private:
     static inline int32_t count_ = 0;
+    static SizeRange widths_;
+    static SizeRange spacings_;
+    static void NoteSizes(int32_t width, int32_t spacing) {
+        widths_.Note(width);
+        spacings_.Note(spacing);
+    }
 
     LayerPeg* peg1_;
     LayerPeg* peg2_;
@@ -158,3 +185,6 @@ private:
     bool planted_ = false;
     bool selected_ = false;
 };
+
+inline Trace::SizeRange Trace::widths_{};
+inline Trace::SizeRange Trace::spacings_{};

@@ -69,8 +69,9 @@ CTavrinView::~CTavrinView() {
             delete window;
         }
     }
-    // The router dialog and the library window cannot exist before their classes do
-    // (RouterDialogOn refuses), so there is nothing of theirs to release here.
+    // The router dialog is a sub-commander: it goes with the view's commanders. The overlay
+    // leaves the window that shows it before it is freed.
+    DisposeOverlay();
     underlay_.reset();
     customGrids_.clear();
 }
@@ -99,7 +100,7 @@ void CTavrinView::Initialize() {
     solidPads_ = false;
     crosshairShown_ = false;
     overlayReleasePending_ = false;
-    overlay_.reset();
+    DisposeOverlay();
     gridX_ = static_cast<int32_t>(Design::DotsPerMil() * 100.0);
     gridY_ = gridX_;
     constexpr int32_t kImagePixels = 720;
@@ -118,7 +119,7 @@ void CTavrinView::Initialize() {
         }
         *window = nullptr;
     }
-    routerDialog_ = nullptr;
+    RouterDialogOff();
     baseView_ = nullptr;
     // Show the image's bottom-left corner, where the board's origin lies.
     const SDimension32 frame = GetFrameSize();
@@ -320,10 +321,6 @@ void CTavrinView::Ignore(Token& token) {
     token.IgnoreBlock();
 }
 
-bool CTavrinView::IsInView(const Peg&) const {
-    NotBuiltYet("IsInView", "mouse tracking and hit tests are not built yet");
-}
-
 void CTavrinView::Read(Token& token) {
     // Until the view reads its settings back, the block is passed over and the view keeps its
     // defaults; the reader returns on the block's "}" as every record reader does.
@@ -333,22 +330,6 @@ void CTavrinView::Read(Token& token) {
 
 void CTavrinView::Write(SaveStream&) const {
     NotBuiltYet("Write", "the View block of the design file is not built yet");
-}
-
-RouterControl* CTavrinView::RouterDialogOn() {
-    NotBuiltYet("RouterDialogOn", "the router control dialog is not built yet");
-}
-
-void CTavrinView::RouterDialogOff() {
-    NotBuiltYet("RouterDialogOff", "the router control dialog is not built yet");
-}
-
-long CTavrinView::RouterDialogResponse(const unsigned char*) {
-    NotBuiltYet("RouterDialogResponse", "the router control dialog is not built yet");
-}
-
-void CTavrinView::RouterDialogMessage(const unsigned char*) {
-    NotBuiltYet("RouterDialogMessage", "the router control dialog is not built yet");
 }
 
 void CTavrinView::SetNewReference(const Peg&) {

@@ -25,6 +25,7 @@ class NameData;
 class OverlayLayer;
 class PdfDocument;
 class Pin;
+class PixelBackingStore;
 class PixelPort;
 class RouterControl;
 class SaveStream;
@@ -273,8 +274,8 @@ public:
     void ShowPositions(const Peg& p, const Peg& q);
 
     // ---- Services the model calls ----
-    // GetReplacementOK, IsInView, the router dialog members, SetNewReference and
-    // Write throw std::logic_error naming what is missing until the windows they need exist.
+    // SetNewReference and Write throw std::logic_error naming what is missing until the windows
+    // they need exist.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
     // After the design has been turned over (Design::FlipOver): keeps the same board spot in
@@ -297,6 +298,7 @@ public:
     // Skips the "View" block, entered with "View" current: the "{" and the block; returns with
     // the token after it current. SyntaxError without "{", ReadError when the text ends inside.
     static void Ignore(Token& token);
+    // Whether the board point's pixel lies in the view's frame.
     bool IsInView(const Peg& point) const;
     // Reads the "View" block, entered with "View" current and returning with its "}" current.
     // The settings are not taken yet: the block is passed over and the view keeps its own.
@@ -306,6 +308,11 @@ public:
     // Refills the deferred-parts window's list from the design when that window exists and is
     // shown; nothing otherwise.
     void RefreshDeferredParts();
+    // The router dialog of the interference check: opened once and kept (the view is the
+    // default commander from then on); closed with its proposal released from the overlay; asked
+    // a question (the length-prefixed prompt in its caption), waiting for a button or its key and
+    // answering its message (-500 yes, -501 no, -502 all, -503 quit); shown a message without
+    // waiting.
     RouterControl* RouterDialogOn();
     void RouterDialogOff();
     long RouterDialogResponse(const unsigned char* prompt);
@@ -342,6 +349,30 @@ public:
     bool CloseEnough(const Peg& point, const Trace& trace, int n) const;
     bool SnapsToGrid() const { return snapToGrid_; }
     void SetSnapToGrid(bool snap) { snapToGrid_ = snap; }
+
+    // ---- The overlay: feedback drawn over the design window's content ----
+    // Makes the overlay, the size of the window's content and shown over it, when there is none.
+    void MakeOverlayWindow();
+    // Opens a Dorevo context on the overlay as EnterDorevo (1.0) does on the view, clipped to the
+    // visible area, which is cleared to transparent: each step draws its whole feedback anew.
+    void EnterOverlayDorevo();
+    // Flushes and ends the overlay's context; the view's own port is drawn on again.
+    void ExitOverlayDorevo();
+    // Marks the overlay for disposal; it goes with the next redraw of the view (or the next
+    // MakeOverlayWindow), so its feedback vanishes together with the redraw of the result.
+    void ReleaseOverlayWindow();
+    // The overlay, or null.
+    OverlayLayer* Overlay() const { return overlay_.get(); }
+    bool OverlayReleasePending() const { return overlayReleasePending_; }
+
+private:
+    // Takes the overlay away from the window showing it, and frees it.
+    void DisposeOverlay();
+    // The window store showing the overlay (not owned); null when none does.
+    PixelBackingStore* overlayStore_ = nullptr;
+    // The port drawn on before the overlay's context opened.
+    PixelPort* portBeforeOverlay_ = nullptr;
+    bool inOverlay_ = false;
 
 protected:
     // Sets the focus point to the click's board point and hands the click to the palette.

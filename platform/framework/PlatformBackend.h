@@ -88,6 +88,9 @@ public:
     virtual Point MouseLocation() = 0;
     virtual bool IsButtonDown() = 0;
     virtual uint16_t CurrentModifiers() = 0;
+    // The keys held now, the modifier keys among them (GetKeys). The default knows only the
+    // modifiers; a backend that follows other keys adds them.
+    virtual KeyMap HeldKeys() { return KeyMapFromModifiers(CurrentModifiers()); }
 
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) = 0;
     // The screen in global coordinates (the main screen's usable area).

@@ -32,7 +32,7 @@ bool WaitMouseMoved(Point globalStart) {
 }
 
 void GetKeys(KeyMap& outKeys) {
-    outKeys = KeyMapFromModifiers(PlatformBackend::Current().CurrentModifiers());
+    outKeys = PlatformBackend::Current().HeldKeys();
 }
 
 Point CurrentMouseLocation() {

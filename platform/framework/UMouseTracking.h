@@ -14,7 +14,7 @@ void TrackMouseLocation(const LPane* portPane, Point& outPoint, MouseTrackingRes
 // global start point (true) or the button went up first (false).
 bool WaitMouseMoved(Point globalStart);
 constexpr int32_t dragThresholdPixels = 2;
-// The keys held now (the modifier keys among them).
+// The keys held now: the modifier keys, and Return, Space and Escape.
 void GetKeys(KeyMap& outKeys);
 
 // The mouse position now, in global coordinates.

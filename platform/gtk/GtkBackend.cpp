@@ -92,6 +92,24 @@ void GtkBackendImpl::Pump() {
     }
 }
 
+KeyMap GtkBackendImpl::HeldKeys() {
+    Pump();
+    KeyMap keys = KeyMapFromModifiers(State().modifiers);
+    for (std::size_t word = 0; word < keys.size(); ++word) {
+        keys[word] |= mHeldKeys[word];
+    }
+    return keys;
+}
+
+void GtkBackendImpl::KeyHeld(uint8_t keyCode, bool held) {
+    const uint32_t bit = 1U << (keyCode % 32);
+    if (held) {
+        mHeldKeys[keyCode / 32] |= bit;
+    } else {
+        mHeldKeys[keyCode / 32] &= ~bit;
+    }
+}
+
 void GtkBackendImpl::BlockOnce(int64_t timeoutMs) {
     bool fired = false;
     guint timer = 0;
@@ -397,6 +415,10 @@ bool GtkBackend::IsButtonDown() {
 
 uint16_t GtkBackend::CurrentModifiers() {
     return mImpl->State().modifiers;
+}
+
+KeyMap GtkBackend::HeldKeys() {
+    return mImpl->HeldKeys();
 }
 
 std::unique_ptr<NativeWindow> GtkBackend::CreateNativeWindow(LWindow& window) {

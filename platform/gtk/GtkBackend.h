@@ -29,6 +29,7 @@ public:
     Point MouseLocation() override;
     bool IsButtonDown() override;
     uint16_t CurrentModifiers() override;
+    KeyMap HeldKeys() override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) override;
     Rect ScreenBounds() override;
     void SetCursor(ResIDT cursorID) override;

@@ -215,6 +215,12 @@ public:
     uint16_t ModifiersOf(guint state) const;
     void Fail(std::exception_ptr failure);
 
+    // The keys GetKeys reports besides the modifiers, held now: the desktop's pending input is
+    // taken first, so that a key pressed or let go since the last loop counts.
+    KeyMap HeldKeys();
+    // Follows the press and release of the keys GetKeys reports.
+    void KeyHeld(uint8_t keyCode, bool held);
+
     GtkEventQueue queue;
     bool menusDirty = true;
     bool menuOpening = false;
@@ -236,6 +242,7 @@ private:
     GdkCursor* mCursor = nullptr;
     GtkCssProvider* mCss = nullptr;
     uint64_t mPressedWindow = 0;
+    KeyMap mHeldKeys{};
 
 public:
     void SetPressedWindow(uint64_t serial) { mPressedWindow = serial; }

@@ -97,6 +97,19 @@ std::vector<uint32_t> KeyMessagesFor(uint32_t keyval, uint32_t unicode) {
     return messages;
 }
 
+uint8_t HeldKeyCodeOf(uint32_t keyval) {
+    switch (keyval) {
+    case 0xFF0D: // Return
+        return key_Return;
+    case 0x0020: // space
+        return key_Space;
+    case 0xFF1B: // Escape
+        return key_Escape;
+    default:
+        return 0;
+    }
+}
+
 uint16_t ModifierOfKey(uint32_t keyval) {
     switch (keyval) {
     case 0xFFE3: // Control_L

@@ -14,6 +14,10 @@ namespace gtkkeys {
 // none.
 std::vector<uint32_t> KeyMessagesFor(uint32_t keyval, uint32_t unicode);
 
+// The key code (Events.h) that GetKeys reports while the key is held: Return, Space and Escape;
+// 0 for any other key.
+uint8_t HeldKeyCodeOf(uint32_t keyval);
+
 // The framework modifier (cmdKey, optionKey, controlKey, shiftKey, alphaLock) that a modifier key
 // controls; 0 for any other key.
 uint16_t ModifierOfKey(uint32_t keyval);

@@ -345,6 +345,9 @@ gboolean GtkNative::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
         backend->queue.PushModifiers(modifiers, backend->Ticks());
         return TRUE;
     }
+    if (uint8_t keyCode = gtkkeys::HeldKeyCodeOf(event->keyval); keyCode != 0) {
+        backend->KeyHeld(keyCode, press);
+    }
     // A held key repeats as presses without releases in between (GTK asks X for this).
     static guint16 heldKeycode = 0;
     if (!press) {

@@ -63,6 +63,34 @@ DialogAnswer& DialogAnswer::Press(PaneIDT paneID) {
     return *this;
 }
 
+DialogAnswer& DialogAnswer::ExpectText(PaneIDT paneID, const std::string& text) {
+    mSteps.push_back({Kind::ExpectText, paneID, 0, text});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::Key(uint8_t charCode, uint8_t keyCode) {
+    mSteps.push_back({Kind::Key, 0, static_cast<int32_t>(MakeKeyMessage(charCode, keyCode)), {}});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::HoldKey(uint8_t keyCode) {
+    mSteps.push_back({Kind::HoldKey, 0, keyCode, {}});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::ReleaseKey(uint8_t keyCode) {
+    mSteps.push_back({Kind::ReleaseKey, 0, keyCode, {}});
+    return *this;
+}
+
+KeyMap HeadlessBackend::HeldKeys() {
+    KeyMap keys = KeyMapFromModifiers(mModifiers);
+    for (std::size_t word = 0; word < keys.size(); ++word) {
+        keys[word] |= mHeldKeys[word];
+    }
+    return keys;
+}
+
 HeadlessBackend::HeadlessBackend() {
     PlatformBackend::Install(this);
     UCursor::Reset();
@@ -217,6 +245,22 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
     if (answer->mSteps.empty()) {
         mScript.pop_front();
     }
+    // Steps of the keyboard name no pane.
+    switch (step.kind) {
+    case DialogAnswer::Kind::Key:
+        // The key comes now, before anything else queued.
+        mQueue.push_front({keyDown, static_cast<uint32_t>(step.value), mClock, mMouse, mModifiers});
+        outEvent = Pop();
+        return true;
+    case DialogAnswer::Kind::HoldKey:
+        HoldKey(static_cast<uint8_t>(step.value));
+        return false;
+    case DialogAnswer::Kind::ReleaseKey:
+        ReleaseKey(static_cast<uint8_t>(step.value));
+        return false;
+    default:
+        break;
+    }
     std::string where = " of dialog " + std::to_string(layoutID);
     LPane* pane = dialog->FindPaneByID(step.paneID);
     if (pane == nullptr) {
@@ -230,6 +274,15 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
     case DialogAnswer::Kind::SetText:
         pane->SetDescriptor(step.text);
         return false;
+    case DialogAnswer::Kind::ExpectText: {
+        std::string shown;
+        pane->GetDescriptor(shown);
+        if (shown != step.text) {
+            throw HeadlessScriptError("pane " + PaneName(step.paneID) + where + " shows \"" +
+                                      shown + "\", not \"" + step.text + "\"");
+        }
+        return false;
+    }
     case DialogAnswer::Kind::ChooseItem: {
         auto* control = dynamic_cast<LControl*>(pane);
         if (control == nullptr || step.value < control->GetMinValue() ||
@@ -243,6 +296,10 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
     case DialogAnswer::Kind::SetValue:
         pane->SetValue(step.value);
         return false;
+    case DialogAnswer::Kind::Key:
+    case DialogAnswer::Kind::HoldKey:
+    case DialogAnswer::Kind::ReleaseKey:
+        break;
     case DialogAnswer::Kind::Press: {
         Point global = GlobalPoint(*pane, pane->CalcRevealedRect().Center());
         // The click comes now, before anything else queued.

@@ -82,12 +82,19 @@ public:
     DialogAnswer& ChooseItem(PaneIDT paneID, int16_t item);
     // Clicks a button: a mouse down and up at its centre, through the event dispatcher.
     DialogAnswer& Press(PaneIDT paneID);
+    // Checks that a pane shows this text (its descriptor); a difference fails the test.
+    DialogAnswer& ExpectText(PaneIDT paneID, const std::string& text);
+    // Types a key into the dialog (a key down with that character and key code).
+    DialogAnswer& Key(uint8_t charCode, uint8_t keyCode = 0);
+    // Starts or stops holding a key (GetKeys reports it held until it is released).
+    DialogAnswer& HoldKey(uint8_t keyCode);
+    DialogAnswer& ReleaseKey(uint8_t keyCode);
 
     ResIDT GetLayoutID() const { return mLayoutID; }
 
 private:
     friend class HeadlessBackend;
-    enum class Kind { SetText, SetValue, ChooseItem, Press };
+    enum class Kind { SetText, SetValue, ChooseItem, Press, Key, HoldKey, ReleaseKey, ExpectText };
     struct Step {
         Kind kind;
         PaneIDT paneID;
@@ -134,6 +141,10 @@ public:
     void TypeText(const std::string& text);
     // The modifier keys change without other input.
     void ModifiersChange(uint16_t modifiers, uint32_t delayTicks = 1);
+    // A key (by key code) is held from now on, or no longer: GetKeys reports it, nothing is
+    // queued.
+    void HoldKey(uint8_t keyCode) { mHeldKeys[keyCode / 32] |= 1U << (keyCode % 32); }
+    void ReleaseKey(uint8_t keyCode) { mHeldKeys[keyCode / 32] &= ~(1U << (keyCode % 32)); }
     size_t PendingEvents() const { return mQueue.size(); }
 
     // Running: every event due is dispatched; between them, idle moments are spent once per tick
@@ -178,6 +189,7 @@ public:
     Point MouseLocation() override { return mMouse; }
     bool IsButtonDown() override { return mButtonDown; }
     uint16_t CurrentModifiers() override { return mModifiers; }
+    KeyMap HeldKeys() override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) override;
     Rect ScreenBounds() override { return mScreen; }
     void SetCursor(ResIDT cursorID) override;
@@ -226,6 +238,7 @@ private:
     Point mMouse{};
     bool mButtonDown = false;
     uint16_t mModifiers = 0;
+    KeyMap mHeldKeys{};
     std::deque<Answer> mScript;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;

@@ -12,11 +12,13 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
+std::vector<LayoutResource> RouterLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     PartNameLayouts,
     ReplacementLayouts,
+    RouterLayouts,
 };
 
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.

@@ -180,7 +180,7 @@ constexpr const char* kList712[] = {
 // 713: prompts of the trace interference check.
 constexpr const char* kList713[] = {
     /* 1 */ "Install this detour?",
-    /* 2 */ "This trace is too close. Fix it?",
+    /* 2 */ "Traces cross or come too close here. Fix them?",
     /* 3 */ "Checking…",
 };
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +161,189 @@ TEST(StripIndexTest, ASearchWalksXOnlyWhenItListsStrictlyFewer) {
         EXPECT_EQ(&walk.axis, c.byX ? &index.X() : &index.Y());
         EXPECT_EQ(walk.range.low, c.byX ? 1 : 4);
         EXPECT_EQ(walk.range.high, walk.range.low);
+    }
+}
+
+// An entry keeping the stretch along its strip that it was appended over; `placed` is false for
+// one appended without a stretch.
+struct StretchEntry {
+    Item* object;
+    int32_t low;
+    int32_t high;
+    bool placed;
+};
+
+bool SameEntries(const std::vector<StretchEntry>& a, const std::vector<StretchEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const StretchEntry& x, const StretchEntry& y) {
+                          return x.object == y.object && x.low == y.low && x.high == y.high;
+                      });
+}
+
+std::string Ids(const std::vector<StretchEntry>& entries) {
+    std::string ids;
+    for (const StretchEntry& entry : entries) {
+        ids += std::to_string(entry.object->id) + ' ';
+    }
+    return ids;
+}
+
+// Random lists kept side by side in a binned axis and in plain lists, one per strip, appended to
+// at the end and removed from in place: the order of every strip and every search of a window
+// along it must be the same. Stretches are points, short runs, runs over many bins, stretches
+// ending on bin edges and at both ends of the 32-bit range, and entries with no stretch.
+TEST(StripIndexTest, BinnedSearchesMeetWhatPlainListsMeetInTheSameOrder) {
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int strips;
+        int bins;
+    };
+    const Case cases[] = {
+        {"one strip of one bin", 1u, 1, 1}, {"a small board", 2u, 4, 3},
+        {"a square board", 3u, 12, 12},     {"a long thin board", 4u, 3, 40},
+        {"a wide board", 5u, 40, 2},        {"another square board", 6u, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        const int64_t length = int64_t{c.bins} * kStrip;
+        // A coordinate along the strips: mostly on the board, some on bin edges, some beyond it,
+        // some at the ends of the range.
+        auto along = [&]() -> int32_t {
+            switch (pick(0, 9)) {
+            case 0:
+                return pick(0, 1) == 0 ? INT32_MIN : INT32_MAX;
+            case 1:
+                return static_cast<int32_t>(int64_t{pick(0, c.bins)} * kStrip + pick(-1, 1));
+            case 2:
+                return pick(INT32_MIN, INT32_MAX);
+            default:
+                return static_cast<int32_t>(
+                    std::uniform_int_distribution<int64_t>(-kStrip, length)(random));
+            }
+        };
+        auto stretch = [&](StretchEntry& entry) {
+            const int32_t from = along();
+            int64_t to = from;
+            switch (pick(0, 4)) {
+            case 0:
+                break;
+            case 1:
+                to = int64_t{from} + pick(0, kStrip);
+                break;
+            case 2:
+                to = int64_t{from} + int64_t{pick(2, 12)} * kStrip;
+                break;
+            case 3:
+                to = along();
+                break;
+            default:
+                entry.placed = false;
+                break;
+            }
+            const auto end = static_cast<int32_t>(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX));
+            entry.low = std::min(from, end);
+            entry.high = std::max(from, end);
+        };
+
+        std::vector<Item> items(300);
+        for (int i = 0; i < 300; ++i) {
+            items[static_cast<std::size_t>(i)].id = i;
+        }
+        StripAxis<StretchEntry> axis(c.strips, c.bins);
+        std::vector<std::vector<StretchEntry>> plain(static_cast<std::size_t>(c.strips));
+        auto listOf = [&plain](int strip) -> std::vector<StretchEntry>& {
+            return plain[static_cast<std::size_t>(strip)];
+        };
+        auto check = [&](int round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (int strip = 0; strip < c.strips; ++strip) {
+                SCOPED_TRACE("strip " + std::to_string(strip));
+                const std::vector<StretchEntry>& list = listOf(strip);
+                ASSERT_TRUE(SameEntries(axis.EntriesIn(strip), list))
+                    << Ids(axis.EntriesIn(strip)) << "| " << Ids(list);
+                ASSERT_EQ(axis.Size(strip), list.size());
+                for (int window = 0; window < 8; ++window) {
+                    const int32_t a = along();
+                    const int32_t b = pick(0, 1) == 0 ? a : along();
+                    const AlongSpan span{std::min(a, b), std::max(a, b)};
+                    const StripRange bins = axis.Bins(span);
+                    const int32_t low = bins.low == 0 ? INT32_MIN : bins.low * kStrip;
+                    const int32_t high =
+                        bins.high == c.bins - 1 ? INT32_MAX : (bins.high + 1) * kStrip - 1;
+                    auto inWindow = [low, high](const StretchEntry& entry) {
+                        return entry.low <= high && low <= entry.high;
+                    };
+                    // What the bins hold comes in list order, and holds every entry reaching
+                    // into them.
+                    const std::vector<StretchEntry> near = axis.EntriesNear(strip, bins);
+                    std::vector<StretchEntry> expected;
+                    std::vector<StretchEntry> met;
+                    std::copy_if(list.begin(), list.end(), std::back_inserter(expected), inWindow);
+                    std::copy_if(near.begin(), near.end(), std::back_inserter(met), inWindow);
+                    ASSERT_TRUE(SameEntries(met, expected)) << Ids(met) << "| " << Ids(expected);
+                    auto at = list.begin();
+                    for (const StretchEntry& entry : near) {
+                        at = std::find_if(at, list.end(), [&entry](const StretchEntry& e) {
+                            return e.object == entry.object;
+                        });
+                        ASSERT_NE(at, list.end()) << "met out of order: " << entry.object->id;
+                    }
+                    const int divisor = pick(1, 4);
+                    auto match = [&](const StretchEntry& entry) {
+                        return inWindow(entry) && entry.object->id % divisor == 0;
+                    };
+                    const auto first = std::find_if(list.begin(), list.end(), match);
+                    EXPECT_EQ(axis.FirstMatch({strip, strip}, bins, match),
+                              first == list.end() ? nullptr : first->object);
+                }
+            }
+        };
+
+        for (int round = 0; round < 30; ++round) {
+            for (int step = 0; step < 40; ++step) {
+                Item* item = &items[static_cast<std::size_t>(pick(0, 299))];
+                const int strip = pick(0, c.strips - 1);
+                auto listed =
+                    std::find_if(listOf(strip).begin(), listOf(strip).end(),
+                                 [item](const StretchEntry& e) { return e.object == item; });
+                if (listed == listOf(strip).end()) {
+                    StretchEntry entry{item, 0, 0, true};
+                    stretch(entry);
+                    if (entry.placed) {
+                        axis.Append(strip, entry, {entry.low, entry.high});
+                    } else {
+                        axis.Append(strip, entry);
+                    }
+                    listOf(strip).push_back(entry);
+                    continue;
+                }
+                const StretchEntry entry = *listed;
+                listOf(strip).erase(listed);
+                // Taken out where it was put, or by a search of the whole strip.
+                if (entry.placed && pick(0, 2) != 0) {
+                    ASSERT_EQ(axis.Occurrences(strip, item, {entry.low, entry.high}), 1);
+                    ASSERT_EQ(axis.Remove(strip, item, {entry.low, entry.high}), 1u);
+                } else {
+                    ASSERT_EQ(axis.Occurrences(strip, item), 1);
+                    ASSERT_EQ(axis.Remove(strip, item), 1u);
+                }
+            }
+            check(round);
+        }
+        std::size_t total = 0;
+        for (int strip = 0; strip < c.strips; ++strip) {
+            total += listOf(strip).size();
+        }
+        EXPECT_EQ(axis.CountOver({0, c.strips - 1}), total);
+        for (Item& item : items) {
+            axis.RemoveEverywhere(&item);
+        }
+        EXPECT_TRUE(axis.Empty());
     }
 }
 

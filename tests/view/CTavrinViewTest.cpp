@@ -277,17 +277,11 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
 TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
     std::string text;
-    const unsigned char prompt[] = {2, 'o', 'k'};
     struct Case {
         const char* name;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"IsInView", [&] { view.IsInView(Peg()); }},
-        {"RouterDialogOn", [&] { view.RouterDialogOn(); }},
-        {"RouterDialogOff", [&] { view.RouterDialogOff(); }},
-        {"RouterDialogResponse", [&] { view.RouterDialogResponse(prompt); }},
-        {"RouterDialogMessage", [&] { view.RouterDialogMessage(prompt); }},
         {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
     };
     for (const Case& c : cases) {

@@ -73,4 +73,20 @@ TEST(GtkKeysTest, ModifierKeysControlTheFrameworksModifiers) {
     }
 }
 
+TEST(GtkKeysTest, ReturnSpaceAndEscapeAreFollowedWhileHeld) {
+    struct Case {
+        const char* name;
+        uint32_t keyval;
+        uint8_t keyCode;
+    };
+    const std::vector<Case> cases{
+        {"Return", 0xFF0D, 36},      {"space", 0x20, 49},  {"Escape", 0xFF1B, 53},
+        {"keypad Enter", 0xFF8D, 0}, {"a letter", 'y', 0}, {"Shift_L", 0xFFE1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gtkkeys::HeldKeyCodeOf(c.keyval), c.keyCode);
+    }
+}
+
 } // namespace
