@@ -60,19 +60,6 @@ void PlaceOrDefer(Design& design, Part& part) {
     }
 }
 
-// Takes every pin off a net it no longer belongs to, then isolates the pins of the placed parts
-// that are on no net, after a net list replaced the nets.
-void IsolatePinsOffTheNets(Design& design, CTavrinView& view) {
-    for (const auto& signal : design.Signals()) {
-        signal->RemoveExtraneousPins(view);
-    }
-    for (const PartPtr& held : design.AllParts()) {
-        if (Part* part = held.Ptr()) {
-            part->IsolateUnusedPins(view);
-        }
-    }
-}
-
 // The name of a part's type; empty for a part without one.
 std::string TypeName(const Part& part) {
     const Part* type = part.PartTemplate();
@@ -269,7 +256,7 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
             IgnoreOthers(token);
         }
     }
-    IsolatePinsOffTheNets(*this, view);
+    IsolateUnusedPins(view);
     view.Refresh();
     SetDirty(true);
 }
@@ -291,7 +278,7 @@ void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
             IgnoreOthers(token);
         }
     }
-    IsolatePinsOffTheNets(*this, view);
+    IsolateUnusedPins(view);
     SelfConnectParts(view);
     view.Refresh();
     SetDirty(true);
