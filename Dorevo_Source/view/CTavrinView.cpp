@@ -243,8 +243,20 @@ bool CTavrinView::HandleKeyPress(const EventRecord& event) {
 }
 
 bool CTavrinView::HandleViewKey(const EventRecord& event) {
-    const bool option = (event.modifiers & optionKey) != 0;
-    switch (event.CharCode()) {
+    const uint8_t key = event.CharCode();
+    if (key >= char_LeftArrow && key <= char_DownArrow) {
+        // With option the arrows move the selection; that comes with the selection keys.
+        if ((event.modifiers & optionKey) != 0) {
+            return false;
+        }
+        if (key == char_LeftArrow || key == char_RightArrow) {
+            PanHorizontal(key == char_LeftArrow ? -0.2 : 0.2);
+        } else {
+            PanVertical(key == char_UpArrow ? -0.2 : 0.2);
+        }
+        return true;
+    }
+    switch (key) {
     case char_Home:
         PanHome();
         return true;
@@ -256,31 +268,6 @@ bool CTavrinView::HandleViewKey(const EventRecord& event) {
         return true;
     case char_PageDown:
         PanPageDown();
-        return true;
-    // The arrows with option move the selection; that comes with the selection keys.
-    case char_LeftArrow:
-        if (option) {
-            return false;
-        }
-        PanHorizontal(-0.2);
-        return true;
-    case char_RightArrow:
-        if (option) {
-            return false;
-        }
-        PanHorizontal(0.2);
-        return true;
-    case char_UpArrow:
-        if (option) {
-            return false;
-        }
-        PanVertical(-0.2);
-        return true;
-    case char_DownArrow:
-        if (option) {
-            return false;
-        }
-        PanVertical(0.2);
         return true;
     case '+':
         ZoomIn();

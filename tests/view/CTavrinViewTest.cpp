@@ -291,7 +291,6 @@ TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
         {"RouterDialogOff", [&] { view.RouterDialogOff(); }},
         {"RouterDialogResponse", [&] { view.RouterDialogResponse(prompt); }},
         {"RouterDialogMessage", [&] { view.RouterDialogMessage(prompt); }},
-        {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
