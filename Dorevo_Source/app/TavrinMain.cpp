@@ -1,5 +1,6 @@
 // The program's entry point: connects to the display, starts the application through the
 // framework, and runs it until its last window closes.
+#include "app/CScrollWheelHandler.h"
 #include "app/EventErrors.h"
 #include "tools/CToolBox.h"
 
@@ -64,6 +65,10 @@ protected:
             DoQuit();
         }
     }
+
+private:
+    // The wheel scrolls the view under the pointer in the front window, one scroll unit a step.
+    CScrollWheelHandler wheel_{false, 1};
 };
 
 } // namespace

@@ -34,8 +34,26 @@ namespace {
 constexpr PaneIDT kBoardViewPaneID = 1002;
 // The position read-out dialog.
 constexpr ResIDT kPositionsLayout = 2006;
+// The board view's scroll unit in pixels, both ways.
+constexpr int32_t kBoardScrollUnit = 24;
 
 } // namespace
+
+// The view's own commands, each always enabled.
+const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
+    static constexpr ViewCommand kViewCommands[] = {
+        {1027, &CTavrinView::ZoomInCenter},   {1028, &CTavrinView::ZoomOutCenter},
+        {1029, &CTavrinView::ZoomFullView},   {1031, &CTavrinView::Refresh},
+        {1047, &CTavrinView::ZoomActualSize}, {1048, &CTavrinView::ZoomDoubleSize},
+        {1069, &CTavrinView::CopyPicture},
+    };
+    for (const ViewCommand& row : kViewCommands) {
+        if (row.command == command) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 void CTavrinView::NotBuiltYet(const char* member, const char* missing) {
     throw std::logic_error(std::string("CTavrinView::") + member + ": " + missing);
@@ -52,6 +70,10 @@ void CTavrinView::RegisterClasses() {
 
 CTavrinView::CTavrinView(LStream* stream)
     : LView(stream), LCommander(stream->GetSuperCommander()), LDragAndDrop(this) {
+    // A wheel step or an autoscroll step moves the board by a good part of an inch; when the
+    // window grows, the image's bottom (the board's Y = 0 edge) stays at the frame's bottom.
+    SetScrollUnit({kBoardScrollUnit, kBoardScrollUnit});
+    SetReconcileOverhang(true);
     Initialize();
 }
 
@@ -218,8 +240,52 @@ bool CTavrinView::HandleKeyPress(const EventRecord& event) {
     if (toolBox_ != nullptr && toolBox_->HandleKeyPress(event)) {
         return true;
     }
-    // The view's own keys (digits, panning, deleting) join here as they are built.
+    if (HandleViewKey(event)) {
+        return true;
+    }
+    // The view's other keys (digits, layers, deleting) join here as they are built.
     return LCommander::HandleKeyPress(event);
+}
+
+bool CTavrinView::HandleViewKey(const EventRecord& event) {
+    const uint8_t key = event.CharCode();
+    if (key >= char_LeftArrow && key <= char_DownArrow) {
+        // With option the arrows move the selection; that comes with the selection keys.
+        if ((event.modifiers & optionKey) != 0) {
+            return false;
+        }
+        if (key == char_LeftArrow || key == char_RightArrow) {
+            PanHorizontal(key == char_LeftArrow ? -0.2 : 0.2);
+        } else {
+            PanVertical(key == char_UpArrow ? -0.2 : 0.2);
+        }
+        return true;
+    }
+    switch (key) {
+    case char_Home:
+        PanHome();
+        return true;
+    case char_End:
+        PanEnd();
+        return true;
+    case char_PageUp:
+        PanPageUp();
+        return true;
+    case char_PageDown:
+        PanPageDown();
+        return true;
+    case '+':
+        ZoomIn();
+        return true;
+    case '-':
+        ZoomOut();
+        return true;
+    case 'r':
+        Refresh();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CTavrinView::ObeyCommand(CommandT command, void* ioParam) {
@@ -235,7 +301,11 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
     if (toolBox_ != nullptr && toolBox_->ObeyCommand(command, ioParam)) {
         return true;
     }
-    // The view's own commands join here as they are built; the rest go up the chain.
+    if (const ViewCommand* row = FindViewCommand(command)) {
+        (this->*row->run)();
+        return true;
+    }
+    // The view's other commands join the table as they are built; the rest go up the chain.
     const bool handled = LCommander::ObeyCommand(command, ioParam);
     if (command == cmd_Undo) {
         Refresh();
@@ -245,6 +315,11 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
 
 void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
                                     uint16_t& outMark, std::string& outName) {
+    if (FindViewCommand(command) != nullptr) {
+        outEnabled = true;
+        outUsesMark = false;
+        return;
+    }
     LCommander::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
@@ -330,10 +405,6 @@ void CTavrinView::Read(Token& token) {
 
 void CTavrinView::Write(SaveStream&) const {
     NotBuiltYet("Write", "the View block of the design file is not built yet");
-}
-
-void CTavrinView::SetNewReference(const Peg&) {
-    NotBuiltYet("SetNewReference", "board painting (the reference mark) is not built yet");
 }
 
 // The design window's layer indicator is not kept in step yet: the view and the menus are.

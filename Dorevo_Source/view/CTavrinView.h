@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class BigRect;
 class CToolBox;
 class Design;
 class DorevoContext;
@@ -273,9 +275,81 @@ public:
     // mark, p - q, and the distance from p to q, in mils.
     void ShowPositions(const Peg& p, const Peg& q);
 
+    // ---- Painting, zoom and scrolling ----
+    // One full redraw: background, underlay, grid, board outline, the design, the reference mark,
+    // then the palette's tool feedback and the crosshair.
+    void DrawSelf() override;
+    // The fine grid and the 3-pixel inch or centimetre lines, anchored at the origin mark; a grid
+    // step of 0 or less draws no lines in that axis.
+    void DrawGrid();
+    // The origin mark's hourglass, 5 pixels each way, when it meets the frame.
+    void DrawReferenceMark();
+    // The first page of the underlay document, one PDF point a board point from the board origin,
+    // seen through the background at 20 %; nothing without an underlay.
+    void DrawPDF();
+    // Replaces the underlay by the PDF file's first page (none when the file does not open as a
+    // PDF) and refreshes the view.
+    void ReadPDF(const std::filesystem::path& file);
+    bool HasUnderlay() const { return underlay_ != nullptr; }
+    // Records the grid, the board outline, the design and the reference mark over the frame and
+    // puts the picture on the clipboard as PNG and SVG, replacing what was there.
+    void CopyPicture();
+    // The zoom shown to the user: 1.0 is actual size at 72 pixels per inch.
+    double ZoomFactor() const;
+    // Divides the exact dots per pixel by the factor (a factor that is not finite or not above 0
+    // is ignored), sizes the image to hold the board, and scrolls so that the centre comes to the
+    // middle of the frame. The zoom out stops where every pixel of the image still maps into the
+    // 32-bit range of board dots (and at 1e8 dots per pixel), the zoom in at 1/64 of a dot a pixel.
+    void ZoomBy(double factor, const Peg& centre);
+    // ZoomBy about the board point under the pixel.
+    void ZoomBy(double factor, Point pixel);
+    // By the palette's zoom step (2 without a palette), about the focus point or the frame centre.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomInCenter();
+    void ZoomOutCenter();
+    // 72 and 144 pixels per inch, about the frame centre.
+    void ZoomActualSize();
+    void ZoomDoubleSize();
+    // Fits the board rectangle in the frame and makes its centre the focus point; an empty area
+    // zooms in as far as the zoom goes.
+    void ZoomTo(const BigRect& area);
+    void ZoomFullView();
+    // Sets the board size in dots and fits the whole board.
+    void Resize(int32_t width, int32_t height);
+    // The pan keys: the top-left corner of the image, the bottom-right corner of the board, 0.9 of
+    // the frame up or down, a fraction of the frame sideways or up and down. The moves are pinned
+    // to the image.
+    void PanHome();
+    void PanEnd();
+    void PanPageUp();
+    void PanPageDown();
+    void PanHorizontal(double fraction);
+    void PanVertical(double fraction);
+    // Hand scrolling: the board follows the mouse while the button is down.
+    void ScrollView();
+    // The framework's autoscroll, at most one step every 2 ticks.
+    bool AutoScrollImage(Point localPoint) override;
+    // After a resize: a frame reaching below the image keeps the image's bottom (where the board's
+    // Y = 0 edge is) at the frame's bottom, even when the image is shorter than the frame.
+    void ReconcileFrameAndImage(bool refresh) override;
+    // The common end of every zoom: takes the exact dots per pixel (held within the bounds above),
+    // resizes the image, scrolls the centre to the middle of the frame, shows the factor and
+    // refreshes.
+    void ApplyZoom(double exact, const Peg& centre);
+    // The view's pan and zoom keys (Home, End, Page Up, Page Down, the arrows without option, '+',
+    // '-', 'r'); true when the key was one of them.
+    bool HandleViewKey(const EventRecord& event);
+    // One row of the view's command table: the command and the member that runs it.
+    struct ViewCommand {
+        CommandT command;
+        void (CTavrinView::*run)();
+    };
+    // The row of a command of the view's own table, or null.
+    static const ViewCommand* FindViewCommand(CommandT command);
+
     // ---- Services the model calls ----
-    // SetNewReference and Write throw std::logic_error naming what is missing until the windows
-    // they need exist.
+    // Write throws std::logic_error naming what is missing until the windows it needs exist.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
     void CenterOn(const Peg& point);
     // After the design has been turned over (Design::FlipOver): keeps the same board spot in
@@ -317,6 +391,8 @@ public:
     void RouterDialogOff();
     long RouterDialogResponse(const unsigned char* prompt);
     void RouterDialogMessage(const unsigned char* text);
+    // Moves the origin mark: with the grid shown the whole view is redrawn (the grid is anchored
+    // at the mark), otherwise the mark is drawn at its new place at once.
     void SetNewReference(const Peg& point);
     // After the current layer changed: refreshes the view and has the menus' status updated.
     void UpdateLayer();

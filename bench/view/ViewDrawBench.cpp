@@ -1,7 +1,14 @@
 // One full redraw of a dense board through the board view's primitives onto a full-HD image: at a
 // zoom that shows the whole board, and at one that shows a tenth of it, where culling must cut the
-// work. The budget is one 60 Hz frame (16.7 ms).
+// work. The budget is one 60 Hz frame (16.7 ms). The second benchmark times the view's whole
+// redraw (background, grid, board outline, the design, the reference mark) of a large design.
 #include "view/CTavrinView.h"
+
+#include "../design/LargeDesign.h"
+
+#include "design/Design.h"
+#include "geometry/LayerGroup.h"
+#include "geometry/LayerReference.h"
 
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
@@ -11,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <vector>
 
 namespace {
@@ -144,5 +152,44 @@ BENCHMARK(BM_BoardRedraw)
     ->ArgNames({"shown", "part"})
     ->ArgsProduct({{1, 10}, {kAll, kTracesOnly, kPadsOnly}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole redraw of a design of 100,000 trace segments and about 20,000 pads on placed parts and
+// vias over four copper layers, every layer shown, at the zoom that fits the board and at one
+// that shows a tenth of its area about its centre.
+void DrawSelfOfLargeDesign(benchmark::State& state) {
+    Design design;
+    largedesign::HeadlessView builder;
+    const largedesign::Built built =
+        largedesign::Build(design, builder.view, largedesign::Counts().Scaled(0.4));
+    std::list<LayerReference> layers;
+    design.LayerList(layers);
+    for (const LayerReference& layer : layers) {
+        layer.SetVisible(true);
+    }
+    PixelImage image(kWidthPixels, kHeightPixels);
+    PixelPort port(image);
+    const LayoutPane layout{.classID = CTavrinView::class_ID,
+                            .frame = {0, 0, kWidthPixels, kHeightPixels}};
+    LStream stream(layout, nullptr, nullptr);
+    CTavrinView view(&stream);
+    view.SetPort(&port);
+    view.SetDesign(design);
+    const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
+    view.Resize(side, side);
+    view.ZoomBy(std::sqrt(static_cast<double>(state.range(0))), Peg(side / 2, side / 2));
+    for (auto _ : state) {
+        view.DrawSelf();
+    }
+    state.counters["traces"] = built.traces;
+    state.counters["pins"] = built.pins;
+}
+
+void BM_DrawSelf(benchmark::State& state) {
+    DrawSelfOfLargeDesign(state);
+    largedesign::ReleaseShared();
+}
+
+// The argument is the part of the board's area shown: 1 whole, 10 a tenth.
+BENCHMARK(BM_DrawSelf)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

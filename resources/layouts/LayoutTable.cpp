@@ -101,9 +101,13 @@ LayoutResource DesignWindow() {
                  {.classID = FourCC("Colo"),
                   .paneID = FourCCId("colo"),
                   .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58}},
-                 {.classID = FourCC("VTav"),
-                  .paneID = 1002,
-                  .frame = {0, kPaletteHeight, kWidth, kHeight}},
+                 // The board view inside a scroller whose bars take the right and bottom 15
+                 // pixels.
+                 {.classID = FourCC("sclv"),
+                  .frame = {0, kPaletteHeight, kWidth, kHeight},
+                  .children = {{.classID = FourCC("VTav"),
+                                .paneID = 1002,
+                                .frame = {0, 0, kWidth - 15, kHeight - kPaletteHeight - 15}}}},
              }}};
 }
 

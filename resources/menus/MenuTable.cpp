@@ -1,6 +1,7 @@
 // The menus built into the program: menu bar 128 with the File and Edit menus of the framework's
-// standard commands. Later menus (Window 139, Open Recent 147, grid 150, the view's menus) join
-// here. Key equivalents are typed with Ctrl on Linux (the command modifier).
+// standard commands and the board view's View menu (zoom, refresh, copy as picture). Later menus
+// (Window 139, Open Recent 147, grid 150, the rest of the view's menus) join here. Key
+// equivalents are typed with Ctrl on Linux (the command modifier).
 #include "platform/framework/LMenu.h"
 
 const std::vector<MenuResource>& BuiltInMenus() {
@@ -32,13 +33,25 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Clear", cmd_Clear},
              {"Select All", cmd_SelectAll, 'A'},
          }},
+        {131,
+         "View",
+         {
+             {"Zoom In", 1027, '='},
+             {"Zoom Out", 1028, '-'},
+             {"Full View", 1029, '0'},
+             {"Actual Size", 1047, '1'},
+             {"Double Size", 1048, '2'},
+             {"-"},
+             {"Refresh", 1031, 'R'},
+             {"Copy as Picture", 1069},
+         }},
     };
     return menus;
 }
 
 const std::vector<MenuBarResource>& BuiltInMenuBars() {
     static const std::vector<MenuBarResource> bars{
-        {128, {129, 130}},
+        {128, {129, 130, 131}},
     };
     return bars;
 }

@@ -297,9 +297,16 @@ TEST_F(PartEditRecordsTest, SelectingAsThePartAlreadyIsFilesNothing) {
     EXPECT_EQ(Selection(design, {selected, unselected}), "R1 | R1");
 }
 
-TEST_F(PartEditRecordsTest, RecordsWaitingForTheirServicesRefuse) {
+TEST_F(PartEditRecordsTest, MovingTheOriginMarkIsUndoneAndRedone) {
     viewtest::TestView view;
-    EXPECT_THROW(OpMoveOrigin::Do(Peg(kInch, 0), view), std::logic_error);
+    view.Origin() = Peg(kInch, kInch);
+    DoOp::FlushAll();
+    OpMoveOrigin::Do(Peg(2 * kInch, 0), view);
+    EXPECT_EQ(view.Origin(), Peg(2 * kInch, 0));
+    DoOp::UndoAll();
+    EXPECT_EQ(view.Origin(), Peg(kInch, kInch));
+    DoOp::RedoAll();
+    EXPECT_EQ(view.Origin(), Peg(2 * kInch, 0));
     DoOp::FlushAll();
 }
 

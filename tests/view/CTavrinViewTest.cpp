@@ -4,6 +4,7 @@
 
 #include "design/Design.h"
 #include "geometry/LayerReference.h"
+#include "geometry/SaveStream.h"
 #include "view/PartEditView.h"
 
 #include "platform/draw/PixelBackingStore.h"
@@ -276,13 +277,13 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
 
 TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
     TestView view;
-    std::string text;
+    SaveStream out;
     struct Case {
         const char* name;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"SetNewReference", [&] { view.SetNewReference(Peg(1, 1)); }},
+        {"Write", [&] { view.Write(out); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,268 @@
+// How the board view paints itself: one full redraw in order, the grid anchored at the origin mark,
+// the reference mark, the PDF underlay, and the copy of the board as a picture.
+#include "view/CTavrinView.h"
+
+#include "design/Design.h"
+#include "tools/CToolBox.h"
+#include "tools/RouterControl.h"
+
+#include "platform/core/Clipboard.h"
+#include "platform/draw/DorevoContext.h"
+#include "platform/draw/OverlayLayer.h"
+#include "platform/draw/PdfDocument.h"
+#include "platform/draw/Picture.h"
+#include "platform/draw/PixelPort.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+// The first grid line at or after `low` (after it when `low` lies on a line), counting from the
+// anchor so that lines pass through it. `step` is above 0.
+int64_t FirstLine(int64_t low, int64_t anchor, int64_t step) {
+    if (low < anchor) {
+        return low + (anchor - low) % step;
+    }
+    return low + step - (low - anchor) % step;
+}
+
+// The board rectangle of the visible area as the context takes it: origin and size.
+DorevoRect AreaRect(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+    return {static_cast<double>(left), static_cast<double>(bottom),
+            static_cast<double>(int64_t{right} - left), static_cast<double>(int64_t{top} - bottom)};
+}
+
+// Restores the port's pen, colours and clip when the drawing that changed them ends.
+class PortStateGuard {
+public:
+    explicit PortStateGuard(PixelPort& port) : port_(port), saved_(port.SaveState()) {}
+    ~PortStateGuard() { port_.RestoreState(saved_); }
+    PortStateGuard(const PortStateGuard&) = delete;
+    PortStateGuard& operator=(const PortStateGuard&) = delete;
+
+private:
+    PixelPort& port_;
+    PortState saved_;
+};
+
+} // namespace
+
+void CTavrinView::DrawSelf() {
+    PixelPort* port = PixelPortForDrawing();
+    if (port == nullptr) {
+        return;
+    }
+    const Rect frame = PortFrame();
+    {
+        PortStateGuard guard(*port);
+        port->RGBBackColor(backgroundColor_);
+        port->EraseRect(frame);
+    }
+    DrawPDF();
+    DrawGrid();
+    DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
+
+    EnterDorevo(1.0);
+    if (dorevo_ && design_ != nullptr) {
+        dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
+        design_->Draw(*this);
+    }
+    ExitDorevo();
+
+    DrawReferenceMark();
+    if (toolBox_ != nullptr) {
+        toolBox_->Update(*this);
+    }
+    if (routerDialog_ != nullptr) {
+        routerDialog_->Update(*this);
+    }
+    if (overlayReleasePending_) {
+        DisposeOverlay();
+    }
+    UpdateCrosshair();
+}
+
+void CTavrinView::DrawGrid() {
+    PixelPort* port = PixelPortForDrawing();
+    if (port == nullptr) {
+        return;
+    }
+    PortStateGuard guard(*port);
+    const Rect frame = PortFrame();
+    if (frame.IsEmpty()) {
+        return;
+    }
+    const int64_t tenthMil = static_cast<int64_t>(Design::DotsPerMil() / 10.0);
+    auto majorStep = [tenthMil](int32_t step) -> int64_t {
+        return step % tenthMil == 0 ? Design::dotsPerInch : int64_t{10} * Design::dotsPerMM;
+    };
+    const int64_t left = InvPixelX(frame.left);
+    const int64_t right = InvPixelX(frame.right);
+    const int64_t bottom = InvPixelY(frame.bottom);
+    const int64_t top = InvPixelY(frame.top);
+    const int64_t originX = origin_.X();
+    const int64_t originY = origin_.Y();
+    // A step of 0 or less in an axis draws no lines in that axis. The loops run in 64 bits so that
+    // they end at the edges of the 32-bit range.
+    const bool linesY = gridY_ > 0;
+    const bool linesX = gridX_ > 0;
+    auto colourFor = [this](int32_t step) -> const RGBColor& {
+        return Design::SeemsMetric(step) ? metricGridColor_ : imperialGridColor_;
+    };
+    auto row = [this](int64_t y) { return PixelY(static_cast<int32_t>(y)); };
+    auto column = [this](int64_t x) { return PixelX(static_cast<int32_t>(x)); };
+    auto horizontal = [&](int32_t v) {
+        port->MoveTo(frame.left, v);
+        port->LineTo(frame.right - 1, v);
+    };
+    auto vertical = [&](int32_t h) {
+        port->MoveTo(h, frame.top);
+        port->LineTo(h, frame.bottom - 1);
+    };
+
+    port->PenNormal();
+    if (showMajorGrid_) {
+        port->SetPenSize(3, 3);
+        if (linesY) {
+            port->RGBForeColor(colourFor(gridY_));
+            const int64_t step = majorStep(gridY_);
+            for (int64_t y = FirstLine(bottom, originY, step); y < top; y += step) {
+                horizontal(row(y) - 1);
+            }
+        }
+        if (linesX) {
+            port->RGBForeColor(colourFor(gridX_));
+            const int64_t step = majorStep(gridX_);
+            for (int64_t x = FirstLine(left, originX, step); x < right; x += step) {
+                vertical(column(x) - 1);
+            }
+        }
+    }
+    if (showGrid_) {
+        port->SetPenSize(1, 1);
+        if (linesY && gridY_ / dotsPerPixel_ >= 4) {
+            port->RGBForeColor(colourFor(gridY_));
+            for (int64_t y = FirstLine(bottom, originY, gridY_); y < top; y += gridY_) {
+                horizontal(row(y));
+            }
+        }
+        if (linesX && gridX_ / dotsPerPixel_ > 3) {
+            port->RGBForeColor(colourFor(gridX_));
+            for (int64_t x = FirstLine(left, originX, gridX_); x < right; x += gridX_) {
+                vertical(column(x));
+            }
+        }
+    }
+}
+
+void CTavrinView::DrawReferenceMark() {
+    PixelPort* port = PixelPortForDrawing();
+    if (port == nullptr) {
+        return;
+    }
+    const int32_t px = PixelX(origin_.X());
+    const int32_t py = PixelY(origin_.Y());
+    const Rect mark{px - 5, py - 5, px + 5, py + 5};
+    // The mark's last row and column are drawn too: the pen hangs one pixel past each end.
+    if (!Rect{mark.left, mark.top, mark.right + 1, mark.bottom + 1}.Meets(PortFrame())) {
+        return;
+    }
+    PortStateGuard guard(*port);
+    port->PenNormal();
+    port->RGBForeColor(originColor_);
+    port->MoveTo(mark.left, mark.top);
+    port->LineTo(mark.right, mark.bottom);
+    port->LineTo(mark.left, mark.bottom);
+    port->LineTo(mark.right, mark.top);
+    port->LineTo(mark.left, mark.top);
+}
+
+void CTavrinView::DrawPDF() {
+    if (!underlay_) {
+        return;
+    }
+    EnterDorevo(1.0);
+    if (!dorevo_) {
+        return;
+    }
+    dorevo_->SaveGState();
+    const DorevoRect visible = AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_);
+    dorevo_->ClipToRect(visible);
+    // The page is placed by the box the PDF library gives, its crop box (the visible page), one
+    // PDF point a board point, the page's origin at the board's origin.
+    const DorevoRect box = underlay_->PageBox(1);
+    constexpr double kDotsPerPt = Design::dotsPerPt;
+    dorevo_->DrawPDFPage(
+        *underlay_, 1,
+        {box.x * kDotsPerPt, box.y * kDotsPerPt, box.width * kDotsPerPt, box.height * kDotsPerPt});
+    // The background over the page at 80 %: the page shows through at 20 %.
+    SetForegroundToBackground();
+    dorevo_->SetAlpha(0.8);
+    dorevo_->FillRect(visible);
+    dorevo_->RestoreGState();
+    ExitDorevo();
+}
+
+void CTavrinView::ReadPDF(const std::filesystem::path& file) {
+    underlay_.reset();
+    underlay_ = PdfDocument::Open(file);
+    Refresh();
+}
+
+void CTavrinView::SetNewReference(const Peg& point) {
+    if (point == origin_) {
+        return;
+    }
+    Focus();
+    origin_ = point;
+    if (showGrid_) {
+        Refresh();
+    } else {
+        DrawReferenceMark();
+    }
+}
+
+void CTavrinView::CopyPicture() {
+    Focus();
+    const Rect frame = PortFrame();
+    if (frame.Width() < 1 || frame.Height() < 1) {
+        return;
+    }
+    Picture picture(std::min<int32_t>(frame.Width(), Picture::kMaxSide),
+                    std::min<int32_t>(frame.Height(), Picture::kMaxSide));
+    PixelPort port(picture);
+    port.SetOrigin(frame.left, frame.top);
+    port.ClipRect(frame);
+
+    // Draws on the picture's port, and gives the view its own port back however the drawing ends.
+    struct DrawOnPicture {
+        CTavrinView& view;
+        PixelPort* saved;
+        DrawOnPicture(CTavrinView& v, PixelPort& port) : view(v), saved(v.explicitPort_) {
+            view.explicitPort_ = &port;
+        }
+        ~DrawOnPicture() {
+            view.dorevo_.reset();
+            view.explicitPort_ = saved;
+        }
+        DrawOnPicture(const DrawOnPicture&) = delete;
+        DrawOnPicture& operator=(const DrawOnPicture&) = delete;
+    };
+    {
+        DrawOnPicture onPicture(*this, port);
+        DrawGrid();
+        DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
+        // Pads, traces, floods and text draw only through a Dorevo context: the copy opens one
+        // on the picture so that they are recorded with the pixel drawing.
+        EnterDorevo(1.0);
+        if (dorevo_ && design_ != nullptr) {
+            dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
+            design_->Draw(*this);
+        }
+        ExitDorevo();
+        DrawReferenceMark();
+    }
+    PutPictureOnClipboard(picture, platform::Clipboard::Current());
+}
