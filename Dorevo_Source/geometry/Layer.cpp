@@ -408,7 +408,29 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
     if (web == nullptr) {
         web = peg.GetLayerWeb();
     }
-    auto interferes = [&peg, web](const TraceEntry& entry) {
+    // A plain peg is asked only about traces within the spacing it needs from them (OutOfReach),
+    // which lies between what it needs from the narrowest, least spaced and the widest, most
+    // spaced trace there has been: the search reads only the bins within the largest of these
+    // along the strips, and passes over entries beyond it across them without reading their
+    // traces. A pad, or a peg that may need no distance at all, is asked about every trace of its
+    // strips.
+    int64_t reach = -1;
+    const Trace::SizeRange& widths = Trace::Widths();
+    const Trace::SizeRange& spacings = Trace::Spacings();
+    if (peg.MyPinPeg() == nullptr && widths.smallest <= widths.largest) {
+        const double least = peg.SpacingNeeded(spacings.smallest, widths.smallest);
+        const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
+        if (least > 0 && most < kFarReach) {
+            reach = static_cast<int64_t>(std::ceil(most + 2));
+        }
+    }
+    const int64_t x = peg.X();
+    const int64_t y = peg.Y();
+    auto interferes = [&peg, web, reach, x, y](const TraceEntry& entry) {
+        if (reach >= 0 && (entry.minX - x > reach || x - entry.maxX > reach ||
+                           entry.minY - y > reach || y - entry.maxY > reach)) {
+            return false;
+        }
         const Trace* trace = entry.object;
         const Bounds bounds{entry.minX, entry.maxX, entry.minY, entry.maxY};
         if (OutOfReach(peg, peg.X(), peg.Y(), *trace, bounds) || !HasBothEnds(trace)) {
@@ -417,28 +439,16 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
         const PegWeb* traceWeb = trace->Peg1()->GetLayerWeb();
         return traceWeb != web && !IsFlood(traceWeb) && peg.Interferes(*trace);
     };
-    // A plain peg is asked only about traces within the spacing it needs from them (OutOfReach),
-    // which lies between what it needs from the narrowest, least spaced and the widest, most
-    // spaced trace there has been: the search reads only the bins within the largest of these
-    // along the strips. A pad, or a peg that may need no distance at all, is asked about every
-    // trace of its strips.
-    StripRange xBins{0, traces_.X().BinCount() - 1};
-    StripRange yBins{0, traces_.Y().BinCount() - 1};
-    const Trace::SizeRange& widths = Trace::Widths();
-    const Trace::SizeRange& spacings = Trace::Spacings();
-    if (peg.MyPinPeg() == nullptr && widths.smallest <= widths.largest) {
-        const double least = peg.SpacingNeeded(spacings.smallest, widths.smallest);
-        const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
-        if (least > 0 && most < kFarReach) {
-            const auto reach = static_cast<int64_t>(std::ceil(most + 2));
-            xBins = traces_.X().Bins(Around(peg.Y(), reach));
-            yBins = traces_.Y().Bins(Around(peg.X(), reach));
-        }
-    }
-    if (Trace* found = traces_.X().FirstMatch(traces_.X().NearStrips(peg.X()), xBins, interferes)) {
+    const TraceAxis& byX = traces_.X();
+    const TraceAxis& byY = traces_.Y();
+    const StripRange xBins =
+        reach >= 0 ? byX.Bins(Around(peg.Y(), reach)) : StripRange{0, byX.BinCount() - 1};
+    const StripRange yBins =
+        reach >= 0 ? byY.Bins(Around(peg.X(), reach)) : StripRange{0, byY.BinCount() - 1};
+    if (Trace* found = byX.FirstMatch(byX.NearStrips(peg.X()), xBins, interferes)) {
         return found;
     }
-    return traces_.Y().FirstMatch(traces_.Y().NearStrips(peg.Y()), yBins, interferes);
+    return byY.FirstMatch(byY.NearStrips(peg.Y()), yBins, interferes);
 }
 
 Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {

@@ -29,8 +29,8 @@ bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
 }
 
 void NameLayer::List(Labels& labels, const Box& box, Part* part) {
-    labels.X().Append(labels.X().Span(box.MinX(), box.MaxX()), {part});
-    labels.Y().Append(labels.Y().Span(box.MinY(), box.MaxY()), {part});
+    labels.X().Append(labels.X().Span(box.MinX(), box.MaxX()), {part}, {box.MinY(), box.MaxY()});
+    labels.Y().Append(labels.Y().Span(box.MinY(), box.MaxY()), {part}, {box.MinX(), box.MaxX()});
 }
 
 void NameLayer::Plant(Part* part) {
@@ -67,10 +67,15 @@ void NameLayer::Unplant(Part* part) {
 
 Part* NameLayer::Find(const Labels& labels, const Peg& point, bool value) {
     const auto walk = labels.FewerAt(point.X(), point.Y());
-    return walk.axis.FirstMatch(walk.range, [&point, value](const PlainStripEntry<Part>& entry) {
-        Box box;
-        return entry.object->IsAlive() && LabelBox(*entry.object, value, box) && box.IsInBox(point);
-    });
+    // A box holding the point reaches the point's bin along the strip: only that bin is read.
+    const int32_t along = walk.byX ? point.Y() : point.X();
+    const StripRange bins = walk.axis.Bins({along, along});
+    return walk.axis.FirstMatch(
+        walk.range, bins, [&point, value](const PlainStripEntry<Part>& entry) {
+            Box box;
+            return entry.object->IsAlive() && LabelBox(*entry.object, value, box) &&
+                   box.IsInBox(point);
+        });
 }
 
 Part* NameLayer::NamePart(const Peg& point) const {

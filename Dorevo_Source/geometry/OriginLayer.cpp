@@ -11,7 +11,7 @@
 
 namespace {
 
-int32_t Shifted(int32_t c, int32_t by) {
+int32_t Shifted(int32_t c, int64_t by) {
     return static_cast<int32_t>(std::clamp<int64_t>(
         int64_t{c} + by, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
@@ -51,10 +51,10 @@ void OriginLayer::Plant(Part* part) {
     }
     const Peg origin = OriginOf(*part);
     for (int strip : ListedStrips(origin.X(), XStrips())) {
-        origins_.X().Append(strip, {part});
+        origins_.X().Append(strip, {part}, {origin.Y(), origin.Y()});
     }
     for (int strip : ListedStrips(origin.Y(), YStrips())) {
-        origins_.Y().Append(strip, {part});
+        origins_.Y().Append(strip, {part}, {origin.X(), origin.X()});
     }
 }
 
@@ -69,9 +69,15 @@ void OriginLayer::Unplant(Part* part) {
 
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
     const auto walk = origins_.FewerAt(point.X(), point.Y());
-    return walk.axis.FirstMatch(walk.range, [&point, distance](const PlainStripEntry<Part>& entry) {
-        return entry.object->IsAlive() && OriginOf(*entry.object).DistanceTo(point) < distance;
-    });
+    // An origin nearer than `distance` lies less than that far along the strip: only the bins
+    // within it are read.
+    const int32_t along = walk.byX ? point.Y() : point.X();
+    const int64_t reach = int64_t{std::max(distance, 0)} + 1;
+    const StripRange bins = walk.axis.Bins({Shifted(along, -reach), Shifted(along, reach)});
+    return walk.axis.FirstMatch(
+        walk.range, bins, [&point, distance](const PlainStripEntry<Part>& entry) {
+            return entry.object->IsAlive() && OriginOf(*entry.object).DistanceTo(point) < distance;
+        });
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {

@@ -134,19 +134,26 @@ void BM_FirstInterTrace(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// Unplanted probe traces between grid lines, a tenth of an inch long, with their ends.
+struct ProbeTraces {
+    explicit ProbeTraces(const Board& board) {
+        for (const Peg& point : board.queries) {
+            ends.push_back(std::make_unique<LayerPeg>());
+            ends.back()->SetPosition(point);
+            ends.push_back(std::make_unique<LayerPeg>());
+            ends.back()->SetPosition(point.X() + 2 * kGrid, point.Y());
+            traces.push_back(std::make_unique<Trace>(ends[ends.size() - 2].get(), ends.back().get(),
+                                                     10 * kMil, 10 * kMil));
+        }
+    }
+    std::vector<std::unique_ptr<LayerPeg>> ends;
+    std::vector<std::unique_ptr<Trace>> traces;
+};
+
 void BM_FirstInterPeg(benchmark::State& state) {
     Board& board = BoardOf(static_cast<int>(state.range(0)));
-    // Unplanted probe traces between grid lines, a tenth of an inch long.
-    std::vector<std::unique_ptr<LayerPeg>> ends;
-    std::vector<std::unique_ptr<Trace>> probes;
-    for (const Peg& point : board.queries) {
-        ends.push_back(std::make_unique<LayerPeg>());
-        ends.back()->SetPosition(point);
-        ends.push_back(std::make_unique<LayerPeg>());
-        ends.back()->SetPosition(point.X() + 2 * kGrid, point.Y());
-        probes.push_back(std::make_unique<Trace>(ends[ends.size() - 2].get(), ends.back().get(),
-                                                 10 * kMil, 10 * kMil));
-    }
+    const ProbeTraces probeTraces(board);
+    const auto& probes = probeTraces.traces;
     std::size_t next = 0;
     long found = 0;
     for (auto _ : state) {
@@ -155,6 +162,22 @@ void BM_FirstInterPeg(benchmark::State& state) {
         found += hit != nullptr ? 1 : 0;
     }
     state.counters["found"] = static_cast<double>(found);
+}
+
+// The crossing search: a probe between grid lines crosses the traces running across it.
+void BM_FirstCrossingTrace(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    const ProbeTraces probeTraces(board);
+    const auto& probes = probeTraces.traces;
+    std::size_t next = 0;
+    long found = 0;
+    for (auto _ : state) {
+        Trace* hit = board.layer.FirstCrossingTrace(*probes[next++ % probes.size()], ForeignWeb());
+        benchmark::DoNotOptimize(hit);
+        found += hit != nullptr ? 1 : 0;
+    }
+    state.counters["found"] =
+        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
 void BM_UnplantAndPlantTrace(benchmark::State& state) {
@@ -175,6 +198,7 @@ void BM_UnplantAndPlantTrace(benchmark::State& state) {
 BENCHMARK(BM_ForAllNeighborPegs)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_FirstInterTrace)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_FirstInterPeg)->Arg(10)->Arg(20)->Arg(40);
+BENCHMARK(BM_FirstCrossingTrace)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_UnplantAndPlantTrace)->Arg(10)->Arg(20)->Arg(40);
 
 } // namespace
