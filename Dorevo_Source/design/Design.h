@@ -445,6 +445,10 @@ public:
     // token after the record current. Throws ReadError ("Read Error") for a keyword that is no
     // record of the file, and the skippers' errors for a malformed or cut-off record.
     static void IgnoreOthers(Token& token);
+    // Reads one "Path" or "FloodPath" record of a design text (the keyword current) as a free
+    // path of the design, listed after the paths before it on its layer and numbered `counter`,
+    // which then counts on; `subDesign` as PegWeb::Read takes it.
+    void ReadListedPath(Token& token, int subDesign, int& counter);
 
     // ---- Partial files and imports: library, part list, net list, setup, sub-design, DXF ----
 public:

@@ -185,22 +185,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "Signal") {
             ReadNewSignal(token, 0, view);
         } else if (token == "Path" || token == "FloodPath") {
-            const bool flood = token == "FloodPath";
-            if (PegWeb* web = PegWeb::Read(token, *this, 0)) {
-                AddPegWeb(web);
-                // A path that begins on a pin pad is that pad's web, listed where the part put
-                // it; the file lists paths after the parts, and so must the layer, for the next
-                // write to give the same text.
-                if (Layer* layer = web->MyLayerReference().ValidLayer()) {
-                    layer->MoveWebToEnd(*web);
-                }
-                // Numbered as the writer numbers the free webs: one number per web.
-                web->IndexLeg(counter);
-                ++counter;
-                if (flood) {
-                    web->SetFlood(true);
-                }
-            }
+            ReadListedPath(token, 0, counter);
         } else if (token == "Tie") {
             ReadSupport(token, 0);
         } else if (token == "SyncIndex") {
@@ -270,6 +255,25 @@ void Design::ReadSetup(Token& token) {
     SetSpacing(outerSpacing, innerSpacing);
     if (layersKept) {
         PostNoteAlert(kDesignMessages, kLayerCountKept);
+    }
+}
+
+void Design::ReadListedPath(Token& token, int subDesign, int& counter) {
+    const bool flood = token == "FloodPath";
+    if (PegWeb* web = PegWeb::Read(token, *this, subDesign)) {
+        AddPegWeb(web);
+        // A path that begins on a pin pad is that pad's web, listed where the part put
+        // it; the file lists paths after the parts, and so must the layer, for the next
+        // write to give the same text.
+        if (Layer* layer = web->MyLayerReference().ValidLayer()) {
+            layer->MoveWebToEnd(*web);
+        }
+        // Numbered as the writer numbers the free webs: one number per web.
+        web->IndexLeg(counter);
+        ++counter;
+        if (flood) {
+            web->SetFlood(true);
+        }
     }
 }
 

@@ -342,18 +342,7 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
         } else if (token == "Signal") {
             ReadNewSignal(token, subDesign, view);
         } else if (token == "Path" || token == "FloodPath") {
-            const bool flood = token == "FloodPath";
-            if (PegWeb* web = PegWeb::Read(token, *this, subDesign)) {
-                AddPegWeb(web);
-                if (Layer* layer = web->MyLayerReference().ValidLayer()) {
-                    layer->MoveWebToEnd(*web);
-                }
-                web->IndexLeg(counter);
-                ++counter;
-                if (flood) {
-                    web->SetFlood(true);
-                }
-            }
+            ReadListedPath(token, subDesign, counter);
         } else if (token == "Tie") {
             ReadSupport(token, subDesign);
         } else if (token == "SyncIndex") {

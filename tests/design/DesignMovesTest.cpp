@@ -14,6 +14,7 @@
 #include "parts/PinPeg.h"
 #include "parts/TextPart.h"
 
+#include "support/OpenedDesign.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
@@ -63,54 +64,8 @@ public:
     }
 };
 
-// A design shown in a headless board view, read from design text.
-struct Opened {
-    explicit Opened(const std::string& text) {
-        view.SetDesign(design);
-        CStringToken token(text.c_str());
-        design.Read(token, view);
-        DoOp::FlushAll();
-    }
-
-    Part& PartNamed(const char* name) {
-        Part* part = design.GetNamedPart(name);
-        EXPECT_NE(part, nullptr) << name;
-        return *part;
-    }
-    // The peg of a free path at a point; null when there is none.
-    LayerPeg* PathPegAt(const Peg& point) {
-        for (PegWeb* path : design.AllPaths()) {
-            recordtest::OpCollect collect;
-            path->ForAllPegs(collect);
-            for (LayerPeg* peg : collect.pegs) {
-                if (peg->Pos() == point) {
-                    return peg;
-                }
-            }
-        }
-        return nullptr;
-    }
-    // A tie from the first pin's front pad of a part to the path peg at a point, adjusted; the
-    // records of setting it up are flushed.
-    Supporter& Tie(const char* partName, const Peg& corner, int direction) {
-        PinPeg* base = PartNamed(partName).Pins().front()->PegOnLayerNumber(0);
-        LayerPeg* peg = PathPegAt(corner);
-        EXPECT_NE(peg, nullptr);
-        auto* tie = new Supporter(base, peg, direction);
-        tie->Attach();
-        tie->Adjust();
-        DoOp::FlushAll();
-        return *tie;
-    }
-    std::string Written() {
-        StringSave out;
-        design.Write(out);
-        return out.Text();
-    }
-
-    Design design;
-    CentredView view;
-};
+// A design shown in a headless board view that tells its centre, read from design text.
+using Opened = designtest::OpenedDesignIn<CentredView>;
 
 const char* const kTypes = "Type R0805 {\n"
                            "Pad A { Rectangle 50 60 }\n"

@@ -23,8 +23,9 @@
 namespace designtest {
 
 // The design is read with the view showing it, and the undo log is made final after reading.
-struct OpenedDesign {
-    explicit OpenedDesign(const std::string& text) {
+// View is the headless board view showing it (a TestView or a test's own kind of one).
+template <class View> struct OpenedDesignIn {
+    explicit OpenedDesignIn(const std::string& text) {
         view.SetDesign(design);
         CStringToken token(text.c_str());
         design.Read(token, view);
@@ -73,7 +74,9 @@ struct OpenedDesign {
     }
 
     Design design;
-    viewtest::TestView view;
+    View view;
 };
+
+using OpenedDesign = OpenedDesignIn<viewtest::TestView>;
 
 } // namespace designtest
