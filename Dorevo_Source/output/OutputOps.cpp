@@ -1,4 +1,5 @@
-// The output visitors; their work comes with the fabrication output.
+// The output visitors: they walk the copper of a layer and plot it through the Gerber and DXF
+// writers.
 #include "output/OutputOps.h"
 
 #include "geometry/DesignUnits.h"

@@ -194,9 +194,9 @@ constexpr const char* kList714[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {703, kList703}, {707, kList707},
-    {708, kList708}, {710, kList710}, {711, kList711}, {712, kList712}, {713, kList713},
-    {714, kList714},
+    {300, kList300}, {305, kList305}, {700, kList700}, {703, kList703},
+    {707, kList707}, {708, kList708}, {710, kList710}, {711, kList711},
+    {712, kList712}, {713, kList713}, {714, kList714},
 };
 
 } // namespace
