@@ -502,6 +502,9 @@ public:
     // placed or deferred. `names` (part name to part) is kept up to date. The new part is
     // destroyed when it is not kept. The undo log is made final.
     void HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CTavrinView& view);
+    // The reading behind ReadParts and ReadPartsAndNets: "Part" records merged by name, and with
+    // `withNets` the net list replaced by the file's "Signal" records.
+    void ReadPartList(Token& token, CTavrinView& view, bool withNets);
 
     // The comparisons: the file's records go into `fileSide`, the design's parts (nets) into
     // `designSide`, and both are pared down to their differences. Nothing in the design changes.

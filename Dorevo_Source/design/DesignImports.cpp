@@ -225,24 +225,7 @@ std::map<std::string, PartPtr> PartsByName(const Design& design, bool withText) 
 } // namespace
 
 void Design::ReadParts(Token& token, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
-    Part::SetFakeTemplateFlag(false);
-    std::map<std::string, PartPtr> names = PartsByName(*this, false);
-    for (++token; token.current() && token != "End";) {
-        if (token == "Part") {
-            HandleNewPart(Part::NewPart(token, *this, 0), names, view);
-            PegWeb::ForgetChangedWebs();
-            ++token;
-        } else {
-            IgnoreOthers(token);
-        }
-    }
-    SelfConnectParts(view);
-    view.Refresh();
-    SetDirty(true);
-    if (Part::FakeTemplateFlag()) {
-        PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
-    }
+    ReadPartList(token, view, false);
 }
 
 void Design::ReadNets(Token& token, CTavrinView& view) {
@@ -262,23 +245,32 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
+    ReadPartList(token, view, true);
+}
+
+void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
-    DumpNetList();
-    std::map<std::string, PartPtr> names = PartsByName(*this, true);
+    if (withNets) {
+        DumpNetList();
+    }
+    // Board text is matched by name too only when the file replaces the nets as well.
+    std::map<std::string, PartPtr> names = PartsByName(*this, withNets);
     for (++token; token.current() && token != "End";) {
         if (token == "Part") {
             HandleNewPart(Part::NewPart(token, *this, 0), names, view);
             PegWeb::ForgetChangedWebs();
             ++token;
-        } else if (token == "Signal") {
+        } else if (withNets && token == "Signal") {
             ReadNewSignal(token, 0, view);
             ++token;
         } else {
             IgnoreOthers(token);
         }
     }
-    IsolateUnusedPins(view);
+    if (withNets) {
+        IsolateUnusedPins(view);
+    }
     SelfConnectParts(view);
     view.Refresh();
     SetDirty(true);

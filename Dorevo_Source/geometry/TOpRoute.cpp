@@ -184,20 +184,31 @@ bool TOpRoute::ManualInstall(MoatPassage& passage) {
     const long answer = Ask(kInstallPrompt);
     dialog->Update(*view_);
     dialog->SetPassage(nullptr);
+    switch (TakeAnswer(answer)) {
+    case Answer::Go:
+        Install(passage);
+        return true;
+    case Answer::Quit:
+        return true;
+    case Answer::Skip:
+        break;
+    }
+    return false;
+}
+
+TOpRoute::Answer TOpRoute::TakeAnswer(long answer) {
     switch (answer) {
     case kAnswerAll:
         automatic_ = true;
-        Install(passage);
-        return true;
+        return Answer::Go;
     case kAnswerYes:
-        Install(passage);
-        return true;
+        return Answer::Go;
     case kAnswerQuit:
         stop_ = true;
         stillWorking_ = false;
-        return true;
+        return Answer::Quit;
     default:
-        return false;
+        return Answer::Skip;
     }
 }
 
@@ -216,20 +227,8 @@ void TOpRoute::ManualFix(Trace* trace, LayerPeg* peg) {
     dialog->Update(*view_);
     dialog->SetCross1(nullptr);
     dialog->SetInterPeg(nullptr);
-    switch (answer) {
-    case kAnswerAll:
-        automatic_ = true;
+    if (TakeAnswer(answer) == Answer::Go) {
         Fix(trace, peg);
-        break;
-    case kAnswerYes:
-        Fix(trace, peg);
-        break;
-    case kAnswerQuit:
-        stop_ = true;
-        stillWorking_ = false;
-        break;
-    default:
-        break;
     }
     LStr255 checking;
     GetIndString(checking, kPromptList, kCheckingMessage);
@@ -253,19 +252,7 @@ void TOpRoute::ManualFix(Trace* trace1, Trace* trace2) {
     dialog->Update(*view_);
     dialog->SetCross1(nullptr);
     dialog->SetCross2(nullptr);
-    switch (answer) {
-    case kAnswerAll:
-        automatic_ = true;
+    if (TakeAnswer(answer) == Answer::Go) {
         Fix(trace1, trace2);
-        break;
-    case kAnswerYes:
-        Fix(trace1, trace2);
-        break;
-    case kAnswerQuit:
-        stop_ = true;
-        stillWorking_ = false;
-        break;
-    default:
-        break;
     }
 }

@@ -73,6 +73,10 @@ private:
     // Asks the question of the proposal already set in the router dialog, keeping the trouble
     // spot in view; the answer.
     long Ask(int promptIndex);
+    // What an answer asks for: yes and all go on (all also answers every later question), quit
+    // stops the check, anything else passes this one by.
+    enum class Answer { Go, Skip, Quit };
+    Answer TakeAnswer(long answer);
     void Install(MoatPassage& passage);
 
     CTavrinView* view_;
