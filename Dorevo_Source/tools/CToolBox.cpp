@@ -89,6 +89,11 @@ bool FrameHolds(const LPane& pane, Point portPoint) {
 // ---- The text fields ----
 
 void PaletteTextField::DrawSelf() {
+    // Open for typing, it is an entry like any other.
+    if (!readOnly_) {
+        LBroadcasterEditField::DrawSelf();
+        return;
+    }
     Rect frame;
     PixelPort* port = PortForPaneDrawing(*this, frame);
     if (port == nullptr) {
@@ -572,16 +577,4 @@ void CToolBox::Clear() {
     }
     tools_.clear();
     helpPane_ = nullptr;
-}
-
-// ---- The command line ----
-
-void CToolBox::InitiateCLI() {
-    throw std::logic_error("CToolBox::InitiateCLI: the command line is not built yet; its "
-                           "interpreter comes with the command-language words");
-}
-
-void CToolBox::HandleCLI() {
-    throw std::logic_error("CToolBox::HandleCLI: the command line is not built yet; its "
-                           "interpreter comes with the command-language words");
 }
