@@ -498,6 +498,11 @@ void CToolBox::ShowInField(LPane* field, const std::string& text) {
 }
 
 void CToolBox::PrintMessage(const std::string& text) {
+    // While the command line is open the field holds the line being typed: the tools' read-outs
+    // and messages would wipe it, so they are not shown.
+    if (commandLineOpen_) {
+        return;
+    }
     ShowInField(commandLine_, CutAtCharacter(text, kMaxMessageBytes));
 }
 

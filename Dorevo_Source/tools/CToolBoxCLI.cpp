@@ -288,7 +288,7 @@ void CToolBox::InitiateCLI() {
         field->SetReadOnly(false);
     }
     commandLine_->Enable();
-    PrintMessage(kPrompt);
+    ShowInField(commandLine_, kPrompt);
     // Opened again while open, it keeps the commander it will give the keyboard back to.
     LCommander* target = LCommander::GetTarget();
     if (target != commandLine_) {

@@ -247,7 +247,8 @@ TEST_F(CommandLineTest, EscapeInTheOpenLineClosesItWithoutRunningIt) {
 }
 
 TEST_F(CommandLineTest, WhileOpenTheHelpIsSilentAndAToolTakingEscapeGetsARefresh) {
-    palette->InitiateCLI();
+    backend.KeyDown('/');
+    backend.RunPending();
     ASSERT_EQ(Message(), "Command: ");
     // The pointer over the move tool's button would show its help.
     Rect frame;
@@ -256,7 +257,16 @@ TEST_F(CommandLineTest, WhileOpenTheHelpIsSilentAndAToolTakingEscapeGetsARefresh
     idle.where = HeadlessBackend::GlobalPoint(*window, frame.Center());
     palette->SpendTime(idle);
     EXPECT_EQ(Message(), "Command: ");
+    // Nor do the tools' read-outs wipe the line being typed.
+    backend.TypeText("1 2");
+    backend.RunPending();
+    palette->PrintPin("R1", "1", "N1");
+    palette->PrintMessage("");
+    EXPECT_EQ(Message(), "Command: 1 2");
     palette->CancelCLI();
+    // Closed, the same pointer shows the help.
+    palette->SpendTime(idle);
+    EXPECT_EQ(Message(), std::string(GetIndString(CToolBox::kHelpTextList, 2)));
 
     palette->ReplaceTool(3001, new EscapeTool(*palette));
     EventRecord escape;
