@@ -74,7 +74,7 @@ constexpr std::array<NamedWord, 13> kPaletteWords{{
 }};
 
 // The length words: the factor from the typed unit to dots and their error texts, kept as the
-// words have always given them.
+// words have always given them ("dialog_dim" reads only from its dialog, already in dots).
 struct LengthWord {
     const char* name;
     double dotsPerUnit;
@@ -82,10 +82,14 @@ struct LengthWord {
     const char* cancelled;  // the length dialog was cancelled
 };
 
-constexpr LengthWord kAcceptMil{"accept_mil", 2540.0, "Error: Needs b number",
-                                "Error: Needs a number"};
-constexpr LengthWord kAcceptMM{"accept_mm", 100000.0, "Error: Needs number", "Error: Needs number"};
-constexpr LengthWord kDialogDim{"dialog_dim", 1.0, "Error: Needs number", "Error: Needs number"};
+constexpr std::array<LengthWord, 3> kLengthWords{{
+    {"accept_mil", 2540.0, "Error: Needs b number", "Error: Needs a number"},
+    {"accept_mm", 100000.0, "Error: Needs number", "Error: Needs number"},
+    {"dialog_dim", 1.0, "Error: Needs number", "Error: Needs number"},
+}};
+constexpr const LengthWord& kAcceptMil = kLengthWords[0];
+constexpr const LengthWord& kAcceptMM = kLengthWords[1];
+constexpr const LengthWord& kDialogDim = kLengthWords[2];
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
