@@ -24,9 +24,10 @@ class System;
 class Vm;
 } // namespace forth
 
-// A line of text in the palette: the message line (which later also takes typed commands) and
-// the read-outs. It draws itself as plain text on white, not as an entry box, and while it is
-// read-only a click leaves it alone, so the keyboard stays with the board view.
+// A line of text in the palette: the message line (which is also the command line) and the
+// read-outs. While it is read-only it draws itself as plain text on white, not as an entry box,
+// and a click leaves it alone, so the keyboard stays with the board view; the open command line
+// makes the message line writable, and it draws as an entry.
 class PaletteTextField : public LBroadcasterEditField {
 public:
     static constexpr ClassIDT class_ID = FourCC("Ttxt");
@@ -229,13 +230,12 @@ public:
 private:
     // Makes the palette's interpreter when the palette is made.
     struct InterpreterHandle {
-        explicit InterpreterHandle(CToolBox& palette);
+        explicit InterpreterHandle(CToolBox& owner);
         // The interpreter outlives the palette (the system owns it): it forgets the palette.
         ~InterpreterHandle();
         InterpreterHandle(const InterpreterHandle&) = delete;
         InterpreterHandle& operator=(const InterpreterHandle&) = delete;
 
-        CToolBox& palette;
         forth::Vm* vm = nullptr;
         std::uint64_t generation = 0; // of the system the interpreter belongs to
     };

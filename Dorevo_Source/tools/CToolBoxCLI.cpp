@@ -260,7 +260,7 @@ FICL_VM* CToolBox::NewInterpreter(CToolBox* palette) {
 }
 
 CToolBox::InterpreterHandle::InterpreterHandle(CToolBox& owner)
-    : palette(owner), vm(NewInterpreter(&owner)), generation(ficlGeneration) {}
+    : vm(NewInterpreter(&owner)), generation(ficlGeneration) {}
 
 CToolBox::InterpreterHandle::~InterpreterHandle() {
     if (staticFiclSystem != nullptr && generation == ficlGeneration) {
