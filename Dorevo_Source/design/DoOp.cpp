@@ -128,6 +128,32 @@ void DoOp::UndoSpecial() {
     Replay(specialList_);
 }
 
+void DoOp::UndoNewerThan(std::size_t kept) {
+    if (undoList_.size() <= kept) {
+        return;
+    }
+    std::list<DoOp*> newer;
+    newer.splice(newer.begin(), undoList_, std::next(undoList_.begin(), static_cast<long>(kept)),
+                 undoList_.end());
+    const std::size_t redoKept = redoList_.size();
+    // The inverse records land after the redo list's own; they are dropped however this ends.
+    auto dropInverses = [redoKept] {
+        std::list<DoOp*> inverses;
+        inverses.splice(inverses.begin(), redoList_,
+                        std::next(redoList_.begin(), static_cast<long>(redoKept)), redoList_.end());
+        DeleteAll(inverses);
+    };
+    try {
+        FlagScope undoing(undoing_, true);
+        Replay(newer);
+    } catch (...) {
+        undoList_.splice(undoList_.end(), newer);
+        dropInverses();
+        throw;
+    }
+    dropInverses();
+}
+
 void DoOp::FlushAll() {
     LCommander::PostAnAction(nullptr);
     for (DoOp* record : undoList_) {

@@ -1,6 +1,7 @@
 // DoOp: the base of the edit records and the undo log that keeps them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -62,6 +63,13 @@ public:
     // Undoes the special list newest first with the undoing flag set; called in special mode, the
     // inverse records are freed at once and nothing is left to redo.
     static void UndoSpecial();
+    // Takes back the newest records of the undo list, those after its first `kept`: each is
+    // undone, newest first, and the inverse record it files is deleted unreplayed, so that
+    // nothing of them is left to redo; the older records stay. For one step of a larger action
+    // that failed part way (a word of a command line). When an Undo throws, the records not yet
+    // undone go back on the undo list, the inverse records filed so far are deleted, and the
+    // exception passes on.
+    static void UndoNewerThan(std::size_t kept);
     // Ends the history: withdraws the action posted to the framework (posting null), then deletes
     // every record of the undo list and then of the redo list, newest first, without undoing it;
     // the count returns to 0. The special list is not touched.

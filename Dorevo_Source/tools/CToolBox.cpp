@@ -89,6 +89,11 @@ bool FrameHolds(const LPane& pane, Point portPoint) {
 // ---- The text fields ----
 
 void PaletteTextField::DrawSelf() {
+    // Open for typing, it is an entry like any other.
+    if (!readOnly_) {
+        LBroadcasterEditField::DrawSelf();
+        return;
+    }
     Rect frame;
     PixelPort* port = PortForPaneDrawing(*this, frame);
     if (port == nullptr) {
@@ -493,6 +498,11 @@ void CToolBox::ShowInField(LPane* field, const std::string& text) {
 }
 
 void CToolBox::PrintMessage(const std::string& text) {
+    // While the command line is open the field holds the line being typed: the tools' read-outs
+    // and messages would wipe it, so they are not shown.
+    if (commandLineOpen_) {
+        return;
+    }
     ShowInField(commandLine_, CutAtCharacter(text, kMaxMessageBytes));
 }
 
@@ -572,16 +582,4 @@ void CToolBox::Clear() {
     }
     tools_.clear();
     helpPane_ = nullptr;
-}
-
-// ---- The command line ----
-
-void CToolBox::InitiateCLI() {
-    throw std::logic_error("CToolBox::InitiateCLI: the command line is not built yet; its "
-                           "interpreter comes with the command-language words");
-}
-
-void CToolBox::HandleCLI() {
-    throw std::logic_error("CToolBox::HandleCLI: the command line is not built yet; its "
-                           "interpreter comes with the command-language words");
 }

@@ -14,13 +14,20 @@
 
 class CTavrinDocument;
 class CTavrinView;
+class LAttachment;
 class LBevelButton;
 class LCommander;
 class Tools;
 
-// A line of text in the palette: the message line (which later also takes typed commands) and
-// the read-outs. It draws itself as plain text on white, not as an entry box, and while it is
-// read-only a click leaves it alone, so the keyboard stays with the board view.
+namespace forth {
+class System;
+class Vm;
+} // namespace forth
+
+// A line of text in the palette: the message line (which is also the command line) and the
+// read-outs. While it is read-only it draws itself as plain text on white, not as an entry box,
+// and a click leaves it alone, so the keyboard stays with the board view; the open command line
+// makes the message line writable, and it draws as an entry.
 class PaletteTextField : public LBroadcasterEditField {
 public:
     static constexpr ClassIDT class_ID = FourCC("Ttxt");
@@ -138,9 +145,12 @@ public:
     // How many times the palette has rewritten one of its three text fields.
     uint64_t FieldWrites() const { return fieldWrites_; }
 
-    // The command line: typed commands run in the palette's interpreter, which is not built yet;
-    // both refuse with a logic error.
+    // Opens the command line (keys Esc and "/"): the message line shows the prompt "Command: "
+    // with the caret at its end and takes the keyboard when some commander had it.
     void InitiateCLI();
+    // Runs the typed line (the message line's message 5000 on Return) when the command line is
+    // open: closes it, gives the keyboard back, and runs the line in the palette's interpreter
+    // as one undoable action (undo text 1) when the palette has a view.
     void HandleCLI();
 
 protected:
@@ -172,4 +182,69 @@ private:
     CTavrinDocument* document_ = nullptr;
     uint64_t drawCount_ = 0;
     uint64_t fieldWrites_ = 0;
+
+    // ---- The command line's interpreter and the command-language words (CToolBoxCLI.cpp) ----
+public:
+    // The steps one line may take in every interpreter the program makes, so that a line that
+    // loops for ever ends with a message instead of freezing the editor.
+    static constexpr std::uint64_t kStepBudget = 100'000'000;
+    // The cells of the shared dictionary.
+    static constexpr int kDictionaryCells = 10000;
+    // What the open command line shows first.
+    static constexpr const char* kPrompt = "Command: ";
+
+    // The one interpreter system, shared by every palette and the start-up script; null until
+    // InitializeFICL.
+    static inline forth::System* staticFiclSystem = nullptr;
+    // Creates the system with its 16 words; nothing when it exists.
+    static void InitializeFICL();
+    // Frees the system and every interpreter made from it (at shut-down).
+    static void TerminateFICL();
+    // A new interpreter of the system (made first when there is none) with the step budget. With
+    // a palette: its user pointer is the palette and its text goes to the palette's message
+    // line. Without (the start-up script's): the standard output, and the 13 words that need a
+    // design window refuse with a message naming the word; the length words work.
+    static forth::Vm* NewInterpreter(CToolBox* palette);
+    // This palette's interpreter, made with the palette (and again should the system have been
+    // freed and made anew since).
+    forth::Vm* Interpreter();
+    bool CommandLineOpen() const { return commandLineOpen_; }
+    // Escape in the open command line: closes it without running the line and gives the
+    // keyboard back.
+    void CancelCLI();
+
+    // The interpreter's text output: each piece replaces the message line of the palette that is
+    // the interpreter's user pointer; an empty piece leaves the line as it is.
+    static void StatOutFunc(forth::Vm* vm, const char* text, int newline);
+    // The handler of the 13 words that work on the design window; HandleVM is its body.
+    static void StatHandleVM(forth::Vm* vm);
+    void HandleVM(forth::Vm* vm);
+    // The length dialog (layout 2040, modal under the top commander) showing `value`: OK stores
+    // its length in dots and returns true, Cancel returns false.
+    static bool ReadDialogDimension(int& value);
+    // "accept_mil", "accept_mm" and "dialog_dim": each pushes one length in dots.
+    static void ReadMilsVM(forth::Vm* vm);
+    static void ReadMM_VM(forth::Vm* vm);
+    static void ReadDialogDimensionVM(forth::Vm* vm);
+
+private:
+    // Makes the palette's interpreter when the palette is made.
+    struct InterpreterHandle {
+        explicit InterpreterHandle(CToolBox& owner);
+        // The interpreter outlives the palette (the system owns it): it forgets the palette.
+        ~InterpreterHandle();
+        InterpreterHandle(const InterpreterHandle&) = delete;
+        InterpreterHandle& operator=(const InterpreterHandle&) = delete;
+
+        forth::Vm* vm = nullptr;
+        std::uint64_t generation = 0; // of the system the interpreter belongs to
+    };
+    // Counts the systems made, so that a palette knows its interpreter went with an old one.
+    static inline std::uint64_t ficlGeneration = 0;
+    // Closes the command line: the flag, the keyboard, the field.
+    void CloseCLI();
+    // The Escape watch on the message line, added when the command line first opens (owned by
+    // the field).
+    LAttachment* escapeWatch_ = nullptr;
+    InterpreterHandle interpreter_{*this};
 };

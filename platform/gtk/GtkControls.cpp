@@ -221,7 +221,20 @@ void GtkNative::MirrorDrawn(LPane& pane) {
             mBarOwners[it->second.second] = &pane;
         }
     }
+    it->second.drawnInUpdate = mUpdateSerial;
+    it->second.selfDrawn = false;
     UpdateControl(pane, it->second);
+}
+
+void GtkNative::NoteSelfDrawnFields(const Rect& updated) {
+    // A visible pane whose revealed part meets the redrawn area was drawn in this redraw.
+    for (auto& [pane, mirror] : mControlsByPane) {
+        if (mirror.kind == Kind::EditField && mirror.drawnInUpdate != mUpdateSerial &&
+            pane->IsVisible() && pane->CalcRevealedRect().Meets(updated)) {
+            mirror.selfDrawn = true;
+        }
+    }
+    ++mUpdateSerial;
 }
 
 void GtkNative::SyncControls() {
@@ -245,7 +258,7 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
     mUpdatingWidgets = true;
     Rect frame;
     pane.CalcPortFrameRect(frame);
-    bool visible = pane.IsVisible() && !pane.CalcRevealedRect().IsEmpty();
+    bool visible = pane.IsVisible() && !pane.CalcRevealedRect().IsEmpty() && !mirror.selfDrawn;
     bool enabled = pane.IsEnabled();
 
     if (mirror.kind == Kind::Scroller) {

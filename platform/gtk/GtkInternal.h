@@ -59,6 +59,10 @@ struct MirroredControl {
     std::string text{};
     int64_t state = -1;
     Rect secondFrame{};
+    // An edit field that drew itself in its window's latest redraw (a read-only line of text, as
+    // the palette's message line when it is not open for typing) shows no entry.
+    bool selfDrawn = false;
+    uint64_t drawnInUpdate = 0; // the redraw it was last drawn as a standard pane in
 };
 
 // The GTK window of one framework window: a toplevel with the menu bar (regular windows) over the
@@ -88,6 +92,9 @@ public:
     // every widget in step with its pane and drops those whose panes are gone.
     void MirrorDrawn(LPane& pane);
     void SyncControls();
+    // After a redraw of the area: the edit fields in it that did not draw as standard panes drew
+    // themselves, and lose their entries until they draw as standard panes again.
+    void NoteSelfDrawnFields(const Rect& updated);
     // The menu bar in step with the framework's (rebuilt when its menus changed shape).
     void SyncMenuBar();
     void SetCursor(GdkCursor* cursor);
@@ -137,6 +144,7 @@ private:
     std::string mMenuShape; // what the menu bar was built from
     std::vector<std::vector<GtkWidget*>> mMenuItems;
     bool mUpdatingWidgets = false;
+    uint64_t mUpdateSerial = 1; // counts the redraws reported by ContentChanged
 };
 
 // Alerts as GTK message dialogs, modal over the active window.

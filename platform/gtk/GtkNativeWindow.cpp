@@ -176,6 +176,7 @@ void GtkNative::OrderChanged() {
 void GtkNative::ContentChanged(const Rect& portRect) {
     gtk_widget_queue_draw_area(mDrawing, portRect.left, portRect.top, portRect.Width(),
                                portRect.Height());
+    NoteSelfDrawnFields(portRect);
     SyncControls();
 }
 

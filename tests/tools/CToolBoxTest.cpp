@@ -100,11 +100,17 @@ TEST_F(CToolBoxTest, AHeldSpaceSelectsOnceAndAMissingButtonStillUsesTheKey) {
     EXPECT_EQ(palette->CurrentTool(), &select);
 }
 
-TEST_F(CToolBoxTest, EscapeAndSlashRefuseUntilTheCommandLineExists) {
-    EXPECT_THROW(Key(27), std::logic_error);
-    EXPECT_THROW(Key('/'), std::logic_error);
-    int32_t value = 0;
-    EXPECT_THROW(palette->ListenToMessage(CToolBox::kCommandLineID, &value), std::logic_error);
+TEST_F(CToolBoxTest, EscapeAndSlashOpenTheCommandLineAndItsMessageRunsIt) {
+    for (uint8_t key : {uint8_t{27}, uint8_t{'/'}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Key(key));
+        EXPECT_TRUE(palette->CommandLineOpen());
+        EXPECT_EQ(Message(), "Command: ");
+        int32_t value = 0;
+        palette->ListenToMessage(CToolBox::kCommandLineID, &value);
+        EXPECT_FALSE(palette->CommandLineOpen());
+        EXPECT_EQ(Message(), "");
+    }
 }
 
 // ---- Selection ----
