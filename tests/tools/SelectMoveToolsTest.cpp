@@ -118,13 +118,22 @@ public:
         part.MyValueData().SetSize(valueThereToo ? 60 * kMil : 0);
         part.MyValueData().SetPosition(at.X(), at.Y());
         design->MyNameLayer().Plant(&part);
-        for (int dx = 0; dx <= 200; dx += 5) {
-            for (int dy = -60; dy <= 60; dy += 5) {
+        // The middle of the label's box, found by probing, so that a click there lands inside.
+        int64_t sumX = 0;
+        int64_t sumY = 0;
+        int found = 0;
+        for (int dx = -300; dx <= 300; dx += 5) {
+            for (int dy = -100; dy <= 100; dy += 5) {
                 const Peg point = Peg(at, Mils(dx, dy));
                 if (design->MyNameLayer().NamePart(point) == &part) {
-                    return point;
+                    sumX += point.X();
+                    sumY += point.Y();
+                    ++found;
                 }
             }
+        }
+        if (found > 0) {
+            return Peg(static_cast<int32_t>(sumX / found), static_cast<int32_t>(sumY / found));
         }
         ADD_FAILURE() << "no point inside the label";
         return at;
@@ -296,7 +305,8 @@ TEST_F(SelectMoveToolsTest, ACancelledDragChangesAndFilesNothing) {
         const std::string before = Written();
         const std::string undo = UndoItemText();
         backend.CancelledDrag(Global(from), Global(Peg(from, Mils(400, 300))));
-        backend.RunPending();
+        // The drag loop takes the Escape; none reaches the palette's keys.
+        EXPECT_NO_THROW(backend.RunPending());
         EXPECT_EQ(Written(), before);
         EXPECT_FALSE(DoOp::HasStuff());
         EXPECT_EQ(UndoItemText(), undo);
@@ -362,7 +372,8 @@ TEST_F(SelectMoveToolsTest, TheMoveToolStartsAtOnceWhereTheSelectToolWaits) {
     backend.Drag(GlobalOfPort(from), GlobalOfPort(to), 1);
     backend.RunPending();
     EXPECT_NE(Written(), before);
-    EXPECT_EQ(PadOf("R1", 1).X() - pad.X(), BoardAt(to).X() - BoardAt(from).X());
+    // The pad is taken to the board point of the pixel the mouse went to.
+    EXPECT_EQ(PadOf("R1", 1), BoardAt(to));
 }
 
 TEST_F(SelectMoveToolsTest, TheMoveToolMovesAnUnselectedPartWithItsCopperAsOneAction) {
@@ -480,7 +491,9 @@ TEST_F(SelectMoveToolsTest, CommandClickPlacesTheThingThroughThePositionDialog) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        design->SelectPart(&PartNamed("R1"));
+        if (!Selected("R1")) {
+            design->SelectPart(&PartNamed("R1"));
+        }
         DialogAnswer& answer = backend.AnswerDialog(2027);
         answer.SetValue(c.mode, 1).SetText(FourCCId("xPOS"), "1500").SetText(FourCCId("yPOS"), "500");
         answer.Press(c.ok ? msg_OK : msg_Cancel);
