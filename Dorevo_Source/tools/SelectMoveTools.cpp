@@ -376,8 +376,8 @@ LayerPeg* SelectTool::SelectedPeg(CTavrinView& view, const Peg& point) {
             point.DistanceTo(first->Pos()) < point.DistanceTo(second->Pos())) {
             end = first;
         }
-        const bool onSignalPath = end != nullptr && end->GetLayerWeb() != nullptr &&
-                                  end->GetLayerWeb()->MaybeSignal();
+        const bool onSignalPath =
+            end != nullptr && end->GetLayerWeb() != nullptr && end->GetLayerWeb()->MaybeSignal();
         if (end != nullptr && view.CloseEnough(point, *trace, kTraceTolerance) &&
             (PartsOption() || end->MyPart() == nullptr) &&
             (FreePathsOption() || end->MyPart() != nullptr) && !onSignalPath) {

@@ -101,7 +101,9 @@ public:
     // labels (move tool).
     bool PartsOption() const { return options_[0]; }
     bool FreePathsOption() const { return options_[1]; }
-    void SetOptions(bool parts, bool freePaths, bool third) { options_ = {parts, freePaths, third}; }
+    void SetOptions(bool parts, bool freePaths, bool third) {
+        options_ = {parts, freePaths, third};
+    }
     // The drag set while a drag runs (empty otherwise) and the drag offset.
     const std::list<PinPeg*>& DraggedPads() const { return pads_; }
     const std::list<PegWeb*>& DraggedPaths() const { return paths_; }

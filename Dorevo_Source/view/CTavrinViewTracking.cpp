@@ -327,9 +327,8 @@ bool CTavrinView::DoSelectionRectangle(Point start, Rect& pixels, BigRect& board
 
     const Point from = startNow();
     Point end = mouse;
-    if (cancelled ||
-        (std::abs(end.h - from.h) <= dragThresholdPixels &&
-         std::abs(end.v - from.v) <= dragThresholdPixels)) {
+    if (cancelled || (std::abs(end.h - from.h) <= dragThresholdPixels &&
+                      std::abs(end.v - from.v) <= dragThresholdPixels)) {
         end = from;
     }
     pixels = PointRect(from, end);

@@ -20,6 +20,7 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     PartNameLayouts,
     ReplacementLayouts,
     RouterLayouts,
+    // The select and move tools' options.
     SelectMoveLayouts,
 };
 

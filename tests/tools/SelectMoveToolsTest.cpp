@@ -106,9 +106,7 @@ public:
         return end;
     }
     bool Selected(const char* name) { return PartNamed(name).IsSelected(); }
-    std::string UndoText(int index) {
-        return "Undo " + std::string(GetIndString(300, index));
-    }
+    std::string UndoText(int index) { return "Undo " + std::string(GetIndString(300, index)); }
     // Gives the part's name label a size and a place, and its value label the same (or none),
     // entered again in the label index; returns a point inside the name label.
     Peg ShowLabels(Part& part, const Peg& at, bool valueThereToo) {
@@ -288,14 +286,13 @@ TEST_F(SelectMoveToolsTest, ACancelledDragChangesAndFilesNothing) {
     };
     const Case cases[] = {
         {"select tool, a part", 3001, [](SelectMoveToolsTest& t) { return t.PadOf("R1", 1); }},
-        {"select tool, a path",
-         3001, [](SelectMoveToolsTest&) { return Mils(1200, 1300); }},
+        {"select tool, a path", 3001, [](SelectMoveToolsTest&) { return Mils(1200, 1300); }},
         {"move tool, a part", 3002, [](SelectMoveToolsTest& t) { return t.PadOf("R2", 2); }},
         {"move tool, a path", 3002, [](SelectMoveToolsTest&) { return Mils(3000, 2500); }},
-        {"select tool, a label",
-         3001, [&](SelectMoveToolsTest& t) { return t.ShowLabels(t.PartNamed("R1"), namePlace, false); }},
-        {"move tool, a label",
-         3002, [&](SelectMoveToolsTest& t) { return t.ShowLabels(t.PartNamed("R1"), namePlace, false); }},
+        {"select tool, a label", 3001,
+         [&](SelectMoveToolsTest& t) { return t.ShowLabels(t.PartNamed("R1"), namePlace, false); }},
+        {"move tool, a label", 3002,
+         [&](SelectMoveToolsTest& t) { return t.ShowLabels(t.PartNamed("R1"), namePlace, false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,7 +416,9 @@ TEST_F(SelectMoveToolsTest, TheNameIsDraggedWhenNameAndValueLieUnderTheClick) {
         const Peg name = part.MyNameData().Position();
         EXPECT_NE(name, at);
         EXPECT_EQ(part.MyValueData().Position(), at);
-        EXPECT_EQ(design->MyNameLayer().NamePart(Peg(inside, Peg(name, Peg(0, 0).Offset(-at.X(), -at.Y())))), &part)
+        EXPECT_EQ(design->MyNameLayer().NamePart(
+                      Peg(inside, Peg(name, Peg(0, 0).Offset(-at.X(), -at.Y())))),
+                  &part)
             << "the label is planted again where it went";
         EXPECT_FALSE(Selected("R1"));
         DoOp::FlushAll();
@@ -464,9 +463,9 @@ TEST_F(SelectMoveToolsTest, OptionClickTurnsALabelAPartOrAPathByAQuarter) {
         const double labelBefore = PartNamed("R2").MyNameData().Rotation();
         DoOp::FlushAll();
         Click(inside, c.modifiers);
-        EXPECT_DOUBLE_EQ(std::fmod(PartNamed("R2").MyNameData().Rotation() - labelBefore + 360.0,
-                                   360.0),
-                         std::fmod(c.angle + 360.0, 360.0));
+        EXPECT_DOUBLE_EQ(
+            std::fmod(PartNamed("R2").MyNameData().Rotation() - labelBefore + 360.0, 360.0),
+            std::fmod(c.angle + 360.0, 360.0));
         ChooseUndo();
         DoOp::FlushAll();
     }
@@ -495,7 +494,9 @@ TEST_F(SelectMoveToolsTest, CommandClickPlacesTheThingThroughThePositionDialog) 
             design->SelectPart(&PartNamed("R1"));
         }
         DialogAnswer& answer = backend.AnswerDialog(2027);
-        answer.SetValue(c.mode, 1).SetText(FourCCId("xPOS"), "1500").SetText(FourCCId("yPOS"), "500");
+        answer.SetValue(c.mode, 1)
+            .SetText(FourCCId("xPOS"), "1500")
+            .SetText(FourCCId("yPOS"), "500");
         answer.Press(c.ok ? msg_OK : msg_Cancel);
         Click(pad, cmdKey);
         EXPECT_EQ(backend.RemainingAnswers(), 0U);

@@ -44,8 +44,8 @@ public:
     void Move(CTavrinView& view, const Peg& point) override {
         Rect frame;
         view.CalcPortFrameRect(frame);
-        steps.push_back({point, TickCount(), view.GetScrollPosition().h,
-                         view.GetScrollPosition().v, view.InvPixelX(frame.right - 1),
+        steps.push_back({point, TickCount(), view.GetScrollPosition().h, view.GetScrollPosition().v,
+                         view.InvPixelX(frame.right - 1),
                          view.Overlay() != nullptr && view.GetDorevoContext() != nullptr});
     }
     int16_t ButtonID() const override { return 3001; }
@@ -222,8 +222,7 @@ TEST(CornerConstraintTest, ShiftHoldsTheMoveToHorizontalVerticalOr45Degrees) {
     const Peg start(1000, -2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CTavrinView::ConstrainTo45(start, Peg(start, c.offset)),
-                  Peg(start, c.expected));
+        EXPECT_EQ(CTavrinView::ConstrainTo45(start, Peg(start, c.offset)), Peg(start, c.expected));
     }
 }
 
