@@ -28,6 +28,16 @@ public:
         anchor_ = anchor;
         dragging_ = true;
     }
+    // 0: the whole drag set; 1: its pads alone; 2: its paths alone.
+    void KeepOnly(int part) {
+        if (part == 1) {
+            paths_.clear();
+            pegs_.clear();
+        } else if (part == 2) {
+            pads_.clear();
+            pegs_.clear();
+        }
+    }
 };
 
 class DragBoard {
@@ -76,7 +86,7 @@ public:
         view_->FinishLine();
         view_->ExitOverlayDorevo();
     }
-    const DraggingSelectTool& Tool() const { return *tool_; }
+    DraggingSelectTool& Tool() { return *tool_; }
     CToolBox& Palette() { return *palette_; }
 
     largedesign::Built built;
@@ -93,6 +103,7 @@ private:
 
 void BM_DragStepOfTheSelection(benchmark::State& state) {
     DragBoard board;
+    board.Tool().KeepOnly(static_cast<int>(state.range(0)));
     const uint64_t redrawsBefore = board.Palette().DrawCount();
     int32_t step = 0;
     for (auto _ : state) {
@@ -107,6 +118,7 @@ void BM_DragStepOfTheSelection(benchmark::State& state) {
     state.counters["dragged pads"] = static_cast<double>(board.Tool().DraggedPads().size());
     state.counters["dragged paths"] = static_cast<double>(board.Tool().DraggedPaths().size());
 }
-BENCHMARK(BM_DragStepOfTheSelection)->Unit(benchmark::kMillisecond);
+// Argument 0: the whole selection; 1: its pads alone; 2: its paths alone.
+BENCHMARK(BM_DragStepOfTheSelection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
