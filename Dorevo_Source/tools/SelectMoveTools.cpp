@@ -626,7 +626,7 @@ MoveTool::Candidate MoveTool::Choose(double partDistance, double freehandDistanc
     if (movableDistance < kMissing) {
         return Candidate::MovablePeg;
     }
-    return Candidate::None;
+    return Candidate::Nothing;
 }
 
 void MoveTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {

@@ -191,7 +191,7 @@ public:
     // Which of the three candidates a click drags, given their distances (dots; a missing one
     // counts 1e12 and never wins): the nearest, the part's pad on a tie with either other, the
     // free path's peg on a tie with the selected peg.
-    enum class Candidate { None, PartPeg, FreehandPeg, MovablePeg };
+    enum class Candidate { Nothing, PartPeg, FreehandPeg, MovablePeg };
     static Candidate Choose(double partDistance, double freehandDistance, double movableDistance);
     static constexpr double kMissing = 1e12;
 };

@@ -336,7 +336,7 @@ TEST(MoveToolChoiceTest, TheNearestCandidateWinsWithTiesInAFixedOrder) {
         C expected;
     };
     const Case cases[] = {
-        {"nothing", none, none, none, C::None},
+        {"nothing", none, none, none, C::Nothing},
         {"only a part's pad", 50, none, none, C::PartPeg},
         {"only a free path's peg", none, 50, none, C::FreehandPeg},
         {"only a selected peg", none, none, 50, C::MovablePeg},
