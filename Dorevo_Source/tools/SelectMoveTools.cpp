@@ -273,6 +273,12 @@ void DraggingTool::MakeIncludingRect(OpExpandRect& rect) {
     }
 }
 
+DraggingTool::EndOfClick::~EndOfClick() {
+    tool_.Flush();
+    tool_.dragging_ = false;
+    tool_.labelPart_ = nullptr;
+}
+
 void DraggingTool::Flush() {
     pads_.clear();
     paths_.clear();
@@ -396,6 +402,7 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     if (design == nullptr) {
         return;
     }
+    const EndOfClick end(*this);
     const uint16_t modifiers = event.macEvent.modifiers;
     design->SetPasteFlag(false);
     if ((modifiers & optionKey) != 0) {
@@ -634,6 +641,7 @@ void MoveTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     if (design == nullptr) {
         return;
     }
+    const EndOfClick end(*this);
     const uint16_t modifiers = event.macEvent.modifiers;
     dragging_ = false;
     if (LabelsOption() && MoveName(view, *design, event.whereLocal, (modifiers & cmdKey) != 0)) {

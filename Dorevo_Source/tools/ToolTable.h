@@ -136,6 +136,19 @@ protected:
     // from a picture of what it drags.
     void PrepareOverlay(CTavrinView& view);
 
+    // However a click ends (an edit that throws included), the drag set, the dragging flag and
+    // the label part are gone with it, so that no later redraw draws what the click held.
+    class EndOfClick {
+    public:
+        explicit EndOfClick(DraggingTool& tool) : tool_(tool) { tool_.dragging_ = false; }
+        ~EndOfClick();
+        EndOfClick(const EndOfClick&) = delete;
+        EndOfClick& operator=(const EndOfClick&) = delete;
+
+    private:
+        DraggingTool& tool_;
+    };
+
     std::list<PinPeg*> pads_;
     std::list<PegWeb*> paths_;
     std::list<LayerPeg*> pegs_;

@@ -311,6 +311,20 @@ TEST_F(SelectMoveToolsTest, ACancelledDragChangesAndFilesNothing) {
     }
 }
 
+TEST_F(SelectMoveToolsTest, ADragThatFailsMidwayLeavesNoDragSetBehind) {
+    const std::string before = Written();
+    const Peg pad = PadOf("R1", 1);
+    // No release comes: the headless loop gives up mid-drag with an error.
+    backend.MouseDown(Global(pad));
+    backend.MouseMove(Global(Peg(pad, Mils(300, 0))));
+    EXPECT_THROW(backend.RunPending(), HeadlessStarvation);
+    EXPECT_TRUE(Select().DraggedPads().empty());
+    EXPECT_TRUE(Select().DraggedPaths().empty());
+    EXPECT_EQ(Select().DragOffset(), Peg(0, 0));
+    view->DrawImmediate();
+    EXPECT_EQ(Written(), before);
+}
+
 TEST_F(SelectMoveToolsTest, ALockedPartThatIsNotSelectedIsNeitherMovedNorTurned) {
     PartNamed("R2").Lock(true);
     const std::string before = Written();
