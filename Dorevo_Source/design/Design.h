@@ -743,6 +743,27 @@ public:
     // No file is made when there are no holes. Throws WriteError.
     void Write_Hole_Report(const std::filesystem::path& folder);
 
+    // ---- The fabrication files of the Gerber set ----
+public:
+    // Writes the Excellon drill file "DRILL.TXT" into `folder`: the tool table of the placed
+    // parts' holes, then each tool's hits part by part (sub-parts first), relative to the datum.
+    // No file is made when there are no holes. Throws WriteError.
+    void WriteDrillFile(const std::filesystem::path& folder);
+    // Writes the hole report "HoleReport.txt" into `folder` in its Gerber form: each tool's
+    // number, size, count and plating. Always written; only the header when there are no holes.
+    // Throws WriteError.
+    void Write_Gerber_Hole_Report(const std::filesystem::path& folder);
+    // Writes the bare-board test netlist "IPC356.TXT" into `folder`: the nets' pin records, the
+    // unconnected pins' records and the end record, relative to the datum. Throws WriteError,
+    // writing nothing, when a net number or a pin position does not fit its record.
+    void Write_IPC_356(const std::filesystem::path& folder);
+    // Writes the bill of materials "BOM.TXT" into `folder`: one group per type and value.
+    // Throws WriteError.
+    void Write_BOM(const std::filesystem::path& folder);
+    // Writes the pick-and-place list "PIK.TXT" into `folder`: one line per placed part with a
+    // type other than "VIA", relative to the datum. Throws WriteError.
+    void Write_PIK(const std::filesystem::path& folder);
+
     // ---- The nets and their name index ----
 public:
     // Appends a net, which the design owns from then on, and enters it in the index under its
