@@ -69,6 +69,8 @@ void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth
     if (!gerberOptions_.DialogOK(dialogSuper)) {
         return;
     }
+    // The dialog's own event loop shows the arrow over it; the set is written under the watch.
+    UCursor::SetWatch();
     WriteGerberSet(folder, imageWidth, imageHeight, showNames, showValues);
 }
 

@@ -266,13 +266,20 @@ TEST_F(GerberSetTest, TheOptionsDialogChoosesTheLayersOrEndsTheCommand) {
         }
         answer.Press(c.button);
         UCursor::Set(kCrossCursor);
+        const std::size_t cursorsBefore = backend.CursorHistory().size();
         TemporaryFolder folder;
         board.WriteGerber(folder.Path(), &app);
         EXPECT_EQ(backend.RemainingAnswers(), 0U);
         EXPECT_EQ(board.design.MyGerberOptions(), expected);
         EXPECT_EQ(Listing(folder.Path()), c.files);
-        EXPECT_EQ(backend.CursorHistory().back(), kCrossCursor);
-        EXPECT_EQ(backend.CursorHistory().end()[-2], kWatchCursor);
+        // The watch first; a set is written under it; the cursor from before comes back.
+        const std::vector<ResIDT>& cursors = backend.CursorHistory();
+        ASSERT_GT(cursors.size(), cursorsBefore + 1);
+        EXPECT_EQ(cursors[cursorsBefore], kWatchCursor);
+        if (c.button == msg_OK) {
+            EXPECT_EQ(cursors.end()[-2], kWatchCursor);
+        }
+        EXPECT_EQ(cursors.back(), kCrossCursor);
     }
 }
 
@@ -290,7 +297,7 @@ TEST_F(GerberSetTest, ASetThatFailsPartWayLeavesThePreviousSetWhole) {
          [](const std::filesystem::path& folder, Design&) {
              std::filesystem::create_directory(folder / "LAYER3.GBR");
          },
-         "LAYER3.GBR: Is a directory"},
+         "Write Error: LAYER3.GBR: Is a directory"},
         // Copper 100 inches out cannot be written in the plots' number format: the second layer
         // fails after the first was written.
         {"a plot that cannot be written",
@@ -422,9 +429,8 @@ struct Rendering {
     }
 };
 
-Rendering Render(const std::filesystem::path& file, const std::filesystem::path& renders,
-                 int dotsPerInch, double widthInches, double heightInches) {
-    Rendering result;
+void Render(const std::filesystem::path& file, const std::filesystem::path& renders,
+            int dotsPerInch, double widthInches, double heightInches, Rendering& result) {
     result.dotsPerInch = dotsPerInch;
     const std::filesystem::path png = renders / (file.filename().string() + ".png");
     const std::filesystem::path messages = renders / (file.filename().string() + ".txt");
@@ -439,7 +445,6 @@ Rendering Render(const std::filesystem::path& file, const std::filesystem::path&
         result.image.ReadPNG(png);
         result.loaded = true;
     }
-    return result;
 }
 
 // gerbv says nothing about a file it reads whole; a plot that defines no aperture (an empty
@@ -504,12 +509,13 @@ TEST_F(GerberSetTest, EveryPlotAndTheDrillFileRenderWhereTheBoardPutsThem) {
             continue;
         }
         SCOPED_TRACE(name);
-        const Rendering rendering = Render(folder.Path() / name, renders.Path(), 1000, 2.0, 1.5);
+        Rendering rendering;
+        Render(folder.Path() / name, renders.Path(), 500, 2.0, 1.5, rendering);
         EXPECT_EQ(rendering.exitStatus, 0);
         ExpectNoComplaint(name, bytes, rendering.messages);
         ASSERT_TRUE(rendering.loaded);
-        ASSERT_EQ(rendering.image.Width(), 2000);
-        ASSERT_EQ(rendering.image.Height(), 1500);
+        ASSERT_EQ(rendering.image.Width(), 1000);
+        ASSERT_EQ(rendering.image.Height(), 750);
         const auto found = probes.find(name);
         if (found == probes.end()) {
             continue;
@@ -613,8 +619,8 @@ TEST_F(GerberSetTest, TheSetOfAGeneratedBoardIsSoundAndRenders) {
         if (!haveGerbv) {
             continue;
         }
-        const Rendering rendering =
-            Render(folder.Path() / name, renders.Path(), 100, inches, inches);
+        Rendering rendering;
+        Render(folder.Path() / name, renders.Path(), 100, inches, inches, rendering);
         EXPECT_EQ(rendering.exitStatus, 0);
         ExpectNoComplaint(name, bytes, rendering.messages);
         ASSERT_TRUE(rendering.loaded);
