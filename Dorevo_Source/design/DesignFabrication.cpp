@@ -2,24 +2,304 @@
 // netlist, the bill of materials and the pick-and-place list.
 #include "design/Design.h"
 
-#include <stdexcept>
+#include "geometry/TvError.h"
+#include "geometry/Utilities.h"
+#include "output/DXF_File.h"
+#include "output/GerberFile.h"
+#include "output/HoleTable.h"
+#include "output/ReportText.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
 
-void Design::WriteDrillFile(const std::filesystem::path& /*folder*/) {
-    throw std::logic_error("Design::WriteDrillFile is not built yet");
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDrillFile = "DRILL.TXT";
+constexpr const char* kHoleReportFile = "HoleReport.txt";
+constexpr const char* kNetlistFile = "IPC356.TXT";
+constexpr const char* kMaterialsFile = "BOM.TXT";
+constexpr const char* kPickAndPlaceFile = "PIK.TXT";
+
+// The part type whose parts are vias: no line in the bill of materials or the list.
+constexpr const char* kViaType = "VIA";
+
+// The most numbered nets the netlist's five digits hold.
+constexpr int32_t kLargestNetNumber = 99999;
+// A net name longer than this is numbered: the record's net field is 14 characters.
+constexpr std::size_t kLongestNetName = 14;
+// Designators on one line of the bill of materials.
+constexpr int kNamesPerLine = 10;
+
+// The design's datum: the position of the last pin named "S_DATUM" met over the placed parts in
+// list order (each part's sub-parts first); (0, 0) when there is none.
+Peg FindDatum(const Design& design) {
+    Peg datum(0, 0);
+    for (const PartPtr& handle : design.AllParts()) {
+        if (const Part* part = handle.Ptr()) {
+            part->FindSDatum(datum);
+        }
+    }
+    return datum;
 }
 
-void Design::Write_Gerber_Hole_Report(const std::filesystem::path& /*folder*/) {
-    throw std::logic_error("Design::Write_Gerber_Hole_Report is not built yet");
+// The text right-aligned in `width` characters.
+std::string RightAligned(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
 }
 
-void Design::Write_IPC_356(const std::filesystem::path& /*folder*/) {
-    throw std::logic_error("Design::Write_IPC_356 is not built yet");
+// The size of a hole table entry in inches with four decimals, in any locale.
+std::string InchesText(int signedSize) {
+    char number[kNumberTextCapacity];
+    const double inches = static_cast<double>(std::llabs(signedSize)) / Design::dotsPerInch;
+    return std::string(number, FormatFixed(inches, 4, number));
 }
 
-void Design::Write_BOM(const std::filesystem::path& /*folder*/) {
-    throw std::logic_error("Design::Write_BOM is not built yet");
+std::string IntegerText(long long value) {
+    char number[kNumberTextCapacity];
+    return std::string(number, FormatInteger(value, number));
 }
 
-void Design::Write_PIK(const std::filesystem::path& /*folder*/) {
-    throw std::logic_error("Design::Write_PIK is not built yet");
+// The item as one line.
+void WriteLine(GerberFile& file, const std::string& line) {
+    file.AddToItem(line.c_str());
+    file.WriteItemLine();
+}
+
+// ---- Net numbering ----
+
+// Whether a net may be written under its own name: at most 14 characters, each a printable
+// ASCII character other than the blank (readers split records at blanks and read them as ASCII),
+// and not "N/C", which marks the records of unconnected pins.
+bool NameFitsNetField(const std::string& name) {
+    if (name.empty() || name.size() > kLongestNetName || name == "N/C") {
+        return false;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string NumberedNetName(int32_t number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "NNAME%05d", static_cast<int>(number));
+    return text;
+}
+
+// The number of each net in list order, 0 for a net that keeps its name. The first net of a name
+// that fits the net field keeps it; every other net is numbered from 1, skipping each number
+// whose field text a kept name already is, so that no two nets share a field. Throws WriteError,
+// naming the count, when the numbers would pass five digits.
+std::vector<int32_t> NumberNets(const std::list<std::unique_ptr<Signal>>& signals) {
+    std::unordered_set<std::string> kept;
+    std::vector<bool> keeps;
+    keeps.reserve(signals.size());
+    std::size_t toNumber = 0;
+    for (const auto& signal : signals) {
+        const std::string& name = signal->Name();
+        const bool keep = NameFitsNetField(name) && kept.insert(name).second;
+        keeps.push_back(keep);
+        toNumber += keep ? 0 : 1;
+    }
+    std::vector<int32_t> numbers;
+    numbers.reserve(signals.size());
+    int32_t next = 0;
+    for (const bool keep : keeps) {
+        if (keep) {
+            numbers.push_back(0);
+            continue;
+        }
+        do {
+            ++next;
+        } while (next <= kLargestNetNumber && kept.contains(NumberedNetName(next)));
+        if (next > kLargestNetNumber) {
+            const std::string reason = std::string(kNetlistFile) + ": " +
+                                       IntegerText(static_cast<long long>(toNumber)) +
+                                       " nets to number, more than five digits hold";
+            throw WriteError(reason.c_str());
+        }
+        numbers.push_back(next);
+    }
+    return numbers;
+}
+
+// Refuses a pin whose test record cannot hold its offset from the datum, naming it.
+void CheckTestRecord(const Pin& pin, const Peg& datum) {
+    if (!pin.TestRecordFits(datum)) {
+        const std::string reason = std::string(kNetlistFile) + ": pin " +
+                                   ReportField(pin.CompleteName()) +
+                                   " is 100 in or more from the datum";
+        throw WriteError(reason.c_str());
+    }
+}
+
+// CheckTestRecord for each pin in no net of the part and its live sub-parts, the pins
+// Part::Write_Unused_IPC_356 writes.
+void CheckUnusedTestRecords(const Part& part, const Peg& datum) {
+    for (const PartPtr& handle : part.SubParts()) {
+        if (const Part* sub = handle.Ptr()) {
+            CheckUnusedTestRecords(*sub, datum);
+        }
+    }
+    for (const Pin* pin : part.Pins()) {
+        if (!pin->HasSignal()) {
+            CheckTestRecord(*pin, datum);
+        }
+    }
+}
+
+// ---- Bill of materials ----
+
+// The group key of a part in the bill of materials, type name and value each followed by a tab;
+// nothing for a part without type or a via.
+std::optional<std::string> MaterialsKey(const Part& part) {
+    const Part* type = part.PartTemplate();
+    if (type == nullptr || type->Name() == kViaType) {
+        return std::nullopt;
+    }
+    return ReportField(type->Name()) + "\t" + ReportField(part.Value()) + "\t";
+}
+
+} // namespace
+
+void Design::WriteDrillFile(const std::filesystem::path& folder) {
+    const HoleTable holes = CountHoles(*this);
+    if (holes.empty()) {
+        return;
+    }
+    const Peg datum = FindDatum(*this);
+    GerberFile file(folder / kDrillFile);
+    WriteLine(file, "M48");
+    WriteLine(file, "FMAT,2");
+    WriteLine(file, "INCH,LZ");
+    int tool = 0;
+    for (const auto& entry : holes) {
+        WriteLine(file, "T" + IntegerText(++tool) + "C" + InchesText(entry.first));
+    }
+    WriteLine(file, "%");
+    tool = 0;
+    for (const auto& entry : holes) {
+        WriteLine(file, "T" + IntegerText(++tool));
+        const int size = std::abs(entry.first);
+        const bool plated = entry.first > 0;
+        for (const PartPtr& handle : allParts_) {
+            if (const Part* part = handle.Ptr()) {
+                part->WriteDrill(file, size, plated, datum);
+            }
+        }
+    }
+    WriteLine(file, "M30");
+    file.Close();
+}
+
+void Design::Write_Gerber_Hole_Report(const std::filesystem::path& folder) {
+    const HoleTable holes = CountHoles(*this);
+    DXF_File file(folder / kHoleReportFile);
+    file.WriteLine("Tool   Size   Count  Plated");
+    file.WriteLine("");
+    int tool = 0;
+    for (const auto& [size, count] : holes) {
+        const std::string line =
+            " T" + IntegerText(++tool) + "   " + RightAligned(InchesText(size), 7) + "  " +
+            RightAligned(IntegerText(count), 4) + "     " + (size > 0 ? "Yes" : "No");
+        file.WriteLine(line.c_str());
+    }
+    file.Close();
+}
+
+void Design::Write_IPC_356(const std::filesystem::path& folder) {
+    const Peg datum = FindDatum(*this);
+    const std::vector<int32_t> numbers = NumberNets(signals_);
+    // Every record is checked before anything is written, so a refused pin leaves no netlist and
+    // no net renumbered.
+    for (const auto& signal : signals_) {
+        for (const Pin* pin : signal->Pins()) {
+            CheckTestRecord(*pin, datum);
+        }
+    }
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            CheckUnusedTestRecords(*part, datum);
+        }
+    }
+    auto number = numbers.begin();
+    for (const auto& signal : signals_) {
+        signal->SetIndex(*number++);
+    }
+
+    GerberFile file(folder / kNetlistFile);
+    for (const auto& signal : signals_) {
+        signal->Write_IPC_356(file, datum);
+    }
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            part->Write_Unused_IPC_356(file, datum);
+        }
+    }
+    std::string end = "999";
+    end.resize(80, ' ');
+    WriteLine(file, end);
+    file.Close();
+}
+
+void Design::Write_BOM(const std::filesystem::path& folder) {
+    // One pass buckets the parts by key, each group keeping the parts' list order; the map orders
+    // the keys byte by byte.
+    std::map<std::string, std::vector<const Part*>> groups;
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            if (auto key = MaterialsKey(*part)) {
+                groups[*key].push_back(part);
+            }
+        }
+    }
+    GerberFile file(folder / kMaterialsFile);
+    int groupNumber = 0;
+    for (const auto& [key, parts] : groups) {
+        std::string line = IntegerText(++groupNumber) + "\t" +
+                           IntegerText(static_cast<long long>(parts.size())) + "\t" + key;
+        int onLine = 0;
+        for (const Part* part : parts) {
+            if (onLine == kNamesPerLine) {
+                WriteLine(file, line);
+                // Four tabs: the designators of a continuation line stay in the columns of the
+                // first line's, after its number, count, type and value.
+                line = "\t\t\t\t";
+                onLine = 0;
+            }
+            line += ReportField(part->Name()) + "\t";
+            ++onLine;
+        }
+        WriteLine(file, line);
+    }
+    file.Close();
+}
+
+void Design::Write_PIK(const std::filesystem::path& folder) {
+    const Peg datum = FindDatum(*this);
+    GerberFile file(folder / kPickAndPlaceFile);
+    WriteLine(file, "Designator\tPart\tMidx\tMidy\tRefx\tRefy\tPadx\tPady\tTB\tRotation");
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            part->Write_PIK(file, datum);
+        }
+    }
+    file.Close();
 }

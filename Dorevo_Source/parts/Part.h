@@ -304,7 +304,7 @@ public:
     // wins; left alone when there is none.
     void FindSDatum(Peg& datum) const;
     // A drill hit (GerberFile::DrillAt) relative to the datum for each own pin of that hole size
-    // (dots) and plating.
+    // (dots) and plating. A hit the writer cannot hold is a WriteError naming the pin.
     void WriteDrill(GerberFile& file, int holeSize, bool plated, const Peg& datum) const;
     // Raises the count of each own pin's hole key: the hole size (dots), negated when unplated;
     // a key of 0 (no hole) is not counted.
@@ -319,7 +319,8 @@ public:
     // The IPC-D-356 record of each own pin in no net, relative to the datum.
     void Write_Unused_IPC_356(GerberFile& file, const Peg& datum) const;
     // The part's pick-and-place line (no recursion), coordinates in inches relative to the datum;
-    // nothing for a part without type or of the type named exactly "VIA".
+    // nothing for a part without type or of the type named exactly "VIA". Control characters of
+    // the designator and type name are written as blanks, so the line keeps its ten fields.
     void Write_PIK(GerberFile& file, const Peg& datum) const;
 
     // ---- Placeholder part types ----

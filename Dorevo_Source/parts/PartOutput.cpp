@@ -3,10 +3,12 @@
 #include "design/Design.h"
 #include "geometry/FloatVector.h"
 #include "geometry/PegWeb.h"
+#include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/OutputOps.h"
+#include "output/ReportText.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 
@@ -71,8 +73,15 @@ void Part::WriteDrill(GerberFile& file, int holeSize, bool plated, const Peg& da
     for (const Pin* pin : pins_) {
         if (pin->HoleSize() == holeSize && pin->IsPlated() == plated) {
             const Peg at = pin->Position();
-            file.DrillAt(Peg::Clamp(int64_t{at.X()} - datum.X()),
-                         Peg::Clamp(int64_t{at.Y()} - datum.Y()));
+            try {
+                file.DrillAt(Peg::Clamp(int64_t{at.X()} - datum.X()),
+                             Peg::Clamp(int64_t{at.Y()} - datum.Y()));
+            } catch (const WriteError&) {
+                // The writer refuses a hit the 2.4 format cannot hold; the user needs the pin.
+                const std::string reason = "drill hit of pin " + ReportField(pin->CompleteName()) +
+                                           " is 100 in or more from the datum";
+                throw WriteError(reason.c_str());
+            }
         }
     }
 }
@@ -154,10 +163,10 @@ void Part::Write_PIK(GerberFile& file, const Peg& datum) const {
     }
 
     // The rotation is written as stored, not brought into one turn.
-    const std::string line = name_ + "\t" + type->Name() + "\t" + PointFields(pick, datum) + "\t" +
-                             PointFields(origin_, datum) + "\t" + PointFields(pinOne, datum) +
-                             "\t" + (frontSide_ ? "Top" : "Bottom") + "\t" +
-                             FixedField(rotation_, 1, 3);
+    const std::string line = ReportField(name_) + "\t" + ReportField(type->Name()) + "\t" +
+                             PointFields(pick, datum) + "\t" + PointFields(origin_, datum) + "\t" +
+                             PointFields(pinOne, datum) + "\t" + (frontSide_ ? "Top" : "Bottom") +
+                             "\t" + FixedField(rotation_, 1, 3);
     file.AddToItem(line.c_str());
     file.WriteItemLine();
 }

@@ -16,6 +16,7 @@
 #include "geometry/TvError.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
+#include "output/ReportText.h"
 #include "parts/PadType.h"
 #include "parts/PadTypeFamily.h"
 #include "parts/Part.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -96,9 +98,13 @@ long TenthsOfMil(double dots) {
     return std::lrint(dots / Design::DotsPerMil() * 10.0);
 }
 
+// The largest offset a test record holds, in tenths of a mil (six digits).
+constexpr long kLargestTestOffset = 999999;
+
 // "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999.
 std::string OffsetField(char axis, int64_t offsetDots) {
-    const long tenths = std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), 999999L);
+    const long tenths =
+        std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), kLargestTestOffset);
     char text[32];
     std::snprintf(text, sizeof text, "%c%c%6ld", axis, offsetDots < 0 ? '-' : ' ', tenths);
     return text;
@@ -1367,19 +1373,49 @@ void Pin::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) co
     out << Delimiter{"}\n"};
 }
 
-void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
-    const PinPeg* front = FrontPeg();
-    const PinPeg* back = BackPeg();
+namespace {
+
+// The pad a pin's test record gives the size of, when the pin gets a record: the front pad, else
+// the back one; (0, 0) for a peg without pad. Nothing for a pin with no peg, or whose pad is
+// nowhere larger than its hole: a hole without copper around it is no test point.
+std::optional<std::pair<int, int>> TestPadSize(const Pin& pin) {
+    const PinPeg* front = pin.FrontPeg();
+    const PinPeg* back = pin.BackPeg();
     if (front == nullptr && back == nullptr) {
-        return;
+        return std::nullopt;
     }
     const PadType* shape = front != nullptr ? front->padType() : back->padType();
     const int width = shape != nullptr ? shape->Width() : 0;
     const int height = shape != nullptr ? shape->Height() : 0;
-    // A hole without copper around it is no test point.
-    if (width <= hole_ && height <= hole_) {
+    if (width <= pin.HoleSize() && height <= pin.HoleSize()) {
+        return std::nullopt;
+    }
+    return std::make_pair(width, height);
+}
+
+} // namespace
+
+bool Pin::TestRecordFits(const Peg& datum) const {
+    if (!TestPadSize(*this)) {
+        return true;
+    }
+    const Peg at = Position();
+    for (const int64_t offset : {int64_t{at.X()} - datum.X(), int64_t{at.Y()} - datum.Y()}) {
+        if (TenthsOfMil(std::fabs(static_cast<double>(offset))) > kLargestTestOffset) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
+    const auto padSize = TestPadSize(*this);
+    if (!padSize) {
         return;
     }
+    const PinPeg* front = FrontPeg();
+    const PinPeg* back = BackPeg();
+    const auto [width, height] = *padSize;
     char text[64];
 
     file.AddToItem(front != nullptr && back != nullptr && hole_ != 0 ? "317" : "327");
@@ -1405,7 +1441,8 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     } else {
         Part* top = part_ != nullptr ? part_->TopPart() : nullptr;
         const std::string reference =
-            FixedField(top != nullptr ? top->Name() : "nopart", 6) + "-" + FixedField(Name(), 5);
+            FixedField(ReportField(top != nullptr ? top->Name() : "nopart"), 6) + "-" +
+            FixedField(ReportField(Name()), 5);
         file.AddToItem(reference.c_str());
     }
 

@@ -259,8 +259,14 @@ public:
     void Write(SaveStream& out) const;
     // The "PinChange" record when the changed flag is set; `design` may be null.
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
-    // The IPC-D-356 test record of the pin, offsets from `datum`.
+    // The IPC-D-356 test record of the pin, offsets from `datum`: nothing for a pin with no pad
+    // peg, or whose pad is nowhere larger than its hole. An offset beyond the record's six digits
+    // is held at 999999 (the netlist's front end refuses such a pin first: TestRecordFits). Control
+    // characters of the designator and pin name are written as blanks.
     void Write_IPC_356(GerberFile& file, const Peg& datum) const;
+    // False when Write_IPC_356 would write a record whose offset from `datum` does not fit its
+    // six digits of ten-thousandths of an inch.
+    bool TestRecordFits(const Peg& datum) const;
 
 private:
     static std::unordered_map<std::string, int32_t> nameMap;
