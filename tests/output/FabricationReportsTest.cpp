@@ -693,6 +693,10 @@ TEST_F(FabricationReportsTest, TheBillOfMaterialsGroupsPartsByTypeAndValue) {
          "Part R { Name \"R\t1\" Value \"4\t7k\r\n\" Loc { 0 0 } }\n"
          "Part R { Name \"R\n2\" Value \"4 7k  \" Loc { 0 0 } }\n",
          {"1\t2\tR\t4 7k  \tR 1\tR 2\t"}},
+        {"the next-line control beyond ASCII written as a blank, the degree sign kept",
+         "Part R { Name R1 Value \"a\xc2\x85"
+         "b\xc2\xb0\" Loc { 0 0 } }\n",
+         {"1\t1\tR\ta b\xc2\xb0\tR1\t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,113 @@
+// Benchmark of the drill file, the hole report, the test netlist, the bill of materials and the
+// pick-and-place list of the large generated design (20,000 parts and vias, 44,000 pins on 10,000
+// nets) and of one a fifth its size: the five files written one after the other into a folder, as
+// the Gerber set writes them. The aim is about 0.2 s together for the large design. Each file's
+// own share of the processor time is reported in milliseconds ("drillMs" …, the mean over the
+// iterations; the wall time adds the two fsyncs of each file's atomic replacement), with
+// "peakGrowthKiB", how far the peak resident size rose above the resident size before the
+// writing (the peak is reset first, Linux's clear_refs).
+#include "LargeDesign.h"
+
+#include "design/Design.h"
+#include "platform/headless/HeadlessSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <time.h>
+
+namespace {
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+int64_t StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::atoll(line.c_str() + field.size() + 1);
+        }
+    }
+    return 0;
+}
+
+// The processor time of this thread in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+uint64_t FolderBytes(const std::filesystem::path& folder) {
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        bytes += entry.file_size();
+    }
+    return bytes;
+}
+
+using Writer = void (Design::*)(const std::filesystem::path&);
+
+struct Report {
+    const char* counter;
+    Writer write;
+};
+
+const std::array<Report, 5> kReports{{
+    {"drillMs", &Design::WriteDrillFile},
+    {"netlistMs", &Design::Write_IPC_356},
+    {"holeReportMs", &Design::Write_Gerber_Hole_Report},
+    {"pickAndPlaceMs", &Design::Write_PIK},
+    {"materialsMs", &Design::Write_BOM},
+}};
+
+void BM_WriteFabricationReports(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fab-XXXXXX").string();
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    HeadlessSession session;
+    largedesign::HeadlessView view;
+    {
+        Design design;
+        view.view.SetDesign(design);
+        largedesign::Build(design, view.view,
+                           largedesign::Counts().Scaled(static_cast<double>(state.range(0)) / 5.0));
+        std::array<double, kReports.size()> seconds{};
+        int64_t growth = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            ResetPeak();
+            const int64_t before = StatusKiB("VmRSS");
+            state.ResumeTiming();
+            for (std::size_t i = 0; i < kReports.size(); ++i) {
+                const double start = ThreadSeconds();
+                (design.*kReports[i].write)(folder);
+                seconds[i] += ThreadSeconds() - start;
+            }
+            state.PauseTiming();
+            growth = std::max(growth, StatusKiB("VmHWM") - before);
+            state.ResumeTiming();
+        }
+        for (std::size_t i = 0; i < kReports.size(); ++i) {
+            state.counters[kReports[i].counter] =
+                1000.0 * seconds[i] / static_cast<double>(state.iterations());
+        }
+        state.counters["bytes"] = static_cast<double>(FolderBytes(folder));
+        state.counters["peakGrowthKiB"] = static_cast<double>(growth);
+        state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));
+    }
+    largedesign::ReleaseShared();
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteFabricationReports)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
