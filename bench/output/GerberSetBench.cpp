@@ -5,9 +5,11 @@
 // design is under 1.5 s and under 150 MiB peak resident for the process, the board included; the
 // time grows linearly with the size (the ratio of the two near five).
 //
-// Counters: "boardMiB" what building the board added to the resident size, "peakMiB" the
-// process's peak resident size from before the board was built (the peak is reset first, Linux's
-// clear_refs) to the end of the last write, "bytes" and "files" what the set holds. The parts'
+// Counters: "boardMiB" the heap the board holds (malloc's count of bytes in use, so that memory a
+// board built before freed does not hide it), "peakMiB" the process's peak resident size from
+// before the board was built (the peak is reset first, Linux's clear_refs) to the end of the last
+// write, "setGrowthMiB" how far one write raised the peak above the resident size before it,
+// "bytes" and "files" what the set holds. The parts'
 // shares come from BM_GerberSetPart, which writes each part alone into a plain folder: 0 the
 // plots of the four groups and the paste, 1 the drill file, 2 the reports (netlist, hole report,
 // pick-and-place list, bill of materials). Each file is synced as it is closed; the syncs' own
@@ -23,10 +25,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -44,6 +49,12 @@ int64_t StatusKiB(const std::string& field) {
         }
     }
     return 0;
+}
+
+// The bytes malloc has handed out and not yet had back.
+std::size_t HeapBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // Makes the peak resident size the resident size now.
@@ -77,9 +88,9 @@ struct LoadedBoard {
             largedesign::Counts().Scaled(static_cast<double>(fifths) / 5.0);
         side = counts.boardMils * kDotsPerMil;
         view.view.SetDesign(design);
-        const int64_t before = StatusKiB("VmRSS");
+        const std::size_t before = HeapBytes();
         largedesign::Build(design, view.view, counts);
-        boardKiB = StatusKiB("VmRSS") - before;
+        boardKiB = static_cast<int64_t>((HeapBytes() - before) / 1024);
     }
 
     largedesign::HeadlessView view;
@@ -95,10 +106,22 @@ void BM_GerberSet(benchmark::State& state) {
     {
         LoadedBoard board(state.range(0));
         ScratchFolder folder;
+        int64_t peakKiB = StatusKiB("VmHWM");
+        int64_t growthKiB = 0;
         for (auto _ : state) {
+            state.PauseTiming();
+            peakKiB = std::max(peakKiB, StatusKiB("VmHWM"));
+            ResetPeak();
+            const int64_t before = StatusKiB("VmRSS");
+            state.ResumeTiming();
             board.design.WriteGerberSet(folder.path, board.side, board.side, true, true);
+            state.PauseTiming();
+            growthKiB = std::max(growthKiB, StatusKiB("VmHWM") - before);
+            state.ResumeTiming();
         }
-        state.counters["peakMiB"] = static_cast<double>(StatusKiB("VmHWM")) / kKiBPerMiB;
+        peakKiB = std::max(peakKiB, StatusKiB("VmHWM"));
+        state.counters["peakMiB"] = static_cast<double>(peakKiB) / kKiBPerMiB;
+        state.counters["setGrowthMiB"] = static_cast<double>(growthKiB) / kKiBPerMiB;
         state.counters["boardMiB"] = static_cast<double>(board.boardKiB) / kKiBPerMiB;
         std::uintmax_t bytes = 0;
         int files = 0;
@@ -119,7 +142,12 @@ void BM_GerberSetPart(benchmark::State& state) {
         Design& design = board.design;
         const int32_t side = board.side;
         ScratchFolder folder;
+        int64_t growthKiB = 0;
         for (auto _ : state) {
+            state.PauseTiming();
+            ResetPeak();
+            const int64_t before = StatusKiB("VmRSS");
+            state.ResumeTiming();
             switch (state.range(0)) {
             case 0:
                 design.NormalLayerGroup().WriteGerber("LAYER", folder.path, design, side, side,
@@ -142,7 +170,11 @@ void BM_GerberSetPart(benchmark::State& state) {
                 design.Write_BOM(folder.path);
                 break;
             }
+            state.PauseTiming();
+            growthKiB = std::max(growthKiB, StatusKiB("VmHWM") - before);
+            state.ResumeTiming();
         }
+        state.counters["growthMiB"] = static_cast<double>(growthKiB) / kKiBPerMiB;
     }
     largedesign::ReleaseShared();
 }
