@@ -47,12 +47,12 @@ private:
 };
 
 // Arms the missing-glyph alert for the set, so that it shows at most once for all the set's
-// labels, and leaves it as it was found afterwards: an alert the set did not need is not left
-// waiting for text built later.
+// labels. Afterwards it is disarmed unless it was armed before and the set did not show it: an
+// alert the set armed but did not need is not left waiting for text built later.
 class StReportNotInLib {
 public:
     StReportNotInLib() : before_(TextPart::reportNotInLib) { TextPart::ReportNotInLib(); }
-    ~StReportNotInLib() { TextPart::reportNotInLib = before_; }
+    ~StReportNotInLib() { TextPart::reportNotInLib = before_ && TextPart::reportNotInLib; }
     StReportNotInLib(const StReportNotInLib&) = delete;
     StReportNotInLib& operator=(const StReportNotInLib&) = delete;
 

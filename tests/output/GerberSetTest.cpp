@@ -390,18 +390,43 @@ TEST_F(GerberSetTest, TheFilesOfAnEarlierSetThatThisOneDoesNotWriteGo) {
 
 // ---- The missing-glyph alert ----
 
+// A one-stroke glyph for each character of the labels and of the probe text every plot builds.
+std::string EveryGlyph() {
+    std::string glyphs;
+    for (const char character : std::string("ABCDEFGHILMNORTUV01234567")) {
+        glyphs += std::string("Type '") + character + "' { Path Silk { 0 0 W 2 12 14 } }\n";
+    }
+    return glyphs;
+}
+
 TEST_F(GerberSetTest, AMissingGlyphIsReportedOnceForTheWholeSet) {
-    // No glyphs at all: every label on the front and back silk, and the probe text each plot
-    // builds, meet missing glyphs.
-    Board board(std::string("Setup { Layers 4 }\n") + kBoardParts + kBoardCopper);
-    TemporaryFolder folder;
-    board.WriteSet(folder.Path());
-    EXPECT_EQ(session.Alerts().Shown().size(), 1U);
-    // Not left armed for text built later.
-    EXPECT_FALSE(TextPart::reportNotInLib);
-    session.Alerts().Clear();
-    board.WriteSet(folder.Path());
-    EXPECT_EQ(session.Alerts().Shown().size(), 1U);
+    struct Case {
+        const char* name;
+        bool glyphs;
+        bool armedBefore;
+        std::size_t alerts;
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        // Every label on the front and back silk, and the probe text of each plot, miss glyphs.
+        {"no glyphs: one alert, then disarmed", false, false, 1, false},
+        {"no glyphs, armed before: one alert", false, true, 1, false},
+        // Not left armed for text built later when the set did not need it...
+        {"every glyph: no alert, not left armed", true, false, 0, false},
+        // ...nor disarmed when armed by someone else and not shown.
+        {"every glyph, armed before: still armed", true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board(std::string("Setup { Layers 4 }\n") + (c.glyphs ? EveryGlyph() : "") +
+                    kBoardParts + kBoardCopper);
+        TextPart::reportNotInLib = c.armedBefore;
+        session.Alerts().Clear();
+        TemporaryFolder folder;
+        board.WriteSet(folder.Path());
+        EXPECT_EQ(session.Alerts().Shown().size(), c.alerts);
+        EXPECT_EQ(TextPart::reportNotInLib, c.armedAfter);
+    }
 }
 
 // ---- Rendered by gerbv ----
