@@ -9,11 +9,13 @@
 // board built before freed does not hide it), "peakMiB" the process's peak resident size from
 // before the board was built (the peak is reset first, Linux's clear_refs) to the end of the last
 // write, "setGrowthMiB" how far one write raised the peak above the resident size before it,
-// "bytes" and "files" what the set holds. The parts'
-// shares come from BM_GerberSetPart, which writes each part alone into a plain folder: 0 the
-// plots of the four groups and the paste, 1 the drill file, 2 the reports (netlist, hole report,
-// pick-and-place list, bill of materials). Each file is synced as it is closed; the syncs' own
-// share is best read from outside (strace -c -e trace=fsync).
+// "bytes" and "files" what the set holds.
+//
+// The parts' shares come from BM_GerberSetPart, which writes each part alone into a plain folder:
+// 0 the copper plots, 1 the silk and aux plots (the labels), 2 the mask plots, 3 the paste plots,
+// 4 the drill file, 5 the reports (netlist, hole report, pick-and-place list, bill of materials).
+// Each file is synced as it is closed; the syncs' own share is best read from outside
+// (strace -f -T -e trace=fsync).
 //
 // Run pinned to one core, in Release, on a file system on the machine's disk, for example:
 //   taskset -c 2 build-release/bench/output/gerber_set_bench --benchmark_repetitions=5
@@ -152,15 +154,21 @@ void BM_GerberSetPart(benchmark::State& state) {
             case 0:
                 design.NormalLayerGroup().WriteGerber("LAYER", folder.path, design, side, side,
                                                       true, true);
+                break;
+            case 1:
                 design.SilkLayerGroup().WriteGerber("SILK", folder.path, design, side, side, true,
-                                                    true);
-                design.MaskLayerGroup().WriteGerber("MASK", folder.path, design, side, side, true,
                                                     true);
                 design.AuxLayerGroup().WriteGerber("AUX", folder.path, design, side, side, true,
                                                    true);
+                break;
+            case 2:
+                design.MaskLayerGroup().WriteGerber("MASK", folder.path, design, side, side, true,
+                                                    true);
+                break;
+            case 3:
                 design.NormalLayerGroup().WriteSurfaceGerber(folder.path, design);
                 break;
-            case 1:
+            case 4:
                 design.WriteDrillFile(folder.path);
                 break;
             default:
@@ -183,5 +191,8 @@ void BM_GerberSetPart(benchmark::State& state) {
 
 // Argument: the size in fifths of the large design.
 BENCHMARK(BM_GerberSet)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-// Arguments: the part (0 plots, 1 drill file, 2 reports) and the size in fifths.
-BENCHMARK(BM_GerberSetPart)->ArgsProduct({{0, 1, 2}, {1, 5}})->Unit(benchmark::kMillisecond);
+// Arguments: the part (0 copper, 1 silk and aux, 2 mask, 3 paste, 4 drill file, 5 reports) and the
+// size in fifths.
+BENCHMARK(BM_GerberSetPart)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 5}})
+    ->Unit(benchmark::kMillisecond);
