@@ -338,15 +338,21 @@ TEST_F(GerberSetTest, ASetThatFailsPartWayLeavesThePreviousSetWhole) {
     }
 }
 
-TEST_F(GerberSetTest, AFolderThatCannotBeWrittenOrIsMissingIsAWriteError) {
+TEST_F(GerberSetTest, AMissingFolderIsAWriteError) {
     TemporaryFolder folder;
     Board board(TwoLayerBoard());
     EXPECT_THROW(board.WriteSet(folder.Path() / "missing"), WriteError);
-    board.WriteSet(folder.Path());
-    const auto before = Contents(folder.Path());
+    EXPECT_EQ(Listing(folder.Path()), "");
+}
+
+TEST_F(GerberSetTest, AReadOnlyFolderIsAWriteErrorAndKeepsThePreviousSet) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind the superuser";
     }
+    TemporaryFolder folder;
+    Board board(TwoLayerBoard());
+    board.WriteSet(folder.Path());
+    const auto before = Contents(folder.Path());
     ::chmod(folder.Path().c_str(), 0555);
     EXPECT_THROW(board.WriteSet(folder.Path()), WriteError);
     ::chmod(folder.Path().c_str(), 0755);
