@@ -877,7 +877,8 @@ void Layer::Draw(CTavrinView& view) {
         view.SetForegroundToBackground();
     }
 
-    WebPartition partition(webs_);
+    // Each pass replays one walk of the webs the view may show; the others are left out.
+    WebPartition partition(webs_, view, defaultSpacing_);
     if (partition.HasFlood()) {
         StSaveContext saved(view);
         view.SetFloodColor(pathColor_);
@@ -893,25 +894,25 @@ void Layer::Draw(CTavrinView& view) {
         StSaveContext saved(view);
         view.SetForegroundToBackground();
         OpDrawIsland islands(view, defaultSpacing_);
-        partition.ForAllNonFloodPegs(islands);
+        partition.DrawNonFloodPegs(islands, view);
         view.FinishLine();
     }
 
     OpDrawPads pads(view);
-    partition.ForAllNonFloodPegs(pads);
+    partition.DrawNonFloodPegs(pads, view);
     view.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
-    partition.ForAllNonFloodPegs(fatSelected);
+    partition.DrawNonFloodPegs(fatSelected, view);
     view.FinishLine();
     {
         StSaveContext saved(view);
         view.SetSelectionColor();
         OpDrawSelectedPaths selected(view);
-        partition.ForAllNonFloodPegs(selected);
+        partition.DrawNonFloodPegs(selected, view);
         view.FinishLine();
     }
     OpDrawUnselectedPaths unselected(view);
-    partition.ForAllNonFloodPegs(unselected);
+    partition.DrawNonFloodPegs(unselected, view);
     view.FinishLine();
 
     for (const PartPtr& held : parts_) {
@@ -922,9 +923,9 @@ void Layer::Draw(CTavrinView& view) {
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    WebPartition partition(webs_);
+    WebPartition partition(webs_, view, defaultSpacing_);
     OpDrawHoles holes(view);
-    partition.ForAllNonFloodPegs(holes);
+    partition.DrawNonFloodPegs(holes, view);
 }
 
 void Layer::DrawPinNames(CTavrinView& view) {
