@@ -19,7 +19,9 @@
 #include "geometry/WebPartition.h"
 #include "output/GerberFile.h"
 #include "output/OutputOps.h"
+#include "parts/PadType.h"
 #include "parts/Part.h"
+#include "parts/PinPeg.h"
 #include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
@@ -113,6 +115,63 @@ AlongSpan AlongOf(const Bounds& bounds, bool byX) {
 
 // Beyond this reach a search reads whole strips: its window would cover every dot anyway.
 constexpr double kFarReach = 4.5e9;
+
+// How far from a pin pad's centre, across X or across Y, a trace may lie and still be found too
+// near the pad by LayerPeg::Interferes, for every trace needing between `least` and `most` dots
+// of clearance from it (LayerPeg::SpacingNeeded); -1 when the pad's outline gives no such bound.
+//
+// The bound holds for an outline whose face normals turn once round, counter-clockwise, each step
+// less than a half turn, and whose faces stand off by more than 0 for the least clearance. Then a
+// point farther than R1 = max(clearance + surface) / sin(delta) from the centre, delta below half
+// the smallest step and below half of what the largest step leaves of a half turn, sees a single
+// run of faces, neither none nor all: the faces within 90 degrees less delta of its direction,
+// and at most one more at either end. The corner points the test draws its lines to lie within R2
+// of the centre (vertex plus offset, or the bare peg's corner). A trace beyond the box of twice
+// the larger of the two then has both ends outside the grown outline, seeing it from the same
+// side, so its line cannot part the corners seen from one end the other way round from those
+// seen from the other: Interferes answers no. Outlines that turn back on themselves (shapes a
+// dot wide), and clearances of 0 or less, get no bound and read whole strips as before.
+int64_t PadReach(const PadType& shape, double least, double most) {
+    const auto& normals = shape.NormalTable();
+    const auto& surfaces = shape.SurfaceTable();
+    const auto& vertices = shape.VertexTable();
+    const auto& deltas = shape.DeltaTable();
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    constexpr double kHalfTurn = kTurn / 2;
+    double smallestStep = kTurn;
+    double largestStep = 0;
+    double total = 0;
+    double leastStandOff = std::numeric_limits<double>::infinity();
+    double mostStandOff = 0;
+    double corners = 0;
+    for (std::size_t face = 0; face < 8; ++face) {
+        const FloatVector& from = normals[face];
+        const FloatVector& to = normals[(face + 1) % 8];
+        double step = std::atan2(to.Y(), to.X()) - std::atan2(from.Y(), from.X());
+        if (step < 0) {
+            step += kTurn;
+        }
+        smallestStep = std::min(smallestStep, step);
+        largestStep = std::max(largestStep, step);
+        total += step;
+        leastStandOff = std::min(leastStandOff, least + surfaces[face]);
+        mostStandOff = std::max(mostStandOff, most + surfaces[face]);
+        const double vertex = std::hypot(vertices[face].X(), vertices[face].Y());
+        const double delta = std::hypot(deltas[face].X(), deltas[face].Y());
+        const FloatVector& bare = LayerPeg::defaultDeltaTable[face];
+        corners = std::max({corners, vertex + delta * most, std::hypot(bare.X(), bare.Y()) * most});
+    }
+    if (!(smallestStep > 1e-6) || !(largestStep < kHalfTurn - 1e-6) ||
+        !(std::abs(total - kTurn) < 1e-6) || !(leastStandOff > 0)) {
+        return -1;
+    }
+    const double delta = 0.5 * std::min(smallestStep, kHalfTurn - largestStep);
+    const double reach = 2 * std::max(mostStandOff / std::sin(delta), corners) + 2;
+    if (!(reach < kFarReach)) {
+        return -1;
+    }
+    return static_cast<int64_t>(std::ceil(reach));
+}
 
 } // namespace
 
@@ -412,15 +471,21 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
     // which lies between what it needs from the narrowest, least spaced and the widest, most
     // spaced trace there has been: the search reads only the bins within the largest of these
     // along the strips, and passes over entries beyond it across them without reading their
-    // traces. A pad, or a peg that may need no distance at all, is asked about every trace of its
-    // strips.
+    // traces. A pad is asked only about traces within the reach of its outline (PadReach) for
+    // that largest spacing. A peg that may need no distance at all, or a pad whose outline gives
+    // no bound, is asked about every trace of its strips.
     int64_t reach = -1;
     const Trace::SizeRange& widths = Trace::Widths();
     const Trace::SizeRange& spacings = Trace::Spacings();
-    if (peg.MyPinPeg() == nullptr && widths.smallest <= widths.largest) {
+    if (widths.smallest <= widths.largest) {
         const double least = peg.SpacingNeeded(spacings.smallest, widths.smallest);
         const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
-        if (least > 0 && most < kFarReach) {
+        if (const PinPeg* pad = peg.MyPinPeg()) {
+            const PadType* shape = pad->padType();
+            if (shape != nullptr && least > 0 && most < kFarReach) {
+                reach = PadReach(*shape, least, most);
+            }
+        } else if (least > 0 && most < kFarReach) {
             reach = static_cast<int64_t>(std::ceil(most + 2));
         }
     }
