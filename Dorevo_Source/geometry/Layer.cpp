@@ -120,29 +120,29 @@ constexpr double kFarReach = 4.5e9;
 // near the pad by LayerPeg::Interferes, for every trace needing between `least` and `most` dots
 // of clearance from it (LayerPeg::SpacingNeeded); -1 when the pad's outline gives no such bound.
 //
-// The bound holds for an outline whose face normals turn once round, counter-clockwise, each step
-// less than a half turn, and whose faces stand off by more than 0 for the least clearance. Then a
-// point farther than R1 = max(clearance + surface) / sin(delta) from the centre, delta below half
-// the smallest step and below half of what the largest step leaves of a half turn, sees a single
-// run of faces, neither none nor all: the faces within 90 degrees less delta of its direction,
-// and at most one more at either end. The corner points the test draws its lines to lie within R2
-// of the centre (vertex plus offset, or the bare peg's corner). A trace beyond the box of twice
-// the larger of the two then has both ends outside the grown outline, seeing it from the same
-// side, so its line cannot part the corners seen from one end the other way round from those
-// seen from the other: Interferes answers no. Outlines that turn back on themselves (shapes a
-// dot wide), and clearances of 0 or less, get no bound and read whole strips as before.
+// The bound holds for an outline that is a convex polygon: face normals turning once round,
+// counter-clockwise, each step at most a third of a turn, every face through both its corners and
+// no corner outside any face. Grown by a clearance of 0 or more, each face's line still touches
+// the grown outline, and the grown corners (and the bare peg's corners the test may use instead)
+// lie within R of the centre. From a point more than 2R away the directions in which it lies
+// clear of the outline span more than a third of a turn, so it sees one run of faces, neither
+// none nor all. A trace beyond the box of 2R then has both ends outside the grown outline and
+// sees it from the same side, so its line cannot part the corners seen from one end the other
+// way round from those seen from the other: Interferes answers no. Other outlines (a dot wide,
+// turning back on themselves) get no bound, and their pads read whole strips.
 int64_t PadReach(const PadType& shape, double least, double most) {
     const auto& normals = shape.NormalTable();
     const auto& surfaces = shape.SurfaceTable();
     const auto& vertices = shape.VertexTable();
     const auto& deltas = shape.DeltaTable();
     constexpr double kTurn = 2 * 3.14159265358979323846;
-    constexpr double kHalfTurn = kTurn / 2;
-    double smallestStep = kTurn;
-    double largestStep = 0;
+    constexpr double kThirdTurn = kTurn / 3;
+    if (!(least >= 0)) {
+        return -1;
+    }
+    // Dots of slack in the polygon tests: corners are whole dots.
+    constexpr double kSlack = 2.0;
     double total = 0;
-    double leastStandOff = std::numeric_limits<double>::infinity();
-    double mostStandOff = 0;
     double corners = 0;
     for (std::size_t face = 0; face < 8; ++face) {
         const FloatVector& from = normals[face];
@@ -151,22 +151,27 @@ int64_t PadReach(const PadType& shape, double least, double most) {
         if (step < 0) {
             step += kTurn;
         }
-        smallestStep = std::min(smallestStep, step);
-        largestStep = std::max(largestStep, step);
+        if (!(step > 1e-6) || !(step < kThirdTurn - 1e-6)) {
+            return -1;
+        }
         total += step;
-        leastStandOff = std::min(leastStandOff, least + surfaces[face]);
-        mostStandOff = std::max(mostStandOff, most + surfaces[face]);
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            const double across =
+                from.X() * vertices[corner].X() + from.Y() * vertices[corner].Y() - surfaces[face];
+            const bool own = corner == face || corner == (face + 1) % 8;
+            if (!(across < kSlack) || (own && !(across > -kSlack))) {
+                return -1;
+            }
+        }
         const double vertex = std::hypot(vertices[face].X(), vertices[face].Y());
         const double delta = std::hypot(deltas[face].X(), deltas[face].Y());
         const FloatVector& bare = LayerPeg::defaultDeltaTable[face];
         corners = std::max({corners, vertex + delta * most, std::hypot(bare.X(), bare.Y()) * most});
     }
-    if (!(smallestStep > 1e-6) || !(largestStep < kHalfTurn - 1e-6) ||
-        !(std::abs(total - kTurn) < 1e-6) || !(leastStandOff > 0)) {
+    if (!(std::abs(total - kTurn) < 1e-6)) {
         return -1;
     }
-    const double delta = 0.5 * std::min(smallestStep, kHalfTurn - largestStep);
-    const double reach = 2 * std::max(mostStandOff / std::sin(delta), corners) + 2;
+    const double reach = 2 * corners + 2 * kSlack;
     if (!(reach < kFarReach)) {
         return -1;
     }
@@ -482,7 +487,7 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
         const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
         if (const PinPeg* pad = peg.MyPinPeg()) {
             const PadType* shape = pad->padType();
-            if (shape != nullptr && least > 0 && most < kFarReach) {
+            if (shape != nullptr && most < kFarReach) {
                 reach = PadReach(*shape, least, most);
             }
         } else if (least > 0 && most < kFarReach) {
