@@ -27,8 +27,10 @@
 #include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -130,52 +132,124 @@ constexpr double kFarReach = 4.5e9;
 // sees it from the same side, so its line cannot part the corners seen from one end the other
 // way round from those seen from the other: Interferes answers no. Other outlines (a dot wide,
 // turning back on themselves) get no bound, and their pads read whole strips.
+class OutlineReach {
+public:
+    // Whether the outline is one the bound holds for.
+    bool Bounded() const { return bounded_; }
+    // The reach for clearances up to `most` dots; -1 when there is no bound.
+    int64_t For(double most) const {
+        if (!bounded_ || !(most >= 0)) {
+            return -1;
+        }
+        double corners = 0;
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            corners =
+                std::max({corners, vertex_[corner] + delta_[corner] * most, kBare[corner] * most});
+        }
+        const double reach = 2 * corners + 2 * kSlack;
+        if (!(reach < kFarReach)) {
+            return -1;
+        }
+        return static_cast<int64_t>(std::ceil(reach));
+    }
+
+    // What the bound needs of `shape`: whether it holds, and each corner's distance from the
+    // centre and offset length.
+    static OutlineReach Of(const PadType& shape) {
+        OutlineReach reach;
+        const auto& normals = shape.NormalTable();
+        const auto& surfaces = shape.SurfaceTable();
+        const auto& vertices = shape.VertexTable();
+        const auto& deltas = shape.DeltaTable();
+        double total = 0;
+        for (std::size_t face = 0; face < 8; ++face) {
+            const FloatVector& from = normals[face];
+            const FloatVector& to = normals[(face + 1) % 8];
+            double step = std::atan2(to.Y(), to.X()) - std::atan2(from.Y(), from.X());
+            if (step < 0) {
+                step += kTurn;
+            }
+            if (!(step > 1e-6) || !(step < kTurn / 3 - 1e-6)) {
+                return reach;
+            }
+            total += step;
+            for (std::size_t corner = 0; corner < 8; ++corner) {
+                const double across = from.X() * vertices[corner].X() +
+                                      from.Y() * vertices[corner].Y() - surfaces[face];
+                const bool own = corner == face || corner == (face + 1) % 8;
+                if (!(across < kSlack) || (own && !(across > -kSlack))) {
+                    return reach;
+                }
+            }
+            reach.vertex_[face] = std::hypot(vertices[face].X(), vertices[face].Y());
+            reach.delta_[face] = std::hypot(deltas[face].X(), deltas[face].Y());
+        }
+        reach.bounded_ = std::abs(total - kTurn) < 1e-6;
+        return reach;
+    }
+
+private:
+    static constexpr double kTurn = 2 * 3.14159265358979323846;
+    // Dots of slack in the polygon tests: corners are whole dots.
+    static constexpr double kSlack = 2.0;
+    // The lengths of the bare peg's corner offsets.
+    static inline const std::array<double, 8> kBare = [] {
+        std::array<double, 8> lengths{};
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            const FloatVector& bare = LayerPeg::defaultDeltaTable[corner];
+            lengths[corner] = std::hypot(bare.X(), bare.Y());
+        }
+        return lengths;
+    }();
+
+    bool bounded_ = false;
+    std::array<double, 8> vertex_{};
+    std::array<double, 8> delta_{};
+};
+
+// The outline reach of a shape, remembered for the shapes met lately. A shape is known by its
+// address and checked by its values, as a freed shape's address may come back for another; two
+// shapes of the same values have the same outline.
+const OutlineReach& OutlineReachOf(const PadType& shape) {
+    struct Remembered {
+        const PadType* shape = nullptr;
+        char letter = 0;
+        int width = 0;
+        int height = 0;
+        int spacing = 0;
+        double rotation = 0;
+        OutlineReach reach;
+    };
+    constexpr std::size_t kRemembered = 256;
+    static thread_local std::array<Remembered, kRemembered> remembered;
+    Remembered& slot =
+        remembered[(reinterpret_cast<std::uintptr_t>(&shape) / alignof(PadType)) % kRemembered];
+    if (slot.shape != &shape || slot.letter != shape.GetTypeDesignator() ||
+        slot.width != shape.Width() || slot.height != shape.Height() ||
+        slot.spacing != shape.Spacing() || !(slot.rotation == shape.Rotation())) {
+        slot = {&shape,          shape.GetTypeDesignator(), shape.Width(),          shape.Height(),
+                shape.Spacing(), shape.Rotation(),          OutlineReach::Of(shape)};
+    }
+    return slot.reach;
+}
+
+// The reach of a pin pad's outline (PadReach) for clearances from `least` to `most`.
 int64_t PadReach(const PadType& shape, double least, double most) {
-    const auto& normals = shape.NormalTable();
-    const auto& surfaces = shape.SurfaceTable();
-    const auto& vertices = shape.VertexTable();
-    const auto& deltas = shape.DeltaTable();
-    constexpr double kTurn = 2 * 3.14159265358979323846;
-    constexpr double kThirdTurn = kTurn / 3;
     if (!(least >= 0)) {
         return -1;
     }
-    // Dots of slack in the polygon tests: corners are whole dots.
-    constexpr double kSlack = 2.0;
-    double total = 0;
-    double corners = 0;
-    for (std::size_t face = 0; face < 8; ++face) {
-        const FloatVector& from = normals[face];
-        const FloatVector& to = normals[(face + 1) % 8];
-        double step = std::atan2(to.Y(), to.X()) - std::atan2(from.Y(), from.X());
-        if (step < 0) {
-            step += kTurn;
-        }
-        if (!(step > 1e-6) || !(step < kThirdTurn - 1e-6)) {
-            return -1;
-        }
-        total += step;
-        for (std::size_t corner = 0; corner < 8; ++corner) {
-            const double across =
-                from.X() * vertices[corner].X() + from.Y() * vertices[corner].Y() - surfaces[face];
-            const bool own = corner == face || corner == (face + 1) % 8;
-            if (!(across < kSlack) || (own && !(across > -kSlack))) {
-                return -1;
-            }
-        }
-        const double vertex = std::hypot(vertices[face].X(), vertices[face].Y());
-        const double delta = std::hypot(deltas[face].X(), deltas[face].Y());
-        const FloatVector& bare = LayerPeg::defaultDeltaTable[face];
-        corners = std::max({corners, vertex + delta * most, std::hypot(bare.X(), bare.Y()) * most});
+    return OutlineReachOf(shape).For(most);
+}
+
+// Whether a pin pad at (x, y) with `shape` in force can find a trace with these bounds too near,
+// needing `distance` dots from it: false only when the bounds lie beyond the pad's reach.
+bool PadMayMeet(const PadType* shape, int64_t x, int64_t y, double distance, const Bounds& bounds) {
+    if (shape == nullptr) {
+        return true;
     }
-    if (!(std::abs(total - kTurn) < 1e-6)) {
-        return -1;
-    }
-    const double reach = 2 * corners + 2 * kSlack;
-    if (!(reach < kFarReach)) {
-        return -1;
-    }
-    return static_cast<int64_t>(std::ceil(reach));
+    const int64_t reach = PadReach(*shape, distance, distance);
+    return reach < 0 || !(bounds.minX - x > reach || x - bounds.maxX > reach ||
+                          bounds.minY - y > reach || y - bounds.maxY > reach);
 }
 
 } // namespace
@@ -586,6 +660,12 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
             }
             LayerPeg* peg = entry.object;
             if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
+                continue;
+            }
+            if (const PinPeg* pad = peg->MyPinPeg();
+                pad != nullptr &&
+                !PadMayMeet(pad->padType(), entry.x, entry.y,
+                            peg->SpacingNeeded(trace.GetSpacing(), trace.GetWidth()), bounds)) {
                 continue;
             }
             const PegWeb* pegWeb = peg->GetLayerWeb();

@@ -355,8 +355,9 @@ TEST_F(StripSearchTest, IndexedSearchesMeetWhatBruteForceMeetsInTheSameOrder) {
 
 // Pin pads of every kind of outline (round, oblong, square, hexagonal, turned, tiny, a dot wide,
 // of no size) asked about the traces too near them, among random traces of random widths and
-// spacings: the indexed search, which reads only the pad's surroundings when its outline allows,
-// meets the trace the walk of every trace of the pad's strips meets first.
+// spacings: the indexed searches, which pass over copper beyond a pad's reach when its outline
+// allows, meet what the walks of every trace of a pad's strips and of every peg near a trace meet
+// first.
 class PadSearchTest : public CopperTest {
 protected:
     void TearDown() override {
@@ -365,7 +366,7 @@ protected:
     }
 };
 
-TEST_F(PadSearchTest, APadsIndexedSearchMeetsWhatBruteForceMeets) {
+TEST_F(PadSearchTest, APadsIndexedSearchesMeetWhatBruteForceMeets) {
     struct Case {
         const char* name;
         unsigned seed;
@@ -445,6 +446,11 @@ TEST_F(PadSearchTest, APadsIndexedSearchMeetsWhatBruteForceMeets) {
         for (const std::unique_ptr<PinPeg>& pad : pads) {
             SCOPED_TRACE("pad at " + std::to_string(pad->X()) + "," + std::to_string(pad->Y()));
             ASSERT_EQ(board.layer.FirstInterTrace(*pad, ForeignWeb()), board.InterTrace(*pad));
+        }
+        for (const Trace* trace : board.traces) {
+            SCOPED_TRACE("trace from " + std::to_string(trace->Peg1()->X()) + "," +
+                         std::to_string(trace->Peg1()->Y()));
+            ASSERT_EQ(board.layer.FirstInterPeg(*trace, ForeignWeb()), board.InterPeg(*trace));
         }
     }
 }
