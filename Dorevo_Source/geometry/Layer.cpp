@@ -458,8 +458,9 @@ void Layer::UnplantTrace(Trace& trace) {
 }
 
 bool Layer::IsPlanted(const LayerPeg& peg) const {
-    return pegs_.X().Occurrences(StripX(peg.X()), &peg) == 1 &&
-           pegs_.Y().Occurrences(StripY(peg.Y()), &peg) == 1;
+    // Only the bins where the peg stands are read, as planting and unplanting use them.
+    return pegs_.X().Occurrences(StripX(peg.X()), &peg, At(peg.Y())) == 1 &&
+           pegs_.Y().Occurrences(StripY(peg.Y()), &peg, At(peg.X())) == 1;
 }
 
 bool Layer::IsPlanted(const Trace& trace) const {
@@ -468,8 +469,9 @@ bool Layer::IsPlanted(const Trace& trace) const {
     }
     StripRange span{};
     const TraceAxis& axis = AxisOf(trace, span);
+    const AlongSpan along = AlongOf(BoundsOf(trace), &axis == &traces_.X());
     for (int strip = span.low; strip <= span.high; ++strip) {
-        if (axis.Occurrences(strip, &trace) != 1) {
+        if (axis.Occurrences(strip, &trace, along) != 1) {
             return false;
         }
     }
