@@ -43,6 +43,8 @@ public:
         window_->SetLatentSub(view);
         window_->Show();
         window_->Select();
+        // The window came up active as it was built, before the view was its latent sub.
+        LCommander::SwitchTarget(view);
         window_->UpdateLayerIndicator();
         if (gWindowMenu != nullptr) {
             gWindowMenu->InsertWindow(window_);
