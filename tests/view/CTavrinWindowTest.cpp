@@ -245,6 +245,12 @@ TEST_F(CTavrinWindowTest, TheSwatchChoosesTheCurrentLayersColourAndCancelChanges
     EXPECT_EQ(*design.GetCurrentColor(), chosen);
     EXPECT_EQ(*design.CurrentLayerReference().GetTraceColor(), chosen);
     EXPECT_EQ(SwatchPixel(), 0x12AB34U);
+
+    // The view's command 1030 opens the same chooser.
+    const RGBColor again{0x0100, 0x0200, 0x0300};
+    backend.AnswerChooseColor(again);
+    EXPECT_TRUE(view->ObeyCommand(1030, nullptr));
+    EXPECT_EQ(*design.GetCurrentColor(), again);
 }
 
 // A tool that notes, when the palette lets it go, whether the window was still shown and still
