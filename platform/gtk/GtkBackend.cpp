@@ -449,12 +449,19 @@ void GtkBackend::MenusChanged() {
     mImpl->MenusChanged();
 }
 
-bool GtkBackend::AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) {
-    return mImpl->ChooseFile(false, prompt, outPath);
+bool GtkBackend::ChooseFilesToOpen(const FileChooserRequest& request,
+                                   std::vector<std::filesystem::path>& outPaths) {
+    return mImpl->ChooseFiles(false, request, outPaths);
 }
 
-bool GtkBackend::AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) {
-    return mImpl->ChooseFile(true, proposedName, outPath);
+bool GtkBackend::ChooseFileToSave(const FileChooserRequest& request,
+                                  std::filesystem::path& outPath) {
+    std::vector<std::filesystem::path> chosen;
+    if (!mImpl->ChooseFiles(true, request, chosen) || chosen.empty()) {
+        return false;
+    }
+    outPath = chosen.front();
+    return true;
 }
 
 bool GtkBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {
