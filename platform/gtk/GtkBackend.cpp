@@ -143,7 +143,8 @@ bool GtkBackendImpl::GetNextEvent(EventRecord& outEvent, EventWait wait) {
             outEvent = input->event;
             return true;
         case QueuedInput::Kind::Action:
-            input->action();
+            // A menu command's error becomes an alert, as an event's does, and the loop goes on.
+            UEventDispatcher::RunGuarded(input->action);
             return false;
         case QueuedInput::Kind::Motion:
         case QueuedInput::Kind::Modifiers:
