@@ -7,6 +7,7 @@
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 #include "platform/framework/UDesktop.h"
+#include "platform/framework/UEventDispatcher.h"
 #include "platform/gtk/GtkInternal.h"
 
 #include <algorithm>
