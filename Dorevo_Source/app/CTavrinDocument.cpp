@@ -18,6 +18,7 @@
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
+#include "platform/framework/UDesktop.h"
 
 #include <string_view>
 
@@ -119,6 +120,11 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
     }
     mWindow->Show();
     mWindow->Select();
+    // The window may have come to the front while it was built, before its view was named the
+    // keyboard's place: hand the keyboard on to the view now.
+    if (UDesktop::GetActiveWindow() == mWindow) {
+        mWindow->RestoreTarget();
+    }
     InsertIntoWindowMenu();
     if (file == nullptr) {
         SetupDesignRules();

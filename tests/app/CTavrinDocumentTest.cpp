@@ -493,3 +493,15 @@ TEST_F(DocumentTest, ChoosersRememberTheirFolderPerKeyInTheConfigurationFolder) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentTest, TheBoardViewTakesTheKeysOfItsWindow) {
+    CTavrinDocument& document = NewDocument();
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
+    CTavrinDocument* opened = Open(folder.Write("board.tav", kDesign));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), opened->MyView());
+}
+
+} // namespace
