@@ -505,3 +505,57 @@ TEST_F(DocumentTest, TheBoardViewTakesTheKeysOfItsWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentTest, RevertRereadsTheFileAndKeepsWhatWasReadBeforeAnError) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    EXPECT_TRUE(document->GetWindow()->HasModifiedMark());
+    folder.Write("board.tav", BrokenDesign());
+    // The revert is confirmed; the read error is shown.
+    session.Alerts().QueueAnswer(platform::kAlertOk);
+    document->ProcessCommand(cmd_Revert, nullptr);
+    ASSERT_EQ(Alerts().size(), 2U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOkCancel);
+    EXPECT_NE(Alerts()[1].message.find("Lox"), std::string::npos);
+    Design& design = document->GetDesign();
+    EXPECT_NE(design.GetNamedPart("R1"), nullptr);
+    EXPECT_EQ(design.GetNamedPart("R2"), nullptr);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetWindow()->HasModifiedMark());
+    EXPECT_TRUE(document->ReadIncomplete());
+
+    // A whole file again: everything is back, and the read is whole.
+    folder.Write("board.tav", kDesign);
+    document->DoRevert();
+    EXPECT_NE(design.GetNamedPart("R2"), nullptr);
+    EXPECT_FALSE(document->ReadIncomplete());
+
+    // A file that is gone leaves the design as it was.
+    std::filesystem::remove(file);
+    EXPECT_THROW(document->DoRevert(), DesignOpenFailure);
+    EXPECT_NE(design.GetNamedPart("R1"), nullptr);
+    EXPECT_NE(design.GetNamedPart("R2"), nullptr);
+}
+
+TEST_F(DocumentTest, ClosingAModifiedDocumentFollowsTheAskToSaveAnswer) {
+    constexpr ResIDT kSaveChanges = 1000;
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    backend.AnswerDialog(kSaveChanges).Press(msg_Cancel);
+    document->ProcessCommand(cmd_Close, nullptr);
+    ASSERT_EQ(LDocument::GetDocumentList().size(), 1U);
+    EXPECT_TRUE(document->IsModified());
+    backend.AnswerDialog(kSaveChanges).Press(msg_DontSave);
+    document->ProcessCommand(cmd_Close, nullptr);
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_EQ(ReadWhole(file), kDesign);
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+} // namespace
