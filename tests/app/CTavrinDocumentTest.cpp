@@ -11,6 +11,7 @@
 #include "parts/PadType.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/framework/Controls.h"
@@ -94,12 +95,8 @@ std::string ReadWhole(const std::filesystem::path& file) {
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() {
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
         RegisterOptionDialogClasses();
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
     }
     ~DocumentTest() override {
         app.reset();
