@@ -846,6 +846,9 @@ public:
     bool InSelectedList(const PegWeb* web) const;
     // Some path is selected and every selected one is a flood.
     bool SelectedPathsFlooded() const;
+    // ---- The selected paths and single pegs, read by the tools that drag the selection ----
+    const std::list<PegWeb*>& SelectedWebs() const { return selectedWebs_; }
+    const std::set<LayerPeg*, std::less<>>& SelectedPegs() const { return selectedPegs_; }
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);

@@ -33,6 +33,7 @@ class PixelPort;
 class RouterControl;
 class SaveStream;
 class Token;
+class Tools;
 class Trace;
 
 // The board view of a design window (pane class 'VTav'). It shows one Design, which it does not
@@ -473,6 +474,48 @@ public:
     // The overlay, or null.
     OverlayLayer* Overlay() const { return overlay_.get(); }
     bool OverlayReleasePending() const { return overlayReleasePending_; }
+
+    // ---- Drag loops and the rubber band ----
+    // Shifts later drawing by v (dots): the visible area moves by -v and the open Dorevo context is
+    // translated by v, so that the tools draw what they drag displaced by the drag vector.
+    void Offset(const Peg& v);
+    // The general drag loop, inside a click: maps the mouse, shifted by (dh, dv) pixels so that
+    // the grabbed spot stays under it, to board dots held inside the visible board, snapped to the
+    // grid when `snap`, and calls the tool's Move in the overlay with every new point, which it
+    // leaves in `peg`. With `waitForMove` a release before the mouse moves returns at once (a
+    // click). Autoscrolls past the frame's edge, redrawing the board under the feedback. Ends on
+    // the release (true) or a user cancel (false: the caller must change nothing); either way the
+    // overlay is released and goes with the next redraw.
+    bool DorevoTrackTool(Tools& tool, Peg& peg, bool waitForMove, bool snap, int dh, int dv);
+    // The drag loop of a trace corner or end: Shift or Caps Lock holds the move from the start to
+    // horizontal, vertical or 45 degrees; a pad the point closely matches catches it (even with
+    // grid snapping off), else it snaps to the grid; with both neighbours the point may move to
+    // the corner that squares or bevels the two traces. `peg` is not changed: the tool keeps the
+    // last point of its Move. False when the user cancelled.
+    bool DorevoConstrainedTrackTool(Tools& tool, Peg& peg, const Peg* neighbour1,
+                                    const Peg* neighbour2);
+    // The same loop for tools that draw their feedback in pixels on the view itself (no overlay),
+    // with the option-key crosshair following the mouse; the crosshair is gone when it ends.
+    bool ConstrainedTrackTool(Tools& tool, Peg& peg, const Peg* neighbour1, const Peg* neighbour2);
+    // The rubber band from `start` (port pixels) while the button is down: an XOR frame in grey
+    // that autoscroll keeps anchored on the image, erased at the end. A release within 2 pixels of
+    // the start in X and Y ends at the start. `pixels` gets the frame's rectangle, `board` the
+    // board rectangle (top >= bottom, left <= right). False when the user cancelled: the outputs
+    // are the zero-size rectangle at the start and the caller selects nothing.
+    bool DoSelectionRectangle(Point start, Rect& pixels, BigRect& board);
+    // The move from `start` to `point` held to horizontal, vertical or 45 degrees.
+    static Peg ConstrainTo45(const Peg& start, const Peg& point);
+    // `point`, or the first of the corners between the neighbours a and b (the two square ones,
+    // then the two 45-degree ones) that is strictly nearer to `raw` than what stands so far.
+    static Peg NearestCorner(const Peg& raw, const Peg& point, const Peg& a, const Peg& b);
+
+private:
+    // The common body of the two constrained loops; `overlay` chooses the Dorevo form.
+    bool ConstrainedLoop(Tools& tool, const Peg* neighbour1, const Peg* neighbour2, bool overlay);
+    // The frame's bottom-left and top-right pixels in board dots: where drag points are held.
+    void ClampToFrame(Peg& point) const;
+    // After an autoscroll inside a drag loop: the board is redrawn at once under the feedback.
+    void RedrawAfterScroll();
 
 private:
     // Takes the overlay away from the window showing it, and frees it.

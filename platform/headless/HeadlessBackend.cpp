@@ -156,6 +156,36 @@ void HeadlessBackend::TypeText(const std::string& text) {
     }
 }
 
+// ---- Drags ----
+
+namespace {
+
+Point AlongLine(Point from, Point to, int step, int steps) {
+    const auto at = [&](int32_t a, int32_t b) {
+        return static_cast<int32_t>(a + (int64_t{b} - a) * step / steps);
+    };
+    return {at(from.h, to.h), at(from.v, to.v)};
+}
+
+} // namespace
+
+void HeadlessBackend::Drag(Point from, Point to, int steps, uint16_t modifiers) {
+    MouseDown(from, modifiers);
+    for (int step = 1; step <= steps; ++step) {
+        MouseMove(AlongLine(from, to, step, steps), modifiers);
+    }
+    MouseUp(to, modifiers);
+}
+
+void HeadlessBackend::CancelledDrag(Point from, Point to, int steps, uint16_t modifiers) {
+    MouseDown(from, modifiers);
+    for (int step = 1; step <= steps; ++step) {
+        MouseMove(AlongLine(from, to, step, steps), modifiers);
+    }
+    KeyDown(SpecialKey::Escape, modifiers);
+    MouseUp(to, modifiers);
+}
+
 void HeadlessBackend::ModifiersChange(uint16_t modifiers, uint32_t delayTicks) {
     Inject(kModifiersEvent, 0, mMouse, modifiers, delayTicks);
 }

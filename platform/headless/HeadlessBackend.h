@@ -147,6 +147,13 @@ public:
     void ReleaseKey(uint8_t keyCode) { mHeldKeys[keyCode / 32] &= ~(1U << (keyCode % 32)); }
     size_t PendingEvents() const { return mQueue.size(); }
 
+    // Drags, in global coordinates, one tick between events: a press at `from`, `steps` moves
+    // along the straight line to `to` (the last one at `to`), then the release at `to`; or, for a
+    // cancelled drag, Escape (the user cancel of a tracking loop) before the release, which then
+    // reaches the event loop. The modifiers are held throughout.
+    void Drag(Point from, Point to, int steps = 4, uint16_t modifiers = 0);
+    void CancelledDrag(Point from, Point to, int steps = 4, uint16_t modifiers = 0);
+
     // Running: every event due is dispatched; between them, idle moments are spent once per tick
     // of the virtual clock.
     void RunPending();

@@ -13,12 +13,15 @@ std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
+std::vector<LayoutResource> SelectMoveLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     PartNameLayouts,
     ReplacementLayouts,
     RouterLayouts,
+    // The select and move tools' options.
+    SelectMoveLayouts,
 };
 
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
