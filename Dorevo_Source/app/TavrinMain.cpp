@@ -4,6 +4,9 @@
 #include "app/CScrollWheelHandler.h"
 #include "app/CWindowMenu.h"
 #include "app/EventErrors.h"
+#include "design/DoOp.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
 #include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
@@ -100,6 +103,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Tavrin PCB: %s\n", failure.what());
         status = 1;
     }
+    // The model's shared state outlives the designs: the undo log, the pad shapes and the
+    // placeholder part types go after the last document.
+    DoOp::FlushAll();
+    PadType::DumpPads();
+    Part::DumpFakeTemplates();
     LPeriodical::DeleteIdlerAndRepeaterQueues();
     URegistrar::DisposeClassTable();
     // The drawing caches stay: GTK shares Cairo's and still holds them at exit.
