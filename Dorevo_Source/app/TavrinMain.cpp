@@ -1,17 +1,18 @@
-// The program's entry point: connects to the display, starts the application through the
-// framework, and runs it until its last window closes.
+// The program's entry point: connects to the display, starts the application, opens the design
+// files named on the command line (or one untitled design), and runs until its last window closes.
+#include "app/CPPTavrinApp.h"
 #include "app/CScrollWheelHandler.h"
 #include "app/CWindowMenu.h"
 #include "app/EventErrors.h"
-#include "design/Design.h"
-#include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
+#include "design/DoOp.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
 #include "view/CTavrinWindow.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
-#include "platform/framework/LApplication.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
@@ -20,107 +21,45 @@
 
 #include <cstdio>
 #include <exception>
-#include <list>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
-// One design window with an empty design of its own, wired as a document wires its window: the
-// palette and the design go to the view, and the view gets the keyboard when the window comes
-// to the front. The keeper is the window's super commander and owns the design, which outlives
-// the window; the application owns the keeper as its sub-commander.
-class DesignWindowKeeper : public LCommander {
+// The application of the program, with its Window menu: without a window there is no menu bar
+// left to work with, so it quits when its last window has closed.
+class TavrinProgram : public CPPTavrinApp, public LPeriodical {
 public:
-    explicit DesignWindowKeeper(LCommander* super) : LCommander(super) {
-        window_ = dynamic_cast<CTavrinWindow*>(LWindow::CreateWindow(128, this));
-        CTavrinView* view = window_ != nullptr ? window_->MyView() : nullptr;
-        if (view == nullptr) {
-            return;
-        }
-        view->SetToolBox(window_->MyToolBox());
-        view->SetDesign(design_);
-        window_->SetLatentSub(view);
-        window_->Show();
-        window_->Select();
-        // The window came up active as it was built, before the view was its latent sub.
-        LCommander::SwitchTarget(view);
-        window_->UpdateLayerIndicator();
-        if (gWindowMenu != nullptr) {
-            gWindowMenu->InsertWindow(window_);
-        }
+    TavrinProgram() {
+        UControlRegistry::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
+        RegisterOptionDialogClasses();
     }
-
-    // The window leaves the Window menu, and goes before the design it shows.
-    ~DesignWindowKeeper() override {
-        Unlist();
+    // The documents go while the menu bar that holds the Window menu is still there.
+    ~TavrinProgram() override {
         while (!GetSubCommanders().empty()) {
             delete GetSubCommanders().back();
         }
-    }
-    DesignWindowKeeper(const DesignWindowKeeper&) = delete;
-    DesignWindowKeeper& operator=(const DesignWindowKeeper&) = delete;
-
-    // True once the window has closed.
-    bool Closed() const { return GetSubCommanders().empty(); }
-
-    // The window closing leaves the Window menu first.
-    bool AllowSubRemoval(LCommander* sub) override {
-        if (sub == window_) {
-            Unlist();
-        }
-        return LCommander::AllowSubRemoval(sub);
-    }
-
-private:
-    void Unlist() {
-        if (gWindowMenu != nullptr && window_ != nullptr) {
-            gWindowMenu->RemoveWindow(window_);
-        }
-    }
-
-    Design design_;
-    CTavrinWindow* window_ = nullptr;
-};
-
-// The application as far as it is built: it opens one design window at start-up and quits when
-// the last window has closed. The application class of the start-up code takes its place.
-class TavrinApplication : public LDocApplication, public LPeriodical {
-public:
-    TavrinApplication() : LDocApplication("Tavrin PCB") {
-        UControlRegistry::RegisterClasses();
-        CTavrinWindow::RegisterClasses();
-    }
-    // The design windows go while the menu bar that holds the Window menu is still there.
-    ~TavrinApplication() override {
-        for (DesignWindowKeeper* keeper : designs_) {
-            delete keeper;
-        }
-        designs_.clear();
         gWindowMenu = nullptr;
     }
-    TavrinApplication(const TavrinApplication&) = delete;
-    TavrinApplication& operator=(const TavrinApplication&) = delete;
+    TavrinProgram(const TavrinProgram&) = delete;
+    TavrinProgram& operator=(const TavrinProgram&) = delete;
 
 protected:
     void MakeMenuBar() override {
-        LDocApplication::MakeMenuBar();
+        CPPTavrinApp::MakeMenuBar();
         InstallWindowMenu(*this);
     }
 
     void StartUp() override {
-        designs_.push_back(new DesignWindowKeeper(this));
+        CPPTavrinApp::StartUp();
         StartRepeating();
     }
 
     void SpendTime(const EventRecord&) override {
-        designs_.remove_if([](DesignWindowKeeper* keeper) {
-            if (!keeper->Closed()) {
-                return false;
-            }
-            delete keeper;
-            return true;
-        });
         if (UDesktop::GetWindows().empty()) {
             StopRepeating();
             DoQuit();
@@ -128,11 +67,20 @@ protected:
     }
 
 private:
-    // Not owned: the keepers are sub-commanders of the application.
-    std::list<DesignWindowKeeper*> designs_;
     // The wheel scrolls the view under the pointer in the front window, one scroll unit a step.
     CScrollWheelHandler wheel_{false, 1};
 };
+
+// The files named on the command line (what GTK left of it), as absolute paths.
+std::vector<std::filesystem::path> NamedFiles(int argc, char** argv) {
+    std::vector<std::filesystem::path> files;
+    for (int index = 1; index < argc; ++index) {
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::absolute(argv[index], error);
+        files.push_back(error ? std::filesystem::path(argv[index]) : file);
+    }
+    return files;
+}
 
 } // namespace
 
@@ -148,12 +96,18 @@ int main(int argc, char** argv) {
         platform::Clipboard::Current().Clear();
         // An error that ends one event is shown in an alert, and the program goes on.
         InstallEventErrorHandler();
-        TavrinApplication application;
+        TavrinProgram application;
+        application.SetStartUpFiles(NamedFiles(argc, argv));
         application.Run();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Tavrin PCB: %s\n", failure.what());
         status = 1;
     }
+    // The model's shared state outlives the designs: the undo log, the pad shapes and the
+    // placeholder part types go after the last document.
+    DoOp::FlushAll();
+    PadType::DumpPads();
+    Part::DumpFakeTemplates();
     LPeriodical::DeleteIdlerAndRepeaterQueues();
     URegistrar::DisposeClassTable();
     // The drawing caches stay: GTK shares Cairo's and still holds them at exit.
