@@ -11,12 +11,14 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
+std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     PartNameLayouts,
+    PrintLayouts,
     ReplacementLayouts,
     RouterLayouts,
 };
