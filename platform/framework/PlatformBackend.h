@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/Events.h"
+#include "platform/framework/FileChoosers.h"
 #include "platform/framework/FrameworkTypes.h"
 
 #include <filesystem>
@@ -109,9 +110,30 @@ public:
     // The menu bar or one of its menus changed; a backend that shows menus rebuilds them.
     virtual void MenusChanged() {}
 
-    // File choosers: true and the chosen path, or false when the user cancelled.
-    virtual bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) = 0;
-    virtual bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) = 0;
+    // File choosers (FileChoosers.h): true and the chosen files (one unless the request allows
+    // several), or false when the user cancelled. Saving over an existing file asks the user to
+    // confirm first.
+    virtual bool ChooseFilesToOpen(const FileChooserRequest& request,
+                                   std::vector<std::filesystem::path>& outPaths) = 0;
+    virtual bool ChooseFileToSave(const FileChooserRequest& request,
+                                  std::filesystem::path& outPath) = 0;
+    // The same for one file, titled by the prompt or proposing the name, without filters.
+    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) {
+        FileChooserRequest request;
+        request.title = prompt;
+        std::vector<std::filesystem::path> chosen;
+        if (!ChooseFilesToOpen(request, chosen) || chosen.empty()) {
+            return false;
+        }
+        outPath = chosen.front();
+        return true;
+    }
+    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) {
+        FileChooserRequest request;
+        request.title = "Save";
+        request.proposedName = proposedName;
+        return ChooseFileToSave(request, outPath);
+    }
     // The colour chooser, starting from ioColor: true and the chosen colour in ioColor, or false
     // (ioColor unchanged) when the user cancelled.
     virtual bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) = 0;

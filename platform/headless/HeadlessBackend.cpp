@@ -369,11 +369,15 @@ void HeadlessBackend::AnswerPopup(int16_t item) {
 }
 
 void HeadlessBackend::AnswerChooseFile(const std::filesystem::path& file) {
-    mScript.emplace_back(FileAnswer{false, false, file});
+    mScript.emplace_back(FileAnswer{false, false, {file}});
+}
+
+void HeadlessBackend::AnswerChooseFiles(const std::vector<std::filesystem::path>& files) {
+    mScript.emplace_back(FileAnswer{false, false, files});
 }
 
 void HeadlessBackend::AnswerSaveFile(const std::filesystem::path& file) {
-    mScript.emplace_back(FileAnswer{true, false, file});
+    mScript.emplace_back(FileAnswer{true, false, {file}});
 }
 
 void HeadlessBackend::CancelFileChooser() {
@@ -431,7 +435,10 @@ void HeadlessBackend::DrawStandardPane(LPane& pane) {
     ++mDrawCounts[&pane];
 }
 
-bool HeadlessBackend::FileAnswerFor(bool save, std::filesystem::path& outPath) {
+bool HeadlessBackend::FileAnswerFor(bool save, const FileChooserRequest& request,
+                                    std::vector<std::filesystem::path>& outPaths) {
+    mLastFileChooser = request;
+    ++mFileChoosers;
     auto* answer = mScript.empty() ? nullptr : std::get_if<FileAnswer>(&mScript.front());
     if (answer == nullptr || (answer->save != save && !answer->cancelled)) {
         throw HeadlessUnexpectedDialog(std::string(save ? "a save-file" : "a choose-file") +
@@ -443,16 +450,29 @@ bool HeadlessBackend::FileAnswerFor(bool save, std::filesystem::path& outPath) {
     if (taken.cancelled) {
         return false;
     }
-    outPath = taken.file;
+    if (taken.files.size() != 1 && !(request.multiple && !taken.files.empty())) {
+        throw HeadlessScriptError("the file chooser \"" + request.title + "\" takes " +
+                                  (request.multiple ? "one file or more" : "one file") +
+                                  ", but the script's answer has " +
+                                  std::to_string(taken.files.size()));
+    }
+    outPaths = taken.files;
     return true;
 }
 
-bool HeadlessBackend::AskChooseFile(const std::string&, std::filesystem::path& outPath) {
-    return FileAnswerFor(false, outPath);
+bool HeadlessBackend::ChooseFilesToOpen(const FileChooserRequest& request,
+                                        std::vector<std::filesystem::path>& outPaths) {
+    return FileAnswerFor(false, request, outPaths);
 }
 
-bool HeadlessBackend::AskSaveFile(const std::string&, std::filesystem::path& outPath) {
-    return FileAnswerFor(true, outPath);
+bool HeadlessBackend::ChooseFileToSave(const FileChooserRequest& request,
+                                       std::filesystem::path& outPath) {
+    std::vector<std::filesystem::path> chosen;
+    if (!FileAnswerFor(true, request, chosen)) {
+        return false;
+    }
+    outPath = chosen.front();
+    return true;
 }
 
 bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {

@@ -161,6 +161,8 @@ public:
     DialogAnswer& AnswerDialog(ResIDT layoutID);
     void AnswerPopup(int16_t item);
     void AnswerChooseFile(const std::filesystem::path& file);
+    // An open chooser that allows several files answers with these.
+    void AnswerChooseFiles(const std::vector<std::filesystem::path>& files);
     void AnswerSaveFile(const std::filesystem::path& file);
     // The next file chooser is cancelled.
     void CancelFileChooser();
@@ -168,6 +170,9 @@ public:
     void AnswerChooseColor(const RGBColor& color);
     void CancelColorChooser();
     size_t RemainingAnswers() const { return mScript.size(); }
+    // The request of the last file chooser shown, and how many were shown.
+    const FileChooserRequest& LastFileChooser() const { return mLastFileChooser; }
+    int FileChooserCount() const { return mFileChoosers; }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
 
@@ -197,8 +202,10 @@ public:
     void DrawStandardPane(LPane& pane) override;
     void Beep() override { ++mBeeps; }
     void MenusChanged() override { ++mMenuChanges; }
-    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
-    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
+    bool ChooseFilesToOpen(const FileChooserRequest& request,
+                           std::vector<std::filesystem::path>& outPaths) override;
+    bool ChooseFileToSave(const FileChooserRequest& request,
+                          std::filesystem::path& outPath) override;
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
     // A fixed list, the same on every machine: "Courier", "Helvetica", "Monaco", "Times".
     std::vector<std::string> FontFamilies() override;
@@ -226,7 +233,7 @@ private:
     struct FileAnswer {
         bool save;
         bool cancelled;
-        std::filesystem::path file;
+        std::vector<std::filesystem::path> files;
     };
     struct ColorAnswer {
         bool cancelled;
@@ -239,7 +246,8 @@ private:
     EventRecord Pop();
     void DispatchDue();
     bool StepModalScript(EventRecord& outEvent);
-    bool FileAnswerFor(bool save, std::filesystem::path& outPath);
+    bool FileAnswerFor(bool save, const FileChooserRequest& request,
+                       std::vector<std::filesystem::path>& outPaths);
     std::string DescribeNextAnswer() const;
 
     std::deque<EventRecord> mQueue;
@@ -250,6 +258,8 @@ private:
     uint16_t mModifiers = 0;
     KeyMap mHeldKeys{};
     std::deque<Answer> mScript;
+    FileChooserRequest mLastFileChooser;
+    int mFileChoosers = 0;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;
     int mBeeps = 0;
