@@ -495,4 +495,34 @@ TEST_F(PrintToPdfTest, OutlinesOfPadsAndTracesAreHairlinesOnPaper) {
     EXPECT_LE(traceInk, 6);
 }
 
+TEST_F(PrintToPdfTest, ALabelTwoMilHighPrintsAndOneOf200DotsDoesNot) {
+    // R1's name 2 mil high at (100, 200) mil, its value 200 dots high at (100, 100) mil; printed
+    // at scale 20, where 2 mil is 40 mil on paper.
+    designtest::OpenedDesign board(
+        std::string(kBoard).substr(0, std::string(kBoard).find("Part ")) +
+        "Part R0805 { Name R1 Value 10k Loc { 150 150 } NameData { 2 100 200 0 } "
+        "ValueData { 0.002m 100 100 0 } }\n");
+    board.view.Resize(300 * kMil, 300 * kMil);
+    board.view.printScale_ = 20.0;
+    Print(board);
+    const auto document = Printed();
+    ASSERT_NE(document, nullptr);
+    const int32_t whole = 212; // 4233.33 / 20, rounded
+    auto inkNear = [&](int32_t xMils, int32_t yMils) {
+        const double x = PaperX(xMils * kMil, whole);
+        const double y = PaperY(yMils * kMil, 300 * kMil, whole);
+        // The text's box: its baseline at y, 2 mil high and about 3 mil wide, with room around.
+        const PageRegion region{x - 2, y - 6, 20, 8};
+        const auto image = printtest::RenderRegion(*document, region, 8.0);
+        int ink = 0;
+        for (int32_t v = 0; v < image->Height(); ++v) {
+            ink += printtest::CountInRow(*image, v, 0, image->Width(),
+                                         [](uint32_t p) { return !printtest::IsWhite(p); });
+        }
+        return ink;
+    };
+    EXPECT_GT(inkNear(100, 200), 20);
+    EXPECT_EQ(inkNear(100, 100), 0);
+}
+
 } // namespace
