@@ -34,13 +34,39 @@ template <class T> struct GRef {
     T* object;
 };
 
-// The spec's page format as GTK's page setup, portrait on a paper of the spec's size.
+// The paper of the spec's size: a standard one when there is one of that size (either way up,
+// landscape when turned), so that the dialogs name it; else a custom paper.
+GtkPaperSize* PaperFor(double width, double height, GtkPageOrientation& outOrientation) {
+    auto near = [](double a, double b) { return std::abs(a - b) < 1.0; };
+    GList* sizes = gtk_paper_size_get_paper_sizes(FALSE);
+    GtkPaperSize* found = nullptr;
+    for (GList* item = sizes; item != nullptr && found == nullptr; item = item->next) {
+        auto* size = static_cast<GtkPaperSize*>(item->data);
+        const double paperWidth = gtk_paper_size_get_width(size, GTK_UNIT_POINTS);
+        const double paperHeight = gtk_paper_size_get_height(size, GTK_UNIT_POINTS);
+        if (near(paperWidth, width) && near(paperHeight, height)) {
+            found = gtk_paper_size_copy(size);
+            outOrientation = GTK_PAGE_ORIENTATION_PORTRAIT;
+        } else if (near(paperWidth, height) && near(paperHeight, width)) {
+            found = gtk_paper_size_copy(size);
+            outOrientation = GTK_PAGE_ORIENTATION_LANDSCAPE;
+        }
+    }
+    g_list_free_full(sizes, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
+    if (found == nullptr) {
+        found = gtk_paper_size_new_custom("tavrin-page", "Custom", width, height, GTK_UNIT_POINTS);
+        outOrientation = GTK_PAGE_ORIENTATION_PORTRAIT;
+    }
+    return found;
+}
+
+// The spec's page format as GTK's page setup.
 GtkPageSetup* PageSetupOf(const LPrintSpec& spec) {
     GtkPageSetup* setup = gtk_page_setup_new();
-    GtkPaperSize* paper = gtk_paper_size_new_custom("tavrin-page", "Page", spec.PaperWidth(),
-                                                    spec.PaperHeight(), GTK_UNIT_POINTS);
-    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT;
+    GtkPaperSize* paper = PaperFor(spec.PaperWidth(), spec.PaperHeight(), orientation);
     gtk_page_setup_set_paper_size(setup, paper);
+    gtk_page_setup_set_orientation(setup, orientation);
     gtk_paper_size_free(paper);
     gtk_page_setup_set_left_margin(setup, spec.LeftMargin(), GTK_UNIT_POINTS);
     gtk_page_setup_set_top_margin(setup, spec.TopMargin(), GTK_UNIT_POINTS);

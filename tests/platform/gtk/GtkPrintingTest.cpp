@@ -114,7 +114,9 @@ TEST_F(GtkPrintingTest, AnExportedPrintOperationGivesTheHeadlessPage) {
     ASSERT_NE(fromGtk, nullptr);
     ASSERT_NE(fromHeadless, nullptr);
     EXPECT_EQ(fromGtk->PageCount(), 1);
-    EXPECT_EQ(fromGtk->PageBox(1), fromHeadless->PageBox(1));
+    // GTK's named papers are kept in millimetres: the same paper to a thousandth of a point.
+    EXPECT_NEAR(fromGtk->PageBox(1).width, fromHeadless->PageBox(1).width, 0.01);
+    EXPECT_NEAR(fromGtk->PageBox(1).height, fromHeadless->PageBox(1).height, 0.01);
 
     // The pad of pin 1 (50 x 60 mil at (460, 1500) mil), probed at its centre and just outside
     // its edges, and a whole-page comparison at a coarser scale.
