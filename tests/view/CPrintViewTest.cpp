@@ -400,56 +400,73 @@ TEST_F(PrintToPdfTest, OnePageOfThePageFormatsSizeWithTheDesignAlone) {
     EXPECT_EQ(gridColoured, 0);
 }
 
-TEST_F(PrintToPdfTest, APadLandsWhereItsDotsAndTheScaleSayOpaqueAndFilled) {
-    designtest::OpenedDesign board(kBoard);
-    board.view.Resize(2000 * kMil, 2000 * kMil);
-    board.view.solidPads_ = true;
-    board.view.printScale_ = 2.0;
-    // The solder mask's openings are wider than the pads: only the copper is printed here.
-    std::list<LayerReference> layers;
-    board.design.LayerList(layers);
-    for (const LayerReference& layer : layers) {
-        layer.SetVisible(layer.LayerType() != 'M');
-    }
-    Print(board);
-    const auto document = Printed();
-    ASSERT_NE(document, nullptr);
-    // Pin 1 of R1: a 50 x 60 mil pad centred at (460, 1500) mil; at scale 2 and 600 ppi a page
-    // pixel is 2117 dots.
-    const int32_t whole = 2117;
-    const double left = PaperX(435 * kMil, whole);
-    const double right = PaperX(485 * kMil, whole);
-    const double top = PaperY(1530 * kMil, 2000 * kMil, whole);
-    const double bottom = PaperY(1470 * kMil, 2000 * kMil, whole);
-    constexpr double kScale = 8.0; // pixels a point
-    const PageRegion region{left - 5, top - 5, right - left + 10, bottom - top + 10};
-    const auto image = printtest::RenderRegion(*document, region, kScale);
-    const RGBColor fill = board.view.PadFillColor();
-    const auto centreRow = static_cast<int32_t>((bottom - top) / 2 * kScale + 5 * kScale);
-    const auto centreColumn = static_cast<int32_t>((right - left) / 2 * kScale + 5 * kScale);
-    // The run of pad-coloured pixels through the centre, across and down: the pad's extent.
-    auto run = [&](bool across) {
-        int32_t first = -1;
-        int32_t last = -1;
-        const int32_t end = across ? image->Width() : image->Height();
-        for (int32_t i = 0; i < end; ++i) {
-            const uint32_t p =
-                across ? image->GetPixel(i, centreRow) : image->GetPixel(centreColumn, i);
-            if (printtest::IsColour(p, fill)) {
-                first = first < 0 ? i : first;
-                last = i;
-            } else if (first >= 0) {
-                break;
-            }
-        }
-        return std::pair<int32_t, int32_t>{first, last};
+TEST_F(PrintToPdfTest, APadLandsWhereItsDotsTheScaleAndThePlacementSayOpaqueAndFilled) {
+    // Pin 1 of R1: a 50 x 60 mil pad centred at (460, 1500) mil on a board of 2000 mil square.
+    // At scale 2 and 600 ppi a page pixel is 2117 dots, and the board is 2400 pixels square on a
+    // printable area of 4500 x 6000 pixels (letter, half-inch margins).
+    struct Case {
+        const char* name;
+        int16_t across, down;
+        int32_t offsetH, offsetV; // the board's top-left corner on the page, in page pixels
     };
-    const auto [leftEdge, rightEdge] = run(true);
-    const auto [topEdge, bottomEdge] = run(false);
-    EXPECT_NEAR(leftEdge, 5 * kScale, 1.5);
-    EXPECT_NEAR(rightEdge + 1, 5 * kScale + (right - left) * kScale, 1.5);
-    EXPECT_NEAR(topEdge, 5 * kScale, 1.5);
-    EXPECT_NEAR(bottomEdge + 1, 5 * kScale + (bottom - top) * kScale, 1.5);
+    const Case cases[] = {
+        {"top left", 3, 6, 0, 0},
+        {"centred", 4, 7, (4500 - 2400) / 2, (6000 - 2400) / 2},
+        {"bottom right", 5, 8, 4500 - 2400, 6000 - 2400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        designtest::OpenedDesign board(kBoard);
+        board.view.Resize(2000 * kMil, 2000 * kMil);
+        board.view.solidPads_ = true;
+        board.view.printScale_ = 2.0;
+        // The solder mask's openings are wider than the pads: only the copper is printed here.
+        std::list<LayerReference> layers;
+        board.design.LayerList(layers);
+        for (const LayerReference& layer : layers) {
+            layer.SetVisible(layer.LayerType() != 'M');
+        }
+        spec.SetHorizontalPlacement(c.across);
+        spec.SetVerticalPlacement(c.down);
+        Print(board);
+        const auto document = Printed();
+        ASSERT_NE(document, nullptr);
+        const int32_t whole = 2117;
+        const double pointsPerPixel = 72.0 / 600.0;
+        const double left = PaperX(435 * kMil, whole) + c.offsetH * pointsPerPixel;
+        const double right = PaperX(485 * kMil, whole) + c.offsetH * pointsPerPixel;
+        const double top = PaperY(1530 * kMil, 2000 * kMil, whole) + c.offsetV * pointsPerPixel;
+        const double bottom = PaperY(1470 * kMil, 2000 * kMil, whole) + c.offsetV * pointsPerPixel;
+        constexpr double kScale = 8.0; // pixels a point
+        const PageRegion region{left - 5, top - 5, right - left + 10, bottom - top + 10};
+        const auto image = printtest::RenderRegion(*document, region, kScale);
+        const RGBColor fill = board.view.PadFillColor();
+        const auto centreRow = static_cast<int32_t>((bottom - top) / 2 * kScale + 5 * kScale);
+        const auto centreColumn = static_cast<int32_t>((right - left) / 2 * kScale + 5 * kScale);
+        // The run of opaque pad-coloured pixels through the centre, across and down: the pad.
+        auto run = [&](bool across) {
+            int32_t first = -1;
+            int32_t last = -1;
+            const int32_t end = across ? image->Width() : image->Height();
+            for (int32_t i = 0; i < end; ++i) {
+                const uint32_t p =
+                    across ? image->GetPixel(i, centreRow) : image->GetPixel(centreColumn, i);
+                if (printtest::IsColour(p, fill)) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                } else if (first >= 0) {
+                    break;
+                }
+            }
+            return std::pair<int32_t, int32_t>{first, last};
+        };
+        const auto [leftEdge, rightEdge] = run(true);
+        const auto [topEdge, bottomEdge] = run(false);
+        EXPECT_NEAR(leftEdge, 5 * kScale, 1.5);
+        EXPECT_NEAR(rightEdge + 1, 5 * kScale + (right - left) * kScale, 1.5);
+        EXPECT_NEAR(topEdge, 5 * kScale, 1.5);
+        EXPECT_NEAR(bottomEdge + 1, 5 * kScale + (bottom - top) * kScale, 1.5);
+    }
 }
 
 TEST_F(PrintToPdfTest, OutlinesOfPadsAndTracesAreHairlinesOnPaper) {
