@@ -1,7 +1,7 @@
 // Printing a large design to PDF: the design of 100,000 trace segments and about 20,000 pads
 // that the redraw benchmark draws, fitted to an A4 page at 600 pixels per inch, drawn through the
 // print view onto a printed page and written as a PDF file. The file's size is a counter: pads
-// and traces go into it as vector paths, never as images.
+// and traces go into it as vector paths, never as images. The budget is a few seconds.
 #include "view/CPrintView.h"
 
 #include "../design/LargeDesign.h"
@@ -53,11 +53,15 @@ void PrintLargeDesign(benchmark::State& state) {
         print.SetPort(&page.Port());
         print.DrawSelf();
         print.SetPort(nullptr);
-        page.WritePDF(file, spec);
+        if (state.range(0) != 0) {
+            page.WritePDF(file, spec);
+        }
     }
     state.counters["traces"] = built.traces;
     state.counters["pins"] = built.pins;
-    state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    if (state.range(0) != 0) {
+        state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    }
     std::filesystem::remove_all(folder);
 }
 
@@ -66,6 +70,12 @@ void BM_PrintToPdf(benchmark::State& state) {
     largedesign::ReleaseShared();
 }
 
-BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument: 0 draws the page alone, 1 draws it and writes the PDF file.
+BENCHMARK(BM_PrintToPdf)
+    ->ArgName("write")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

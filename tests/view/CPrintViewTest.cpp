@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <memory>
@@ -398,6 +400,11 @@ TEST_F(PrintToPdfTest, OnePageOfThePageFormatsSizeWithTheDesignAlone) {
     }
     EXPECT_GT(white, whole->Width() * whole->Height() * 9 / 10);
     EXPECT_EQ(gridColoured, 0);
+    // The design goes in as vector paths: the file holds no image.
+    std::ifstream in(folder.Path() / "board.pdf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("%PDF-"), std::string::npos);
+    EXPECT_EQ(bytes.find("/Image"), std::string::npos);
 }
 
 TEST_F(PrintToPdfTest, APadLandsWhereItsDotsTheScaleAndThePlacementSayOpaqueAndFilled) {
