@@ -15,6 +15,8 @@ std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 
+// One group a line, however many there are.
+// clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     PartNameLayouts,
@@ -22,6 +24,7 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     ReplacementLayouts,
     RouterLayouts,
 };
+// clang-format on
 
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
