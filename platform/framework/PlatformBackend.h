@@ -14,6 +14,8 @@
 
 class LMenu;
 class LPane;
+class LPrintSpec;
+class LPrintout;
 class LWindow;
 
 // The off-screen image a window draws into. Every window draws into its own store at any time;
@@ -138,4 +140,14 @@ public:
 
     // The font families a font menu offers, sorted; none unless the backend lists them.
     virtual std::vector<std::string> FontFamilies() { return {}; }
+
+    // ---- Printing ----
+    // The desktop's page setup dialog, starting from the spec's page format: true and the chosen
+    // format in the spec, or false (the spec unchanged) when the user cancelled.
+    virtual bool AskPageSetup(LPrintSpec& ioSpec);
+    // Runs a print job of the printout: the desktop's print dialog (with the print settings),
+    // then, once the printer's page and resolution are in the printout's spec, LayOutPage and one
+    // page drawn with DrawPage and sent to the printer. False when the user cancelled. The base
+    // refuses both with std::logic_error: the backend does not print.
+    virtual bool RunPrintJob(LPrintout& printout);
 };

@@ -44,6 +44,10 @@ public:
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
     // The installed font families, as the font rasteriser finds them.
     std::vector<std::string> FontFamilies() override;
+    // Printing (GtkPrinting.cpp): the desktop's page setup dialog, and a print job as a GTK
+    // print operation with its print dialog.
+    bool AskPageSetup(LPrintSpec& ioSpec) override;
+    bool RunPrintJob(LPrintout& printout) override;
 
 private:
     GtkBackend();

@@ -4,6 +4,7 @@
 #include "platform/framework/LControl.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
+#include "platform/framework/LPrintout.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 #include "platform/framework/UEventDispatcher.h"
@@ -521,4 +522,28 @@ bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
 
 std::vector<std::string> HeadlessBackend::FontFamilies() {
     return {"Courier", "Helvetica", "Monaco", "Times"};
+}
+
+// ---- Printing ----
+
+bool HeadlessBackend::AskPageSetup(LPrintSpec&) {
+    ++mPageSetups;
+    return true;
+}
+
+bool HeadlessBackend::RunPrintJob(LPrintout& printout) {
+    if (mPrintDestination.empty()) {
+        throw HeadlessUnexpectedDialog(
+            "a print job started, but the test gave no destination (SetPrintDestination)");
+    }
+    constexpr int32_t kPrinterResolution = 600;
+    printout.GetPrintSpec().SetPrinterResolution(kPrinterResolution);
+    printout.LayOutPage();
+    Rect pageRect;
+    printout.GetPrintSpec().GetPageRect(pageRect);
+    std::unique_ptr<PrintPage> page = MakePrintPage({pageRect.Width(), pageRect.Height()});
+    printout.DrawPage(*page);
+    page->WritePDF(mPrintDestination, printout.GetPrintSpec());
+    ++mPrintJobs;
+    return true;
 }

@@ -217,6 +217,16 @@ public:
     // A fixed list, the same on every machine: "Courier", "Helvetica", "Monaco", "Times".
     std::vector<std::string> FontFamilies() override;
 
+    // ---- Printing ----
+    // Print jobs write their page as a PDF file here, at 600 pixels per inch (the printer's
+    // highest resolution); a job without a destination fails the test (HeadlessUnexpectedDialog).
+    // The page setup dialog keeps the page format it is given.
+    void SetPrintDestination(const std::filesystem::path& file) { mPrintDestination = file; }
+    int PrintJobs() const { return mPrintJobs; }
+    int PageSetups() const { return mPageSetups; }
+    bool AskPageSetup(LPrintSpec& ioSpec) override;
+    bool RunPrintJob(LPrintout& printout) override;
+
 private:
     friend class HeadlessWindow;
 
@@ -264,4 +274,7 @@ private:
     std::map<const LPane*, int> mDrawCounts;
     std::vector<HeadlessWindow*> mWindows;
     Rect mScreen{0, 0, 1920, 1080};
+    std::filesystem::path mPrintDestination;
+    int mPrintJobs = 0;
+    int mPageSetups = 0;
 };
