@@ -130,6 +130,18 @@ void BM_DragStepOfTheSelection(benchmark::State& state) {
     state.counters["dragged paths"] = static_cast<double>(board.Tool().DraggedPaths().size());
     state.counters["image drawings"] = board.View().GhostImageDrawings();
 }
+// The start of a drag of the whole selection: the ghost drawn into the image the steps composite
+// (about the cost of one step drawn afresh; paid again only when a step needs what the image
+// does not hold, or after a zoom).
+void BM_DragStartOfTheSelection(benchmark::State& state) {
+    DragBoard board;
+    for (auto _ : state) {
+        board.Tool().Prepare(board.View(), true);
+    }
+    state.counters["image drawings"] = board.View().GhostImageDrawings();
+}
+BENCHMARK(BM_DragStartOfTheSelection)->Unit(benchmark::kMillisecond);
+
 // First argument 0: the whole selection; 1: its pads alone; 2: its paths alone. Second argument
 // 1: the ghost kept as an image (what a drag does); 0: drawn afresh at every step.
 BENCHMARK(BM_DragStepOfTheSelection)
