@@ -178,6 +178,50 @@ TEST_F(DragGhostTest, EachStepShowsWhatDrawingTheGhostAfreshShows) {
     }
 }
 
+TEST_F(DragGhostTest, AStepBetweenWholePixelsDiffersFromTheAfreshGhostOnlyAtItsEdges) {
+    // The image moves by whole pixels: a step to a fraction of a pixel shows it rounded to the
+    // nearest, so only the antialiased edges may differ from the ghost drawn afresh.
+    const int32_t dots = view->DotsPerPixel();
+    ASSERT_GT(dots, 4);
+    const std::vector<Peg> offsets = {Pixels(0, 0), Peg(7 * dots + dots * 2 / 5, -3 * dots / 10),
+                                      Peg(-20 * dots - dots / 2 - 1, 5 * dots + dots / 3)};
+    const Steps steps = Run(offsets);
+    EXPECT_EQ(drawings, 1);
+    const int32_t width = view->Overlay()->Image().Width();
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<uint32_t>& afresh = steps.afresh[i];
+        const std::vector<uint32_t>& kept = steps.kept[i];
+        ASSERT_EQ(afresh.size(), kept.size());
+        // A pixel on an edge has a neighbour of another value in the afresh ghost.
+        auto onEdge = [&](size_t at) {
+            const auto x = static_cast<int32_t>(at % static_cast<size_t>(width));
+            const auto y = static_cast<int32_t>(at / static_cast<size_t>(width));
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int64_t nx = x + dx;
+                    const int64_t ny = y + dy;
+                    const int64_t n = ny * width + nx;
+                    if (nx >= 0 && nx < width && n >= 0 &&
+                        n < static_cast<int64_t>(afresh.size()) &&
+                        afresh[static_cast<size_t>(n)] != afresh[at]) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        int inside = 0;
+        for (size_t at = 0; at < afresh.size(); ++at) {
+            if (afresh[at] != kept[at] && !onEdge(at)) {
+                ++inside;
+            }
+        }
+        EXPECT_EQ(inside, 0);
+        EXPECT_NEAR(Painted(kept), Painted(afresh), Painted(afresh) / 20);
+    }
+}
+
 TEST_F(DragGhostTest, TheImageIsDrawnOnceForADragWhoseGhostStaysInIt) {
     std::vector<Peg> offsets;
     for (int i = 0; i < 12; ++i) {
