@@ -107,7 +107,27 @@ void DraggingTool::Update(CTavrinView& view) {
         }
     }
 
+    if (!pads_.empty() || !paths_.empty() || !pegs_.empty()) {
+        // Drawn once into an image at the drag's start and moved at each step, when the drag
+        // keeps one.
+        view.DrawGhostImage(offset_, [&] { DrawDragSet(view); });
+    }
     view.Offset(offset_);
+    if (labelPart != nullptr) {
+        const RGBColor silk =
+            labelPart->FrontSide() ? design->GetBackSilkColor() : design->GetFrontSilkColor();
+        view.SetGhostStrokeColor(silk, kGhostAlpha);
+        view.SetFillColor(silk);
+        view.DrawText(LabelOf(*labelPart, labelIsValue_),
+                      labelIsValue_ ? labelPart->Value() : labelPart->Name(),
+                      labelPart->FrontSide());
+    }
+    view.FinishLine();
+    // The visible area follows the shift back; the context's state goes back with `saved`.
+    view.Offset(Difference(Peg(0, 0), offset_));
+}
+
+void DraggingTool::DrawDragSet(CTavrinView& view) {
     for (PinPeg* pad : pads_) {
         pad->DrawGhost(view);
         if (const Pin* pin = pad->MyPin()) {
@@ -132,21 +152,15 @@ void DraggingTool::Update(CTavrinView& view) {
         }
         view.DrawPegSelect(peg->Pos());
     }
-    if (labelPart != nullptr) {
-        const RGBColor silk =
-            labelPart->FrontSide() ? design->GetBackSilkColor() : design->GetFrontSilkColor();
-        view.SetGhostStrokeColor(silk, kGhostAlpha);
-        view.SetFillColor(silk);
-        view.DrawText(LabelOf(*labelPart, labelIsValue_),
-                      labelIsValue_ ? labelPart->Value() : labelPart->Name(),
-                      labelPart->FrontSide());
-    }
-    view.FinishLine();
-    // The visible area follows the shift back; the context's state goes back with `saved`.
-    view.Offset(Difference(Peg(0, 0), offset_));
 }
 
 void DraggingTool::PrepareOverlay(CTavrinView& view) {
+    OpExpandRect bounds;
+    MakeIncludingRect(bounds);
+    if (!bounds.Empty()) {
+        // The drag set does not change during the drag: its picture is kept and moved.
+        view.BeginGhostImage(bounds.Rect());
+    }
     view.MakeOverlayWindow();
     view.EnterOverlayDorevo();
     Update(view);

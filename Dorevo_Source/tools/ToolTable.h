@@ -133,8 +133,10 @@ protected:
     // Empties the drag set and sets the offset back to (0, 0).
     void Flush();
     // Draws the current state into the overlay before the loop's first step: the drag starts
-    // from a picture of what it drags.
+    // from a picture of what it drags, which the view keeps as an image for the later steps.
     void PrepareOverlay(CTavrinView& view);
+    // The ghost of the drag set at no offset: pads with their holes, paths, single pegs.
+    void DrawDragSet(CTavrinView& view);
 
     // However a click ends (an edit that throws included), the drag set, the dragging flag and
     // the label part are gone with it, so that no later redraw draws what the click held.

@@ -23,6 +23,7 @@ class CToolBox;
 class Design;
 class DorevoContext;
 class LMenu;
+class GhostImage;
 class LWindow;
 class NameData;
 class OverlayLayer;
@@ -516,6 +517,31 @@ private:
     void ClampToFrame(Peg& point) const;
     // After an autoscroll inside a drag loop: the board is redrawn at once under the feedback.
     void RedrawAfterScroll();
+
+public:
+    // ---- The ghost of a drag: drawn once into an image, moved at each step ----
+    // From now on the drag's feedback given to DrawGhostImage is kept as an image; `bounds` (dots)
+    // holds everything that feedback paints at no offset (pads, half trace widths). Ends with
+    // EndGhostImage, the overlay's release or its disposal.
+    void BeginGhostImage(const BigRect& bounds);
+    void EndGhostImage();
+    // Inside the overlay's context: what `draw` paints at no offset, shown moved by `offset`
+    // (dots). While a ghost image is kept, `draw` paints into the image (an off-screen copy of
+    // the part of the overlay it needs, bounded by a window and a half each way) and each step
+    // only composites it at its pixel offset; it is drawn again when the zoom changed or the
+    // step needs what lies outside it (an autoscroll only moves it). Otherwise, and on a context
+    // that records instead of painting, `draw` paints on the overlay itself.
+    void DrawGhostImage(const Peg& offset, const std::function<void()>& draw);
+    // How often the kept image was drawn since BeginGhostImage; 0 when none is kept.
+    int GhostImageDrawings() const { return ghostDrawings_; }
+
+private:
+    // Paints the ghost at `offset` into the kept image, made to cover the overlay pixels `area`,
+    // with the overlay context's transform.
+    void DrawIntoGhostImage(const Rect& area, const Peg& offset, const std::function<void()>& draw);
+    // Shared, so that the view's other sources need not see the type.
+    std::shared_ptr<GhostImage> ghost_;
+    int ghostDrawings_ = 0;
 
 private:
     // Takes the overlay away from the window showing it, and frees it.

@@ -1,6 +1,7 @@
-// Benchmark of one step of a drag of the selection: the overlay cleared and the whole ghost drawn
-// again at the new offset (pads with their holes, paths, single pegs), as the drag loop does for
-// each new point. A selection of about 2,000 pins and 10,000 trace segments must take a step well
+// Benchmark of one step of a drag of the selection, as the drag loop runs it for each new point:
+// the overlay cleared and the ghost (pads with their holes, paths, single pegs) shown at the new
+// offset, composited from the image drawn when the drag began, or, for comparison, drawn afresh
+// at every step. A selection of about 2,000 pins and 10,000 trace segments must take a step well
 // within a 60 Hz frame (16.7 ms), without redrawing the board.
 #include "../design/LargeDesign.h"
 
@@ -27,6 +28,14 @@ public:
         GatherGroup(design);
         anchor_ = anchor;
         dragging_ = true;
+    }
+    // What the drag does before its first step: the ghost drawn, and kept as an image unless
+    // `keepImage` is false (then every step draws it afresh).
+    void Prepare(CTavrinView& view, bool keepImage) {
+        PrepareOverlay(view);
+        if (!keepImage) {
+            view.EndGhostImage();
+        }
     }
     // 0: the whole drag set; 1: its pads alone; 2: its paths alone.
     void KeepOnly(int part) {
@@ -87,6 +96,7 @@ public:
         view_->ExitOverlayDorevo();
     }
     DraggingSelectTool& Tool() { return *tool_; }
+    CTavrinView& View() { return *view_; }
     CToolBox& Palette() { return *palette_; }
 
     largedesign::Built built;
@@ -104,6 +114,7 @@ private:
 void BM_DragStepOfTheSelection(benchmark::State& state) {
     DragBoard board;
     board.Tool().KeepOnly(static_cast<int>(state.range(0)));
+    board.Tool().Prepare(board.View(), state.range(1) != 0);
     const uint64_t redrawsBefore = board.Palette().DrawCount();
     int32_t step = 0;
     for (auto _ : state) {
@@ -117,8 +128,24 @@ void BM_DragStepOfTheSelection(benchmark::State& state) {
     state.counters["segments"] = board.built.traces;
     state.counters["dragged pads"] = static_cast<double>(board.Tool().DraggedPads().size());
     state.counters["dragged paths"] = static_cast<double>(board.Tool().DraggedPaths().size());
+    state.counters["image drawings"] = board.View().GhostImageDrawings();
 }
-// Argument 0: the whole selection; 1: its pads alone; 2: its paths alone.
-BENCHMARK(BM_DragStepOfTheSelection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The start of a drag of the whole selection: the ghost drawn into the image the steps composite
+// (about the cost of one step drawn afresh; paid again only when a step needs what the image
+// does not hold, or after a zoom).
+void BM_DragStartOfTheSelection(benchmark::State& state) {
+    DragBoard board;
+    for (auto _ : state) {
+        board.Tool().Prepare(board.View(), true);
+    }
+    state.counters["image drawings"] = board.View().GhostImageDrawings();
+}
+BENCHMARK(BM_DragStartOfTheSelection)->Unit(benchmark::kMillisecond);
+
+// First argument 0: the whole selection; 1: its pads alone; 2: its paths alone. Second argument
+// 1: the ghost kept as an image (what a drag does); 0: drawn afresh at every step.
+BENCHMARK(BM_DragStepOfTheSelection)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
