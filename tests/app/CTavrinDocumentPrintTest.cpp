@@ -8,16 +8,14 @@
 
 #include "design/DoOp.h"
 #include "parts/PadType.h"
-#include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/draw/DrawingCaches.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PrintedPage.h"
-#include "platform/framework/Controls.h"
 #include "platform/framework/LPrintout.h"
-#include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
 #include "platform/framework/URegistrar.h"
 #include "platform/headless/HeadlessSession.h"
@@ -50,13 +48,9 @@ public:
 class DocumentPrintTest : public ::testing::Test {
 protected:
     DocumentPrintTest() {
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
         URegistrar::RegisterClass<ScaleView>(CTavrinView::class_ID);
         RegisterOptionDialogClasses();
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
         InstallPrintedPages();
         backend.SetPrintDestination(destination);
         const std::filesystem::path file = folder.Write("board.tav", kDesign);
