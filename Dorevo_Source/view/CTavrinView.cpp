@@ -43,9 +43,12 @@ constexpr int32_t kBoardScrollUnit = 24;
 // The view's own commands, each always enabled.
 const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
     static constexpr ViewCommand kViewCommands[] = {
-        {1027, &CTavrinView::ZoomInCenter},   {1028, &CTavrinView::ZoomOutCenter},
-        {1029, &CTavrinView::ZoomFullView},   {1031, &CTavrinView::Refresh},
-        {1047, &CTavrinView::ZoomActualSize}, {1048, &CTavrinView::ZoomDoubleSize},
+        {1027, &CTavrinView::ZoomInCenter},
+        {1028, &CTavrinView::ZoomOutCenter},
+        {1029, &CTavrinView::ZoomFullView},
+        {1031, &CTavrinView::Refresh},
+        {1047, &CTavrinView::ZoomActualSize},
+        {1048, &CTavrinView::ZoomDoubleSize},
         {1069, &CTavrinView::CopyPicture},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, &CTavrinView::HandleChangeColor},

@@ -9,6 +9,7 @@
 #include "DXFSetFixture.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/ExpectedFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/Design.h"
@@ -36,23 +37,8 @@ using dxftest::ReadDesign;
 // The checks of the copper tests after each test.
 using FabricationReportsTest = dxftest::DXFSetTest;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The files of a folder by name.
-std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        // Hidden files (the repository's attributes) are no output.
-        if (name.front() != '.') {
-            files[name] = ReadFile(entry.path());
-        }
-    }
-    return files;
-}
+using expected::FilesIn;
+using expected::ReadFile;
 
 // All five files, in the order the set writes them.
 void WriteReports(Design& design, const std::filesystem::path& folder) {
@@ -74,37 +60,7 @@ std::map<std::string, std::string> ReportsOf(const std::string& text) {
 // Compares the files with the expected ones of `fixture`, or rewrites those.
 void CompareWithExpected(const std::map<std::string, std::string>& written,
                          const std::string& fixture) {
-    const std::filesystem::path expectedFolder =
-        std::filesystem::path(TAVRIN_FAB_EXPECTED) / fixture;
-    const char* rewrite = std::getenv("TAVRIN_REWRITE_EXPECTED");
-    if (rewrite != nullptr && std::string(rewrite) == "1") {
-        std::filesystem::create_directories(expectedFolder);
-        for (const auto& [name, text] : FilesIn(expectedFolder)) {
-            std::filesystem::remove(expectedFolder / name);
-        }
-        for (const auto& [name, text] : written) {
-            std::ofstream(expectedFolder / name, std::ios::binary) << text;
-        }
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(expectedFolder)) << expectedFolder;
-    const std::map<std::string, std::string> expected = FilesIn(expectedFolder);
-    std::vector<std::string> writtenNames;
-    std::vector<std::string> expectedNames;
-    for (const auto& entry : written) {
-        writtenNames.push_back(entry.first);
-    }
-    for (const auto& entry : expected) {
-        expectedNames.push_back(entry.first);
-    }
-    EXPECT_EQ(writtenNames, expectedNames);
-    for (const auto& [name, text] : expected) {
-        SCOPED_TRACE(name);
-        const auto found = written.find(name);
-        if (found != written.end()) {
-            EXPECT_EQ(found->second, text);
-        }
-    }
+    expected::CompareWithFolder(written, std::filesystem::path(TAVRIN_FAB_EXPECTED) / fixture);
 }
 
 // The lines of a text whose every line ends with CR LF; a line end of any other kind fails.

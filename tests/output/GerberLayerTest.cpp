@@ -6,6 +6,7 @@
 // (review the difference before committing it).
 #include "geometry/Layer.h"
 
+#include "support/ExpectedFiles.h"
 #include "support/PlacedParts.h"
 #include "support/TemporaryFolder.h"
 
@@ -41,23 +42,8 @@ namespace {
 using parttest::kInch;
 using pintest::kMil;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The files of a folder by name.
-std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        // Hidden files (the repository's attributes) are not plots.
-        if (name.front() != '.') {
-            files[name] = ReadFile(entry.path());
-        }
-    }
-    return files;
-}
+using expected::FilesIn;
+using expected::ReadFile;
 
 // The board image of the fixtures: 2 by 1.5 inches.
 constexpr int32_t kImageWidth = 2 * kInch;
@@ -201,38 +187,8 @@ protected:
 
 // Compares the written files with the expected ones of `fixture`, or rewrites those.
 void CompareWithExpected(const std::filesystem::path& folder, const std::string& fixture) {
-    const std::filesystem::path expectedFolder =
-        std::filesystem::path(TAVRIN_GERBER_EXPECTED) / fixture;
-    const std::map<std::string, std::string> written = FilesIn(folder);
-    const char* rewrite = std::getenv("TAVRIN_REWRITE_EXPECTED");
-    if (rewrite != nullptr && std::string(rewrite) == "1") {
-        std::filesystem::create_directories(expectedFolder);
-        for (const auto& [name, text] : FilesIn(expectedFolder)) {
-            std::filesystem::remove(expectedFolder / name);
-        }
-        for (const auto& [name, text] : written) {
-            std::ofstream(expectedFolder / name, std::ios::binary) << text;
-        }
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(expectedFolder)) << expectedFolder;
-    const std::map<std::string, std::string> expected = FilesIn(expectedFolder);
-    std::vector<std::string> writtenNames;
-    std::vector<std::string> expectedNames;
-    for (const auto& entry : written) {
-        writtenNames.push_back(entry.first);
-    }
-    for (const auto& entry : expected) {
-        expectedNames.push_back(entry.first);
-    }
-    EXPECT_EQ(writtenNames, expectedNames);
-    for (const auto& [name, text] : expected) {
-        SCOPED_TRACE(name);
-        const auto found = written.find(name);
-        if (found != written.end()) {
-            EXPECT_EQ(found->second, text);
-        }
-    }
+    expected::CompareWithFolder(FilesIn(folder),
+                                std::filesystem::path(TAVRIN_GERBER_EXPECTED) / fixture);
 }
 
 TEST_F(GerberLayerTest, TwoLayerBoardPlotsAsExpected) {

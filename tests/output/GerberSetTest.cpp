@@ -6,6 +6,7 @@
 // TAVRIN_REWRITE_EXPECTED=1 in the environment rewrites the expected files instead of comparing
 // (review the difference before committing it).
 #include "support/CopperFixture.h"
+#include "support/ExpectedFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/ViewTestSupport.h"
 
@@ -49,10 +50,7 @@ constexpr int32_t kMil = 2540;
 constexpr int32_t kImageWidth = 2000 * kMil;
 constexpr int32_t kImageHeight = 1500 * kMil;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using expected::ReadFile;
 
 // Every entry of the folder with its bytes ("<folder>" for a folder), hidden ones included.
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
@@ -180,26 +178,7 @@ struct Board {
 
 // Compares the folder's files with the expected files, or rewrites those.
 void CompareWithExpected(const std::filesystem::path& folder) {
-    const std::filesystem::path expectedFolder = TAVRIN_GERBERSET_EXPECTED;
-    const std::map<std::string, std::string> written = Contents(folder);
-    const char* rewrite = std::getenv("TAVRIN_REWRITE_EXPECTED");
-    if (rewrite != nullptr && std::string(rewrite) == "1") {
-        std::filesystem::create_directories(expectedFolder);
-        for (const auto& [name, bytes] : Contents(expectedFolder)) {
-            std::filesystem::remove(expectedFolder / name);
-        }
-        for (const auto& [name, bytes] : written) {
-            std::ofstream(expectedFolder / name, std::ios::binary) << bytes;
-        }
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(expectedFolder)) << expectedFolder;
-    for (const auto& [name, bytes] : Contents(expectedFolder)) {
-        SCOPED_TRACE(name);
-        const auto found = written.find(name);
-        ASSERT_NE(found, written.end());
-        EXPECT_EQ(found->second, bytes);
-    }
+    expected::CompareWithFolder(expected::FilesIn(folder), TAVRIN_GERBERSET_EXPECTED);
 }
 
 // ---- The set of a board ----
