@@ -1,13 +1,15 @@
-// The program's entry point: connects to the display, starts the application through the
-// framework, and runs it until its last window closes.
+// The program's entry point: connects to the display, starts the application, opens the design
+// files named on the command line (or one untitled design), and runs until its last window closes.
+#include "app/CPPTavrinApp.h"
 #include "app/CScrollWheelHandler.h"
 #include "app/EventErrors.h"
 #include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
-#include "platform/framework/LApplication.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
@@ -16,46 +18,33 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
-// The board view's place in the design window: empty (white) until the board view's class is
-// registered in its place.
-class EmptyBoard : public LPane {
+// The application of the program: without a window there is no menu bar left to work with, so
+// it quits when its last window has closed.
+class TavrinProgram : public CPPTavrinApp, public LPeriodical {
 public:
-    explicit EmptyBoard(LStream* stream) : LPane(stream) {}
-
-protected:
-    void DrawSelf() override {
-        if (PixelPort* port = FocusedPixelPort()) {
-            port->RGBBackColor({0xFFFF, 0xFFFF, 0xFFFF});
-            Rect frame;
-            CalcPortFrameRect(frame);
-            port->EraseRect(frame);
-        }
-    }
-};
-
-// The application as far as it is built: it opens one design window at start-up and quits when
-// the last window has closed. The application class of the start-up code takes its place.
-class TavrinApplication : public LDocApplication, public LPeriodical {
-public:
-    TavrinApplication() : LDocApplication("Tavrin PCB") {
+    TavrinProgram() {
         UControlRegistry::RegisterClasses();
         CToolBox::RegisterClasses();
+        CTavrinView::RegisterClasses();
+        RegisterOptionDialogClasses();
         // The design window's panes whose own classes are not built yet stand in as the
         // framework's plain panes and controls.
         URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<EmptyBoard>(FourCC("VTav"));
         URegistrar::RegisterClass<LPane>(FourCC("Colo"));
         URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
     }
 
 protected:
     void StartUp() override {
-        LWindow::CreateWindow(128, this);
+        CPPTavrinApp::StartUp();
         StartRepeating();
     }
 
@@ -71,6 +60,17 @@ private:
     CScrollWheelHandler wheel_{false, 1};
 };
 
+// The files named on the command line (what GTK left of it), as absolute paths.
+std::vector<std::filesystem::path> NamedFiles(int argc, char** argv) {
+    std::vector<std::filesystem::path> files;
+    for (int index = 1; index < argc; ++index) {
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::absolute(argv[index], error);
+        files.push_back(error ? std::filesystem::path(argv[index]) : file);
+    }
+    return files;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         platform::Clipboard::Current().Clear();
         // An error that ends one event is shown in an alert, and the program goes on.
         InstallEventErrorHandler();
-        TavrinApplication application;
+        TavrinProgram application;
+        application.SetStartUpFiles(NamedFiles(argc, argv));
         application.Run();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Tavrin PCB: %s\n", failure.what());

@@ -232,7 +232,9 @@ bool CTavrinView::CulledSegment(const Peg& a, const Peg& b, int64_t half) const 
 }
 
 int32_t CTavrinView::LinePixelWidth() const {
-    return Printing() ? dotsPerPixel_ / 245 : dotsPerPixel_;
+    // One pixel of the port, printed or not: a printing view maps its page's pixels as the screen
+    // maps the screen's.
+    return dotsPerPixel_;
 }
 
 void CTavrinView::DrawFlood() {

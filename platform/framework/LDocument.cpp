@@ -140,6 +140,10 @@ void LDocument::DoPrint() {
     throw std::logic_error("LDocument::DoPrint: the document class does not print");
 }
 
+void LDocument::HandlePageSetup() {
+    PlatformBackend::Current().AskPageSetup(mPrintSpec);
+}
+
 bool LDocument::ObeyCommand(CommandT command, void* ioParam) {
     switch (command) {
     case cmd_Close:
@@ -163,6 +167,9 @@ bool LDocument::ObeyCommand(CommandT command, void* ioParam) {
     case cmd_Print:
         DoPrint();
         return true;
+    case cmd_PageSetup:
+        HandlePageSetup();
+        return true;
     default:
         return LCommander::ObeyCommand(command, ioParam);
     }
@@ -174,6 +181,7 @@ void LDocument::FindCommandStatus(CommandT command, bool& outEnabled, bool& outU
     case cmd_Close:
     case cmd_SaveAs:
     case cmd_Print:
+    case cmd_PageSetup:
         outEnabled = true;
         return;
     case cmd_Save:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/LCommander.h"
+#include "platform/framework/LPrintout.h"
 
 #include <filesystem>
 #include <string>
@@ -61,6 +62,13 @@ public:
     virtual void DoRevert();
     virtual void DoPrint();
 
+    // ---- Printing ----
+    // The print record: the page format and the print settings, kept while the document is open
+    // (not in its file).
+    LPrintSpec& GetPrintSpec() { return mPrintSpec; }
+    // Page Setup: the desktop's page setup dialog on the print record.
+    virtual void HandlePageSetup();
+
     bool ObeyCommand(CommandT command, void* ioParam) override;
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
@@ -69,6 +77,7 @@ private:
     bool mIsModified = false;
     bool mIsSpecified = false;
     std::filesystem::path mFilePath;
+    LPrintSpec mPrintSpec;
     static inline std::vector<LDocument*> sDocuments;
 };
 

@@ -100,6 +100,16 @@ void LWindow::SetDescriptor(const std::string& text) {
     }
 }
 
+void LWindow::SetModifiedMark(bool modified) {
+    if (modified == mModifiedMark) {
+        return;
+    }
+    mModifiedMark = modified;
+    if (mNativeWindow) {
+        mNativeWindow->TitleChanged();
+    }
+}
+
 void LWindow::DoSetBounds(const Rect& globalBounds) {
     bool resized = globalBounds.Width() != mGlobalBounds.Width() ||
                    globalBounds.Height() != mGlobalBounds.Height();

@@ -40,6 +40,10 @@ public:
     void GetDescriptor(std::string& outText) const override;
     using LPane::GetDescriptor;
     void SetDescriptor(const std::string& text) override;
+    // The modified mark: the window stands for a document with unsaved changes. The desktop
+    // shows it beside the title; the title itself stays as it is.
+    void SetModifiedMark(bool modified);
+    bool HasModifiedMark() const { return mModifiedMark; }
 
     Rect GetGlobalBounds() const { return mGlobalBounds; }
     // Moves and resizes the content on the screen; the panes are reconciled and redrawn.
@@ -94,6 +98,7 @@ private:
     SDimension32 mStandardSize{};
     WindowLayer mLayer = WindowLayer::Regular;
     bool mHasCloseBox = true;
+    bool mModifiedMark = false;
     bool mShowAfterCreate = false;
     Rect mInvalidRect{};
     Rect mUpdatingRect{};

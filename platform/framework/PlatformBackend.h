@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/framework/Events.h"
+#include "platform/framework/FileChoosers.h"
 #include "platform/framework/FrameworkTypes.h"
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 
 class LMenu;
 class LPane;
+class LPrintSpec;
+class LPrintout;
 class LWindow;
 
 // The off-screen image a window draws into. Every window draws into its own store at any time;
@@ -107,13 +110,44 @@ public:
     // The menu bar or one of its menus changed; a backend that shows menus rebuilds them.
     virtual void MenusChanged() {}
 
-    // File choosers: true and the chosen path, or false when the user cancelled.
-    virtual bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) = 0;
-    virtual bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) = 0;
+    // File choosers (FileChoosers.h): true and the chosen files (one unless the request allows
+    // several), or false when the user cancelled. Saving over an existing file asks the user to
+    // confirm first.
+    virtual bool ChooseFilesToOpen(const FileChooserRequest& request,
+                                   std::vector<std::filesystem::path>& outPaths) = 0;
+    virtual bool ChooseFileToSave(const FileChooserRequest& request,
+                                  std::filesystem::path& outPath) = 0;
+    // The same for one file, titled by the prompt or proposing the name, without filters.
+    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) {
+        FileChooserRequest request;
+        request.title = prompt;
+        std::vector<std::filesystem::path> chosen;
+        if (!ChooseFilesToOpen(request, chosen) || chosen.empty()) {
+            return false;
+        }
+        outPath = chosen.front();
+        return true;
+    }
+    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) {
+        FileChooserRequest request;
+        request.title = "Save";
+        request.proposedName = proposedName;
+        return ChooseFileToSave(request, outPath);
+    }
     // The colour chooser, starting from ioColor: true and the chosen colour in ioColor, or false
     // (ioColor unchanged) when the user cancelled.
     virtual bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) = 0;
 
     // The font families a font menu offers, sorted; none unless the backend lists them.
     virtual std::vector<std::string> FontFamilies() { return {}; }
+
+    // ---- Printing ----
+    // The desktop's page setup dialog, starting from the spec's page format: true and the chosen
+    // format in the spec, or false (the spec unchanged) when the user cancelled.
+    virtual bool AskPageSetup(LPrintSpec& ioSpec);
+    // Runs a print job of the printout: the desktop's print dialog (with the print settings),
+    // then, once the printer's page and resolution are in the printout's spec, LayOutPage and one
+    // page drawn with DrawPage and sent to the printer. False when the user cancelled. The base
+    // refuses both with std::logic_error: the backend does not print.
+    virtual bool RunPrintJob(LPrintout& printout);
 };

@@ -219,6 +219,18 @@ bool UEventDispatcher::ProcessNextEventGuarded(EventWait wait) {
     return got;
 }
 
+void UEventDispatcher::RunGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        EventExceptionHandler handler = InstalledExceptionHandler();
+        if (!handler) {
+            throw;
+        }
+        handler(std::current_exception());
+    }
+}
+
 void UEventDispatcher::SetExceptionHandler(EventExceptionHandler handler) {
     InstalledExceptionHandler() = std::move(handler);
 }

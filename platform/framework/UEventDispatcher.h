@@ -67,6 +67,10 @@ public:
     static bool ProcessNextEventGuarded(EventWait wait);
     // Installs the handler of escaped exceptions (null removes it).
     static void SetExceptionHandler(EventExceptionHandler handler);
+    // Runs input that the backend delivers as an action rather than an event (a menu item chosen
+    // on the desktop's menu bar): an exception that escapes it goes to the installed handler as
+    // one escaping an event would; without a handler it goes on to the caller.
+    static void RunGuarded(const std::function<void()>& action);
 
 private:
     static void MouseDown(const EventRecord& event);

@@ -6,6 +6,7 @@
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LEditField.h"
+#include "platform/framework/LPrintout.h"
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LTabGroup.h"
 #include "platform/framework/LView.h"
@@ -159,6 +160,8 @@ void UControlRegistry::RegisterClasses() {
     URegistrar::RegisterClass<LEditText>();
     URegistrar::RegisterClass<LBroadcasterEditField>();
     URegistrar::RegisterClass<LTabGroup>();
+    URegistrar::RegisterClass<LPrintout>();
+    URegistrar::RegisterClass<LPlaceHolder>();
 }
 
 const LayoutResource* FindLayout(ResIDT id) {

@@ -7,6 +7,7 @@
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 #include "platform/framework/UDesktop.h"
+#include "platform/framework/UEventDispatcher.h"
 #include "platform/gtk/GtkInternal.h"
 
 #include <algorithm>
@@ -143,7 +144,8 @@ bool GtkBackendImpl::GetNextEvent(EventRecord& outEvent, EventWait wait) {
             outEvent = input->event;
             return true;
         case QueuedInput::Kind::Action:
-            input->action();
+            // A menu command's error becomes an alert, as an event's does, and the loop goes on.
+            UEventDispatcher::RunGuarded(input->action);
             return false;
         case QueuedInput::Kind::Motion:
         case QueuedInput::Kind::Modifiers:
@@ -449,12 +451,19 @@ void GtkBackend::MenusChanged() {
     mImpl->MenusChanged();
 }
 
-bool GtkBackend::AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) {
-    return mImpl->ChooseFile(false, prompt, outPath);
+bool GtkBackend::ChooseFilesToOpen(const FileChooserRequest& request,
+                                   std::vector<std::filesystem::path>& outPaths) {
+    return mImpl->ChooseFiles(false, request, outPaths);
 }
 
-bool GtkBackend::AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) {
-    return mImpl->ChooseFile(true, proposedName, outPath);
+bool GtkBackend::ChooseFileToSave(const FileChooserRequest& request,
+                                  std::filesystem::path& outPath) {
+    std::vector<std::filesystem::path> chosen;
+    if (!mImpl->ChooseFiles(true, request, chosen) || chosen.empty()) {
+        return false;
+    }
+    outPath = chosen.front();
+    return true;
 }
 
 bool GtkBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {

@@ -37,11 +37,17 @@ public:
     void DrawStandardPane(LPane& pane) override;
     void Beep() override;
     void MenusChanged() override;
-    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
-    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
+    bool ChooseFilesToOpen(const FileChooserRequest& request,
+                           std::vector<std::filesystem::path>& outPaths) override;
+    bool ChooseFileToSave(const FileChooserRequest& request,
+                          std::filesystem::path& outPath) override;
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
     // The installed font families, as the font rasteriser finds them.
     std::vector<std::string> FontFamilies() override;
+    // Printing (GtkPrinting.cpp): the desktop's page setup dialog, and a print job as a GTK
+    // print operation with its print dialog.
+    bool AskPageSetup(LPrintSpec& ioSpec) override;
+    bool RunPrintJob(LPrintout& printout) override;
 
 private:
     GtkBackend();

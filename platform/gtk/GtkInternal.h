@@ -215,7 +215,8 @@ public:
     void MenusChanged() { menusDirty = true; }
     // Native controls and menu bars in step with the framework.
     void SyncAll();
-    bool ChooseFile(bool save, const std::string& text, std::filesystem::path& outPath);
+    bool ChooseFiles(bool save, const FileChooserRequest& request,
+                     std::vector<std::filesystem::path>& outPaths);
     bool ChooseColor(const std::string& prompt, RGBColor& ioColor);
 
     // Input from GTK callbacks.

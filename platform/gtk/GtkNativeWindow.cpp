@@ -139,7 +139,9 @@ void GtkNative::BoundsChanged() {
 }
 
 void GtkNative::TitleChanged() {
-    gtk_window_set_title(GTK_WINDOW(mToplevel), mWindow.GetDescriptor().c_str());
+    // The desktop's modified mark: a leading "*" in the title.
+    const std::string title = (mWindow.HasModifiedMark() ? "*" : "") + mWindow.GetDescriptor();
+    gtk_window_set_title(GTK_WINDOW(mToplevel), title.c_str());
 }
 
 void GtkNative::VisibilityChanged() {

@@ -204,27 +204,81 @@ std::optional<std::string> GtkClipboardService::GetData(platform::ScrapFlavour f
     return std::nullopt;
 }
 
-bool GtkBackendImpl::ChooseFile(bool save, const std::string& text,
-                                std::filesystem::path& outPath) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        save ? "Save" : text.c_str(), DialogParent(),
-        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "Cancel",
-        GTK_RESPONSE_CANCEL, save ? "Save" : "Open", GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    if (save) {
-        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), text.c_str());
+namespace {
+
+gboolean PassesFilter(const GtkFileFilterInfo* info, gpointer data) {
+    if (info->filename == nullptr) {
+        return FALSE;
     }
-    bool chosen = false;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-            outPath = file;
-            g_free(file);
-            chosen = true;
+    return static_cast<const FileFilter*>(data)->Passes(info->filename) ? TRUE : FALSE;
+}
+
+void DeleteFilter(gpointer data) {
+    delete static_cast<FileFilter*>(data);
+}
+
+// A GTK filter that asks the framework's filter, so that both choose alike.
+GtkFileFilter* MakeGtkFilter(const FileFilter& filter) {
+    GtkFileFilter* gtkFilter = gtk_file_filter_new();
+    gtk_file_filter_set_name(gtkFilter, filter.name.c_str());
+    gtk_file_filter_add_custom(gtkFilter, GTK_FILE_FILTER_FILENAME, PassesFilter,
+                               new FileFilter(filter), DeleteFilter);
+    return gtkFilter;
+}
+
+} // namespace
+
+bool GtkBackendImpl::ChooseFiles(bool save, const FileChooserRequest& request,
+                                 std::vector<std::filesystem::path>& outPaths) {
+    GtkWindow* parent = DialogParent();
+    if (request.parent != nullptr) {
+        GtkNative* native = NativeFor(request.parent);
+        if (native != nullptr && gtk_widget_get_visible(native->Toplevel())) {
+            parent = GTK_WINDOW(native->Toplevel());
         }
     }
+    const std::string title = request.title.empty() ? (save ? "Save" : "Open") : request.title;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        title.c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        "Cancel", GTK_RESPONSE_CANCEL, save ? "Save" : "Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (!request.filters.empty()) {
+        bool allOffered = false;
+        for (const FileFilter& filter : request.filters) {
+            gtk_file_chooser_add_filter(chooser, MakeGtkFilter(filter));
+            allOffered = allOffered || filter.extensions.empty();
+        }
+        if (!allOffered) {
+            gtk_file_chooser_add_filter(chooser, MakeGtkFilter(AllFilesFilter()));
+        }
+    }
+    if (std::optional<std::filesystem::path> folder = RememberedFolder(request.preferenceKey)) {
+        gtk_file_chooser_set_current_folder(chooser, folder->c_str());
+    }
+    if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
+    } else {
+        gtk_file_chooser_set_select_multiple(chooser, request.multiple ? TRUE : FALSE);
+    }
+    std::vector<std::filesystem::path> chosen;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        GSList* files = gtk_file_chooser_get_filenames(chooser);
+        for (GSList* item = files; item != nullptr; item = item->next) {
+            chosen.emplace_back(static_cast<const char*>(item->data));
+        }
+        g_slist_free_full(files, g_free);
+    }
     gtk_widget_destroy(dialog);
-    return chosen;
+    if (chosen.empty()) {
+        return false;
+    }
+    RememberFolder(request.preferenceKey, chosen.front().parent_path());
+    outPaths = std::move(chosen);
+    return true;
 }
 
 bool GtkBackendImpl::ChooseColor(const std::string& prompt, RGBColor& ioColor) {

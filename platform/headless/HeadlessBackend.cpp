@@ -4,6 +4,7 @@
 #include "platform/framework/LControl.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
+#include "platform/framework/LPrintout.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 #include "platform/framework/UEventDispatcher.h"
@@ -398,11 +399,15 @@ void HeadlessBackend::AnswerPopup(int16_t item) {
 }
 
 void HeadlessBackend::AnswerChooseFile(const std::filesystem::path& file) {
-    mScript.emplace_back(FileAnswer{false, false, file});
+    mScript.emplace_back(FileAnswer{false, false, {file}});
+}
+
+void HeadlessBackend::AnswerChooseFiles(const std::vector<std::filesystem::path>& files) {
+    mScript.emplace_back(FileAnswer{false, false, files});
 }
 
 void HeadlessBackend::AnswerSaveFile(const std::filesystem::path& file) {
-    mScript.emplace_back(FileAnswer{true, false, file});
+    mScript.emplace_back(FileAnswer{true, false, {file}});
 }
 
 void HeadlessBackend::CancelFileChooser() {
@@ -460,7 +465,10 @@ void HeadlessBackend::DrawStandardPane(LPane& pane) {
     ++mDrawCounts[&pane];
 }
 
-bool HeadlessBackend::FileAnswerFor(bool save, std::filesystem::path& outPath) {
+bool HeadlessBackend::FileAnswerFor(bool save, const FileChooserRequest& request,
+                                    std::vector<std::filesystem::path>& outPaths) {
+    mLastFileChooser = request;
+    ++mFileChoosers;
     auto* answer = mScript.empty() ? nullptr : std::get_if<FileAnswer>(&mScript.front());
     if (answer == nullptr || (answer->save != save && !answer->cancelled)) {
         throw HeadlessUnexpectedDialog(std::string(save ? "a save-file" : "a choose-file") +
@@ -472,16 +480,29 @@ bool HeadlessBackend::FileAnswerFor(bool save, std::filesystem::path& outPath) {
     if (taken.cancelled) {
         return false;
     }
-    outPath = taken.file;
+    if (taken.files.size() != 1 && !(request.multiple && !taken.files.empty())) {
+        throw HeadlessScriptError("the file chooser \"" + request.title + "\" takes " +
+                                  (request.multiple ? "one file or more" : "one file") +
+                                  ", but the script's answer has " +
+                                  std::to_string(taken.files.size()));
+    }
+    outPaths = taken.files;
     return true;
 }
 
-bool HeadlessBackend::AskChooseFile(const std::string&, std::filesystem::path& outPath) {
-    return FileAnswerFor(false, outPath);
+bool HeadlessBackend::ChooseFilesToOpen(const FileChooserRequest& request,
+                                        std::vector<std::filesystem::path>& outPaths) {
+    return FileAnswerFor(false, request, outPaths);
 }
 
-bool HeadlessBackend::AskSaveFile(const std::string&, std::filesystem::path& outPath) {
-    return FileAnswerFor(true, outPath);
+bool HeadlessBackend::ChooseFileToSave(const FileChooserRequest& request,
+                                       std::filesystem::path& outPath) {
+    std::vector<std::filesystem::path> chosen;
+    if (!FileAnswerFor(true, request, chosen)) {
+        return false;
+    }
+    outPath = chosen.front();
+    return true;
 }
 
 bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
@@ -501,4 +522,28 @@ bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
 
 std::vector<std::string> HeadlessBackend::FontFamilies() {
     return {"Courier", "Helvetica", "Monaco", "Times"};
+}
+
+// ---- Printing ----
+
+bool HeadlessBackend::AskPageSetup(LPrintSpec&) {
+    ++mPageSetups;
+    return true;
+}
+
+bool HeadlessBackend::RunPrintJob(LPrintout& printout) {
+    if (mPrintDestination.empty()) {
+        throw HeadlessUnexpectedDialog(
+            "a print job started, but the test gave no destination (SetPrintDestination)");
+    }
+    constexpr int32_t kPrinterResolution = 600;
+    printout.GetPrintSpec().SetPrinterResolution(kPrinterResolution);
+    printout.LayOutPage();
+    Rect pageRect;
+    printout.GetPrintSpec().GetPageRect(pageRect);
+    std::unique_ptr<PrintPage> page = MakePrintPage({pageRect.Width(), pageRect.Height()});
+    printout.DrawPage(*page);
+    page->WritePDF(mPrintDestination, printout.GetPrintSpec());
+    ++mPrintJobs;
+    return true;
 }

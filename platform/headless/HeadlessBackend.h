@@ -168,6 +168,8 @@ public:
     DialogAnswer& AnswerDialog(ResIDT layoutID);
     void AnswerPopup(int16_t item);
     void AnswerChooseFile(const std::filesystem::path& file);
+    // An open chooser that allows several files answers with these.
+    void AnswerChooseFiles(const std::vector<std::filesystem::path>& files);
     void AnswerSaveFile(const std::filesystem::path& file);
     // The next file chooser is cancelled.
     void CancelFileChooser();
@@ -175,6 +177,9 @@ public:
     void AnswerChooseColor(const RGBColor& color);
     void CancelColorChooser();
     size_t RemainingAnswers() const { return mScript.size(); }
+    // The request of the last file chooser shown, and how many were shown.
+    const FileChooserRequest& LastFileChooser() const { return mLastFileChooser; }
+    int FileChooserCount() const { return mFileChoosers; }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
 
@@ -204,11 +209,23 @@ public:
     void DrawStandardPane(LPane& pane) override;
     void Beep() override { ++mBeeps; }
     void MenusChanged() override { ++mMenuChanges; }
-    bool AskChooseFile(const std::string& prompt, std::filesystem::path& outPath) override;
-    bool AskSaveFile(const std::string& proposedName, std::filesystem::path& outPath) override;
+    bool ChooseFilesToOpen(const FileChooserRequest& request,
+                           std::vector<std::filesystem::path>& outPaths) override;
+    bool ChooseFileToSave(const FileChooserRequest& request,
+                          std::filesystem::path& outPath) override;
     bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) override;
     // A fixed list, the same on every machine: "Courier", "Helvetica", "Monaco", "Times".
     std::vector<std::string> FontFamilies() override;
+
+    // ---- Printing ----
+    // Print jobs write their page as a PDF file here, at 600 pixels per inch (the printer's
+    // highest resolution); a job without a destination fails the test (HeadlessUnexpectedDialog).
+    // The page setup dialog keeps the page format it is given.
+    void SetPrintDestination(const std::filesystem::path& file) { mPrintDestination = file; }
+    int PrintJobs() const { return mPrintJobs; }
+    int PageSetups() const { return mPageSetups; }
+    bool AskPageSetup(LPrintSpec& ioSpec) override;
+    bool RunPrintJob(LPrintout& printout) override;
 
 private:
     friend class HeadlessWindow;
@@ -223,7 +240,7 @@ private:
     struct FileAnswer {
         bool save;
         bool cancelled;
-        std::filesystem::path file;
+        std::vector<std::filesystem::path> files;
     };
     struct ColorAnswer {
         bool cancelled;
@@ -236,7 +253,8 @@ private:
     EventRecord Pop();
     void DispatchDue();
     bool StepModalScript(EventRecord& outEvent);
-    bool FileAnswerFor(bool save, std::filesystem::path& outPath);
+    bool FileAnswerFor(bool save, const FileChooserRequest& request,
+                       std::vector<std::filesystem::path>& outPaths);
     std::string DescribeNextAnswer() const;
 
     std::deque<EventRecord> mQueue;
@@ -247,6 +265,8 @@ private:
     uint16_t mModifiers = 0;
     KeyMap mHeldKeys{};
     std::deque<Answer> mScript;
+    FileChooserRequest mLastFileChooser;
+    int mFileChoosers = 0;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;
     int mBeeps = 0;
@@ -254,4 +274,7 @@ private:
     std::map<const LPane*, int> mDrawCounts;
     std::vector<HeadlessWindow*> mWindows;
     Rect mScreen{0, 0, 1920, 1080};
+    std::filesystem::path mPrintDestination;
+    int mPrintJobs = 0;
+    int mPageSetups = 0;
 };

@@ -11,18 +11,23 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
+std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 std::vector<LayoutResource> SelectMoveLayouts();
 
+// One group a line, however many there are.
+// clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     PartNameLayouts,
+    PrintLayouts,
     ReplacementLayouts,
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
 };
+// clang-format on
 
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
 using ListenerListGroup = std::vector<ListenerListResource> (*)();

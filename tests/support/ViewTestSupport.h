@@ -72,7 +72,7 @@ public:
     using CTavrinView::vectorText_;
 };
 
-// A view that draws as the print view does: one pixel is dots per pixel / 245.
+// A view that answers Printing() as the print view does.
 class PrintingTestView : public TestView {
 public:
     bool Printing() const override { return true; }

@@ -215,14 +215,14 @@ TEST_F(RecordingViewTest, WithFullWidthOffTracesAreOnePixelWide) {
     view.ExitDorevo();
 }
 
-TEST_F(RecordingViewTest, WhenPrintingAPixelIsDotsPerPixelOver245) {
+TEST_F(RecordingViewTest, WhenPrintingAPixelIsStillOnePixelOfThePort) {
     viewtest::PrintingTestView printing;
     Prepare(printing);
     printing.SetZoom(24500);
     RecordingDorevoContext& recording = Begin(printing);
     printing.DrawFatLine(P1, P2, 0);
     printing.FinishLine();
-    EXPECT_EQ(recording.Lines().front(), Line("SetLineWidth", {100}));
+    EXPECT_EQ(recording.Lines().front(), Line("SetLineWidth", {24500}));
     printing.ExitDorevo();
 }
 

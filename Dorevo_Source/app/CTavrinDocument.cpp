@@ -1,0 +1,377 @@
+// The design document: its window, opening, saving, reverting and the design-rules dialog.
+#include "app/CTavrinDocument.h"
+
+#include "app/FileDialogs.h"
+#include "design/DoOp.h"
+#include "geometry/Alerts.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
+#include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
+#include "view/OptionDialogs.h"
+
+#include "platform/core/AlertService.h"
+#include "platform/core/LStr255.h"
+#include "platform/core/StringLists.h"
+#include "platform/core/Utf8.h"
+#include "platform/framework/LDialogBox.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/UCursor.h"
+
+#include <string_view>
+
+namespace {
+
+// String list 707: document messages; items 2 and 3 label the line and column of a read error.
+constexpr short kDocumentMessages = 707;
+constexpr short kLineLabel = 2;
+constexpr short kColumnLabel = 3;
+
+constexpr ResIDT kDesignWindowLayout = 128;
+constexpr PaneIDT kBoardViewID = 1002;
+constexpr PaneIDT kToolBoxID = 1003;
+constexpr ResIDT kDesignRulesLayout = 2001;
+constexpr PaneIDT kLayerCountID = FourCCId("ITM1");
+
+// The text of a line shown in the read-error alert: at most `limit` bytes, never ending inside a
+// UTF-8 character.
+std::string LineForAlert(std::string_view line, std::size_t limit) {
+    std::size_t kept = 0;
+    while (kept < line.size()) {
+        std::size_t length = Utf8SequenceLength(line, kept);
+        if (length == 0) {
+            length = 1;
+        }
+        if (kept + length > limit) {
+            break;
+        }
+        kept += length;
+    }
+    return std::string(line.substr(0, kept));
+}
+
+// The read-error alert: the message, the line and the column of the error, and the text of the
+// line.
+void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
+    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
+    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
+    LStr255 lineText;
+    GetIndString(lineText, kDocumentMessages, kLineLabel);
+    lineText += std::to_string(line);
+    LStr255 columnText;
+    GetIndString(columnText, kDocumentMessages, kColumnLabel);
+    columnText += std::to_string(column);
+    const std::string current =
+        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
+    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+}
+
+// A token over the file; a file that cannot be opened is DesignOpenFailure.
+std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
+    try {
+        return std::make_unique<FileToken>(file);
+    } catch (const ReadError& error) {
+        std::string reason = error.Message();
+        const std::string_view prefix = "Read Error opening the file: ";
+        if (reason.starts_with(prefix)) {
+            reason.erase(0, prefix.size());
+        }
+        throw DesignOpenFailure(file, reason);
+    }
+}
+
+// Refuses a length of the rules dialog: a stop alert naming the field.
+bool Refuse(const char* message) {
+    platform::ShowAlert({platform::AlertKind::Stop, message, std::string()});
+    return false;
+}
+
+} // namespace
+
+DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)
+    : std::runtime_error("The file \u201C" + file.filename().string() +
+                         "\u201D could not be opened: " + reason),
+      file_(file), reason_(reason) {}
+
+CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesystem::path* file)
+    : LSingleDoc(superCommander), design_(this) {
+    try {
+        mWindow = LWindow::CreateWindow(kDesignWindowLayout, this);
+        view_ = dynamic_cast<CTavrinView*>(mWindow->FindPaneByID(kBoardViewID));
+        toolBox_ = dynamic_cast<CToolBox*>(mWindow->FindPaneByID(kToolBoxID));
+        if (view_ == nullptr || toolBox_ == nullptr) {
+            throw std::logic_error("CTavrinDocument: the design window has no board view or "
+                                   "tool palette");
+        }
+        toolBox_->SetDocument(this);
+        view_->SetToolBox(toolBox_);
+        view_->SetDesign(design_);
+        mWindow->SetLatentSub(view_);
+        if (file != nullptr) {
+            OpenFile(*file);
+        } else {
+            NameNewDoc();
+        }
+    } catch (...) {
+        DeleteWindow();
+        throw;
+    }
+    mWindow->Show();
+    mWindow->Select();
+    InsertIntoWindowMenu();
+    if (file == nullptr) {
+        SetupDesignRules();
+    }
+}
+
+CTavrinDocument::~CTavrinDocument() {
+    RemoveFromWindowMenu();
+    // The window and its view go before the design they show.
+    DeleteWindow();
+}
+
+void CTavrinDocument::DeleteWindow() {
+    if (LWindow* window = GetWindow()) {
+        delete window;
+    }
+    mWindow = nullptr;
+    view_ = nullptr;
+    toolBox_ = nullptr;
+}
+
+void CTavrinDocument::ReadDesignFile(const std::filesystem::path& file) {
+    std::unique_ptr<FileToken> token = OpenDesignFile(file);
+    UCursor::SetWatch();
+    readIncomplete_ = false;
+    try {
+        design_.Read(*token, *view_);
+    } catch (const ReadError& error) {
+        readIncomplete_ = true;
+        PostReadErrorAlert(error, *token);
+    }
+    UCursor::SetArrow();
+}
+
+void CTavrinDocument::NameAfterFile(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    mWindow->SetDescriptor(name);
+    design_.SetName(LStr255(name).StringPtr());
+    SetFilePath(file);
+}
+
+bool CTavrinDocument::ConfirmReplacingIncompleteFile(const std::filesystem::path& file) {
+    const platform::Alert alert{
+        platform::AlertKind::CautionOkCancel,
+        "\u201C" + file.filename().string() + "\u201D could be read only in part.",
+        "Saving replaces the whole file with the part that was read. Cancel keeps the file as "
+        "it is."};
+    return platform::ShowAlert(alert) == platform::kAlertOk;
+}
+
+void CTavrinDocument::InsertIntoWindowMenu() {}
+
+void CTavrinDocument::RemoveFromWindowMenu() {}
+
+void CTavrinDocument::OpenFile(const std::filesystem::path& file) {
+    ReadDesignFile(file);
+    design_.SetDirty(false);
+    NameAfterFile(file);
+}
+
+void CTavrinDocument::NameNewDoc() {
+    ++windowCounter;
+    if (windowCounter > 1 && mWindow != nullptr) {
+        std::string title;
+        mWindow->GetDescriptor(title);
+        mWindow->SetDescriptor(title + " " + std::to_string(windowCounter));
+    }
+}
+
+void CTavrinDocument::SetModified(bool modified) {
+    LSingleDoc::SetModified(modified);
+    if (LWindow* window = GetWindow()) {
+        window->SetModifiedMark(modified);
+    }
+}
+
+bool CTavrinDocument::DoSaveWithFS(const std::filesystem::path& file) {
+    UCursor::SetWatch();
+    try {
+        SaveFileFS out(file);
+        view_->Write(out);
+        design_.Write(out);
+        out.Close();
+    } catch (const WriteError& error) {
+        UCursor::SetArrow();
+        PostStopAlert(LStr255(error.Message()), LStr255(), LStr255(), LStr255());
+        return false;
+    }
+    UCursor::SetArrow();
+    design_.SetDirty(false);
+    return true;
+}
+
+void CTavrinDocument::DoSave() {
+    if (!IsSpecified()) {
+        AskSaveAs();
+        return;
+    }
+    if (readIncomplete_ && !ConfirmReplacingIncompleteFile(GetFilePath())) {
+        return;
+    }
+    if (DoSaveWithFS(GetFilePath())) {
+        readIncomplete_ = false;
+    }
+}
+
+void CTavrinDocument::DoAESave(const std::filesystem::path& file) {
+    LDocument* other = LDocument::FindByFileSpec(file);
+    if (other != nullptr && other != this) {
+        platform::ShowAlert(
+            {platform::AlertKind::Stop,
+             "\u201C" + file.filename().string() + "\u201D is open in another window.",
+             "Close that window first, or save under another name."});
+        return;
+    }
+    if (other == this && readIncomplete_ && !ConfirmReplacingIncompleteFile(file)) {
+        return;
+    }
+    if (!DoSaveWithFS(file)) {
+        return;
+    }
+    readIncomplete_ = false;
+    RemoveFromWindowMenu();
+    NameAfterFile(file);
+    InsertIntoWindowMenu();
+}
+
+void CTavrinDocument::DoRevert() {
+    if (!IsSpecified()) {
+        DoOp::FlushAll();
+        design_.DumpDesign();
+        return;
+    }
+    // Opened before the design is emptied: a file that is gone leaves the design as it was.
+    std::unique_ptr<FileToken> token = OpenDesignFile(GetFilePath());
+    DoOp::FlushAll();
+    design_.DumpDesign();
+    view_->Initialize();
+    view_->SetToolBox(toolBox_);
+    view_->SetDesign(design_);
+    UCursor::SetWatch();
+    readIncomplete_ = false;
+    try {
+        design_.Read(*token, *view_);
+    } catch (const ReadError& error) {
+        readIncomplete_ = true;
+        PostReadErrorAlert(error, *token);
+    }
+    UCursor::SetArrow();
+    design_.SetDirty(false);
+    view_->Refresh();
+}
+
+bool CTavrinDocument::AskSaveAs() {
+    return Do_SaveAs(GetWindow());
+}
+
+void CTavrinDocument::SetupDesignRules() {
+    StDialogHandler handler(kDesignRulesLayout, this);
+    auto* dialog = dynamic_cast<DesignRulesDialog*>(handler.GetDialog());
+    if (dialog == nullptr) {
+        throw std::logic_error("CTavrinDocument::SetupDesignRules: layout 2001 is not the "
+                               "design-rules dialog");
+    }
+    LPane* layerCount = dialog->FindPaneByID(kLayerCountID);
+    if (layerCount == nullptr) {
+        throw std::logic_error("CTavrinDocument::SetupDesignRules: the design-rules dialog has "
+                               "no layer count");
+    }
+    const int layers = design_.Layers();
+    layerCount->SetValue(layers);
+    const bool empty = design_.IsEmpty();
+    if (!empty) {
+        layerCount->Disable();
+    }
+    dialog->SetValues(view_->ImageWidth(), view_->ImageHeight(), design_.InnerTraceWidth(),
+                      design_.InnerTraceSpacing(), design_.OuterTraceWidth(),
+                      design_.OuterTraceSpacing(), design_.SolderMaskRing());
+    dialog->Show();
+    for (;;) {
+        const MessageT message = handler.DoDialog();
+        if (message == msg_Cancel) {
+            return;
+        }
+        if (message != msg_OK) {
+            continue;
+        }
+        const int newLayers = empty ? layerCount->GetValue() : layers;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t innerWidth = 0;
+        int32_t innerSpacing = 0;
+        int32_t outerWidth = 0;
+        int32_t outerSpacing = 0;
+        int32_t maskRing = 0;
+        dialog->GetValues(width, height, innerWidth, innerSpacing, outerWidth, outerSpacing,
+                          maskRing);
+        const bool accepted =
+            (newLayers >= 1 && newLayers <= Design::kMaxCopperLayers
+                 ? true
+                 : Refuse("The number of copper layers must be from 1 to 64.")) &&
+            (width > 0 ? true : Refuse("The board width must be more than 0.")) &&
+            (height > 0 ? true : Refuse("The board height must be more than 0.")) &&
+            (outerWidth >= 0 ? true : Refuse("The outer trace width cannot be negative.")) &&
+            (innerWidth >= 0 ? true : Refuse("The inner trace width cannot be negative.")) &&
+            (outerSpacing >= 0 ? true : Refuse("The outer spacing cannot be negative.")) &&
+            (innerSpacing >= 0 ? true : Refuse("The inner spacing cannot be negative.")) &&
+            (maskRing >= 0 ? true : Refuse("The solder-mask ring cannot be negative."));
+        if (!accepted) {
+            continue;
+        }
+        const bool changed =
+            newLayers != layers || width != view_->ImageWidth() || height != view_->ImageHeight() ||
+            innerWidth != design_.InnerTraceWidth() ||
+            innerSpacing != design_.InnerTraceSpacing() ||
+            outerWidth != design_.OuterTraceWidth() ||
+            outerSpacing != design_.OuterTraceSpacing() || maskRing != design_.SolderMaskRing();
+        if (newLayers != layers && design_.IsEmpty()) {
+            design_.SetLayers(newLayers);
+        }
+        if (width != view_->ImageWidth() || height != view_->ImageHeight()) {
+            view_->Resize(width, height);
+            design_.Resize(width, height);
+        }
+        design_.SetTraceWidth(outerWidth, innerWidth);
+        design_.SetSpacing(outerSpacing, innerSpacing);
+        design_.SetSolderMaskRing(maskRing);
+        if (changed) {
+            design_.SetDirty(true);
+        }
+        view_->Refresh();
+        return;
+    }
+}
+
+bool CTavrinDocument::ObeyCommand(CommandT command, void* ioParam) {
+    switch (command) {
+    case cmd_Save:
+        Do_Save(GetWindow());
+        return true;
+    case cmd_SaveAs:
+        Do_SaveAs(GetWindow());
+        return true;
+    default:
+        return LSingleDoc::ObeyCommand(command, ioParam);
+    }
+}
+
+void CTavrinDocument::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
+                                        uint16_t& outMark, std::string& outName) {
+    if (command == cmd_Print) {
+        outEnabled = PrintingAvailable();
+        return;
+    }
+    LSingleDoc::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
+}

@@ -1,0 +1,123 @@
+// The document of one design window: the design, its window, and opening, saving, reverting and
+// printing its file.
+#pragma once
+
+#include "design/Design.h"
+
+#include "platform/framework/LDocument.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+class CTavrinView;
+class CToolBox;
+class LPrintSpec;
+
+// A design file that could not be opened at all (missing, a folder, no permission): no document
+// is made. The message names the file; Reason is the system's.
+class DesignOpenFailure : public std::runtime_error {
+public:
+    DesignOpenFailure(const std::filesystem::path& file, const std::string& reason);
+
+    const std::filesystem::path& File() const { return file_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::filesystem::path file_;
+    std::string reason_;
+};
+
+// One design and its window (layout 128), which the document owns through the commander tree:
+// closing the window closes the document. The design's dirty flag is the document's modified
+// flag, shown as the window's modified mark. A document with a file writes into that file on
+// Save; an untitled one asks for a file (Save As).
+class CTavrinDocument : public LSingleDoc {
+public:
+    // Makes the design window; with a file, reads it (DesignOpenFailure when it cannot be opened,
+    // and then no document remains); without one, titles the window and runs the design-rules
+    // dialog. Shows the window and lists it in the Window menu.
+    CTavrinDocument(LCommander* superCommander, const std::filesystem::path* file);
+    ~CTavrinDocument() override;
+
+    Design& GetDesign() { return design_; }
+    CTavrinView* MyView() const { return view_; }
+    CToolBox* MyToolBox() const { return toolBox_; }
+
+    // Reads the design file into the design. A read error shows the read-error alert and keeps
+    // what was read before it; the document then stands for the file, clean, and the first save
+    // into that file asks before replacing it. A file that cannot be opened throws
+    // DesignOpenFailure and changes nothing.
+    void OpenFile(const std::filesystem::path& file);
+    // Titles an untitled window: the first since launch keeps the layout's title, later ones get
+    // " 2", " 3", ... after it.
+    void NameNewDoc();
+    // The modified flag and the window's modified mark.
+    void SetModified(bool modified) override;
+
+    // Writes the View block, the Tools block and the design into the file, replacing it whole.
+    // True on success (the document is clean); a WriteError shows a stop alert with its message,
+    // leaves the old file whole and the document modified, and gives false.
+    bool DoSaveWithFS(const std::filesystem::path& file);
+    // Saves into the document's file; after a read error the first such save asks first.
+    void DoSave() override;
+    // Saves into a new file and makes it the document's: title, design name, Window menu. A
+    // failed save, or a file another open document stands for (refused with a stop alert), keeps
+    // the old file and title.
+    void DoAESave(const std::filesystem::path& file) override;
+    // Rereads the design from its file; a read error keeps what was read. A file that can no
+    // longer be opened leaves the design as it was (DesignOpenFailure).
+    void DoRevert() override;
+    // The Save As chooser (the window's title with the extension ".tav" proposed), then DoAESave.
+    bool AskSaveAs() override;
+    // Prints the board (CTavrinDocumentPrint.cpp).
+    void DoPrint() override;
+    // Sets the page format to the printer's highest resolution and returns it (dots per inch).
+    int32_t SetMaxResolution(LPrintSpec& spec);
+    // The modal design-rules dialog (layout 2001). OK applies the values and marks the design
+    // changed when one differed; a board size of 0 or less, or a negative width, spacing or ring,
+    // is refused with a stop alert naming the field, and the dialog stays open.
+    void SetupDesignRules();
+
+    bool ObeyCommand(CommandT command, void* ioParam) override;
+    void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
+                           std::string& outName) override;
+
+    // Untitled documents made since launch; never decreases.
+    static unsigned long WindowCounter() { return windowCounter; }
+    // True once what was read of the file stopped at a read error, until a save into a file.
+    bool ReadIncomplete() const { return readIncomplete_; }
+
+protected:
+    // True when printing is built (CTavrinDocumentPrint.cpp); Print is disabled until then.
+    static bool PrintingAvailable();
+
+    // The pending command of an open import or compare file dialog (0: none), the sub-design
+    // spacings (dots) and the step-and-repeat flag of the sub-design import.
+    long pendingCommand_ = 0;
+    int32_t subDesignXSpacing_ = 0;
+    int32_t subDesignYSpacing_ = 0;
+    bool stepAndRepeat_ = false;
+
+private:
+    // Reads the file into the design through the view; a read error shows the read-error alert
+    // and marks the read incomplete. DesignOpenFailure when the file cannot be opened.
+    void ReadDesignFile(const std::filesystem::path& file);
+    // Makes the window stand for the file: title, design name, specified.
+    void NameAfterFile(const std::filesystem::path& file);
+    // Before the first save into a file that was read only in part: a caution alert, Cancel the
+    // default; true for OK.
+    bool ConfirmReplacingIncompleteFile(const std::filesystem::path& file);
+    // The window's item in the Window menu.
+    void InsertIntoWindowMenu();
+    void RemoveFromWindowMenu();
+    void DeleteWindow();
+
+    Design design_;
+    CTavrinView* view_ = nullptr;
+    CToolBox* toolBox_ = nullptr;
+    bool readIncomplete_ = false;
+
+    static inline unsigned long windowCounter = 0;
+};

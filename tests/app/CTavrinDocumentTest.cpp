@@ -1,0 +1,495 @@
+// Tests of the design document and the application's documents, headless: opening, naming,
+// saving, Save As, reverting, the design-rules dialog and the file filters.
+#include "app/CTavrinDocument.h"
+#include "app/CPPTavrinApp.h"
+#include "app/FileDialogs.h"
+
+#include "support/TemporaryFolder.h"
+
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "parts/PadType.h"
+#include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
+#include "view/OptionDialogs.h"
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/LDialogBox.h"
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/UDesktop.h"
+#include "platform/framework/URegistrar.h"
+#include "platform/headless/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr ResIDT kRulesDialog = 2001;
+
+// A small design: a part type with two pins, two parts of it and a trace between them. Line 12
+// is the first part's record.
+const char* const kDesign = "Setup {\n"                                             // 1
+                            "Layers 4 TraceWidth 10 Spacing 10 SolderMaskRing 10\n" // 2
+                            "}\n"                                                   // 3
+                            "Type R0805 {\n"                                        // 4
+                            "NameData { 0 0 0 0 }\n"                                // 5
+                            "ValueData { 0 0 0 0 }\n"                               // 6
+                            "Pad A { Rectangle 50 60 }\n"                           // 7
+                            "Pin 1 { A 0 0 -40 0 0 U }\n"                           // 8
+                            "Pin 2 { A 0 0 40 0 0 U }\n"                            // 9
+                            "}\n"                                                   // 10
+                            "# the parts\n"                                         // 11
+                            "Part R0805 { Name R1 Loc { 1000 1000 } }\n"            // 12
+                            "Part R0805 { Name R2 Loc { 2000 1000 } }\n"            // 13
+                            "Path L 1 { P R1-2 1040 1000 W 10 1500 1000 P R2-1 1960 1000 }\n"
+                            "End\n";
+
+// The design with its line 13 broken: the bad token "Lox" stands at column 22.
+std::string BrokenDesign() {
+    std::string text = kDesign;
+    const std::string good = "Part R0805 { Name R2 Loc {";
+    text.replace(text.find(good), good.size(), "Part R0805 { Name R2 Lox {");
+    return text;
+}
+
+// What the running rules dialog's layer-count field shows, and whether it takes typing.
+class LayerFieldPeek : public LPeriodical {
+public:
+    LayerFieldPeek() { StartRepeating(); }
+    ~LayerFieldPeek() override { StopRepeating(); }
+    LayerFieldPeek(const LayerFieldPeek&) = delete;
+    LayerFieldPeek& operator=(const LayerFieldPeek&) = delete;
+
+    void SpendTime(const EventRecord&) override {
+        LDialogBox* dialog = StDialogHandler::GetCurrentModalDialog();
+        LPane* field = dialog != nullptr ? dialog->FindPaneByID(FourCCId("ITM1")) : nullptr;
+        if (field != nullptr && !seen) {
+            seen = true;
+            field->GetDescriptor(text);
+            enabled = field->IsEnabled();
+        }
+        StartRepeating();
+    }
+
+    bool seen = false;
+    std::string text;
+    bool enabled = false;
+};
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest() {
+        CToolBox::RegisterClasses();
+        CTavrinView::RegisterClasses();
+        RegisterOptionDialogClasses();
+        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
+        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
+        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
+    }
+    ~DocumentTest() override {
+        app.reset();
+        DoOp::FlushAll();
+        PadType::DumpPads();
+    }
+
+    std::string Title(CTavrinDocument& document) {
+        std::string title;
+        document.GetWindow()->GetDescriptor(title);
+        return title;
+    }
+    // A new untitled document; its rules dialog is answered with OK.
+    CTavrinDocument& NewDocument() {
+        backend.AnswerDialog(kRulesDialog).Press(msg_OK);
+        auto* document = dynamic_cast<CTavrinDocument*>(app->MakeNewDocument());
+        EXPECT_NE(document, nullptr);
+        return *document;
+    }
+
+    // Opens a file through the application; the document made, or null.
+    CTavrinDocument* Open(const std::filesystem::path& file) {
+        const std::size_t before = LDocument::GetDocumentList().size();
+        app->OpenDocument(file);
+        if (LDocument::GetDocumentList().size() == before) {
+            return nullptr;
+        }
+        return dynamic_cast<CTavrinDocument*>(LDocument::GetDocumentList().back());
+    }
+    const std::vector<platform::Alert>& Alerts() { return session.Alerts().Shown(); }
+
+    HeadlessSession session;
+    HeadlessBackend& backend = session.Backend();
+    TemporaryFolder folder;
+    std::unique_ptr<CPPTavrinApp> app = std::make_unique<CPPTavrinApp>();
+};
+
+TEST_F(DocumentTest, UntitledWindowsAreNumberedFromTheSecondEvenAfterTheFirstClosed) {
+    const unsigned long before = CTavrinDocument::WindowCounter();
+    CTavrinDocument& first = NewDocument();
+    const std::string expectedFirst =
+        before == 0 ? "untitled" : "untitled " + std::to_string(before + 1);
+    EXPECT_EQ(Title(first), expectedFirst);
+    EXPECT_FALSE(first.IsModified());
+    EXPECT_FALSE(first.IsSpecified());
+    first.Close();
+    CTavrinDocument& second = NewDocument();
+    EXPECT_EQ(Title(second), "untitled " + std::to_string(before + 2));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+TEST_F(DocumentTest, OpeningADesignFile) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool directory;
+        bool made;
+        std::vector<const char*> parts;
+        std::string alertMessage;
+        std::string alertExplanation;
+    };
+    const Case cases[] = {
+        {"a whole design", kDesign, false, true, {"R1", "R2"}, "", ""},
+        {"a read error on line 13 keeps what came before",
+         BrokenDesign(),
+         false,
+         true,
+         {"R1"},
+         "Lox",
+         "Line: 13\nColumn: 22\nPart R0805 { Name R2 Lox { 2000 1000 } }"},
+        {"a missing file", "", false, false, {}, "could not be opened", "No such file"},
+        {"a folder", "", true, false, {}, "could not be opened", "directory"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Alerts().Clear();
+        const std::string name = "board" + std::to_string(++index) + ".tav";
+        std::filesystem::path file = folder.Path() / name;
+        if (c.directory) {
+            std::filesystem::create_directory(file);
+        } else if (!c.text.empty()) {
+            folder.Write(name, c.text);
+        }
+        CTavrinDocument* document = Open(file);
+        ASSERT_EQ(document != nullptr, c.made);
+        if (c.alertMessage.empty()) {
+            EXPECT_TRUE(Alerts().empty());
+        } else {
+            ASSERT_EQ(Alerts().size(), 1U);
+            EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+            EXPECT_NE(Alerts()[0].message.find(c.alertMessage), std::string::npos)
+                << Alerts()[0].message;
+            if (!c.made) {
+                EXPECT_NE(Alerts()[0].message.find(name), std::string::npos);
+                EXPECT_NE(Alerts()[0].explanation.find(c.alertExplanation), std::string::npos)
+                    << Alerts()[0].explanation;
+            } else {
+                EXPECT_EQ(Alerts()[0].explanation, c.alertExplanation);
+            }
+        }
+        if (document == nullptr) {
+            EXPECT_TRUE(app->GetSubCommanders().empty() ||
+                        LDocument::FindByFileSpec(file) == nullptr);
+            continue;
+        }
+        EXPECT_EQ(Title(*document), name);
+        EXPECT_EQ(document->GetDesign().Name(), name);
+        EXPECT_TRUE(document->IsSpecified());
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_FALSE(document->GetWindow()->HasModifiedMark());
+        EXPECT_EQ(document->ReadIncomplete(), !c.alertMessage.empty());
+        for (const char* part : c.parts) {
+            EXPECT_NE(document->GetDesign().GetNamedPart(part), nullptr) << part;
+        }
+        EXPECT_EQ(document->GetDesign().GetNamedPart("R2") != nullptr, c.parts.size() == 2);
+        document->Close();
+    }
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_TRUE(app->GetSubCommanders().empty());
+}
+
+TEST_F(DocumentTest, TheReadErrorAlertCutsALongLineBeforeAWholeCharacter) {
+    // Line 1 holds 126 bytes of a comment and then a two-byte character, which would end at byte
+    // 128: the line shown stops before it.
+    const std::string longLine = "#" + std::string(125, 'x') + "\xC3\xA9 more";
+    const std::filesystem::path file =
+        folder.Write("long.tav", longLine + "\nSetup { Layers 4 } Part R0805 { Lox } End\n");
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(Alerts().size(), 1U);
+    const std::string& explanation = Alerts()[0].explanation;
+    const std::string shown = explanation.substr(explanation.rfind('\n') + 1);
+    EXPECT_LE(shown.size(), 127U);
+    EXPECT_EQ(shown.find("\xC3"), std::string::npos);
+}
+
+TEST_F(DocumentTest, AFileAlreadyOpenComesToTheFrontWithoutASecondDocument) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* first = Open(file);
+    ASSERT_NE(first, nullptr);
+    CTavrinDocument& other = NewDocument();
+    EXPECT_EQ(UDesktop::FetchTopRegular(), other.GetWindow());
+    // The same file by another path.
+    EXPECT_EQ(Open(folder.Path() / "." / "board.tav"), nullptr);
+    EXPECT_EQ(LDocument::GetDocumentList().size(), 2U);
+    EXPECT_EQ(UDesktop::FetchTopRegular(), first->GetWindow());
+    EXPECT_EQ(CPPTavrinApp::LastOpenedFile(), file);
+}
+
+TEST_F(DocumentTest, OpenChoosesDesignFilesAndOpensEveryOneChosen) {
+    const std::filesystem::path one = folder.Write("one.tav", kDesign);
+    const std::filesystem::path two = folder.Write("two.TXT", kDesign);
+    backend.AnswerChooseFiles({one, two});
+    app->ProcessCommand(cmd_Open, nullptr);
+    const FileChooserRequest& request = backend.LastFileChooser();
+    EXPECT_TRUE(request.multiple);
+    EXPECT_EQ(request.preferenceKey, kOpenFolderKey);
+    ASSERT_EQ(request.filters.size(), 1U);
+    EXPECT_EQ(request.filters[0].extensions, DesignFileFilter().extensions);
+    EXPECT_NE(LDocument::FindByFileSpec(one), nullptr);
+    EXPECT_NE(LDocument::FindByFileSpec(two), nullptr);
+    // Cancelled, nothing opens.
+    backend.CancelFileChooser();
+    app->ProcessCommand(cmd_Open, nullptr);
+    EXPECT_EQ(LDocument::GetDocumentList().size(), 2U);
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+TEST_F(DocumentTest, TheFiltersPassFoldersAndTheirExtensionsInAnyLetterCase) {
+    std::filesystem::create_directory(folder.Path() / "sub.pdf.d");
+    struct Case {
+        const char* name;
+        bool design;
+        bool pdf;
+    };
+    const Case cases[] = {
+        {"board.tav", true, false},      {"BOARD.TAV", true, false},    {"notes.txt", true, false},
+        {"outline.Dxf", true, false},    {"page.pdf", false, true},     {"PAGE.PDF", false, true},
+        {"board.tav.bak", false, false}, {"tav", false, false},         {".tav", false, false},
+        {"sub.pdf.d", true, true},       {"missing.tav", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path item = folder.Path() / c.name;
+        if (std::string(c.name) != "sub.pdf.d" && std::string(c.name) != "missing.tav") {
+            folder.Write(c.name, "x");
+        }
+        EXPECT_EQ(DesignFileFilter().Passes(item), c.design);
+        EXPECT_EQ(PDFFileFilter().Passes(item), c.pdf);
+        EXPECT_EQ(AllFilesFilter().Passes(item), std::string(c.name) != "missing.tav");
+    }
+}
+
+TEST_F(DocumentTest, SaveAsProposesTheTitleWithTheExtensionTav) {
+    const std::string longTitle = std::string(300, 'a') + ".txt";
+    const std::pair<std::string, std::string> cases[] = {
+        {"board.txt", "board.tav"},
+        {"board.tav", "board.tav"},
+        {"untitled 2", "untitled 2.tav"},
+        {"my.board.dxf", "my.board.tav"},
+        {".hidden", ".hidden.tav"},
+        // The extension is looked for in the first 255 characters only.
+        {longTitle, longTitle + ".tav"},
+    };
+    for (const auto& [title, proposed] : cases) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(ProposedSaveName(title), proposed);
+    }
+}
+
+TEST_F(DocumentTest, SaveAsOntoTheFileOfAnotherOpenDocumentIsRefused) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    ASSERT_NE(Open(file), nullptr);
+    CTavrinDocument& untitled = NewDocument();
+    const std::string title = Title(untitled);
+    backend.AnswerSaveFile(file);
+    untitled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_EQ(backend.LastFileChooser().proposedName, title + ".tav");
+    EXPECT_EQ(backend.LastFileChooser().parent, untitled.GetWindow());
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+    EXPECT_NE(Alerts()[0].message.find("board.tav"), std::string::npos);
+    EXPECT_EQ(ReadWhole(file), kDesign);
+    EXPECT_FALSE(untitled.IsSpecified());
+    EXPECT_EQ(Title(untitled), title);
+    // Cancel saves nothing.
+    backend.CancelFileChooser();
+    untitled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_FALSE(untitled.IsSpecified());
+    EXPECT_EQ(folder.Entries(), 1U);
+}
+
+TEST_F(DocumentTest, TheFirstSaveIntoAFileReadInPartAsksFirst) {
+    const std::string broken = BrokenDesign();
+    const std::filesystem::path file = folder.Write("broken.tav", broken);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->ReadIncomplete());
+    session.Alerts().Clear();
+    session.Alerts().QueueAnswer(platform::kAlertCancel);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOkCancel);
+    EXPECT_NE(Alerts()[0].message.find("broken.tav"), std::string::npos);
+    EXPECT_EQ(ReadWhole(file), broken);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->ReadIncomplete());
+}
+
+TEST_F(DocumentTest, TheRulesDialog) {
+    constexpr int32_t kMil = 2540;
+    constexpr int32_t kUnchanged = -1;
+    const PaneIDT kLayers = FourCCId("ITM1");
+    const PaneIDT kWidth = FourCCId("ITM2");
+    const PaneIDT kOuterWidth = FourCCId("ITM4");
+    struct Case {
+        const char* name;
+        bool withParts;
+        std::vector<std::pair<PaneIDT, std::string>> typed;
+        MessageT button;
+        int layers;
+        int32_t width; // kUnchanged: as before
+        int32_t outerWidth;
+        bool modified;
+        std::vector<std::string> refusals;
+    };
+    const Case cases[] = {
+        {"OK without change leaves the document clean",
+         false,
+         {},
+         msg_OK,
+         4,
+         kUnchanged,
+         10 * kMil,
+         false,
+         {}},
+        {"Cancel changes nothing",
+         false,
+         {{kLayers, "2"}, {kWidth, "5000"}},
+         msg_Cancel,
+         4,
+         kUnchanged,
+         10 * kMil,
+         false,
+         {}},
+        {"an empty design takes a new layer count and size",
+         false,
+         {{kLayers, "2"}, {kWidth, "5000"}},
+         msg_OK,
+         2,
+         5000 * kMil,
+         10 * kMil,
+         true,
+         {}},
+        // The layer count cannot be typed into: it is disabled.
+        {"a design with parts keeps its layer count",
+         true,
+         {{kOuterWidth, "12"}},
+         msg_OK,
+         4,
+         kUnchanged,
+         12 * kMil,
+         true,
+         {}},
+        {"a board width of 0 is refused and the dialog stays",
+         false,
+         {{kWidth, "0"}},
+         msg_OK,
+         4,
+         4000 * kMil,
+         10 * kMil,
+         true,
+         {"board width"}},
+        {"a negative trace width is refused",
+         false,
+         {{kOuterWidth, "-3"}},
+         msg_OK,
+         4,
+         4000 * kMil,
+         10 * kMil,
+         true,
+         {"outer trace width"}},
+    };
+    const std::filesystem::path file = folder.Write("parts.tav", kDesign);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Alerts().Clear();
+        CTavrinDocument* document = c.withParts ? Open(file) : &NewDocument();
+        ASSERT_NE(document, nullptr);
+        Design& design = document->GetDesign();
+        const int32_t widthBefore = document->MyView()->ImageWidth();
+        DialogAnswer& answer = backend.AnswerDialog(kRulesDialog);
+        LayerFieldPeek peek;
+        // The lengths are typed in mils.
+        answer.ChooseItem(FourCCId("MMl2"), 1).ChooseItem(FourCCId("MMl4"), 1);
+        for (const auto& [pane, text] : c.typed) {
+            answer.SetText(pane, text);
+        }
+        answer.Press(c.button);
+        if (!c.refusals.empty()) {
+            // Refused, the dialog stays open: good values, and OK again.
+            answer.SetText(kWidth, "4000").SetText(kOuterWidth, "10").Press(msg_OK);
+        }
+        document->SetupDesignRules();
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_TRUE(peek.seen);
+        EXPECT_EQ(peek.text, "4");
+        EXPECT_EQ(peek.enabled, !c.withParts);
+        EXPECT_EQ(design.Layers(), c.layers);
+        const int32_t width = c.width == kUnchanged ? widthBefore : c.width;
+        EXPECT_EQ(document->MyView()->ImageWidth(), width);
+        if (c.width != kUnchanged) {
+            EXPECT_EQ(design.BoardWidth(), width);
+        }
+        EXPECT_EQ(design.OuterTraceWidth(), c.outerWidth);
+        EXPECT_EQ(document->IsModified(), c.modified);
+        ASSERT_EQ(Alerts().size(), c.refusals.size());
+        for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+            EXPECT_EQ(Alerts()[i].kind, platform::AlertKind::Stop);
+            EXPECT_NE(Alerts()[i].message.find(c.refusals[i]), std::string::npos)
+                << Alerts()[i].message;
+        }
+        design.SetDirty(false);
+        document->Close();
+    }
+}
+
+TEST_F(DocumentTest, ChoosersRememberTheirFolderPerKeyInTheConfigurationFolder) {
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+    std::filesystem::create_directory(folder.Path() / "a");
+    std::filesystem::create_directory(folder.Path() / "b");
+    EXPECT_EQ(RememberedFolder(1), std::nullopt);
+    RememberFolder(1, folder.Path() / "a");
+    RememberFolder(2, folder.Path() / "b");
+    RememberFolder(1, folder.Path() / "b");
+    EXPECT_EQ(RememberedFolder(1), folder.Path() / "b");
+    EXPECT_EQ(RememberedFolder(2), folder.Path() / "b");
+    EXPECT_EQ(RememberedFoldersFile(), folder.Path() / "config" / "tavrin-pcb" / "chooser-folders");
+    // A folder that is gone is not offered.
+    std::filesystem::remove(folder.Path() / "b");
+    EXPECT_EQ(RememberedFolder(2), std::nullopt);
+    if (previous != nullptr) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+} // namespace
