@@ -1,6 +1,7 @@
 // The design document: its window, opening, saving, reverting and the design-rules dialog.
 #include "app/CTavrinDocument.h"
 
+#include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
@@ -9,6 +10,7 @@
 #include "geometry/TvError.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
@@ -18,6 +20,7 @@
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
+#include "platform/framework/UDesktop.h"
 
 #include <string_view>
 
@@ -29,8 +32,6 @@ constexpr short kLineLabel = 2;
 constexpr short kColumnLabel = 3;
 
 constexpr ResIDT kDesignWindowLayout = 128;
-constexpr PaneIDT kBoardViewID = 1002;
-constexpr PaneIDT kToolBoxID = 1003;
 constexpr ResIDT kDesignRulesLayout = 2001;
 constexpr PaneIDT kLayerCountID = FourCCId("ITM1");
 
@@ -98,11 +99,12 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
     : LSingleDoc(superCommander), design_(this) {
     try {
         mWindow = LWindow::CreateWindow(kDesignWindowLayout, this);
-        view_ = dynamic_cast<CTavrinView*>(mWindow->FindPaneByID(kBoardViewID));
-        toolBox_ = dynamic_cast<CToolBox*>(mWindow->FindPaneByID(kToolBoxID));
+        auto* window = dynamic_cast<CTavrinWindow*>(mWindow);
+        view_ = window != nullptr ? window->MyView() : nullptr;
+        toolBox_ = window != nullptr ? window->MyToolBox() : nullptr;
         if (view_ == nullptr || toolBox_ == nullptr) {
-            throw std::logic_error("CTavrinDocument: the design window has no board view or "
-                                   "tool palette");
+            throw std::logic_error("CTavrinDocument: layout 128 is not a design window with a "
+                                   "board view and a tool palette");
         }
         toolBox_->SetDocument(this);
         view_->SetToolBox(toolBox_);
@@ -117,8 +119,16 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
         DeleteWindow();
         throw;
     }
+    if (auto* window = dynamic_cast<CTavrinWindow*>(mWindow)) {
+        window->UpdateLayerIndicator();
+    }
     mWindow->Show();
     mWindow->Select();
+    // The window may have come to the front while it was built, before its view was named the
+    // keyboard's place: hand the keyboard on to the view now.
+    if (UDesktop::GetActiveWindow() == mWindow) {
+        mWindow->RestoreTarget();
+    }
     InsertIntoWindowMenu();
     if (file == nullptr) {
         SetupDesignRules();
@@ -169,9 +179,17 @@ bool CTavrinDocument::ConfirmReplacingIncompleteFile(const std::filesystem::path
     return platform::ShowAlert(alert) == platform::kAlertOk;
 }
 
-void CTavrinDocument::InsertIntoWindowMenu() {}
+void CTavrinDocument::InsertIntoWindowMenu() {
+    if (gWindowMenu != nullptr && GetWindow() != nullptr) {
+        gWindowMenu->InsertWindow(GetWindow());
+    }
+}
 
-void CTavrinDocument::RemoveFromWindowMenu() {}
+void CTavrinDocument::RemoveFromWindowMenu() {
+    if (gWindowMenu != nullptr && GetWindow() != nullptr) {
+        gWindowMenu->RemoveWindow(GetWindow());
+    }
+}
 
 void CTavrinDocument::OpenFile(const std::filesystem::path& file) {
     ReadDesignFile(file);
@@ -200,6 +218,7 @@ bool CTavrinDocument::DoSaveWithFS(const std::filesystem::path& file) {
     try {
         SaveFileFS out(file);
         view_->Write(out);
+        toolBox_->Write(out);
         design_.Write(out);
         out.Close();
     } catch (const WriteError& error) {

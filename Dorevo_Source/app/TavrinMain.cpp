@@ -2,9 +2,9 @@
 // files named on the command line (or one untitled design), and runs until its last window closes.
 #include "app/CPPTavrinApp.h"
 #include "app/CScrollWheelHandler.h"
+#include "app/CWindowMenu.h"
 #include "app/EventErrors.h"
-#include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/core/Clipboard.h"
@@ -26,23 +26,31 @@
 
 namespace {
 
-// The application of the program: without a window there is no menu bar left to work with, so
-// it quits when its last window has closed.
+// The application of the program, with its Window menu: without a window there is no menu bar
+// left to work with, so it quits when its last window has closed.
 class TavrinProgram : public CPPTavrinApp, public LPeriodical {
 public:
     TavrinProgram() {
         UControlRegistry::RegisterClasses();
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
         RegisterOptionDialogClasses();
-        // The design window's panes whose own classes are not built yet stand in as the
-        // framework's plain panes and controls.
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
     }
+    // The documents go while the menu bar that holds the Window menu is still there.
+    ~TavrinProgram() override {
+        while (!GetSubCommanders().empty()) {
+            delete GetSubCommanders().back();
+        }
+        gWindowMenu = nullptr;
+    }
+    TavrinProgram(const TavrinProgram&) = delete;
+    TavrinProgram& operator=(const TavrinProgram&) = delete;
 
 protected:
+    void MakeMenuBar() override {
+        CPPTavrinApp::MakeMenuBar();
+        InstallWindowMenu(*this);
+    }
+
     void StartUp() override {
         CPPTavrinApp::StartUp();
         StartRepeating();

@@ -13,6 +13,7 @@
 #include "parts/Part.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
+#include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 
 #include <cstdint>
@@ -152,10 +153,14 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "GerberOptions") {
             gerberOptions_.Read(token);
         } else if (token == "Tools") {
-            // The tool settings belong to the palette, which does not read them yet: the
-            // section is passed over, so a design opens with the tools as they are.
-            token.Expect("{");
-            token.FlushBlock();
+            // The tool settings belong to the view's palette; a view without one (a design read
+            // outside a window) passes the section over.
+            if (CToolBox* palette = view.MyToolBox()) {
+                palette->Read(token);
+            } else {
+                token.Expect("{");
+                token.FlushBlock();
+            }
         } else if (token == "Type") {
             AddPartType(Part::NewPartTemplate(token, *this));
         } else if (token == "Part") {

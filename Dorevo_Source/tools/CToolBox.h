@@ -17,6 +17,8 @@ class CTavrinView;
 class LAttachment;
 class LBevelButton;
 class LCommander;
+class SaveStream;
+class Token;
 class Tools;
 
 namespace forth {
@@ -141,6 +143,15 @@ public:
     void CopyToolSettings(CToolBox& from);
     // Unselects and forgets the current tool and deletes every tool.
     void Clear();
+
+    // ---- The "Tools" section of the design file ----
+    // Writes "Tools", "{", every tool's settings block in button order, "}" and an empty line.
+    void Write(SaveStream& out) const;
+    // Reads the section, entered with "Tools" current and returning with its "}" current. Each
+    // tool's block goes to that tool's Read (under the palette's view); a block that no tool
+    // reads yet, an unknown word and a block after it are passed over. SyntaxError without "{";
+    // ReadError when the text ends inside the section; a tool's own errors pass through.
+    void Read(Token& token);
 
     // How many times the palette has rewritten one of its three text fields.
     uint64_t FieldWrites() const { return fieldWrites_; }

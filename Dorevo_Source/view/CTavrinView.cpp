@@ -1,6 +1,7 @@
 // The board view: its state, the mapping between pixels and board dots, clicks and the position
 // read-out. Drawing is in CTavrinViewDrawing.cpp (Dorevo) and CTavrinViewPixels.cpp (pixels).
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 
 #include "design/Design.h"
 #include "geometry/Alerts.h"
@@ -174,6 +175,10 @@ CTavrinView* CTavrinView::GetCurrentTavrinView() {
     if (window == nullptr) {
         return nullptr;
     }
+    if (auto* designWindow = dynamic_cast<CTavrinWindow*>(window)) {
+        return designWindow->MyView();
+    }
+    // A window of another class that holds a board view in the design window's place.
     return dynamic_cast<CTavrinView*>(window->FindPaneByID(kBoardViewPaneID));
 }
 
@@ -243,7 +248,11 @@ bool CTavrinView::HandleKeyPress(const EventRecord& event) {
     if (HandleViewKey(event)) {
         return true;
     }
-    // The view's other keys (digits, layers, deleting) join here as they are built.
+    if (const uint8_t key = event.CharCode(); key >= '0' && key <= '9') {
+        CharCodeLayer(key, event.modifiers);
+        return true;
+    }
+    // The view's other keys (deleting, the selection keys) join here as they are built.
     return LCommander::HandleKeyPress(event);
 }
 
@@ -385,8 +394,10 @@ void CTavrinView::FlipOver() {
     Peg centre;
     InvPixel(PortFrame().Center(), centre);
     centre = Peg(Peg::Clamp(int64_t{boardWidth_} - centre.X()), centre.Y());
-    // A design window would bring its layer indicator up to date here; the view's windows carry
-    // none yet.
+    if (auto* window = dynamic_cast<CTavrinWindow*>(GetWindow());
+        window != nullptr && window->MyView() == this) {
+        window->UpdateLayerIndicator();
+    }
     Refresh();
     CenterOn(centre);
 }
@@ -396,19 +407,11 @@ void CTavrinView::Ignore(Token& token) {
     token.IgnoreBlock();
 }
 
-void CTavrinView::Read(Token& token) {
-    // Until the view reads its settings back, the block is passed over and the view keeps its
-    // defaults; the reader returns on the block's "}" as every record reader does.
-    token.Expect("{");
-    token.FlushBlock();
-}
-
-void CTavrinView::Write(SaveStream&) const {
-    NotBuiltYet("Write", "the View block of the design file is not built yet");
-}
-
-// The design window's layer indicator is not kept in step yet: the view and the menus are.
 void CTavrinView::UpdateLayer() {
+    if (auto* window = dynamic_cast<CTavrinWindow*>(GetWindow());
+        window != nullptr && window->MyView() == this) {
+        window->UpdateLayerIndicator();
+    }
     Refresh();
     LCommander::SetUpdateCommandStatus(true);
 }

@@ -22,6 +22,7 @@ class BigRect;
 class CToolBox;
 class Design;
 class DorevoContext;
+class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
@@ -375,10 +376,17 @@ public:
     static void Ignore(Token& token);
     // Whether the board point's pixel lies in the view's frame.
     bool IsInView(const Peg& point) const;
-    // Reads the "View" block, entered with "View" current and returning with its "}" current.
-    // The settings are not taken yet: the block is passed over and the view keeps its own.
-    // Errors as Ignore.
+    // Reads the "View" block, entered with "View" current and returning with its "}" current:
+    // board size, zoom, centre, grid, origin mark, print scale, flags, window bounds, colours and
+    // custom grids. Flags absent from the block keep their values. SyntaxError without "{";
+    // ReadError with the line and column for a malformed number, a size, zoom, print scale or
+    // grid step of 0 or less (or a size beyond 32 bits in dots), a colour component outside
+    // 0..65535, and when the text ends inside the block. A block after an unknown word is
+    // skipped whole. Window bounds apply only when they lie inside the window's present bounds
+    // and are not empty.
     void Read(Token& token);
+    // Writes the "View" block. "Mag" is written exactly (the shortest form that reads back the
+    // same factor).
     void Write(SaveStream& out) const;
     // Refills the deferred-parts window's list from the design when that window exists and is
     // shown; nothing otherwise.
@@ -395,7 +403,9 @@ public:
     // Moves the origin mark: with the grid shown the whole view is redrawn (the grid is anchored
     // at the mark), otherwise the mark is drawn at its new place at once.
     void SetNewReference(const Peg& point);
-    // After the current layer changed: refreshes the view and has the menus' status updated.
+    // After the current layer changed: brings the design window's layer indicator up to date
+    // (when the view is that window's board view), refreshes the view and has the menus' status
+    // updated.
     void UpdateLayer();
     // False when the option is off; otherwise whether the silk layer of that side is visible.
     bool ShowNames(bool front) const;
@@ -403,6 +413,29 @@ public:
     // Whether the design's silk layer of that side (0 front, 1 back) is visible; false without a
     // design.
     bool SilkSideVisible(bool front) const;
+
+    // ---- The current layer's keys and colour ----
+    // A layer key: '1'..'9' stand for layer index 0..8, '0' for index 9; other characters do
+    // nothing. With the control modifier (Super on Linux) the layer of that index in the
+    // current layer's group has its visibility turned over; without, it becomes the current
+    // layer. UpdateLayer follows a change.
+    void CharCodeLayer(int charCode, uint16_t modifiers);
+    // The colour chooser for the current layer's path colour (the view's command 1030); OK
+    // stores the colour in the design's current layer and refreshes the view, Cancel changes
+    // nothing.
+    void HandleChangeColor();
+    // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
+    const std::vector<std::string>& CustomGrids() const { return customGrids_; }
+    // The grid menu (menu 150): the menu bar's when it holds one, else one the program keeps.
+    static LMenu& GridMenu();
+    // A grid text met in the file: nothing when the grid menu has an item of that text (compared
+    // without regard to case). Otherwise it joins the custom grids (the oldest dropped past 5),
+    // and the menu gains a separator while it has fewer than 13 items, then the text as an item
+    // with the diamond mark. The menu keeps every item it gains.
+    void AddCustomGrid(const std::string& text);
+    // The window's bounds become `wanted` (global pixels) when it is not empty and lies inside
+    // the present bounds; otherwise nothing changes. Nothing without a window.
+    void ApplyWindowBounds(const Rect& wanted);
 
     // ---- Keys, commands and tracking helpers ----
     // Keys: with the command key to the commander chain; otherwise the palette's keys first, then

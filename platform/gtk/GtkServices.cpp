@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -255,7 +258,14 @@ bool GtkBackendImpl::ChooseFiles(bool save, const FileChooserRequest& request,
             gtk_file_chooser_add_filter(chooser, MakeGtkFilter(AllFilesFilter()));
         }
     }
-    if (std::optional<std::filesystem::path> folder = RememberedFolder(request.preferenceKey)) {
+    // The folder remembered under the key, or else the working folder (rather than the list of
+    // recent files, which a new user's desktop has empty).
+    std::optional<std::filesystem::path> folder = RememberedFolder(request.preferenceKey);
+    std::error_code noFolder;
+    if (!folder) {
+        folder = std::filesystem::current_path(noFolder);
+    }
+    if (!noFolder) {
         gtk_file_chooser_set_current_folder(chooser, folder->c_str());
     }
     if (save) {

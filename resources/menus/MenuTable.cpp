@@ -54,6 +54,26 @@ const std::vector<MenuResource>& BuiltInMenus() {
          {
              {"About Tavrin PCB", cmd_About},
          }},
+        // The Window menu (139) lists the open design windows after its fixed items, which are
+        // none: the windows' items are added as they open. The grid menu (150): the preset grid
+        // steps in the form the grid commands show them; the custom grids of designs join after
+        // them.
+        {139, "Window", {}},
+        {150,
+         "Grid",
+         {
+             {"5 mils"},
+             {"10 mils"},
+             {"20 mils"},
+             {"25 mils"},
+             {"50 mils"},
+             {"100 mils"},
+             {"-"},
+             {"0.10 mm"},
+             {"0.50 mm"},
+             {"1 mm"},
+             {"2 mm"},
+         }},
     };
     return menus;
 }

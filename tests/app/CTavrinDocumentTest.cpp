@@ -2,6 +2,7 @@
 // saving, Save As, reverting, the design-rules dialog and the file filters.
 #include "app/CTavrinDocument.h"
 #include "app/CPPTavrinApp.h"
+#include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
 
 #include "support/TemporaryFolder.h"
@@ -11,6 +12,7 @@
 #include "parts/PadType.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/framework/Controls.h"
@@ -94,15 +96,14 @@ std::string ReadWhole(const std::filesystem::path& file) {
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest() {
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
         RegisterOptionDialogClasses();
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
+        app->MakeMenuBar();
+        InstallWindowMenu(*app);
     }
     ~DocumentTest() override {
         app.reset();
+        gWindowMenu = nullptr;
         DoOp::FlushAll();
         PadType::DumpPads();
     }
@@ -490,6 +491,201 @@ TEST_F(DocumentTest, ChoosersRememberTheirFolderPerKeyInTheConfigurationFolder) 
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentTest, TheBoardViewTakesTheKeysOfItsWindow) {
+    CTavrinDocument& document = NewDocument();
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
+    CTavrinDocument* opened = Open(folder.Write("board.tav", kDesign));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), opened->MyView());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentTest, RevertRereadsTheFileAndKeepsWhatWasReadBeforeAnError) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    EXPECT_TRUE(document->GetWindow()->HasModifiedMark());
+    folder.Write("board.tav", BrokenDesign());
+    // The revert is confirmed; the read error is shown.
+    session.Alerts().QueueAnswer(platform::kAlertOk);
+    document->ProcessCommand(cmd_Revert, nullptr);
+    ASSERT_EQ(Alerts().size(), 2U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOkCancel);
+    EXPECT_NE(Alerts()[1].message.find("Lox"), std::string::npos);
+    Design& design = document->GetDesign();
+    EXPECT_NE(design.GetNamedPart("R1"), nullptr);
+    EXPECT_EQ(design.GetNamedPart("R2"), nullptr);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetWindow()->HasModifiedMark());
+    EXPECT_TRUE(document->ReadIncomplete());
+
+    // A whole file again: everything is back, and the read is whole.
+    folder.Write("board.tav", kDesign);
+    document->DoRevert();
+    EXPECT_NE(design.GetNamedPart("R2"), nullptr);
+    EXPECT_FALSE(document->ReadIncomplete());
+
+    // A file that is gone leaves the design as it was.
+    std::filesystem::remove(file);
+    EXPECT_THROW(document->DoRevert(), DesignOpenFailure);
+    EXPECT_NE(design.GetNamedPart("R1"), nullptr);
+    EXPECT_NE(design.GetNamedPart("R2"), nullptr);
+}
+
+TEST_F(DocumentTest, ClosingAModifiedDocumentFollowsTheAskToSaveAnswer) {
+    constexpr ResIDT kSaveChanges = 1000;
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    backend.AnswerDialog(kSaveChanges).Press(msg_Cancel);
+    document->ProcessCommand(cmd_Close, nullptr);
+    ASSERT_EQ(LDocument::GetDocumentList().size(), 1U);
+    EXPECT_TRUE(document->IsModified());
+    backend.AnswerDialog(kSaveChanges).Press(msg_DontSave);
+    document->ProcessCommand(cmd_Close, nullptr);
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_EQ(ReadWhole(file), kDesign);
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+} // namespace
+
+namespace {
+
+// The titles of the Window menu's window items, in order.
+std::vector<std::string> WindowItems() {
+    std::vector<std::string> titles;
+    for (const LWindow* window : gWindowMenu->Windows()) {
+        std::string title;
+        window->GetDescriptor(title);
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+TEST_F(DocumentTest, SaveWritesTheViewTheToolsAndTheDesignAndReadsBackTheSame) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->MyView()->ZoomIn();
+    document->GetDesign().SetDirty(true);
+    EXPECT_TRUE(document->GetWindow()->HasModifiedMark());
+    document->ProcessCommand(cmd_Save, nullptr);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetWindow()->HasModifiedMark());
+    const std::string saved = ReadWhole(file);
+    EXPECT_EQ(saved.rfind("View", 0), 0U) << saved.substr(0, 40);
+    const std::size_t tools = saved.find("\nTools");
+    const std::size_t setup = saved.find("\nSetup");
+    EXPECT_NE(tools, std::string::npos);
+    EXPECT_LT(tools, setup);
+    EXPECT_NE(saved.find("Name R2"), std::string::npos);
+    EXPECT_EQ(saved.substr(saved.size() - 4), "End\n");
+    const int32_t zoom = document->MyView()->DotsPerPixel();
+    document->Close();
+
+    // Read back: the view as it was saved; written again, the same text.
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->MyView()->DotsPerPixel(), zoom);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    EXPECT_EQ(ReadWhole(file), saved);
+}
+
+TEST_F(DocumentTest, AFailingSaveShowsTheErrorAndKeepsTheOldFileAndTheChanges) {
+    // The save's temporary file beside a name this long would pass the longest name a folder
+    // takes: the save fails before the old file is touched, whoever runs the test.
+    const std::string name = std::string(240, 'b') + ".tav";
+    const std::filesystem::path file = folder.Write(name, kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+    EXPECT_NE(Alerts()[0].message.find("Write Error"), std::string::npos) << Alerts()[0].message;
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->GetWindow()->HasModifiedMark());
+    EXPECT_EQ(ReadWhole(file), kDesign);
+}
+
+TEST_F(DocumentTest, SaveAsMakesTheNewFileTheDocuments) {
+    const std::filesystem::path other = folder.Write("other.tav", kDesign);
+    ASSERT_NE(Open(other), nullptr);
+    CTavrinDocument& document = NewDocument();
+    const std::string untitled = Title(document);
+    EXPECT_EQ(WindowItems(), (std::vector<std::string>{"other.tav", untitled}));
+    // A failing save: an alert, and the document as it was.
+    const std::filesystem::path tooLong = folder.Path() / (std::string(240, 'n') + ".tav");
+    backend.AnswerSaveFile(tooLong);
+    document.ProcessCommand(cmd_SaveAs, nullptr);
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+    EXPECT_FALSE(document.IsSpecified());
+    EXPECT_EQ(Title(document), untitled);
+    EXPECT_FALSE(std::filesystem::exists(tooLong));
+
+    // A good one: file, title, design name and the Window menu item (now last) follow.
+    ASSERT_NE(Open(folder.Write("third.tav", kDesign)), nullptr);
+    document.GetDesign().SetDirty(true);
+    const std::filesystem::path file = folder.Path() / "new.tav";
+    backend.AnswerSaveFile(file);
+    document.GetWindow()->Select();
+    document.ProcessCommand(cmd_Save, nullptr);
+    EXPECT_EQ(backend.LastFileChooser().proposedName, untitled + ".tav");
+    EXPECT_EQ(backend.LastFileChooser().preferenceKey, kSaveFolderKey);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(document.IsSpecified());
+    EXPECT_TRUE(document.UsesFileSpec(file));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(Title(document), "new.tav");
+    EXPECT_EQ(document.GetDesign().Name(), "new.tav");
+    EXPECT_EQ(WindowItems(), (std::vector<std::string>{"other.tav", "third.tav", "new.tav"}));
+    // Save now writes into the new file without asking.
+    document.GetDesign().SetDirty(true);
+    document.ProcessCommand(cmd_Save, nullptr);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    // Closing takes the window out of the menu.
+    document.Close();
+    EXPECT_EQ(WindowItems(), (std::vector<std::string>{"other.tav", "third.tav"}));
+}
+
+TEST_F(DocumentTest, AfterSaveAsAFileReadInPartIsSavedWithoutAsking) {
+    const std::filesystem::path file = folder.Write("broken.tav", BrokenDesign());
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    session.Alerts().Clear();
+    const std::filesystem::path copy = folder.Path() / "copy.tav";
+    backend.AnswerSaveFile(copy);
+    document->ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(document->ReadIncomplete());
+    EXPECT_EQ(ReadWhole(file), BrokenDesign());
+    // Confirmed with OK, the first save into the file read in part replaces it.
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
+    session.Alerts().Clear();
+    session.Alerts().QueueAnswer(platform::kAlertOk);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOkCancel);
+    EXPECT_NE(ReadWhole(file), BrokenDesign());
+    EXPECT_FALSE(document->ReadIncomplete());
 }
 
 } // namespace

@@ -71,7 +71,8 @@ bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& condi
 
 class Program {
 public:
-    explicit Program(const std::string& path, bool withDisplay = true) {
+    explicit Program(const std::string& path, bool withDisplay = true,
+                     const std::string& argument = std::string()) {
         int errors[2];
         if (pipe(errors) != 0) {
             std::perror("pipe");
@@ -86,7 +87,11 @@ public:
                 unsetenv("DISPLAY");
                 unsetenv("WAYLAND_DISPLAY");
             }
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            if (argument.empty()) {
+                execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+            }
             std::perror("exec");
             _exit(127);
         }
@@ -227,6 +232,13 @@ public:
         XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
         XFlush(mDisplay);
     }
+    // One step of the mouse wheel, up or down.
+    void Wheel(bool up) {
+        const unsigned button = up ? 4 : 5;
+        XTestFakeButtonEvent(mDisplay, button, True, CurrentTime);
+        XTestFakeButtonEvent(mDisplay, button, False, CurrentTime);
+        XFlush(mDisplay);
+    }
     void Key(KeySym symbol, bool press) {
         XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, symbol), press ? True : False,
                           CurrentTime);
@@ -254,8 +266,51 @@ bool IsWhite(unsigned long pixel) {
     return pixel == 0xFFFFFF;
 }
 
+bool IsLight(unsigned long pixel) {
+    return ((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
+}
+
+// What the program wrote to its standard error holds no warning or critical message of GTK or
+// GLib, other than those of a machine without a session bus (D-Bus, dconf).
+void CheckQuietErrors(const std::string& errors, const std::string& run) {
+    std::string noisy;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        std::size_t end = errors.find('\n', start);
+        if (end == std::string::npos) {
+            end = errors.size();
+        }
+        const std::string line = errors.substr(start, end - start);
+        const bool flagged = line.find("-CRITICAL") != std::string::npos ||
+                             line.find("-WARNING") != std::string::npos;
+        const bool sessionBus = line.find("dconf") != std::string::npos ||
+                                line.find("D-Bus") != std::string::npos ||
+                                line.find("dbus") != std::string::npos;
+        if (flagged && !sessionBus) {
+            noisy += line + "\n";
+        }
+        start = end + 1;
+    }
+    Check(noisy.empty(),
+          run + ": no GTK or GLib warnings on standard error (it printed:\n" + noisy + ")");
+}
+
+// A new design opens with its rules dialog: Return takes the values as they are.
+void AnswerRulesDialog(Screen& screen) {
+    bool shown = WaitFor(20s, [&] { return screen.FindWindow("Design Rules") != 0; });
+    Check(shown, "a new design starts with the design-rules dialog");
+    if (shown) {
+        std::this_thread::sleep_for(200ms);
+        screen.Key(XK_Return, true);
+        screen.Key(XK_Return, false);
+        Check(WaitFor(10s, [&] { return screen.FindWindow("Design Rules") == 0; }),
+              "Return closes the design-rules dialog");
+    }
+}
+
 // Starts the program and waits for its design window and its first drawing.
 Window OpenDesignWindow(Screen& screen, int& x, int& y) {
+    AnswerRulesDialog(screen);
     Window window = 0;
     bool shown = WaitFor(20s, [&] {
         window = screen.FindWindow("untitled");
@@ -265,8 +320,8 @@ Window OpenDesignWindow(Screen& screen, int& x, int& y) {
     if (!shown) {
         return 0;
     }
-    Check(WaitFor(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
-          "the empty board shows white");
+    Check(WaitFor(10s, [&] { return IsLight(screen.Pixel(x + kBoardX, y + kBoardY)); }),
+          "the empty board shows light");
     return window;
 }
 
@@ -316,7 +371,7 @@ void ClickKeyAndScreenshot(const std::string& path) {
     screen.Button(false);
     Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) == idle; }),
           "released, the popup shows as before");
-    Check(IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)), "the board is still white");
+    Check(IsLight(screen.Pixel(x + kBoardX, y + kBoardY)), "the board is still light");
 
     // Ctrl+W is the Close item's key: the only window closes and the program ends.
     screen.Key(XK_Control_L, true);
@@ -326,8 +381,10 @@ void ClickKeyAndScreenshot(const std::string& path) {
     std::optional<int> status = program.WaitForExit(15s);
     Check(status.has_value(), "Ctrl+W closes the last window and the program ends");
     if (status) {
+        const std::string errors = program.Errors();
         Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + program.Errors());
+                                std::to_string(*status) + ")\n" + errors);
+        CheckQuietErrors(errors, "the new design's run");
     }
 }
 
@@ -344,8 +401,204 @@ void CloseBox(const std::string& path) {
     std::optional<int> status = program.WaitForExit(15s);
     Check(status.has_value(), "the close box closes the window and the program ends");
     if (status) {
+        const std::string errors = program.Errors();
         Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + program.Errors());
+                                std::to_string(*status) + ")\n" + errors);
+        CheckQuietErrors(errors, "the close-box run");
+    }
+}
+
+// ---- A design file opened, edited and saved ----
+
+// Two parts of a type with two large square pads, and a trace between them.
+const char* const kDesignText = "Setup {\n"
+                                "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
+                                "}\n"
+                                "Type BIG {\n"
+                                "NameData { 0 0 0 0 }\n"
+                                "ValueData { 0 0 0 0 }\n"
+                                "Pad A { Rectangle 200 200 }\n"
+                                "Pin 1 { A 0 0 -150 0 0 U }\n"
+                                "Pin 2 { A 0 0 150 0 0 U }\n"
+                                "}\n"
+                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+                                "Part BIG { Name R2 Loc { 2500 1000 } }\n"
+                                "Path L 1 { P R1-2 1150 1000 W 40 1750 1000 P R2-1 2350 1000 }\n"
+                                "End\n";
+// The view shows its 720-row image scrolled to the bottom: the board's origin is at content row
+// 64 + 720 - 159, and a mil is 0.072 pixels. The parts' row (1000 mils up) is 553.
+constexpr int kPartRow = 553;
+// The middle of the trace (1500 mils across), and the left edge of R1's first pad (750 mils).
+constexpr int kTraceX = 108;
+constexpr int kPadEdgeX = 54;
+// The middle of R1's first pad (850 mils across).
+constexpr int kPadX = 61;
+
+bool IsTraceColour(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    return red > 0xA0 && red - green > 0x40;
+}
+
+bool IsDark(unsigned long pixel) {
+    return ((pixel >> 16) & 0xFF) < 0x90 && ((pixel >> 8) & 0xFF) < 0x90 && (pixel & 0xFF) < 0x90;
+}
+
+// Whether any pixel within `radius` of the point passes the test.
+bool AnyNear(Screen& screen, int x, int y, int radius, bool (*test)(unsigned long)) {
+    std::vector<unsigned long> pixels =
+        screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1);
+    for (unsigned long pixel : pixels) {
+        if (test(pixel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The two numbers of the "Loc" block of the named part in a design text.
+std::optional<std::pair<long, long>> PartPlace(const std::string& text, const std::string& name) {
+    std::size_t at = text.find("Name " + name + " ");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    at = text.find("Loc", at);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    at = text.find('{', at);
+    long x = 0;
+    long y = 0;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at + 1, "%ld %ld", &x, &y) != 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(x, y);
+}
+
+void PressKey(Screen& screen, KeySym key, bool control = false) {
+    if (control) {
+        screen.Key(XK_Control_L, true);
+    }
+    screen.Key(key, true);
+    screen.Key(key, false);
+    if (control) {
+        screen.Key(XK_Control_L, false);
+    }
+}
+
+void OpenEditSave(const std::string& path) {
+    char folderPattern[] = "/tmp/tavrin-e2e-XXXXXX";
+    const char* folder = mkdtemp(folderPattern);
+    if (folder == nullptr) {
+        Check(false, "a temporary folder for the design");
+        return;
+    }
+    const std::string file = std::string(folder) + "/design.tav";
+    if (FILE* out = std::fopen(file.c_str(), "wb")) {
+        std::fputs(kDesignText, out);
+        std::fclose(out);
+    }
+    Screen screen;
+    Program program(path, true, file);
+    Window window = 0;
+    int x = 0;
+    int y = 0;
+    const bool shown = WaitFor(20s, [&] {
+        window = screen.FindWindow("design.tav");
+        return window != 0 && screen.ContentOrigin(window, x, y);
+    });
+    Check(shown, "the design window opens titled by its file, \"design.tav\"");
+    if (shown) {
+        Check(WaitFor(10s,
+                      [&] { return AnyNear(screen, x + kTraceX, y + kPartRow, 2, IsTraceColour); }),
+              "the trace shows in its layer's colour between the parts");
+        Check(AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark),
+              "the edge of a pad shows where the part stands");
+
+        // The select tool drags R1 by its pad one inch up.
+        screen.MoveTo(x + kPadX, y + kPartRow);
+        std::this_thread::sleep_for(200ms);
+        screen.Button(true);
+        for (int step = 1; step <= 8; ++step) {
+            std::this_thread::sleep_for(60ms);
+            screen.MoveTo(x + kPadX, y + kPartRow - 9 * step);
+        }
+        std::this_thread::sleep_for(200ms);
+        screen.Button(false);
+        Check(WaitFor(5s,
+                      [&] {
+                          return AnyNear(screen, x + kPadEdgeX, y + kPartRow - 72, 2, IsDark) &&
+                                 !AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark);
+                      }),
+              "the dragged part shows one inch higher");
+
+        // '+' zooms in; the wheel scrolls.
+        std::vector<unsigned long> before = screen.Grab(x, y + 70, 400, 400);
+        screen.Key(XK_Shift_L, true);
+        PressKey(screen, XK_equal);
+        screen.Key(XK_Shift_L, false);
+        Check(WaitFor(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
+              "'+' changes the view");
+        before = screen.Grab(x, y + 70, 400, 400);
+        screen.MoveTo(x + 300, y + 300);
+        std::this_thread::sleep_for(100ms);
+        screen.Wheel(true);
+        Check(WaitFor(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
+              "the wheel scrolls the view");
+
+        PressKey(screen, XK_s, true);
+        std::this_thread::sleep_for(500ms);
+        PressKey(screen, XK_q, true);
+    }
+    std::optional<int> status = program.WaitForExit(15s);
+    Check(status.has_value(), "Ctrl+S saves and Ctrl+Q ends the program without asking");
+    if (status) {
+        const std::string errors = program.Errors();
+        Check(*status == 0, "the program ends with status 0 (it ended with " +
+                                std::to_string(*status) + ")\n" + errors);
+        CheckQuietErrors(errors, "the design file's run");
+    }
+    const std::string saved = ReadFile(file);
+    std::optional<std::pair<long, long>> moved = PartPlace(saved, "R1");
+    std::optional<std::pair<long, long>> still = PartPlace(saved, "R2");
+    Check(moved && still && moved->second > still->second && moved->first < still->first,
+          "the saved file reads back with R1 above its old row and R2 where it was");
+    Check(saved.find("View") != std::string::npos && saved.find("Tools") != std::string::npos,
+          "the saved file holds the View and Tools blocks");
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+// Without a file: the rules dialog, then an untitled window; Ctrl+Q ends the program at once.
+void NewDesignQuits(const std::string& path) {
+    Screen screen;
+    Program program(path);
+    int x = 0;
+    int y = 0;
+    if (OpenDesignWindow(screen, x, y) == 0) {
+        return;
+    }
+    PressKey(screen, XK_q, true);
+    std::optional<int> status = program.WaitForExit(15s);
+    Check(status.has_value(), "Ctrl+Q ends the program without asking about the new design");
+    if (status) {
+        const std::string errors = program.Errors();
+        Check(*status == 0, "the program ends with status 0 (it ended with " +
+                                std::to_string(*status) + ")\n" + errors);
+        CheckQuietErrors(errors, "the untitled design's run");
     }
 }
 
@@ -368,6 +621,8 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     ClickKeyAndScreenshot(path);
     CloseBox(path);
+    OpenEditSave(path);
+    NewDesignQuits(path);
     NoDisplay(path);
     std::printf("%d passed, %d failed\n", gChecks - gFailures, gFailures);
     return gFailures == 0 ? 0 : 1;

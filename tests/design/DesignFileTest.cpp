@@ -574,13 +574,13 @@ TEST_F(DesignFileTest, AnUnknownWordIsPassedOverAndABlockAfterItSkippedWhole) {
     EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R3");
 }
 
-TEST_F(DesignFileTest, TheViewAndToolSectionsArePassedOverWhole) {
+TEST_F(DesignFileTest, TheViewReadsItsSectionAndAViewWithoutAPalettePassesTheToolsOverWhole) {
     Opened opened;
-    const int32_t grid = opened.view.GridSizeX();
     ReadInto(opened, "View {\nWidth 3.000000000\nGrid 7 7\nCustomGrid \"1 mm\"\n}\n"
                      "Tools {\nWidthTool { Part X }\nDrawTool { 1 2 }\n}\n" +
                          Types() + "Part R0805 { Name R1 Loc { 0 0 } }\nEnd\n");
-    EXPECT_EQ(opened.view.GridSizeX(), grid);
+    EXPECT_EQ(opened.view.GridSizeX(), 7 * 2540);
+    EXPECT_EQ(opened.view.Width(), 3 * Design::dotsPerInch);
     EXPECT_EQ(opened.design.AllParts().size(), 1u);
     EXPECT_EQ(opened.design.DeferredParts().size(), 0u);
 }

@@ -273,29 +273,6 @@ TEST(CTavrinViewStateTest, FocusTwiceIsHarmlessAndEndingTheContextLeavesNone) {
     EXPECT_EQ(view.GetDorevoContext(), nullptr);
 }
 
-// ---- Services of later work ----
-
-TEST(CTavrinViewStateTest, ServicesOfLaterWorkRefuseLoudly) {
-    TestView view;
-    SaveStream out;
-    struct Case {
-        const char* name;
-        std::function<void()> call;
-    };
-    const Case cases[] = {
-        {"Write", [&] { view.Write(out); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::logic_error& error) {
-            EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
-        }
-    }
-}
-
 TEST(CTavrinViewStateTest, CenteringBringsThePointToTheMiddleOfTheFrame) {
     TestView view;
     view.SetZoom(100);

@@ -1,0 +1,137 @@
+// The design window: its panes, the layer indicator and the layer popup's choices.
+#include "view/CTavrinWindow.h"
+
+#include "design/Design.h"
+#include "geometry/LayerReference.h"
+#include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
+#include "view/ColorControl.h"
+#include "view/LayerPopup.h"
+
+#include "platform/framework/URegistrar.h"
+
+#include <string>
+
+namespace {
+
+// A name as a length-prefixed string holds at most 255 bytes.
+constexpr size_t kMaxTitleBytes = 255;
+
+std::string CutToTitle(const std::string& text) {
+    if (text.size() <= kMaxTitleBytes) {
+        return text;
+    }
+    // Cut at a character boundary, so that a UTF-8 name is not left with half a character.
+    size_t end = kMaxTitleBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace
+
+void CTavrinWindow::RegisterClasses() {
+    URegistrar::RegisterClass<CTavrinWindow>();
+    URegistrar::RegisterClass<LayerPopup>();
+    URegistrar::RegisterClass<ColorControl>();
+    URegistrar::RegisterClass<ColorPane>();
+    CTavrinView::RegisterClasses();
+    CToolBox::RegisterClasses();
+}
+
+CTavrinWindow::CTavrinWindow(LStream* stream) : LWindow(stream) {
+    SetStandardSize({kStandardWidth, kStandardHeight});
+}
+
+CTavrinWindow::~CTavrinWindow() {
+    Hide();
+    if (CToolBox* palette = MyToolBox()) {
+        palette->Clear();
+    }
+}
+
+CTavrinView* CTavrinWindow::MyView() const {
+    return dynamic_cast<CTavrinView*>(const_cast<CTavrinWindow*>(this)->FindPaneByID(kBoardViewID));
+}
+
+CToolBox* CTavrinWindow::MyToolBox() const {
+    return dynamic_cast<CToolBox*>(const_cast<CTavrinWindow*>(this)->FindPaneByID(kToolBoxID));
+}
+
+ColorControl* CTavrinWindow::MyColorControl() const {
+    return dynamic_cast<ColorControl*>(
+        const_cast<CTavrinWindow*>(this)->FindPaneByID(kColorControlID));
+}
+
+LayerPopup* CTavrinWindow::MyLayerPopup() const {
+    return dynamic_cast<LayerPopup*>(const_cast<CTavrinWindow*>(this)->FindPaneByID(kLayerPopupID));
+}
+
+void CTavrinWindow::FinishCreateSelf() {
+    LWindow::FinishCreateSelf();
+    CTavrinView* view = MyView();
+    if (CToolBox* palette = MyToolBox()) {
+        palette->SetView(view);
+    }
+    if (ColorControl* swatch = MyColorControl()) {
+        swatch->SetView(view);
+    }
+    if (LayerPopup* popup = MyLayerPopup()) {
+        popup->AddListener(this);
+    }
+    Rect standard;
+    CalcStandardBounds(standard);
+    DoSetBounds(standard);
+}
+
+std::string CTavrinWindow::CurrentLayerName() const {
+    CTavrinView* view = MyView();
+    Design* design = view != nullptr ? view->ThisDesign() : nullptr;
+    if (design == nullptr) {
+        return {};
+    }
+    const std::string* name = design->CurrentLayerReference().Name();
+    return name != nullptr ? CutToTitle(*name) : std::string();
+}
+
+void CTavrinWindow::UpdateLayerIndicator() {
+    CTavrinView* view = MyView();
+    if (view == nullptr || view->ThisDesign() == nullptr) {
+        return;
+    }
+    const std::string name = CurrentLayerName();
+    if (ColorControl* swatch = MyColorControl()) {
+        swatch->Refresh();
+    }
+    if (LayerPopup* popup = MyLayerPopup()) {
+        popup->SetDescriptor(name);
+    }
+}
+
+void CTavrinWindow::ListenToMessage(MessageT message, void* ioParam) {
+    if (message != msg_LayerChosen || ioParam == nullptr) {
+        return;
+    }
+    const int32_t item = *static_cast<int32_t*>(ioParam);
+    CTavrinView* view = MyView();
+    if (view == nullptr || view->ThisDesign() == nullptr) {
+        return;
+    }
+    view->ThisDesign()->SelectIndexedLayer(item - 1);
+    UpdateLayerIndicator();
+    view->Refresh();
+}
+
+bool CTavrinWindow::HandleKeyPress(const EventRecord& event) {
+    const uint8_t key = event.CharCode();
+    if (key >= '1' && key <= '9') {
+        if (LayerPopup* popup = MyLayerPopup()) {
+            if (CTavrinView* view = MyView(); view != nullptr && view->ThisDesign() != nullptr) {
+                popup->SetDescriptor(CurrentLayerName());
+            }
+        }
+        return true;
+    }
+    return LWindow::HandleKeyPress(event);
+}

@@ -1,0 +1,171 @@
+// Tests of the palette's "Tools" section of the design file: the section as written, the tools'
+// blocks handed to their tools, and what the reader passes over.
+#include "PaletteTestSupport.h"
+
+#include "support/ReadErrorCheck.h"
+
+#include "design/Design.h"
+#include "geometry/SaveStream.h"
+#include "geometry/Token.h"
+#include "tools/CToolBox.h"
+#include "tools/Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace palettetest;
+
+// A tool with a settings block: it writes "<keyword> { Value n }" and reads the words of its
+// block back, noting the commander it was given.
+class BlockTool : public Tools {
+public:
+    BlockTool(CToolBox& palette, int16_t buttonID, const char* keyword)
+        : Tools(palette), buttonID_(buttonID), keyword_(keyword) {}
+
+    void Apply(CTavrinView&, const SMouseDownEvent&) override {}
+    int16_t ButtonID() const override { return buttonID_; }
+    void Write(SaveStream& out) override {
+        out << keyword_ << Delimiter{"{\n"} << "Value" << value << Delimiter{"}\n"};
+    }
+    void Read(Token& token, LCommander* commander) override {
+        readCommander = commander;
+        ++reads;
+        token.Expect("{");
+        for (++token; token.current(); ++token) {
+            if (token == "Value") {
+                value = token.NextInt();
+            }
+        }
+    }
+
+    int value = 0;
+    int reads = 0;
+    LCommander* readCommander = nullptr;
+
+private:
+    int16_t buttonID_;
+    const char* keyword_;
+};
+
+class ToolsSectionTest : public PaletteTest {
+protected:
+    BlockTool& GiveBlock(int16_t buttonID, const char* keyword) {
+        auto* tool = new BlockTool(*palette, buttonID, keyword);
+        palette->ReplaceTool(buttonID, tool);
+        return *tool;
+    }
+    std::string Written() {
+        StringSave out;
+        palette->Write(out);
+        return out.Text();
+    }
+    // Reads the section at the start of `text`; the reader must return on its "}" and leave the
+    // word after it to come next.
+    void Read(const std::string& text) {
+        CStringToken token(text.c_str());
+        ++token;
+        palette->Read(token);
+        EXPECT_STREQ(token(), "}");
+        ++token;
+        EXPECT_STREQ(token(), "After");
+    }
+};
+
+TEST_F(ToolsSectionTest, WithoutSettingsTheSectionStillHasItsBracesAndEmptyLine) {
+    EXPECT_EQ(Written(), "Tools {\n}\n\n");
+}
+
+TEST_F(ToolsSectionTest, ToolsWriteTheirBlocksInButtonOrderAndReadThemBack) {
+    BlockTool& draw = GiveBlock(3015, "DrawTool");
+    BlockTool& width = GiveBlock(3010, "WidthTool");
+    width.value = 12;
+    draw.value = 34;
+    const std::string text = Written();
+    EXPECT_EQ(text, "Tools {\nWidthTool {\nValue 12 }\nDrawTool {\nValue 34 }\n}\n\n");
+    width.value = draw.value = 0;
+    Read(text + "After");
+    EXPECT_EQ(width.value, 12);
+    EXPECT_EQ(draw.value, 34);
+    // The tools read under the palette's view.
+    EXPECT_EQ(width.readCommander, view);
+}
+
+TEST_F(ToolsSectionTest, AnEmptySectionIsAcceptedAndChangesNoTool) {
+    BlockTool& width = GiveBlock(3010, "WidthTool");
+    width.value = 5;
+    Read("Tools { } After");
+    EXPECT_EQ(width.reads, 0);
+    EXPECT_EQ(width.value, 5);
+}
+
+TEST_F(ToolsSectionTest, UnknownWordsBlocksAndUnreadToolBlocksArePassedOverAndLaterBlocksRead) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an unknown word", "Tools { Ruler 5 WidthTool { Value 7 } } After"},
+        {"an unknown block", "Tools { Ruler { WidthTool { Value 1 } } WidthTool { Value 7 } } "
+                             "After"},
+        {"a block where a word is due", "Tools { { Value 1 } WidthTool { Value 7 } } After"},
+        // The pad and pin tools do not read their blocks yet: their blocks are passed over whole.
+        {"a tool that does not read its block yet",
+         "Tools { ChangePadTool { Pad { Circle 50 } Value 1 } NewPinTool { } "
+         "WidthTool { Value 7 } } After"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockTool& width = GiveBlock(3010, "WidthTool");
+        Read(c.text);
+        EXPECT_EQ(width.reads, 1);
+        EXPECT_EQ(width.value, 7);
+    }
+}
+
+TEST_F(ToolsSectionTest, AMissingBraceOrACutSectionIsARefusal) {
+    using readerror::Kind;
+    readerror::ExpectRefused(
+        [&] {
+            CStringToken token("Tools WidthTool { }");
+            ++token;
+            palette->Read(token);
+        },
+        {Kind::syntax, 1, 7, "WidthTool"});
+    readerror::ExpectRefused(
+        [&] {
+            CStringToken token("Tools { Ruler 5");
+            ++token;
+            palette->Read(token);
+        },
+        {Kind::read, 0, 0, ""});
+}
+
+TEST_F(ToolsSectionTest, TheDesignReaderHandsTheSectionToTheViewsPalette) {
+    BlockTool& width = GiveBlock(3010, "WidthTool");
+    Design design;
+    view->SetDesign(design);
+    CStringToken token("Tools { WidthTool { Value 9 } } Setup { Layers 4 } End");
+    design.Read(token, *view);
+    EXPECT_EQ(width.value, 9);
+    // What follows the section is read as the design's.
+    EXPECT_EQ(design.Layers(), 4);
+    view->SetDesign(TheDesign());
+}
+
+TEST_F(ToolsSectionTest, AFileWithoutTheSectionLeavesTheToolsAsTheyAre) {
+    BlockTool& width = GiveBlock(3010, "WidthTool");
+    width.value = 3;
+    Design design;
+    view->SetDesign(design);
+    CStringToken token("Setup { Layers 4 } End");
+    design.Read(token, *view);
+    EXPECT_EQ(width.reads, 0);
+    EXPECT_EQ(width.value, 3);
+    view->SetDesign(TheDesign());
+}
+
+} // namespace
