@@ -2,11 +2,12 @@
 #include "app/CPPTavrinApp.h"
 
 #include "app/CTavrinDocument.h"
+#include "app/CWindowMenu.h"
 #include "app/CopenRecentAttach.h"
 #include "app/FileDialogs.h"
 #include "app/StartupScript.h"
 #include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
@@ -17,10 +18,14 @@
 
 CPPTavrinApp::CPPTavrinApp() : LDocApplication("Tavrin PCB") {
     UControlRegistry::RegisterClasses();
-    CToolBox::RegisterClasses();
-    CTavrinView::RegisterClasses();
+    // The design window with its panes, the board view and the palette.
+    CTavrinWindow::RegisterClasses();
     RegisterOptionDialogClasses();
     MakeMenuBar();
+}
+
+CPPTavrinApp::~CPPTavrinApp() {
+    DisposeMenuBar();
 }
 
 void CPPTavrinApp::MakeMenuBar() {
@@ -33,12 +38,18 @@ void CPPTavrinApp::Initialize() {
     if (mMenuBar == nullptr) {
         throw LFrameworkError(kNilPaneError, "the application has no menu bar");
     }
+    if (mMenuBar->FetchMenu(CWindowMenu::kMenuID) == nullptr) {
+        InstallWindowMenu(*this);
+    }
     wheel_ = std::make_unique<CScrollWheelHandler>(false, 1);
 }
 
 void CPPTavrinApp::DisposeMenuBar() {
     while (!GetSubCommanders().empty()) {
         delete GetSubCommanders().back();
+    }
+    if (mMenuBar != nullptr) {
+        gWindowMenu = nullptr;
     }
     mMenuBar.reset();
 }

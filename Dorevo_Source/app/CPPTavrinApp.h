@@ -32,11 +32,15 @@ public:
     // Registers the framework's pane classes and the program's (so that layouts can name them)
     // and makes the menu bar; the undoer is attached by the document application.
     CPPTavrinApp();
+    // The documents go while the menu bar that holds the Window menu is still there.
+    ~CPPTavrinApp() override;
+    CPPTavrinApp(const CPPTavrinApp&) = delete;
+    CPPTavrinApp& operator=(const CPPTavrinApp&) = delete;
 
     // Makes the menu bar once: the constructor does, so that Initialize finds it.
     void MakeMenuBar() override;
-    // Installs the Window menu at the end of the menu bar. Without a menu bar: LFrameworkError
-    // 'nilP'.
+    // Installs the Window menu at the end of the menu bar (with its attachment) and the wheel
+    // handler. Without a menu bar: LFrameworkError 'nilP'.
     void Initialize() override;
     // Once, before the first document: the interpreter system, the start-up script, the Open
     // Recent menu.

@@ -2,6 +2,7 @@
 // start-up script's place in it.
 #include "app/CPPTavrinApp.h"
 #include "app/CTavrinDocument.h"
+#include "app/CWindowMenu.h"
 
 #include "support/CapturedStdout.h"
 #include "support/ConfigFolder.h"
@@ -95,6 +96,10 @@ TEST_F(ApplicationTest, TheClassesLayoutsNameAreRegistered) {
                           {"Ptnd", FourCC("Ptnd")},
                           {"OneD", FourCC("OneD")},
                           {"Ttcn", FourCC("Ttcn")},
+                          {"Twnd", FourCC("Twnd")},
+                          {"LPop", FourCC("LPop")},
+                          {"Colo", FourCC("Colo")},
+                          {"Clpn", FourCC("Clpn")},
                           // the framework's
                           {"view", FourCC("view")},
                           {"wind", FourCC("wind")},
@@ -111,9 +116,14 @@ TEST_F(ApplicationTest, TheClassesLayoutsNameAreRegistered) {
     }
 }
 
-TEST_F(ApplicationTest, InitializeNeedsTheMenuBar) {
+TEST_F(ApplicationTest, InitializePutsTheWindowMenuLastAndNeedsTheMenuBar) {
     ASSERT_NE(app->GetMenuBar(), nullptr);
     EXPECT_NO_THROW(app->Initialize());
+    const std::vector<LMenu*>& menus = app->GetMenuBar()->GetMenus();
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus.back()->GetMenuID(), CWindowMenu::kMenuID);
+    EXPECT_EQ(menus.back(), gWindowMenu);
+    EXPECT_EQ(menus.front()->GetMenuID(), 129);
     app->DisposeMenuBar();
     try {
         app->Initialize();

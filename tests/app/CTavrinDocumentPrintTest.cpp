@@ -10,6 +10,7 @@
 #include "parts/PadType.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/draw/DrawingCaches.h"
@@ -50,13 +51,9 @@ public:
 class DocumentPrintTest : public ::testing::Test {
 protected:
     DocumentPrintTest() {
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
+        CTavrinWindow::RegisterClasses();
         URegistrar::RegisterClass<ScaleView>(CTavrinView::class_ID);
         RegisterOptionDialogClasses();
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
         InstallPrintedPages();
         backend.SetPrintDestination(destination);
         const std::filesystem::path file = folder.Write("board.tav", kDesign);

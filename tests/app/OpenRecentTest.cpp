@@ -9,16 +9,12 @@
 #include "design/DoOp.h"
 #include "parts/PadType.h"
 #include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
-#include "view/OptionDialogs.h"
 
-#include "platform/framework/Controls.h"
 #include "platform/framework/LDocument.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
 #include "platform/framework/UEventDispatcher.h"
-#include "platform/framework/URegistrar.h"
 #include "platform/headless/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +45,7 @@ std::string ReadWhole(const std::filesystem::path& file) {
 class OpenRecentTest : public ::testing::Test {
 protected:
     OpenRecentTest() {
-        CToolBox::RegisterClasses();
-        CTavrinView::RegisterClasses();
-        RegisterOptionDialogClasses();
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
-        app->MakeMenuBar();
+        // The application registers the design window's classes and makes the menu bar.
     }
     ~OpenRecentTest() override {
         app.reset();
@@ -148,7 +138,6 @@ TEST_F(OpenRecentTest, TheListKeepsTheLastTenFilesOldestFirstAndSurvivesTheAppli
     EXPECT_EQ(ReadWhole(ListFile()), expected);
     // A new application reads the same list back.
     app = std::make_unique<CPPTavrinApp>();
-    app->MakeMenuBar();
     Attach();
     EXPECT_EQ(MenuTitles(), lastTen);
 }
