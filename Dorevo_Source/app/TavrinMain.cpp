@@ -26,7 +26,8 @@ class TavrinProgram : public CPPTavrinApp, public LPeriodical {
 protected:
     void StartUp() override {
         CPPTavrinApp::StartUp();
-        StartRepeating();
+        // A look four times a second: the program sleeps in between.
+        StartRepeating(0.25);
     }
 
     void SpendTime(const EventRecord&) override {
