@@ -44,10 +44,14 @@ void CPPTavrinApp::Initialize() {
     wheel_ = std::make_unique<CScrollWheelHandler>(false, 1);
 }
 
-void CPPTavrinApp::DisposeMenuBar() {
+void CPPTavrinApp::DeleteDocuments() {
     while (!GetSubCommanders().empty()) {
         delete GetSubCommanders().back();
     }
+}
+
+void CPPTavrinApp::DisposeMenuBar() {
+    DeleteDocuments();
     if (mMenuBar != nullptr) {
         gWindowMenu = nullptr;
     }

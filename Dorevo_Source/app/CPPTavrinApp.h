@@ -67,8 +67,9 @@ public:
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
 
-    // At shut-down, before the application goes: deletes the documents still open (while the
-    // menus they show in are there), then the menu bar.
+    // At shut-down: deletes the documents still open, while the menus they show in are there.
+    void DeleteDocuments();
+    // At shut-down, before the application goes: the documents still open, then the menu bar.
     void DisposeMenuBar();
 
     // The file last opened, shared with the Open Recent menu; empty at first.

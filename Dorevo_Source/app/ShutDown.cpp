@@ -12,6 +12,11 @@
 #include "platform/framework/URegistrar.h"
 
 void ShutDownProgram(std::unique_ptr<CPPTavrinApp> application) {
+    // Documents still open (the loop ended by an error) go first: the shared state freed below is
+    // theirs too.
+    if (application != nullptr) {
+        application->DeleteDocuments();
+    }
     DoOp::FlushAll();
     PadType::DumpPads();
     Part::DumpFakeTemplates();

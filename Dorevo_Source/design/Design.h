@@ -711,6 +711,27 @@ private:
     // not a placeholder or old version, or when no design holds its base name.
     Part* UpdatedType(const Part& part);
 
+    // ---- The Gerber set: the whole fabrication set in one folder ----
+public:
+    // The Gerber command's writer: shows the photoplot options dialog (GerberOptions::DialogOK)
+    // under `dialogSuper`; Cancel ends the command with nothing written and no option changed,
+    // OK stores the choices and writes the set (WriteGerberSet). The watch cursor shows
+    // meanwhile, and the cursor shown before comes back on every exit. Throws WriteError.
+    void WriteGerber(const std::filesystem::path& folder, int32_t imageWidth, int32_t imageHeight,
+                     bool showNames, bool showValues, class LCommander* dialogSuper);
+    // Writes the whole fabrication set into the existing `folder` with the photoplot options as
+    // they stand, staged so that the folder ends with the whole new set or, on a failure, the
+    // previous one (output/FabricationSet.h): the plots of the copper, silk, mask and aux groups
+    // chosen by the options ("LAYER", "SILK", "MASK", "AUX" + layer number + ".GBR"; `imageWidth`
+    // and `imageHeight`, dots, span the flood background and give the mirror axis), the drill
+    // file "DRILL.TXT" (when there are holes), "IPC356.TXT", "HoleReport.txt", "PIK.TXT",
+    // "BOM.TXT", and the paste plots "SPASTE" + number + ".GBR" of the outer copper layers. A
+    // missing label glyph is reported once for the whole set. Every file of those names that
+    // this run did not write (a layer now off or gone, the drill file of a board without holes)
+    // is removed from the folder; nothing else there is touched. Throws WriteError.
+    void WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
+                        int32_t imageHeight, bool showNames, bool showValues);
+
     // ---- The DXF set and its hole report ----
 public:
     // Writes the DXF set into the existing `folder`, staged so that the folder ends with the whole

@@ -19,14 +19,18 @@
 #include "geometry/WebPartition.h"
 #include "output/GerberFile.h"
 #include "output/OutputOps.h"
+#include "parts/PadType.h"
 #include "parts/Part.h"
+#include "parts/PinPeg.h"
 #include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -113,6 +117,140 @@ AlongSpan AlongOf(const Bounds& bounds, bool byX) {
 
 // Beyond this reach a search reads whole strips: its window would cover every dot anyway.
 constexpr double kFarReach = 4.5e9;
+
+// How far from a pin pad's centre, across X or across Y, a trace may lie and still be found too
+// near the pad by LayerPeg::Interferes, for every trace needing between `least` and `most` dots
+// of clearance from it (LayerPeg::SpacingNeeded); -1 when the pad's outline gives no such bound.
+//
+// The bound holds for an outline that is a convex polygon: face normals turning once round,
+// counter-clockwise, each step at most a third of a turn, every face through both its corners and
+// no corner outside any face. Grown by a clearance of 0 or more, each face's line still touches
+// the grown outline, and the grown corners (and the bare peg's corners the test may use instead)
+// lie within R of the centre. From a point more than 2R away the directions in which it lies
+// clear of the outline span more than a third of a turn, so it sees one run of faces, neither
+// none nor all. A trace beyond the box of 2R then has both ends outside the grown outline and
+// sees it from the same side, so its line cannot part the corners seen from one end the other
+// way round from those seen from the other: Interferes answers no. Other outlines (a dot wide,
+// turning back on themselves) get no bound, and their pads read whole strips.
+class OutlineReach {
+public:
+    // Whether the outline is one the bound holds for.
+    bool Bounded() const { return bounded_; }
+    // The reach for clearances up to `most` dots; -1 when there is no bound.
+    int64_t For(double most) const {
+        if (!bounded_ || !(most >= 0)) {
+            return -1;
+        }
+        double corners = 0;
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            corners =
+                std::max({corners, vertex_[corner] + delta_[corner] * most, kBare[corner] * most});
+        }
+        const double reach = 2 * corners + 2 * kSlack;
+        if (!(reach < kFarReach)) {
+            return -1;
+        }
+        return static_cast<int64_t>(std::ceil(reach));
+    }
+
+    // What the bound needs of `shape`: whether it holds, and each corner's distance from the
+    // centre and offset length.
+    static OutlineReach Of(const PadType& shape) {
+        OutlineReach reach;
+        const auto& normals = shape.NormalTable();
+        const auto& surfaces = shape.SurfaceTable();
+        const auto& vertices = shape.VertexTable();
+        const auto& deltas = shape.DeltaTable();
+        double total = 0;
+        for (std::size_t face = 0; face < 8; ++face) {
+            const FloatVector& from = normals[face];
+            const FloatVector& to = normals[(face + 1) % 8];
+            double step = std::atan2(to.Y(), to.X()) - std::atan2(from.Y(), from.X());
+            if (step < 0) {
+                step += kTurn;
+            }
+            if (!(step > 1e-6) || !(step < kTurn / 3 - 1e-6)) {
+                return reach;
+            }
+            total += step;
+            for (std::size_t corner = 0; corner < 8; ++corner) {
+                const double across = from.X() * vertices[corner].X() +
+                                      from.Y() * vertices[corner].Y() - surfaces[face];
+                const bool own = corner == face || corner == (face + 1) % 8;
+                if (!(across < kSlack) || (own && !(across > -kSlack))) {
+                    return reach;
+                }
+            }
+            reach.vertex_[face] = std::hypot(vertices[face].X(), vertices[face].Y());
+            reach.delta_[face] = std::hypot(deltas[face].X(), deltas[face].Y());
+        }
+        reach.bounded_ = std::abs(total - kTurn) < 1e-6;
+        return reach;
+    }
+
+private:
+    static constexpr double kTurn = 2 * 3.14159265358979323846;
+    // Dots of slack in the polygon tests: corners are whole dots.
+    static constexpr double kSlack = 2.0;
+    // The lengths of the bare peg's corner offsets.
+    static inline const std::array<double, 8> kBare = [] {
+        std::array<double, 8> lengths{};
+        for (std::size_t corner = 0; corner < 8; ++corner) {
+            const FloatVector& bare = LayerPeg::defaultDeltaTable[corner];
+            lengths[corner] = std::hypot(bare.X(), bare.Y());
+        }
+        return lengths;
+    }();
+
+    bool bounded_ = false;
+    std::array<double, 8> vertex_{};
+    std::array<double, 8> delta_{};
+};
+
+// The outline reach of a shape, remembered for the shapes met lately. A shape is known by its
+// address and checked by its values, as a freed shape's address may come back for another; two
+// shapes of the same values have the same outline.
+const OutlineReach& OutlineReachOf(const PadType& shape) {
+    struct Remembered {
+        const PadType* shape = nullptr;
+        char letter = 0;
+        int width = 0;
+        int height = 0;
+        int spacing = 0;
+        double rotation = 0;
+        OutlineReach reach;
+    };
+    constexpr std::size_t kRemembered = 256;
+    static thread_local std::array<Remembered, kRemembered> remembered;
+    Remembered& slot =
+        remembered[(reinterpret_cast<std::uintptr_t>(&shape) / alignof(PadType)) % kRemembered];
+    if (slot.shape != &shape || slot.letter != shape.GetTypeDesignator() ||
+        slot.width != shape.Width() || slot.height != shape.Height() ||
+        slot.spacing != shape.Spacing() || !(slot.rotation == shape.Rotation())) {
+        slot = {&shape,          shape.GetTypeDesignator(), shape.Width(),          shape.Height(),
+                shape.Spacing(), shape.Rotation(),          OutlineReach::Of(shape)};
+    }
+    return slot.reach;
+}
+
+// The reach of a pin pad's outline (PadReach) for clearances from `least` to `most`.
+int64_t PadReach(const PadType& shape, double least, double most) {
+    if (!(least >= 0)) {
+        return -1;
+    }
+    return OutlineReachOf(shape).For(most);
+}
+
+// Whether a pin pad at (x, y) with `shape` in force can find a trace with these bounds too near,
+// needing `distance` dots from it: false only when the bounds lie beyond the pad's reach.
+bool PadMayMeet(const PadType* shape, int64_t x, int64_t y, double distance, const Bounds& bounds) {
+    if (shape == nullptr) {
+        return true;
+    }
+    const int64_t reach = PadReach(*shape, distance, distance);
+    return reach < 0 || !(bounds.minX - x > reach || x - bounds.maxX > reach ||
+                          bounds.minY - y > reach || y - bounds.maxY > reach);
+}
 
 } // namespace
 
@@ -320,8 +458,9 @@ void Layer::UnplantTrace(Trace& trace) {
 }
 
 bool Layer::IsPlanted(const LayerPeg& peg) const {
-    return pegs_.X().Occurrences(StripX(peg.X()), &peg) == 1 &&
-           pegs_.Y().Occurrences(StripY(peg.Y()), &peg) == 1;
+    // Only the bins where the peg stands are read, as planting and unplanting use them.
+    return pegs_.X().Occurrences(StripX(peg.X()), &peg, At(peg.Y())) == 1 &&
+           pegs_.Y().Occurrences(StripY(peg.Y()), &peg, At(peg.X())) == 1;
 }
 
 bool Layer::IsPlanted(const Trace& trace) const {
@@ -330,8 +469,9 @@ bool Layer::IsPlanted(const Trace& trace) const {
     }
     StripRange span{};
     const TraceAxis& axis = AxisOf(trace, span);
+    const AlongSpan along = AlongOf(BoundsOf(trace), &axis == &traces_.X());
     for (int strip = span.low; strip <= span.high; ++strip) {
-        if (axis.Occurrences(strip, &trace) != 1) {
+        if (axis.Occurrences(strip, &trace, along) != 1) {
             return false;
         }
     }
@@ -412,15 +552,21 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
     // which lies between what it needs from the narrowest, least spaced and the widest, most
     // spaced trace there has been: the search reads only the bins within the largest of these
     // along the strips, and passes over entries beyond it across them without reading their
-    // traces. A pad, or a peg that may need no distance at all, is asked about every trace of its
-    // strips.
+    // traces. A pad is asked only about traces within the reach of its outline (PadReach) for
+    // that largest spacing. A peg that may need no distance at all, or a pad whose outline gives
+    // no bound, is asked about every trace of its strips.
     int64_t reach = -1;
     const Trace::SizeRange& widths = Trace::Widths();
     const Trace::SizeRange& spacings = Trace::Spacings();
-    if (peg.MyPinPeg() == nullptr && widths.smallest <= widths.largest) {
+    if (widths.smallest <= widths.largest) {
         const double least = peg.SpacingNeeded(spacings.smallest, widths.smallest);
         const double most = peg.SpacingNeeded(spacings.largest, widths.largest);
-        if (least > 0 && most < kFarReach) {
+        if (const PinPeg* pad = peg.MyPinPeg()) {
+            const PadType* shape = pad->padType();
+            if (shape != nullptr && most < kFarReach) {
+                reach = PadReach(*shape, least, most);
+            }
+        } else if (least > 0 && most < kFarReach) {
             reach = static_cast<int64_t>(std::ceil(most + 2));
         }
     }
@@ -516,6 +662,12 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
             }
             LayerPeg* peg = entry.object;
             if (OutOfReach(*peg, entry.x, entry.y, trace, bounds)) {
+                continue;
+            }
+            if (const PinPeg* pad = peg->MyPinPeg();
+                pad != nullptr &&
+                !PadMayMeet(pad->padType(), entry.x, entry.y,
+                            peg->SpacingNeeded(trace.GetSpacing(), trace.GetWidth()), bounds)) {
                 continue;
             }
             const PegWeb* pegWeb = peg->GetLayerWeb();
@@ -877,7 +1029,8 @@ void Layer::Draw(CTavrinView& view) {
         view.SetForegroundToBackground();
     }
 
-    WebPartition partition(webs_);
+    // Each pass replays one walk of the webs the view may show; the others are left out.
+    WebPartition partition(webs_, view, defaultSpacing_);
     if (partition.HasFlood()) {
         StSaveContext saved(view);
         view.SetFloodColor(pathColor_);
@@ -893,25 +1046,25 @@ void Layer::Draw(CTavrinView& view) {
         StSaveContext saved(view);
         view.SetForegroundToBackground();
         OpDrawIsland islands(view, defaultSpacing_);
-        partition.ForAllNonFloodPegs(islands);
+        partition.DrawNonFloodPegs(islands, view);
         view.FinishLine();
     }
 
     OpDrawPads pads(view);
-    partition.ForAllNonFloodPegs(pads);
+    partition.DrawNonFloodPegs(pads, view);
     view.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
-    partition.ForAllNonFloodPegs(fatSelected);
+    partition.DrawNonFloodPegs(fatSelected, view);
     view.FinishLine();
     {
         StSaveContext saved(view);
         view.SetSelectionColor();
         OpDrawSelectedPaths selected(view);
-        partition.ForAllNonFloodPegs(selected);
+        partition.DrawNonFloodPegs(selected, view);
         view.FinishLine();
     }
     OpDrawUnselectedPaths unselected(view);
-    partition.ForAllNonFloodPegs(unselected);
+    partition.DrawNonFloodPegs(unselected, view);
     view.FinishLine();
 
     for (const PartPtr& held : parts_) {
@@ -922,9 +1075,9 @@ void Layer::Draw(CTavrinView& view) {
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    WebPartition partition(webs_);
+    WebPartition partition(webs_, view, defaultSpacing_);
     OpDrawHoles holes(view);
-    partition.ForAllNonFloodPegs(holes);
+    partition.DrawNonFloodPegs(holes, view);
 }
 
 void Layer::DrawPinNames(CTavrinView& view) {

@@ -1,20 +1,32 @@
 // WebPartition: a layer's webs split into copper pours and the others for one drawing pass.
 #pragma once
 
+#include <cstddef>
 #include <list>
+#include <vector>
 
 class CTavrinView;
 class GerberFile;
+class LayerPeg;
 class PegOperation;
 class PegWeb;
+class Trace;
 
 // The webs of one layer split, in their list order, into flood webs (copper pours) and all
 // others, so that pours are drawn first and the other webs' pegs can be visited alone. Built on
 // the stack for one pass; it refers to the webs and owns none, so the web list must not change
 // while it lives.
+//
+// Built for a redraw of a view, it walks each web that is not a flood once, keeping the visits in
+// walk order, and leaves out every web whose drawing the view would clip away whole (see
+// CTavrinView::LeavesOut): the passes then replay the kept visits instead of walking again. Such
+// a partition keeps the other webs only as those visits: its Others() is empty.
 class WebPartition {
 public:
     explicit WebPartition(const std::list<PegWeb*>& webs);
+    // The same for a redraw of `view`: `extraSpacing` is the clearance (dots) the layer's islands
+    // add round its pads.
+    WebPartition(const std::list<PegWeb*>& webs, const CTavrinView& view, int extraSpacing);
 
     bool HasFlood() const { return !floods_.empty(); }
     const std::list<PegWeb*>& Floods() const { return floods_; }
@@ -22,6 +34,11 @@ public:
 
     // Walks the pegs of every web that is not a flood, web by web in order.
     void ForAllNonFloodPegs(PegOperation& op);
+    // The drawing pass of a drawing visitor (one that never stops a walk) over the webs that are
+    // not floods, in the order ForAllNonFloodPegs visits them, leaving out the webs the view
+    // clips away whole. A run of lines never continues from one web into the next: the view
+    // finishes it after each web, so a web left out changes nothing in the others' drawing.
+    void DrawNonFloodPegs(PegOperation& op, CTavrinView& view);
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
@@ -29,7 +46,26 @@ public:
     // region.
     void GerberFlood(GerberFile& file);
 
+    // The webs kept for drawing: those not left out of the redraw, or all others.
+    std::size_t DrawnWebCount() const;
+
 private:
+    // One visit of a walk: the peg and the trace the walk arrived by.
+    struct Visit {
+        LayerPeg* peg;
+        Trace* arriving;
+    };
+
+    // Appends the visits of ForAllPegs over `web` to visits_ and answers whether any of the
+    // web's drawing could reach into what the view shows.
+    bool RecordVisits(PegWeb& web, const CTavrinView& view, int extraSpacing);
+
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;
+    bool recorded_ = false;
+    // The kept webs' visits in walk order, web after web; webEnds_ holds where each web's end.
+    std::vector<Visit> visits_;
+    std::vector<std::size_t> webEnds_;
+    // The walk's pending steps, kept for every web of the pass.
+    std::vector<Visit> pending_;
 };

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,12 +34,6 @@ bool IsFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error));
 }
 
-// Something of that name is there (a dangling link included).
-bool Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 // Makes the renames in the folder durable. The files are in place already, so a folder that
 // cannot be synced loses no data the renames did not already commit.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -48,10 +44,25 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The names of the entries of a folder. Throws WriteError when it cannot be read.
+std::vector<std::string> EntryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    if (error) {
+        throw SystemWriteError(folder.filename().string(), error.value());
+    }
+    return names;
+}
+
 } // namespace
 
-FabricationSet::FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names)
-    : folder_(folder), names_(std::move(names)) {
+FabricationSet::FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names,
+                               std::vector<NumberedName> numbered)
+    : folder_(folder), names_(std::move(names)), numbered_(std::move(numbered)) {
     std::string pattern = (folder_ / ".tavrin-staging-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw SystemWriteError(folder_.filename().string(), errno);
@@ -64,8 +75,28 @@ FabricationSet::~FabricationSet() {
     std::filesystem::remove_all(staging_, ignored);
 }
 
+bool FabricationSet::IsSetName(std::string_view name) const {
+    if (std::find(names_.begin(), names_.end(), name) != names_.end()) {
+        return true;
+    }
+    for (const NumberedName& family : numbered_) {
+        if (name.size() <= family.prefix.size() + family.suffix.size() ||
+            name.substr(0, family.prefix.size()) != family.prefix ||
+            name.substr(name.size() - family.suffix.size()) != family.suffix) {
+            continue;
+        }
+        const std::string_view number = name.substr(
+            family.prefix.size(), name.size() - family.prefix.size() - family.suffix.size());
+        if (number.front() != '0' && std::all_of(number.begin(), number.end(),
+                                                 [](char c) { return c >= '0' && c <= '9'; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::filesystem::path FabricationSet::StagedPath(std::string_view name) const {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
+    if (!IsSetName(name)) {
         throw std::invalid_argument("FabricationSet: \"" + std::string(name) +
                                     "\" is not a file of the set");
     }
@@ -76,24 +107,33 @@ void FabricationSet::Commit() {
     if (committed_) {
         throw std::logic_error("FabricationSet: committed twice");
     }
-    std::vector<const std::string*> written;
-    std::vector<const std::string*> present;
-    for (const std::string& name : names_) {
-        if (IsFile(staging_ / name)) {
-            written.push_back(&name);
+    // What this run wrote: every file in the staging folder, each of which must be a set file.
+    std::vector<std::string> written;
+    for (const std::string& name : EntryNames(staging_)) {
+        const std::filesystem::path staged = staging_ / name;
+        if (!IsSetName(name) || !IsFile(staged)) {
+            throw std::logic_error("FabricationSet: \"" + name +
+                                   "\" was staged but is not a file of the set");
         }
-        const std::filesystem::path target = folder_ / name;
-        if (!Exists(target)) {
+        written.push_back(name);
+    }
+    std::sort(written.begin(), written.end());
+
+    // What the folder holds of the set's names: files and links are replaced or, when this run
+    // did not write them, removed. Anything else of a name this run wrote stops the set before a
+    // file moves; of a name it did not write, it stays.
+    std::vector<std::string> present;
+    for (const std::string& name : EntryNames(folder_)) {
+        if (!IsSetName(name)) {
             continue;
         }
-        // Only a file (or a link) of a set name is replaced or removed; anything else there stops
-        // the set before a file moves.
         std::error_code error;
-        const auto status = std::filesystem::symlink_status(target, error);
-        if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) {
+        const auto status = std::filesystem::symlink_status(folder_ / name, error);
+        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)) {
+            present.push_back(name);
+        } else if (std::binary_search(written.begin(), written.end(), name)) {
             throw SystemWriteError(name, std::filesystem::is_directory(status) ? EISDIR : EEXIST);
         }
-        present.push_back(&name);
     }
 
     // The previous files go aside into the staging folder, where they are removed with it; should
@@ -105,13 +145,13 @@ void FabricationSet::Commit() {
     std::vector<const std::string*> movedAside;
     std::vector<const std::string*> movedIn;
     try {
-        for (const std::string* name : present) {
-            Rename(folder_ / *name, previous / *name, *name);
-            movedAside.push_back(name);
+        for (const std::string& name : present) {
+            Rename(folder_ / name, previous / name, name);
+            movedAside.push_back(&name);
         }
-        for (const std::string* name : written) {
-            Rename(staging_ / *name, folder_ / *name, *name);
-            movedIn.push_back(name);
+        for (const std::string& name : written) {
+            Rename(staging_ / name, folder_ / name, name);
+            movedIn.push_back(&name);
         }
     } catch (const WriteError&) {
         for (const std::string* name : movedIn) {

@@ -12,15 +12,30 @@
 // this run did not write is removed from the folder by Commit, so no file of an earlier set is
 // left beside the new one; files of other names are never touched. Without Commit (an exception
 // is unwinding) the folder is left as it was. The staging folder is removed on every exit.
+//
+// A set names its files in two ways: by a list of fixed names ("DRILL.TXT"), and by numbered
+// families, a prefix, a number and a suffix ("LAYER" 3 ".GBR"), for sets with one file per layer.
+// A numbered name is the prefix, a decimal number from 1 without leading zeros, and the suffix.
+// Names match exactly: a name differing only in case is not the set's.
 class FabricationSet {
 public:
-    // A set of the files `names` for the existing folder `folder`. Throws WriteError when the
-    // staging folder cannot be made.
-    FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names);
+    // A family of numbered file names: `prefix` + number + `suffix`.
+    struct NumberedName {
+        std::string prefix;
+        std::string suffix;
+    };
+
+    // A set of the files `names` and the numbered families `numbered` for the existing folder
+    // `folder`. Throws WriteError when the staging folder cannot be made.
+    FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names,
+                   std::vector<NumberedName> numbered = {});
     // Removes the staging folder with what is in it. Never throws.
     ~FabricationSet();
     FabricationSet(const FabricationSet&) = delete;
     FabricationSet& operator=(const FabricationSet&) = delete;
+
+    // Whether `name` is the name of a file of the set.
+    bool IsSetName(std::string_view name) const;
 
     // The folder the files of the set are written into before Commit.
     const std::filesystem::path& StagingFolder() const { return staging_; }
@@ -28,15 +43,18 @@ public:
     std::filesystem::path StagedPath(std::string_view name) const;
 
     // Moves the written files into the set's folder, replacing the files of the same names, and
-    // removes the set files this run did not write. Before anything moves, every set name in the
-    // folder must be a file (a folder or other object of that name throws WriteError and changes
-    // nothing); should a move still fail, what had moved is put back and WriteError passes on.
-    // Committing twice is a logic error.
+    // removes the files (and links) of set names that this run did not write; anything else of a
+    // set name this run did not write (a folder) stays. Before anything moves, every name this
+    // run wrote must be free or a file in the folder (a folder or other object there throws
+    // WriteError and changes nothing); should a move still fail, what had moved is put back and
+    // WriteError passes on. A file in the staging folder that is not a set file is a programming
+    // error (std::logic_error, nothing moved). Committing twice is a logic error.
     void Commit();
 
 private:
     std::filesystem::path folder_;
     std::vector<std::string> names_;
+    std::vector<NumberedName> numbered_;
     std::filesystem::path staging_;
     bool committed_ = false;
 };

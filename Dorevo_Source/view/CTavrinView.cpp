@@ -47,6 +47,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, &CTavrinView::ZoomFullView},   {1031, &CTavrinView::Refresh},
         {1047, &CTavrinView::ZoomActualSize}, {1048, &CTavrinView::ZoomDoubleSize},
         {1069, &CTavrinView::CopyPicture},
+        // The current layer's path colour, also chosen through the design window's swatch.
+        {1030, &CTavrinView::HandleChangeColor},
     };
     for (const ViewCommand& row : kViewCommands) {
         if (row.command == command) {

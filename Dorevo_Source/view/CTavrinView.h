@@ -667,6 +667,18 @@ private:
     DorevoFactory dorevoFactory_;
     // The stroke colour last set through the view, for the patterned overdraw.
     std::array<double, 4> strokeRGBA_{0, 0, 0, 1};
+
+    // ---- Leaving whole webs out of a redraw ----
+public:
+    // Whether the drawing of the design may leave out what lies wholly within the box of board
+    // dots (left, bottom, right, top): true only while DrawSelf or CopyPicture draws the design
+    // and the box lies outside the visible area, where the view's own primitives draw nothing.
+    // Drawn any other way (a view whose primitives record, a printed page), nothing is left out.
+    bool LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
+
+private:
+    // While DrawSelf or CopyPicture draws the design.
+    bool drawingDesign_ = false;
 };
 
 // Saves the view's Dorevo graphics state and its pending line width for the lifetime of the

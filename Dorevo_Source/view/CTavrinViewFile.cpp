@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -211,7 +212,8 @@ void CTavrinView::Read(Token& token) {
     int32_t height = boardHeight_;
     Peg centre;
     InvPixel(PortFrame().Center(), centre);
-    double mag = ZoomFactor();
+    // Without "Mag" the view keeps its zoom exactly.
+    std::optional<double> mag;
     for (++token; token.current(); ++token) {
         if (token == "Width") {
             width = NextBoardSide(token);
@@ -293,7 +295,7 @@ void CTavrinView::Read(Token& token) {
     }
     // The factor is the zoom itself: the view shows it whatever zoom it had before, exactly as a
     // fresh view zoomed by the factor would.
-    ApplyZoom(ActualSizeDotsPerPixel() / mag, centre);
+    ApplyZoom(mag ? ActualSizeDotsPerPixel() / *mag : exactDotsPerPixel_, centre);
     focus_ = centre;
 }
 

@@ -47,7 +47,23 @@ private:
     PortState saved_;
 };
 
+// Marks the view as drawing the design for the guard's lifetime.
+class DrawingDesign {
+public:
+    explicit DrawingDesign(bool& flag) : flag_(flag) { flag_ = true; }
+    ~DrawingDesign() { flag_ = false; }
+    DrawingDesign(const DrawingDesign&) = delete;
+    DrawingDesign& operator=(const DrawingDesign&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
+
+bool CTavrinView::LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t top) const {
+    return drawingDesign_ && CulledBox(left, bottom, right, top);
+}
 
 void CTavrinView::DrawSelf() {
     PixelPort* port = PixelPortForDrawing();
@@ -67,6 +83,7 @@ void CTavrinView::DrawSelf() {
     EnterDorevo(1.0);
     if (dorevo_ && design_ != nullptr) {
         dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
+        DrawingDesign drawing(drawingDesign_);
         design_->Draw(*this);
     }
     ExitDorevo();
@@ -259,6 +276,7 @@ void CTavrinView::CopyPicture() {
         EnterDorevo(1.0);
         if (dorevo_ && design_ != nullptr) {
             dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
+            DrawingDesign drawing(drawingDesign_);
             design_->Draw(*this);
         }
         ExitDorevo();

@@ -12,25 +12,6 @@
 
 #include <string>
 
-namespace {
-
-// A name as a length-prefixed string holds at most 255 bytes.
-constexpr size_t kMaxTitleBytes = 255;
-
-std::string CutToTitle(const std::string& text) {
-    if (text.size() <= kMaxTitleBytes) {
-        return text;
-    }
-    // Cut at a character boundary, so that a UTF-8 name is not left with half a character.
-    size_t end = kMaxTitleBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
-}
-
-} // namespace
-
 void CTavrinWindow::RegisterClasses() {
     URegistrar::RegisterClass<CTavrinWindow>();
     URegistrar::RegisterClass<LayerPopup>();
@@ -91,8 +72,7 @@ std::string CTavrinWindow::CurrentLayerName() const {
     if (design == nullptr) {
         return {};
     }
-    const std::string* name = design->CurrentLayerReference().Name();
-    return name != nullptr ? CutToTitle(*name) : std::string();
+    return LayerTitle(design->CurrentLayerReference().Name());
 }
 
 void CTavrinWindow::UpdateLayerIndicator() {

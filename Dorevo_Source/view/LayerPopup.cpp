@@ -8,14 +8,12 @@
 
 #include "platform/framework/LMenu.h"
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
 
-namespace {
-
-// A menu item's text holds at most 255 bytes, cut at a character boundary.
-std::string ItemText(const std::string* name) {
+std::string LayerTitle(const std::string* name) {
     if (name == nullptr) {
         return {};
     }
@@ -26,8 +24,6 @@ std::string ItemText(const std::string* name) {
     }
     return name->substr(0, end);
 }
-
-} // namespace
 
 LayerPopup::LayerPopup(LStream* stream) : LBevelButton(stream) {
     AdoptMenu(new LMenu(kMenuID, std::string()));
@@ -48,7 +44,7 @@ void LayerPopup::FillOutMenu() {
         int16_t item = 0;
         for (const LayerReference& layer : layers) {
             ++item;
-            menu->AppendCommand(ItemText(layer.Name()));
+            menu->AppendCommand(LayerTitle(layer.Name()));
             if (current == 1 && layer.Matches(currentLayer)) {
                 current = item;
             }

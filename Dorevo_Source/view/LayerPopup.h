@@ -3,6 +3,8 @@
 
 #include "platform/framework/Controls.h"
 
+#include <string>
+
 // The layer popup of a design window (pane class 'LPop', a bevel button with a menu). Its menu is
 // made afresh from the design's layers at every click, so it always lists the layers as they are;
 // the chosen item is broadcast as the control's value (the window listens). Its title names the
@@ -24,3 +26,7 @@ protected:
     // Fills the menu with broadcasting stopped, then pops it up as the bevel button does.
     void ClickSelf(const SMouseDownEvent& event) override;
 };
+
+// A layer's name as the popup's title or one of its items: at most 255 bytes (a length-prefixed
+// string), cut at a character boundary; empty for no name.
+std::string LayerTitle(const std::string* name);

@@ -129,8 +129,9 @@ void BM_CheckAllLayersLargeDesign(benchmark::State& state) {
         largedesign::Build(design, view.view, largedesign::Counts().Scaled(state.range(0) / 5.0));
         int asked = 0;
         for (auto _ : state) {
+            // The whole design asks about more than 100,000 faults: enough answers for all.
             asked = CheckAllLayers(session.Backend(), design, view.view, RouterControl::kNoButton,
-                                   100000);
+                                   1000000);
         }
         state.counters["faultsAsked"] = asked;
         DoOp::FlushAll();

@@ -46,6 +46,10 @@ public:
     LMenu(ResIDT menuID, const std::string& title);
     // The menu of a menu resource; throws std::runtime_error when there is none.
     explicit LMenu(ResIDT menuID);
+    // Menus of their own kind (the Window menu) are deleted through the menu bar's LMenu*.
+    virtual ~LMenu() = default;
+    LMenu(const LMenu&) = default;
+    LMenu& operator=(const LMenu&) = default;
 
     ResIDT GetMenuID() const { return mMenuID; }
     const std::string& GetTitle() const { return mTitle; }

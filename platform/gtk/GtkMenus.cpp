@@ -253,10 +253,16 @@ int16_t GtkBackendImpl::PopupMenu(const LMenu& menu, int16_t currentItem, Point 
     g_object_ref_sink(popup);
     gtk_style_context_add_class(gtk_widget_get_style_context(popup), "tavrin-menu");
     for (int16_t item = 1; item <= menu.CountItems(); ++item) {
-        GtkWidget* widget = MakeItem(menu, item);
+        // Only the current (or marked) item is a check item: a popup is made afresh each time,
+        // so the others need no check box, and the menu keeps their labels in line with it.
+        const bool marked = item == currentItem || menu.GetItemMark(item) != 0;
+        GtkWidget* widget = menu.IsSeparator(item) || marked
+                                ? MakeItem(menu, item)
+                                : gtk_menu_item_new_with_label(menu.GetItemText(item).c_str());
         g_object_set_data(G_OBJECT(widget), kItemKey, GINT_TO_POINTER(static_cast<int>(item)));
         g_signal_connect(widget, "activate", G_CALLBACK(OnPopupItem), &state);
-        ShowItemState(widget, menu, item, item == currentItem || menu.GetItemMark(item) != 0);
+        ShowItemState(widget, menu, item, marked);
+        gtk_widget_set_sensitive(widget, menu.IsItemEnabled(item));
         gtk_menu_shell_append(GTK_MENU_SHELL(popup), widget);
     }
     state.filling = false;

@@ -10,6 +10,7 @@
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "parts/PadType.h"
+#include "parts/Part.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
@@ -105,6 +106,7 @@ protected:
         app.reset();
         gWindowMenu = nullptr;
         DoOp::FlushAll();
+        Part::DumpFakeTemplates();
         PadType::DumpPads();
     }
 

@@ -1,9 +1,10 @@
 // End-to-end test of the program on an X display (run under Xvfb): starts `tavrin`, waits for
-// its design window, checks what the window shows, presses the layer popup through the X server
-// (the framework's click tracking runs in nested main-loop iterations while the button is held),
-// types Ctrl+W (the Close menu item's key), closes a window by its close box, and checks that the
-// program without a display says so and fails. A small X client of its own: Xlib for the window
-// tree and the screen's pixels, XTest for the input.
+// its design window, checks what the window shows (the board's outline and grid, the palette, the
+// layer popup and the colour swatch), picks a tool, zooms with '+', scrolls with the wheel,
+// chooses a layer from the popup's menu, types Ctrl+W (the Close menu item's key), closes a
+// window by its close box, and checks that the program without a display says so and fails. A
+// small X client of its own: Xlib for the window tree and the screen's pixels, XTest for the
+// input.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,11 +33,25 @@ using namespace std::chrono_literals;
 // The design window's content, as its layout gives it.
 constexpr int kContentWidth = 900;
 constexpr int kContentHeight = 640;
-// The layer popup and a point of the (empty, white) board, in content coordinates.
+// The layer popup, the colour swatch under it and a point of the board between grid lines, in
+// content coordinates.
 constexpr int kPopupX = 822;
 constexpr int kPopupY = 18;
+constexpr int kSwatchX = 822;
+constexpr int kSwatchY = 48;
 constexpr int kBoardX = 500;
 constexpr int kBoardY = 320;
+// The new design's board at actual size: 720 pixels square with its bottom-left corner at the
+// view's bottom-left, so its left and right edges are columns 0 and 719 and its bottom edge row
+// 624 (the view's last row). The inch lines of the grid are 3 pixels wide at every 72 pixels
+// from the board's origin; the 100-mil lines fall between them.
+constexpr int kBoardLeftX = 0;
+constexpr int kBoardRightX = 719;
+constexpr int kBoardBottomY = 624;
+constexpr int kOutlineRowY = 340;
+constexpr int kInchLineX = 71;
+constexpr int kFineLineX = 7;
+constexpr unsigned long kGridColour = 0xE0E0FF;
 // The palette's tool buttons: the left edge of the selected tool's (the select tool's) button
 // and of the move tool's button beside it, halfway down, and the middle of the move tool's icon.
 constexpr int kSelectEdgeX = 51;
@@ -228,16 +243,14 @@ public:
         XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
         XFlush(mDisplay);
     }
-    void Button(bool press) {
-        XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+    void Button(bool press, unsigned button = 1) {
+        XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
         XFlush(mDisplay);
     }
-    // One step of the mouse wheel, up or down.
+    // One step of the mouse wheel: up is X button 4, down button 5.
     void Wheel(bool up) {
-        const unsigned button = up ? 4 : 5;
-        XTestFakeButtonEvent(mDisplay, button, True, CurrentTime);
-        XTestFakeButtonEvent(mDisplay, button, False, CurrentTime);
-        XFlush(mDisplay);
+        Button(true, up ? 4 : 5);
+        Button(false, up ? 4 : 5);
     }
     void Key(KeySym symbol, bool press) {
         XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, symbol), press ? True : False,
@@ -264,10 +277,6 @@ private:
 
 bool IsWhite(unsigned long pixel) {
     return pixel == 0xFFFFFF;
-}
-
-bool IsLight(unsigned long pixel) {
-    return ((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
 }
 
 // What the program wrote to its standard error holds no warning or critical message of GTK or
@@ -308,6 +317,37 @@ void AnswerRulesDialog(Screen& screen) {
     }
 }
 
+bool IsBlack(unsigned long pixel) {
+    return pixel == 0x000000;
+}
+
+int Red(unsigned long pixel) {
+    return static_cast<int>((pixel >> 16) & 0xFF);
+}
+int Green(unsigned long pixel) {
+    return static_cast<int>((pixel >> 8) & 0xFF);
+}
+
+// The first black pixel of a row of the view, from its left; -1 when there is none.
+int FirstBlackColumn(Screen& screen, int x, int y, int row) {
+    std::vector<unsigned long> pixels = screen.Grab(x, y + row, 885, 1);
+    for (size_t column = 0; column < pixels.size(); ++column) {
+        if (IsBlack(pixels[column])) {
+            return static_cast<int>(column);
+        }
+    }
+    return -1;
+}
+
+// How many dark (text) pixels a rectangle of the screen holds.
+int DarkPixels(Screen& screen, int x, int y, int width, int height) {
+    int dark = 0;
+    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
+        dark += (Red(pixel) < 0x60 && Green(pixel) < 0x60) ? 1 : 0;
+    }
+    return dark;
+}
+
 // Starts the program and waits for its design window and its first drawing.
 Window OpenDesignWindow(Screen& screen, int& x, int& y) {
     AnswerRulesDialog(screen);
@@ -320,8 +360,8 @@ Window OpenDesignWindow(Screen& screen, int& x, int& y) {
     if (!shown) {
         return 0;
     }
-    Check(WaitFor(10s, [&] { return IsLight(screen.Pixel(x + kBoardX, y + kBoardY)); }),
-          "the empty board shows light");
+    Check(WaitFor(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
+          "the empty board shows white between its grid lines");
     return window;
 }
 
@@ -352,26 +392,82 @@ void ClickKeyAndScreenshot(const std::string& path) {
     }
     Check(text, "the menu bar shows its titles");
 
-    // Pressing the layer popup: the framework tracks the click in a nested loop and shows the
-    // button pressed while the mouse is held over it; releasing ends the loop.
-    int popupX = x + kPopupX - 25;
-    int popupY = y + kPopupY - 8;
-    std::vector<unsigned long> idle = screen.Grab(popupX, popupY, 50, 16);
+    // The board's outline and grid at their pixels.
+    Check(IsBlack(screen.Pixel(x + kBoardLeftX, y + kOutlineRowY)) &&
+              IsBlack(screen.Pixel(x + kBoardRightX, y + kOutlineRowY)) &&
+              IsBlack(screen.Pixel(x + kBoardX, y + kBoardBottomY)),
+          "the board's outline shows at its left, right and bottom edges");
+    Check(screen.Pixel(x + kInchLineX, y + kOutlineRowY) == kGridColour &&
+              screen.Pixel(x + kFineLineX, y + kOutlineRowY) == kGridColour &&
+              IsWhite(screen.Pixel(x + kFineLineX + 3, y + kOutlineRowY)),
+          "the grid shows its inch and 100-mil lines");
+    // The swatch shows the current layer's colour (the first copper layer's red), the popup its
+    // name.
+    unsigned long swatch = screen.Pixel(x + kSwatchX, y + kSwatchY);
+    Check(Red(swatch) > 0xC0 && Green(swatch) < 0x40,
+          "the swatch shows the first copper layer's red");
+    Check(DarkPixels(screen, x + kPopupX - 70, y + kPopupY - 8, 100, 16) > 20,
+          "the layer popup shows the current layer's name");
+
+    // Clicking a tool's icon selects it: the highlight moves to it.
+    screen.MoveTo(x + kMoveIconX, y + kToolEdgeY);
+    std::this_thread::sleep_for(100ms);
+    screen.Button(true);
+    screen.Button(false);
+    Check(WaitFor(5s,
+                  [&] {
+                      unsigned long move = screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY);
+                      return (move & 0xFF) > 0x80 && Red(move) < 0x60 &&
+                             IsWhite(screen.Pixel(x + kSelectEdgeX, y + kToolEdgeY));
+                  }),
+          "a click on the move tool's icon moves the highlight to it");
+
+    // '+' zooms in about the middle of the view: the board's left edge leaves its column.
+    screen.MoveTo(x + kBoardX, y + kBoardY);
+    const int leftBefore = FirstBlackColumn(screen, x, y, kOutlineRowY);
+    Check(leftBefore == kBoardLeftX, "before the zoom the board's left edge is the first black");
+    screen.Key(XK_KP_Add, true);
+    screen.Key(XK_KP_Add, false);
+    Check(WaitFor(5s, [&] { return FirstBlackColumn(screen, x, y, kOutlineRowY) != leftBefore; }),
+          "'+' zooms in: the board's outline moves");
+
+    // The wheel scrolls the board under the pointer.
+    std::vector<unsigned long> column = screen.Grab(x + kBoardX, y + 80, 1, 500);
+    screen.Wheel(true);
+    Check(WaitFor(5s, [&] { return screen.Grab(x + kBoardX, y + 80, 1, 500) != column; }),
+          "the mouse wheel scrolls the board");
+
+    // Pressing the layer popup pops up its menu of the layers; Down, Down, Return chooses the
+    // second layer of the stack (the front solder mask), and the popup and swatch follow it.
+    const int menuLeft = x + kPopupX - 80;
+    const int menuTop = y + kPopupY + 10;
+    const int darkBefore = DarkPixels(screen, menuLeft, menuTop, 140, 250);
     screen.MoveTo(x + kPopupX, y + kPopupY);
     std::this_thread::sleep_for(100ms);
     screen.Button(true);
-    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) != idle; }),
-          "the pressed layer popup shows pressed");
-    screen.MoveTo(x + kBoardX, y + kBoardY);
-    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) == idle; }),
-          "dragged off the popup, it shows released while the button is still down");
-    screen.MoveTo(x + kPopupX, y + kPopupY);
-    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) != idle; }),
-          "dragged back over it, it shows pressed again");
     screen.Button(false);
-    Check(WaitFor(5s, [&] { return screen.Grab(popupX, popupY, 50, 16) == idle; }),
-          "released, the popup shows as before");
-    Check(IsLight(screen.Pixel(x + kBoardX, y + kBoardY)), "the board is still light");
+    Check(
+        WaitFor(5s,
+                [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) > darkBefore + 400; }),
+        "the layer popup's menu lists the layers");
+    std::this_thread::sleep_for(300ms);
+    for (int step = 0; step < 2; ++step) {
+        screen.Key(XK_Down, true);
+        screen.Key(XK_Down, false);
+        std::this_thread::sleep_for(100ms);
+    }
+    screen.Key(XK_Return, true);
+    screen.Key(XK_Return, false);
+    Check(WaitFor(5s,
+                  [&] {
+                      unsigned long chosen = screen.Pixel(x + kSwatchX, y + kSwatchY);
+                      return Green(chosen) > Red(chosen) + 0x40;
+                  }),
+          "choosing the front mask turns the swatch to its green");
+    Check(
+        WaitFor(5s,
+                [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) < darkBefore + 100; }),
+        "the popup's menu has closed");
 
     // Ctrl+W is the Close item's key: the only window closes and the program ends.
     screen.Key(XK_Control_L, true);

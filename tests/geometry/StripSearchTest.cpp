@@ -10,10 +10,13 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/Trace.h"
+#include "parts/PadType.h"
+#include "parts/PinPeg.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -346,6 +349,108 @@ TEST_F(StripSearchTest, IndexedSearchesMeetWhatBruteForceMeetsInTheSameOrder) {
                           board.CrossingTrace(*trace));
                 EXPECT_EQ(board.layer.FirstInterPeg(*trace, ForeignWeb()), board.InterPeg(*trace));
             }
+        }
+    }
+}
+
+// Pin pads of every kind of outline (round, oblong, square, hexagonal, turned, tiny, a dot wide,
+// of no size) asked about the traces too near them, among random traces of random widths and
+// spacings: the indexed searches, which pass over copper beyond a pad's reach when its outline
+// allows, meet what the walks of every trace of a pad's strips and of every peg near a trace meet
+// first.
+class PadSearchTest : public CopperTest {
+protected:
+    void TearDown() override {
+        CopperTest::TearDown();
+        PadType::DumpPads();
+    }
+};
+
+TEST_F(PadSearchTest, APadsIndexedSearchesMeetWhatBruteForceMeets) {
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int strips;
+        int traces;
+        int pads;
+    };
+    const Case cases[] = {
+        {"a crowded board", 21u, 3, 400, 150},
+        {"a large board", 22u, 9, 500, 200},
+        {"one strip", 23u, 1, 200, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        auto pick = [&random](int64_t low, int64_t high) {
+            return std::uniform_int_distribution<int64_t>(low, high)(random);
+        };
+        // The pads outlive the board, which takes them out of the index as it goes.
+        std::vector<std::unique_ptr<PinPeg>> pads;
+        const int64_t side = int64_t{c.strips} * kStrip - 1;
+        Board board(static_cast<int32_t>(side), static_cast<int32_t>(side));
+        auto point = [&]() {
+            return Peg(static_cast<int32_t>(pick(-kStrip / 4, side + kStrip / 4)),
+                       static_cast<int32_t>(pick(-kStrip / 4, side + kStrip / 4)));
+        };
+        auto newTrace = [&](LayerPeg* from) {
+            const Peg to = pick(0, 2) == 0
+                               ? point()
+                               : Peg(Peg::Clamp(int64_t{from->X()} + pick(-kStrip, kStrip)),
+                                     Peg::Clamp(int64_t{from->Y()} + pick(-kStrip, kStrip)));
+            LayerPeg* end = board.copper.NewPeg(to.X(), to.Y());
+            Trace* trace = board.copper.Join(from, end, static_cast<int32_t>(pick(1, 80) * kMil),
+                                             static_cast<int32_t>(pick(0, 40) * kMil));
+            board.Plant(end);
+            board.Plant(trace);
+        };
+        for (int i = 0; i < c.traces; ++i) {
+            const Peg at = point();
+            LayerPeg* from = board.copper.NewPeg(at.X(), at.Y());
+            board.Plant(from);
+            newTrace(from);
+        }
+        const std::array<char, 4> letters = {'C', 'O', 'R', 'H'};
+        auto shape = [&]() {
+            const char letter = letters[static_cast<std::size_t>(pick(0, 3))];
+            int32_t width = static_cast<int32_t>(pick(1, 150) * kMil);
+            int32_t height = static_cast<int32_t>(pick(1, 150) * kMil);
+            switch (pick(0, 5)) {
+            case 0:
+                width = static_cast<int32_t>(pick(0, 3));
+                break;
+            case 1:
+                height = 1;
+                break;
+            default:
+                break;
+            }
+            const double rotation = pick(0, 1) == 0 ? 0.0 : static_cast<double>(pick(1, 359));
+            return PadType::BuildPad(letter, width, height,
+                                     static_cast<int32_t>(pick(-5, 40) * kMil), rotation);
+        };
+        for (int i = 0; i < c.pads; ++i) {
+            const Peg at = point();
+            pads.push_back(std::make_unique<PinPeg>());
+            PinPeg& pad = *pads.back();
+            pad.SetPosition(at.X(), at.Y());
+            pad.SetIsolatedPadType(shape());
+            pad.SetConnectedPadType(shape());
+            board.Plant(&pad);
+            // Some pads carry traces: their connected shape is in force, and they need more room
+            // from traces wider than they can take.
+            if (pick(0, 2) == 0) {
+                newTrace(&pad);
+            }
+        }
+        for (const std::unique_ptr<PinPeg>& pad : pads) {
+            SCOPED_TRACE("pad at " + std::to_string(pad->X()) + "," + std::to_string(pad->Y()));
+            ASSERT_EQ(board.layer.FirstInterTrace(*pad, ForeignWeb()), board.InterTrace(*pad));
+        }
+        for (const Trace* trace : board.traces) {
+            SCOPED_TRACE("trace from " + std::to_string(trace->Peg1()->X()) + "," +
+                         std::to_string(trace->Peg1()->Y()));
+            ASSERT_EQ(board.layer.FirstInterPeg(*trace, ForeignWeb()), board.InterPeg(*trace));
         }
     }
 }

@@ -96,4 +96,92 @@ TEST(FabricationSetTest, ANameOutsideTheSetAndAMissingFolderAreRefused) {
     EXPECT_EQ(folder.Entries(), 0u);
 }
 
+// ---- Numbered families ----
+
+// The Gerber set's way of naming: a file per layer of each group, and fixed text files.
+FabricationSet LayerSet(const std::filesystem::path& folder) {
+    return FabricationSet(folder, {"DRILL.TXT"}, {{"LAYER", ".GBR"}, {"SPASTE", ".GBR"}});
+}
+
+TEST(FabricationSetTest, ANumberedNameIsThePrefixANumberFromOneAndTheSuffixExactly) {
+    struct Case {
+        const char* name;
+        bool inSet;
+    };
+    const Case cases[] = {
+        {"LAYER1.GBR", true},      {"LAYER12.GBR", true},  {"SPASTE4.GBR", true},
+        {"DRILL.TXT", true},       {"LAYER.GBR", false},   {"LAYER0.GBR", false},
+        {"LAYER01.GBR", false},    {"LAYER1a.GBR", false}, {"LAYER-1.GBR", false},
+        {"layer1.gbr", false},     {"LAYER1.gbr", false},  {"Layer1.GBR", false},
+        {"LAYER1.GBR~", false},    {"XLAYER1.GBR", false}, {"drill.txt", false},
+        {"LAYER1.GBR.bak", false}, {"SILK1.GBR", false},   {".GBR", false},
+    };
+    TemporaryFolder folder;
+    const FabricationSet set = LayerSet(folder.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(set.IsSetName(c.name), c.inSet);
+        if (c.inSet) {
+            EXPECT_EQ(set.StagedPath(c.name), set.StagingFolder() / c.name);
+        } else {
+            EXPECT_THROW(set.StagedPath(c.name), std::invalid_argument);
+        }
+    }
+}
+
+TEST(FabricationSetTest, CommitRemovesStaleNumberedFilesAndLeavesEverythingElse) {
+    TemporaryFolder folder;
+    for (const char* name :
+         {"LAYER1.GBR", "LAYER2.GBR", "LAYER3.GBR", "LAYER4.GBR", "SPASTE4.GBR", "DRILL.TXT"}) {
+        folder.Write(name, std::string("old ") + name);
+    }
+    // Not the set's: other cases, a leading zero, a user's file. A folder of a set name this run
+    // does not write is not a file of the set either.
+    for (const char* name : {"layer3.gbr", "LAYER03.GBR", "notes.txt"}) {
+        folder.Write(name, "kept");
+    }
+    std::filesystem::create_directory(folder.Path() / "LAYER9.GBR");
+    std::filesystem::create_symlink("LAYER1.GBR", folder.Path() / "LAYER5.GBR");
+    {
+        FabricationSet set = LayerSet(folder.Path());
+        WriteStaged(set, "LAYER1.GBR", "new 1");
+        WriteStaged(set, "LAYER2.GBR", "new 2");
+        WriteStaged(set, "SPASTE2.GBR", "new paste 2");
+        set.Commit();
+    }
+    const std::map<std::string, std::string> expected{
+        {"LAYER1.GBR", "new 1"},   {"LAYER2.GBR", "new 2"}, {"SPASTE2.GBR", "new paste 2"},
+        {"layer3.gbr", "kept"},    {"LAYER03.GBR", "kept"}, {"notes.txt", "kept"},
+        {"LAYER9.GBR", "<folder>"}};
+    EXPECT_EQ(Contents(folder.Path()), expected);
+}
+
+TEST(FabricationSetTest, AFailedCommitPutsBackTheStaleFilesItMovedAside) {
+    TemporaryFolder folder;
+    folder.Write("LAYER3.GBR", "old 3");
+    folder.Write("DRILL.TXT", "old drill");
+    std::filesystem::create_directory(folder.Path() / "LAYER2.GBR");
+    const auto before = Contents(folder.Path());
+    {
+        FabricationSet set = LayerSet(folder.Path());
+        WriteStaged(set, "LAYER1.GBR", "new 1");
+        WriteStaged(set, "LAYER2.GBR", "new 2");
+        EXPECT_THROW(set.Commit(), WriteError);
+    }
+    EXPECT_EQ(Contents(folder.Path()), before);
+}
+
+TEST(FabricationSetTest, AStagedFileOutsideTheSetIsAProgrammingError) {
+    TemporaryFolder folder;
+    folder.Write("LAYER1.GBR", "old 1");
+    {
+        FabricationSet set = LayerSet(folder.Path());
+        WriteStaged(set, "LAYER1.GBR", "new 1");
+        std::ofstream(set.StagingFolder() / "stray.txt") << "stray";
+        EXPECT_THROW(set.Commit(), std::logic_error);
+    }
+    const std::map<std::string, std::string> expected{{"LAYER1.GBR", "old 1"}};
+    EXPECT_EQ(Contents(folder.Path()), expected);
+}
+
 } // namespace

@@ -255,7 +255,11 @@ TEST_F(ViewBlockTest, AbsentFlagsKeepTheirValuesAndHideNamesTurnsNamesOff) {
     EXPECT_TRUE(view.IsFullWidth());
     EXPECT_TRUE(view.showNames_);
     EXPECT_FALSE(view.showValues_);
+    // Without "Mag" the zoom stays exactly as it was.
+    view.ZoomBy(1.7, Peg(0, 0));
+    const double exact = view.ExactDotsPerPixel();
     ReadInto(view, "View { HideNames ShowValues }");
+    EXPECT_EQ(view.ExactDotsPerPixel(), exact);
     EXPECT_FALSE(view.showNames_);
     EXPECT_TRUE(view.showValues_);
     EXPECT_TRUE(view.IsFullWidth());

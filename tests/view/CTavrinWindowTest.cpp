@@ -216,6 +216,23 @@ TEST_F(CTavrinWindowTest, DigitKeysChooseLayersAndWithSuperTurnALayersVisibility
     EXPECT_EQ(target.AlwaysVisible(), before);
 }
 
+TEST_F(CTavrinWindowTest, ALongLayerNameIsCutToAWholeCharacterWithin255Bytes) {
+    Open();
+    std::string name;
+    for (int i = 0; i < 150; ++i) {
+        name += "\xC3\xA9"; // é
+    }
+    design.CurrentLayerReference().SetName(name);
+    window->UpdateLayerIndicator();
+    EXPECT_EQ(PopupTitle(), name.substr(0, 254));
+    backend.AnswerPopup(0);
+    backend.ClickPane(*window->MyLayerPopup());
+    backend.RunPending();
+    // The current layer's item, cut the same way.
+    LayerPopup* popup = window->MyLayerPopup();
+    EXPECT_EQ(popup->GetMenu()->GetItemText(popup->GetCurrentMenuItem()), name.substr(0, 254));
+}
+
 TEST_F(CTavrinWindowTest, DigitsThatReachTheWindowSetThePopupTitle) {
     Open();
     window->MyLayerPopup()->SetDescriptor("stale");
@@ -245,6 +262,12 @@ TEST_F(CTavrinWindowTest, TheSwatchChoosesTheCurrentLayersColourAndCancelChanges
     EXPECT_EQ(*design.GetCurrentColor(), chosen);
     EXPECT_EQ(*design.CurrentLayerReference().GetTraceColor(), chosen);
     EXPECT_EQ(SwatchPixel(), 0x12AB34U);
+
+    // The view's command 1030 opens the same chooser.
+    const RGBColor again{0x0100, 0x0200, 0x0300};
+    backend.AnswerChooseColor(again);
+    EXPECT_TRUE(view->ObeyCommand(1030, nullptr));
+    EXPECT_EQ(*design.GetCurrentColor(), again);
 }
 
 // A tool that notes, when the palette lets it go, whether the window was still shown and still
