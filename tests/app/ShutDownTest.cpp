@@ -7,6 +7,7 @@
 #include "geometry/LayerPeg.h"
 #include "tools/CToolBox.h"
 
+#include "platform/framework/LDocument.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/URegistrar.h"
 #include "platform/headless/HeadlessSession.h"
@@ -74,6 +75,23 @@ TEST(ShutDownTest, EverythingGoesBeforeTheApplicationAndLeaksAreReportedOnlyWhen
         EXPECT_EQ(diagnostics.Text(), c.report);
         EXPECT_EQ(LApplication::GetApplication(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShutDownTest, ADocumentStillOpenGoesBeforeTheSharedStateItUses) {
+    HeadlessSession session;
+    CapturedDiagnostics diagnostics;
+    auto app = std::make_unique<CPPTavrinApp>();
+    session.Backend().AnswerDialog(2001).Press(msg_OK);
+    ASSERT_NE(app->MakeNewDocument(), nullptr);
+    ASSERT_EQ(LDocument::GetDocumentList().size(), 1U);
+    ShutDownProgram(std::move(app));
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_EQ(diagnostics.Text(), "");
+    EXPECT_EQ(LApplication::GetApplication(), nullptr);
 }
 
 } // namespace
