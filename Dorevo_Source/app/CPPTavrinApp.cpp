@@ -2,23 +2,88 @@
 #include "app/CPPTavrinApp.h"
 
 #include "app/CTavrinDocument.h"
+#include "app/CWindowMenu.h"
+#include "app/CopenRecentAttach.h"
 #include "app/FileDialogs.h"
+#include "app/StartupScript.h"
+#include "tools/CToolBox.h"
+#include "view/CTavrinWindow.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
+#include "platform/framework/LPrintout.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/PlatformBackend.h"
+#include "platform/framework/URegistrar.h"
 
-CPPTavrinApp::CPPTavrinApp() : LDocApplication("Tavrin PCB") {}
+CPPTavrinApp::CPPTavrinApp() : LDocApplication("Tavrin PCB") {
+    UControlRegistry::RegisterClasses();
+    // The design window with its panes, the board view and the palette.
+    CTavrinWindow::RegisterClasses();
+    RegisterOptionDialogClasses();
+    MakeMenuBar();
+}
 
-void CPPTavrinApp::StartUp() {
-    if (startUpFiles_.empty()) {
-        MakeNewDocument();
+CPPTavrinApp::~CPPTavrinApp() {
+    DisposeMenuBar();
+}
+
+void CPPTavrinApp::MakeMenuBar() {
+    if (mMenuBar == nullptr) {
+        LDocApplication::MakeMenuBar();
+    }
+}
+
+void CPPTavrinApp::Initialize() {
+    if (mMenuBar == nullptr) {
+        throw LFrameworkError(kNilPaneError, "the application has no menu bar");
+    }
+    if (mMenuBar->FetchMenu(CWindowMenu::kMenuID) == nullptr) {
+        InstallWindowMenu(*this);
+    }
+    wheel_ = std::make_unique<CScrollWheelHandler>(false, 1);
+}
+
+void CPPTavrinApp::DeleteDocuments() {
+    while (!GetSubCommanders().empty()) {
+        delete GetSubCommanders().back();
+    }
+}
+
+void CPPTavrinApp::DisposeMenuBar() {
+    DeleteDocuments();
+    if (mMenuBar != nullptr) {
+        gWindowMenu = nullptr;
+    }
+    mMenuBar.reset();
+}
+
+void CPPTavrinApp::PrelimStartUp() {
+    if (startUpDone_) {
         return;
     }
+    startUpDone_ = true;
+    CToolBox::InitializeFICL();
+    RunStartupScript();
+    AddAttachment(new CopenRecentAttach(kOpenRecentMenu, kRecentFiles, kRecentListName,
+                                        cmd_OpenRecentBase, cmd_OpenLastFile, this));
+}
+
+bool CPPTavrinApp::AdjustCursor(const EventRecord& event) {
+    EventRecord copy = event;
+    return ExecuteAttachments(msg_AdjustCursor, &copy);
+}
+
+void CPPTavrinApp::StartUp() {
     const std::vector<std::filesystem::path> files = std::move(startUpFiles_);
     startUpFiles_.clear();
+    const std::size_t before = LDocument::GetDocumentList().size();
     for (const std::filesystem::path& file : files) {
         OpenDocument(file);
+    }
+    if (LDocument::GetDocumentList().size() == before) {
+        PrelimStartUp();
+        MakeNewDocument();
     }
 }
 
@@ -27,6 +92,7 @@ LDocument* CPPTavrinApp::MakeNewDocument() {
 }
 
 void CPPTavrinApp::OpenDocument(const std::filesystem::path& file) {
+    PrelimStartUp();
     if (LDocument* open = LDocument::FindByFileSpec(file)) {
         if (auto* single = dynamic_cast<LSingleDoc*>(open)) {
             if (LWindow* window = single->GetWindow()) {

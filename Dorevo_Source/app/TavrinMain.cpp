@@ -1,22 +1,13 @@
-// The program's entry point: connects to the display, starts the application, opens the design
-// files named on the command line (or one untitled design), and runs until its last window closes.
+// The program's entry point: connects to the display, clears the clipboard's offer, runs the
+// application (the start-up script, then the design files named on the command line or one
+// untitled design) until it quits or its last window closes, and tears everything down in order.
 #include "app/CPPTavrinApp.h"
-#include "app/CScrollWheelHandler.h"
-#include "app/CWindowMenu.h"
 #include "app/EventErrors.h"
-#include "design/DoOp.h"
-#include "parts/PadType.h"
-#include "parts/Part.h"
-#include "view/CTavrinWindow.h"
-#include "view/OptionDialogs.h"
+#include "app/ShutDown.h"
 
 #include "platform/core/Clipboard.h"
-#include "platform/draw/PixelBackingStore.h"
-#include "platform/framework/Controls.h"
 #include "platform/framework/LPeriodical.h"
-#include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
-#include "platform/framework/URegistrar.h"
 #include "platform/gtk/GtkBackend.h"
 
 #include <cstdio>
@@ -29,34 +20,14 @@
 
 namespace {
 
-// The application of the program, with its Window menu: without a window there is no menu bar
-// left to work with, so it quits when its last window has closed.
+// The application of the program: without a window there is no menu bar left to work with, so
+// it quits when its last window has closed.
 class TavrinProgram : public CPPTavrinApp, public LPeriodical {
-public:
-    TavrinProgram() {
-        UControlRegistry::RegisterClasses();
-        CTavrinWindow::RegisterClasses();
-        RegisterOptionDialogClasses();
-    }
-    // The documents go while the menu bar that holds the Window menu is still there.
-    ~TavrinProgram() override {
-        while (!GetSubCommanders().empty()) {
-            delete GetSubCommanders().back();
-        }
-        gWindowMenu = nullptr;
-    }
-    TavrinProgram(const TavrinProgram&) = delete;
-    TavrinProgram& operator=(const TavrinProgram&) = delete;
-
 protected:
-    void MakeMenuBar() override {
-        CPPTavrinApp::MakeMenuBar();
-        InstallWindowMenu(*this);
-    }
-
     void StartUp() override {
         CPPTavrinApp::StartUp();
-        StartRepeating();
+        // A look four times a second: the program sleeps in between.
+        StartRepeating(0.25);
     }
 
     void SpendTime(const EventRecord&) override {
@@ -65,10 +36,6 @@ protected:
             DoQuit();
         }
     }
-
-private:
-    // The wheel scrolls the view under the pointer in the front window, one scroll unit a step.
-    CScrollWheelHandler wheel_{false, 1};
 };
 
 // The files named on the command line (what GTK left of it), as absolute paths.
@@ -92,24 +59,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    std::unique_ptr<TavrinProgram> application;
     try {
+        // Hides another program's offer on the clipboard; it wipes nothing.
         platform::Clipboard::Current().Clear();
         // An error that ends one event is shown in an alert, and the program goes on.
         InstallEventErrorHandler();
-        TavrinProgram application;
-        application.SetStartUpFiles(NamedFiles(argc, argv));
-        application.Run();
+        application = std::make_unique<TavrinProgram>();
+        application->SetStartUpFiles(NamedFiles(argc, argv));
+        application->Run();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "Tavrin PCB: %s\n", failure.what());
         status = 1;
     }
-    // The model's shared state outlives the designs: the undo log, the pad shapes and the
-    // placeholder part types go after the last document.
-    DoOp::FlushAll();
-    PadType::DumpPads();
-    Part::DumpFakeTemplates();
-    LPeriodical::DeleteIdlerAndRepeaterQueues();
-    URegistrar::DisposeClassTable();
+    ShutDownProgram(std::move(application));
     // The drawing caches stay: GTK shares Cairo's and still holds them at exit.
     backend.reset();
     return status;

@@ -37,7 +37,7 @@ LMenu::LMenu(ResIDT menuID) : mMenuID(menuID) {
     mTitle = resource->title;
     for (const MenuItemResource& item : resource->items) {
         mItems.push_back({item.text, item.command, item.enabled && !IsSeparatorText(item.text), 0,
-                          item.keyChar, item.keyModifiers});
+                          item.keyChar, item.keyModifiers, item.subMenuID});
     }
 }
 
@@ -49,7 +49,7 @@ void LMenu::SetTitle(const std::string& title) {
 void LMenu::InsertCommand(const std::string& text, CommandT command, int16_t afterItem) {
     size_t position = static_cast<size_t>(std::clamp<int>(afterItem, 0, CountItems()));
     mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(position),
-                  Item{text, command, !IsSeparatorText(text), 0, 0, cmdKey});
+                  Item{text, command, !IsSeparatorText(text), 0, 0, cmdKey, 0});
     Changed();
 }
 
@@ -161,6 +161,18 @@ void LMenu::SetItemKey(int16_t item, char keyChar, uint16_t modifiers) {
     }
 }
 
+ResIDT LMenu::GetItemSubMenu(int16_t item) const {
+    const Item* entry = At(item);
+    return entry != nullptr ? entry->subMenu : 0;
+}
+
+void LMenu::SetItemSubMenu(int16_t item, ResIDT subMenuID) {
+    if (Item* entry = At(item); entry != nullptr && entry->subMenu != subMenuID) {
+        entry->subMenu = subMenuID;
+        Changed();
+    }
+}
+
 int16_t LMenu::FindKeyItem(uint8_t charCode, uint16_t modifiers) const {
     uint16_t held = modifiers & kKeyModifierMask;
     int typed = std::toupper(charCode);
@@ -216,13 +228,24 @@ LMenuBar::~LMenuBar() {
     for (LMenu* menu : mMenus) {
         delete menu;
     }
+    for (LMenu* menu : mSubMenus) {
+        delete menu;
+    }
     if (sCurrent == this) {
         sCurrent = nullptr;
     }
 }
 
 void LMenuBar::InstallMenu(LMenu* menu, ResIDT beforeID) {
-    if (menu == nullptr || std::find(mMenus.begin(), mMenus.end(), menu) != mMenus.end()) {
+    if (menu == nullptr || std::find(mMenus.begin(), mMenus.end(), menu) != mMenus.end() ||
+        std::find(mSubMenus.begin(), mSubMenus.end(), menu) != mSubMenus.end()) {
+        return;
+    }
+    if (beforeID == kHierarchical) {
+        mSubMenus.push_back(menu);
+        if (PlatformBackend::IsInstalled()) {
+            PlatformBackend::Current().MenusChanged();
+        }
         return;
     }
     auto before = std::find_if(mMenus.begin(), mMenus.end(),
@@ -235,15 +258,18 @@ void LMenuBar::InstallMenu(LMenu* menu, ResIDT beforeID) {
 
 void LMenuBar::RemoveMenu(LMenu* menu) {
     std::erase(mMenus, menu);
+    std::erase(mSubMenus, menu);
     if (PlatformBackend::IsInstalled()) {
         PlatformBackend::Current().MenusChanged();
     }
 }
 
 LMenu* LMenuBar::FetchMenu(ResIDT menuID) const {
-    for (LMenu* menu : mMenus) {
-        if (menu->GetMenuID() == menuID) {
-            return menu;
+    for (const std::vector<LMenu*>* menus : {&mMenus, &mSubMenus}) {
+        for (LMenu* menu : *menus) {
+            if (menu->GetMenuID() == menuID) {
+                return menu;
+            }
         }
     }
     return nullptr;
@@ -251,11 +277,13 @@ LMenu* LMenuBar::FetchMenu(ResIDT menuID) const {
 
 CommandT LMenuBar::FindKeyCommand(uint8_t charCode, uint16_t modifiers, ResIDT& outMenuID,
                                   int16_t& outItem) const {
-    for (LMenu* menu : mMenus) {
-        if (int16_t item = menu->FindKeyItem(charCode, modifiers); item != 0) {
-            outMenuID = menu->GetMenuID();
-            outItem = item;
-            return menu->CommandFromIndex(item);
+    for (const std::vector<LMenu*>* menus : {&mMenus, &mSubMenus}) {
+        for (LMenu* menu : *menus) {
+            if (int16_t item = menu->FindKeyItem(charCode, modifiers); item != 0) {
+                outMenuID = menu->GetMenuID();
+                outItem = item;
+                return menu->CommandFromIndex(item);
+            }
         }
     }
     return cmd_Nothing;
@@ -271,7 +299,9 @@ void LMenuBar::UpdateMenus() {
     if (start == nullptr) {
         start = LCommander::GetTopCommander();
     }
-    for (LMenu* menu : mMenus) {
+    std::vector<LMenu*> menus = mMenus;
+    menus.insert(menus.end(), mSubMenus.begin(), mSubMenus.end());
+    for (LMenu* menu : menus) {
         for (int16_t item = 1; item <= menu->CountItems(); ++item) {
             if (menu->IsSeparator(item)) {
                 continue;

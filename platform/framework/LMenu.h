@@ -16,6 +16,8 @@ struct MenuItemResource {
     char keyChar = 0;
     uint16_t keyModifiers = cmdKey;
     bool enabled = true;
+    // The id of the menu that hangs from this item (0: none).
+    ResIDT subMenuID = 0;
 };
 
 struct MenuResource {
@@ -78,6 +80,10 @@ public:
     char GetItemKey(int16_t item) const;
     uint16_t GetItemKeyModifiers(int16_t item) const;
     void SetItemKey(int16_t item, char keyChar, uint16_t modifiers = cmdKey);
+    // The id of the submenu that hangs from the item (0: none). The submenu itself is installed
+    // in the menu bar as a hierarchical menu.
+    ResIDT GetItemSubMenu(int16_t item) const;
+    void SetItemSubMenu(int16_t item, ResIDT subMenuID);
 
     // The item whose key equivalent is typed by the character with the modifiers; 0 when none.
     // Letters match in either case; shift may be held for a character it produces.
@@ -91,6 +97,7 @@ private:
         uint16_t mark = 0;
         char keyChar = 0;
         uint16_t keyModifiers = cmdKey;
+        ResIDT subMenu = 0;
     };
     const Item* At(int16_t item) const;
     Item* At(int16_t item);
@@ -113,14 +120,21 @@ public:
     ~LMenuBar();
 
     static LMenuBar* GetCurrentMenuBar() { return sCurrent; }
+    // InstallMenu's place for a submenu: it hangs from the items that name it and is not shown in
+    // the bar itself.
+    static constexpr ResIDT kHierarchical = -1;
 
     // Takes ownership of the menu and puts it before the menu with the given id (0 or an id not
-    // in the bar: at the end).
+    // in the bar: at the end; kHierarchical: among the submenus).
     void InstallMenu(LMenu* menu, ResIDT beforeID = 0);
-    // Takes the menu out without deleting it.
+    // Takes the menu (of the bar or a submenu) out without deleting it.
     void RemoveMenu(LMenu* menu);
+    // A menu of the bar or a submenu.
     LMenu* FetchMenu(ResIDT menuID) const;
+    // The menus shown in the bar, in order.
     const std::vector<LMenu*>& GetMenus() const { return mMenus; }
+    // The submenus, in the order they were installed.
+    const std::vector<LMenu*>& GetSubMenus() const { return mSubMenus; }
 
     // The command of the menu item a key equivalent stands for; cmd_Nothing when none. Sets the
     // menu and item when found.
@@ -128,10 +142,12 @@ public:
                             int16_t& outItem) const;
     // The command of a menu choice.
     CommandT MenuChoiceToCommand(ResIDT menuID, int16_t item) const;
-    // Asks the commander chain, from the target, about every item: enabling, marks and texts.
+    // Asks the commander chain, from the target, about every item of the bar's menus and the
+    // submenus: enabling, marks and texts.
     void UpdateMenus();
 
 private:
     std::vector<LMenu*> mMenus;
+    std::vector<LMenu*> mSubMenus;
     static inline LMenuBar* sCurrent = nullptr;
 };

@@ -71,12 +71,19 @@ struct Queue {
         Compact();
     }
 
-    uint32_t NextDue() const {
+    // With `everyPassTicks` (idlers), an entry of interval 0 is due that many ticks after its
+    // last pass (its nextDue is one tick after it).
+    uint32_t NextDue(uint32_t everyPassTicks = 0) const {
         uint32_t due = std::numeric_limits<uint32_t>::max();
         for (const QueueEntry& entry : entries) {
-            if (entry.periodical != nullptr) {
-                due = std::min(due, entry.nextDue);
+            if (entry.periodical == nullptr) {
+                continue;
             }
+            uint32_t entryDue = entry.nextDue;
+            if (everyPassTicks > 1 && entry.intervalTicks == 0) {
+                entryDue += everyPassTicks - 1;
+            }
+            due = std::min(due, entryDue);
         }
         return due;
     }
@@ -148,6 +155,10 @@ void LPeriodical::DevoteTimeToRepeaters(const EventRecord& event) {
 
 uint32_t LPeriodical::NextDueTick() {
     return std::min(Idlers().NextDue(), Repeaters().NextDue());
+}
+
+uint32_t LPeriodical::NextDueTick(uint32_t everyPassIdlerTicks) {
+    return std::min(Idlers().NextDue(everyPassIdlerTicks), Repeaters().NextDue());
 }
 
 void LPeriodical::DeleteIdlerAndRepeaterQueues() {

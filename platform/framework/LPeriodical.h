@@ -33,6 +33,10 @@ public:
     static void DevoteTimeToRepeaters(const EventRecord& event);
     // The earliest tick at which some periodical is due; UINT32_MAX when none waits.
     static uint32_t NextDueTick();
+    // The same, but an idler of every pass (interval 0) counts as due only `everyPassIdlerTicks`
+    // after its last pass: a loop that sleeps until input or this tick gives such idlers their
+    // time after each input, and otherwise only that often, instead of waking every tick.
+    static uint32_t NextDueTick(uint32_t everyPassIdlerTicks);
     // Empties both queues (shut-down); the periodicals themselves are not deleted.
     static void DeleteIdlerAndRepeaterQueues();
 };

@@ -157,8 +157,10 @@ bool GtkBackendImpl::GetNextEvent(EventRecord& outEvent, EventWait wait) {
     }
     SyncAll();
     // Sleep until input comes or the next periodical is due; an overdue one (an idler while a
-    // modal dialog runs) is looked at again one tick later, not at once.
-    uint32_t due = LPeriodical::NextDueTick();
+    // modal dialog runs) is looked at again one tick later, not at once. Idlers of every pass
+    // follow the pointer and the drawing: they get their pass after each input, and else four
+    // times a second, so that a still program sleeps.
+    uint32_t due = LPeriodical::NextDueTick(ticksPerSecond / 4);
     int64_t timeoutMs = -1;
     if (due != std::numeric_limits<uint32_t>::max()) {
         uint32_t now = Ticks();

@@ -109,9 +109,22 @@ void ApplyTextTraits(GtkWidget* label, const TextTraitsResource* traits) {
 
 void SetAdjustment(GtkWidget* bar, int32_t value, int32_t maximum, int32_t page, int32_t step) {
     GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(bar));
-    gtk_adjustment_configure(adjustment, value, 0, maximum + page, std::max(step, 1),
-                             std::max(page, 1), page);
-    gtk_widget_set_sensitive(bar, maximum > 0);
+    // Configuring redraws the bar even with the same values: the loop syncs every pass, and a
+    // still program must not redraw.
+    const double upper = maximum + page;
+    const double stepIncrement = std::max(step, 1);
+    const double pageIncrement = std::max(page, 1);
+    if (gtk_adjustment_get_value(adjustment) != value ||
+        gtk_adjustment_get_lower(adjustment) != 0 ||
+        gtk_adjustment_get_upper(adjustment) != upper ||
+        gtk_adjustment_get_step_increment(adjustment) != stepIncrement ||
+        gtk_adjustment_get_page_increment(adjustment) != pageIncrement ||
+        gtk_adjustment_get_page_size(adjustment) != page) {
+        gtk_adjustment_configure(adjustment, value, 0, upper, stepIncrement, pageIncrement, page);
+    }
+    if (gtk_widget_get_sensitive(bar) != (maximum > 0)) {
+        gtk_widget_set_sensitive(bar, maximum > 0);
+    }
 }
 
 } // namespace

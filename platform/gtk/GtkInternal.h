@@ -19,6 +19,7 @@
 
 class GtkBackendImpl;
 class LMenu;
+class LMenuBar;
 class LPane;
 class LWindow;
 class PixelBackingStore;
@@ -124,6 +125,8 @@ private:
     MirroredControl MakeControl(LPane& pane, MirroredControl::Kind kind);
     void DestroyControl(MirroredControl& mirror);
     void BuildMenuBar();
+    // One item of a menu of the bar, with the submenu that hangs from it.
+    GtkWidget* MakeMenuBarItem(const LMenuBar& bar, const LMenu& menu, int16_t item);
 
     GtkBackendImpl* mBackend;
     LWindow& mWindow;

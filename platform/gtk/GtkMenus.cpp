@@ -20,22 +20,29 @@ std::string ShapeOf(const LMenuBar* bar) {
     if (bar == nullptr) {
         return shape;
     }
-    for (const LMenu* menu : bar->GetMenus()) {
+    std::vector<LMenu*> menus = bar->GetMenus();
+    menus.insert(menus.end(), bar->GetSubMenus().begin(), bar->GetSubMenus().end());
+    for (const LMenu* menu : menus) {
         shape += std::to_string(menu->GetMenuID()) + ":" + menu->GetTitle() + "{";
         for (int16_t item = 1; item <= menu->CountItems(); ++item) {
             shape += menu->IsSeparator(item) ? '-' : '+';
             shape += menu->GetItemKey(item);
-            shape += std::to_string(menu->GetItemKeyModifiers(item)) + ";";
+            shape += std::to_string(menu->GetItemKeyModifiers(item)) + ">" +
+                     std::to_string(menu->GetItemSubMenu(item)) + ";";
         }
         shape += "}";
     }
     return shape;
 }
 
-// A menu item widget: separators, or check items so that marks can show.
+// A menu item widget: separators, plain items that open a submenu, or check items so that marks
+// can show.
 GtkWidget* MakeItem(const LMenu& menu, int16_t item) {
     if (menu.IsSeparator(item)) {
         return gtk_separator_menu_item_new();
+    }
+    if (menu.GetItemSubMenu(item) != 0) {
+        return gtk_menu_item_new_with_label(menu.GetItemText(item).c_str());
     }
     GtkWidget* widget = gtk_check_menu_item_new_with_label(menu.GetItemText(item).c_str());
     char key = menu.GetItemKey(item);
@@ -57,18 +64,81 @@ GtkWidget* MakeItem(const LMenu& menu, int16_t item) {
 }
 
 void ShowItemState(GtkWidget* widget, const LMenu& menu, int16_t item, bool marked) {
-    if (!GTK_IS_CHECK_MENU_ITEM(widget)) {
+    const bool check = GTK_IS_CHECK_MENU_ITEM(widget);
+    const bool parent = !check && !GTK_IS_SEPARATOR_MENU_ITEM(widget) && GTK_IS_MENU_ITEM(widget) &&
+                        menu.GetItemSubMenu(item) != 0;
+    if (!check && !parent) {
         return;
     }
     std::string text = menu.GetItemText(item);
-    if (text != gtk_menu_item_get_label(GTK_MENU_ITEM(widget))) {
+    const gchar* shown = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    if (shown == nullptr || text != shown) {
         gtk_menu_item_set_label(GTK_MENU_ITEM(widget), text.c_str());
     }
     gtk_widget_set_sensitive(widget, menu.IsItemEnabled(item));
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), marked);
+    if (check) {
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), marked);
+    }
+}
+
+// The items of a submenu hanging from `parent`, when it has one: their states follow the model.
+void ShowSubMenuState(GtkWidget* parent, const LMenuBar& bar) {
+    if (!GTK_IS_MENU_ITEM(parent)) {
+        return;
+    }
+    GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(parent));
+    if (submenu == nullptr) {
+        return;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(submenu));
+    for (GList* child = children; child != nullptr; child = child->next) {
+        auto* widget = GTK_WIDGET(child->data);
+        auto menuID =
+            static_cast<ResIDT>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kMenuKey)));
+        auto item =
+            static_cast<int16_t>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kItemKey)));
+        if (const LMenu* menu = bar.FetchMenu(menuID)) {
+            ShowItemState(widget, *menu, item, menu->GetItemMark(item) != 0);
+        }
+    }
+    g_list_free(children);
 }
 
 } // namespace
+
+GtkWidget* GtkNative::MakeMenuBarItem(const LMenuBar& bar, const LMenu& menu, int16_t item) {
+    GtkWidget* widget = MakeItem(menu, item);
+    g_object_set_data(G_OBJECT(widget), kMenuKey,
+                      GINT_TO_POINTER(static_cast<int>(menu.GetMenuID())));
+    g_object_set_data(G_OBJECT(widget), kItemKey, GINT_TO_POINTER(static_cast<int>(item)));
+    mUpdatingWidgets = true;
+    ShowItemState(widget, menu, item, menu.GetItemMark(item) != 0);
+    mUpdatingWidgets = false;
+    const LMenu* sub =
+        menu.GetItemSubMenu(item) != 0 ? bar.FetchMenu(menu.GetItemSubMenu(item)) : nullptr;
+    // A submenu hangs from its item (one level: a submenu's own submenus are not followed, so a
+    // menu naming itself cannot loop); the item itself opens it and runs no command.
+    if (sub != nullptr && sub != &menu) {
+        GtkWidget* items = gtk_menu_new();
+        gtk_style_context_add_class(gtk_widget_get_style_context(items), "tavrin-menu");
+        for (int16_t subItem = 1; subItem <= sub->CountItems(); ++subItem) {
+            GtkWidget* child = MakeItem(*sub, subItem);
+            g_object_set_data(G_OBJECT(child), kMenuKey,
+                              GINT_TO_POINTER(static_cast<int>(sub->GetMenuID())));
+            g_object_set_data(G_OBJECT(child), kItemKey,
+                              GINT_TO_POINTER(static_cast<int>(subItem)));
+            mUpdatingWidgets = true;
+            ShowItemState(child, *sub, subItem, sub->GetItemMark(subItem) != 0);
+            mUpdatingWidgets = false;
+            g_signal_connect(child, "activate", G_CALLBACK(OnMenuItem), this);
+            gtk_menu_shell_append(GTK_MENU_SHELL(items), child);
+        }
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), items);
+    } else if (menu.GetItemSubMenu(item) == 0) {
+        g_signal_connect(widget, "activate", G_CALLBACK(OnMenuItem), this);
+    }
+    return widget;
+}
 
 void GtkNative::BuildMenuBar() {
     LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
@@ -90,14 +160,7 @@ void GtkNative::BuildMenuBar() {
         g_signal_connect(items, "show", G_CALLBACK(OnMenuShow), this);
         std::vector<GtkWidget*>& widgets = mMenuItems.emplace_back();
         for (int16_t item = 1; item <= menu->CountItems(); ++item) {
-            GtkWidget* widget = MakeItem(*menu, item);
-            g_object_set_data(G_OBJECT(widget), kMenuKey,
-                              GINT_TO_POINTER(static_cast<int>(menu->GetMenuID())));
-            g_object_set_data(G_OBJECT(widget), kItemKey, GINT_TO_POINTER(static_cast<int>(item)));
-            mUpdatingWidgets = true;
-            ShowItemState(widget, *menu, item, menu->GetItemMark(item) != 0);
-            mUpdatingWidgets = false;
-            g_signal_connect(widget, "activate", G_CALLBACK(OnMenuItem), this);
+            GtkWidget* widget = MakeMenuBarItem(*bar, *menu, item);
             gtk_menu_shell_append(GTK_MENU_SHELL(items), widget);
             widgets.push_back(widget);
         }
@@ -119,8 +182,9 @@ void GtkNative::SyncMenuBar() {
     const std::vector<LMenu*>& menus = bar->GetMenus();
     for (size_t m = 0; m < menus.size() && m < mMenuItems.size(); ++m) {
         for (int16_t item = 1; item <= menus[m]->CountItems(); ++item) {
-            ShowItemState(mMenuItems[m][static_cast<size_t>(item - 1)], *menus[m], item,
-                          menus[m]->GetItemMark(item) != 0);
+            GtkWidget* widget = mMenuItems[m][static_cast<size_t>(item - 1)];
+            ShowItemState(widget, *menus[m], item, menus[m]->GetItemMark(item) != 0);
+            ShowSubMenuState(widget, *bar);
         }
     }
     mUpdatingWidgets = false;

@@ -11,6 +11,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
          {
              {"New", cmd_New, 'N'},
              {"Open…", cmd_Open, 'O'},
+             {"Open Recent", 1117, 0, cmdKey, true, 147},
              {"-"},
              {"Close", cmd_Close, 'W'},
              {"Save", cmd_Save, 'S'},
@@ -45,6 +46,14 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Refresh", 1031, 'R'},
              {"Copy as Picture", 1069},
          }},
+        // The recently opened design files, hanging from File > Open Recent: the items are made
+        // from the list as it is read in.
+        {147, "Open Recent", {}},
+        {132,
+         "Help",
+         {
+             {"About Tavrin PCB", cmd_About},
+         }},
         // The Window menu (139) lists the open design windows after its fixed items, which are
         // none: the windows' items are added as they open. The grid menu (150): the preset grid
         // steps in the form the grid commands show them; the custom grids of designs join after
@@ -71,7 +80,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
 
 const std::vector<MenuBarResource>& BuiltInMenuBars() {
     static const std::vector<MenuBarResource> bars{
-        {128, {129, 130, 131}},
+        {128, {129, 130, 131, 132}},
     };
     return bars;
 }

@@ -124,7 +124,8 @@ TEST_F(MenuTest, UpdatingTheMenusAsksTheChainForEnablingAndMarks) {
 
 TEST_F(MenuTest, ChoosingAnItemSendsItsCommandOnlyWhenEnabled) {
     EXPECT_TRUE(UEventDispatcher::ChooseMenuItem(150, 1));
-    EXPECT_FALSE(UEventDispatcher::ChooseMenuItem(129, 7));
+    EXPECT_FALSE(UEventDispatcher::ChooseMenuItem(
+        129, app.GetMenuBar()->FetchMenu(129)->IndexFromCommand(cmd_Revert)));
     EXPECT_FALSE(UEventDispatcher::ChooseMenuItem(150, 9));
     EXPECT_EQ(handler->obeyed, std::vector<CommandT>{Handler::kToggle});
 }

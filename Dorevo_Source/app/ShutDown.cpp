@@ -1,0 +1,31 @@
+// The program's end, after its event loop.
+#include "app/ShutDown.h"
+
+#include "app/CPPTavrinApp.h"
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "tools/CToolBox.h"
+
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/URegistrar.h"
+
+void ShutDownProgram(std::unique_ptr<CPPTavrinApp> application) {
+    // Documents still open (the loop ended by an error) go first: the shared state freed below is
+    // theirs too.
+    if (application != nullptr) {
+        application->DeleteDocuments();
+    }
+    DoOp::FlushAll();
+    PadType::DumpPads();
+    Part::DumpFakeTemplates();
+    CToolBox::TerminateFICL();
+    if (application != nullptr) {
+        application->DisposeMenuBar();
+    }
+    LPeriodical::DeleteIdlerAndRepeaterQueues();
+    URegistrar::DisposeClassTable();
+    Design::AssertNoLeaks();
+    application.reset();
+}
