@@ -4,6 +4,8 @@
 // target is well under half a second for the large design, the time growing linearly with the
 // size, and memory flat while writing: "peakGrowthKiB" is how far the peak resident size rose
 // above the resident size before the write (the peak is reset first, Linux's clear_refs).
+#include "ProcessFigures.h"
+
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -20,29 +22,9 @@
 
 namespace {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
-int64_t StatusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::atoll(line.c_str() + field.size() + 1);
-        }
-    }
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-uint64_t FolderBytes(const std::filesystem::path& folder) {
-    uint64_t bytes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        bytes += entry.file_size();
-    }
-    return bytes;
-}
+using benchfigures::FolderBytes;
+using benchfigures::ResetPeak;
+using benchfigures::StatusKiB;
 
 void BM_WriteDXFSet(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-dxf-XXXXXX").string();

@@ -6,6 +6,8 @@
 // iterations; the wall time adds the two fsyncs of each file's atomic replacement), with
 // "peakGrowthKiB", how far the peak resident size rose above the resident size before the
 // writing (the peak is reset first, Linux's clear_refs).
+#include "ProcessFigures.h"
+
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -24,36 +26,10 @@
 
 namespace {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
-int64_t StatusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::atoll(line.c_str() + field.size() + 1);
-        }
-    }
-    return 0;
-}
-
-// The processor time of this thread in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-uint64_t FolderBytes(const std::filesystem::path& folder) {
-    uint64_t bytes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        bytes += entry.file_size();
-    }
-    return bytes;
-}
+using benchfigures::FolderBytes;
+using benchfigures::ResetPeak;
+using benchfigures::StatusKiB;
+using benchfigures::ThreadSeconds;
 
 using Writer = void (Design::*)(const std::filesystem::path&);
 

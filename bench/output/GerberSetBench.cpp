@@ -19,6 +19,8 @@
 //
 // Run pinned to one core, in Release, on a file system on the machine's disk, for example:
 //   taskset -c 2 build-release/bench/output/gerber_set_bench --benchmark_repetitions=5
+#include "ProcessFigures.h"
+
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -38,30 +40,16 @@
 
 namespace {
 
+using benchfigures::ResetPeak;
+using benchfigures::StatusKiB;
+
 constexpr int32_t kDotsPerMil = 2540;
 constexpr double kKiBPerMiB = 1024.0;
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
-int64_t StatusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::atoll(line.c_str() + field.size() + 1);
-        }
-    }
-    return 0;
-}
 
 // The bytes malloc has handed out and not yet had back.
 std::size_t HeapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-// Makes the peak resident size the resident size now.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // A fresh folder beside the system's temporary files (on the machine's disk here), removed with

@@ -1,0 +1,47 @@
+// The figures the output benchmarks report beside their times: the process's resident memory and
+// its peak, the thread's processor time, and the bytes an output folder holds.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <time.h>
+
+namespace benchfigures {
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+inline int64_t StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::atoll(line.c_str() + field.size() + 1);
+        }
+    }
+    return 0;
+}
+
+// Makes the peak resident size the resident size now.
+inline void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The processor time of this thread in seconds.
+inline double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The bytes of the files directly in a folder.
+inline uint64_t FolderBytes(const std::filesystem::path& folder) {
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        bytes += entry.file_size();
+    }
+    return bytes;
+}
+
+} // namespace benchfigures
