@@ -65,7 +65,7 @@ void CTavrinDocument::DoPrint() {
                                   "The printout has no place for the board (error 'nilP').");
         }
         place->InstallOccupant(&print);
-        // Laid out now for the spec as it stands, and again once the print job knows the
+        // Laid out now for the print record as it stands, and again once the print job knows the
         // printer's page and resolution.
         auto layOut = [this, &print](LPrintSpec& laid) {
             const int32_t resolution = SetMaxResolution(laid);

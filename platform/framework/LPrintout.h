@@ -95,9 +95,9 @@ public:
     PrintPage& operator=(const PrintPage&) = delete;
 
     SDimension32 Size() const { return mSize; }
-    // Writes what was drawn as a one-page PDF file of the spec's paper, the page's pixels laid on
-    // its printable area at the spec's resolution. The file is replaced only once it is whole;
-    // throws std::runtime_error (naming the file) when it cannot be written.
+    // Writes what was drawn as a one-page PDF file of the print record's paper, the page's pixels
+    // laid on its printable area at the print record's resolution. The file is replaced only once
+    // it is whole; throws std::runtime_error (naming the file) when it cannot be written.
     virtual void WritePDF(const std::filesystem::path& file, const LPrintSpec& spec) const = 0;
 
 private:
@@ -128,10 +128,10 @@ public:
     void SetPrintSpec(const LPrintSpec& spec);
     LPrintSpec& GetPrintSpec() { return mPrintSpec; }
     const LPrintSpec& GetPrintSpec() const { return mPrintSpec; }
-    // What lays the page out for the spec: called by LayOutPage with the printout's spec.
+    // What lays the page out for the print record: called by LayOutPage with the printout's record.
     void SetPageLayout(std::function<void(LPrintSpec&)> layout) { mPageLayout = std::move(layout); }
-    // The backend knows the printer's page and resolution (the printout's spec holds them): the
-    // printout takes the page rectangle as its frame and the page layout runs.
+    // The backend knows the printer's page and resolution (the printout's print record holds them):
+    // the printout takes the page rectangle as its frame and the page layout runs.
     void LayOutPage();
 
     // Draws every visible pane of the printout on the page. Panes that know how to print draw

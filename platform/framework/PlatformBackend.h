@@ -142,8 +142,8 @@ public:
     virtual std::vector<std::string> FontFamilies() { return {}; }
 
     // ---- Printing ----
-    // The desktop's page setup dialog, starting from the spec's page format: true and the chosen
-    // format in the spec, or false (the spec unchanged) when the user cancelled.
+    // The desktop's page setup dialog, starting from the print record's page format: true and the
+    // chosen format in the print record, or false (the record unchanged) when the user cancelled.
     virtual bool AskPageSetup(LPrintSpec& ioSpec);
     // Runs a print job of the printout: the desktop's print dialog (with the print settings),
     // then, once the printer's page and resolution are in the printout's spec, LayOutPage and one

@@ -34,8 +34,8 @@ template <class T> struct GRef {
     T* object;
 };
 
-// The paper of the spec's size: a standard one when there is one of that size (either way up,
-// landscape when turned), so that the dialogs name it; else a custom paper.
+// The paper of the print record's size: a standard one when there is one of that size (either way
+// up, landscape when turned), so that the dialogs name it; else a custom paper.
 GtkPaperSize* PaperFor(double width, double height, GtkPageOrientation& outOrientation) {
     auto near = [](double a, double b) { return std::abs(a - b) < 1.0; };
     GList* sizes = gtk_paper_size_get_paper_sizes(FALSE);
@@ -60,7 +60,7 @@ GtkPaperSize* PaperFor(double width, double height, GtkPageOrientation& outOrien
     return found;
 }
 
-// The spec's page format as GTK's page setup.
+// The print record's page format as GTK's page setup.
 GtkPageSetup* PageSetupOf(const LPrintSpec& spec) {
     GtkPageSetup* setup = gtk_page_setup_new();
     GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT;
@@ -75,7 +75,7 @@ GtkPageSetup* PageSetupOf(const LPrintSpec& spec) {
     return setup;
 }
 
-// The page as GTK sets it up (turned when it is landscape) into the spec's page format.
+// The page as GTK sets it up (turned when it is landscape) into the print record's page format.
 void TakePageSetup(const GtkPageSetup* constSetup, LPrintSpec& spec) {
     auto* setup = const_cast<GtkPageSetup*>(constSetup);
     const double width = gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS);

@@ -364,7 +364,7 @@ protected:
     }
 
     // A board point's place on the printed paper in points, for a board printed top-left at
-    // scale on the page of `spec` at 600 ppi.
+    // scale on the page of the print record `spec` at 600 ppi.
     double PaperX(int32_t x, int32_t whole) const {
         return spec.LeftMargin() + static_cast<double>(x) / whole * 72.0 / 600.0;
     }
