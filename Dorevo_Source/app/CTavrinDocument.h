@@ -80,6 +80,46 @@ public:
     // is refused with a stop alert naming the field, and the dialog stays open.
     void SetupDesignRules();
 
+    // Imports (CTavrinDocumentImport.cpp): the get-file choosers of the import and comparison
+    // commands, the reader of each command, and the sub-design spacing dialog.
+    // Runs the import or comparison of `command` (the chooser's own command) on the chosen file.
+    void HandleDialogs(long command, const std::filesystem::path& file);
+    // The get-file chooser of an import or comparison command (design-text filter), then
+    // HandleDialogs; the pending command is set while it runs and cleared when it ends.
+    void Import_Text_Dialog(long command);
+    // The get-file chooser of the PDF underlay (command 1151), then HandleDialogs.
+    void Import_PDF_Dialog();
+    // Clears the pending command of an open chooser.
+    void DisposeNavDialog();
+    // Command 1114: opens the modeless sub-design spacing dialog (layout 2043), one per document.
+    void SetupSubDesignSpacingDialog();
+    // Command -2043, the spacing dialog's answer: takes the spacings and "multiple", closes the
+    // dialog and runs the chooser of the sub-design import.
+    void HandleSubDesignSpacingDialog();
+
+    // Text exports and comparison reports (CTavrinDocumentCommands.cpp).
+    void SaveCopyAs();
+    void WriteLibrary();
+    void WritePartList();
+    void WriteNetList();
+    void WriteSetup();
+    // Compares the net list or part list in the file with the design and writes the report of
+    // the differences (a note when there are none).
+    void CompareNets(const std::filesystem::path& file);
+    void CompareParts(const std::filesystem::path& file);
+
+    // Fabrication exports and the revision check-in (CTavrinDocumentFabrication.cpp). Each
+    // writes into its folder beside the design file; without a file they throw WriteError.
+    void WriteGerber();
+    void WriteDXF();
+    void WritePostScript();
+    void WriteSCAM(int32_t toolWidth);
+    void SetupScamDialog();
+    void HandleScamDialog();
+    // Checks the design file in with the revision control program, saving it first when it is
+    // modified.
+    void DoArchive();
+
     bool ObeyCommand(CommandT command, void* ioParam) override;
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;

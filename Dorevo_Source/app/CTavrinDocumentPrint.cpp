@@ -19,14 +19,6 @@ namespace {
 constexpr ResIDT kPrintoutLayout = 1100;
 constexpr PaneIDT kPrintViewPlace = 1;
 
-// The arrow comes back however printing ends.
-struct WatchCursor {
-    WatchCursor() { UCursor::SetWatch(); }
-    ~WatchCursor() { UCursor::SetArrow(); }
-    WatchCursor(const WatchCursor&) = delete;
-    WatchCursor& operator=(const WatchCursor&) = delete;
-};
-
 } // namespace
 
 bool CTavrinDocument::PrintingAvailable() {
@@ -53,7 +45,7 @@ void CTavrinDocument::DoPrint() {
         return;
     }
     try {
-        WatchCursor watch;
+        const StWatchCursor watch;
         CPrintView print(&design_, *view_);
         // The printout goes before the print view it holds.
         std::unique_ptr<LPrintout> printout(LPrintout::CreatePrintout(kPrintoutLayout));

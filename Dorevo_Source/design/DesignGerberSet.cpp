@@ -28,24 +28,6 @@ const std::vector<std::string>& TextFiles() {
     return names;
 }
 
-// Shows the watch for its life; then the cursor shown before (the arrow when none was).
-class StWatchCursor {
-public:
-    StWatchCursor() : before_(UCursor::GetCurrent()) { UCursor::SetWatch(); }
-    ~StWatchCursor() {
-        try {
-            UCursor::Set(before_ < 0 ? kArrowCursor : before_);
-        } catch (...) {
-            // The cursor is only a hint; a backend that cannot show it loses nothing.
-        }
-    }
-    StWatchCursor(const StWatchCursor&) = delete;
-    StWatchCursor& operator=(const StWatchCursor&) = delete;
-
-private:
-    ResIDT before_;
-};
-
 // Arms the missing-glyph alert for the set, so that it shows at most once for all the set's
 // labels. Afterwards it is disarmed unless it was armed before and the set did not show it: an
 // alert the set armed but did not need is not left waiting for text built later.

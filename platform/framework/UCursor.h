@@ -40,3 +40,22 @@ public:
 private:
     static inline ResIDT sCurrent = -1;
 };
+
+// Shows the watch for its life; then the cursor shown before (the arrow when none was), on every
+// exit, errors included.
+class StWatchCursor {
+public:
+    StWatchCursor() : before_(UCursor::GetCurrent()) { UCursor::SetWatch(); }
+    ~StWatchCursor() {
+        try {
+            UCursor::Set(before_ < 0 ? kArrowCursor : before_);
+        } catch (...) {
+            // The cursor is only a hint; a backend that cannot show it loses nothing.
+        }
+    }
+    StWatchCursor(const StWatchCursor&) = delete;
+    StWatchCursor& operator=(const StWatchCursor&) = delete;
+
+private:
+    ResIDT before_;
+};
