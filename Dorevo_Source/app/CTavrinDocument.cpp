@@ -152,15 +152,18 @@ void CTavrinDocument::DeleteWindow() {
 
 void CTavrinDocument::ReadDesignFile(const std::filesystem::path& file) {
     std::unique_ptr<FileToken> token = OpenDesignFile(file);
-    UCursor::SetWatch();
+    ReadDesign(*token);
+}
+
+void CTavrinDocument::ReadDesign(FileToken& token) {
+    const StWatchCursor watch;
     readIncomplete_ = false;
     try {
-        design_.Read(*token, *view_);
+        design_.Read(token, *view_);
     } catch (const ReadError& error) {
         readIncomplete_ = true;
-        PostReadErrorAlert(error, *token);
+        PostReadErrorAlert(error, token);
     }
-    UCursor::SetArrow();
 }
 
 void CTavrinDocument::NameAfterFile(const std::filesystem::path& file) {
@@ -214,19 +217,17 @@ void CTavrinDocument::SetModified(bool modified) {
 }
 
 bool CTavrinDocument::DoSaveWithFS(const std::filesystem::path& file) {
-    UCursor::SetWatch();
     try {
+        const StWatchCursor watch;
         SaveFileFS out(file);
         view_->Write(out);
         toolBox_->Write(out);
         design_.Write(out);
         out.Close();
     } catch (const WriteError& error) {
-        UCursor::SetArrow();
         PostStopAlert(LStr255(error.Message()), LStr255(), LStr255(), LStr255());
         return false;
     }
-    UCursor::SetArrow();
     design_.SetDirty(false);
     return true;
 }
@@ -278,15 +279,7 @@ void CTavrinDocument::DoRevert() {
     view_->Initialize();
     view_->SetToolBox(toolBox_);
     view_->SetDesign(design_);
-    UCursor::SetWatch();
-    readIncomplete_ = false;
-    try {
-        design_.Read(*token, *view_);
-    } catch (const ReadError& error) {
-        readIncomplete_ = true;
-        PostReadErrorAlert(error, *token);
-    }
-    UCursor::SetArrow();
+    ReadDesign(*token);
     design_.SetDirty(false);
     view_->Refresh();
 }

@@ -13,6 +13,7 @@
 
 class CTavrinView;
 class CToolBox;
+class FileToken;
 class LPrintSpec;
 
 // A design file that could not be opened at all (missing, a folder, no permission): no document
@@ -144,6 +145,9 @@ private:
     // Reads the file into the design through the view; a read error shows the read-error alert
     // and marks the read incomplete. DesignOpenFailure when the file cannot be opened.
     void ReadDesignFile(const std::filesystem::path& file);
+    // Reads the design from the opened file under the watch cursor; a read error shows the
+    // read-error alert and marks the read incomplete.
+    void ReadDesign(FileToken& token);
     // Makes the window stand for the file: title, design name, specified.
     void NameAfterFile(const std::filesystem::path& file);
     // Before the first save into a file that was read only in part: a caution alert, Cancel the

@@ -178,12 +178,19 @@ void Design::SelectPart(Part* part) {
     if (part == nullptr) {
         return;
     }
+    // A part already listed stays listed once: a second entry would move, turn or copy it twice.
+    if (InSelectedList(part)) {
+        return;
+    }
     part->MarkSelected(true);
     selectedParts_.emplace_back(part);
 }
 
 void Design::SelectPegWeb(PegWeb* web, CTavrinView& view) {
     if (web == nullptr) {
+        return;
+    }
+    if (InSelectedList(web)) {
         return;
     }
     web->MarkSelected(true);
@@ -308,9 +315,14 @@ void Design::SelectPegWebs(bool allLayers, const BigRect& area, CTavrinView& vie
 }
 
 void Design::SelectAll() {
+    // Each part is listed once by construction, so the lists are filled directly rather than
+    // searched part by part.
     selectedParts_.clear();
     for (const PartPtr& handle : allParts_) {
-        SelectPart(handle.Ptr());
+        if (Part* part = handle.Ptr()) {
+            part->MarkSelected(true);
+            selectedParts_.emplace_back(part);
+        }
     }
     selectedWebs_.clear();
     for (PegWeb* web : allPaths_) {
@@ -329,7 +341,8 @@ void Design::SelectSubDesign(CTavrinView& view, int index) {
     for (const PartPtr& handle : allParts_) {
         Part* part = handle.Ptr();
         if (part != nullptr && part->TopSubDesignIndex() == index) {
-            SelectPart(part);
+            part->MarkSelected(true);
+            selectedParts_.emplace_back(part);
         }
     }
     for (PegWeb* web : allPaths_) {

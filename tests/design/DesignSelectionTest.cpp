@@ -351,4 +351,24 @@ TEST_F(PartTextTest, ASelectedPathTakenOutLeavesTheSelectionAndSurvives) {
     EXPECT_FALSE(design.InSelectedList(web));
 }
 
+TEST_F(PartTextTest, SelectingAnItemTwiceListsItOnce) {
+    SelectionBoard board;
+    Design& design = board.design;
+    Part* part = board.Place("Name U1");
+    PegWeb* web = AddPath(design, "Path L 1 { 0 0 100 0 }");
+    TestView view;
+    for (int pass = 0; pass < 2; ++pass) {
+        design.SelectPart(part);
+        design.SelectPegWeb(web, view);
+    }
+    // Listed twice, a move of the selection would carry each item twice as far.
+    EXPECT_EQ(board.Selected(), std::list<const Part*>{part});
+    EXPECT_EQ(design.SelectedWebs(), std::list<PegWeb*>{web});
+    // Select All after a partial selection also lists every item once.
+    board.Place("Name U2");
+    design.SelectAll();
+    EXPECT_EQ(design.SelectedParts().size(), 2u);
+    EXPECT_EQ(design.SelectedWebs().size(), 1u);
+}
+
 } // namespace
