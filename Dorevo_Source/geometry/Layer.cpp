@@ -519,29 +519,82 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
     }
 }
 
+int64_t Layer::NearestTraceBound(const Peg& point, StripRange xStrips, StripRange yStrips) const {
+    const TraceAxis& byX = traces_.X();
+    const TraceAxis& byY = traces_.Y();
+    std::vector<TraceEntry> list;
+    // A window of the strips along them, widened fourfold until it holds a trace or covers them.
+    for (int64_t window = kStripWidth;; window *= 4) {
+        const StripRange xBins = byX.Bins(Around(point.Y(), window));
+        const StripRange yBins = byY.Bins(Around(point.X(), window));
+        double nearest = -1;
+        // A trace lies within its bounds, so no point of it is farther than the bounds' farthest
+        // corner: that distance bounds the nearest, read from the entry alone.
+        auto measure = [&](const TraceAxis& axis, StripRange strips, StripRange bins) {
+            const double px = point.X();
+            const double py = point.Y();
+            for (int strip = strips.low; strip <= strips.high; ++strip) {
+                list.clear();
+                axis.EntriesNear(strip, bins, list);
+                for (const TraceEntry& entry : list) {
+                    const double dx =
+                        std::max(std::abs(px - entry.minX), std::abs(px - entry.maxX));
+                    const double dy =
+                        std::max(std::abs(py - entry.minY), std::abs(py - entry.maxY));
+                    const double farthest = std::hypot(dx, dy);
+                    if ((nearest < 0 || farthest < nearest) && HasBothEnds(entry.object)) {
+                        nearest = farthest;
+                    }
+                }
+            }
+        };
+        measure(byX, xStrips, xBins);
+        measure(byY, yStrips, yBins);
+        if (nearest >= 0 && nearest < kFarReach) {
+            return static_cast<int64_t>(std::ceil(nearest)) + 2;
+        }
+        const bool whole = xBins.low == 0 && xBins.high == byX.BinCount() - 1 && yBins.low == 0 &&
+                           yBins.high == byY.BinCount() - 1;
+        if (whole) {
+            return nearest >= 0 ? std::numeric_limits<int32_t>::max() : -1;
+        }
+    }
+}
+
 void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
-    // Every trace of the strips is visited, however far along them: the visitors look for the
-    // nearest trace with no bound on its distance.
-    auto walk = [&op](TraceAxis& axis, StripRange range, bool byX) {
+    TraceAxis& byX = traces_.X();
+    TraceAxis& byY = traces_.Y();
+    const StripRange xStrips = byX.NearStrips(point.X());
+    const StripRange yStrips = byY.NearStrips(point.Y());
+    // No trace of the strips lies nearer than the bound: a trace beyond it along the strips is
+    // farther from the point than the nearest, and lies wholly outside the bins the walk reads.
+    const int64_t reach = NearestTraceBound(point, xStrips, yStrips);
+    if (reach < 0) {
+        return;
+    }
+    auto walk = [&op](TraceAxis& axis, StripRange range, StripRange bins, bool listedByX) {
+        std::vector<TraceEntry> list;
+        std::vector<TraceEntry> stale;
         for (int strip = range.low; strip <= range.high; ++strip) {
-            const std::vector<TraceEntry> list = axis.EntriesIn(strip);
-            std::vector<const TraceEntry*> stale;
+            list.clear();
+            stale.clear();
+            axis.EntriesNear(strip, bins, list);
             for (const TraceEntry& entry : list) {
                 Trace* trace = entry.object;
                 if (!HasBothEnds(trace)) {
-                    stale.push_back(&entry);
+                    stale.push_back(entry);
                     continue;
                 }
                 op.Op(*trace);
             }
-            for (const TraceEntry* entry : stale) {
-                const Bounds bounds{entry->minX, entry->maxX, entry->minY, entry->maxY};
-                axis.Remove(strip, entry->object, AlongOf(bounds, byX));
+            for (const TraceEntry& entry : stale) {
+                const Bounds bounds{entry.minX, entry.maxX, entry.minY, entry.maxY};
+                axis.Remove(strip, entry.object, AlongOf(bounds, listedByX));
             }
         }
     };
-    walk(traces_.X(), traces_.X().NearStrips(point.X()), true);
-    walk(traces_.Y(), traces_.Y().NearStrips(point.Y()), false);
+    walk(byX, xStrips, byX.Bins(Around(point.Y(), reach)), true);
+    walk(byY, yStrips, byY.Bins(Around(point.X(), reach)), false);
 }
 
 Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {

@@ -167,6 +167,8 @@ public:
     bool IsPlanted(const LayerPeg& peg) const;
     // True when every list of the trace's span holds it exactly once.
     bool IsPlanted(const Trace& trace) const;
+    // The heap the strip index of the pegs and the traces holds, in bytes.
+    std::size_t IndexBytes() const { return pegs_.Bytes() + traces_.Bytes(); }
 
     // ---- Neighbourhood queries ----
 
@@ -174,9 +176,12 @@ public:
     // (Y on a tie) and less than a strip from it along that axis, strip by strip in list order;
     // nothing when either axis holds no peg near the point. Break is asked after each visit.
     void ForAllNeighborPegs(const Peg& point, PegOperation& op) const;
-    // Visits every trace listed in the two X strips, then the two Y strips, nearest to `point`
-    // (a trace listed in both strips of a range is visited twice); Break is not asked. Entries
-    // without both end pegs are dropped from the index on the way.
+    // Visits the traces listed in the two X strips, then the two Y strips, nearest to `point`
+    // that may be the nearest of them to it, in list order: every trace of those strips no
+    // farther from the point (Trace::DistanceTo) than the nearest one, and others near it along
+    // the strips; traces farther away along the strips are passed over. A trace listed in both
+    // strips of a range is visited twice; Break is not asked. Entries without both end pegs met
+    // on the way are dropped from the index. Reads the strips' bins round the point only.
     void ForAllNeighborTraces(const Peg& point, TraceOperation& op);
     // The first trace of another web (null: the peg's own web) and not of a flood web that the
     // peg interferes with; null when none.
@@ -336,6 +341,10 @@ private:
 
     // Makes both indexes `xStrips` by `yStrips` empty strips.
     void MakeStrips(int xStrips, int yStrips);
+    // A distance (dots) along the strips `xStrips` and `yStrips` (X and Y) within which the
+    // nearest trace of those strips to `point` lies: found in a window along them widened until
+    // it holds a trace; -1 when the strips list no trace with both ends.
+    int64_t NearestTraceBound(const Peg& point, StripRange xStrips, StripRange yStrips) const;
     // The axis a trace is listed in, and the strips of its span there.
     TraceAxis& AxisOf(const Trace& trace, StripRange& span);
     const TraceAxis& AxisOf(const Trace& trace, StripRange& span) const;

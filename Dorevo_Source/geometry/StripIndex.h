@@ -224,6 +224,17 @@ public:
         }
         return count;
     }
+    // The heap the axis holds, in bytes: its strips, bins and entries as allocated.
+    std::size_t Bytes() const {
+        std::size_t bytes = strips_.capacity() * sizeof(Strip);
+        for (const Strip& strip : strips_) {
+            bytes += strip.whole.capacity() * sizeof(Slot) + strip.bins.capacity() * sizeof(Bin);
+            for (const Bin& bin : strip.bins) {
+                bytes += bin.capacity() * sizeof(Slot);
+            }
+        }
+        return bytes;
+    }
     // No strip lists anything.
     bool Empty() const {
         return std::all_of(strips_.begin(), strips_.end(),
@@ -447,6 +458,8 @@ public:
         y_.RemoveEverywhere(object);
     }
     bool Empty() const { return x_.Empty() && y_.Empty(); }
+    // The heap both axes hold, in bytes.
+    std::size_t Bytes() const { return x_.Bytes() + y_.Bytes(); }
 
     // The axis a search over X strips `xRange` and Y strips `yRange` walks: X when it lists
     // strictly fewer entries there, else Y.

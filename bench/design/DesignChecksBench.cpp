@@ -2,7 +2,8 @@
 // large design (about 26,000 holed pins: DIP pins and vias), against the plain all-pairs search
 // it replaces; and the interference check of every copper layer, answered from the headless
 // script, on the large design (every question answered "no", so the time is the check's own) and
-// on a board with a few hundred faults repaired in automatic mode.
+// on a board with a few hundred faults repaired in automatic mode; and the check of the fault-free
+// large design, which asks nothing.
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -139,6 +140,46 @@ void BM_CheckAllLayersLargeDesign(benchmark::State& state) {
     largedesign::ReleaseShared();
 }
 
+// The heap of the strip indexes of every layer of every group of the design.
+std::size_t IndexBytes(Design& design) {
+    std::size_t bytes = 0;
+    for (LayerGroup* group :
+         {&design.NormalLayerGroup(), &design.SilkLayerGroup(), &design.MaskLayerGroup(),
+          &design.AuxLayerGroup(), &design.RatsLayerGroup()}) {
+        for (int index = 0; index < group->size(); ++index) {
+            if (const Layer* layer = (*group)[index]) {
+                bytes += layer->IndexBytes();
+            }
+        }
+    }
+    return bytes;
+}
+
+// The check of every layer of the fault-free large design (or a fraction of it): nothing is
+// asked, so the time is the searches of the check alone.
+void BM_CheckAllLayersFaultFree(benchmark::State& state) {
+    HeadlessSession session;
+    LDocApplication app("Bench");
+    largedesign::HeadlessView view;
+    {
+        Design design;
+        view.view.SetDesign(design);
+        largedesign::Counts counts = largedesign::Counts().Scaled(state.range(0) / 5.0);
+        counts.faultFree = true;
+        const largedesign::Built built = largedesign::Build(design, view.view, counts);
+        int asked = 0;
+        for (auto _ : state) {
+            asked = CheckAllLayers(session.Backend(), design, view.view, RouterControl::kNoButton,
+                                   1000);
+        }
+        state.counters["faultsAsked"] = asked;
+        state.counters["traces"] = built.traces;
+        state.counters["indexMiB"] = static_cast<double>(IndexBytes(design)) / (1024.0 * 1024.0);
+        DoOp::FlushAll();
+    }
+    largedesign::ReleaseShared();
+}
+
 // What the check asks of the strip index for every trace of every copper layer when it finds no
 // fault: the crossing, the peg too near and, for both end pegs, the trace too near. The time of a
 // check of the whole large design without faults (the generator's chains do cross, so the check
@@ -242,5 +283,6 @@ BENCHMARK(BM_CheckAllLayersLargeDesign)
     ->Arg(5)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAllLayersFaultFree)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckQueriesLargeDesign)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckAllLayersAutomatic)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);

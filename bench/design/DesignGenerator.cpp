@@ -2,13 +2,14 @@
 // reads such a file once and reports the time and the peak memory of the run.
 //
 //   design_generator [--two-pin N] [--dips N] [--vias N] [--segments N] [--layers N]
-//                    [--board-mils N] [--seed N] [--fraction F] --out FILE
+//                    [--board-mils N] [--seed N] [--fraction F] [--fault-free] --out FILE
 //   design_generator --read FILE [--out FILE]
 //
 // The defaults are the large design: 9,000 two-pin parts (half on the back), 1,000 DIP-16s and
 // 10,000 vias on a 20 x 20 inch board, 250,000 trace segments over 4 copper layers. --fraction
 // scales every count (and the board's area) by F. The same counts and seed give the same file.
-// With --read, --out writes the design read again (it must give the same text).
+// With --read, --out writes the design read again (it must give the same text). --fault-free
+// builds the board the interference check finds nothing on (LargeDesign.h).
 #include "LargeDesign.h"
 
 #include "design/Design.h"
@@ -54,7 +55,7 @@ double CpuSeconds() {
 void Usage() {
     std::fputs("usage: design_generator [--two-pin N] [--dips N] [--vias N] [--segments N]\n"
                "                        [--layers N] [--board-mils N] [--seed N] [--fraction F]\n"
-               "                        --out FILE\n"
+               "                        [--fault-free] --out FILE\n"
                "       design_generator --read FILE [--out FILE]\n",
                stderr);
 }
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
     const char* read = nullptr;
     for (int n = 1; n < argc; ++n) {
         const std::string option = argv[n];
+        if (option == "--fault-free") {
+            counts.faultFree = true;
+            continue;
+        }
         if (n + 1 >= argc) {
             Usage();
             return 2;

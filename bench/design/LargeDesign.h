@@ -24,6 +24,10 @@ struct Counts {
     // The side of the square board.
     int boardMils = 20000;
     uint32_t seed = 20261212;
+    // A board the interference check finds nothing on: every component in a tile of its own with
+    // its own via (`vias` is not read), its chains inside the tile on one layer, the board grown
+    // from `boardMils` until the tiles fit.
+    bool faultFree = false;
 
     // The same design with every count scaled by `fraction` (at least one of each, the board's
     // area scaled alike), so that its density stays the same.

@@ -5,6 +5,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/QueryOps.h"
 #include "geometry/Trace.h"
 
 #include <benchmark/benchmark.h>
@@ -120,6 +121,19 @@ void BM_ForAllNeighborPegs(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
 }
 
+// The nearest trace to a point between the grid lines, as a click on the board asks for it.
+void BM_NearestTrace(benchmark::State& state) {
+    Board& board = BoardOf(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Peg& point = board.queries[next++ % board.queries.size()];
+        TOpNearestTrace nearest(point);
+        board.layer.ForAllNeighborTraces(point, nearest);
+        benchmark::DoNotOptimize(nearest.Nearest());
+    }
+    state.counters["traces"] = static_cast<double>(board.traces.size());
+}
+
 void BM_FirstInterTrace(benchmark::State& state) {
     Board& board = BoardOf(static_cast<int>(state.range(0)));
     std::size_t next = 0;
@@ -196,6 +210,7 @@ void BM_UnplantAndPlantTrace(benchmark::State& state) {
 
 // Board sides in inches; the density is the same on each.
 BENCHMARK(BM_ForAllNeighborPegs)->Arg(10)->Arg(20)->Arg(40);
+BENCHMARK(BM_NearestTrace)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_FirstInterTrace)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_FirstInterPeg)->Arg(10)->Arg(20)->Arg(40);
 BENCHMARK(BM_FirstCrossingTrace)->Arg(10)->Arg(20)->Arg(40);

@@ -229,6 +229,40 @@ struct Board {
     std::vector<Trace*> traces;
 };
 
+// The traces a neighbourhood walk met against every trace of its strips in list order: those met
+// come in that order, and take in every trace no farther from `at` than the nearest, so that the
+// nearest trace (the first of the least distance) is the same.
+void ExpectNearestMet(const std::vector<const Trace*>& met, const std::vector<const Trace*>& all,
+                      const Peg& at) {
+    double nearest = -1;
+    for (const Trace* trace : all) {
+        const double distance = trace->DistanceTo(at);
+        nearest = nearest < 0 ? distance : std::min(nearest, distance);
+    }
+    std::size_t next = 0;
+    for (const Trace* trace : all) {
+        if (next < met.size() && met[next] == trace) {
+            ++next;
+        } else {
+            ASSERT_GT(trace->DistanceTo(at), nearest)
+                << "a trace as near as the nearest was missed";
+        }
+    }
+    ASSERT_EQ(next, met.size()) << "the walk met traces out of list order";
+    auto first = [&at](const std::vector<const Trace*>& traces) {
+        const Trace* found = nullptr;
+        double best = 0;
+        for (const Trace* trace : traces) {
+            if (found == nullptr || trace->DistanceTo(at) < best) {
+                found = trace;
+                best = trace->DistanceTo(at);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(first(met), first(all));
+}
+
 TEST_F(StripSearchTest, IndexedSearchesMeetWhatBruteForceMeetsInTheSameOrder) {
     struct Case {
         const char* name;
@@ -333,7 +367,7 @@ TEST_F(StripSearchTest, IndexedSearchesMeetWhatBruteForceMeetsInTheSameOrder) {
                 ASSERT_EQ(pegs.met, board.NeighborPegs(at));
                 TOpRecordTraces traces;
                 board.layer.ForAllNeighborTraces(at, traces);
-                ASSERT_EQ(traces.met, board.NeighborTraces(at));
+                ExpectNearestMet(traces.met, board.NeighborTraces(at), at);
                 // A bare peg there, and a peg of the board with its traces.
                 probes.push_back(std::make_unique<LayerPeg>());
                 probes.back()->SetPosition(at.X(), at.Y());
