@@ -11,6 +11,7 @@
 #include "platform/framework/UCursor.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,9 +178,20 @@ CheckInResult RunCheckIn(const std::filesystem::path& file) {
     std::string quiet = "-q";
     std::string path = file.string();
     std::array<char*, 5> arguments{program.data(), lock.data(), quiet.data(), path.data(), nullptr};
+    // The program starts with every signal at its default and none blocked, whatever this one
+    // set up for itself.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
     const int spawned =
-        ::posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+        ::posix_spawnp(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     input.CloseRead();
     messages.CloseWrite();
@@ -279,6 +291,8 @@ void CTavrinDocument::DoArchive() {
             return;
         }
         readIncomplete_ = false;
+        // The save shows the arrow when it ends; the check-in is still running.
+        UCursor::SetWatch();
     }
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(GetFilePath(), error);

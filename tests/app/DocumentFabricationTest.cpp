@@ -8,9 +8,11 @@
 
 #include "design/Design.h"
 #include "design/DoOp.h"
+#include "design/GerberOptions.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
+#include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
@@ -382,6 +384,49 @@ TEST_F(DocumentFabricationTest, TheGerberSetIsCheckedFirstAndWrittenWhateverTheC
     EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
 }
 
+// The set is drawn as the window shows the board: its size (the mirror axis of mirrored layers)
+// and whether names are shown; the same set as the design writes with those values itself.
+TEST_F(DocumentFabricationTest, TheGerberSetTakesTheViewsBoardSizeAndLabels) {
+    // The parts' names have a size here, so that they are drawn when shown.
+    std::string design = std::string("View { Width 6 Height 4 HideNames }\n") + kDesign;
+    const std::string noName = "NameData { 0 0 0 0 }";
+    design.replace(design.find(noName), noName.size(), "NameData { 50 0 100 0 }");
+    CTavrinDocument& document = Open(folder.Write("board.tav", design));
+    CTavrinView& view = *document.MyView();
+    ASSERT_NE(view.ImageWidth(), view.ImageHeight());
+    ASSERT_FALSE(view.ShowNames());
+    document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipOdd, true);
+    document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK);
+    document.WriteGerber();
+    const std::filesystem::path written = folder.Path() / "GerberFiles";
+
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        bool names;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the view's values", view.ImageWidth(), view.ImageHeight(), false, true},
+        {"width and height swapped", view.ImageHeight(), view.ImageWidth(), false, false},
+        {"names shown", view.ImageWidth(), view.ImageHeight(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder reference;
+        document.GetDesign().WriteGerberSet(reference.Path(), c.width, c.height, c.names,
+                                            view.ShowValues());
+        ASSERT_EQ(Names(reference.Path()), Names(written));
+        bool same = true;
+        for (const std::string& name : Names(written)) {
+            same = same && ReadWhole(written / name) == ReadWhole(reference.Path() / name);
+        }
+        EXPECT_EQ(same, c.same);
+    }
+}
+
 TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {
     CTavrinDocument& document = OpenDesign();
     const std::pair<const char*, std::function<void()>> cases[] = {
@@ -405,12 +450,15 @@ TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
         GTEST_SKIP() << "ci (RCS) is not installed";
     }
     const StWorkingFolder inFolder(folder.Path());
+    // A path longer than 511 bytes, through two folders.
+    const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
+    std::filesystem::create_directories(folder.Path() / deep);
     const std::string names[] = {
         "board with blanks.tav", "it's \"quoted\".tav", "$(touch x).tav",
-        "a; touch x; b.tav",     "`touch x`.tav",
+        "a; touch x; b.tav",     "`touch x`.tav",       deep + "/" + std::string(150, 'f') + ".tav",
     };
     for (const std::string& name : names) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name.substr(0, 40));
         session.Alerts().Clear();
         CTavrinDocument& document = OpenDesign(name);
         const std::filesystem::path file = folder.Path() / name;
