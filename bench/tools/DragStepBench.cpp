@@ -3,18 +3,12 @@
 // offset, composited from the image drawn when the drag began, or, for comparison, drawn afresh
 // at every step. A selection of about 2,000 pins and 10,000 trace segments must take a step well
 // within a 60 Hz frame (16.7 ms), without redrawing the board.
-#include "../design/LargeDesign.h"
+#include "LargeDesignWindow.h"
 
 #include "design/Design.h"
 #include "tools/CToolBox.h"
 #include "tools/ToolTable.h"
 #include "view/CTavrinView.h"
-
-#include "platform/framework/Controls.h"
-#include "platform/framework/LApplication.h"
-#include "platform/framework/LWindow.h"
-#include "platform/framework/URegistrar.h"
-#include "platform/headless/HeadlessSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,65 +43,49 @@ public:
     }
 };
 
+// The large design scaled to about 2,000 pins and 10,000 trace segments in the design window,
+// all of it selected, with the select tool's drag set gathered.
 class DragBoard {
 public:
-    DragBoard() {
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
-        CTavrinView::RegisterClasses();
-        CToolBox::RegisterClasses();
-        window_ = LWindow::CreateWindow(128, &app_);
-        view_ = dynamic_cast<CTavrinView*>(window_->FindPaneByID(1002));
-        palette_ = dynamic_cast<CToolBox*>(window_->FindPaneByID(1003));
-        view_->SetDesign(design_);
-        view_->SetToolBox(palette_);
-        palette_->SetView(view_);
-        largedesign::Counts counts = largedesign::Counts().Scaled(2000.0 / 44000.0);
-        counts.segments = 10000;
-        built = largedesign::Build(design_, *view_, counts);
-        window_->Show();
-        window_->Select();
-        view_->Resize(design_.BoardWidth(), design_.BoardHeight());
+    DragBoard() : window_(Scaled()) {
+        Design& design = window_.TheDesign();
+        CTavrinView& view = window_.View();
+        built = window_.WhatWasBuilt();
+        view.Resize(design.BoardWidth(), design.BoardHeight());
         // Every part and every path, the routed ones too, so that all the copper is dragged.
-        design_.SelectAll();
-        for (PegWeb* path : design_.AllPaths()) {
-            if (!design_.InSelectedList(path)) {
-                design_.SelectPegWeb(path, *view_);
+        design.SelectAll();
+        for (PegWeb* path : design.AllPaths()) {
+            if (!design.InSelectedList(path)) {
+                design.SelectPegWeb(path, view);
             }
         }
-        tool_ = new DraggingSelectTool(*palette_);
-        palette_->ReplaceTool(3001, tool_);
-        tool_->Gather(design_, Peg(0, 0));
+        tool_ = new DraggingSelectTool(window_.Palette());
+        window_.Palette().ReplaceTool(3001, tool_);
+        tool_->Gather(design, Peg(0, 0));
     }
-    ~DragBoard() {
-        delete window_;
-        design_.DumpDesign();
-        largedesign::ReleaseShared();
-    }
-    DragBoard(const DragBoard&) = delete;
-    DragBoard& operator=(const DragBoard&) = delete;
 
     // One step: what DorevoTrackTool does for a new point.
     void Step(const Peg& point) {
-        view_->EnterOverlayDorevo();
-        tool_->Move(*view_, point);
-        view_->FinishLine();
-        view_->ExitOverlayDorevo();
+        CTavrinView& view = window_.View();
+        view.EnterOverlayDorevo();
+        tool_->Move(view, point);
+        view.FinishLine();
+        view.ExitOverlayDorevo();
     }
     DraggingSelectTool& Tool() { return *tool_; }
-    CTavrinView& View() { return *view_; }
-    CToolBox& Palette() { return *palette_; }
+    CTavrinView& View() { return window_.View(); }
+    CToolBox& Palette() { return window_.Palette(); }
 
     largedesign::Built built;
 
 private:
-    HeadlessSession session_;
-    LDocApplication app_{"Bench"};
-    Design design_;
-    LWindow* window_ = nullptr;
-    CTavrinView* view_ = nullptr;
-    CToolBox* palette_ = nullptr;
+    static largedesign::Counts Scaled() {
+        largedesign::Counts counts = largedesign::Counts().Scaled(2000.0 / 44000.0);
+        counts.segments = 10000;
+        return counts;
+    }
+
+    largedesign::LargeDesignWindow window_;
     DraggingSelectTool* tool_ = nullptr;
 };
 

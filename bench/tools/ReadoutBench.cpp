@@ -2,18 +2,13 @@
 // pointer moved (the nearest pin asked of the design, the pin and coordinates shown) and one
 // with the pointer where it was (skipped). Idle passes run many times a second, so a pass must
 // stay in microseconds.
-#include "../design/LargeDesign.h"
+#include "LargeDesignWindow.h"
 
-#include "design/Design.h"
 #include "tools/CToolBox.h"
 #include "tools/Tools.h"
 #include "view/CTavrinView.h"
 
-#include "platform/framework/Controls.h"
-#include "platform/framework/LApplication.h"
-#include "platform/framework/LWindow.h"
-#include "platform/framework/URegistrar.h"
-#include "platform/headless/HeadlessSession.h"
+#include "platform/headless/HeadlessBackend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,51 +19,25 @@ namespace {
 // The design window with its palette over the large design scaled to about 20,000 pads.
 class ReadoutBoard {
 public:
-    ReadoutBoard() {
-        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
-        CTavrinView::RegisterClasses();
-        CToolBox::RegisterClasses();
-        window_ = LWindow::CreateWindow(128, &app_);
-        view_ = dynamic_cast<CTavrinView*>(window_->FindPaneByID(1002));
-        palette_ = dynamic_cast<CToolBox*>(window_->FindPaneByID(1003));
-        view_->SetDesign(design_);
-        view_->SetToolBox(palette_);
-        palette_->SetView(view_);
-        const largedesign::Built built =
-            largedesign::Build(design_, *view_, largedesign::Counts().Scaled(20000.0 / 44000.0));
-        pins = built.pins;
-        window_->Show();
-        window_->Select();
+    ReadoutBoard() : window_(largedesign::Counts().Scaled(20000.0 / 44000.0)) {
+        pins = window_.WhatWasBuilt().pins;
+        CTavrinView& view = window_.View();
         Rect frame;
-        view_->CalcPortFrameRect(frame);
+        view.CalcPortFrameRect(frame);
         for (int32_t v = frame.top + 3; v < frame.bottom; v += 7) {
             for (int32_t h = frame.left + 3; h < frame.right; h += 7) {
-                points.push_back(HeadlessBackend::GlobalPoint(*view_, {h, v}));
+                points.push_back(HeadlessBackend::GlobalPoint(view, {h, v}));
             }
         }
     }
-    ~ReadoutBoard() {
-        delete window_;
-        design_.DumpDesign();
-        largedesign::ReleaseShared();
-    }
-    ReadoutBoard(const ReadoutBoard&) = delete;
-    ReadoutBoard& operator=(const ReadoutBoard&) = delete;
 
-    Tools& Tool() { return *palette_->CurrentTool(); }
+    Tools& Tool() { return *window_.Palette().CurrentTool(); }
 
     int pins = 0;
     std::vector<Point> points;
 
 private:
-    HeadlessSession session_;
-    LDocApplication app_{"Bench"};
-    Design design_;
-    LWindow* window_ = nullptr;
-    CTavrinView* view_ = nullptr;
-    CToolBox* palette_ = nullptr;
+    largedesign::LargeDesignWindow window_;
 };
 
 void BM_ReadoutPassPointerMoved(benchmark::State& state) {

@@ -2,24 +2,13 @@
 // its design window, checks what the window shows (the board's outline and grid, the palette, the
 // layer popup and the colour swatch), picks a tool, zooms with '+', scrolls with the wheel,
 // chooses a layer from the popup's menu, types Ctrl+W (the Close menu item's key), closes a
-// window by its close box, and checks that the program without a display says so and fails. A
-// small X client of its own: Xlib for the window tree and the screen's pixels, XTest for the
-// input.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// window by its close box, and checks that the program without a display says so and fails,
+// through the tests' X client (support/XTestClient.h).
+#include "support/TemporaryFolder.h"
+#include "support/XTestClient.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,8 +16,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using xclient::Check;
+using xclient::LaunchedProgram;
+using xclient::WaitUntil;
+using xclient::XScreen;
+using xclient::XWindowId;
 
 // The design window's content, as its layout gives it.
 constexpr int kContentWidth = 900;
@@ -59,260 +52,30 @@ constexpr int kMoveEdgeX = 78;
 constexpr int kToolEdgeY = 17;
 constexpr int kMoveIconX = 92;
 
-int gFailures = 0;
-int gChecks = 0;
-
-void Check(bool ok, const std::string& what) {
-    ++gChecks;
-    if (!ok) {
-        ++gFailures;
-        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    } else {
-        std::printf("ok: %s\n", what.c_str());
+// The window's content area (below the menu bar) on the screen, once the window is there with
+// its full size.
+bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY) {
+    xclient::ScreenRect bounds;
+    if (screen.FindWindow(title, &bounds) == 0) {
+        return false;
     }
+    outX = bounds.x;
+    outY = bounds.y + bounds.height - kContentHeight;
+    return bounds.width == kContentWidth && bounds.height > kContentHeight;
 }
-
-// Polls until the condition holds or the time is up.
-bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
-    auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
-class Program {
-public:
-    explicit Program(const std::string& path, bool withDisplay = true,
-                     const std::string& argument = std::string()) {
-        int errors[2];
-        if (pipe(errors) != 0) {
-            std::perror("pipe");
-            std::exit(2);
-        }
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(errors[1], 2);
-            close(errors[0]);
-            close(errors[1]);
-            if (!withDisplay) {
-                unsetenv("DISPLAY");
-                unsetenv("WAYLAND_DISPLAY");
-            }
-            if (argument.empty()) {
-                execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            } else {
-                execl(path.c_str(), path.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-            }
-            std::perror("exec");
-            _exit(127);
-        }
-        close(errors[1]);
-        mErrors = errors[0];
-    }
-
-    ~Program() {
-        if (!mStatus) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-        close(mErrors);
-    }
-
-    // The exit status, once the program has ended within the limit.
-    std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
-        WaitFor(limit, [this] {
-            int status = 0;
-            if (!mStatus && waitpid(mPid, &status, WNOHANG) == mPid) {
-                mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            return mStatus.has_value();
-        });
-        return mStatus;
-    }
-
-    // What the program wrote to its standard error (read once it has ended).
-    std::string Errors() {
-        std::string text;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(mErrors, buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        return text;
-    }
-
-private:
-    pid_t mPid = -1;
-    int mErrors = -1;
-    std::optional<int> mStatus;
-};
-
-class Screen {
-public:
-    Screen() {
-        // A server just started on a busy machine may take a moment to accept connections.
-        WaitFor(10s, [this] { return (mDisplay = XOpenDisplay(nullptr)) != nullptr; });
-        if (mDisplay == nullptr) {
-            std::fprintf(stderr, "cannot open the X display (run under xvfb-run)\n");
-            std::exit(2);
-        }
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        if (!XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) {
-            std::fprintf(stderr, "the X server has no XTest extension\n");
-            std::exit(2);
-        }
-    }
-    ~Screen() { XCloseDisplay(mDisplay); }
-
-    Window Root() const { return DefaultRootWindow(mDisplay); }
-
-    // A mapped top-level window with the title, or 0.
-    Window FindWindow(const std::string& title) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(mDisplay, Root(), &root, &parent, &children, &count) == 0) {
-            return 0;
-        }
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            XWindowAttributes attributes;
-            char* name = nullptr;
-            if (XGetWindowAttributes(mDisplay, children[i], &attributes) &&
-                attributes.map_state == IsViewable && XFetchName(mDisplay, children[i], &name) &&
-                name != nullptr) {
-                if (title == name) {
-                    found = children[i];
-                }
-                XFree(name);
-            }
-        }
-        XFree(children);
-        return found;
-    }
-
-    // The window's content area (below the menu bar) on the screen.
-    bool ContentOrigin(Window window, int& outX, int& outY) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(mDisplay, window, &attributes)) {
-            return false;
-        }
-        Window child = 0;
-        XTranslateCoordinates(mDisplay, window, Root(), 0, 0, &outX, &outY, &child);
-        outY += attributes.height - kContentHeight;
-        return attributes.width == kContentWidth && attributes.height > kContentHeight;
-    }
-
-    // 0xRRGGBB of a screen pixel.
-    unsigned long Pixel(int x, int y) {
-        XImage* image = XGetImage(mDisplay, Root(), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return 0;
-        }
-        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
-
-    // The pixels of a rectangle of the screen.
-    std::vector<unsigned long> Grab(int x, int y, int width, int height) {
-        std::vector<unsigned long> pixels;
-        XImage* image = XGetImage(mDisplay, Root(), x, y, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return pixels;
-        }
-        for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column) {
-                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
-        XFlush(mDisplay);
-    }
-    void Button(bool press, unsigned button = 1) {
-        XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
-        XFlush(mDisplay);
-    }
-    // One step of the mouse wheel: up is X button 4, down button 5.
-    void Wheel(bool up) {
-        Button(true, up ? 4 : 5);
-        Button(false, up ? 4 : 5);
-    }
-    void Key(KeySym symbol, bool press) {
-        XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, symbol), press ? True : False,
-                          CurrentTime);
-        XFlush(mDisplay);
-    }
-
-    void Close(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(mDisplay, window, False, NoEventMask, &event);
-        XFlush(mDisplay);
-    }
-
-private:
-    Display* mDisplay = nullptr;
-};
 
 bool IsWhite(unsigned long pixel) {
     return pixel == 0xFFFFFF;
 }
 
-// What the program wrote to its standard error holds no warning or critical message of GTK or
-// GLib, other than those of a machine without a session bus (D-Bus, dconf).
-void CheckQuietErrors(const std::string& errors, const std::string& run) {
-    std::string noisy;
-    std::size_t start = 0;
-    while (start < errors.size()) {
-        std::size_t end = errors.find('\n', start);
-        if (end == std::string::npos) {
-            end = errors.size();
-        }
-        const std::string line = errors.substr(start, end - start);
-        const bool flagged = line.find("-CRITICAL") != std::string::npos ||
-                             line.find("-WARNING") != std::string::npos;
-        const bool sessionBus = line.find("dconf") != std::string::npos ||
-                                line.find("D-Bus") != std::string::npos ||
-                                line.find("dbus") != std::string::npos;
-        if (flagged && !sessionBus) {
-            noisy += line + "\n";
-        }
-        start = end + 1;
-    }
-    Check(noisy.empty(),
-          run + ": no GTK or GLib warnings on standard error (it printed:\n" + noisy + ")");
-}
-
 // A new design opens with its rules dialog: Return takes the values as they are.
-void AnswerRulesDialog(Screen& screen) {
-    bool shown = WaitFor(20s, [&] { return screen.FindWindow("Design Rules") != 0; });
+void AnswerRulesDialog(XScreen& screen) {
+    bool shown = screen.WaitForWindow("Design Rules", 20s).has_value();
     Check(shown, "a new design starts with the design-rules dialog");
     if (shown) {
         std::this_thread::sleep_for(200ms);
-        screen.Key(XK_Return, true);
-        screen.Key(XK_Return, false);
-        Check(WaitFor(10s, [&] { return screen.FindWindow("Design Rules") == 0; }),
+        screen.Tap(XK_Return);
+        Check(screen.WaitForWindowGone("Design Rules", 10s),
               "Return closes the design-rules dialog");
     }
 }
@@ -329,7 +92,7 @@ int Green(unsigned long pixel) {
 }
 
 // The first black pixel of a row of the view, from its left; -1 when there is none.
-int FirstBlackColumn(Screen& screen, int x, int y, int row) {
+int FirstBlackColumn(XScreen& screen, int x, int y, int row) {
     std::vector<unsigned long> pixels = screen.Grab(x, y + row, 885, 1);
     for (size_t column = 0; column < pixels.size(); ++column) {
         if (IsBlack(pixels[column])) {
@@ -340,7 +103,7 @@ int FirstBlackColumn(Screen& screen, int x, int y, int row) {
 }
 
 // How many dark (text) pixels a rectangle of the screen holds.
-int DarkPixels(Screen& screen, int x, int y, int width, int height) {
+int DarkPixels(XScreen& screen, int x, int y, int width, int height) {
     int dark = 0;
     for (unsigned long pixel : screen.Grab(x, y, width, height)) {
         dark += (Red(pixel) < 0x60 && Green(pixel) < 0x60) ? 1 : 0;
@@ -349,25 +112,21 @@ int DarkPixels(Screen& screen, int x, int y, int width, int height) {
 }
 
 // Starts the program and waits for its design window and its first drawing.
-Window OpenDesignWindow(Screen& screen, int& x, int& y) {
+XWindowId OpenDesignWindow(XScreen& screen, int& x, int& y) {
     AnswerRulesDialog(screen);
-    Window window = 0;
-    bool shown = WaitFor(20s, [&] {
-        window = screen.FindWindow("untitled");
-        return window != 0 && screen.ContentOrigin(window, x, y);
-    });
+    bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "untitled", x, y); });
     Check(shown, "the design window \"untitled\" appears with its content of 900 x 640");
     if (!shown) {
         return 0;
     }
-    Check(WaitFor(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
+    Check(WaitUntil(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
           "the empty board shows white between its grid lines");
-    return window;
+    return screen.FindWindow("untitled");
 }
 
 void ClickKeyAndScreenshot(const std::string& path) {
-    Screen screen;
-    Program program(path);
+    XScreen screen;
+    LaunchedProgram program(path);
     int x = 0;
     int y = 0;
     if (OpenDesignWindow(screen, x, y) == 0) {
@@ -380,10 +139,10 @@ void ClickKeyAndScreenshot(const std::string& path) {
           "the other tools show their icons alone");
     // Resting the pointer over a tool's icon shows its button.
     screen.MoveTo(x + kMoveIconX, y + kToolEdgeY);
-    Check(WaitFor(5s, [&] { return !IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
+    Check(WaitUntil(5s, [&] { return !IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
           "the tool under the pointer shows its button");
     screen.MoveTo(x + kBoardX, y + kBoardY);
-    Check(WaitFor(5s, [&] { return IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
+    Check(WaitUntil(5s, [&] { return IsWhite(screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY)); }),
           "the button goes when the pointer leaves it");
     std::vector<unsigned long> menuBar = screen.Grab(x, y - 20, 200, 18);
     bool text = false;
@@ -410,31 +169,27 @@ void ClickKeyAndScreenshot(const std::string& path) {
           "the layer popup shows the current layer's name");
 
     // Clicking a tool's icon selects it: the highlight moves to it.
-    screen.MoveTo(x + kMoveIconX, y + kToolEdgeY);
-    std::this_thread::sleep_for(100ms);
-    screen.Button(true);
-    screen.Button(false);
-    Check(WaitFor(5s,
-                  [&] {
-                      unsigned long move = screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY);
-                      return (move & 0xFF) > 0x80 && Red(move) < 0x60 &&
-                             IsWhite(screen.Pixel(x + kSelectEdgeX, y + kToolEdgeY));
-                  }),
+    screen.Click(x + kMoveIconX, y + kToolEdgeY);
+    Check(WaitUntil(5s,
+                    [&] {
+                        unsigned long move = screen.Pixel(x + kMoveEdgeX, y + kToolEdgeY);
+                        return (move & 0xFF) > 0x80 && Red(move) < 0x60 &&
+                               IsWhite(screen.Pixel(x + kSelectEdgeX, y + kToolEdgeY));
+                    }),
           "a click on the move tool's icon moves the highlight to it");
 
     // '+' zooms in about the middle of the view: the board's left edge leaves its column.
     screen.MoveTo(x + kBoardX, y + kBoardY);
     const int leftBefore = FirstBlackColumn(screen, x, y, kOutlineRowY);
     Check(leftBefore == kBoardLeftX, "before the zoom the board's left edge is the first black");
-    screen.Key(XK_KP_Add, true);
-    screen.Key(XK_KP_Add, false);
-    Check(WaitFor(5s, [&] { return FirstBlackColumn(screen, x, y, kOutlineRowY) != leftBefore; }),
+    screen.Tap(XK_KP_Add);
+    Check(WaitUntil(5s, [&] { return FirstBlackColumn(screen, x, y, kOutlineRowY) != leftBefore; }),
           "'+' zooms in: the board's outline moves");
 
     // The wheel scrolls the board under the pointer.
     std::vector<unsigned long> column = screen.Grab(x + kBoardX, y + 80, 1, 500);
     screen.Wheel(true);
-    Check(WaitFor(5s, [&] { return screen.Grab(x + kBoardX, y + 80, 1, 500) != column; }),
+    Check(WaitUntil(5s, [&] { return screen.Grab(x + kBoardX, y + 80, 1, 500) != column; }),
           "the mouse wheel scrolls the board");
 
     // Pressing the layer popup pops up its menu of the layers; Down, Down, Return chooses the
@@ -442,66 +197,46 @@ void ClickKeyAndScreenshot(const std::string& path) {
     const int menuLeft = x + kPopupX - 80;
     const int menuTop = y + kPopupY + 10;
     const int darkBefore = DarkPixels(screen, menuLeft, menuTop, 140, 250);
-    screen.MoveTo(x + kPopupX, y + kPopupY);
-    std::this_thread::sleep_for(100ms);
-    screen.Button(true);
-    screen.Button(false);
+    screen.Click(x + kPopupX, y + kPopupY);
     Check(
-        WaitFor(5s,
-                [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) > darkBefore + 400; }),
+        WaitUntil(
+            5s, [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) > darkBefore + 400; }),
         "the layer popup's menu lists the layers");
     std::this_thread::sleep_for(300ms);
     for (int step = 0; step < 2; ++step) {
-        screen.Key(XK_Down, true);
-        screen.Key(XK_Down, false);
+        screen.Tap(XK_Down);
         std::this_thread::sleep_for(100ms);
     }
-    screen.Key(XK_Return, true);
-    screen.Key(XK_Return, false);
-    Check(WaitFor(5s,
-                  [&] {
-                      unsigned long chosen = screen.Pixel(x + kSwatchX, y + kSwatchY);
-                      return Green(chosen) > Red(chosen) + 0x40;
-                  }),
+    screen.Tap(XK_Return);
+    Check(WaitUntil(5s,
+                    [&] {
+                        unsigned long chosen = screen.Pixel(x + kSwatchX, y + kSwatchY);
+                        return Green(chosen) > Red(chosen) + 0x40;
+                    }),
           "choosing the front mask turns the swatch to its green");
     Check(
-        WaitFor(5s,
-                [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) < darkBefore + 100; }),
+        WaitUntil(
+            5s, [&] { return DarkPixels(screen, menuLeft, menuTop, 140, 250) < darkBefore + 100; }),
         "the popup's menu has closed");
 
     // Ctrl+W is the Close item's key: the only window closes and the program ends.
-    screen.Key(XK_Control_L, true);
-    screen.Key(XK_w, true);
-    screen.Key(XK_w, false);
-    screen.Key(XK_Control_L, false);
-    std::optional<int> status = program.WaitForExit(15s);
-    Check(status.has_value(), "Ctrl+W closes the last window and the program ends");
-    if (status) {
-        const std::string errors = program.Errors();
-        Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + errors);
-        CheckQuietErrors(errors, "the new design's run");
-    }
+    screen.Tap(XK_w, XK_Control_L);
+    xclient::CheckEndsCleanly(program, 15s, "Ctrl+W closes the last window and the program ends",
+                              "the new design's run");
 }
 
 void CloseBox(const std::string& path) {
-    Screen screen;
-    Program program(path);
+    XScreen screen;
+    LaunchedProgram program(path);
     int x = 0;
     int y = 0;
-    Window window = OpenDesignWindow(screen, x, y);
+    XWindowId window = OpenDesignWindow(screen, x, y);
     if (window == 0) {
         return;
     }
     screen.Close(window);
-    std::optional<int> status = program.WaitForExit(15s);
-    Check(status.has_value(), "the close box closes the window and the program ends");
-    if (status) {
-        const std::string errors = program.Errors();
-        Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + errors);
-        CheckQuietErrors(errors, "the close-box run");
-    }
+    xclient::CheckEndsCleanly(program, 15s, "the close box closes the window and the program ends",
+                              "the close-box run");
 }
 
 // ---- A design file opened, edited and saved ----
@@ -541,7 +276,7 @@ bool IsDark(unsigned long pixel) {
 }
 
 // Whether any pixel within `radius` of the point passes the test.
-bool AnyNear(Screen& screen, int x, int y, int radius, bool (*test)(unsigned long)) {
+bool AnyNear(XScreen& screen, int x, int y, int radius, bool (*test)(unsigned long)) {
     std::vector<unsigned long> pixels =
         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1);
     for (unsigned long pixel : pixels) {
@@ -550,19 +285,6 @@ bool AnyNear(Screen& screen, int x, int y, int radius, bool (*test)(unsigned lon
         }
     }
     return false;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text.append(buffer, got);
-        }
-        std::fclose(file);
-    }
-    return text;
 }
 
 // The two numbers of the "Loc" block of the named part in a design text.
@@ -584,43 +306,20 @@ std::optional<std::pair<long, long>> PartPlace(const std::string& text, const st
     return std::make_pair(x, y);
 }
 
-void PressKey(Screen& screen, KeySym key, bool control = false) {
-    if (control) {
-        screen.Key(XK_Control_L, true);
-    }
-    screen.Key(key, true);
-    screen.Key(key, false);
-    if (control) {
-        screen.Key(XK_Control_L, false);
-    }
-}
-
 void OpenEditSave(const std::string& path) {
-    char folderPattern[] = "/tmp/tavrin-e2e-XXXXXX";
-    const char* folder = mkdtemp(folderPattern);
-    if (folder == nullptr) {
-        Check(false, "a temporary folder for the design");
-        return;
-    }
-    const std::string file = std::string(folder) + "/design.tav";
-    if (FILE* out = std::fopen(file.c_str(), "wb")) {
-        std::fputs(kDesignText, out);
-        std::fclose(out);
-    }
-    Screen screen;
-    Program program(path, true, file);
-    Window window = 0;
+    TemporaryFolder folder;
+    const std::string file = folder.Write("design.tav", kDesignText).string();
+    XScreen screen;
+    LaunchedProgram program(path, {file});
     int x = 0;
     int y = 0;
-    const bool shown = WaitFor(20s, [&] {
-        window = screen.FindWindow("design.tav");
-        return window != 0 && screen.ContentOrigin(window, x, y);
-    });
+    const bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "design.tav", x, y); });
     Check(shown, "the design window opens titled by its file, \"design.tav\"");
     if (shown) {
-        Check(WaitFor(10s,
+        Check(
+            WaitUntil(10s,
                       [&] { return AnyNear(screen, x + kTraceX, y + kPartRow, 2, IsTraceColour); }),
-              "the trace shows in its layer's colour between the parts");
+            "the trace shows in its layer's colour between the parts");
         Check(AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark),
               "the edge of a pad shows where the part stands");
 
@@ -634,72 +333,58 @@ void OpenEditSave(const std::string& path) {
         }
         std::this_thread::sleep_for(200ms);
         screen.Button(false);
-        Check(WaitFor(5s,
-                      [&] {
-                          return AnyNear(screen, x + kPadEdgeX, y + kPartRow - 72, 2, IsDark) &&
-                                 !AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark);
-                      }),
+        Check(WaitUntil(5s,
+                        [&] {
+                            return AnyNear(screen, x + kPadEdgeX, y + kPartRow - 72, 2, IsDark) &&
+                                   !AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark);
+                        }),
               "the dragged part shows one inch higher");
 
         // '+' zooms in; the wheel scrolls.
         std::vector<unsigned long> before = screen.Grab(x, y + 70, 400, 400);
-        screen.Key(XK_Shift_L, true);
-        PressKey(screen, XK_equal);
-        screen.Key(XK_Shift_L, false);
-        Check(WaitFor(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
+        screen.Tap(XK_equal, XK_Shift_L);
+        Check(WaitUntil(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
               "'+' changes the view");
         before = screen.Grab(x, y + 70, 400, 400);
         screen.MoveTo(x + 300, y + 300);
         std::this_thread::sleep_for(100ms);
         screen.Wheel(true);
-        Check(WaitFor(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
+        Check(WaitUntil(5s, [&] { return screen.Grab(x, y + 70, 400, 400) != before; }),
               "the wheel scrolls the view");
 
-        PressKey(screen, XK_s, true);
+        screen.Tap(XK_s, XK_Control_L);
         std::this_thread::sleep_for(500ms);
-        PressKey(screen, XK_q, true);
+        screen.Tap(XK_q, XK_Control_L);
     }
-    std::optional<int> status = program.WaitForExit(15s);
-    Check(status.has_value(), "Ctrl+S saves and Ctrl+Q ends the program without asking");
-    if (status) {
-        const std::string errors = program.Errors();
-        Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + errors);
-        CheckQuietErrors(errors, "the design file's run");
-    }
-    const std::string saved = ReadFile(file);
+    xclient::CheckEndsCleanly(program, 15s,
+                              "Ctrl+S saves and Ctrl+Q ends the program without asking",
+                              "the design file's run");
+    const std::string saved = xclient::ReadWholeFile(file);
     std::optional<std::pair<long, long>> moved = PartPlace(saved, "R1");
     std::optional<std::pair<long, long>> still = PartPlace(saved, "R2");
     Check(moved && still && moved->second > still->second && moved->first < still->first,
           "the saved file reads back with R1 above its old row and R2 where it was");
     Check(saved.find("View") != std::string::npos && saved.find("Tools") != std::string::npos,
           "the saved file holds the View and Tools blocks");
-    std::remove(file.c_str());
-    rmdir(folder);
 }
 
 // Without a file: the rules dialog, then an untitled window; Ctrl+Q ends the program at once.
 void NewDesignQuits(const std::string& path) {
-    Screen screen;
-    Program program(path);
+    XScreen screen;
+    LaunchedProgram program(path);
     int x = 0;
     int y = 0;
     if (OpenDesignWindow(screen, x, y) == 0) {
         return;
     }
-    PressKey(screen, XK_q, true);
-    std::optional<int> status = program.WaitForExit(15s);
-    Check(status.has_value(), "Ctrl+Q ends the program without asking about the new design");
-    if (status) {
-        const std::string errors = program.Errors();
-        Check(*status == 0, "the program ends with status 0 (it ended with " +
-                                std::to_string(*status) + ")\n" + errors);
-        CheckQuietErrors(errors, "the untitled design's run");
-    }
+    screen.Tap(XK_q, XK_Control_L);
+    xclient::CheckEndsCleanly(program, 15s,
+                              "Ctrl+Q ends the program without asking about the new design",
+                              "the untitled design's run");
 }
 
 void NoDisplay(const std::string& path) {
-    Program program(path, false);
+    LaunchedProgram program(path, {}, xclient::WithoutDisplay());
     std::optional<int> status = program.WaitForExit(15s);
     Check(status.has_value() && *status != 0, "without a display the program fails at once");
     std::string errors = program.Errors();
@@ -720,6 +405,6 @@ int main(int argc, char** argv) {
     OpenEditSave(path);
     NewDesignQuits(path);
     NoDisplay(path);
-    std::printf("%d passed, %d failed\n", gChecks - gFailures, gFailures);
-    return gFailures == 0 ? 0 : 1;
+    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
+    return xclient::ChecksFailed() == 0 ? 0 : 1;
 }

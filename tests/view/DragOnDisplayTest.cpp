@@ -15,12 +15,9 @@
 #include "platform/framework/URegistrar.h"
 #include "platform/gtk/GtkBackend.h"
 
-// Before the X headers, whose macros (None, Bool) would break it.
-#include <gtest/gtest.h>
+#include "support/XTestClient.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using xclient::XScreen;
 
 constexpr uint32_t kRed = 0xFF0000;
 
@@ -78,10 +76,6 @@ protected:
         static char* arguments[] = {name, nullptr};
         char** argv = arguments;
         std::string error;
-        auto end = Clock::now() + 10s;
-        while ((mX = XOpenDisplay(nullptr)) == nullptr && Clock::now() < end) {
-            std::this_thread::sleep_for(50ms);
-        }
         backend = GtkBackend::Open(argc, argv, error);
         UControlRegistry::RegisterClasses();
         URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
@@ -96,13 +90,10 @@ protected:
         app.reset();
         URegistrar::DisposeClassTable();
         backend.reset();
-        if (mX != nullptr) {
-            XCloseDisplay(mX);
-        }
     }
     void SetUp() override {
         ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-        ASSERT_NE(mX, nullptr);
+        ASSERT_TRUE(screen.Ready()) << screen.Problem();
     }
 
     bool RunUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
@@ -120,27 +111,10 @@ protected:
         const auto end = Clock::now() + time;
         RunUntil([&] { return Clock::now() > end; });
     }
-    static bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
-        auto end = Clock::now() + limit;
-        while (!condition()) {
-            if (Clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
-    }
-    static unsigned long ScreenPixel(Display* display, Point global) {
-        XImage* image = XGetImage(display, DefaultRootWindow(display), global.h, global.v, 1, 1,
-                                  AllPlanes, ZPixmap);
-        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
-
+    // The test's own connection, opened before the backend's, to read the screen's pixels.
+    XScreen screen{XScreen::OnFailure::Report};
     std::unique_ptr<GtkBackend> backend;
     std::unique_ptr<LDocApplication> app;
-    Display* mX = nullptr;
 };
 
 TEST_F(DragOnDisplayTest, ADragFollowsTheGrabbedPointerAndItsOverlayGoesAfterTheRelease) {
@@ -174,25 +148,18 @@ TEST_F(DragOnDisplayTest, ADragFollowsTheGrabbedPointerAndItsOverlayGoesAfterThe
     std::atomic<unsigned long> midDrag{0};
     std::atomic<bool> sawOutside{false};
     std::thread input([&] {
-        Display* display = XOpenDisplay(nullptr);
-        auto moveTo = [&](Point at) {
-            XTestFakeMotionEvent(display, -1, at.h, at.v, CurrentTime);
-            XFlush(display);
-        };
-        moveTo(start);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XFlush(display);
-        moveTo({start.h + 30, start.v + 20});
-        WaitFor([&] { return tool->moves.load() >= 1; });
+        XScreen display{XScreen::OnFailure::Report};
+        display.MoveTo(start.h, start.v);
+        display.Button(true);
+        display.MoveTo(start.h + 30, start.v + 20);
+        xclient::WaitUntil(10s, [&] { return tool->moves.load() >= 1; });
         std::this_thread::sleep_for(400ms);
-        midDrag = ScreenPixel(display, {tool->lastH.load(), tool->lastV.load()});
+        midDrag = display.Pixel(tool->lastH.load(), tool->lastV.load());
         const int movesBefore = tool->moves.load();
-        moveTo(outside);
-        sawOutside = WaitFor([&] { return tool->moves.load() > movesBefore; }, 5s);
+        display.MoveTo(outside.h, outside.v);
+        sawOutside = xclient::WaitUntil(5s, [&] { return tool->moves.load() > movesBefore; });
         std::this_thread::sleep_for(200ms);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XFlush(display);
-        XCloseDisplay(display);
+        display.Button(false);
     });
     const bool ended = RunUntil([&] { return tool->ended.load(); }, 20s);
     input.join();
@@ -208,7 +175,8 @@ TEST_F(DragOnDisplayTest, ADragFollowsTheGrabbedPointerAndItsOverlayGoesAfterThe
     ASSERT_TRUE(RunUntil([&] { return view->Overlay() == nullptr && !window->NeedsUpdate(); }));
     // GTK draws the screen in its own loop: give it a moment.
     RunFor(300ms);
-    EXPECT_NE(ScreenPixel(mX, lastSquare), kRed) << "the feedback stayed after the release";
+    EXPECT_NE(screen.Pixel(lastSquare.h, lastSquare.v), kRed)
+        << "the feedback stayed after the release";
     delete window;
 }
 

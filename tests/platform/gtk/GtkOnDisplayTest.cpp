@@ -16,13 +16,9 @@
 #include "platform/framework/URegistrar.h"
 #include "platform/gtk/GtkBackend.h"
 
-// Before the X headers, whose macros (None, Bool) would break it.
-#include <gtest/gtest.h>
+#include "support/XTestClient.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -121,11 +117,6 @@ protected:
         static char* arguments[] = {name, nullptr};
         char** argv = arguments;
         std::string error;
-        // A server just started on a busy machine may take a moment to accept connections.
-        auto end = Clock::now() + 10s;
-        while ((mX = XOpenDisplay(nullptr)) == nullptr && Clock::now() < end) {
-            std::this_thread::sleep_for(50ms);
-        }
         backend = GtkBackend::Open(argc, argv, error);
         UControlRegistry::RegisterClasses();
         RegisterLayout(ModalDialog());
@@ -138,14 +129,11 @@ protected:
         ClearRegisteredLayouts();
         URegistrar::DisposeClassTable();
         backend.reset();
-        if (mX != nullptr) {
-            XCloseDisplay(mX);
-        }
     }
 
     void SetUp() override {
         ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-        ASSERT_NE(mX, nullptr);
+        ASSERT_TRUE(screen.Ready()) << screen.Problem();
     }
 
     // Runs the framework's event loop until the condition holds; false after the time is up.
@@ -169,50 +157,23 @@ protected:
         });
     }
 
+    // The window's content area has the bounds: the top-level window is as wide and ends at the
+    // bottom (the menu bar, when there is one, is above the content).
     bool FindContent(const std::string& title, const Rect& bounds) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        bool found = false;
-        XQueryTree(mX, DefaultRootWindow(mX), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            char* name = nullptr;
-            if (!XGetWindowAttributes(mX, children[i], &attributes) ||
-                attributes.map_state != IsViewable || !XFetchName(mX, children[i], &name)) {
-                continue;
-            }
-            int x = 0;
-            int y = 0;
-            Window child = 0;
-            XTranslateCoordinates(mX, children[i], DefaultRootWindow(mX), 0, 0, &x, &y, &child);
-            found = title == name && attributes.width == bounds.Width() && x == bounds.left &&
-                    y + attributes.height == bounds.bottom;
-            XFree(name);
-        }
-        XFree(children);
-        return found;
+        xclient::ScreenRect window;
+        return screen.FindWindow(title, &window) != 0 && window.width == bounds.Width() &&
+               window.x == bounds.left && window.y + window.height == bounds.bottom;
     }
 
-    void MoveTo(Point global) {
-        XTestFakeMotionEvent(mX, -1, global.h, global.v, CurrentTime);
-        XFlush(mX);
-    }
-    void Button(bool press) {
-        XTestFakeButtonEvent(mX, 1, press ? True : False, CurrentTime);
-        XFlush(mX);
-    }
+    void MoveTo(Point global) { screen.MoveTo(global.h, global.v); }
+    void Button(bool press) { screen.Button(press); }
     void Click(Point global) {
         MoveTo(global);
         Button(true);
         Button(false);
     }
-    void Key(KeySym symbol, bool press) {
-        XTestFakeKeyEvent(mX, XKeysymToKeycode(mX, symbol), press ? True : False, CurrentTime);
-        XFlush(mX);
-    }
-    void Type(KeySym symbol) {
+    void Key(xclient::KeySymbol symbol, bool press) { screen.Key(symbol, press); }
+    void Type(xclient::KeySymbol symbol) {
         Key(symbol, true);
         Key(symbol, false);
     }
@@ -221,17 +182,12 @@ protected:
         pane.PortToGlobalPoint(centre);
         return centre;
     }
-    unsigned long ScreenPixel(Point global) {
-        XImage* image =
-            XGetImage(mX, DefaultRootWindow(mX), global.h, global.v, 1, 1, AllPlanes, ZPixmap);
-        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
+    unsigned long ScreenPixel(Point global) { return screen.Pixel(global.h, global.v); }
 
+    // The test's own connection, opened before the backend's, for input and the screen's pixels.
+    xclient::XScreen screen{xclient::XScreen::OnFailure::Report};
     std::unique_ptr<GtkBackend> backend;
     std::unique_ptr<LDocApplication> app;
-    Display* mX = nullptr;
 };
 
 TEST_F(GtkOnDisplayTest, AModalDialogRunsUntilItsOKIsClicked) {
