@@ -3,6 +3,7 @@
 
 #include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
+#include "app/ReadErrorAlert.h"
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
@@ -52,8 +53,8 @@ std::string LineForAlert(std::string_view line, std::size_t limit) {
     return std::string(line.substr(0, kept));
 }
 
-// The read-error alert: the message, the line and the column of the error, and the text of the
-// line.
+} // namespace
+
 void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
     const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
     const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
@@ -67,6 +68,8 @@ void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
         LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
     PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
 }
+
+namespace {
 
 // A token over the file; a file that cannot be opened is DesignOpenFailure.
 std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {

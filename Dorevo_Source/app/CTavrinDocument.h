@@ -82,21 +82,57 @@ public:
 
     // Imports (CTavrinDocumentImport.cpp): the get-file choosers of the import and comparison
     // commands, the reader of each command, and the sub-design spacing dialog.
-    // Runs the import or comparison of `command` (the chooser's own command) on the chosen file.
+    // Runs the import or comparison of `command` (the chooser's own command) on the chosen file;
+    // any other command does nothing. Read errors are shown in alerts and keep what was read.
     void HandleDialogs(long command, const std::filesystem::path& file);
-    // The get-file chooser of an import or comparison command (design-text filter), then
-    // HandleDialogs; the pending command is set while it runs and cleared when it ends.
+    // The modal get-file chooser of an import or comparison command (designs and the partial
+    // texts, the folder remembered per command), then HandleDialogs with the file chosen. The
+    // command is pending while the chooser and its import run, and no longer once they end,
+    // however they end.
     void Import_Text_Dialog(long command);
-    // The get-file chooser of the PDF underlay (command 1151), then HandleDialogs.
+    // The get-file chooser of the PDF underlay (command 1151, PDF files), then HandleDialogs.
     void Import_PDF_Dialog();
-    // Clears the pending command of an open chooser.
+    // Ends the pending command of a chooser: none is pending after it, but 1114 while the
+    // sub-design spacing dialog is open.
     void DisposeNavDialog();
-    // Command 1114: opens the modeless sub-design spacing dialog (layout 2043), one per document.
+    // Command 1114: opens the modeless sub-design spacing dialog (layout 2043) with the last
+    // spacings, or brings the open one to the front: one per document, closed with it. 1114 is
+    // pending while the dialog is open; cancelling or closing it ends that.
     void SetupSubDesignSpacingDialog();
     // Command -2043, the spacing dialog's answer: takes the spacings and "multiple", closes the
     // dialog and runs the chooser of the sub-design import.
     void HandleSubDesignSpacingDialog();
+    // The command whose chooser or dialog is pending (0: none).
+    long PendingCommand() const { return pendingCommand_; }
+    // The open sub-design spacing dialog, or null.
+    class SubDesignSpacingDialog* SpacingDialog() const;
+    // The sub-design spacing dialog leaving: 1114 is pending no longer.
+    bool AllowSubRemoval(LCommander* sub) override;
 
+private:
+    // The readers of the imports, each on the chosen file. A file that cannot be opened, and a
+    // read error, are shown in alerts; what was read before an error stays. The readers make
+    // the undo log final: no import is undone.
+    void ImportLib(const std::filesystem::path& file);
+    void ImportParts(const std::filesystem::path& file);
+    void ImportNets(const std::filesystem::path& file);
+    void ImportPartsAndNets(const std::filesystem::path& file);
+    void ImportSetup(const std::filesystem::path& file);
+    void Import_DXF(const std::filesystem::path& file);
+    // The underlay: a file that does not read as a PDF is a stop alert with the reason, and the
+    // old underlay stays.
+    void ImportPDF(const std::filesystem::path& file);
+    // The sub-design, once at the spacings or, with "multiple", stepped and repeated across the
+    // board; more than 1,000 copies are read only when the user agrees. Several copies end
+    // unselected. The undo log is made final at the end, also after a read error.
+    void ImportSubDesign(const std::filesystem::path& file);
+    // The chooser of `command` (of PDF files, or of designs and partial texts), then
+    // HandleDialogs.
+    void RunImportChooser(long command, bool pdf);
+
+    SubDesignSpacingDialog* spacingDialog_ = nullptr;
+
+public:
     // Text exports and comparison reports (CTavrinDocumentCommands.cpp).
     void SaveCopyAs();
     void WriteLibrary();
