@@ -93,6 +93,10 @@ bool Refuse(const char* message) {
 
 } // namespace
 
+void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
+    ::PostReadErrorAlert(error, stream);
+}
+
 DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)
     : std::runtime_error("The file \u201C" + file.filename().string() +
                          "\u201D could not be opened: " + reason),
@@ -247,16 +251,27 @@ void CTavrinDocument::DoSave() {
     }
 }
 
+bool CTavrinDocument::RefuseFileOfOpenDocument(const std::filesystem::path& file, bool ownFileToo) {
+    LDocument* holder = LDocument::FindByFileSpec(file);
+    if (holder == nullptr || (holder == this && !ownFileToo)) {
+        return false;
+    }
+    const std::string name = "\u201C" + file.filename().string() + "\u201D";
+    if (holder == this) {
+        platform::ShowAlert({platform::AlertKind::Stop, name + " is the file of this design.",
+                             "Choose another name: the design itself is saved with Save."});
+    } else {
+        platform::ShowAlert({platform::AlertKind::Stop, name + " is open in another window.",
+                             "Close that window first, or save under another name."});
+    }
+    return true;
+}
+
 void CTavrinDocument::DoAESave(const std::filesystem::path& file) {
-    LDocument* other = LDocument::FindByFileSpec(file);
-    if (other != nullptr && other != this) {
-        platform::ShowAlert(
-            {platform::AlertKind::Stop,
-             "\u201C" + file.filename().string() + "\u201D is open in another window.",
-             "Close that window first, or save under another name."});
+    if (RefuseFileOfOpenDocument(file, false)) {
         return;
     }
-    if (other == this && readIncomplete_ && !ConfirmReplacingIncompleteFile(file)) {
+    if (UsesFileSpec(file) && readIncomplete_ && !ConfirmReplacingIncompleteFile(file)) {
         return;
     }
     if (!DoSaveWithFS(file)) {
@@ -374,26 +389,4 @@ void CTavrinDocument::SetupDesignRules() {
         view_->Refresh();
         return;
     }
-}
-
-bool CTavrinDocument::ObeyCommand(CommandT command, void* ioParam) {
-    switch (command) {
-    case cmd_Save:
-        Do_Save(GetWindow());
-        return true;
-    case cmd_SaveAs:
-        Do_SaveAs(GetWindow());
-        return true;
-    default:
-        return LSingleDoc::ObeyCommand(command, ioParam);
-    }
-}
-
-void CTavrinDocument::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
-                                        uint16_t& outMark, std::string& outName) {
-    if (command == cmd_Print) {
-        outEnabled = PrintingAvailable();
-        return;
-    }
-    LSingleDoc::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
