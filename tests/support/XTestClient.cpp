@@ -223,6 +223,17 @@ void XScreen::Wheel(bool up) {
     Button(false, up ? 4 : 5);
 }
 
+void XScreen::ChooseMenuItem(const ScreenRect& window, int titleX, int itemsDown) {
+    // The menu bar's titles sit in its middle, 10 pixels below the window's top.
+    Click(window.x + titleX, window.y + 10);
+    // The menu must be up before the keys reach it.
+    std::this_thread::sleep_for(300ms);
+    for (int item = 0; item < itemsDown; ++item) {
+        Tap(XK_Down);
+    }
+    Tap(XK_Return);
+}
+
 void XScreen::Key(KeySymbol symbol, bool press) {
     if (!Ready()) {
         return;

@@ -4,13 +4,15 @@
 // Xlib's headers stay in the .cpp (their macros None, Bool and Status break other headers); the
 // key symbols (XK_Return, XK_Control_L, ...) come from <X11/keysym.h>, which defines only those.
 //
-// A typical run:
+// A typical run (the design window's File menu, its fifth enabled item, a dialog answered):
 //     xclient::XScreen screen;
 //     xclient::LaunchedProgram tavrin(path, {designFile});
-//     auto window = screen.WaitForWindow("design.tav", 20s);
-//     screen.Tap(XK_f, XK_Alt_L);                 // or screen.Click(window->x + 20, window->y +
-//     10) screen.WaitForWindow("Some Dialog", 10s); screen.Tap(XK_Return); screen.Tap(XK_q,
-//     XK_Control_L); xclient::CheckEndsCleanly(tavrin, 15s, "Ctrl+Q ends the program", "the run");
+//     std::optional<xclient::ScreenRect> window = screen.WaitForWindow("design.tav", 20s);
+//     screen.ChooseMenuItem(*window, 15, 5);
+//     Check(screen.WaitForWindow("Save As", 10s).has_value(), "the chooser opens");
+//     screen.Tap(XK_Escape);
+//     screen.Tap(XK_q, XK_Control_L);
+//     xclient::CheckEndsCleanly(tavrin, 15s, "Ctrl+Q ends the program", "the File menu's run");
 #pragma once
 
 #include <X11/keysym.h>
@@ -93,6 +95,12 @@ public:
     void Click(int x, int y, unsigned button = 1);
     // One step of the mouse wheel (X buttons 4 and 5).
     void Wheel(bool up);
+    // Opens a menu of the window's menu bar (the bar along the top of the window's bounds) by a
+    // click on its title, `titleX` pixels from the window's left edge (File's is at 15), then
+    // presses Down `itemsDown` times and Return: the first Down reaches the first item, and Down
+    // steps over separators and disabled items. F10 does not open the program's menus; an item
+    // with a key (Ctrl+S) is chosen by Tap as well.
+    void ChooseMenuItem(const ScreenRect& window, int titleX, int itemsDown);
 
     // Presses or releases a key.
     void Key(KeySymbol symbol, bool press);

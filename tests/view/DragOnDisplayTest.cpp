@@ -15,7 +15,7 @@
 #include "platform/framework/URegistrar.h"
 #include "platform/gtk/GtkBackend.h"
 
-#include "support/XTestClient.h"
+#include "support/GtkDisplayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,53 +68,16 @@ public:
     Peg last;
 };
 
-class DragOnDisplayTest : public ::testing::Test {
+// The design window's classes registered over the display fixture.
+class DragOnDisplayTest : public xclient::GtkDisplayTest {
 protected:
     DragOnDisplayTest() {
-        int argc = 1;
-        static char name[] = "view_display_tests";
-        static char* arguments[] = {name, nullptr};
-        char** argv = arguments;
-        std::string error;
-        backend = GtkBackend::Open(argc, argv, error);
-        UControlRegistry::RegisterClasses();
         URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
         URegistrar::RegisterClass<LPane>(FourCC("Colo"));
         URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
         CTavrinView::RegisterClasses();
         CToolBox::RegisterClasses();
-        app = std::make_unique<LDocApplication>("Test");
-        app->MakeMenuBar();
     }
-    ~DragOnDisplayTest() override {
-        app.reset();
-        URegistrar::DisposeClassTable();
-        backend.reset();
-    }
-    void SetUp() override {
-        ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-        ASSERT_TRUE(screen.Ready()) << screen.Problem();
-    }
-
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
-        auto end = Clock::now() + limit;
-        while (!condition()) {
-            if (Clock::now() > end) {
-                return false;
-            }
-            UEventDispatcher::ProcessNextEvent(EventWait::NoWait);
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
-    void RunFor(std::chrono::milliseconds time) {
-        const auto end = Clock::now() + time;
-        RunUntil([&] { return Clock::now() > end; });
-    }
-    // The test's own connection, opened before the backend's, to read the screen's pixels.
-    XScreen screen{XScreen::OnFailure::Report};
-    std::unique_ptr<GtkBackend> backend;
-    std::unique_ptr<LDocApplication> app;
 };
 
 TEST_F(DragOnDisplayTest, ADragFollowsTheGrabbedPointerAndItsOverlayGoesAfterTheRelease) {

@@ -16,7 +16,7 @@
 #include "platform/framework/URegistrar.h"
 #include "platform/gtk/GtkBackend.h"
 
-#include "support/XTestClient.h"
+#include "support/GtkDisplayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,45 +109,11 @@ public:
     void ListenToMessage(MessageT message, void*) override { messages.push_back(message); }
 };
 
-class GtkOnDisplayTest : public ::testing::Test {
+// The display fixture with the modal dialog's layout.
+class GtkOnDisplayTest : public xclient::GtkDisplayTest {
 protected:
-    GtkOnDisplayTest() {
-        int argc = 1;
-        static char name[] = "platform_gtk_display_tests";
-        static char* arguments[] = {name, nullptr};
-        char** argv = arguments;
-        std::string error;
-        backend = GtkBackend::Open(argc, argv, error);
-        UControlRegistry::RegisterClasses();
-        RegisterLayout(ModalDialog());
-        app = std::make_unique<LDocApplication>("Test");
-        app->MakeMenuBar();
-    }
-
-    ~GtkOnDisplayTest() override {
-        app.reset();
-        ClearRegisteredLayouts();
-        URegistrar::DisposeClassTable();
-        backend.reset();
-    }
-
-    void SetUp() override {
-        ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-        ASSERT_TRUE(screen.Ready()) << screen.Problem();
-    }
-
-    // Runs the framework's event loop until the condition holds; false after the time is up.
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
-        auto end = Clock::now() + limit;
-        while (!condition()) {
-            if (Clock::now() > end) {
-                return false;
-            }
-            UEventDispatcher::ProcessNextEvent(EventWait::NoWait);
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
+    GtkOnDisplayTest() { RegisterLayout(ModalDialog()); }
+    ~GtkOnDisplayTest() override { ClearRegisteredLayouts(); }
 
     // The window is on the screen where the framework has it.
     bool WaitUntilShown(LWindow& window) {
@@ -183,11 +149,6 @@ protected:
         return centre;
     }
     unsigned long ScreenPixel(Point global) { return screen.Pixel(global.h, global.v); }
-
-    // The test's own connection, opened before the backend's, for input and the screen's pixels.
-    xclient::XScreen screen{xclient::XScreen::OnFailure::Report};
-    std::unique_ptr<GtkBackend> backend;
-    std::unique_ptr<LDocApplication> app;
 };
 
 TEST_F(GtkOnDisplayTest, AModalDialogRunsUntilItsOKIsClicked) {
