@@ -76,9 +76,9 @@ struct MenuPath {
     int fileItem;
     int submenuItem;
 };
-constexpr MenuPath kExportNetList{9, 2};
-constexpr MenuPath kCompareNets{10, 0};
-constexpr MenuPath kExportGerberSet{9, 4};
+constexpr MenuPath kExportNetList{7, 2};
+constexpr MenuPath kCompareNets{8, 0};
+constexpr MenuPath kExportGerberSet{7, 4};
 
 // The top-level windows of the display that are dialogs without a title (GTK's alerts), through
 // a connection of its own.
@@ -184,7 +184,8 @@ void TypePath(XScreen& screen, const std::string& path) {
 }
 
 // Opens the File menu by its title and chooses the item of the path in its submenu.
-void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPath& path) {
+void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPath& path,
+                        const std::string& shot) {
     const int menuBarHeight = window.height - kContentHeight;
     screen.Click(window.x + kFileTitleX, window.y + menuBarHeight / 2);
     std::this_thread::sleep_for(400ms);
@@ -197,6 +198,7 @@ void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPat
         screen.Tap(XK_Down);
     }
     std::this_thread::sleep_for(200ms);
+    Screenshot(shot);
     screen.Tap(XK_Return);
 }
 
@@ -295,7 +297,8 @@ void CheckGerberSet(const std::filesystem::path& set, const std::filesystem::pat
     }
     std::filesystem::create_directories(renders);
     std::vector<std::filesystem::path> plots;
-    for (const auto& entry : std::filesystem::directory_iterator(set)) {
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(set, missing)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".GBR" || name == "DRILL.TXT") {
             plots.push_back(entry.path());
@@ -346,9 +349,9 @@ void ExportCompareAndPlot(const std::string& tavrin) {
         Screenshot("01-opened");
 
         // File > Export > Net List…: the name proposed is the design's with ".net" after it.
-        ChooseFromFileMenu(screen, *window, kExportNetList);
+        ChooseFromFileMenu(screen, *window, kExportNetList, "02-menu-net-list");
         AnswerWithReturn(screen, "Export Net List", "File > Export > Net List… asks for a file",
-                         "02-net-list-chooser");
+                         "03-net-list-chooser");
         const std::filesystem::path netList = folder / "board.tav.net";
         Check(WaitUntil(10s, [&] { return std::filesystem::exists(netList); }),
               "Return saves the net list under the name proposed, board.tav.net");
@@ -356,27 +359,33 @@ void ExportCompareAndPlot(const std::string& tavrin) {
               "the net list holds the net N1");
 
         // File > Compare > Nets… with that file: the nets match.
-        ChooseFromFileMenu(screen, *window, kCompareNets);
+        ChooseFromFileMenu(screen, *window, kCompareNets, "04-menu-compare-nets");
         const bool chooser = screen.WaitForWindow("Compare Nets", 15s).has_value();
         Check(chooser, "File > Compare > Nets… asks for a net list");
         if (chooser) {
             std::this_thread::sleep_for(500ms);
             TypePath(screen, netList.string());
             std::this_thread::sleep_for(500ms);
-            Screenshot("03-compare-chooser");
+            Screenshot("05-compare-chooser");
             screen.Tap(XK_Return);
             Check(screen.WaitForWindowGone("Compare Nets", 10s), "Return opens the file");
-            AnswerAlert(screen, alerts, "the note that the nets match shows", "04-nets-match");
+            AnswerAlert(screen, alerts, "the note that the nets match shows", "06-nets-match");
             Check(!std::filesystem::exists(folder / "NetDifferences.txt"),
                   "no report is written when the nets match");
         }
 
         // File > Export > Gerber Set: the final check's alert, then the photoplot options.
-        ChooseFromFileMenu(screen, *window, kExportGerberSet);
+        ChooseFromFileMenu(screen, *window, kExportGerberSet, "07-menu-gerber-set");
         if (AnswerAlert(screen, alerts, "the final check says parts remain deferred",
-                        "05-final-check")) {
+                        "08-final-check")) {
             AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
-                             "06-photoplot-options");
+                             "09-photoplot-options");
+        }
+        // The board's library holds no stroke-font glyphs: the set reports that once, and the
+        // user answers it.
+        if (alerts.WaitForOne(5s)) {
+            std::printf("note: the set reported a missing glyph\n");
+            AnswerAlert(screen, alerts, "the missing-glyph alert shows once", "10-missing-glyph");
         }
         const std::filesystem::path set = folder / "GerberFiles";
         Check(WaitUntil(20s,
@@ -386,13 +395,13 @@ void ExportCompareAndPlot(const std::string& tavrin) {
                         }),
               "\"GerberFiles\" beside the design holds the set");
         std::this_thread::sleep_for(500ms);
-        Screenshot("07-after-the-set");
+        Screenshot("11-after-the-set");
 
         screen.Tap(XK_q, XK_Control_L);
         // Should the design ask to be saved, it is not.
         if (std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 2s)) {
             std::printf("note: Ctrl+Q asked to save the design\n");
-            Screenshot("08-ask-to-save");
+            Screenshot("12-ask-to-save");
             screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
         }
     }
