@@ -63,15 +63,15 @@ constexpr int kBareYMils = 1600;
 constexpr int kContentWidth = 900;
 constexpr int kContentHeight = 640;
 // The File menu's title in the menu bar, from the window's left edge.
-constexpr int kFileTitleX = 20;
+constexpr int kFileTitleX = 15;
 // The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
 constexpr int kDontSaveX = 75;
 constexpr int kDontSaveFromBottom = 29;
 
-// Where the File menu's items are, counted as the keyboard reaches them from the top of the menu
-// (Down selects the first item the user may choose, and steps over separators and disabled
-// items): for a design opened from its file and not changed since. Then the place of the item in
-// the submenu (Right opens it with its first item selected).
+// Where the File menu's items are, counted from 0 as the keyboard reaches them from the top of
+// the menu (Down steps over separators and disabled items: New, Open…, Open Recent, Close,
+// Save As…, Save a Copy…, Import, Export, Compare for a design opened from its file and not
+// changed since), and the place of the item in the submenu.
 struct MenuPath {
     int fileItem;
     int submenuItem;
@@ -183,16 +183,11 @@ void TypePath(XScreen& screen, const std::string& path) {
     }
 }
 
-// Opens the File menu by its title and chooses the item of the path in its submenu.
+// Opens the File menu by its title, opens the submenu of the path's item (Return on it opens it
+// with its first item selected) and chooses the submenu's item.
 void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPath& path,
                         const std::string& shot) {
-    const int menuBarHeight = window.height - kContentHeight;
-    screen.Click(window.x + kFileTitleX, window.y + menuBarHeight / 2);
-    std::this_thread::sleep_for(400ms);
-    for (int step = 0; step <= path.fileItem; ++step) {
-        screen.Tap(XK_Down);
-    }
-    screen.Tap(XK_Right);
+    screen.ChooseMenuItem(window, kFileTitleX, path.fileItem + 1);
     std::this_thread::sleep_for(300ms);
     for (int step = 0; step < path.submenuItem; ++step) {
         screen.Tap(XK_Down);
