@@ -11,10 +11,12 @@
 #include <stdexcept>
 #include <string>
 
+class CTavrinStream;
 class CTavrinView;
 class CToolBox;
 class FileToken;
 class LPrintSpec;
+class ReadError;
 
 // A design file that could not be opened at all (missing, a folder, no permission): no document
 // is made. The message names the file; Reason is the system's.
@@ -83,31 +85,88 @@ public:
 
     // Imports (CTavrinDocumentImport.cpp): the get-file choosers of the import and comparison
     // commands, the reader of each command, and the sub-design spacing dialog.
-    // Runs the import or comparison of `command` (the chooser's own command) on the chosen file.
+    // Runs the import or comparison of `command` (the chooser's own command) on the chosen file;
+    // any other command does nothing. Read errors are shown in alerts and keep what was read.
     void HandleDialogs(long command, const std::filesystem::path& file);
-    // The get-file chooser of an import or comparison command (design-text filter), then
-    // HandleDialogs; the pending command is set while it runs and cleared when it ends.
+    // The modal get-file chooser of an import or comparison command (designs and the partial
+    // texts, the folder remembered per command), then HandleDialogs with the file chosen. The
+    // command is pending while the chooser and its import run, and no longer once they end,
+    // however they end.
     void Import_Text_Dialog(long command);
-    // The get-file chooser of the PDF underlay (command 1151), then HandleDialogs.
+    // The get-file chooser of the PDF underlay (command 1151, PDF files), then HandleDialogs.
     void Import_PDF_Dialog();
-    // Clears the pending command of an open chooser.
+    // Ends the pending command of a chooser: none is pending after it, but 1114 while the
+    // sub-design spacing dialog is open.
     void DisposeNavDialog();
-    // Command 1114: opens the modeless sub-design spacing dialog (layout 2043), one per document.
+    // Command 1114: opens the modeless sub-design spacing dialog (layout 2043) with the last
+    // spacings, or brings the open one to the front: one per document, closed with it. 1114 is
+    // pending while the dialog is open; cancelling or closing it ends that.
     void SetupSubDesignSpacingDialog();
     // Command -2043, the spacing dialog's answer: takes the spacings and "multiple", closes the
     // dialog and runs the chooser of the sub-design import.
     void HandleSubDesignSpacingDialog();
+    // The command whose chooser or dialog is pending (0: none).
+    long PendingCommand() const { return pendingCommand_; }
+    // The open sub-design spacing dialog, or null.
+    class SubDesignSpacingDialog* SpacingDialog() const;
+    // The sub-design spacing dialog leaving: 1114 is pending no longer.
+    bool AllowSubRemoval(LCommander* sub) override;
 
-    // Text exports and comparison reports (CTavrinDocumentCommands.cpp).
+private:
+    // The readers of the imports, each on the chosen file. A file that cannot be opened, and a
+    // read error, are shown in alerts; what was read before an error stays. The readers make
+    // the undo log final: no import is undone.
+    void ImportLib(const std::filesystem::path& file);
+    void ImportParts(const std::filesystem::path& file);
+    void ImportNets(const std::filesystem::path& file);
+    void ImportPartsAndNets(const std::filesystem::path& file);
+    void ImportSetup(const std::filesystem::path& file);
+    void Import_DXF(const std::filesystem::path& file);
+    // The underlay: a file that does not read as a PDF is a stop alert with the reason, and the
+    // old underlay stays.
+    void ImportPDF(const std::filesystem::path& file);
+    // The sub-design, once at the spacings or, with "multiple", stepped and repeated across the
+    // board; more than 1,000 copies are read only when the user agrees. Several copies end
+    // unselected. The undo log is made final at the end, also after a read error.
+    void ImportSubDesign(const std::filesystem::path& file);
+    // The chooser of `command` (of PDF files, or of designs and partial texts), then
+    // HandleDialogs.
+    void RunImportChooser(long command, bool pdf);
+
+    SubDesignSpacingDialog* spacingDialog_ = nullptr;
+
+public:
+    // Text exports and comparison reports (CTavrinDocumentCommands.cpp), with the command table.
+    // The File menu's Import, Export and Compare submenus, and the items they hang from.
+    static constexpr ResIDT kImportMenuID = 160;
+    static constexpr ResIDT kExportMenuID = 161;
+    static constexpr ResIDT kCompareMenuID = 162;
+    static constexpr CommandT cmd_ImportMenu = 1201;
+    static constexpr CommandT cmd_ExportMenu = 1202;
+    static constexpr CommandT cmd_CompareMenu = 1203;
+    // Each export asks for a file with the save chooser, starting in the design's folder and
+    // proposing the design file's name with " copy", ".lib", ".prt", ".net" or ".rc" after it (an
+    // untitled design: list 707, items 13 to 17), then writes through SaveFile: the file is
+    // replaced whole or, on a WriteError (thrown on), left as it was. Cancel writes nothing; the
+    // file of an open document, this one's too, is refused with a stop alert.
+    // A copy of the design file (View, Tools, design); the document keeps its file, title and
+    // modified mark.
     void SaveCopyAs();
     void WriteLibrary();
     void WritePartList();
     void WriteNetList();
+    // The View and Tools blocks, then the setup and layer blocks of the design.
     void WriteSetup();
-    // Compares the net list or part list in the file with the design and writes the report of
-    // the differences (a note when there are none).
+    // Compares the net list or part list in the file with the design: a note when they match,
+    // else the report of the differences written where the user chooses (as the exports write).
+    // A read error shows the read-error alert and the report covers what was read before it; a
+    // file that cannot be opened throws ReadError. Errors of the report are shown in a stop alert.
     void CompareNets(const std::filesystem::path& file);
     void CompareParts(const std::filesystem::path& file);
+    // True, after a stop alert, when the file is the one an open document stands for: another
+    // document's, or with `ownFileToo` this one's. Writing there would replace a design that
+    // document takes for saved.
+    bool RefuseFileOfOpenDocument(const std::filesystem::path& file, bool ownFileToo);
 
     // Fabrication exports and the revision check-in (CTavrinDocumentFabrication.cpp). Each
     // writes into its folder beside the design file; without a file they throw WriteError.
@@ -153,6 +212,9 @@ private:
     // Before the first save into a file that was read only in part: a caution alert, Cancel the
     // default; true for OK.
     bool ConfirmReplacingIncompleteFile(const std::filesystem::path& file);
+    // The read-error alert of every reader of a file: the error's message, its line and column
+    // (list 707, items 2 and 3) and the text of the line, cut at a whole character.
+    static void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream);
     // The window's item in the Window menu.
     void InsertIntoWindowMenu();
     void RemoveFromWindowMenu();

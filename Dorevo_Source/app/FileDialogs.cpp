@@ -19,6 +19,11 @@ FileFilter DesignFileFilter() {
     return {"Designs (.tav, .txt, .dxf)", {"tav", "txt", "dxf"}};
 }
 
+FileFilter ImportFileFilter() {
+    return {"Designs and design texts (.tav, .txt, .dxf, .lib, .prt, .net, .rc)",
+            {"tav", "txt", "dxf", "lib", "prt", "net", "rc"}};
+}
+
 FileFilter PDFFileFilter() {
     return {"PDF files", {"pdf"}};
 }

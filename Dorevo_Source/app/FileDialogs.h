@@ -16,6 +16,9 @@ constexpr uint32_t kSaveFolderKey = 2;
 
 // Design files: ".tav", ".txt" and ".dxf" in any letter case (and folders).
 FileFilter DesignFileFilter();
+// The import and comparison choosers' files: the design files and the partial texts the design
+// writes, libraries ".lib", part lists ".prt", net lists ".net" and setups ".rc" (and folders).
+FileFilter ImportFileFilter();
 // PDF files: ".pdf" in any letter case (and folders).
 FileFilter PDFFileFilter();
 

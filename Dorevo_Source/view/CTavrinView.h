@@ -290,8 +290,8 @@ public:
     // The first page of the underlay document, one PDF point a board point from the board origin,
     // seen through the background at 20 %; nothing without an underlay.
     void DrawPDF();
-    // Replaces the underlay by the PDF file's first page (none when the file does not open as a
-    // PDF) and refreshes the view.
+    // Replaces the underlay by the PDF file's first page and refreshes the view. A file that does
+    // not open as a PDF throws ReadError with the reason and leaves the underlay as it was.
     void ReadPDF(const std::filesystem::path& file);
     bool HasUnderlay() const { return underlay_ != nullptr; }
     // Records the grid, the board outline, the design and the reference mark over the frame and

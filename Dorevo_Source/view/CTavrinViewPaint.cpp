@@ -3,6 +3,7 @@
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "geometry/TvError.h"
 #include "tools/CToolBox.h"
 #include "tools/RouterControl.h"
 
@@ -223,8 +224,13 @@ void CTavrinView::DrawPDF() {
 }
 
 void CTavrinView::ReadPDF(const std::filesystem::path& file) {
-    underlay_.reset();
-    underlay_ = PdfDocument::Open(file);
+    // Opened before the old one goes: a file that cannot be read leaves the underlay as it was.
+    std::string whyNot;
+    std::unique_ptr<PdfDocument> document = PdfDocument::Open(file, &whyNot);
+    if (document == nullptr) {
+        throw ReadError("The PDF file could not be read: ", whyNot.c_str());
+    }
+    underlay_ = std::move(document);
     Refresh();
 }
 

@@ -3,10 +3,12 @@
 
 #include "platform/draw/PdfNative.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -22,14 +24,31 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
 
 } // namespace
 
-std::unique_ptr<PdfDocument> PdfDocument::Open(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+std::unique_ptr<PdfDocument> PdfDocument::Open(const std::filesystem::path& file,
+                                               std::string* whyNot) {
+    auto refuse = [whyNot](const std::string& reason) {
+        if (whyNot != nullptr) {
+            *whyNot = reason;
+        }
         return nullptr;
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) {
+        return refuse(error && error != std::errc::no_such_file_or_directory ? error.message()
+                                                                             : "no such file");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return refuse("not a file");
     }
     std::string bytes;
-    if (!ReadWholeFile(file, bytes) || bytes.empty()) {
-        return nullptr;
+    errno = 0;
+    if (!ReadWholeFile(file, bytes)) {
+        return refuse(errno != 0 ? std::generic_category().message(errno)
+                                 : "the file cannot be read");
+    }
+    if (bytes.empty()) {
+        return refuse("the file is empty");
     }
     // GBytes copies the data; the document keeps its own reference to it.
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
@@ -37,13 +56,16 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const std::filesystem::path& file
     PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &failure);
     g_bytes_unref(data);
     if (document == nullptr) {
+        const std::string reason = failure != nullptr && failure->message != nullptr
+                                       ? failure->message
+                                       : "not a PDF document";
         g_clear_error(&failure);
-        return nullptr;
+        return refuse(reason);
     }
     const int count = poppler_document_get_n_pages(document);
     if (count < 1) {
         g_object_unref(document);
-        return nullptr;
+        return refuse("the document has no pages");
     }
     return std::unique_ptr<PdfDocument>(
         new PdfDocument(std::make_unique<PdfNative>(document, count)));

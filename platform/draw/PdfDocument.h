@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 struct PdfNative;
 
@@ -13,8 +14,10 @@ struct PdfNative;
 class PdfDocument {
 public:
     // The document in the file, or null when it cannot be read as a PDF with at least one page
-    // (missing, unreadable, damaged beyond repair, encrypted).
-    static std::unique_ptr<PdfDocument> Open(const std::filesystem::path& file);
+    // (missing, unreadable, damaged beyond repair, encrypted); then `whyNot`, when given, receives
+    // the reason in a few words.
+    static std::unique_ptr<PdfDocument> Open(const std::filesystem::path& file,
+                                             std::string* whyNot = nullptr);
 
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;

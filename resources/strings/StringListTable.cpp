@@ -104,6 +104,12 @@ constexpr const char* kList707[] = {
     /* 24 */ "A DXF file could not be made in the folder \"DXF_Files\".",
     /* 25 */ "The folder \"sCAM_Files\" could not be made.",
     /* 26 */ "An sCAM file could not be made in the folder \"sCAM_Files\".",
+    /* 27 */
+    "The design could not be checked in: the revision control program \"ci\" (RCS) "
+    "could not be started.",
+    /* 28 */ "The design could not be checked in.",
+    /* 29 */ "The revision control program \"ci\" ended with status ",
+    /* 30 */ "The revision control program \"ci\" was stopped by signal ",
 };
 
 // 708: the tokenizer's read errors, after "Read Error "; the offending token follows directly.

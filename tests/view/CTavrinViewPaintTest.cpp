@@ -6,6 +6,7 @@
 
 #include "design/Design.h"
 #include "geometry/LayerReference.h"
+#include "geometry/TvError.h"
 
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/draw/PixelImage.h"
@@ -21,6 +22,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -334,14 +336,24 @@ TEST_F(PaintTest, TheUnderlayCoversItsPageInPointsAndShowsThroughAtTwentyPercent
     EXPECT_EQ(image.GetPixel(217, 150), kWhitePixel) << "right of x = 21,590,136";
     EXPECT_EQ(image.GetPixel(100, view.PixelY(27940176) - 2), kWhitePixel) << "above the page";
 
-    for (const char* name : {"missing.pdf", "garbage.pdf"}) {
+    // A file that does not read as a PDF is refused with its reason; the page stays under the
+    // board.
+    std::ofstream(folder.Path() / "garbage.pdf") << "not a PDF at all";
+    const std::pair<const char*, const char*> refused[] = {{"missing.pdf", "no such file"},
+                                                           {"garbage.pdf", ""}};
+    for (const auto& [name, reason] : refused) {
         SCOPED_TRACE(name);
-        std::ofstream(folder.Path() / "garbage.pdf") << "not a PDF at all";
-        view.ReadPDF(folder.Path() / name);
-        EXPECT_FALSE(view.HasUnderlay());
+        try {
+            view.ReadPDF(folder.Path() / name);
+            ADD_FAILURE() << "read without error";
+        } catch (const ReadError& error) {
+            EXPECT_NE(std::string(error.Message()).find(reason), std::string::npos)
+                << error.Message();
+        }
+        EXPECT_TRUE(view.HasUnderlay());
         image.Fill(kWhitePixel);
         view.DrawPDF();
-        EXPECT_TRUE(AllWhite());
+        EXPECT_NEAR(grey(image.GetPixel(100, 150)), 204, 2);
     }
 }
 

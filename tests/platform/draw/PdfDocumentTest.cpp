@@ -103,16 +103,22 @@ TEST_F(PdfDocumentTest, WhatCannotBeReadOpensAsNothing) {
     struct Case {
         const char* name;
         std::filesystem::path file;
+        // Part of the reason given; any reason at all when empty.
+        std::string reason;
     };
     const Case cases[] = {
-        {"missing", folder.Path() / "missing.pdf"},
-        {"a folder", folder.Path()},
-        {"empty", folder.Path() / "empty.pdf"},
-        {"not a PDF", folder.Path() / "text.pdf"},
+        {"missing", folder.Path() / "missing.pdf", "no such file"},
+        {"a folder", folder.Path(), "not a file"},
+        {"empty", folder.Path() / "empty.pdf", "empty"},
+        {"not a PDF", folder.Path() / "text.pdf", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PdfDocument::Open(c.file), nullptr);
+        std::string reason;
+        EXPECT_EQ(PdfDocument::Open(c.file, &reason), nullptr);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     }
     // A damaged file is either refused or opened with pages that draw; it never crashes.
     const auto cut = folder.Path() / "cut.pdf";

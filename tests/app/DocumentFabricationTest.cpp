@@ -1,0 +1,547 @@
+// Tests of the design document's fabrication exports (the Gerber and DXF sets in their folders
+// beside the design file) and of the revision check-in with RCS's "ci", headless.
+#include "app/CPPTavrinApp.h"
+#include "app/CTavrinDocument.h"
+#include "app/CWindowMenu.h"
+
+#include "support/TemporaryFolder.h"
+
+#include "design/Design.h"
+#include "design/DoOp.h"
+#include "design/GerberOptions.h"
+#include "geometry/TvError.h"
+#include "parts/PadType.h"
+#include "parts/Part.h"
+#include "view/CTavrinView.h"
+#include "view/CTavrinWindow.h"
+#include "view/OptionDialogs.h"
+
+#include "platform/core/StringLists.h"
+#include "platform/framework/LDialogBox.h"
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/UCursor.h"
+#include "platform/headless/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr ResIDT kRulesDialog = 2001;
+constexpr ResIDT kGerberOptionsDialog = 2036;
+
+// Two copper layers, two placed parts joined by a trace, and R3 left deferred (no location).
+const char* const kDesign = "Setup {\n"
+                            "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
+                            "}\n"
+                            "Type R0805 {\n"
+                            "NameData { 0 0 0 0 }\n"
+                            "ValueData { 0 0 0 0 }\n"
+                            "Pad A { Rectangle 50 60 }\n"
+                            "Pin 1 { A 0 0 -40 0 0 U }\n"
+                            "Pin 2 { A 0 0 40 0 0 U }\n"
+                            "}\n"
+                            "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                            "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                            "Part R0805 { Name R3 }\n"
+                            "Path L 1 { P R1-2 1040 1000 W 10 1500 1000 P R2-1 1960 1000 }\n"
+                            "End\n";
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Item707(int index) {
+    return std::string(GetIndString(707, index));
+}
+
+// The message of the WriteError the call throws; nothing when it throws none.
+std::optional<std::string> WriteErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const WriteError& error) {
+        return std::string(error.Message());
+    }
+    return std::nullopt;
+}
+
+std::string Expected707(int index) {
+    return WriteError(707, static_cast<short>(index)).Message();
+}
+
+// How many alerts had been shown when a modal dialog first ran.
+class AlertsWhenADialogRuns : public LPeriodical {
+public:
+    explicit AlertsWhenADialogRuns(const platform::HeadlessAlertService& alerts) : alerts_(alerts) {
+        StartRepeating();
+    }
+    ~AlertsWhenADialogRuns() override { StopRepeating(); }
+    AlertsWhenADialogRuns(const AlertsWhenADialogRuns&) = delete;
+    AlertsWhenADialogRuns& operator=(const AlertsWhenADialogRuns&) = delete;
+
+    void SpendTime(const EventRecord&) override {
+        if (StDialogHandler::GetCurrentModalDialog() != nullptr && !count) {
+            count = alerts_.Shown().size();
+        }
+        StartRepeating();
+    }
+
+    std::optional<std::size_t> count;
+
+private:
+    const platform::HeadlessAlertService& alerts_;
+};
+
+// Runs `body` as a user that folder permissions bind: this process for an ordinary user; for
+// the superuser, a child process that becomes "nobody" first. True when `body` gives true.
+bool AsOrdinaryUser(const std::function<bool()>& body) {
+    if (::geteuid() != 0) {
+        return body();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether "ci" is found on the search path.
+bool HaveCheckIn() {
+    return std::system("command -v ci >/dev/null 2>&1") == 0;
+}
+
+// The working folder, changed for the life of the object.
+class StWorkingFolder {
+public:
+    explicit StWorkingFolder(const std::filesystem::path& folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~StWorkingFolder() { std::filesystem::current_path(before_); }
+    StWorkingFolder(const StWorkingFolder&) = delete;
+    StWorkingFolder& operator=(const StWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+// The search path, set for the life of the object.
+class StSearchPath {
+public:
+    explicit StSearchPath(const std::string& path) {
+        if (const char* old = std::getenv("PATH")) {
+            before_ = old;
+        }
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~StSearchPath() {
+        if (before_) {
+            ::setenv("PATH", before_->c_str(), 1);
+        } else {
+            ::unsetenv("PATH");
+        }
+    }
+    StSearchPath(const StSearchPath&) = delete;
+    StSearchPath& operator=(const StSearchPath&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
+class DocumentFabricationTest : public ::testing::Test {
+protected:
+    DocumentFabricationTest() {
+        CTavrinWindow::RegisterClasses();
+        RegisterOptionDialogClasses();
+        app->MakeMenuBar();
+        InstallWindowMenu(*app);
+    }
+    ~DocumentFabricationTest() override {
+        app.reset();
+        gWindowMenu = nullptr;
+        DoOp::FlushAll();
+        Part::DumpFakeTemplates();
+        PadType::DumpPads();
+    }
+
+    CTavrinDocument& Open(const std::filesystem::path& file) {
+        app->OpenDocument(file);
+        auto* document = dynamic_cast<CTavrinDocument*>(LDocument::FindByFileSpec(file));
+        if (document == nullptr) {
+            throw std::runtime_error("the design did not open");
+        }
+        return *document;
+    }
+    CTavrinDocument& OpenDesign(const std::string& name = "board.tav") {
+        return Open(folder.Write(name, kDesign));
+    }
+    CTavrinDocument& NewDocument() {
+        backend.AnswerDialog(kRulesDialog).Press(msg_OK);
+        auto* document = dynamic_cast<CTavrinDocument*>(app->MakeNewDocument());
+        if (document == nullptr) {
+            throw std::runtime_error("no new document");
+        }
+        return *document;
+    }
+    const std::vector<platform::Alert>& Alerts() { return session.Alerts().Shown(); }
+
+    HeadlessSession session;
+    HeadlessBackend& backend = session.Backend();
+    TemporaryFolder folder;
+    std::unique_ptr<CPPTavrinApp> app = std::make_unique<CPPTavrinApp>();
+};
+
+// ---- The fabrication exports ----
+
+TEST_F(DocumentFabricationTest, AnUntitledDesignIsRefusedWithNothingMade) {
+    CTavrinDocument& document = NewDocument();
+    const std::size_t entries = folder.Entries();
+    const std::filesystem::path before = std::filesystem::current_path();
+    EXPECT_EQ(WriteErrorOf([&] { document.WriteGerber(); }), Expected707(18));
+    EXPECT_EQ(WriteErrorOf([&] { document.WriteDXF(); }), Expected707(18));
+    EXPECT_EQ(folder.Entries(), entries);
+    EXPECT_FALSE(std::filesystem::exists(before / "GerberFiles"));
+    EXPECT_FALSE(std::filesystem::exists(before / "DXF_Files"));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+// The folder of each set, as it stands before the export, and what the export makes of it.
+TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
+    struct Set {
+        const char* name;
+        const char* folder;
+        std::function<void(CTavrinDocument&)> write;
+        bool options;
+        const char* fileOfSet;
+        int folderError;
+    };
+    const Set sets[] = {
+        {"Gerber", "GerberFiles", [](CTavrinDocument& d) { d.WriteGerber(); }, true, "LAYER1.GBR",
+         19},
+        {"DXF", "DXF_Files", [](CTavrinDocument& d) { d.WriteDXF(); }, false, "pads1.dxf", 23},
+    };
+    enum class Before { Nothing, FolderWithAFile, PlainFile };
+    struct Case {
+        const char* name;
+        Before before;
+    };
+    const Case cases[] = {
+        {"no folder yet: made", Before::Nothing},
+        {"a folder of that name: reused, its other files kept", Before::FolderWithAFile},
+        {"a plain file of that name: the folder error", Before::PlainFile},
+    };
+    CTavrinDocument& document = OpenDesign();
+    for (const Set& set : sets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(set.name) + ": " + c.name);
+            const std::filesystem::path out = folder.Path() / set.folder;
+            std::filesystem::remove_all(out);
+            if (c.before == Before::FolderWithAFile) {
+                std::filesystem::create_directory(out);
+                std::ofstream(out / "notes.txt") << "mine";
+            } else if (c.before == Before::PlainFile) {
+                std::ofstream(out) << "not a folder";
+            }
+            if (set.options && c.before != Before::PlainFile) {
+                backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK);
+            }
+            const std::optional<std::string> error = WriteErrorOf([&] { set.write(document); });
+            EXPECT_EQ(backend.RemainingAnswers(), 0U);
+            backend.ClearScript();
+            if (c.before == Before::PlainFile) {
+                EXPECT_EQ(error, Expected707(set.folderError));
+                EXPECT_EQ(ReadWhole(out), "not a folder");
+                continue;
+            }
+            EXPECT_EQ(error, std::nullopt) << *error;
+            ASSERT_TRUE(std::filesystem::is_directory(out));
+            const std::vector<std::string> names = Names(out);
+            EXPECT_NE(std::find(names.begin(), names.end(), set.fileOfSet), names.end());
+            const bool kept = std::find(names.begin(), names.end(), "notes.txt") != names.end();
+            EXPECT_EQ(kept, c.before == Before::FolderWithAFile);
+            if (kept) {
+                EXPECT_EQ(ReadWhole(out / "notes.txt"), "mine");
+            }
+        }
+    }
+    // Nothing was written anywhere else beside the design.
+    EXPECT_EQ(Names(folder.Path()),
+              (std::vector<std::string>{"DXF_Files", "GerberFiles", "board.tav"}));
+    EXPECT_EQ(ReadWhole(folder.Path() / "board.tav"), kDesign);
+}
+
+TEST_F(DocumentFabricationTest, AFolderThatCannotBeWrittenGivesThePlaceError) {
+    CTavrinDocument& document = OpenDesign();
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::function<void()> write;
+        int placeError;
+    };
+    const Case cases[] = {
+        {"Gerber", "GerberFiles", [&] { document.WriteGerber(); }, 20},
+        {"DXF", "DXF_Files", [&] { document.WriteDXF(); }, 24},
+    };
+    // The folder is reached by the ordinary user the test may become; the output folder is not
+    // writable.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path out = folder.Path() / c.folder;
+        std::filesystem::create_directory(out);
+        std::filesystem::permissions(
+            out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        const std::string expected = Expected707(c.placeError);
+        const bool placeError = AsOrdinaryUser([&] {
+            // No options dialog may run: an unexpected one fails the headless run.
+            return WriteErrorOf(c.write) == expected;
+        });
+        EXPECT_TRUE(placeError);
+        std::filesystem::permissions(out, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(std::filesystem::is_empty(out));
+    }
+}
+
+TEST_F(DocumentFabricationTest, TheGerberSetIsCheckedFirstAndWrittenWhateverTheCheckFinds) {
+    CTavrinDocument& document = OpenDesign();
+    const std::filesystem::path out = folder.Path() / "GerberFiles";
+    struct Case {
+        const char* name;
+        MessageT answer;
+        bool written;
+    };
+    const Case cases[] = {
+        {"options cancelled: no file", msg_Cancel, false},
+        {"options OK: the set, despite the deferred part", msg_OK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Alerts().Clear();
+        std::filesystem::remove_all(out);
+        AlertsWhenADialogRuns peek(session.Alerts());
+        // A step that changes nothing gives the dialog an idle moment before its answer.
+        backend.AnswerDialog(kGerberOptionsDialog)
+            .SetValue(FourCCId("Norm"),
+                      document.GetDesign().MyGerberOptions().Get(GerberOptions::NormalLayers))
+            .Press(c.answer);
+        document.WriteGerber();
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        // The check's alert comes first (the labels may add the missing-glyph alert after).
+        ASSERT_FALSE(Alerts().empty());
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOk);
+        EXPECT_EQ(Alerts()[0].message, "Parts remain in deferred list.");
+        EXPECT_EQ(peek.count, std::optional<std::size_t>(1U)) << "the options ran before the check";
+        ASSERT_TRUE(std::filesystem::is_directory(out));
+        EXPECT_EQ(std::filesystem::is_empty(out), !c.written);
+        if (c.written) {
+            const std::vector<std::string> names = Names(out);
+            for (const char* file : {"LAYER1.GBR", "LAYER2.GBR", "IPC356.TXT", "BOM.TXT"}) {
+                EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file;
+            }
+        }
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+    }
+    // The DXF set is not checked: no alert.
+    session.Alerts().Clear();
+    document.WriteDXF();
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "DXF_Files" / "silk1.dxf"));
+    EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+}
+
+// The set is drawn as the window shows the board: its size (the mirror axis of mirrored layers)
+// and whether names are shown; the same set as the design writes with those values itself.
+TEST_F(DocumentFabricationTest, TheGerberSetTakesTheViewsBoardSizeAndLabels) {
+    // The parts' names have a size here, so that they are drawn when shown.
+    std::string design = std::string("View { Width 6 Height 4 HideNames }\n") + kDesign;
+    const std::string noName = "NameData { 0 0 0 0 }";
+    design.replace(design.find(noName), noName.size(), "NameData { 50 0 100 0 }");
+    CTavrinDocument& document = Open(folder.Write("board.tav", design));
+    CTavrinView& view = *document.MyView();
+    ASSERT_NE(view.ImageWidth(), view.ImageHeight());
+    ASSERT_FALSE(view.ShowNames());
+    document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipOdd, true);
+    document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK);
+    document.WriteGerber();
+    const std::filesystem::path written = folder.Path() / "GerberFiles";
+
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        bool names;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the view's values", view.ImageWidth(), view.ImageHeight(), false, true},
+        {"width and height swapped", view.ImageHeight(), view.ImageWidth(), false, false},
+        {"names shown", view.ImageWidth(), view.ImageHeight(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder reference;
+        document.GetDesign().WriteGerberSet(reference.Path(), c.width, c.height, c.names,
+                                            view.ShowValues());
+        ASSERT_EQ(Names(reference.Path()), Names(written));
+        bool same = true;
+        for (const std::string& name : Names(written)) {
+            same = same && ReadWhole(written / name) == ReadWhole(reference.Path() / name);
+        }
+        EXPECT_EQ(same, c.same);
+    }
+}
+
+TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {
+    CTavrinDocument& document = OpenDesign();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"PostScript", [&] { document.WritePostScript(); }},
+        {"sCAM", [&] { document.WriteSCAM(50000); }},
+        {"sCAM dialog", [&] { document.SetupScamDialog(); }},
+        {"sCAM answer", [&] { document.HandleScamDialog(); }},
+    };
+    for (const auto& [name, call] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(call(), std::logic_error);
+    }
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"board.tav"}));
+}
+
+// ---- The revision check-in ----
+
+TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
+    if (!HaveCheckIn()) {
+        GTEST_SKIP() << "ci (RCS) is not installed";
+    }
+    const StWorkingFolder inFolder(folder.Path());
+    // A path longer than 511 bytes, through two folders.
+    const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
+    std::filesystem::create_directories(folder.Path() / deep);
+    const std::string names[] = {
+        "board with blanks.tav", "it's \"quoted\".tav", "$(touch x).tav",
+        "a; touch x; b.tav",     "`touch x`.tav",       deep + "/" + std::string(150, 'f') + ".tav",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 40));
+        session.Alerts().Clear();
+        CTavrinDocument& document = OpenDesign(name);
+        const std::filesystem::path file = folder.Path() / name;
+        document.DoArchive();
+        EXPECT_TRUE(Alerts().empty()) << Alerts()[0].message << "\n" << Alerts()[0].explanation;
+        const std::filesystem::path revisions = folder.Path() / (name + ",v");
+        ASSERT_TRUE(std::filesystem::exists(revisions));
+        EXPECT_NE(ReadWhole(revisions).find("Tavrin"), std::string::npos);
+        EXPECT_EQ(ReadWhole(file), kDesign);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "x"));
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+        document.Close();
+    }
+}
+
+TEST_F(DocumentFabricationTest, AModifiedDesignIsSavedBeforeItIsCheckedIn) {
+    if (!HaveCheckIn()) {
+        GTEST_SKIP() << "ci (RCS) is not installed";
+    }
+    CTavrinDocument& document = OpenDesign();
+    document.GetDesign().SetTraceWidth(12 * 2540, 12 * 2540);
+    document.GetDesign().SetDirty(true);
+    document.DoArchive();
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_FALSE(document.IsModified());
+    const std::string saved = ReadWhole(folder.Path() / "board.tav");
+    EXPECT_NE(saved, kDesign);
+    EXPECT_NE(saved.find("TraceWidth 12"), std::string::npos);
+    // The revision holds the saved text.
+    EXPECT_NE(ReadWhole(folder.Path() / "board.tav,v").find("TraceWidth 12"), std::string::npos);
+}
+
+TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
+    // A name this long leaves no room for the save's temporary file beside it: the save fails
+    // whoever runs the test.
+    const std::string name = std::string(240, 'b') + ".tav";
+    CTavrinDocument& document = OpenDesign(name);
+    document.GetDesign().SetDirty(true);
+    document.DoArchive();
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_NE(Alerts()[0].message.find("Write Error"), std::string::npos) << Alerts()[0].message;
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ",v")));
+    EXPECT_EQ(ReadWhole(folder.Path() / name), kDesign);
+}
+
+TEST_F(DocumentFabricationTest, ACheckInThatFailsIsAStopAlertWithItsReason) {
+    const bool haveCheckIn = HaveCheckIn();
+    struct Case {
+        const char* name;
+        bool needsCheckIn;
+        std::function<void()> prepare;
+        std::string message;
+        std::string explanation;
+    };
+    TemporaryFolder emptyFolder;
+    std::optional<StSearchPath> path;
+    const Case cases[] = {
+        {"no ci on the search path", false, [&] { path.emplace(emptyFolder.Path().string()); },
+         Item707(27), "No such file or directory"},
+        {"ci refuses a revision file it cannot read", true,
+         [&] { folder.Write("board.tav,v", "this is no revision file\n"); }, Item707(28),
+         "board.tav,v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsCheckIn && !haveCheckIn) {
+            continue;
+        }
+        session.Alerts().Clear();
+        CTavrinDocument& document = OpenDesign();
+        c.prepare();
+        document.DoArchive();
+        path.reset();
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+        EXPECT_EQ(Alerts()[0].message, c.message);
+        EXPECT_NE(Alerts()[0].explanation.find(c.explanation), std::string::npos)
+            << Alerts()[0].explanation;
+        EXPECT_EQ(ReadWhole(folder.Path() / "board.tav"), kDesign);
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+        document.Close();
+    }
+}
+
+} // namespace

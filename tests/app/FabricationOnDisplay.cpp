@@ -1,0 +1,422 @@
+// End-to-end test of the design document's exports on an X display (run under Xvfb), as a user
+// works: `tavrin board.tav` started in the design's folder; File > Export > Net List… saved under
+// the name proposed; File > Compare > Nets… with that file, answered by the note that the nets
+// match; File > Export > Gerber Set, answered by the final check's alert about the deferred part
+// and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a pad of the
+// first copper layer probed, Ctrl+Q, and the design file left as it was. Screenshots of the
+// alerts and dialogs go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/XTestClient.h"
+
+#include "platform/draw/PixelImage.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using xclient::Check;
+using xclient::LaunchedProgram;
+using xclient::ScreenRect;
+using xclient::WaitUntil;
+using xclient::XScreen;
+
+// Two copper layers; a through-hole part type with two 200-mil square pads; R1 and R2 placed and
+// joined on the first layer by the net N1's trace; R3 left deferred (it has no location).
+const char* const kDesignText = "Setup {\n"
+                                "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
+                                "}\n"
+                                "Type BIG {\n"
+                                "NameData { 0 0 0 0 }\n"
+                                "ValueData { 0 0 0 0 }\n"
+                                "Pad A { Rectangle 200 200 }\n"
+                                "Pin 1 { A A A -150 0 40 P }\n"
+                                "Pin 2 { A A A 150 0 40 P }\n"
+                                "}\n"
+                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+                                "Part BIG { Name R2 Loc { 2500 1000 } }\n"
+                                "Part BIG { Name R3 }\n"
+                                "Signal N1 { R1-2 R2-1 }\n"
+                                "Path L 1 { P R1-2 1150 1000 W 40 1750 1000 P R2-1 2350 1000 }\n"
+                                "End\n";
+// R1's first pad (850, 1000 mils) and a point of the bare board (1500, 1600 mils).
+constexpr int kPadXMils = 850;
+constexpr int kPadYMils = 1000;
+constexpr int kBareXMils = 1500;
+constexpr int kBareYMils = 1600;
+
+// The design window's content, as its layout gives it.
+constexpr int kContentWidth = 900;
+constexpr int kContentHeight = 640;
+// The File menu's title in the menu bar, from the window's left edge.
+constexpr int kFileTitleX = 15;
+// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
+constexpr int kDontSaveX = 75;
+constexpr int kDontSaveFromBottom = 29;
+
+// Where the File menu's items are, counted from 0 as the keyboard reaches them from the top of
+// the menu (Down steps over separators and disabled items: New, Open…, Open Recent, Close,
+// Save As…, Save a Copy…, Import, Export, Compare for a design opened from its file and not
+// changed since), and the place of the item in the submenu.
+struct MenuPath {
+    int fileItem;
+    int submenuItem;
+};
+constexpr MenuPath kExportNetList{7, 2};
+constexpr MenuPath kCompareNets{8, 0};
+constexpr MenuPath kExportGerberSet{7, 4};
+
+// The top-level windows of the display that are dialogs without a title (GTK's alerts), through
+// a connection of its own.
+class AlertWindows {
+public:
+    AlertWindows() : display_(XOpenDisplay(nullptr)) {}
+    ~AlertWindows() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    AlertWindows(const AlertWindows&) = delete;
+    AlertWindows& operator=(const AlertWindows&) = delete;
+
+    // The viewable, untitled top-level windows that the window manager would show: alerts.
+    std::vector<ScreenRect> Shown() {
+        std::vector<ScreenRect> found;
+        if (display_ == nullptr) {
+            return found;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) ==
+            0) {
+            return found;
+        }
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+                attributes.map_state != IsViewable || attributes.override_redirect) {
+                continue;
+            }
+            char* name = nullptr;
+            const bool titled =
+                XFetchName(display_, children[i], &name) != 0 && name != nullptr && name[0] != '\0';
+            if (name != nullptr) {
+                XFree(name);
+            }
+            if (titled) {
+                continue;
+            }
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display_, children[i], DefaultRootWindow(display_), 0, 0, &x, &y,
+                                  &child);
+            found.push_back({x, y, attributes.width, attributes.height});
+        }
+        XFree(children);
+        return found;
+    }
+
+    std::optional<ScreenRect> WaitForOne(std::chrono::milliseconds limit) {
+        std::optional<ScreenRect> shown;
+        WaitUntil(limit, [&] {
+            const std::vector<ScreenRect> all = Shown();
+            if (all.size() == 1) {
+                shown = all.front();
+            }
+            return shown.has_value();
+        });
+        return shown;
+    }
+    bool WaitForNone(std::chrono::milliseconds limit) {
+        return WaitUntil(limit, [&] { return Shown().empty(); });
+    }
+
+private:
+    Display* display_;
+};
+
+// A screenshot of the whole screen into the folder of TAVRIN_SCREENSHOTS, when it is set.
+void Screenshot(const std::string& name) {
+    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::path(folder) / (name + ".png");
+    LaunchedProgram shot("/usr/bin/import", {"-window", "root", file.string()});
+    shot.WaitForExit(20s);
+}
+
+// Types a path into a file chooser: a leading '/' opens its location field.
+void TypePath(XScreen& screen, const std::string& path) {
+    for (char c : path) {
+        switch (c) {
+        case '/':
+            screen.Tap(XK_slash);
+            break;
+        case '.':
+            screen.Tap(XK_period);
+            break;
+        case '-':
+            screen.Tap(XK_minus);
+            break;
+        default:
+            screen.Type(std::string(1, c));
+            break;
+        }
+    }
+}
+
+// Opens the File menu by its title, opens the submenu of the path's item (Return on it opens it
+// with its first item selected) and chooses the submenu's item.
+void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPath& path,
+                        const std::string& shot) {
+    screen.ChooseMenuItem(window, kFileTitleX, path.fileItem + 1);
+    std::this_thread::sleep_for(300ms);
+    for (int step = 0; step < path.submenuItem; ++step) {
+        screen.Tap(XK_Down);
+    }
+    std::this_thread::sleep_for(200ms);
+    Screenshot(shot);
+    screen.Tap(XK_Return);
+}
+
+// Answers the one alert now shown with Return.
+bool AnswerAlert(XScreen& screen, AlertWindows& alerts, const std::string& what,
+                 const std::string& shot) {
+    const bool shown = alerts.WaitForOne(15s).has_value();
+    Check(shown, what);
+    if (!shown) {
+        return false;
+    }
+    std::this_thread::sleep_for(300ms);
+    Screenshot(shot);
+    screen.Tap(XK_Return);
+    const bool gone = alerts.WaitForNone(10s);
+    Check(gone, "Return answers it: " + what);
+    return gone;
+}
+
+// A file chooser (or dialog) by its title, answered with Return.
+bool AnswerWithReturn(XScreen& screen, const std::string& title, const std::string& what,
+                      const std::string& shot) {
+    const bool shown = screen.WaitForWindow(title, 15s).has_value();
+    Check(shown, what + " (\"" + title + "\")");
+    if (!shown) {
+        return false;
+    }
+    std::this_thread::sleep_for(500ms);
+    Screenshot(shot);
+    screen.Tap(XK_Return);
+    const bool gone = screen.WaitForWindowGone(title, 10s);
+    Check(gone, "Return closes \"" + title + "\"");
+    return gone;
+}
+
+// A plot or drill file rendered by gerbv to a PNG of 100 pixels an inch over the board's first
+// four inches by two, black on white: its exit status and what it said.
+struct Rendering {
+    std::optional<int> status;
+    std::string said;
+    std::unique_ptr<PixelImage> image;
+
+    bool Dark(int xMils, int yMils) const {
+        if (!image) {
+            return false;
+        }
+        const uint32_t pixel = image->GetPixel(xMils / 10, image->Height() - 1 - yMils / 10);
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
+    }
+};
+
+Rendering Render(const std::string& gerbv, const std::filesystem::path& file,
+                 const std::filesystem::path& png) {
+    Rendering result;
+    LaunchedProgram render(gerbv, {"--export=png", "--output=" + png.string(), "--dpi=100",
+                                   "--border=0", "--origin=0x0", "--window_inch=4x2",
+                                   "--foreground=#000000", "--background=#ffffff", file.string()});
+    result.status = render.WaitForExit(60s);
+    result.said = render.Output() + render.Errors();
+    if (std::filesystem::exists(png)) {
+        try {
+            result.image = std::make_unique<PixelImage>(1, 1);
+            result.image->ReadPNG(png);
+        } catch (const std::exception& error) {
+            result.image.reset();
+            result.said += error.what();
+        }
+    }
+    return result;
+}
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+void CheckGerberSet(const std::filesystem::path& set, const std::filesystem::path& renders) {
+    const std::string gerbv = FindProgram("gerbv");
+    if (gerbv.empty()) {
+        std::printf("skipped: gerbv is not installed, the set is not rendered\n");
+        return;
+    }
+    std::filesystem::create_directories(renders);
+    std::vector<std::filesystem::path> plots;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(set, missing)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".GBR" || name == "DRILL.TXT") {
+            plots.push_back(entry.path());
+        }
+    }
+    Check(plots.size() >= 3, "the set holds the plots and the drill file (" +
+                                 std::to_string(plots.size()) + " of them)");
+    for (const std::filesystem::path& plot : plots) {
+        const std::string name = plot.filename().string();
+        const Rendering rendering = Render(gerbv, plot, renders / (name + ".png"));
+        Check(rendering.status == 0 && rendering.image != nullptr &&
+                  rendering.said.find("CRITICAL") == std::string::npos &&
+                  rendering.said.find("rror") == std::string::npos,
+              "gerbv loads " + name + " cleanly (it said: " + rendering.said + ")");
+        if (name == "LAYER1.GBR") {
+            Check(rendering.Dark(kPadXMils, kPadYMils) && !rendering.Dark(kBareXMils, kBareYMils),
+                  "R1's pad is dark in LAYER1's image, the bare board is not");
+        }
+    }
+}
+
+void ExportCompareAndPlot(const std::string& tavrin) {
+    // A folder of lower-case letters and digits, so that its path can be typed.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tavrin-fabrication-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path design = folder / "board.tav";
+    std::ofstream(design, std::ios::binary) << kDesignText;
+    // The program is started as a user starts it in the design's folder.
+    std::filesystem::current_path(folder);
+
+    XScreen screen;
+    AlertWindows alerts;
+    LaunchedProgram program(tavrin, {"board.tav"});
+    std::optional<ScreenRect> window;
+    const bool opened = WaitUntil(20s, [&] {
+        ScreenRect bounds;
+        if (screen.FindWindow("board.tav", &bounds) != 0 && bounds.width == kContentWidth &&
+            bounds.height > kContentHeight) {
+            window = bounds;
+        }
+        return window.has_value();
+    });
+    Check(opened, "the design window opens titled \"board.tav\"");
+    if (opened) {
+        std::this_thread::sleep_for(500ms);
+        Screenshot("01-opened");
+
+        // File > Export > Net List…: the name proposed is the design's with ".net" after it.
+        ChooseFromFileMenu(screen, *window, kExportNetList, "02-menu-net-list");
+        AnswerWithReturn(screen, "Export Net List", "File > Export > Net List… asks for a file",
+                         "03-net-list-chooser");
+        const std::filesystem::path netList = folder / "board.tav.net";
+        Check(WaitUntil(10s, [&] { return std::filesystem::exists(netList); }),
+              "Return saves the net list under the name proposed, board.tav.net");
+        Check(xclient::ReadWholeFile(netList).find("N1") != std::string::npos,
+              "the net list holds the net N1");
+
+        // File > Compare > Nets… with that file: the nets match.
+        ChooseFromFileMenu(screen, *window, kCompareNets, "04-menu-compare-nets");
+        const bool chooser = screen.WaitForWindow("Compare Nets", 15s).has_value();
+        Check(chooser, "File > Compare > Nets… asks for a net list");
+        if (chooser) {
+            std::this_thread::sleep_for(500ms);
+            TypePath(screen, netList.string());
+            std::this_thread::sleep_for(500ms);
+            Screenshot("05-compare-chooser");
+            screen.Tap(XK_Return);
+            Check(screen.WaitForWindowGone("Compare Nets", 10s), "Return opens the file");
+            AnswerAlert(screen, alerts, "the note that the nets match shows", "06-nets-match");
+            Check(!std::filesystem::exists(folder / "NetDifferences.txt"),
+                  "no report is written when the nets match");
+        }
+
+        // File > Export > Gerber Set: the final check's alert, then the photoplot options.
+        ChooseFromFileMenu(screen, *window, kExportGerberSet, "07-menu-gerber-set");
+        if (AnswerAlert(screen, alerts, "the final check says parts remain deferred",
+                        "08-final-check")) {
+            AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
+                             "09-photoplot-options");
+        }
+        // The board's library holds no stroke-font glyphs: the set reports that once, and the
+        // user answers it.
+        if (alerts.WaitForOne(5s)) {
+            std::printf("note: the set reported a missing glyph\n");
+            AnswerAlert(screen, alerts, "the missing-glyph alert shows once", "10-missing-glyph");
+        }
+        const std::filesystem::path set = folder / "GerberFiles";
+        Check(WaitUntil(20s,
+                        [&] {
+                            return std::filesystem::exists(set / "LAYER1.GBR") &&
+                                   std::filesystem::exists(set / "BOM.TXT");
+                        }),
+              "\"GerberFiles\" beside the design holds the set");
+        std::this_thread::sleep_for(500ms);
+        Screenshot("11-after-the-set");
+
+        screen.Tap(XK_q, XK_Control_L);
+        // Should the design ask to be saved, it is not.
+        if (std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 2s)) {
+            std::printf("note: Ctrl+Q asked to save the design\n");
+            Screenshot("12-ask-to-save");
+            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+        }
+    }
+    xclient::CheckEndsCleanly(program, 20s, "Ctrl+Q ends the program", "the exports' run");
+    Check(xclient::ReadWholeFile(design) == kDesignText, "board.tav is left as it was");
+    if (opened) {
+        CheckGerberSet(folder / "GerberFiles", folder / "renders");
+    }
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
+        return 2;
+    }
+    ExportCompareAndPlot(std::filesystem::absolute(argv[1]).string());
+    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
+    return xclient::ChecksFailed() == 0 ? 0 : 1;
+}
