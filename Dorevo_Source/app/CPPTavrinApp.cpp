@@ -31,6 +31,11 @@ CPPTavrinApp::~CPPTavrinApp() {
 void CPPTavrinApp::MakeMenuBar() {
     if (mMenuBar == nullptr) {
         LDocApplication::MakeMenuBar();
+        // The File menu's Import, Export and Compare submenus.
+        for (ResIDT menuID : {CTavrinDocument::kImportMenuID, CTavrinDocument::kExportMenuID,
+                              CTavrinDocument::kCompareMenuID}) {
+            mMenuBar->InstallMenu(new LMenu(menuID), LMenuBar::kHierarchical);
+        }
     }
 }
 

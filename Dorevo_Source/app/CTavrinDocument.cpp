@@ -3,7 +3,6 @@
 
 #include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
-#include "app/ReadErrorAlert.h"
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
@@ -53,24 +52,6 @@ std::string LineForAlert(std::string_view line, std::size_t limit) {
     return std::string(line.substr(0, kept));
 }
 
-} // namespace
-
-void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
-    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
-    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
-    LStr255 lineText;
-    GetIndString(lineText, kDocumentMessages, kLineLabel);
-    lineText += std::to_string(line);
-    LStr255 columnText;
-    GetIndString(columnText, kDocumentMessages, kColumnLabel);
-    columnText += std::to_string(column);
-    const std::string current =
-        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
-    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
-}
-
-namespace {
-
 // A token over the file; a file that cannot be opened is DesignOpenFailure.
 std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
     try {
@@ -92,6 +73,20 @@ bool Refuse(const char* message) {
 }
 
 } // namespace
+
+void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
+    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
+    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
+    LStr255 lineText;
+    GetIndString(lineText, kDocumentMessages, kLineLabel);
+    lineText += std::to_string(line);
+    LStr255 columnText;
+    GetIndString(columnText, kDocumentMessages, kColumnLabel);
+    columnText += std::to_string(column);
+    const std::string current =
+        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
+    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+}
 
 DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)
     : std::runtime_error("The file \u201C" + file.filename().string() +
@@ -247,16 +242,27 @@ void CTavrinDocument::DoSave() {
     }
 }
 
+bool CTavrinDocument::RefuseFileOfOpenDocument(const std::filesystem::path& file, bool ownFileToo) {
+    LDocument* holder = LDocument::FindByFileSpec(file);
+    if (holder == nullptr || (holder == this && !ownFileToo)) {
+        return false;
+    }
+    const std::string name = "\u201C" + file.filename().string() + "\u201D";
+    if (holder == this) {
+        platform::ShowAlert({platform::AlertKind::Stop, name + " is the file of this design.",
+                             "Choose another name: the design itself is saved with Save."});
+    } else {
+        platform::ShowAlert({platform::AlertKind::Stop, name + " is open in another window.",
+                             "Close that window first, or save under another name."});
+    }
+    return true;
+}
+
 void CTavrinDocument::DoAESave(const std::filesystem::path& file) {
-    LDocument* other = LDocument::FindByFileSpec(file);
-    if (other != nullptr && other != this) {
-        platform::ShowAlert(
-            {platform::AlertKind::Stop,
-             "\u201C" + file.filename().string() + "\u201D is open in another window.",
-             "Close that window first, or save under another name."});
+    if (RefuseFileOfOpenDocument(file, false)) {
         return;
     }
-    if (other == this && readIncomplete_ && !ConfirmReplacingIncompleteFile(file)) {
+    if (UsesFileSpec(file) && readIncomplete_ && !ConfirmReplacingIncompleteFile(file)) {
         return;
     }
     if (!DoSaveWithFS(file)) {
@@ -374,26 +380,4 @@ void CTavrinDocument::SetupDesignRules() {
         view_->Refresh();
         return;
     }
-}
-
-bool CTavrinDocument::ObeyCommand(CommandT command, void* ioParam) {
-    switch (command) {
-    case cmd_Save:
-        Do_Save(GetWindow());
-        return true;
-    case cmd_SaveAs:
-        Do_SaveAs(GetWindow());
-        return true;
-    default:
-        return LSingleDoc::ObeyCommand(command, ioParam);
-    }
-}
-
-void CTavrinDocument::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
-                                        uint16_t& outMark, std::string& outName) {
-    if (command == cmd_Print) {
-        outEnabled = PrintingAvailable();
-        return;
-    }
-    LSingleDoc::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }

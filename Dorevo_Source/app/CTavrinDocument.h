@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+class CTavrinStream;
 class CTavrinView;
 class CToolBox;
 class LPrintSpec;
+class ReadError;
 
 // A design file that could not be opened at all (missing, a folder, no permission): no document
 // is made. The message names the file; Reason is the system's.
@@ -133,16 +135,37 @@ private:
     SubDesignSpacingDialog* spacingDialog_ = nullptr;
 
 public:
-    // Text exports and comparison reports (CTavrinDocumentCommands.cpp).
+    // Text exports and comparison reports (CTavrinDocumentCommands.cpp), with the command table.
+    // The File menu's Import, Export and Compare submenus, and the items they hang from.
+    static constexpr ResIDT kImportMenuID = 160;
+    static constexpr ResIDT kExportMenuID = 161;
+    static constexpr ResIDT kCompareMenuID = 162;
+    static constexpr CommandT cmd_ImportMenu = 1201;
+    static constexpr CommandT cmd_ExportMenu = 1202;
+    static constexpr CommandT cmd_CompareMenu = 1203;
+    // Each export asks for a file with the save chooser, starting in the design's folder and
+    // proposing the design file's name with " copy", ".lib", ".prt", ".net" or ".rc" after it (an
+    // untitled design: list 707, items 13 to 17), then writes through SaveFile: the file is
+    // replaced whole or, on a WriteError (thrown on), left as it was. Cancel writes nothing; the
+    // file of an open document, this one's too, is refused with a stop alert.
+    // A copy of the design file (View, Tools, design); the document keeps its file, title and
+    // modified mark.
     void SaveCopyAs();
     void WriteLibrary();
     void WritePartList();
     void WriteNetList();
+    // The View and Tools blocks, then the setup and layer blocks of the design.
     void WriteSetup();
-    // Compares the net list or part list in the file with the design and writes the report of
-    // the differences (a note when there are none).
+    // Compares the net list or part list in the file with the design: a note when they match,
+    // else the report of the differences written where the user chooses (as the exports write).
+    // A read error shows the read-error alert and the report covers what was read before it; a
+    // file that cannot be opened throws ReadError. Errors of the report are shown in a stop alert.
     void CompareNets(const std::filesystem::path& file);
     void CompareParts(const std::filesystem::path& file);
+    // True, after a stop alert, when the file is the one an open document stands for: another
+    // document's, or with `ownFileToo` this one's. Writing there would replace a design that
+    // document takes for saved.
+    bool RefuseFileOfOpenDocument(const std::filesystem::path& file, bool ownFileToo);
 
     // Fabrication exports and the revision check-in (CTavrinDocumentFabrication.cpp). Each
     // writes into its folder beside the design file; without a file they throw WriteError.
@@ -185,6 +208,9 @@ private:
     // Before the first save into a file that was read only in part: a caution alert, Cancel the
     // default; true for OK.
     bool ConfirmReplacingIncompleteFile(const std::filesystem::path& file);
+    // The read-error alert of every reader of a file: the error's message, its line and column
+    // (list 707, items 2 and 3) and the text of the line, cut at a whole character.
+    static void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream);
     // The window's item in the Window menu.
     void InsertIntoWindowMenu();
     void RemoveFromWindowMenu();

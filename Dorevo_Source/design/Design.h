@@ -509,7 +509,9 @@ public:
     // The comparisons: the file's records go into `fileSide`, the design's parts (nets) into
     // `designSide`, and both are pared down to their differences. Nothing in the design changes.
     // Other records are skipped as the readers skip them. Vias are left out of both sides (parts
-    // of the design's via types, for a part list), and board text out of the parts.
+    // of the design's via types, for a part list), and board text out of the parts. A read error
+    // ends the file's side where it stands; the design's side is still gathered and both pared
+    // before the error passes on, so that what was read and matches is left out.
     void CompareParts(Token& token, TestPartList& designSide, TestPartList& fileSide);
     void CompareNets(Token& token, TestNetList& designSide, TestNetList& fileSide);
     // One "Signal" record into a comparison list: its name (SyntaxError for "{" or a name of 80

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <list>
 #include <map>
@@ -432,13 +433,20 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
 // ---- Comparisons ----
 
 void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& fileSide) {
-    for (++token; token.current() && token != "End";) {
-        if (token == "Part") {
-            fileSide.Read(token);
-            ++token;
-        } else {
-            IgnoreOthers(token);
+    // A read error stops the file's side where it is; the design's side is still gathered and
+    // pared, so that the report leaves out what matched, and the error then passes on.
+    std::exception_ptr readError;
+    try {
+        for (++token; token.current() && token != "End";) {
+            if (token == "Part") {
+                fileSide.Read(token);
+                ++token;
+            } else {
+                IgnoreOthers(token);
+            }
         }
+    } catch (const ReadError&) {
+        readError = std::current_exception();
     }
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& held : *parts) {
@@ -449,16 +457,25 @@ void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& 
     }
     fileSide.RemoveVias(*this);
     designSide.PareDown(fileSide);
+    if (readError) {
+        std::rethrow_exception(readError);
+    }
 }
 
 void Design::CompareNets(Token& token, TestNetList& designSide, TestNetList& fileSide) {
-    for (++token; token.current() && token != "End";) {
-        if (token == "Signal") {
-            ReadNewSignal(token, fileSide);
-            ++token;
-        } else {
-            IgnoreOthers(token);
+    // As in CompareParts: the design's side is gathered and pared before a read error passes on.
+    std::exception_ptr readError;
+    try {
+        for (++token; token.current() && token != "End";) {
+            if (token == "Signal") {
+                ReadNewSignal(token, fileSide);
+                ++token;
+            } else {
+                IgnoreOthers(token);
+            }
         }
+    } catch (const ReadError&) {
+        readError = std::current_exception();
     }
     for (const auto& signal : signals_) {
         signal->AddToTestList(designSide);
@@ -466,6 +483,9 @@ void Design::CompareNets(Token& token, TestNetList& designSide, TestNetList& fil
     designSide.RemoveVias(*this);
     fileSide.RemoveVias(*this);
     designSide.PareDown(fileSide);
+    if (readError) {
+        std::rethrow_exception(readError);
+    }
 }
 
 void Design::ReadNewSignal(Token& in, TestNetList& list) {

@@ -34,6 +34,9 @@ struct FileChooserRequest {
     // Non-zero: the chooser starts in the folder last chosen under this key and remembers the new
     // one (RememberedFolder, RememberFolder).
     uint32_t preferenceKey = 0;
+    // Non-empty: the folder the chooser starts in, before any remembered one (an export starts
+    // beside its design).
+    std::filesystem::path startFolder;
     // Saving: the name proposed in the name field.
     std::string proposedName;
     // The window the chooser belongs to (it stays above it), or null.

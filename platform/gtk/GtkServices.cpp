@@ -258,10 +258,17 @@ bool GtkBackendImpl::ChooseFiles(bool save, const FileChooserRequest& request,
             gtk_file_chooser_add_filter(chooser, MakeGtkFilter(AllFilesFilter()));
         }
     }
-    // The folder remembered under the key, or else the working folder (rather than the list of
-    // recent files, which a new user's desktop has empty).
-    std::optional<std::filesystem::path> folder = RememberedFolder(request.preferenceKey);
+    // The request's own folder, the folder remembered under the key, or else the working folder
+    // (rather than the list of recent files, which a new user's desktop has empty).
     std::error_code noFolder;
+    std::error_code noStartFolder;
+    std::optional<std::filesystem::path> folder;
+    if (!request.startFolder.empty() &&
+        std::filesystem::is_directory(request.startFolder, noStartFolder)) {
+        folder = request.startFolder;
+    } else {
+        folder = RememberedFolder(request.preferenceKey);
+    }
     if (!folder) {
         folder = std::filesystem::current_path(noFolder);
     }

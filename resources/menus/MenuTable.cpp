@@ -1,5 +1,6 @@
-// The menus built into the program: menu bar 128 with the File and Edit menus of the framework's
-// standard commands and the board view's View menu (zoom, refresh, copy as picture). Later menus
+// The menus built into the program: menu bar 128 with the File menu (the framework's standard
+// commands and the design document's, with the Import, Export and Compare submenus), the Edit
+// menu and the board view's View menu (zoom, refresh, copy as picture). Later menus
 // (Window 139, Open Recent 147, grid 150, the rest of the view's menus) join here. Key
 // equivalents are typed with Ctrl on Linux (the command modifier).
 #include "platform/framework/LMenu.h"
@@ -16,7 +17,15 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Close", cmd_Close, 'W'},
              {"Save", cmd_Save, 'S'},
              {"Save As…", cmd_SaveAs, 'S', cmdKey | shiftKey},
+             {"Save a Copy…", 1106},
              {"Revert", cmd_Revert},
+             {"-"},
+             {"Import", 1201, 0, cmdKey, true, 160},
+             {"Export", 1202, 0, cmdKey, true, 161},
+             {"Compare", 1203, 0, cmdKey, true, 162},
+             {"Check In Revision", 1155},
+             {"-"},
+             {"Design Rules…", 1002},
              {"-"},
              {"Page Setup…", cmd_PageSetup},
              {"Print…", cmd_Print, 'P'},
@@ -49,6 +58,40 @@ const std::vector<MenuResource>& BuiltInMenus() {
         // The recently opened design files, hanging from File > Open Recent: the items are made
         // from the list as it is read in.
         {147, "Open Recent", {}},
+        // The File menu's submenus of the design's imports, exports and comparisons. PostScript
+        // and sCAM output are not written yet: their items stay disabled.
+        {160,
+         "Import",
+         {
+             {"Library…", 1041},
+             {"Part List…", 1042},
+             {"Net List…", 1043},
+             {"Parts and Nets…", 1073},
+             {"Setup…", 1044},
+             {"-"},
+             {"Sub-Design…", 1114},
+             {"DXF Drawing…", 1038},
+             {"PDF Underlay…", 1151},
+         }},
+        {161,
+         "Export",
+         {
+             {"Library…", 1035},
+             {"Part List…", 1036},
+             {"Net List…", 1037},
+             {"Setup…", 1045},
+             {"-"},
+             {"Gerber Set", 1018},
+             {"DXF Set", 1019},
+             {"PostScript Set", 1039, 0, cmdKey, false},
+             {"sCAM Files…", 1049, 0, cmdKey, false},
+         }},
+        {162,
+         "Compare",
+         {
+             {"Nets…", 1063},
+             {"Parts…", 1064},
+         }},
         {132,
          "Help",
          {
