@@ -3,7 +3,6 @@
 
 #include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
-#include "app/ReadErrorAlert.h"
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
@@ -53,24 +52,6 @@ std::string LineForAlert(std::string_view line, std::size_t limit) {
     return std::string(line.substr(0, kept));
 }
 
-} // namespace
-
-void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
-    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
-    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
-    LStr255 lineText;
-    GetIndString(lineText, kDocumentMessages, kLineLabel);
-    lineText += std::to_string(line);
-    LStr255 columnText;
-    GetIndString(columnText, kDocumentMessages, kColumnLabel);
-    columnText += std::to_string(column);
-    const std::string current =
-        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
-    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
-}
-
-namespace {
-
 // A token over the file; a file that cannot be opened is DesignOpenFailure.
 std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
     try {
@@ -94,7 +75,17 @@ bool Refuse(const char* message) {
 } // namespace
 
 void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
-    ::PostReadErrorAlert(error, stream);
+    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
+    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
+    LStr255 lineText;
+    GetIndString(lineText, kDocumentMessages, kLineLabel);
+    lineText += std::to_string(line);
+    LStr255 columnText;
+    GetIndString(columnText, kDocumentMessages, kColumnLabel);
+    columnText += std::to_string(column);
+    const std::string current =
+        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
+    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
 }
 
 DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)

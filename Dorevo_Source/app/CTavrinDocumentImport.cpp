@@ -3,7 +3,6 @@
 #include "app/CTavrinDocument.h"
 
 #include "app/FileDialogs.h"
-#include "app/ReadErrorAlert.h"
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "geometry/DXF_Token.h"
@@ -106,31 +105,16 @@ std::unique_ptr<TokenKind> OpenForImport(const std::filesystem::path& file) {
     }
 }
 
-// Runs `read` on the token under the watch cursor; a read error is shown in the read-error alert
-// once the cursor is back. True when the read ended without error.
-template <class Read> bool ReadShowingErrors(CTavrinStream& token, Read&& read) {
-    std::optional<ReadError> failure;
-    {
-        const StWatchCursor watch;
-        try {
-            read();
-        } catch (const ReadError& error) {
-            failure = error;
-        }
+// Runs `read` under the watch cursor; the read error that ended it, if one did, for an alert
+// shown once the cursor is back.
+template <class Read> std::optional<ReadError> ReadUnderWatch(Read&& read) {
+    const StWatchCursor watch;
+    try {
+        read();
+    } catch (const ReadError& error) {
+        return error;
     }
-    if (failure) {
-        PostReadErrorAlert(*failure, token);
-        return false;
-    }
-    return true;
-}
-
-// One text import: the token over the file, the reader, the read-error alert.
-template <class Read> void ImportText(const std::filesystem::path& file, Read&& read) {
-    std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file);
-    if (token) {
-        ReadShowingErrors(*token, [&] { read(*token); });
-    }
+    return std::nullopt;
 }
 
 // Ends the pending command of a chooser when the chooser and its import end, however they end.
@@ -228,50 +212,63 @@ void CTavrinDocument::HandleDialogs(long command, const std::filesystem::path& f
 // ---- The readers ----
 
 void CTavrinDocument::ImportLib(const std::filesystem::path& file) {
-    ImportText(file, [this](FileToken& token) { design_.ReadLibrary(token); });
-    // Also after an error: the types read before it are in the library.
-    LibraryWindow::UpdateLibraryParts(view_);
+    if (std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file)) {
+        if (const auto failure = ReadUnderWatch([&] { design_.ReadLibrary(*token); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+        // Also after an error: the types read before it are in the library.
+        LibraryWindow::UpdateLibraryParts(view_);
+    }
 }
 
 void CTavrinDocument::ImportParts(const std::filesystem::path& file) {
-    ImportText(file, [this](FileToken& token) { design_.ReadParts(token, *view_); });
-    view_->RefreshDeferredParts();
+    if (std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file)) {
+        if (const auto failure = ReadUnderWatch([&] { design_.ReadParts(*token, *view_); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+        view_->RefreshDeferredParts();
+    }
 }
 
 void CTavrinDocument::ImportNets(const std::filesystem::path& file) {
-    ImportText(file, [this](FileToken& token) { design_.ReadNets(token, *view_); });
+    if (std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file)) {
+        if (const auto failure = ReadUnderWatch([&] { design_.ReadNets(*token, *view_); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+    }
 }
 
 void CTavrinDocument::ImportPartsAndNets(const std::filesystem::path& file) {
-    ImportText(file, [this](FileToken& token) { design_.ReadPartsAndNets(token, *view_); });
-    view_->RefreshDeferredParts();
+    if (std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file)) {
+        if (const auto failure =
+                ReadUnderWatch([&] { design_.ReadPartsAndNets(*token, *view_); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+        view_->RefreshDeferredParts();
+    }
 }
 
 void CTavrinDocument::ImportSetup(const std::filesystem::path& file) {
     // The view's block is applied; a tools block is skipped like every other record.
-    ImportText(file, [this](FileToken& token) { design_.ReadSeparateSetup(token, *view_); });
+    if (std::unique_ptr<FileToken> token = OpenForImport<FileToken>(file)) {
+        if (const auto failure =
+                ReadUnderWatch([&] { design_.ReadSeparateSetup(*token, *view_); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+    }
 }
 
 void CTavrinDocument::Import_DXF(const std::filesystem::path& file) {
-    std::unique_ptr<DXF_Token> token = OpenForImport<DXF_Token>(file);
-    if (!token) {
-        return;
+    if (std::unique_ptr<DXF_Token> token = OpenForImport<DXF_Token>(file)) {
+        if (const auto failure = ReadUnderWatch([&] { design_.ReadDXF(*token, *view_); })) {
+            PostReadErrorAlert(*failure, *token);
+        }
+        view_->Refresh();
     }
-    ReadShowingErrors(*token, [&] { design_.ReadDXF(*token, *view_); });
-    view_->Refresh();
 }
 
 void CTavrinDocument::ImportPDF(const std::filesystem::path& file) {
-    std::optional<ReadError> failure;
-    {
-        const StWatchCursor watch;
-        try {
-            view_->ReadPDF(file);
-        } catch (const ReadError& error) {
-            failure = error;
-        }
-    }
-    if (failure) {
+    if (const auto failure = ReadUnderWatch([&] { view_->ReadPDF(file); })) {
         PostStopAlert(failure->Message());
     }
 }

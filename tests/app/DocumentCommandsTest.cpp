@@ -660,3 +660,37 @@ TEST_F(DocumentCommandsTest, AReportThatCannotBeWrittenOrIsCancelledWritesNothin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentCommandsTest, TheCompareCommandsChooseTheListThenReport) {
+    CTavrinDocument& document = OpenBoard();
+    const std::filesystem::path nets = folder.Path() / "board.tav.net";
+    backend.AnswerSaveFile(nets);
+    ASSERT_TRUE(document.ProcessCommand(1037, nullptr));
+    // The very nets: the note, and no report chooser after the list's chooser.
+    backend.AnswerChooseFile(nets);
+    EXPECT_TRUE(document.ProcessCommand(1063, nullptr));
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Note);
+    EXPECT_EQ(Alerts()[0].message, Message(12));
+    EXPECT_EQ(backend.FileChooserCount(), 2);
+    // A part list that differs: the report where the user chooses.
+    session.Alerts().Clear();
+    const std::filesystem::path parts = folder.Write("other.prt", "Part R0805 { Name R9 }\nEnd\n");
+    const std::filesystem::path report = folder.Path() / "PartDifferences.txt";
+    backend.AnswerChooseFile(parts);
+    backend.AnswerSaveFile(report);
+    EXPECT_TRUE(document.ProcessCommand(1064, nullptr));
+    EXPECT_TRUE(Alerts().empty());
+    const ReportSides sides = SplitReport(ReadWhole(report), 9, 10);
+    ASSERT_TRUE(sides.headed) << ReadWhole(report);
+    EXPECT_NE(sides.design.find("Name R1 "), std::string::npos) << sides.design;
+    EXPECT_NE(sides.file.find("Name R9 "), std::string::npos) << sides.file;
+    // The choosers are over: both commands are enabled again.
+    EXPECT_TRUE(Enabled(document, 1063));
+    EXPECT_TRUE(Enabled(document, 1064));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
+} // namespace

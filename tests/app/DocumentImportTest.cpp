@@ -178,20 +178,24 @@ private:
     std::thread thread_;
 };
 
-// A document whose answer from the sub-design spacing dialog reaches the import, whatever the
-// command table does with the other commands.
-class ImportingDocument : public CTavrinDocument {
-public:
-    using CTavrinDocument::CTavrinDocument;
+// Whether the document enables the command.
+bool Enabled(CTavrinDocument& document, CommandT command) {
+    bool enabled = false;
+    bool usesMark = false;
+    uint16_t mark = 0;
+    std::string name;
+    document.ProcessCommandStatus(command, enabled, usesMark, mark, name);
+    return enabled;
+}
 
-    bool ObeyCommand(CommandT command, void* ioParam) override {
-        if (command == -2043) {
-            HandleSubDesignSpacingDialog();
-            return true;
-        }
-        return CTavrinDocument::ObeyCommand(command, ioParam);
+// The command from the menu; for the sub-design, the chooser that its spacing dialog's OK runs.
+void RunImport(CTavrinDocument& document, long command) {
+    if (command == 1114) {
+        document.Import_Text_Dialog(command);
+    } else {
+        document.ProcessCommand(command);
     }
-};
+}
 
 class DocumentImportTest : public ::testing::Test {
 protected:
@@ -200,7 +204,7 @@ protected:
         RegisterOptionDialogClasses();
         app->MakeMenuBar();
         InstallWindowMenu(*app);
-        document = new ImportingDocument(app.get(), &boardFile);
+        document = new CTavrinDocument(app.get(), &boardFile);
         design = &document->GetDesign();
         view = document->MyView();
         // A board of 10 x 10 inches.
@@ -247,7 +251,7 @@ protected:
     TemporaryFolder folder;
     std::filesystem::path boardFile = folder.Write("board.tav", kDesign);
     std::unique_ptr<CPPTavrinApp> app = std::make_unique<CPPTavrinApp>();
-    ImportingDocument* document = nullptr;
+    CTavrinDocument* document = nullptr;
     Design* design = nullptr;
     CTavrinView* view = nullptr;
 };
@@ -294,10 +298,10 @@ TEST_F(DocumentImportTest, EachCommandReadsTheChosenFileWithItsOwnReader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImportingDocument* fresh = new ImportingDocument(app.get(), &boardFile);
+        CTavrinDocument* fresh = new CTavrinDocument(app.get(), &boardFile);
         session.Alerts().Clear();
         backend.AnswerChooseFile(folder.Write(c.file, c.text));
-        fresh->Import_Text_Dialog(c.command);
+        RunImport(*fresh, c.command);
         const FileChooserRequest& request = backend.LastFileChooser();
         EXPECT_EQ(request.preferenceKey, static_cast<uint32_t>(c.command));
         EXPECT_EQ(request.parent, fresh->GetWindow());
@@ -342,10 +346,10 @@ TEST_F(DocumentImportTest, AReadErrorShowsWhereItIsKeepsWhatCameBeforeAndEndsThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImportingDocument* fresh = new ImportingDocument(app.get(), &boardFile);
+        CTavrinDocument* fresh = new CTavrinDocument(app.get(), &boardFile);
         session.Alerts().Clear();
         backend.AnswerChooseFile(folder.Write("bad.txt", c.text));
-        fresh->Import_Text_Dialog(c.command);
+        RunImport(*fresh, c.command);
         ASSERT_EQ(Alerts().size(), 1U);
         EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
         EXPECT_EQ(Alerts()[0].message, "Read Error");
@@ -462,7 +466,7 @@ TEST_F(DocumentImportTest, StepAndRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImportingDocument* fresh = new ImportingDocument(app.get(), &boardFile);
+        CTavrinDocument* fresh = new CTavrinDocument(app.get(), &boardFile);
         fresh->MyView()->Resize(10 * kInch, 10 * kInch);
         session.Alerts().Clear();
         StepAndRepeat(*fresh, c.xMils, c.yMils, c.multiple, sub);
@@ -512,10 +516,12 @@ TEST_F(DocumentImportTest, MoreThanAThousandCopiesAskFirstAndCancelReadsNone) {
 }
 
 TEST_F(DocumentImportTest, TheSpacingDialogIsOnePerDocumentAndCancellingItEndsTheCommand) {
-    document->SetupSubDesignSpacingDialog();
+    document->ProcessCommand(1114);
     SubDesignSpacingDialog* dialog = document->SpacingDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(document->PendingCommand(), 1114);
+    EXPECT_FALSE(Enabled(*document, 1114));
+    EXPECT_TRUE(Enabled(*document, 1041));
     document->SetupSubDesignSpacingDialog();
     EXPECT_EQ(document->SpacingDialog(), dialog);
     EXPECT_EQ(SpacingDialogs(), 1);
@@ -534,6 +540,7 @@ TEST_F(DocumentImportTest, TheSpacingDialogIsOnePerDocumentAndCancellingItEndsTh
         EXPECT_EQ(document->SpacingDialog(), nullptr);
         EXPECT_EQ(SpacingDialogs(), 0);
         EXPECT_EQ(document->PendingCommand(), 0);
+        EXPECT_TRUE(Enabled(*document, 1114));
     }
 
     // The dialog shows the last spacings taken; it goes with its document.
