@@ -265,6 +265,7 @@ struct CairoDorevoContext::Impl {
     template <typename RowSpans>
     void PaintPixels(const GuardBox& extent, const Rgba& colour, RowSpans rowSpans);
     std::vector<double> rowCoverage;
+    std::vector<double> rowSteps;
 
     void FillDevicePath(const DevicePath& devicePath, const Rgba& colour);
     void StrokeDevicePath(const DevicePath& devicePath);
@@ -483,11 +484,13 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     const auto x1 = static_cast<int32_t>(right);
     const auto y0 = static_cast<int32_t>(top);
     const auto y1 = static_cast<int32_t>(bottom);
-    rowCoverage.assign(static_cast<size_t>(x1 - x0), 0.0);
+    // One more than the row's pixels: a run's whole pixels are counted by a step up at the first
+    // and a step down after the last, summed along the row once every line is in.
+    rowCoverage.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
+    rowSteps.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
     for (int32_t y = y0; y < y1; ++y) {
         // Like Cairo's rasteriser: the shape's extent across each of kSubRows lines of the pixel
-        // row, summed exactly along the row.
-        std::fill(rowCoverage.begin(), rowCoverage.end(), 0.0);
+        // row, measured exactly along the row.
         int32_t first = x1;
         int32_t last = x0 - 1;
         for (int sub = 0; sub < kSubRows; ++sub) {
@@ -503,15 +506,25 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
                 const auto toPixel = std::min(static_cast<int32_t>(std::ceil(to)) - 1, x1 - 1);
                 first = std::min(first, fromPixel);
                 last = std::max(last, toPixel);
-                for (int32_t x = fromPixel; x <= toPixel; ++x) {
-                    rowCoverage[static_cast<size_t>(x - x0)] +=
-                        std::min(to, x + 1.0) - std::max(from, static_cast<double>(x));
+                const auto at = [x0](int32_t x) { return static_cast<size_t>(x - x0); };
+                if (fromPixel == toPixel) {
+                    rowCoverage[at(fromPixel)] += to - from;
+                    continue;
                 }
+                rowCoverage[at(fromPixel)] += fromPixel + 1.0 - from;
+                rowCoverage[at(toPixel)] += to - toPixel;
+                rowSteps[at(fromPixel + 1)] += 1;
+                rowSteps[at(toPixel)] -= 1;
             }
         }
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        double whole = 0;
         for (int32_t x = first; x <= last; ++x) {
-            const double coverage = rowCoverage[static_cast<size_t>(x - x0)] / kSubRows;
+            const auto at = static_cast<size_t>(x - x0);
+            whole += rowSteps[at];
+            const double coverage = (rowCoverage[at] + whole) / kSubRows;
+            rowCoverage[at] = 0;
+            rowSteps[at] = 0;
             const auto mask =
                 static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
             if (mask == 0) {
