@@ -32,9 +32,8 @@ constexpr double kFillMargin = 2;
 constexpr double kMiterLimit = 10;
 // How many sides of a path with round caps and joins go to Cairo's stroker at a time.
 constexpr size_t kStrokeChunk = 512;
-// Circles up to this radius and rectangles up to twice this across (device pixels, pen
-// included) are painted by the context itself
-// rather than by Cairo, whose rasteriser spends several microseconds on each small shape.
+// Outlines of circles up to this radius and of rectangles up to twice this across (device pixels,
+// pen included) are painted by the context itself rather than by Cairo's stroker.
 constexpr double kMaxPaintedRadius = 32;
 // The lines across each pixel row at which Cairo's rasteriser samples a shape.
 constexpr int kSubRows = 15;
@@ -238,16 +237,17 @@ struct CairoDorevoContext::Impl {
     std::vector<DorevoPoint> RectToDevice(const DorevoRect& rect) const;
     void SetSource(const Rgba& colour, double extraAlpha = 1);
 
-    // Small circles and rectangles are painted straight into an image surface's pixels: a pixel's
-    // coverage is measured as Cairo's rasteriser measures it (exactly along a row, on 15 lines
-    // down it) on the true shape rather than Cairo's polygon of it, and composed as Cairo
-    // composes a coverage mask. This differs from Cairo's painting only on the edges.
+    // The outlines of small circles and rectangles (Cairo's stroker spends tens of microseconds
+    // on each) are painted straight into an image surface's pixels: a pixel's coverage is
+    // measured as Cairo's rasteriser measures it (exactly along a row, on 15 lines down it) on the
+    // true shape rather than Cairo's polygon of it, and composed as Cairo composes a coverage
+    // mask. This differs from Cairo's painting only on the edges.
     //
     // Adds a pending whole circle's points to the path.
     void AddPendingCircle();
-    // Paints the pending circle filled (`penWidth` 0) or stroked with a round pen of that many
-    // device pixels. Answers false, painting nothing, where it cannot: not an image surface, a
-    // clip that is not a pixel box, a transform that is not a similarity, a large circle.
+    // Paints the pending circle stroked with a round pen of `penWidth` device pixels. Answers
+    // false, painting nothing, where it cannot: not an image surface, a clip that is not a pixel
+    // box, a transform that is not a similarity, a large circle.
     bool PaintCircle(double penWidth, const Rgba& colour);
     // The same for a path that is one rectangle along the axes.
     bool PaintBox(double penWidth, const Rgba& colour);
@@ -1084,11 +1084,7 @@ void CairoDorevoContext::StrokePath() {
 }
 
 void CairoDorevoContext::FillPath() {
-    if (impl_->PaintCircle(0, impl_->state.fill)) {
-        impl_->path.Clear();
-        cairo_new_path(impl_->cr);
-        return;
-    }
+    // Cairo fills a small disc about as quickly as it is painted here: it keeps its own.
     impl_->AddPendingCircle();
     impl_->FillDevicePath(impl_->path, impl_->state.fill);
     impl_->path.Clear();

@@ -1,7 +1,7 @@
-// Small circles and rectangles painted by the Dorevo context straight into an image's pixels look
-// as Cairo paints them: the same drawing recorded in a picture (which Cairo rasterises itself when
-// it is encoded) is the reference. Pixels away from every edge match exactly; edge pixels may
-// differ by the share of the pixel the two methods find covered.
+// The outlines of small circles and rectangles, painted by the Dorevo context straight into an
+// image's pixels, look as Cairo paints them: the same drawing recorded in a picture (which Cairo
+// rasterises itself when it is encoded) is the reference. Pixels away from every edge match
+// exactly; edge pixels may differ by the share of the pixel the two methods find covered.
 #include "DrawTestSupport.h"
 
 #include "support/TemporaryFolder.h"
@@ -111,7 +111,7 @@ TEST(SmallShapePaintingTest, ShapesLookAsCairoPaintsThem) {
         Drawing draw;
     };
     const Case cases[] = {
-        {"filled circles at whole, half and odd pixel positions",
+        {"filled circles at whole, half and odd pixel positions (left to Cairo)",
          [](DorevoContext& c) {
              c.SetRGBFillColor(0.09, 0.46, 0.2, 1);
              for (const double offset : {0.0, 0.5, 0.27}) {
@@ -221,11 +221,15 @@ TEST(SmallShapePaintingTest, InteriorsTakeTheColourCairoGivesThem) {
     const double colours[][3] = {{0.09, 0.46, 0.2}, {0.01, 0.67, 0.92}, {0.5, 0.5, 0.5}};
     for (const auto& colour : colours) {
         const Drawing draw = [&colour](DorevoContext& c) {
-            c.SetRGBFillColor(colour[0], colour[1], colour[2], 1);
-            Circle(c, 40, 40, 12);
-            c.FillPath();
+            c.SetLineCap(LineCap::Round);
+            c.SetLineJoin(LineJoin::Round);
+            c.SetLineWidth(6);
+            c.SetRGBStrokeColor(colour[0], colour[1], colour[2], 1);
+            Circle(c, 40, 40, 10);
+            c.StrokePath();
         };
-        EXPECT_EQ(PaintedDirectly(draw)->GetPixel(40, 40), PaintedByCairo(draw)->GetPixel(40, 40));
+        // A pixel well inside the ring, 7 to 13 pixels from the centre.
+        EXPECT_EQ(PaintedDirectly(draw)->GetPixel(50, 40), PaintedByCairo(draw)->GetPixel(50, 40));
     }
 }
 
@@ -234,15 +238,19 @@ TEST(SmallShapePaintingTest, LaterDrawingOnThePortLandsOverTheShapes) {
     image.Fill(kWhite);
     PixelPort port(image);
     CairoDorevoContext context(port);
-    context.SetRGBFillColor(1, 0, 0, 1);
+    // Pens twice as wide as the circles: the outlines are discs.
+    context.SetLineCap(LineCap::Round);
+    context.SetLineJoin(LineJoin::Round);
+    context.SetLineWidth(20);
+    context.SetRGBStrokeColor(1, 0, 0, 1);
     Circle(context, 40, 40, 10);
-    context.FillPath();
+    context.StrokePath();
     // The context still open, the port paints over the disc's centre.
     port.RGBForeColor({0, 0, 0xFFFF});
     port.PaintRect({38, 38, 43, 43});
-    context.SetRGBFillColor(0, 1, 0, 1);
+    context.SetRGBStrokeColor(0, 1, 0, 1);
     Circle(context, 80, 40, 5);
-    context.FillPath();
+    context.StrokePath();
     EXPECT_EQ(image.GetPixel(40, 40), kBlue);
     EXPECT_EQ(image.GetPixel(45, 40), kRed);
     EXPECT_EQ(image.GetPixel(80, 40), kGreen);
