@@ -13,7 +13,6 @@
 #include "view/CTavrinView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -25,31 +24,30 @@ int64_t Magnitude(int64_t value) {
 }
 
 // How far a pin pad's drawing can reach from its peg, in dots, whichever of its pad shapes it
-// shows: the whole diagonal of the shape (twice what a turned shape needs), its own spacing, the
-// plane's spoke width and the island's and spokes' extra clearance, each counted twice, and the
-// drill hole. Generous on purpose: a web is left out only when it lies well clear of the view.
+// shows: its width and height together (more than the whole diagonal, which is twice what a
+// turned shape needs, and quicker to find on every redraw), its own spacing, the plane's spoke
+// width and the island's and spokes' extra clearance, each counted twice, and the drill hole.
+// Generous on purpose: a web is left out only when it lies well clear of the view.
 int64_t PadReach(const LayerPeg& peg, int extraSpacing) {
     const PinPeg* pad = peg.MyPinPeg();
     if (pad == nullptr) {
         return 0;
     }
     int64_t spacing = Magnitude(extraSpacing);
-    int64_t diagonal = 0;
+    int64_t across = 0;
     for (const PadType* shape :
          {pad->IsolatedPadType(), pad->ConnectedPadType(), pad->PlanePadType()}) {
         if (shape == nullptr) {
             continue;
         }
-        const double across =
-            std::hypot(static_cast<double>(shape->Width()), static_cast<double>(shape->Height()));
-        diagonal = std::max(diagonal, static_cast<int64_t>(std::ceil(across)));
+        across = std::max(across, Magnitude(shape->Width()) + Magnitude(shape->Height()));
         spacing += Magnitude(shape->Spacing());
     }
     int64_t hole = 0;
     if (const Pin* pin = peg.MyPin()) {
         hole = Magnitude(pin->HoleSize());
     }
-    return diagonal + 2 * spacing + hole;
+    return across + 2 * spacing + hole;
 }
 
 } // namespace

@@ -32,6 +32,11 @@ constexpr double kFillMargin = 2;
 constexpr double kMiterLimit = 10;
 // How many sides of a path with round caps and joins go to Cairo's stroker at a time.
 constexpr size_t kStrokeChunk = 512;
+// Outlines of circles up to this radius and of rectangles up to twice this across (device pixels,
+// pen included) are painted by the context itself rather than by Cairo's stroker.
+constexpr double kMaxPaintedRadius = 32;
+// The lines across each pixel row at which Cairo's rasteriser samples a shape.
+constexpr int kSubRows = 15;
 // Glyphs larger than this (device pixels per em) are drawn as outlines, not through the glyph
 // cache.
 constexpr double kMaxCachedGlyphPixels = 256;
@@ -70,7 +75,50 @@ struct GState {
     double characterSpacing = 0;
     TextDrawingMode textMode = TextDrawingMode::Fill;
     GuardBox clip; // the clip's bounds in device pixels
+    // Whether the clip is exactly `clip`, a box of whole pixels (it is not after clipping to a
+    // turned rectangle).
+    bool clipIsPixelBox = true;
 };
+
+// A whole turn of an arc, kept as such until the path needs its points (see
+// CairoDorevoContext::Impl::PaintCircle).
+struct PendingCircle {
+    bool present = false;
+    DorevoTransform toDevice;
+    double centreX = 0;
+    double centreY = 0;
+    double radius = 0;
+    double startAngle = 0;
+    double sweep = 0;
+};
+
+// Whether a device coordinate lies on a pixel edge as Cairo's fixed point (1/256 pixel) sees it.
+bool OnPixelEdge(double value) {
+    return std::abs(value - std::round(value)) < 1.0 / 512;
+}
+
+// Whether every side of the closed polygon runs along an axis.
+bool IsAxisAligned(std::span<const DorevoPoint> polygon) {
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const DorevoPoint a = polygon[i];
+        const DorevoPoint b = polygon[(i + 1) % polygon.size()];
+        if (a.x != b.x && a.y != b.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A colour component as Cairo hands it to pixman (16 bits, rounded), reduced to 8 bits.
+uint32_t CairoChannel(double premultiplied) {
+    return static_cast<uint32_t>(premultiplied * 65535.0 + 0.5) >> 8;
+}
+
+// a * b / 255, rounded as pixman rounds.
+uint32_t Multiply255(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
 
 struct Subpath {
     size_t first = 0;
@@ -189,6 +237,36 @@ struct CairoDorevoContext::Impl {
     std::vector<DorevoPoint> RectToDevice(const DorevoRect& rect) const;
     void SetSource(const Rgba& colour, double extraAlpha = 1);
 
+    // The outlines of small circles and rectangles (Cairo's stroker spends tens of microseconds
+    // on each) are painted straight into an image surface's pixels: a pixel's coverage is
+    // measured as Cairo's rasteriser measures it (exactly along a row, on 15 lines down it) on the
+    // true shape rather than Cairo's polygon of it, and composed as Cairo composes a coverage
+    // mask. This differs from Cairo's painting only on the edges.
+    //
+    // Adds a pending whole circle's points to the path.
+    void AddPendingCircle();
+    // Paints the pending circle stroked with a round pen of `penWidth` device pixels. Answers
+    // false, painting nothing, where it cannot: not an image surface, a clip that is not a pixel
+    // box, a transform that is not a similarity, a large circle.
+    bool PaintCircle(double penWidth, const Rgba& colour);
+    // The same for a path that is one rectangle along the axes.
+    bool PaintBox(double penWidth, const Rgba& colour);
+    bool CanPaintPixels() const;
+    // Paints the pixels near `extent` by a shape's signed distance (negative inside) from the
+    // centre of a pixel.
+    // Up to two runs of a shape across one line.
+    struct Spans {
+        std::pair<double, double> span[2];
+        int count = 0;
+        void Add(double from, double to);
+    };
+    // Paints the pixels of `extent` a shape covers, given by the runs `rowSpans(y, spans)` it
+    // makes across the line at height y.
+    template <typename RowSpans>
+    void PaintPixels(const GuardBox& extent, const Rgba& colour, RowSpans rowSpans);
+    std::vector<double> rowCoverage;
+    std::vector<double> rowSteps;
+
     void FillDevicePath(const DevicePath& devicePath, const Rgba& colour);
     void StrokeDevicePath(const DevicePath& devicePath);
     void EmitStrokeLines(const DevicePath& devicePath, const GuardBox& guard, size_t chunk);
@@ -212,6 +290,9 @@ struct CairoDorevoContext::Impl {
     // Cairo save at all).
     std::vector<bool> cairoSaved;
     DevicePath path;
+    PendingCircle circle;
+    // Whether the surface's pixels can be painted directly (an image of 32-bit pixels).
+    bool directPixels = false;
     // Where curves are flattened finely: the surface, grown by the furthest a pen can reach.
     GuardBox curveRegion;
     std::map<std::string, cairo_font_face_t*, std::less<>> fonts;
@@ -240,6 +321,9 @@ CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& devic
     cairo_rectangle(cr, deviceClip.left, deviceClip.top, double(deviceClip.Width()),
                     double(deviceClip.Height()));
     cairo_clip(cr);
+    directPixels = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                   (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+                    cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24);
 }
 
 CairoDorevoContext::Impl::~Impl() {
@@ -268,6 +352,199 @@ std::vector<DorevoPoint> CairoDorevoContext::Impl::RectToDevice(const DorevoRect
 void CairoDorevoContext::Impl::SetSource(const Rgba& colour, double extraAlpha) {
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue,
                           colour.alpha * state.alpha * extraAlpha);
+}
+
+void CairoDorevoContext::Impl::AddPendingCircle() {
+    if (!circle.present) {
+        return;
+    }
+    circle.present = false;
+    std::vector<DorevoPoint>& points = scratch;
+    points.clear();
+    FlattenArc(circle.toDevice, {circle.centreX, circle.centreY}, circle.radius, circle.startAngle,
+               circle.sweep, curveRegion, points);
+    if (std::any_of(points.begin(), points.end(), [](DorevoPoint p) { return !IsFinite(p); })) {
+        path.Break();
+        return;
+    }
+    path.Move(points[0]);
+    for (size_t i = 1; i < points.size(); ++i) {
+        path.Line(points[i]);
+    }
+}
+
+bool CairoDorevoContext::Impl::PaintCircle(double penWidth, const Rgba& colour) {
+    if (!circle.present || !CanPaintPixels()) {
+        return false;
+    }
+    const DorevoTransform linear = Linear(circle.toDevice);
+    if (!IsSimilarity(linear)) {
+        return false;
+    }
+    const DorevoPoint centre = circle.toDevice.Apply({circle.centreX, circle.centreY});
+    const double radius = std::abs(circle.radius) * linear.MaxScale();
+    const double outer = radius + penWidth / 2;
+    const double inner = penWidth > 0 ? radius - penWidth / 2 : 0;
+    if (!IsFinite(centre) || !std::isfinite(outer) || outer > kMaxPaintedRadius) {
+        return false;
+    }
+    circle.present = false;
+    // Across a row: the outer disc less the inner one.
+    PaintPixels({centre.x - outer, centre.y - outer, centre.x + outer, centre.y + outer}, colour,
+                [centre, outer, inner](double y, Spans& spans) {
+                    const double dy = y - centre.y;
+                    if (std::abs(dy) >= outer) {
+                        return;
+                    }
+                    const double outerHalf = std::sqrt(outer * outer - dy * dy);
+                    if (std::abs(dy) >= inner) {
+                        spans.Add(centre.x - outerHalf, centre.x + outerHalf);
+                        return;
+                    }
+                    const double innerHalf = std::sqrt(inner * inner - dy * dy);
+                    spans.Add(centre.x - outerHalf, centre.x - innerHalf);
+                    spans.Add(centre.x + innerHalf, centre.x + outerHalf);
+                });
+    return true;
+}
+
+bool CairoDorevoContext::Impl::PaintBox(double penWidth, const Rgba& colour) {
+    if (path.subpaths.size() != 1 || !path.subpaths[0].closed || path.subpaths[0].count != 4 ||
+        !CanPaintPixels()) {
+        return false;
+    }
+    const std::span<const DorevoPoint> corners(path.points.data() + path.subpaths[0].first, 4);
+    if (!IsAxisAligned(corners) || !std::all_of(corners.begin(), corners.end(), IsFinite)) {
+        return false;
+    }
+    const GuardBox box = GuardBox::Bounding(corners);
+    const double half = penWidth / 2;
+    if (std::min(box.maxX - box.minX, box.maxY - box.minY) / 2 + half > kMaxPaintedRadius) {
+        return false;
+    }
+    // The band a round pen sweeps along the sides: the box grown by half the pen with round
+    // corners, less the box shrunk by it.
+    PaintPixels(box.Expanded(half), colour, [box, half](double y, Spans& spans) {
+        double reach = half;
+        if (y < box.minY || y > box.maxY) {
+            const double beyond = y < box.minY ? box.minY - y : y - box.maxY;
+            if (beyond >= half) {
+                return;
+            }
+            reach = std::sqrt(half * half - beyond * beyond);
+        }
+        const double innerLeft = box.minX + half;
+        const double innerRight = box.maxX - half;
+        if (y <= box.minY + half || y >= box.maxY - half || innerLeft >= innerRight) {
+            spans.Add(box.minX - reach, box.maxX + reach);
+            return;
+        }
+        spans.Add(box.minX - reach, innerLeft);
+        spans.Add(innerRight, box.maxX + reach);
+    });
+    return true;
+}
+
+bool CairoDorevoContext::Impl::CanPaintPixels() const {
+    return directPixels && state.clipIsPixelBox && !state.clip.IsEmpty();
+}
+
+void CairoDorevoContext::Impl::Spans::Add(double from, double to) {
+    if (count < 2 && from < to) {
+        span[count++] = {from, to};
+    }
+}
+
+template <typename RowSpans>
+void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& colour,
+                                           RowSpans rowSpans) {
+    const double alpha = colour.alpha * state.alpha;
+    if (!(alpha > 0)) {
+        return;
+    }
+    // The pixels the shape can reach, inside the clip and the surface.
+    const double right = std::min({std::ceil(extent.maxX), std::round(state.clip.maxX),
+                                   static_cast<double>(surface.Width())});
+    const double bottom = std::min({std::ceil(extent.maxY), std::round(state.clip.maxY),
+                                    static_cast<double>(surface.Height())});
+    const double left = std::max({std::floor(extent.minX), std::round(state.clip.minX), 0.0});
+    const double top = std::max({std::floor(extent.minY), std::round(state.clip.minY), 0.0});
+    if (!(left < right) || !(top < bottom)) {
+        return;
+    }
+    const uint32_t sourceAlpha = CairoChannel(alpha);
+    const uint32_t sourceRed = CairoChannel(colour.red * alpha);
+    const uint32_t sourceGreen = CairoChannel(colour.green * alpha);
+    const uint32_t sourceBlue = CairoChannel(colour.blue * alpha);
+    const bool opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const auto x0 = static_cast<int32_t>(left);
+    const auto x1 = static_cast<int32_t>(right);
+    const auto y0 = static_cast<int32_t>(top);
+    const auto y1 = static_cast<int32_t>(bottom);
+    // One more than the row's pixels: a run's whole pixels are counted by a step up at the first
+    // and a step down after the last, summed along the row once every line is in.
+    rowCoverage.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
+    rowSteps.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
+    for (int32_t y = y0; y < y1; ++y) {
+        // Like Cairo's rasteriser: the shape's extent across each of kSubRows lines of the pixel
+        // row, measured exactly along the row.
+        int32_t first = x1;
+        int32_t last = x0 - 1;
+        for (int sub = 0; sub < kSubRows; ++sub) {
+            Spans spans;
+            rowSpans(y + (sub + 0.5) / kSubRows, spans);
+            for (int i = 0; i < spans.count; ++i) {
+                const double from = std::max(spans.span[i].first, left);
+                const double to = std::min(spans.span[i].second, right);
+                if (!(from < to)) {
+                    continue;
+                }
+                const auto fromPixel = static_cast<int32_t>(std::floor(from));
+                const auto toPixel = std::min(static_cast<int32_t>(std::ceil(to)) - 1, x1 - 1);
+                first = std::min(first, fromPixel);
+                last = std::max(last, toPixel);
+                const auto at = [x0](int32_t x) { return static_cast<size_t>(x - x0); };
+                if (fromPixel == toPixel) {
+                    rowCoverage[at(fromPixel)] += to - from;
+                    continue;
+                }
+                rowCoverage[at(fromPixel)] += fromPixel + 1.0 - from;
+                rowCoverage[at(toPixel)] += to - toPixel;
+                rowSteps[at(fromPixel + 1)] += 1;
+                rowSteps[at(toPixel)] -= 1;
+            }
+        }
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        double whole = 0;
+        for (int32_t x = first; x <= last; ++x) {
+            const auto at = static_cast<size_t>(x - x0);
+            whole += rowSteps[at];
+            const double coverage = (rowCoverage[at] + whole) / kSubRows;
+            rowCoverage[at] = 0;
+            rowSteps[at] = 0;
+            const auto mask =
+                static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
+            if (mask == 0) {
+                continue;
+            }
+            const uint32_t pixel = row[x];
+            const uint32_t keep = 255 - Multiply255(sourceAlpha, mask);
+            const uint32_t outAlpha = Multiply255(sourceAlpha, mask) +
+                                      Multiply255(opaqueFormat ? 255 : pixel >> 24, keep);
+            const uint32_t outRed =
+                Multiply255(sourceRed, mask) + Multiply255((pixel >> 16) & 0xFF, keep);
+            const uint32_t outGreen =
+                Multiply255(sourceGreen, mask) + Multiply255((pixel >> 8) & 0xFF, keep);
+            const uint32_t outBlue =
+                Multiply255(sourceBlue, mask) + Multiply255(pixel & 0xFF, keep);
+            row[x] = (std::min(outAlpha, 255U) << 24) | (std::min(outRed, 255U) << 16) |
+                     (std::min(outGreen, 255U) << 8) | std::min(outBlue, 255U);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
 }
 
 void CairoDorevoContext::Impl::FillPolygon(const std::vector<DorevoPoint>& polygon,
@@ -697,9 +974,11 @@ void CairoDorevoContext::SetAlpha(double alpha) {
 
 void CairoDorevoContext::BeginPath() {
     impl_->path.Clear();
+    impl_->circle.present = false;
 }
 
 void CairoDorevoContext::MoveToPoint(double x, double y) {
+    impl_->AddPendingCircle();
     const DorevoPoint p = impl_->ToDevice(x, y);
     if (!IsFinite(p)) {
         impl_->path.Break();
@@ -709,6 +988,7 @@ void CairoDorevoContext::MoveToPoint(double x, double y) {
 }
 
 void CairoDorevoContext::AddLineToPoint(double x, double y) {
+    impl_->AddPendingCircle();
     const DorevoPoint p = impl_->ToDevice(x, y);
     if (!IsFinite(p)) {
         impl_->path.Break();
@@ -733,6 +1013,13 @@ void CairoDorevoContext::AddArc(double centreX, double centreY, double radius, d
     sweep = std::min(sweep, kTurn);
     if (clockwise) {
         sweep = -sweep;
+    }
+    Impl& impl = *impl_;
+    impl.AddPendingCircle();
+    if (std::abs(sweep) >= kTurn && impl.path.IsEmpty() && !impl.path.hasCurrent) {
+        // A whole circle alone in the path: kept whole until it is painted or the path grows.
+        impl.circle = {true, impl.state.toDevice, centreX, centreY, radius, startAngle, sweep};
+        return;
     }
     std::vector<DorevoPoint>& points = impl_->scratch;
     points.clear();
@@ -762,16 +1049,43 @@ void CairoDorevoContext::AddRect(const DorevoRect& rect) {
 }
 
 void CairoDorevoContext::ClosePath() {
+    impl_->AddPendingCircle();
     impl_->path.Close();
 }
 
 void CairoDorevoContext::StrokePath() {
+    Impl& impl = *impl_;
+    if (impl.circle.present && impl.state.cap == LineCap::Round &&
+        impl.state.join == LineJoin::Round) {
+        // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along
+        // it: for a circle, the ring between radius - width / 2 and radius + width / 2.
+        const DorevoTransform pen = Linear(impl.state.toDevice);
+        const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
+        if (IsSimilarity(pen) && pen.MinScale() > 0 && impl.PaintCircle(width, impl.state.stroke)) {
+            impl.path.Clear();
+            cairo_new_path(impl.cr);
+            return;
+        }
+    }
+    impl.AddPendingCircle();
+    if (impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round) {
+        // A rectangle's band has round outer corners, as round joins make them.
+        const DorevoTransform pen = Linear(impl.state.toDevice);
+        const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
+        if (IsSimilarity(pen) && pen.MinScale() > 0 && impl.PaintBox(width, impl.state.stroke)) {
+            impl.path.Clear();
+            cairo_new_path(impl.cr);
+            return;
+        }
+    }
     impl_->StrokeDevicePath(impl_->path);
     impl_->path.Clear();
     cairo_new_path(impl_->cr);
 }
 
 void CairoDorevoContext::FillPath() {
+    // Cairo fills a small disc about as quickly as it is painted here: it keeps its own.
+    impl_->AddPendingCircle();
     impl_->FillDevicePath(impl_->path, impl_->state.fill);
     impl_->path.Clear();
     cairo_new_path(impl_->cr);
@@ -809,7 +1123,13 @@ void CairoDorevoContext::ClipToRect(const DorevoRect& rect) {
         impl.state.clip = {0, 0, -1, -1};
         cairo_rectangle(impl.cr, 0, 0, 0, 0);
     } else {
-        impl.state.clip = impl.state.clip.Intersection(GuardBox::Bounding(impl.clipped));
+        const GuardBox bounds = GuardBox::Bounding(impl.clipped);
+        // The clip stays a box of whole pixels when it is cut by one.
+        const bool pixelBox = impl.clipped.size() == 4 && IsAxisAligned(impl.clipped) &&
+                              OnPixelEdge(bounds.minX) && OnPixelEdge(bounds.minY) &&
+                              OnPixelEdge(bounds.maxX) && OnPixelEdge(bounds.maxY);
+        impl.state.clipIsPixelBox = impl.state.clipIsPixelBox && pixelBox;
+        impl.state.clip = impl.state.clip.Intersection(bounds);
         AddPolygon(impl.cr, impl.clipped);
     }
     cairo_set_fill_rule(impl.cr, CAIRO_FILL_RULE_WINDING);
