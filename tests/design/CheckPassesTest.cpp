@@ -17,6 +17,7 @@
 #include "parts/PinPeg.h"
 #include "tools/RouterControl.h"
 
+#include "support/CheckBoard.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
@@ -35,27 +36,10 @@ using recordtest::kMil;
 
 constexpr ResIDT kRouterDialog = RouterControl::kLayoutID;
 
-class CheckPassesTest : public CopperTest {
-protected:
-    void SetUp() override { DoOp::FlushAll(); }
-    void TearDown() override {
-        DoOp::FlushAll();
-        Part::DumpFakeTemplates();
-        CopperTest::TearDown();
-        PadType::DumpPads();
-    }
+class CheckPassesTest : public checkboard::CheckTest {};
 
-    HeadlessSession session;
-    HeadlessBackend& backend = session.Backend();
-    LDocApplication app{"Test"};
-};
-
-const char* const kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
-
-std::string Via(const char* name, int x, int y) {
-    return std::string("Part VIA { Name ") + name + " Loc { " + std::to_string(x) + " " +
-           std::to_string(y) + " } }\n";
-}
+using checkboard::Board;
+using checkboard::Via;
 
 // A net from `from` to `to` with its straight trace on copper layer `layer` (1 on), 10 mil wide
 // with 10 mil spacing.
@@ -66,51 +50,6 @@ std::string Net(const char* name, const char* from, int x1, int y1, const char* 
            " { W 10 S 10 P " + from + "-1 " + n(x1) + " " + n(y1) + " P " + to + "-1 " + n(x2) +
            " " + n(y2) + " }\n";
 }
-
-// A design read from text into a headless view; copper layer 0 current.
-struct Board {
-    explicit Board(const std::string& text) {
-        view.SetDesign(design);
-        const std::string whole = std::string(kViaType) + text;
-        CStringToken token(whole.c_str());
-        design.Read(token, view);
-        design.SetCurrentLayer(0);
-        DoOp::FlushAll();
-    }
-    ~Board() {
-        view.RouterDialogOff();
-        DoOp::FlushAll();
-    }
-    std::string Written() {
-        StringSave out;
-        design.Write(out);
-        return out.Text();
-    }
-    LayerReference Copper(int index) {
-        return LayerReference('L', index, &design.NormalLayerGroup());
-    }
-    // Traces of the layer that cross another trace or pass too near a peg.
-    int Faults(int index) {
-        int faults = 0;
-        const LayerReference layer = Copper(index);
-        for (LayerPeg* peg : recordtest::PegsOf(layer)) {
-            for (int slot = 0; slot < 3; ++slot) {
-                Trace* trace = peg->TraceN(slot);
-                if (trace == nullptr || trace->Peg1() != peg) {
-                    continue;
-                }
-                if (layer.FirstCrossingTrace(*trace, nullptr) != nullptr ||
-                    layer.FirstInterPeg(*trace, nullptr) != nullptr) {
-                    ++faults;
-                }
-            }
-        }
-        return faults;
-    }
-
-    Design design;
-    viewtest::TestView view;
-};
 
 // Undoing the check gives back the design as written before it, redoing it the fixed one.
 void ExpectUndoRedo(Board& board, const std::string& before) {

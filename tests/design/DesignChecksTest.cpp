@@ -20,6 +20,7 @@
 #include "tools/RouterControl.h"
 #include "view/PartAttributesWindow.h"
 
+#include "support/CheckBoard.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
@@ -50,73 +51,10 @@ const std::string kInstall = Prompt(1);
 const std::string kFix = Prompt(2);
 
 // No copper, pin, net, part, tie or undo record may be left once a test's design is gone.
-class DesignChecksTest : public CopperTest {
-protected:
-    void SetUp() override { DoOp::FlushAll(); }
-    void TearDown() override {
-        DoOp::FlushAll();
-        Part::DumpFakeTemplates();
-        CopperTest::TearDown();
-        PadType::DumpPads();
-    }
+class DesignChecksTest : public checkboard::CheckTest {};
 
-    HeadlessSession session;
-    HeadlessBackend& backend = session.Backend();
-    LDocApplication app{"Test"};
-};
-
-// One via type: a round pad on every copper layer with a plated hole.
-const char* const kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
-
-std::string Via(const char* name, int x, int y) {
-    return std::string("Part VIA { Name ") + name + " Loc { " + std::to_string(x) + " " +
-           std::to_string(y) + " } }\n";
-}
-
-// A design read from text into a headless view; copper layer 0 current.
-struct Board {
-    explicit Board(const std::string& text) {
-        view.SetDesign(design);
-        const std::string whole = std::string(kViaType) + text;
-        CStringToken token(whole.c_str());
-        design.Read(token, view);
-        design.SetCurrentLayer(0);
-        DoOp::FlushAll();
-    }
-    ~Board() {
-        view.RouterDialogOff();
-        DoOp::FlushAll();
-    }
-    std::string Written() {
-        StringSave out;
-        design.Write(out);
-        return out.Text();
-    }
-    LayerReference Copper(int index) {
-        return LayerReference('L', index, &design.NormalLayerGroup());
-    }
-    // The faults left on a copper layer: traces crossing another trace or passing too near a peg.
-    int Faults(int index) {
-        int faults = 0;
-        const LayerReference layer = Copper(index);
-        for (LayerPeg* peg : recordtest::PegsOf(layer)) {
-            for (int slot = 0; slot < 3; ++slot) {
-                Trace* trace = peg->TraceN(slot);
-                if (trace == nullptr || trace->Peg1() != peg) {
-                    continue;
-                }
-                if (layer.FirstCrossingTrace(*trace, nullptr) != nullptr ||
-                    layer.FirstInterPeg(*trace, nullptr) != nullptr) {
-                    ++faults;
-                }
-            }
-        }
-        return faults;
-    }
-
-    Design design;
-    viewtest::TestView view;
-};
+using checkboard::Board;
+using checkboard::Via;
 
 // Per copper layer named (L 1 to L 4 in the file): a net from one via to another 2000 mils to
 // its right, its trace on that layer, and a via of no net 30 mils off the trace's middle, nearer
