@@ -5,6 +5,7 @@
 #include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
 
+#include "support/DocumentFixture.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/Design.h"
@@ -87,58 +88,7 @@ public:
     bool enabled = false;
 };
 
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class DocumentTest : public ::testing::Test {
-protected:
-    DocumentTest() {
-        CTavrinWindow::RegisterClasses();
-        RegisterOptionDialogClasses();
-        app->MakeMenuBar();
-        InstallWindowMenu(*app);
-    }
-    ~DocumentTest() override {
-        app.reset();
-        gWindowMenu = nullptr;
-        DoOp::FlushAll();
-        Part::DumpFakeTemplates();
-        PadType::DumpPads();
-    }
-
-    std::string Title(CTavrinDocument& document) {
-        std::string title;
-        document.GetWindow()->GetDescriptor(title);
-        return title;
-    }
-    // A new untitled document; its rules dialog is answered with OK.
-    CTavrinDocument& NewDocument() {
-        backend.AnswerDialog(kRulesDialog).Press(msg_OK);
-        auto* document = dynamic_cast<CTavrinDocument*>(app->MakeNewDocument());
-        EXPECT_NE(document, nullptr);
-        return *document;
-    }
-
-    // Opens a file through the application; the document made, or null.
-    CTavrinDocument* Open(const std::filesystem::path& file) {
-        const std::size_t before = LDocument::GetDocumentList().size();
-        app->OpenDocument(file);
-        if (LDocument::GetDocumentList().size() == before) {
-            return nullptr;
-        }
-        return dynamic_cast<CTavrinDocument*>(LDocument::GetDocumentList().back());
-    }
-    const std::vector<platform::Alert>& Alerts() { return session.Alerts().Shown(); }
-
-    HeadlessSession session;
-    HeadlessBackend& backend = session.Backend();
-    TemporaryFolder folder;
-    std::unique_ptr<CPPTavrinApp> app = std::make_unique<CPPTavrinApp>();
-};
+class DocumentTest : public DocumentFixture {};
 
 TEST_F(DocumentTest, UntitledWindowsAreNumberedFromTheSecondEvenAfterTheFirstClosed) {
     const unsigned long before = CTavrinDocument::WindowCounter();
