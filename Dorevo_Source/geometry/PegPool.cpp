@@ -15,6 +15,13 @@
 
 namespace {
 
+// Every block its own heap allocation, for the address sanitizer.
+#ifdef TAVRIN_PEG_POOL_BYPASS
+constexpr bool kBypass = true;
+#else
+constexpr bool kBypass = false;
+#endif
+
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = PegPool::kLargestBlock / kGrain;
 // A slab holds about this many bytes of blocks; below malloc's threshold for mapping, so slabs
@@ -51,10 +58,7 @@ std::size_t ClassOf(std::size_t size) {
 } // namespace
 
 void* PegPool::Allocate(std::size_t size) {
-#ifdef TAVRIN_PEG_POOL_BYPASS
-    return ::operator new(size);
-#else
-    if (size > kLargestBlock) {
+    if (kBypass || size > kLargestBlock) {
         return ::operator new(size);
     }
     Pools& pools = ThePools();
@@ -77,18 +81,13 @@ void* PegPool::Allocate(std::size_t size) {
     sizeClass.next += blockBytes;
     pools.blockBytes += blockBytes;
     return block;
-#endif
 }
 
 void PegPool::Release(void* block, std::size_t size) noexcept {
     if (block == nullptr) {
         return;
     }
-#ifdef TAVRIN_PEG_POOL_BYPASS
-    (void)size;
-    ::operator delete(block);
-#else
-    if (size > kLargestBlock) {
+    if (kBypass || size > kLargestBlock) {
         ::operator delete(block);
         return;
     }
@@ -98,7 +97,6 @@ void PegPool::Release(void* block, std::size_t size) noexcept {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = sizeClass.free;
     sizeClass.free = freed;
-#endif
 }
 
 std::size_t PegPool::FreeBytes() {

@@ -210,7 +210,7 @@ PegWeb::~PegWeb() {
         auto entry = OwnerTable().extract(this);
         hasOwners_ = false;
         // A slot pointed elsewhere since it registered is not this web's to clear.
-        for (PegWeb** slot : entry.mapped()) {
+        for (PegWeb** slot : entry ? entry.mapped() : std::vector<PegWeb**>{}) {
             if (*slot == this) {
                 *slot = nullptr;
             }
