@@ -112,21 +112,64 @@ LayerPeg::LayerPeg() {
     ++count_;
 }
 
+PinPeg* LayerPeg::MyPinPeg() const {
+    return pinPad_ ? static_cast<PinPeg*>(const_cast<LayerPeg*>(this)) : nullptr;
+}
+
+std::unordered_map<const LayerPeg*, LayerPeg::TieLinks>& LayerPeg::TieTable() {
+    static std::unordered_map<const LayerPeg*, TieLinks> table;
+    return table;
+}
+
+const LayerPeg::TieLinks& LayerPeg::TiesOf(const LayerPeg* peg) {
+    return TieTable().find(peg)->second;
+}
+
+void LayerPeg::SetSupports(Supporter* head) {
+    if (head == Supports()) {
+        return;
+    }
+    TieLinks& links = TieTable()[this];
+    hasTies_ = true;
+    links.supports = head;
+    if (links.supports == nullptr && links.support == nullptr) {
+        TieTable().erase(this);
+        hasTies_ = false;
+    }
+}
+
+void LayerPeg::SetSupport(Supporter* tie) {
+    if (tie == Support()) {
+        return;
+    }
+    TieLinks& links = TieTable()[this];
+    hasTies_ = true;
+    links.support = tie;
+    if (links.supports == nullptr && links.support == nullptr) {
+        TieTable().erase(this);
+        hasTies_ = false;
+    }
+}
+
 LayerPeg::~LayerPeg() {
     assert(!DoOp::Refers(this) && "an undo record still points at this peg: flush the log first");
     // A tie must never outlive either of its pegs: the ties based here are detached (clearing
     // their corner pegs' support) and deleted, and so is the tie holding this peg, which its base
     // would otherwise keep in its list.
-    while (supports_ != nullptr) {
-        Supporter* tie = supports_;
+    while (Supports() != nullptr) {
+        Supporter* tie = Supports();
         assert(tie->Base() == this);
         tie->Detach();
         delete tie;
     }
-    if (support_ != nullptr) {
-        Supporter* own = support_;
+    if (Support() != nullptr) {
+        Supporter* own = Support();
         own->Detach();
         delete own;
+    }
+    // The pool hands this address to the next peg: no entry may outlive the peg.
+    if (hasTies_) {
+        TieTable().erase(this);
     }
     --count_;
 }
@@ -246,15 +289,15 @@ int LayerPeg::TraceCount() const {
 }
 
 bool LayerPeg::Orphan() const {
-    return myPinPeg_ == nullptr && isolated();
+    return !pinPad_ && isolated();
 }
 
 bool LayerPeg::Splinter() const {
-    return myPinPeg_ == nullptr && TraceCount() == 1;
+    return !pinPad_ && TraceCount() == 1;
 }
 
 bool LayerPeg::Stopper() const {
-    return myPinPeg_ != nullptr || TraceCount() != 2;
+    return pinPad_ || TraceCount() != 2;
 }
 
 // ---- Plain state ----
@@ -268,12 +311,12 @@ LayerReference LayerPeg::MyLayerReference() const {
 }
 
 Pin* LayerPeg::MyPin() const {
-    return myPinPeg_ != nullptr ? myPinPeg_->MyPin() : nullptr;
+    return pinPad_ ? MyPinPeg()->MyPin() : nullptr;
 }
 
 Part* LayerPeg::MyPart() const {
-    if (myPinPeg_ != nullptr) {
-        return myPinPeg_->MyPart();
+    if (pinPad_) {
+        return MyPinPeg()->MyPart();
     }
     return layerWeb_ != nullptr ? layerWeb_->MyPart() : nullptr;
 }
@@ -288,24 +331,24 @@ void LayerPeg::DeleteWeb() {
 }
 
 void LayerPeg::MakePlane(Signal* planeNet) {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->MakePlane(planeNet);
+    if (pinPad_) {
+        MyPinPeg()->MakePlane(planeNet);
     }
 }
 
 void LayerPeg::MakeNoPlane() {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->MakeNoPlane();
+    if (pinPad_) {
+        MyPinPeg()->MakeNoPlane();
     }
 }
 
 bool LayerPeg::ContainsPoint(const Peg& point) const {
-    return myPinPeg_ != nullptr && myPinPeg_->ContainsPoint(point);
+    return pinPad_ && MyPinPeg()->ContainsPoint(point);
 }
 
 void LayerPeg::DrawIsland(CTavrinView& view, int extra) {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->DrawIsland(view, extra);
+    if (pinPad_) {
+        MyPinPeg()->DrawIsland(view, extra);
     }
 }
 
@@ -488,8 +531,8 @@ double LayerPeg::MaxSpacing() const {
 }
 
 double LayerPeg::SpacingNeeded(double spacing, double width) const {
-    if (myPinPeg_ != nullptr) {
-        return myPinPeg_->SpacingNeeded(spacing, width);
+    if (pinPad_) {
+        return MyPinPeg()->SpacingNeeded(spacing, width);
     }
     return BareTraceSpacing(spacing, width);
 }
@@ -499,24 +542,24 @@ double LayerPeg::BareTraceSpacing(double spacing, double width) const {
 }
 
 double LayerPeg::BarePadSpacing(double spacing, double width) const {
-    return myPinPeg_ != nullptr ? myPinPeg_->SpacingNeeded(spacing, width) : 0.0;
+    return pinPad_ ? MyPinPeg()->SpacingNeeded(spacing, width) : 0.0;
 }
 
 // ---- The clearance octagon ----
 
 // A pad without a shape has no outline of its own: it is treated as a bare peg.
 const FloatVector* LayerPeg::NormalTable() const {
-    const FloatVector* table = myPinPeg_ != nullptr ? myPinPeg_->NormalTable() : nullptr;
+    const FloatVector* table = pinPad_ ? MyPinPeg()->NormalTable() : nullptr;
     return table != nullptr ? table : defaultNormalTable.data();
 }
 
 const FloatVector* LayerPeg::DeltaTable() const {
-    const FloatVector* table = myPinPeg_ != nullptr ? myPinPeg_->DeltaTable() : nullptr;
+    const FloatVector* table = pinPad_ ? MyPinPeg()->DeltaTable() : nullptr;
     return table != nullptr ? table : defaultDeltaTable.data();
 }
 
 const double* LayerPeg::SurfaceTable() const {
-    const double* table = myPinPeg_ != nullptr ? myPinPeg_->SurfaceTable() : nullptr;
+    const double* table = pinPad_ ? MyPinPeg()->SurfaceTable() : nullptr;
     return table != nullptr ? table : defaultSurfaceTable.data();
 }
 
@@ -531,13 +574,13 @@ Peg LayerPeg::BareLinePegAt(int corner, double distance) const {
 }
 
 Peg LayerPeg::BarePadPegAt(int corner, double distance) const {
-    return myPinPeg_ != nullptr ? myPinPeg_->PegAt(corner, distance) : Pos();
+    return pinPad_ ? MyPinPeg()->PegAt(corner, distance) : Pos();
 }
 
 Peg LayerPeg::PegAt(int corner, double distance) const {
     Peg point = BareLinePegAt(corner, distance);
-    if (myPinPeg_ != nullptr) {
-        Peg padPoint = myPinPeg_->PegAt(corner, distance);
+    if (pinPad_) {
+        Peg padPoint = MyPinPeg()->PegAt(corner, distance);
         if (padPoint.DistanceTo(Pos()) > point.DistanceTo(Pos())) {
             point = padPoint;
         }
@@ -619,7 +662,7 @@ bool LayerPeg::PointsTowards(const FloatVector& target) const {
 }
 
 bool LayerPeg::Unstable() const {
-    if (isolated() || myPinPeg_ != nullptr || full() || Splinter() || MyPart() != nullptr) {
+    if (isolated() || pinPad_ || full() || Splinter() || MyPart() != nullptr) {
         return false;
     }
     const Trace* one = AnyTrace();
@@ -635,14 +678,14 @@ bool LayerPeg::Unstable() const {
     if (cross == 0 && dot <= 0) {
         return true; // straight through
     }
-    if (support_ == nullptr) {
+    if (Support() == nullptr) {
         return false;
     }
     if (dot > 0) {
         return true;
     }
-    const LayerPeg* base = support_->Base();
-    const int corner = support_->Corner();
+    const LayerPeg* base = Support()->Base();
+    const int corner = Support()->Corner();
     if (base == nullptr || !ValidCorner(corner)) {
         return false;
     }
@@ -660,8 +703,8 @@ bool LayerPeg::Unstable() const {
 
 void LayerPeg::Rotate(const Peg& centre, double degrees, double sine, double cosine) {
     Peg::Rotate(centre, sine, cosine);
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->Rotate(degrees);
+    if (pinPad_) {
+        MyPinPeg()->Rotate(degrees);
     }
 }
 
@@ -687,11 +730,14 @@ void LayerPeg::SwapWith(LayerPeg& other) {
             }
         }
     }
-    std::swap(supports_, other.supports_);
-    for (Supporter* tie = supports_; tie != nullptr; tie = tie->Next()) {
+    Supporter* const ours = Supports();
+    Supporter* const theirs = other.Supports();
+    SetSupports(theirs);
+    other.SetSupports(ours);
+    for (Supporter* tie = Supports(); tie != nullptr; tie = tie->Next()) {
         tie->ReplaceBase(this);
     }
-    for (Supporter* tie = other.supports_; tie != nullptr; tie = tie->Next()) {
+    for (Supporter* tie = other.Supports(); tie != nullptr; tie = tie->Next()) {
         tie->ReplaceBase(&other);
     }
 }
@@ -721,8 +767,8 @@ void LayerPeg::SwapSignalWith(LayerPeg& other) {
 // ---- Bounds ----
 
 void LayerPeg::ExpandRect(BigRect& rect) const {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->ExpandRect(rect);
+    if (pinPad_) {
+        MyPinPeg()->ExpandRect(rect);
     }
     const int64_t widest = static_cast<int64_t>(MaxTraceWidth());
     const int64_t half = (widest + 1) / 2;
@@ -733,8 +779,8 @@ void LayerPeg::ExpandRect(BigRect& rect) const {
 }
 
 void LayerPeg::FindBounds(Peg& lowerLeft, Peg& upperRight) const {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->FindBounds(lowerLeft, upperRight);
+    if (pinPad_) {
+        MyPinPeg()->FindBounds(lowerLeft, upperRight);
     }
     lowerLeft.SetPosition(std::min(lowerLeft.X(), X()), std::min(lowerLeft.Y(), Y()));
     upperRight.SetPosition(std::max(upperRight.X(), X()), std::max(upperRight.Y(), Y()));
@@ -743,8 +789,8 @@ void LayerPeg::FindBounds(Peg& lowerLeft, Peg& upperRight) const {
 // ---- Drawing ----
 
 void LayerPeg::Draw(CTavrinView& view) {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->Draw(view);
+    if (pinPad_) {
+        MyPinPeg()->Draw(view);
     }
     if (selected_) {
         view.DrawPegSelect(Pos());
@@ -776,8 +822,8 @@ void LayerPeg::EraseTraces(CTavrinView& view) {
 }
 
 void LayerPeg::DrawWithTrace(CTavrinView& view) {
-    if (myPinPeg_ != nullptr) {
-        myPinPeg_->Draw(view);
+    if (pinPad_) {
+        MyPinPeg()->Draw(view);
     }
     DrawTraces(view);
 }
@@ -853,7 +899,7 @@ int32_t LayerPeg::IDL() const {
 // ---- Ties ----
 
 void LayerPeg::AdjustSupports() {
-    for (Supporter* tie = supports_; tie != nullptr;) {
+    for (Supporter* tie = Supports(); tie != nullptr;) {
         Supporter* next = tie->Next();
         tie->Adjust();
         tie = next;
@@ -861,7 +907,7 @@ void LayerPeg::AdjustSupports() {
 }
 
 void LayerPeg::RotateSupports(const Peg& centre, double degrees) {
-    for (Supporter* tie = supports_; tie != nullptr;) {
+    for (Supporter* tie = Supports(); tie != nullptr;) {
         Supporter* next = tie->Next();
         tie->Rotate(centre, degrees);
         tie = next;
@@ -869,54 +915,54 @@ void LayerPeg::RotateSupports(const Peg& centre, double degrees) {
 }
 
 void LayerPeg::RemoveSupport() {
-    while (supports_ != nullptr) {
-        OpDetachSupport::Do(supports_);
+    while (Supports() != nullptr) {
+        OpDetachSupport::Do(Supports());
     }
 }
 
 void LayerPeg::BlastSupport() {
-    while (supports_ != nullptr) {
-        Supporter* tie = supports_;
+    while (Supports() != nullptr) {
+        Supporter* tie = Supports();
         tie->Detach();
         delete tie;
     }
 }
 
 LayerPeg* LayerPeg::BottomSupport() const {
-    if (support_ == nullptr) {
+    if (Support() == nullptr) {
         return nullptr;
     }
     // A chain is never longer than the number of ties; the bound keeps a corrupted chain (a loop)
     // from hanging the editor.
-    LayerPeg* link = support_->Base();
-    for (int32_t steps = Supporter::Count(); link->support_ != nullptr && steps > 0; --steps) {
-        link = link->support_->Base();
+    LayerPeg* link = Support()->Base();
+    for (int32_t steps = Supporter::Count(); link->Support() != nullptr && steps > 0; --steps) {
+        link = link->Support()->Base();
     }
-    assert(link->support_ == nullptr && "a loop in the chain of ties");
+    assert(link->Support() == nullptr && "a loop in the chain of ties");
     return link;
 }
 
 void LayerPeg::CollapseSupport() {
-    if (support_ == nullptr) {
+    if (Support() == nullptr) {
         RemoveSupport();
         return;
     }
-    LayerPeg* former = support_->Base();
-    OpDetachSupport::Do(support_);
-    while (supports_ != nullptr) {
-        Supporter* tie = supports_;
+    LayerPeg* former = Support()->Base();
+    OpDetachSupport::Do(Support());
+    while (Supports() != nullptr) {
+        Supporter* tie = Supports();
         OpTransferSupport::Do(tie, former);
         tie->Adjust();
     }
 }
 
 void LayerPeg::FindOtherSupport() {
-    if (supports_ == nullptr) {
+    if (Supports() == nullptr) {
         return;
     }
     const LayerPeg* bottom = BottomSupport();
     auto fits = [bottom](const LayerPeg* neighbour) {
-        return neighbour != nullptr && neighbour->supports_ == nullptr &&
+        return neighbour != nullptr && neighbour->Supports() == nullptr &&
                neighbour->BottomSupport() == bottom;
     };
     LayerPeg* newBase = nullptr;
@@ -935,17 +981,17 @@ void LayerPeg::FindOtherSupport() {
         if (link == this) {
             return;
         }
-        link = link->support_ != nullptr ? link->support_->Base() : nullptr;
+        link = link->Support() != nullptr ? link->Support()->Base() : nullptr;
     }
-    while (supports_ != nullptr) {
-        Supporter* tie = supports_;
+    while (Supports() != nullptr) {
+        Supporter* tie = Supports();
         OpTransferSupport::Do(tie, newBase);
         tie->Adjust();
     }
 }
 
 void LayerPeg::DrawSupports(CTavrinView& view, const LayerReference& layer) {
-    for (Supporter* tie = supports_; tie != nullptr; tie = tie->Next()) {
+    for (Supporter* tie = Supports(); tie != nullptr; tie = tie->Next()) {
         tie->Draw(view, layer);
     }
 }

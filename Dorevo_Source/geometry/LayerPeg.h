@@ -4,9 +4,12 @@
 #include "geometry/FloatVector.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
+#include "geometry/PegPool.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 class BigRect;
 class CTavrinView;
@@ -53,6 +56,9 @@ public:
     virtual ~LayerPeg();
     LayerPeg(const LayerPeg&) = delete;
     LayerPeg& operator=(const LayerPeg&) = delete;
+    // Stored in the block pool (PegPool).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // Live pegs.
     static int32_t Count() { return count_; }
@@ -118,9 +124,10 @@ public:
     // The layer of the peg's web; a reference naming no layer for a peg in no web.
     LayerReference MyLayerReference() const;
     int GetLayerID() const { return MyLayerReference().GetLayerID(); }
-    PinPeg* MyPinPeg() const { return myPinPeg_; }
-    // Called by a PinPeg on itself.
-    void SetMyPinPeg(PinPeg* pad) { myPinPeg_ = pad; }
+    // This peg as a pin pad; null for a plain peg.
+    PinPeg* MyPinPeg() const;
+    // Called by a PinPeg on itself: marks the peg as the base of a pin pad.
+    void SetMyPinPeg(PinPeg* pad) { pinPad_ = pad != nullptr; }
     // The pin of the pin pad; null for a plain peg.
     Pin* MyPin() const;
     // The part: through the pin pad, else through the web's part; null for free copper.
@@ -132,9 +139,9 @@ public:
     bool IsSelected() const { return selected_; }
     void SetSelected(bool selected) { selected_ = selected; }
     // The tie holding this peg as its corner; null if none.
-    Supporter* Support() const { return support_; }
+    Supporter* Support() const { return hasTies_ ? TiesOf(this).support : nullptr; }
     // The head of the list of ties based on this peg.
-    Supporter* Supports() const { return supports_; }
+    Supporter* Supports() const { return hasTies_ ? TiesOf(this).supports : nullptr; }
     // Deletes the peg's web after clearing its root, and clears the pointer.
     void DeleteWeb();
 
@@ -281,15 +288,30 @@ private:
 
     static inline int32_t count_ = 0;
 
-    PinPeg* myPinPeg_ = nullptr;
+    // A peg's ties, kept in a table beside the pegs: few pegs have any, and a board holds
+    // hundreds of thousands of pegs.
+    struct TieLinks {
+        Supporter* supports = nullptr;
+        Supporter* support = nullptr;
+    };
+    static std::unordered_map<const LayerPeg*, TieLinks>& TieTable();
+    // The entry of a peg whose hasTies_ is set.
+    static const TieLinks& TiesOf(const LayerPeg* peg);
+    // Set the head of the ties based here / the tie holding this peg: the entry is made when
+    // missing and dropped once both are null.
+    void SetSupports(Supporter* head);
+    void SetSupport(Supporter* tie);
+
     PegWeb* layerWeb_ = nullptr;
     SuperWeb* signalWeb_ = nullptr;
     Trace* traces_[3] = {nullptr, nullptr, nullptr};
-    Supporter* supports_ = nullptr;
-    Supporter* support_ = nullptr;
     int32_t id_ = 0;
     bool planted_ = false;
     bool selected_ = false;
+    // Set by a PinPeg on itself (SetMyPinPeg): the peg is the base of that pin pad.
+    bool pinPad_ = false;
+    // The peg has an entry in the tie table.
+    bool hasTies_ = false;
 };
 
 // The strict order of pegs at one point for peg references: net name, pin pad, trace count, then

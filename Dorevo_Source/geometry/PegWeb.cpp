@@ -206,9 +206,11 @@ PegWeb::~PegWeb() {
     root_ = nullptr;
     part_ = nullptr;
     --count_;
-    if (owners_ != nullptr) {
+    if (hasOwners_) {
+        auto entry = OwnerTable().extract(this);
+        hasOwners_ = false;
         // A slot pointed elsewhere since it registered is not this web's to clear.
-        for (PegWeb** slot : *owners_) {
+        for (PegWeb** slot : entry ? entry.mapped() : std::vector<PegWeb**>{}) {
             if (*slot == this) {
                 *slot = nullptr;
             }
@@ -328,8 +330,8 @@ void PegWeb::FindEnd() {
 
 // ---- Changed webs ----
 
-PegWeb::ChangedList& PegWeb::ChangedWebs() {
-    static ChangedList webs;
+PegWeb::ChangedSet& PegWeb::ChangedWebs() {
+    static ChangedSet webs;
     return webs;
 }
 
@@ -337,8 +339,24 @@ void PegWeb::Changed() {
     if (changed_) {
         return;
     }
-    ChangedList& webs = ChangedWebs();
-    changedEntry_ = webs.insert(webs.end(), this);
+    ChangedSet& webs = ChangedWebs();
+    // Webs that left keep their cleared slots until most slots are clear; then the set is
+    // packed, keeping its order.
+    constexpr std::size_t kSlack = 64;
+    if (webs.slots.size() >= 2 * webs.count + kSlack) {
+        std::size_t kept = 0;
+        for (PegWeb* web : webs.slots) {
+            if (web != nullptr) {
+                web->changedSlot_ = kept;
+                webs.slots[kept++] = web;
+            }
+        }
+        webs.slots.resize(kept);
+        webs.first = 0;
+    }
+    changedSlot_ = webs.slots.size();
+    webs.slots.push_back(this);
+    ++webs.count;
     changed_ = true;
 }
 
@@ -354,27 +372,40 @@ void PegWeb::ForgetChangedWeb(PegWeb* web) {
     if (web == nullptr || !web->changed_) {
         return;
     }
-    ChangedWebs().erase(web->changedEntry_);
+    ChangedSet& webs = ChangedWebs();
+    webs.slots[web->changedSlot_] = nullptr;
     web->changed_ = false;
+    if (--webs.count == 0) {
+        webs.slots.clear();
+        webs.first = 0;
+    }
 }
 
 void PegWeb::ForgetChangedWebs() {
-    ChangedList& webs = ChangedWebs();
-    for (PegWeb* web : webs) {
-        web->changed_ = false;
+    ChangedSet& webs = ChangedWebs();
+    for (PegWeb* web : webs.slots) {
+        if (web != nullptr) {
+            web->changed_ = false;
+        }
     }
-    webs.clear();
+    // A whole board's webs may have been marked while it was built: give the slots back.
+    webs.slots = {};
+    webs.first = 0;
+    webs.count = 0;
 }
 
 std::size_t PegWeb::ChangedCount() {
-    return ChangedWebs().size();
+    return ChangedWebs().count;
 }
 
 void PegWeb::CleanupWebs(OpCleanup& cleanup) {
-    ChangedList& webs = ChangedWebs();
-    while (!webs.empty()) {
+    ChangedSet& webs = ChangedWebs();
+    while (webs.count != 0) {
         cleanup.Reset();
-        PegWeb* web = webs.front();
+        while (webs.slots[webs.first] == nullptr) {
+            ++webs.first;
+        }
+        PegWeb* web = webs.slots[webs.first];
         ForgetChangedWeb(web);
         web->ForAllPegs(cleanup);
     }
@@ -392,20 +423,29 @@ void PegWeb::Cleanup(CTavrinView& view) {
 
 // ---- Owner slots ----
 
+std::unordered_map<const PegWeb*, std::vector<PegWeb**>>& PegWeb::OwnerTable() {
+    static std::unordered_map<const PegWeb*, std::vector<PegWeb**>> table;
+    return table;
+}
+
 void PegWeb::Acquire(PegWeb** slot) {
-    if (owners_ == nullptr) {
-        owners_ = std::make_unique<std::vector<PegWeb**>>();
-    }
-    owners_->push_back(slot);
+    OwnerTable()[this].push_back(slot);
+    hasOwners_ = true;
 }
 
 void PegWeb::Release(PegWeb** slot) {
-    if (owners_ == nullptr) {
+    if (!hasOwners_) {
         return;
     }
-    auto found = std::find(owners_->begin(), owners_->end(), slot);
-    if (found != owners_->end()) {
-        owners_->erase(found);
+    auto entry = OwnerTable().find(this);
+    std::vector<PegWeb**>& owners = entry->second;
+    auto found = std::find(owners.begin(), owners.end(), slot);
+    if (found != owners.end()) {
+        owners.erase(found);
+    }
+    if (owners.empty()) {
+        OwnerTable().erase(entry);
+        hasOwners_ = false;
     }
 }
 

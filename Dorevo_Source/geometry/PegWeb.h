@@ -3,12 +3,14 @@
 
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
+#include "geometry/PegPool.h"
 #include "parts/PartPtr.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class BigRect;
@@ -57,6 +59,9 @@ public:
     ~PegWeb();
     PegWeb(const PegWeb&) = delete;
     PegWeb& operator=(const PegWeb&) = delete;
+    // Stored in the block pool (PegPool).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // Live webs.
     static int32_t Count() { return count_; }
@@ -306,9 +311,15 @@ public:
     static void Ignore(Token& token);
 
 private:
-    // A web's changed-set entry: the position of the web in the insertion-ordered list.
-    using ChangedList = std::list<PegWeb*>;
-    static ChangedList& ChangedWebs();
+    // The changed set: its webs in the order they were marked, a web's slot cleared when it
+    // leaves (so that no web needs a list node of its own), and how many webs it holds. Slots
+    // before `first` are all clear.
+    struct ChangedSet {
+        std::vector<PegWeb*> slots;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    static ChangedSet& ChangedWebs();
 
     // Reads the record's layer header, shared by Read and Paste, and leaves the leg's "{"
     // current; returns the sub-design index read (0 without "D"). With a design, `layer` becomes
@@ -328,11 +339,13 @@ private:
     bool changed_ = false;
     bool installed_ = false;
     bool flood_ = false;
+    // The registered owner slots are kept in a table beside the webs (few webs have any); the
+    // web has an entry while hasOwners_ is set.
+    static std::unordered_map<const PegWeb*, std::vector<PegWeb**>>& OwnerTable();
+    bool hasOwners_ = false;
     int32_t subDesignIndex_ = 0;
-    // Created on the first Acquire.
-    std::unique_ptr<std::vector<PegWeb**>> owners_;
-    // Valid while changed_ is set.
-    ChangedList::iterator changedEntry_;
+    // Valid while changed_ is set: the web's slot in the changed set.
+    std::size_t changedSlot_ = 0;
 
     // The layer's bookkeeping of its list of webs: the layer that lists the web (null while no
     // layer does), the web's entry there and the key that orders it on the list, so that a layer

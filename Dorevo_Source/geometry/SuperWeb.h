@@ -1,6 +1,9 @@
 // SuperWeb: the pegs of one net that copper and pins join across every layer.
 #pragma once
 
+#include "geometry/PegPool.h"
+
+#include <cstddef>
 #include <cstdint>
 
 class LayerPeg;
@@ -20,6 +23,9 @@ public:
     ~SuperWeb();
     SuperWeb(const SuperWeb&) = delete;
     SuperWeb& operator=(const SuperWeb&) = delete;
+    // Stored in the block pool (PegPool).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     Signal* GetSignal() const { return signal_; }
     // Sets the signal without any other bookkeeping.

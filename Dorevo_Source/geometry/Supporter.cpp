@@ -50,27 +50,32 @@ Supporter::~Supporter() {
 
 void Supporter::Attach() {
     assert(base_ != nullptr && peg_ != nullptr);
-    assert(peg_->support_ == nullptr);
-    next_ = base_->supports_;
-    base_->supports_ = this;
-    peg_->support_ = this;
+    assert(peg_->Support() == nullptr);
+    next_ = base_->Supports();
+    base_->SetSupports(this);
+    peg_->SetSupport(this);
 }
 
 void Supporter::Detach() {
-    if (peg_ != nullptr && peg_->support_ == this) {
-        peg_->support_ = nullptr;
+    if (peg_ != nullptr && peg_->Support() == this) {
+        peg_->SetSupport(nullptr);
     }
     if (base_ == nullptr) {
         return;
     }
-    Supporter** link = &base_->supports_;
-    while (*link != nullptr && *link != this) {
-        link = &(*link)->next_;
-    }
-    // A tie that is not in its base's list means the lists were corrupted elsewhere.
-    assert(*link == this);
-    if (*link == this) {
-        *link = next_;
+    Supporter* head = base_->Supports();
+    if (head == this) {
+        base_->SetSupports(next_);
+    } else {
+        Supporter* link = head;
+        while (link != nullptr && link->next_ != this) {
+            link = link->next_;
+        }
+        // A tie that is not in its base's list means the lists were corrupted elsewhere.
+        assert(link != nullptr);
+        if (link != nullptr) {
+            link->next_ = next_;
+        }
     }
     next_ = nullptr;
 }

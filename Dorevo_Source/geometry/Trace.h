@@ -4,8 +4,10 @@
 #include "geometry/FloatVector.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
+#include "geometry/PegPool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -33,6 +35,9 @@ public:
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
+    // Stored in the block pool (PegPool).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // Live traces.
     static int32_t Count() { return count_; }

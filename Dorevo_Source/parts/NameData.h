@@ -70,8 +70,9 @@ private:
     // Text width in dots, negated on the back side.
     int64_t Width(int length, bool front) const;
 
+    // The two 32-bit fields side by side: a label is 24 bytes, not 32.
     Peg position_;
     int32_t size_ = 0;
-    double rotation_ = 0.0;
     int32_t justification_ = 0;
+    double rotation_ = 0.0;
 };

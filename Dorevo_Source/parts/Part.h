@@ -372,11 +372,11 @@ private:
 
     // Cleared by Destroy.
     bool alive_ = true;
-    // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
-    int32_t refCount_ = 1;
     // Set by Install, cleared by Extract: a part without it is on no label layer's list, which
     // turning it over need not search (a file's parts on the back are turned before placing).
     bool installed_ = false;
+    // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
+    int32_t refCount_ = 1;
 
 protected:
     std::string name_;

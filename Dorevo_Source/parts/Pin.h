@@ -1,8 +1,10 @@
 // Pin: a part's pin with its pads on every layer, its interned name, its net and its text forms.
 #pragma once
 
+#include "geometry/PegPool.h"
 #include "parts/PartPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -54,6 +56,9 @@ public:
     static int32_t Count() { return count_; }
     Pin(const Pin&) = delete;
     Pin& operator=(const Pin&) = delete;
+    // Stored in the block pool (PegPool).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // ---- Name ----
 

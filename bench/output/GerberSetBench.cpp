@@ -5,11 +5,11 @@
 // design is under 1.5 s and under 150 MiB peak resident for the process, the board included; the
 // time grows linearly with the size (the ratio of the two near five).
 //
-// Counters: "boardMiB" the heap the board holds (malloc's count of bytes in use, so that memory a
-// board built before freed does not hide it), "peakMiB" the process's peak resident size from
-// before the board was built (the peak is reset first, Linux's clear_refs) to the end of the last
-// write, "setGrowthMiB" how far one write raised the peak above the resident size before it,
-// "bytes" and "files" what the set holds.
+// Counters: "boardMiB" the heap the board holds (malloc's count of bytes in use, less the free
+// blocks of the copper model's pool, so that memory a board built before freed does not hide it),
+// "peakMiB" the process's peak resident size from before the board was built (the peak is reset
+// first, Linux's clear_refs) to the end of the last write, "setGrowthMiB" how far one write raised
+// the peak above the resident size before it, "bytes" and "files" what the set holds.
 //
 // The parts' shares come from BM_GerberSetPart, which writes each part alone into a plain folder:
 // 0 the copper plots, 1 the silk and aux plots (the labels), 2 the mask plots, 3 the paste plots,
@@ -25,6 +25,7 @@
 
 #include "design/Design.h"
 #include "geometry/LayerGroup.h"
+#include "geometry/PegPool.h"
 #include "platform/headless/HeadlessSession.h"
 
 #include <benchmark/benchmark.h>
@@ -46,10 +47,11 @@ using benchfigures::StatusKiB;
 constexpr int32_t kDotsPerMil = 2540;
 constexpr double kKiBPerMiB = 1024.0;
 
-// The bytes malloc has handed out and not yet had back.
+// The bytes malloc has handed out and not yet had back, less those of the pool's slabs that hold
+// no object.
 std::size_t HeapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd - PegPool::FreeBytes();
 }
 
 // A fresh folder beside the system's temporary files (on the machine's disk here), removed with

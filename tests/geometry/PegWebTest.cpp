@@ -306,6 +306,46 @@ TEST_F(PegWebTest, CleanupTakesChangedWebsInTheOrderTheyWereMarked) {
     EXPECT_FALSE(third->IsChanged());
 }
 
+TEST_F(PegWebTest, ALargeChangedSetThatMostlyEmptiesKeepsTheOrderOfTheRest) {
+    // Enough webs that the set packs itself while webs leave and come back.
+    viewtest::TestView view;
+    CopperBoard board;
+    std::vector<PegWeb*> webs;
+    for (int n = 0; n < 300; ++n) {
+        const std::string y = std::to_string(10 * n);
+        const std::string text = "{ 0 " + y + " 10 " + y + " }";
+        webs.push_back(board.Web(text.c_str()));
+    }
+    for (auto web = webs.rbegin(); web != webs.rend(); ++web) {
+        (*web)->Changed();
+    }
+    // Every web but each seventh leaves; then the first ten that left come back, last.
+    std::vector<PegWeb*> expected;
+    std::vector<PegWeb*> returning;
+    for (auto web = webs.rbegin(); web != webs.rend(); ++web) {
+        const auto index = static_cast<std::size_t>(webs.rend() - web - 1);
+        if (index % 7 == 0) {
+            expected.push_back(*web);
+        } else {
+            PegWeb::ForgetChangedWeb(*web);
+            EXPECT_FALSE((*web)->IsChanged());
+            if (returning.size() < 10) {
+                returning.push_back(*web);
+            }
+        }
+    }
+    for (PegWeb* web : returning) {
+        web->Changed();
+        expected.push_back(web);
+    }
+    EXPECT_EQ(PegWeb::ChangedCount(), expected.size());
+
+    OpRecordCleanup cleanup(view);
+    PegWeb::CleanupWebs(cleanup);
+    EXPECT_EQ(cleanup.walked, expected);
+    EXPECT_EQ(PegWeb::ChangedCount(), 0u);
+}
+
 TEST_F(PegWebTest, AWebTheCleanupChangesAgainIsWalkedAgain) {
     viewtest::TestView view;
     CopperBoard board;

@@ -150,6 +150,49 @@ TEST_F(SupporterTest, BlastDeletesTheTiesWithoutUndo) {
     EXPECT_EQ(Supporter::Count(), 1);
 }
 
+TEST_F(SupporterTest, APegFreedWithItsTiesLeavesNoneToTheNextPeg) {
+    // Freed pegs' memory is handed to the next pegs made, so a peg must take its ties with it
+    // whichever end of them it is.
+    struct Case {
+        const char* name;
+        bool deleteBaseFirst;
+    };
+    const Case cases[] = {{"the base goes first", true}, {"the corner goes first", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* under = new LayerPeg;
+        auto* corner = new LayerPeg;
+        auto* over = new LayerPeg;
+        Tie(under, corner, 6);
+        Tie(corner, over, 2);
+        EXPECT_NE(corner->Supports(), nullptr);
+        EXPECT_NE(corner->Support(), nullptr);
+        delete (c.deleteBaseFirst ? under : over);
+        delete corner;
+        delete (c.deleteBaseFirst ? over : under);
+        EXPECT_EQ(Supporter::Count(), 0);
+        std::vector<LayerPeg*> fresh;
+        for (int n = 0; n < 3; ++n) {
+            fresh.push_back(new LayerPeg);
+            EXPECT_EQ(fresh.back()->Support(), nullptr);
+            EXPECT_EQ(fresh.back()->Supports(), nullptr);
+        }
+        for (LayerPeg* peg : fresh) {
+            delete peg;
+        }
+    }
+}
+
+TEST_F(SupporterTest, SwappingPegsMovesTheTiesBasedOnThem) {
+    Tie(base, a, 6);
+    base->SwapWith(*b);
+    EXPECT_EQ(base->Supports(), nullptr);
+    ASSERT_NE(b->Supports(), nullptr);
+    EXPECT_EQ(b->Supports()->Base(), b);
+    EXPECT_EQ(b->Supports()->CornerPeg(), a);
+    EXPECT_EQ(a->Support(), b->Supports());
+}
+
 // The bend (100, 0) of a straight path, with a corner tied to it.
 class FindOtherSupportTest : public RecordTest {
 protected:

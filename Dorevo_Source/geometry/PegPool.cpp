@@ -1,0 +1,105 @@
+// The block pool of the copper model.
+#include "geometry/PegPool.h"
+
+#include <array>
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_PEG_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIN_PEG_POOL_BYPASS 1
+#endif
+#endif
+
+namespace {
+
+// Every block its own heap allocation, for the address sanitizer.
+#ifdef TAVRIN_PEG_POOL_BYPASS
+constexpr bool kBypass = true;
+#else
+constexpr bool kBypass = false;
+#endif
+
+constexpr std::size_t kGrain = 8;
+constexpr std::size_t kClasses = PegPool::kLargestBlock / kGrain;
+// A slab holds about this many bytes of blocks; below malloc's threshold for mapping, so slabs
+// come from the ordinary heap.
+constexpr std::size_t kSlabBytes = 64 * 1024 - 64;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    // The unused tail of the newest slab.
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+struct Pools {
+    std::array<SizeClass, kClasses> classes{};
+    std::size_t slabBytes = 0;
+    std::size_t blockBytes = 0;
+};
+
+// Never destroyed: objects of the model that static objects hold may be freed during exit.
+Pools& ThePools() {
+    static Pools& pools = *new Pools;
+    return pools;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGrain;
+}
+
+} // namespace
+
+void* PegPool::Allocate(std::size_t size) {
+    if (kBypass || size > kLargestBlock) {
+        return ::operator new(size);
+    }
+    Pools& pools = ThePools();
+    SizeClass& sizeClass = pools.classes[ClassOf(size)];
+    const std::size_t blockBytes = (ClassOf(size) + 1) * kGrain;
+    if (FreeBlock* block = sizeClass.free) {
+        sizeClass.free = block->next;
+        pools.blockBytes += blockBytes;
+        return block;
+    }
+    if (sizeClass.next == nullptr ||
+        static_cast<std::size_t>(sizeClass.end - sizeClass.next) < blockBytes) {
+        const std::size_t slabBytes = kSlabBytes / blockBytes * blockBytes;
+        char* slab = static_cast<char*>(::operator new(slabBytes));
+        pools.slabBytes += slabBytes;
+        sizeClass.next = slab;
+        sizeClass.end = slab + slabBytes;
+    }
+    void* block = sizeClass.next;
+    sizeClass.next += blockBytes;
+    pools.blockBytes += blockBytes;
+    return block;
+}
+
+void PegPool::Release(void* block, std::size_t size) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if (kBypass || size > kLargestBlock) {
+        ::operator delete(block);
+        return;
+    }
+    Pools& pools = ThePools();
+    SizeClass& sizeClass = pools.classes[ClassOf(size)];
+    pools.blockBytes -= (ClassOf(size) + 1) * kGrain;
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = sizeClass.free;
+    sizeClass.free = freed;
+}
+
+std::size_t PegPool::FreeBytes() {
+    const Pools& pools = ThePools();
+    return pools.slabBytes - pools.blockBytes;
+}
