@@ -412,6 +412,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
 } // namespace
 
 int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
         return 2;

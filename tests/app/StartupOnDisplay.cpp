@@ -159,6 +159,7 @@ void WithADesignFile(const std::string& program, const std::filesystem::path& co
 } // namespace
 
 int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s TAVRIN\n", argv[0]);
         return 2;

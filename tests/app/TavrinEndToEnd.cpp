@@ -395,6 +395,7 @@ void NoDisplay(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
         return 2;

@@ -50,6 +50,28 @@ struct XScreen::Connection {
     Display* display = nullptr;
 };
 
+namespace {
+
+// Windows come and go while the tests list them: a window closed between the listing and a
+// question about it is no error of the test. Other errors are printed and the test goes on to
+// its own checks, instead of Xlib's default of ending the process.
+int TolerateVanishedWindowsHandler(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+        error->error_code == BadMatch) {
+        return 0;
+    }
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);
+    return 0;
+}
+
+} // namespace
+
+void TolerateVanishedWindows() {
+    XSetErrorHandler(TolerateVanishedWindowsHandler);
+}
+
 XScreen::XScreen(OnFailure onFailure) : connection_(std::make_unique<Connection>()) {
     Display*& display = connection_->display;
     WaitUntil(10s, [&] { return (display = XOpenDisplay(nullptr)) != nullptr; });

@@ -41,6 +41,12 @@ bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& con
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& file);
 
+// For programs that drive another process's windows: an X error about a window that closed
+// between being listed and being asked about (BadWindow, BadDrawable, BadMatch) is passed over,
+// and any other is printed, instead of Xlib's default of ending the program. Not for programs
+// that run GTK themselves, which keeps its own handler.
+void TolerateVanishedWindows();
+
 // A rectangle of the screen, in screen pixels.
 struct ScreenRect {
     int x = 0;
