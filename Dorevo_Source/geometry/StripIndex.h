@@ -148,6 +148,9 @@ public:
     std::size_t Remove(int strip, const Object* object) {
         Strip& own = Own(strip);
         std::size_t removed = std::erase_if(own.whole, Of(object));
+        if (removed > 0) {
+            Trim(own.whole);
+        }
         std::vector<uint64_t> numbers;
         for (Bin& bin : own.bins) {
             TakeOut(bin, object, numbers);
@@ -163,6 +166,9 @@ public:
         std::size_t removed = 0;
         if (!Binned(bins) || own.bins.empty()) {
             removed = std::erase_if(own.whole, Of(object));
+            if (removed > 0) {
+                Trim(own.whole);
+            }
         } else {
             std::vector<uint64_t> numbers;
             for (int bin = bins.low; bin <= bins.high; ++bin) {
@@ -304,13 +310,34 @@ private:
                                         numbers.begin());
     }
     static void TakeOut(Bin& bin, const Object* object, std::vector<uint64_t>& numbers) {
-        std::erase_if(bin, [object, &numbers](const Slot& slot) {
+        const std::size_t removed = std::erase_if(bin, [object, &numbers](const Slot& slot) {
             if (slot.entry.object != object) {
                 return false;
             }
             numbers.push_back(slot.number);
             return true;
         });
+        if (removed > 0) {
+            Trim(bin);
+        }
+    }
+    // Adds a slot to a list. A board's lists are many and mostly short, so a list grows by an
+    // eighth of its length (at least one slot) rather than doubling: doubling left about a third
+    // of the index's heap unused. The copying stays linear in the length of the list.
+    static void Push(Bin& list, const Slot& slot) {
+        if (list.size() == list.capacity()) {
+            list.reserve(list.size() + list.size() / 8 + 1);
+        }
+        list.push_back(slot);
+    }
+    // Gives back the storage of a list that was emptied or fell to a quarter of what it holds
+    // room for.
+    static void Trim(Bin& list) {
+        if (list.empty()) {
+            Bin().swap(list);
+        } else if (list.size() <= list.capacity() / 4) {
+            Bin(list.begin(), list.end()).swap(list);
+        }
     }
 
     const Strip& StripAt(int strip) const { return strips_.at(static_cast<std::size_t>(strip)); }
@@ -320,14 +347,14 @@ private:
         const Slot slot{nextNumber_++, entry};
         ++strip.size;
         if (bins == nullptr || !Binned(*bins)) {
-            strip.whole.push_back(slot);
+            Push(strip.whole, slot);
             return;
         }
         if (strip.bins.empty()) {
             strip.bins.resize(static_cast<std::size_t>(binCount_));
         }
         for (int bin = bins->low; bin <= bins->high; ++bin) {
-            strip.bins[static_cast<std::size_t>(bin)].push_back(slot);
+            Push(strip.bins[static_cast<std::size_t>(bin)], slot);
         }
     }
 

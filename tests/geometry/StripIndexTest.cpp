@@ -348,3 +348,47 @@ TEST(StripIndexTest, BinnedSearchesMeetWhatPlainListsMeetInTheSameOrder) {
 }
 
 } // namespace
+
+// A list grows by a small share of its length rather than doubling, and gives its storage back
+// once emptied or cut to a quarter: the index is most of the heap of a large board's copper.
+TEST(StripIndexTest, ListsHoldLittleMoreThanTheirEntries) {
+    struct Case {
+        const char* name;
+        bool binned;
+    };
+    const Case cases[] = {{"a bin of the strip", true}, {"the strip-wide list", false}};
+    constexpr int kItems = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items(kItems);
+        Axis axis(1, 4);
+        auto append = [&](Item& item) {
+            if (c.binned) {
+                axis.Append(0, ItemEntry{&item, 0}, AlongSpan{kHalf, kHalf});
+            } else {
+                axis.Append(0, ItemEntry{&item, 0});
+            }
+        };
+        // The bins themselves stay once made; what they hold is measured above that.
+        append(items[0]);
+        axis.Remove(0, &items[0]);
+        const std::size_t empty = axis.Bytes();
+        append(items[0]);
+        const std::size_t slot = axis.Bytes() - empty;
+        ASSERT_GT(slot, 0u);
+        for (int i = 1; i < kItems; ++i) {
+            append(items[static_cast<std::size_t>(i)]);
+        }
+        const std::size_t full = axis.Bytes() - empty;
+        EXPECT_LE(full, slot * kItems * 9 / 8 + slot);
+        for (int i = 0; i < kItems - kItems / 5; ++i) {
+            ASSERT_EQ(axis.Remove(0, &items[static_cast<std::size_t>(i)]), 1u);
+        }
+        EXPECT_EQ(axis.Size(0), static_cast<std::size_t>(kItems / 5));
+        EXPECT_LE(axis.Bytes() - empty, full / 2);
+        for (int i = kItems - kItems / 5; i < kItems; ++i) {
+            ASSERT_EQ(axis.Remove(0, &items[static_cast<std::size_t>(i)]), 1u);
+        }
+        EXPECT_EQ(axis.Bytes(), empty);
+    }
+}
