@@ -46,6 +46,14 @@ Picture::Picture(int32_t width, int32_t height) {
     Replace(std::make_unique<NativeSurface>(svg), width, height);
 }
 
+Picture::~Picture() {
+    if (!finished_) {
+        // The SVG surface writes its document into svg_ when it is finished. The base class would
+        // finish it only after svg_ is gone, so it is finished here while svg_ still exists.
+        cairo_surface_finish(DrawSurfaceAccess::Cairo(*this));
+    }
+}
+
 std::vector<unsigned char> Picture::RenderPNG() const {
     NativeSurface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width(), Height()));
     CheckCairo(cairo_surface_status(image.surface), "cannot make the picture's image");

@@ -21,6 +21,9 @@ class Picture final : public DrawSurface {
 public:
     // Throws std::invalid_argument unless each side is 1 to kMaxSide.
     Picture(int32_t width, int32_t height);
+    ~Picture() override;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
 
     // The picture as a PNG file, transparent where nothing was drawn. Throws std::runtime_error
     // when encoding fails.

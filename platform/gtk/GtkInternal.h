@@ -114,6 +114,7 @@ private:
     static void OnAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static void OnScrollBar(GtkRange* range, gpointer self);
     static void OnMenuShow(GtkWidget* menu, gpointer self);
+    static void OnMenuHide(GtkWidget* menu, gpointer self);
     static void OnMenuItem(GtkMenuItem* item, gpointer self);
 
     Point LocalToGlobal(double x, double y) const;
@@ -147,6 +148,10 @@ private:
     std::string mMenuShape; // what the menu bar was built from
     std::vector<std::vector<GtkWidget*>> mMenuItems;
     bool mUpdatingWidgets = false;
+    // A rebuild of the bar asked for while one of its menus was open: it waits until they close.
+    bool mRebuildPending = false;
+    // Whether a menu of the bar is shown now (its widgets are in use).
+    bool AnyMenuOpen() const;
     uint64_t mUpdateSerial = 1; // counts the redraws reported by ContentChanged
 };
 

@@ -158,6 +158,7 @@ void GtkNative::BuildMenuBar() {
         gtk_style_context_add_class(gtk_widget_get_style_context(items), "tavrin-menu");
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), items);
         g_signal_connect(items, "show", G_CALLBACK(OnMenuShow), this);
+        g_signal_connect(items, "hide", G_CALLBACK(OnMenuHide), this);
         std::vector<GtkWidget*>& widgets = mMenuItems.emplace_back();
         for (int16_t item = 1; item <= menu->CountItems(); ++item) {
             GtkWidget* widget = MakeMenuBarItem(*bar, *menu, item);
@@ -169,10 +170,27 @@ void GtkNative::BuildMenuBar() {
     gtk_widget_show_all(mMenuBar);
 }
 
+bool GtkNative::AnyMenuOpen() const {
+    bool open = false;
+    GList* titles = gtk_container_get_children(GTK_CONTAINER(mMenuBar));
+    for (GList* title = titles; title != nullptr && !open; title = title->next) {
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(title->data));
+        open = menu != nullptr && gtk_widget_get_visible(menu);
+    }
+    g_list_free(titles);
+    return open;
+}
+
 void GtkNative::SyncMenuBar() {
     LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
     if (ShapeOf(bar) != mMenuShape) {
-        BuildMenuBar();
+        // Destroying a menu while it opens or is open ends the program inside GTK: the new
+        // widgets are made once the menus are closed.
+        if (AnyMenuOpen()) {
+            mRebuildPending = true;
+        } else {
+            BuildMenuBar();
+        }
         return;
     }
     if (bar == nullptr) {
@@ -202,6 +220,15 @@ void GtkNative::OnMenuShow(GtkWidget*, gpointer self) {
         }
         native->SyncMenuBar();
     });
+}
+
+void GtkNative::OnMenuHide(GtkWidget*, gpointer self) {
+    auto* native = static_cast<GtkNative*>(self);
+    if (native->mRebuildPending && !native->AnyMenuOpen() && native->mBackend != nullptr) {
+        // The next pass of the event loop rebuilds the bar, after the menu has finished closing.
+        native->mRebuildPending = false;
+        native->mBackend->MenusChanged();
+    }
 }
 
 void GtkNative::OnMenuItem(GtkMenuItem* item, gpointer self) {
