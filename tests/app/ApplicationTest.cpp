@@ -6,6 +6,7 @@
 
 #include "support/CapturedStdout.h"
 #include "support/ConfigFolder.h"
+#include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/DoOp.h"
@@ -30,10 +31,7 @@ namespace {
 
 constexpr ResIDT kRulesDialog = 2001;
 
-const char* const kDesign = "Setup {\n"
-                            "Layers 4 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                            "}\n"
-                            "End\n";
+const std::string& kDesign = designtext::kRulesOnly;
 
 // Counts the start-up preliminaries and the documents there were when they began.
 class CountingApp : public CPPTavrinApp {

@@ -4,6 +4,8 @@
 #include "app/CTavrinDocument.h"
 #include "app/CWindowMenu.h"
 
+#include "support/DesignTexts.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/Design.h"
@@ -34,7 +36,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,28 +45,7 @@ constexpr ResIDT kRulesDialog = 2001;
 constexpr ResIDT kGerberOptionsDialog = 2036;
 
 // Two copper layers, two placed parts joined by a trace, and R3 left deferred (no location).
-const char* const kDesign = "Setup {\n"
-                            "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                            "}\n"
-                            "Type R0805 {\n"
-                            "NameData { 0 0 0 0 }\n"
-                            "ValueData { 0 0 0 0 }\n"
-                            "Pad A { Rectangle 50 60 }\n"
-                            "Pin 1 { A 0 0 -40 0 0 U }\n"
-                            "Pin 2 { A 0 0 40 0 0 U }\n"
-                            "}\n"
-                            "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
-                            "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
-                            "Part R0805 { Name R3 }\n"
-                            "Path L 1 { P R1-2 1040 1000 W 10 1500 1000 P R2-1 1960 1000 }\n"
-                            "End\n";
-
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::string kDesign = designtext::JoinedResistors(2, "Part R0805 { Name R3 }\n");
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -280,7 +260,7 @@ TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
             backend.ClearScript();
             if (c.before == Before::PlainFile) {
                 EXPECT_EQ(error, Expected707(set.folderError));
-                EXPECT_EQ(ReadWhole(out), "not a folder");
+                EXPECT_EQ(ReadWholeFile(out), "not a folder");
                 continue;
             }
             EXPECT_EQ(error, std::nullopt) << *error;
@@ -290,14 +270,14 @@ TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
             const bool kept = std::find(names.begin(), names.end(), "notes.txt") != names.end();
             EXPECT_EQ(kept, c.before == Before::FolderWithAFile);
             if (kept) {
-                EXPECT_EQ(ReadWhole(out / "notes.txt"), "mine");
+                EXPECT_EQ(ReadWholeFile(out / "notes.txt"), "mine");
             }
         }
     }
     // Nothing was written anywhere else beside the design.
     EXPECT_EQ(Names(folder.Path()),
               (std::vector<std::string>{"DXF_Files", "GerberFiles", "board.tav"}));
-    EXPECT_EQ(ReadWhole(folder.Path() / "board.tav"), kDesign);
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "board.tav"), kDesign);
 }
 
 TEST_F(DocumentFabricationTest, AFolderThatCannotBeWrittenGivesThePlaceError) {
@@ -421,7 +401,7 @@ TEST_F(DocumentFabricationTest, TheGerberSetTakesTheViewsBoardSizeAndLabels) {
         ASSERT_EQ(Names(reference.Path()), Names(written));
         bool same = true;
         for (const std::string& name : Names(written)) {
-            same = same && ReadWhole(written / name) == ReadWhole(reference.Path() / name);
+            same = same && ReadWholeFile(written / name) == ReadWholeFile(reference.Path() / name);
         }
         EXPECT_EQ(same, c.same);
     }
@@ -466,8 +446,8 @@ TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
         EXPECT_TRUE(Alerts().empty()) << Alerts()[0].message << "\n" << Alerts()[0].explanation;
         const std::filesystem::path revisions = folder.Path() / (name + ",v");
         ASSERT_TRUE(std::filesystem::exists(revisions));
-        EXPECT_NE(ReadWhole(revisions).find("Tavrin"), std::string::npos);
-        EXPECT_EQ(ReadWhole(file), kDesign);
+        EXPECT_NE(ReadWholeFile(revisions).find("Tavrin"), std::string::npos);
+        EXPECT_EQ(ReadWholeFile(file), kDesign);
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "x"));
         EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
         document.Close();
@@ -484,11 +464,12 @@ TEST_F(DocumentFabricationTest, AModifiedDesignIsSavedBeforeItIsCheckedIn) {
     document.DoArchive();
     EXPECT_TRUE(Alerts().empty());
     EXPECT_FALSE(document.IsModified());
-    const std::string saved = ReadWhole(folder.Path() / "board.tav");
+    const std::string saved = ReadWholeFile(folder.Path() / "board.tav");
     EXPECT_NE(saved, kDesign);
     EXPECT_NE(saved.find("TraceWidth 12"), std::string::npos);
     // The revision holds the saved text.
-    EXPECT_NE(ReadWhole(folder.Path() / "board.tav,v").find("TraceWidth 12"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder.Path() / "board.tav,v").find("TraceWidth 12"),
+              std::string::npos);
 }
 
 TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
@@ -502,7 +483,7 @@ TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
     EXPECT_NE(Alerts()[0].message.find("Write Error"), std::string::npos) << Alerts()[0].message;
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ",v")));
-    EXPECT_EQ(ReadWhole(folder.Path() / name), kDesign);
+    EXPECT_EQ(ReadWholeFile(folder.Path() / name), kDesign);
 }
 
 TEST_F(DocumentFabricationTest, ACheckInThatFailsIsAStopAlertWithItsReason) {
@@ -538,7 +519,7 @@ TEST_F(DocumentFabricationTest, ACheckInThatFailsIsAStopAlertWithItsReason) {
         EXPECT_EQ(Alerts()[0].message, c.message);
         EXPECT_NE(Alerts()[0].explanation.find(c.explanation), std::string::npos)
             << Alerts()[0].explanation;
-        EXPECT_EQ(ReadWhole(folder.Path() / "board.tav"), kDesign);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / "board.tav"), kDesign);
         EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
         document.Close();
     }

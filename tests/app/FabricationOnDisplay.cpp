@@ -5,6 +5,7 @@
 // and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a pad of the
 // first copper layer probed, Ctrl+Q, and the design file left as it was. Screenshots of the
 // alerts and dialogs go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/DesignTexts.h"
 #include "support/XTestClient.h"
 
 #include "platform/draw/PixelImage.h"
@@ -37,22 +38,8 @@ using xclient::XScreen;
 
 // Two copper layers; a through-hole part type with two 200-mil square pads; R1 and R2 placed and
 // joined on the first layer by the net N1's trace; R3 left deferred (it has no location).
-const char* const kDesignText = "Setup {\n"
-                                "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                                "}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A A A -150 0 40 P }\n"
-                                "Pin 2 { A A A 150 0 40 P }\n"
-                                "}\n"
-                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
-                                "Part BIG { Name R2 Loc { 2500 1000 } }\n"
-                                "Part BIG { Name R3 }\n"
-                                "Signal N1 { R1-2 R2-1 }\n"
-                                "Path L 1 { P R1-2 1150 1000 W 40 1750 1000 P R2-1 2350 1000 }\n"
-                                "End\n";
+const std::string kDesignText =
+    designtext::JoinedBigPads(true, "Part BIG { Name R3 }\nSignal N1 { R1-2 R2-1 }\n");
 // R1's first pad (850, 1000 mils) and a point of the bare board (1500, 1600 mils).
 constexpr int kPadXMils = 850;
 constexpr int kPadYMils = 1000;

@@ -4,6 +4,8 @@
 #include "app/CopenRecentAttach.h"
 
 #include "support/ConfigFolder.h"
+#include "support/DesignTexts.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/DoOp.h"
@@ -20,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,7 @@ constexpr ResIDT kRecentMenu = 147;
 constexpr CommandT kBase = 1117;
 constexpr const char* kListName = "recent-files";
 
-const char* const kDesign = "Setup {\n"
-                            "Layers 4 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                            "}\n"
-                            "End\n";
-
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::string& kDesign = designtext::kRulesOnly;
 
 class OpenRecentTest : public ::testing::Test {
 protected:
@@ -135,7 +126,7 @@ TEST_F(OpenRecentTest, TheListKeepsTheLastTenFilesOldestFirstAndSurvivesTheAppli
     for (std::size_t i = 1; i < paths.size(); ++i) {
         expected += paths[i].string() + "\n";
     }
-    EXPECT_EQ(ReadWhole(ListFile()), expected);
+    EXPECT_EQ(ReadWholeFile(ListFile()), expected);
     // A new application reads the same list back.
     app = std::make_unique<CPPTavrinApp>();
     Attach();
@@ -153,7 +144,7 @@ TEST_F(OpenRecentTest, AListedFileThatWasDeletedDisappearsAtTheNextReadIn) {
     std::filesystem::remove(b);
     recent->DoPrefsReadIn();
     EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"a.tav", "c.tav"}));
-    EXPECT_EQ(ReadWhole(ListFile()), a.string() + "\n" + c.string() + "\n");
+    EXPECT_EQ(ReadWholeFile(ListFile()), a.string() + "\n" + c.string() + "\n");
 }
 
 TEST_F(OpenRecentTest, AMalformedOrUnreadableListReadsAsEmpty) {
@@ -185,9 +176,9 @@ TEST_F(OpenRecentTest, AMalformedOrUnreadableListReadsAsEmpty) {
         EXPECT_TRUE(session.Alerts().Shown().empty());
         if (!c.folder) {
             // A list the program did not write is left as it is until a file is recorded.
-            EXPECT_EQ(ReadWhole(ListFile()), c.text);
+            EXPECT_EQ(ReadWholeFile(ListFile()), c.text);
             recent.DoPrefsStuff(a);
-            EXPECT_EQ(ReadWhole(ListFile()), a.string() + "\n");
+            EXPECT_EQ(ReadWholeFile(ListFile()), a.string() + "\n");
         }
     }
 }

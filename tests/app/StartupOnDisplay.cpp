@@ -3,6 +3,7 @@
 // command line moves the reference mark, the program is idle when nothing happens, Ctrl+Q ends
 // it with status 0 and no leak report; launched with a design file it opens that file and the
 // Open Recent list names it. Driven through the tests' X client (support/XTestClient.h).
+#include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
@@ -28,20 +29,7 @@ using xclient::WaitUntil;
 using xclient::XScreen;
 
 // A small design: two parts and a trace between them.
-const char* const kDesign = "Setup {\n"
-                            "Layers 4 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                            "}\n"
-                            "Type R0805 {\n"
-                            "NameData { 0 0 0 0 }\n"
-                            "ValueData { 0 0 0 0 }\n"
-                            "Pad A { Rectangle 50 60 }\n"
-                            "Pin 1 { A 0 0 -40 0 0 U }\n"
-                            "Pin 2 { A 0 0 40 0 0 U }\n"
-                            "}\n"
-                            "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
-                            "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
-                            "Path L 1 { P R1-2 1040 1000 W 10 1500 1000 P R2-1 1960 1000 }\n"
-                            "End\n";
+const std::string kDesign = designtext::JoinedResistors(4);
 
 // The board: the window below its menu bar and right of the palette, inset.
 std::vector<unsigned long> GrabBoard(XScreen& screen, const ScreenRect& window) {

@@ -4,6 +4,7 @@
 // chooses a layer from the popup's menu, types Ctrl+W (the Close menu item's key), closes a
 // window by its close box, and checks that the program without a display says so and fails,
 // through the tests' X client (support/XTestClient.h).
+#include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
@@ -242,20 +243,7 @@ void CloseBox(const std::string& path) {
 // ---- A design file opened, edited and saved ----
 
 // Two parts of a type with two large square pads, and a trace between them.
-const char* const kDesignText = "Setup {\n"
-                                "Layers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n"
-                                "}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
-                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
-                                "Part BIG { Name R2 Loc { 2500 1000 } }\n"
-                                "Path L 1 { P R1-2 1150 1000 W 40 1750 1000 P R2-1 2350 1000 }\n"
-                                "End\n";
+const std::string kDesignText = designtext::JoinedBigPads(false);
 // The view shows its 720-row image scrolled to the bottom: the board's origin is at content row
 // 64 + 720 - 159, and a mil is 0.072 pixels. The parts' row (1000 mils up) is 553.
 constexpr int kPartRow = 553;

@@ -7,6 +7,7 @@
 #include "platform/core/StringLists.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <limits>
 #include <locale>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +34,6 @@ std::string Written(const std::string& text) {
     StringSave out;
     out << text;
     return out.Text();
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 TEST(SaveStreamTest, WritesTextsAsTokens) {
@@ -343,7 +336,7 @@ template <typename Target> void CheckFileTarget() {
         out << "Partial" << std::string(40000, 'p');
         // No Close: an exception is unwinding; the old file must stay whole.
     }
-    EXPECT_EQ(ReadFile(path).size(), 50005u);
+    EXPECT_EQ(ReadWholeFile(path).size(), 50005u);
     EXPECT_EQ(folder.Entries(), 1u) << "a temporary file was left behind";
 
     {
@@ -353,7 +346,7 @@ template <typename Target> void CheckFileTarget() {
         out.Close();
     }
     // A shorter text leaves no tail of the old one.
-    EXPECT_EQ(ReadFile(path), "End\n");
+    EXPECT_EQ(ReadWholeFile(path), "End\n");
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -368,7 +361,7 @@ template <typename Target> void CheckFileTarget() {
         out.Close();
     }
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(path), "Linked ");
+    EXPECT_EQ(ReadWholeFile(path), "Linked ");
 }
 
 TEST(SaveStreamTest, SaveFileReplacesTheFileOnClose) {

@@ -4,6 +4,7 @@
 #include "output/DXF_File.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "geometry/FloatVector.h"
@@ -13,9 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,13 +38,6 @@ Lines LinesOf(const std::string& text) {
         at = end + 2;
     }
     return lines;
-}
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The lines of one entity's start: type, layer "L" and a first point.
@@ -258,7 +250,7 @@ TEST(DXF_FileTest, CloseReplacesTheFileAndAWriterLeftUnclosedLeavesItWhole) {
             file.PlotCross(FloatVector(i * 0.1, 0));
         }
     }
-    EXPECT_EQ(FileText(path), std::string(200'000, 'o') + "old tail");
+    EXPECT_EQ(ReadWholeFile(path), std::string(200'000, 'o') + "old tail");
     EXPECT_EQ(folder.Entries(), 1u) << "the temporary file was left";
 
     DXF_File file(path);
@@ -266,7 +258,7 @@ TEST(DXF_FileTest, CloseReplacesTheFileAndAWriterLeftUnclosedLeavesItWhole) {
     file.WriteTrailer();
     file.Close();
     file.Close();
-    EXPECT_EQ(FileText(path),
+    EXPECT_EQ(ReadWholeFile(path),
               "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
     EXPECT_THROW(file.WriteLine("late"), std::logic_error);
 }

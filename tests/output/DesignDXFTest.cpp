@@ -4,6 +4,7 @@
 // (review the difference before committing it).
 #include "DXFSetFixture.h"
 
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "geometry/TvError.h"
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,23 +27,6 @@ using dxftest::ReadDesign;
 
 const std::vector<std::string> kDrawings{"silk1.dxf", "silk2.dxf", "pads1.dxf",
                                          "pads2.dxf", "aux1.dxf",  "aux2.dxf"};
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every entry of the folder with its bytes ("<folder>" for a folder).
-std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        contents[entry.path().filename().string()] =
-            entry.is_directory() ? "<folder>" : FileText(entry.path());
-    }
-    return contents;
-}
 
 std::set<std::string> Names(const std::filesystem::path& folder) {
     std::set<std::string> names;
@@ -68,7 +51,7 @@ std::map<std::string, std::string> WrittenSet(const char* text) {
     ReadDesign board(text);
     TemporaryFolder folder;
     board.design.WriteDXF(folder.Path());
-    return Contents(folder.Path());
+    return FolderContents(folder.Path());
 }
 
 TEST_F(DXFSetTest, TheSetOfABoardIsTheExpectedFiles) {
@@ -87,7 +70,7 @@ TEST_F(DXFSetTest, TheSetOfABoardIsTheExpectedFiles) {
         if (update != nullptr && std::string(update) == "1") {
             std::ofstream(expected / name, std::ios::binary | std::ios::trunc) << bytes;
         }
-        EXPECT_EQ(bytes, FileText(expected / name));
+        EXPECT_EQ(bytes, ReadWholeFile(expected / name));
     }
 }
 
@@ -124,9 +107,9 @@ TEST_F(DXFSetTest, ASetWrittenTwiceIsTheSame) {
     TemporaryFolder folder;
     board.design.WriteDXF(folder.Path());
     EXPECT_EQ(session.Backend().CurrentCursor(), kWatchCursor);
-    const auto first = Contents(folder.Path());
+    const auto first = FolderContents(folder.Path());
     board.design.WriteDXF(folder.Path());
-    EXPECT_EQ(Contents(folder.Path()), first);
+    EXPECT_EQ(FolderContents(folder.Path()), first);
 }
 
 TEST_F(DXFSetTest, ASetAfterAnotherReplacesItsFilesAndRemovesItsStaleOnes) {
@@ -142,7 +125,7 @@ TEST_F(DXFSetTest, ASetAfterAnotherReplacesItsFilesAndRemovesItsStaleOnes) {
     std::set<std::string> expected(kDrawings.begin(), kDrawings.end());
     expected.insert("notes.txt");
     EXPECT_EQ(Names(folder.Path()), expected);
-    EXPECT_EQ(FileText(folder.Path() / "notes.txt"), "mine");
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "notes.txt"), "mine");
 }
 
 TEST_F(DXFSetTest, ASetThatFailsLeavesThePreviousSetWhole) {
@@ -151,17 +134,17 @@ TEST_F(DXFSetTest, ASetThatFailsLeavesThePreviousSetWhole) {
     surface.design.WriteDXF(folder.Path());
     // A folder has taken the name of a file the next set writes, after the others.
     std::filesystem::create_directory(folder.Path() / "holes.dxf");
-    const auto previous = Contents(folder.Path());
+    const auto previous = FolderContents(folder.Path());
     ReadDesign holed(dxftest::kSetBoard);
     EXPECT_THROW(holed.design.WriteDXF(folder.Path()), WriteError);
-    EXPECT_EQ(Contents(folder.Path()), previous);
+    EXPECT_EQ(FolderContents(folder.Path()), previous);
 }
 
 TEST_F(DXFSetTest, ASetThatCannotMarkItsHolesLeavesThePreviousSetWhole) {
     TemporaryFolder folder;
     ReadDesign surface(dxftest::kSurfaceBoard);
     surface.design.WriteDXF(folder.Path());
-    const auto previous = Contents(folder.Path());
+    const auto previous = FolderContents(folder.Path());
     // 64 hole sizes, one more than there are marks.
     std::string text;
     for (int size = 1; size <= 64; ++size) {
@@ -172,7 +155,7 @@ TEST_F(DXFSetTest, ASetThatCannotMarkItsHolesLeavesThePreviousSetWhole) {
     }
     ReadDesign holed(text);
     EXPECT_THROW(holed.design.WriteDXF(folder.Path()), WriteError);
-    EXPECT_EQ(Contents(folder.Path()), previous);
+    EXPECT_EQ(FolderContents(folder.Path()), previous);
 }
 
 TEST_F(DXFSetTest, ASetIntoAFolderThatIsMissingIsAWriteError) {

@@ -2,6 +2,7 @@
 // other files stay, and a failure leaves the folder as it was, with no staging folder.
 #include "output/FabricationSet.h"
 
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "geometry/TvError.h"
@@ -11,27 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// Every entry of the folder with its bytes ("<folder>" for a folder).
-std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string bytes = "<folder>";
-        if (!entry.is_directory()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            bytes = text.str();
-        }
-        contents[entry.path().filename().string()] = bytes;
-    }
-    return contents;
-}
 
 void WriteStaged(const FabricationSet& set, const char* name, const char* bytes) {
     std::ofstream(set.StagedPath(name), std::ios::binary) << bytes;
@@ -47,13 +31,13 @@ TEST(FabricationSetTest, CommitMovesTheWrittenFilesInAndRemovesStaleSetFiles) {
         WriteStaged(set, "a.dxf", "new a");
         WriteStaged(set, "c.dxf", "new c");
         // Nothing has moved before Commit.
-        EXPECT_EQ(Contents(folder.Path()).at("a.dxf"), "old a");
+        EXPECT_EQ(FolderContents(folder.Path()).at("a.dxf"), "old a");
         set.Commit();
         EXPECT_THROW(set.Commit(), std::logic_error);
     }
     const std::map<std::string, std::string> expected{
         {"a.dxf", "new a"}, {"c.dxf", "new c"}, {"other.txt", "kept"}};
-    EXPECT_EQ(Contents(folder.Path()), expected);
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
 }
 
 TEST(FabricationSetTest, WithoutCommitTheFolderStaysAsItWas) {
@@ -65,7 +49,7 @@ TEST(FabricationSetTest, WithoutCommitTheFolderStaysAsItWas) {
         WriteStaged(set, "b.dxf", "new b");
     }
     const std::map<std::string, std::string> expected{{"a.dxf", "old a"}};
-    EXPECT_EQ(Contents(folder.Path()), expected);
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
 }
 
 TEST(FabricationSetTest, SomethingOtherThanAFileOfASetNameStopsTheSetBeforeAnythingMoves) {
@@ -74,15 +58,15 @@ TEST(FabricationSetTest, SomethingOtherThanAFileOfASetNameStopsTheSetBeforeAnyth
     folder.Write("c.dxf", "old c");
     std::filesystem::create_directory(folder.Path() / "b.dxf");
     folder.Write("b.dxf/inside.txt", "inside");
-    const auto before = Contents(folder.Path());
+    const auto before = FolderContents(folder.Path());
     {
         FabricationSet set(folder.Path(), {"a.dxf", "b.dxf", "c.dxf"});
         WriteStaged(set, "a.dxf", "new a");
         WriteStaged(set, "b.dxf", "new b");
         EXPECT_THROW(set.Commit(), WriteError);
     }
-    EXPECT_EQ(Contents(folder.Path()), before);
-    EXPECT_EQ(Contents(folder.Path() / "b.dxf").at("inside.txt"), "inside");
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+    EXPECT_EQ(FolderContents(folder.Path() / "b.dxf").at("inside.txt"), "inside");
 }
 
 TEST(FabricationSetTest, ANameOutsideTheSetAndAMissingFolderAreRefused) {
@@ -153,7 +137,7 @@ TEST(FabricationSetTest, CommitRemovesStaleNumberedFilesAndLeavesEverythingElse)
         {"LAYER1.GBR", "new 1"},   {"LAYER2.GBR", "new 2"}, {"SPASTE2.GBR", "new paste 2"},
         {"layer3.gbr", "kept"},    {"LAYER03.GBR", "kept"}, {"notes.txt", "kept"},
         {"LAYER9.GBR", "<folder>"}};
-    EXPECT_EQ(Contents(folder.Path()), expected);
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
 }
 
 TEST(FabricationSetTest, AFailedCommitPutsBackTheStaleFilesItMovedAside) {
@@ -161,14 +145,14 @@ TEST(FabricationSetTest, AFailedCommitPutsBackTheStaleFilesItMovedAside) {
     folder.Write("LAYER3.GBR", "old 3");
     folder.Write("DRILL.TXT", "old drill");
     std::filesystem::create_directory(folder.Path() / "LAYER2.GBR");
-    const auto before = Contents(folder.Path());
+    const auto before = FolderContents(folder.Path());
     {
         FabricationSet set = LayerSet(folder.Path());
         WriteStaged(set, "LAYER1.GBR", "new 1");
         WriteStaged(set, "LAYER2.GBR", "new 2");
         EXPECT_THROW(set.Commit(), WriteError);
     }
-    EXPECT_EQ(Contents(folder.Path()), before);
+    EXPECT_EQ(FolderContents(folder.Path()), before);
 }
 
 TEST(FabricationSetTest, AStagedFileOutsideTheSetIsAProgrammingError) {
@@ -181,7 +165,7 @@ TEST(FabricationSetTest, AStagedFileOutsideTheSetIsAProgrammingError) {
         EXPECT_THROW(set.Commit(), std::logic_error);
     }
     const std::map<std::string, std::string> expected{{"LAYER1.GBR", "old 1"}};
-    EXPECT_EQ(Contents(folder.Path()), expected);
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
 }
 
 } // namespace

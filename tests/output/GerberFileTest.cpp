@@ -3,6 +3,7 @@
 #include "output/GerberFile.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "geometry/Peg.h"
@@ -12,9 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <list>
 #include <stdexcept>
@@ -33,11 +32,6 @@ std::string WithoutLineEnds(std::string text) {
         }
     }
     return result;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A writer whose table holds the apertures a test draws with, numbered, with nothing written.
@@ -439,14 +433,14 @@ TEST(GerberFileTest, AFileIsReplacedOnlyByClose) {
         file.WriteEndOfFile();
         // Destroyed without Close: the old file stays whole.
     }
-    EXPECT_EQ(ReadFile(path), std::string(5000, 'x'));
+    EXPECT_EQ(ReadWholeFile(path), std::string(5000, 'x'));
     {
         GerberFile file(path);
         file.WriteEndOfFile();
         file.Close();
         file.Close();
     }
-    EXPECT_EQ(ReadFile(path), "M02*");
+    EXPECT_EQ(ReadWholeFile(path), "M02*");
     EXPECT_EQ(folder.Entries(), 1u);
 
     {

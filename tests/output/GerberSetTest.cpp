@@ -7,6 +7,7 @@
 // (review the difference before committing it).
 #include "support/CopperFixture.h"
 #include "support/ExpectedFiles.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 #include "support/ViewTestSupport.h"
 
@@ -52,20 +53,10 @@ constexpr int32_t kImageHeight = 1500 * kMil;
 
 using expected::ReadFile;
 
-// Every entry of the folder with its bytes ("<folder>" for a folder), hidden ones included.
-std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        contents[entry.path().filename().string()] =
-            entry.is_directory() ? "<folder>" : ReadFile(entry.path());
-    }
-    return contents;
-}
-
 // The entry names of the folder, in name order, separated by blanks.
 std::string Listing(const std::filesystem::path& folder) {
     std::string listing;
-    for (const auto& [name, bytes] : Contents(folder)) {
+    for (const auto& [name, bytes] : FolderContents(folder)) {
         listing += (listing.empty() ? "" : " ") + name;
     }
     return listing;
@@ -195,9 +186,9 @@ TEST_F(GerberSetTest, WritingTheSetTwiceGivesTheSameFiles) {
     Board board(FourLayerBoard());
     TemporaryFolder folder;
     board.WriteSet(folder.Path());
-    const auto first = Contents(folder.Path());
+    const auto first = FolderContents(folder.Path());
     board.WriteSet(folder.Path());
-    EXPECT_EQ(Contents(folder.Path()), first);
+    EXPECT_EQ(FolderContents(folder.Path()), first);
 }
 
 // ---- The options dialog ----
@@ -297,7 +288,7 @@ TEST_F(GerberSetTest, ASetThatFailsPartWayLeavesThePreviousSetWhole) {
         folder.Write("notes.txt", "mine");
         Board board(FourLayerBoard());
         c.fault(folder.Path(), board.design);
-        const auto before = Contents(folder.Path());
+        const auto before = FolderContents(folder.Path());
         backend.AnswerDialog(GerberOptions::kDialogLayoutID).Press(msg_OK);
         UCursor::Set(kCrossCursor);
         try {
@@ -311,7 +302,7 @@ TEST_F(GerberSetTest, ASetThatFailsPartWayLeavesThePreviousSetWhole) {
             }
         }
         // The previous set whole, no staging folder left.
-        EXPECT_EQ(Contents(folder.Path()), before);
+        EXPECT_EQ(FolderContents(folder.Path()), before);
         EXPECT_EQ(backend.CurrentCursor(), kCrossCursor);
         EXPECT_EQ(backend.CursorHistory().end()[-2], kWatchCursor);
     }
@@ -331,11 +322,11 @@ TEST_F(GerberSetTest, AReadOnlyFolderIsAWriteErrorAndKeepsThePreviousSet) {
     TemporaryFolder folder;
     Board board(TwoLayerBoard());
     board.WriteSet(folder.Path());
-    const auto before = Contents(folder.Path());
+    const auto before = FolderContents(folder.Path());
     ::chmod(folder.Path().c_str(), 0555);
     EXPECT_THROW(board.WriteSet(folder.Path()), WriteError);
     ::chmod(folder.Path().c_str(), 0755);
-    EXPECT_EQ(Contents(folder.Path()), before);
+    EXPECT_EQ(FolderContents(folder.Path()), before);
 }
 
 TEST_F(GerberSetTest, TheFilesOfAnEarlierSetThatThisOneDoesNotWriteGo) {
@@ -514,7 +505,7 @@ TEST_F(GerberSetTest, EveryPlotAndTheDrillFileRenderWhereTheBoardPutsThem) {
           {"beside the mounting hole", 1700, 1300, false}}},
     };
     TemporaryFolder renders;
-    for (const auto& [name, bytes] : Contents(folder.Path())) {
+    for (const auto& [name, bytes] : FolderContents(folder.Path())) {
         if (!name.ends_with(".GBR") && name != "DRILL.TXT") {
             continue;
         }
@@ -619,7 +610,7 @@ TEST_F(GerberSetTest, TheSetOfAGeneratedBoardIsSoundAndRenders) {
     const double inches = counts.boardMils / 1000.0;
     const int padX = knownPad.X() / kMil;
     const int padY = knownPad.Y() / kMil;
-    for (const auto& [name, bytes] : Contents(folder.Path())) {
+    for (const auto& [name, bytes] : FolderContents(folder.Path())) {
         SCOPED_TRACE(name);
         if (name.ends_with(".GBR")) {
             ExpectSoundPlot(bytes);

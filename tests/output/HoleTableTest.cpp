@@ -3,6 +3,7 @@
 
 #include "DXFSetFixture.h"
 
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "geometry/TvError.h"
@@ -11,8 +12,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -21,13 +20,6 @@ using dxftest::DXFSetTest;
 using dxftest::ReadDesign;
 
 constexpr int kMil = 2540;
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST_F(DXFSetTest, HolesAreCountedBySignedSizeOverThePlacedPartsAndTheirSubParts) {
     ReadDesign board("Type P { Pad A { Circle 60 } Pin 1 { A A A 0 0 40 P } }\n"
@@ -105,12 +97,12 @@ TEST_F(DXFSetTest, TheHoleReportListsTheBlankMarkedSizeFirst) {
     board.design.Write_Hole_Report(folder.Path());
     // 32 mil plated (4 holes) is the most frequent; then the table order: 125 mil unplated,
     // 40 mil unplated, 40 mil plated.
-    EXPECT_EQ(FileText(folder.Path() / "HoleReport.txt"), "Mark   Size   Count  Plated\r\n"
-                                                          "\r\n"
-                                                          "      0.0320     4     Yes\r\n"
-                                                          " A    0.1250     2     No\r\n"
-                                                          " B    0.0400     1     No\r\n"
-                                                          " C    0.0400     2     Yes\r\n");
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "HoleReport.txt"), "Mark   Size   Count  Plated\r\n"
+                                                               "\r\n"
+                                                               "      0.0320     4     Yes\r\n"
+                                                               " A    0.1250     2     No\r\n"
+                                                               " B    0.0400     1     No\r\n"
+                                                               " C    0.0400     2     Yes\r\n");
 }
 
 TEST_F(DXFSetTest, ABoardWithoutHolesGetsNoHoleReport) {

@@ -3,6 +3,7 @@
 // opened from files, a temporary folder, and the alerts shown.
 #pragma once
 
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "app/CPPTavrinApp.h"
@@ -20,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +65,7 @@ protected:
         return title;
     }
     // The bytes of a file; empty when it cannot be read.
-    static std::string ReadWhole(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string ReadWhole(const std::filesystem::path& file) { return ReadWholeFile(file); }
     const std::vector<platform::Alert>& Alerts() { return session.Alerts().Shown(); }
 
     HeadlessSession session;

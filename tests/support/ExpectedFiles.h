@@ -3,12 +3,13 @@
 // after a deliberate change of the output.
 #pragma once
 
+#include "support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +18,7 @@ namespace expected {
 
 // The bytes of a file; empty when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(path);
 }
 
 // The files of a folder by name, with their bytes. Hidden files (the repository's attributes) are

@@ -1,5 +1,7 @@
 #include "support/XTestClient.h"
 
+#include "support/FileContents.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,8 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <type_traits>
@@ -38,10 +38,7 @@ bool WaitUntil(std::chrono::milliseconds limit, const std::function<bool()>& con
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ::ReadWholeFile(file);
 }
 
 // ---- The screen ----
@@ -392,8 +389,7 @@ const std::string& LaunchedProgram::Errors() {
 }
 
 long LaunchedProgram::CpuTicks() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ::ReadWholeFile("/proc/" + std::to_string(pid_) + "/stat");
     const std::size_t nameEnd = text.rfind(')');
     if (nameEnd == std::string::npos) {
         return -1;

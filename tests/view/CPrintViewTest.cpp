@@ -4,6 +4,8 @@
 #include "view/CPrintView.h"
 
 #include "support/CopperFixture.h"
+#include "support/DesignTexts.h"
+#include "support/FileContents.h"
 #include "support/OpenedDesign.h"
 #include "support/PrintedPdf.h"
 #include "support/TemporaryFolder.h"
@@ -24,9 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <list>
 #include <memory>
@@ -315,13 +315,7 @@ TEST_F(PrintPrimitivesTest, LabelsLowerThan245DotsAreLeftOut) {
 
 // ---- A design printed to PDF ----
 
-const char* const kBoard = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "}\n"
-                           "Part R0805 { Name R1 Value 10k Loc { 500 1500 } }\n"
-                           "Path L 1 { W 100 S 10 200 500 1800 500 }\n";
+const std::string& kBoard = designtext::kResistorAndWideTrace;
 
 class PrintToPdfTest : public CopperTest {
 protected:
@@ -401,8 +395,7 @@ TEST_F(PrintToPdfTest, OnePageOfThePageFormatsSizeWithTheDesignAlone) {
     EXPECT_GT(white, whole->Width() * whole->Height() * 9 / 10);
     EXPECT_EQ(gridColoured, 0);
     // The design goes in as vector paths: the file holds no image.
-    std::ifstream in(folder.Path() / "board.pdf", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadWholeFile(folder.Path() / "board.pdf");
     EXPECT_NE(bytes.find("%PDF-"), std::string::npos);
     EXPECT_EQ(bytes.find("/Image"), std::string::npos);
 }

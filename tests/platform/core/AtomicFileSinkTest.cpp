@@ -2,25 +2,18 @@
 #include "platform/core/AtomicFileSink.h"
 
 #include "platform/core/FileError.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Content(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 mode_t Mode(const fs::path& path) {
     struct stat status {};
@@ -37,11 +30,11 @@ TEST(AtomicFileSinkTest, ReplacesTheFileOnlyOnCommit) {
     {
         platform::AtomicFileSink sink(path);
         sink.Write("new", 3);
-        EXPECT_EQ(Content(path), "old text that is longer");
+        EXPECT_EQ(ReadWholeFile(path), "old text that is longer");
         EXPECT_EQ(folder.Entries(), 2u);
         EXPECT_EQ(sink.TemporaryPath().parent_path(), path.parent_path());
     }
-    EXPECT_EQ(Content(path), "old text that is longer");
+    EXPECT_EQ(ReadWholeFile(path), "old text that is longer");
     EXPECT_EQ(folder.Entries(), 1u) << "the temporary file was left behind";
 
     platform::AtomicFileSink sink(path);
@@ -49,7 +42,7 @@ TEST(AtomicFileSinkTest, ReplacesTheFileOnlyOnCommit) {
     sink.Commit();
     sink.Commit();
     EXPECT_TRUE(sink.IsCommitted());
-    EXPECT_EQ(Content(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     EXPECT_EQ(Mode(path), 0604u);
     EXPECT_EQ(folder.Entries(), 1u);
 }
@@ -75,7 +68,7 @@ TEST(AtomicFileSinkTest, FollowsSymbolicLinks) {
     sink.Write("new", 3);
     sink.Commit();
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Content(real), "new");
+    EXPECT_EQ(ReadWholeFile(real), "new");
 }
 
 TEST(AtomicFileSinkTest, ReportsFailures) {
@@ -100,7 +93,7 @@ TEST(AtomicFileSinkTest, MovesKeepOneOwner) {
     first.Write("a", 1);
     platform::AtomicFileSink second(std::move(first));
     second.Commit();
-    EXPECT_EQ(Content(folder.Path() / "a.tav"), "a");
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "a.tav"), "a");
     EXPECT_EQ(folder.Entries(), 1u);
 }
 

@@ -2,22 +2,15 @@
 #include "platform/core/FileByteSink.h"
 
 #include "platform/core/FileError.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string Content(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 TEST(FileByteSinkTest, WritesFromTheStartAndEndsWhereTold) {
     TemporaryFolder folder;
@@ -28,7 +21,7 @@ TEST(FileByteSinkTest, WritesFromTheStartAndEndsWhereTold) {
     sink.Write("new", 3);
     EXPECT_EQ(sink.Position(), 3u);
     sink.Close();
-    EXPECT_EQ(Content(path), "new old old") << "no truncation unless asked";
+    EXPECT_EQ(ReadWholeFile(path), "new old old") << "no truncation unless asked";
 
     platform::FileByteSink again(path);
     again.Write("ab", 2);
@@ -36,7 +29,7 @@ TEST(FileByteSinkTest, WritesFromTheStartAndEndsWhereTold) {
     again.Sync();
     again.Close();
     again.Close();
-    EXPECT_EQ(Content(path), "ab");
+    EXPECT_EQ(ReadWholeFile(path), "ab");
     EXPECT_THROW(again.Write("x", 1), platform::FileError);
 }
 
@@ -45,7 +38,7 @@ TEST(FileByteSinkTest, CreatesMissingFilesAndReportsBadFolders) {
     platform::FileByteSink created(folder.Path() / "new.txt");
     created.Write("x", 1);
     created.Close();
-    EXPECT_EQ(Content(folder.Path() / "new.txt"), "x");
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "new.txt"), "x");
     EXPECT_THROW(platform::FileByteSink(folder.Path() / "none" / "x.txt"), platform::FileError);
 }
 

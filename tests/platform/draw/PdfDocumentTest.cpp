@@ -2,6 +2,7 @@
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PixelPort.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include "DrawTestSupport.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -96,8 +96,7 @@ TEST_F(PdfDocumentTest, AtHighZoomThePageStillLandsInPlace) {
 }
 
 TEST_F(PdfDocumentTest, WhatCannotBeReadOpensAsNothing) {
-    std::ifstream in(pdfFile, std::ios::binary);
-    const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string whole = ReadWholeFile(pdfFile);
     WriteFile(folder.Path() / "empty.pdf", "");
     WriteFile(folder.Path() / "text.pdf", "This is not a PDF document.\n");
     struct Case {

@@ -4,6 +4,7 @@
 #include "platform/gtk/GtkBackend.h"
 
 #include "support/CopperFixture.h"
+#include "support/DesignTexts.h"
 #include "support/OpenedDesign.h"
 #include "support/PrintedPdf.h"
 #include "support/TemporaryFolder.h"
@@ -28,13 +29,7 @@ namespace {
 
 constexpr int32_t kMil = 2540;
 
-const char* const kBoard = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "}\n"
-                           "Part R0805 { Name R1 Value 10k Loc { 500 1500 } }\n"
-                           "Path L 1 { W 100 S 10 200 500 1800 500 }\n";
+const std::string& kBoard = designtext::kResistorAndWideTrace;
 
 class GtkPrintingTest : public CopperTest {
 protected:

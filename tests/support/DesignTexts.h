@@ -1,0 +1,75 @@
+// Small design texts that several tests write to files, open, save, print or export. Each is
+// byte for byte the text a test compares a saved file with, so a change here changes what those
+// tests expect. Needs nothing but the standard library, so the display tests' plain programs use
+// it as well.
+#pragma once
+
+#include <string>
+
+namespace designtext {
+
+// The rules block of a board with `copperLayers` copper layers: 10-mil traces and spacing, a
+// 10-mil solder-mask ring.
+inline std::string Setup(int copperLayers) {
+    return "Setup {\nLayers " + std::to_string(copperLayers) +
+           " TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n";
+}
+
+// A design of its rules alone, on four copper layers.
+inline const std::string kRulesOnly = Setup(4) + "End\n";
+
+// A whole design: R1 and R2, 0805 resistors (two 50 x 60-mil surface pads 80 mils apart, labels
+// at the origin), placed at (1000, 1000) and (2000, 1000) mils and joined on the first layer by a
+// 10-mil trace from R1's second pin to R2's first. `between` stands after the placed parts and
+// before the trace (a part left without a location, say).
+inline std::string JoinedResistors(int copperLayers, const std::string& between = "") {
+    return Setup(copperLayers) +
+           "Type R0805 {\n"
+           "NameData { 0 0 0 0 }\n"
+           "ValueData { 0 0 0 0 }\n"
+           "Pad A { Rectangle 50 60 }\n"
+           "Pin 1 { A 0 0 -40 0 0 U }\n"
+           "Pin 2 { A 0 0 40 0 0 U }\n"
+           "}\n"
+           "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+           "Part R0805 { Name R2 Loc { 2000 1000 } }\n" +
+           between +
+           "Path L 1 { P R1-2 1040 1000 W 10 1500 1000 P R2-1 1960 1000 }\n"
+           "End\n";
+}
+
+// A whole design on two copper layers, large enough to see and probe on the screen: R1 and R2 of
+// the type BIG (two 200-mil square pads 300 mils apart, labels at the origin), placed at
+// (1000, 1000) and (2500, 1000) mils and joined on the first layer by a 40-mil trace from R1's
+// second pin to R2's first. The pads are surface pads, or with `throughHole` pads of every layer
+// round 40-mil plated holes. `between` stands after the placed parts and before the trace.
+inline std::string JoinedBigPads(bool throughHole, const std::string& between = "") {
+    return Setup(2) +
+           "Type BIG {\n"
+           "NameData { 0 0 0 0 }\n"
+           "ValueData { 0 0 0 0 }\n"
+           "Pad A { Rectangle 200 200 }\n" +
+           (throughHole ? "Pin 1 { A A A -150 0 40 P }\n"
+                          "Pin 2 { A A A 150 0 40 P }\n"
+                        : "Pin 1 { A 0 0 -150 0 0 U }\n"
+                          "Pin 2 { A 0 0 150 0 0 U }\n") +
+           "}\n"
+           "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+           "Part BIG { Name R2 Loc { 2500 1000 } }\n" +
+           between +
+           "Path L 1 { P R1-2 1150 1000 W 40 1750 1000 P R2-1 2350 1000 }\n"
+           "End\n";
+}
+
+// A partial text to open into a design and print: R1, an 0805 resistor of value 10k at
+// (500, 1500) mils, and a 100-mil trace on the first layer from (200, 500) to (1800, 500) mils.
+inline const std::string kResistorAndWideTrace =
+    "Type R0805 {\n"
+    "Pad A { Rectangle 50 60 }\n"
+    "Pin 1 { A 0 0 -40 0 0 U }\n"
+    "Pin 2 { A 0 0 40 0 0 U }\n"
+    "}\n"
+    "Part R0805 { Name R1 Value 10k Loc { 500 1500 } }\n"
+    "Path L 1 { W 100 S 10 200 500 1800 500 }\n";
+
+} // namespace designtext
