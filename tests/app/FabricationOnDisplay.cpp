@@ -10,10 +10,6 @@
 
 #include "platform/draw/PixelImage.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -67,78 +63,6 @@ constexpr MenuPath kExportNetList{7, 2};
 constexpr MenuPath kCompareNets{8, 0};
 constexpr MenuPath kExportGerberSet{7, 4};
 
-// The top-level windows of the display that are dialogs without a title (GTK's alerts), through
-// a connection of its own.
-class AlertWindows {
-public:
-    AlertWindows() : display_(XOpenDisplay(nullptr)) {}
-    ~AlertWindows() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    AlertWindows(const AlertWindows&) = delete;
-    AlertWindows& operator=(const AlertWindows&) = delete;
-
-    // The viewable, untitled top-level windows that the window manager would show: alerts.
-    std::vector<ScreenRect> Shown() {
-        std::vector<ScreenRect> found;
-        if (display_ == nullptr) {
-            return found;
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) ==
-            0) {
-            return found;
-        }
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-                attributes.map_state != IsViewable || attributes.override_redirect) {
-                continue;
-            }
-            char* name = nullptr;
-            const bool titled =
-                XFetchName(display_, children[i], &name) != 0 && name != nullptr && name[0] != '\0';
-            if (name != nullptr) {
-                XFree(name);
-            }
-            if (titled) {
-                continue;
-            }
-            int x = 0;
-            int y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display_, children[i], DefaultRootWindow(display_), 0, 0, &x, &y,
-                                  &child);
-            found.push_back({x, y, attributes.width, attributes.height});
-        }
-        XFree(children);
-        return found;
-    }
-
-    std::optional<ScreenRect> WaitForOne(std::chrono::milliseconds limit) {
-        std::optional<ScreenRect> shown;
-        WaitUntil(limit, [&] {
-            const std::vector<ScreenRect> all = Shown();
-            if (all.size() == 1) {
-                shown = all.front();
-            }
-            return shown.has_value();
-        });
-        return shown;
-    }
-    bool WaitForNone(std::chrono::milliseconds limit) {
-        return WaitUntil(limit, [&] { return Shown().empty(); });
-    }
-
-private:
-    Display* display_;
-};
-
 // A screenshot of the whole screen into the folder of TAVRIN_SCREENSHOTS, when it is set.
 void Screenshot(const std::string& name) {
     const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
@@ -185,9 +109,8 @@ void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPat
 }
 
 // Answers the one alert now shown with Return.
-bool AnswerAlert(XScreen& screen, AlertWindows& alerts, const std::string& what,
-                 const std::string& shot) {
-    const bool shown = alerts.WaitForOne(15s).has_value();
+bool AnswerAlert(XScreen& screen, const std::string& what, const std::string& shot) {
+    const bool shown = screen.WaitForOneUntitledWindow(15s).has_value();
     Check(shown, what);
     if (!shown) {
         return false;
@@ -195,7 +118,7 @@ bool AnswerAlert(XScreen& screen, AlertWindows& alerts, const std::string& what,
     std::this_thread::sleep_for(300ms);
     Screenshot(shot);
     screen.Tap(XK_Return);
-    const bool gone = alerts.WaitForNone(10s);
+    const bool gone = screen.WaitForNoUntitledWindow(10s);
     Check(gone, "Return answers it: " + what);
     return gone;
 }
@@ -314,7 +237,6 @@ void ExportCompareAndPlot(const std::string& tavrin) {
     std::filesystem::current_path(folder);
 
     XScreen screen;
-    AlertWindows alerts;
     LaunchedProgram program(tavrin, {"board.tav"});
     std::optional<ScreenRect> window;
     const bool opened = WaitUntil(20s, [&] {
@@ -351,23 +273,22 @@ void ExportCompareAndPlot(const std::string& tavrin) {
             Screenshot("05-compare-chooser");
             screen.Tap(XK_Return);
             Check(screen.WaitForWindowGone("Compare Nets", 10s), "Return opens the file");
-            AnswerAlert(screen, alerts, "the note that the nets match shows", "06-nets-match");
+            AnswerAlert(screen, "the note that the nets match shows", "06-nets-match");
             Check(!std::filesystem::exists(folder / "NetDifferences.txt"),
                   "no report is written when the nets match");
         }
 
         // File > Export > Gerber Set: the final check's alert, then the photoplot options.
         ChooseFromFileMenu(screen, *window, kExportGerberSet, "07-menu-gerber-set");
-        if (AnswerAlert(screen, alerts, "the final check says parts remain deferred",
-                        "08-final-check")) {
+        if (AnswerAlert(screen, "the final check says parts remain deferred", "08-final-check")) {
             AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
                              "09-photoplot-options");
         }
         // The board's library holds no stroke-font glyphs: the set reports that once, and the
         // user answers it.
-        if (alerts.WaitForOne(5s)) {
+        if (screen.WaitForOneUntitledWindow(5s)) {
             std::printf("note: the set reported a missing glyph\n");
-            AnswerAlert(screen, alerts, "the missing-glyph alert shows once", "10-missing-glyph");
+            AnswerAlert(screen, "the missing-glyph alert shows once", "10-missing-glyph");
         }
         const std::filesystem::path set = folder / "GerberFiles";
         Check(WaitUntil(20s,

@@ -95,10 +95,11 @@ XScreen::~XScreen() {
 
 namespace {
 
-// Calls `visit` with each viewable top-level window and its title until it returns true.
-void ForTitledWindows(
-    Display* display,
-    const std::function<bool(Window, const XWindowAttributes&, const char*)>& visit) {
+using WindowVisit = std::function<bool(Window, const XWindowAttributes&, const char*)>;
+
+// Calls `visit` with each viewable top-level window, its attributes and its title (null when it
+// has none) until it returns true.
+void ForViewableWindows(Display* display, const WindowVisit& visit) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -109,15 +110,40 @@ void ForTitledWindows(
     bool done = false;
     for (unsigned i = 0; i < count && !done; ++i) {
         XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
         char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && XFetchName(display, children[i], &name) &&
-            name != nullptr) {
-            done = visit(children[i], attributes, name);
+        if (XFetchName(display, children[i], &name) == 0) {
+            name = nullptr;
+        }
+        done = visit(children[i], attributes, name);
+        if (name != nullptr) {
             XFree(name);
         }
     }
     XFree(children);
+}
+
+// Calls `visit` with each viewable top-level window that has a title, and its title, until it
+// returns true.
+void ForTitledWindows(Display* display, const WindowVisit& visit) {
+    ForViewableWindows(display,
+                       [&](Window window, const XWindowAttributes& attributes, const char* name) {
+                           return name != nullptr && visit(window, attributes, name);
+                       });
+}
+
+// Where a top-level window stands on the screen.
+ScreenRect BoundsOf(Display* display, Window window, const XWindowAttributes& attributes) {
+    ScreenRect bounds;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &bounds.x, &bounds.y,
+                          &child);
+    bounds.width = attributes.width;
+    bounds.height = attributes.height;
+    return bounds;
 }
 
 } // namespace
@@ -147,11 +173,7 @@ XWindowId XScreen::FindWindow(const std::string& title, ScreenRect* bounds) {
                          }
                          found = window;
                          if (bounds != nullptr) {
-                             Window child = 0;
-                             XTranslateCoordinates(display, window, DefaultRootWindow(display), 0,
-                                                   0, &bounds->x, &bounds->y, &child);
-                             bounds->width = attributes.width;
-                             bounds->height = attributes.height;
+                             *bounds = BoundsOf(display, window, attributes);
                          }
                          return true;
                      });
@@ -169,6 +191,38 @@ std::optional<ScreenRect> XScreen::WaitForWindow(const std::string& title,
 
 bool XScreen::WaitForWindowGone(const std::string& title, std::chrono::milliseconds limit) {
     return WaitUntil(limit, [&] { return FindWindow(title) == 0; });
+}
+
+std::vector<ScreenRect> XScreen::UntitledWindows() {
+    std::vector<ScreenRect> found;
+    if (!Ready()) {
+        return found;
+    }
+    Display* display = connection_->display;
+    ForViewableWindows(
+        display, [&](Window window, const XWindowAttributes& attributes, const char* name) {
+            if (!attributes.override_redirect && (name == nullptr || *name == '\0')) {
+                found.push_back(BoundsOf(display, window, attributes));
+            }
+            return false;
+        });
+    return found;
+}
+
+std::optional<ScreenRect> XScreen::WaitForOneUntitledWindow(std::chrono::milliseconds limit) {
+    std::optional<ScreenRect> shown;
+    WaitUntil(limit, [&] {
+        const std::vector<ScreenRect> all = UntitledWindows();
+        if (all.size() == 1) {
+            shown = all.front();
+        }
+        return shown.has_value();
+    });
+    return shown;
+}
+
+bool XScreen::WaitForNoUntitledWindow(std::chrono::milliseconds limit) {
+    return WaitUntil(limit, [&] { return UntitledWindows().empty(); });
 }
 
 void XScreen::Close(XWindowId window) {

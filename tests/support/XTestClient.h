@@ -83,6 +83,13 @@ public:
                                             std::chrono::milliseconds limit);
     // Waits until no viewable window has the title.
     bool WaitForWindowGone(const std::string& title, std::chrono::milliseconds limit);
+    // The viewable top-level windows without a title that the window manager shows (GTK's alerts;
+    // menus and tooltips, which pass it by, are left out), with their bounds.
+    std::vector<ScreenRect> UntitledWindows();
+    // Waits until exactly one untitled window shows; its bounds then.
+    std::optional<ScreenRect> WaitForOneUntitledWindow(std::chrono::milliseconds limit);
+    // Waits until no untitled window shows.
+    bool WaitForNoUntitledWindow(std::chrono::milliseconds limit);
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void Close(XWindowId window);
 
