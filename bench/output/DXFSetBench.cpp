@@ -6,54 +6,43 @@
 // above the resident size before the write (the peak is reset first, Linux's clear_refs).
 #include "ProcessFigures.h"
 
-#include "LargeDesign.h"
+#include "ScaledBoard.h"
 
-#include "design/Design.h"
 #include "platform/headless/HeadlessSession.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace {
 
 using benchfigures::FolderBytes;
 using benchfigures::ResetPeak;
 using benchfigures::StatusKiB;
+using outputbench::ScaledBoard;
+using outputbench::ScratchFolder;
 
 void BM_WriteDXFSet(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-dxf-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
     // The set is written under the watch cursor, which needs a backend.
     HeadlessSession session;
-    largedesign::HeadlessView view;
-    {
-        Design design;
-        view.view.SetDesign(design);
-        largedesign::Build(design, view.view,
-                           largedesign::Counts().Scaled(static_cast<double>(state.range(0)) / 5.0));
-        int64_t growth = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            ResetPeak();
-            const int64_t before = StatusKiB("VmRSS");
-            state.ResumeTiming();
-            design.WriteDXF(folder);
-            state.PauseTiming();
-            growth = std::max(growth, StatusKiB("VmHWM") - before);
-            state.ResumeTiming();
-        }
-        state.counters["bytes"] = static_cast<double>(FolderBytes(folder));
-        state.counters["peakGrowthKiB"] = static_cast<double>(growth);
-        state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));
+    ScratchFolder folder;
+    ScaledBoard board(state.range(0));
+    board.Build();
+    int64_t growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeak();
+        const int64_t before = StatusKiB("VmRSS");
+        state.ResumeTiming();
+        board.design.WriteDXF(folder.path);
+        state.PauseTiming();
+        growth = std::max(growth, StatusKiB("VmHWM") - before);
+        state.ResumeTiming();
     }
-    largedesign::ReleaseShared();
-    std::filesystem::remove_all(folder);
+    state.counters["bytes"] = static_cast<double>(FolderBytes(folder.path));
+    state.counters["peakGrowthKiB"] = static_cast<double>(growth);
+    state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));
 }
 
 } // namespace

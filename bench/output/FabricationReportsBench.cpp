@@ -8,21 +8,17 @@
 // writing (the peak is reset first, Linux's clear_refs).
 #include "ProcessFigures.h"
 
-#include "LargeDesign.h"
+#include "ScaledBoard.h"
 
-#include "design/Design.h"
 #include "platform/headless/HeadlessSession.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <time.h>
 
 namespace {
 
@@ -30,6 +26,8 @@ using benchfigures::FolderBytes;
 using benchfigures::ResetPeak;
 using benchfigures::StatusKiB;
 using benchfigures::ThreadSeconds;
+using outputbench::ScaledBoard;
+using outputbench::ScratchFolder;
 
 using Writer = void (Design::*)(const std::filesystem::path&);
 
@@ -47,41 +45,33 @@ const std::array<Report, 5> kReports{{
 }};
 
 void BM_WriteFabricationReports(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-fab-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
     HeadlessSession session;
-    largedesign::HeadlessView view;
-    {
-        Design design;
-        view.view.SetDesign(design);
-        largedesign::Build(design, view.view,
-                           largedesign::Counts().Scaled(static_cast<double>(state.range(0)) / 5.0));
-        std::array<double, kReports.size()> seconds{};
-        int64_t growth = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            ResetPeak();
-            const int64_t before = StatusKiB("VmRSS");
-            state.ResumeTiming();
-            for (std::size_t i = 0; i < kReports.size(); ++i) {
-                const double start = ThreadSeconds();
-                (design.*kReports[i].write)(folder);
-                seconds[i] += ThreadSeconds() - start;
-            }
-            state.PauseTiming();
-            growth = std::max(growth, StatusKiB("VmHWM") - before);
-            state.ResumeTiming();
-        }
+    ScratchFolder folder;
+    ScaledBoard board(state.range(0));
+    board.Build();
+    std::array<double, kReports.size()> seconds{};
+    int64_t growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeak();
+        const int64_t before = StatusKiB("VmRSS");
+        state.ResumeTiming();
         for (std::size_t i = 0; i < kReports.size(); ++i) {
-            state.counters[kReports[i].counter] =
-                1000.0 * seconds[i] / static_cast<double>(state.iterations());
+            const double start = ThreadSeconds();
+            (board.design.*kReports[i].write)(folder.path);
+            seconds[i] += ThreadSeconds() - start;
         }
-        state.counters["bytes"] = static_cast<double>(FolderBytes(folder));
-        state.counters["peakGrowthKiB"] = static_cast<double>(growth);
-        state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));
+        state.PauseTiming();
+        growth = std::max(growth, StatusKiB("VmHWM") - before);
+        state.ResumeTiming();
     }
-    largedesign::ReleaseShared();
-    std::filesystem::remove_all(folder);
+    for (std::size_t i = 0; i < kReports.size(); ++i) {
+        state.counters[kReports[i].counter] =
+            1000.0 * seconds[i] / static_cast<double>(state.iterations());
+    }
+    state.counters["bytes"] = static_cast<double>(FolderBytes(folder.path));
+    state.counters["peakGrowthKiB"] = static_cast<double>(growth);
+    state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));
 }
 
 } // namespace

@@ -21,9 +21,8 @@
 //   taskset -c 2 build-release/bench/output/gerber_set_bench --benchmark_repetitions=5
 #include "ProcessFigures.h"
 
-#include "LargeDesign.h"
+#include "ScaledBoard.h"
 
-#include "design/Design.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/PegPool.h"
 #include "platform/headless/HeadlessSession.h"
@@ -43,8 +42,8 @@ namespace {
 
 using benchfigures::ResetPeak;
 using benchfigures::StatusKiB;
+using outputbench::ScratchFolder;
 
-constexpr int32_t kDotsPerMil = 2540;
 constexpr double kKiBPerMiB = 1024.0;
 
 // The bytes malloc has handed out and not yet had back, less those of the pool's slabs that hold
@@ -54,40 +53,15 @@ std::size_t HeapBytes() {
     return info.uordblks + info.hblkhd - PegPool::FreeBytes();
 }
 
-// A fresh folder beside the system's temporary files (on the machine's disk here), removed with
-// its files.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavrin-gerber-set-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::filesystem::path path;
-};
-
 // The large design scaled to `fifths` fifths, built into `design`, and what building it added to
 // the resident size.
-struct LoadedBoard {
-    explicit LoadedBoard(int64_t fifths) {
-        const largedesign::Counts counts =
-            largedesign::Counts().Scaled(static_cast<double>(fifths) / 5.0);
-        side = counts.boardMils * kDotsPerMil;
-        view.view.SetDesign(design);
+struct LoadedBoard : outputbench::ScaledBoard {
+    explicit LoadedBoard(int64_t fifths) : ScaledBoard(fifths) {
         const std::size_t before = HeapBytes();
-        largedesign::Build(design, view.view, counts);
+        Build();
         boardKiB = static_cast<int64_t>((HeapBytes() - before) / 1024);
     }
 
-    largedesign::HeadlessView view;
-    Design design;
-    int32_t side = 0;
     int64_t boardKiB = 0;
 };
 
@@ -124,7 +98,6 @@ void BM_GerberSet(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(bytes);
         state.counters["files"] = files;
     }
-    largedesign::ReleaseShared();
 }
 
 void BM_GerberSetPart(benchmark::State& state) {
@@ -174,7 +147,6 @@ void BM_GerberSetPart(benchmark::State& state) {
         }
         state.counters["growthMiB"] = static_cast<double>(growthKiB) / kKiBPerMiB;
     }
-    largedesign::ReleaseShared();
 }
 
 } // namespace
