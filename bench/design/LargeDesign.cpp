@@ -5,6 +5,7 @@
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -376,6 +378,16 @@ Built Build(Design& design, CTavrinView& view, const Counts& counts) {
 
     BuildChains(design, vias, chains, counts.segments, counts.copperLayers, built);
     PegWeb::ForgetChangedWebs();
+    return built;
+}
+
+Built BuildAllShown(Design& design, CTavrinView& view, const Counts& counts) {
+    const Built built = Build(design, view, counts);
+    std::list<LayerReference> layers;
+    design.LayerList(layers);
+    for (const LayerReference& layer : layers) {
+        layer.SetVisible(true);
+    }
     return built;
 }
 

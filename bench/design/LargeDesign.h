@@ -50,6 +50,10 @@ struct Built {
 // segments for one per chain, or too few copper layers).
 Built Build(Design& design, CTavrinView& view, const Counts& counts);
 
+// Builds the design as Build does, then shows every layer: the board as the drawing benchmarks
+// draw it.
+Built BuildAllShown(Design& design, CTavrinView& view, const Counts& counts);
+
 // A board view outside any window, enough for the model's calls that take one.
 struct HeadlessView {
     HeadlessView() : stream(layout, nullptr, nullptr), view(&stream) {}

@@ -7,7 +7,6 @@
 #include "../design/LargeDesign.h"
 
 #include "design/Design.h"
-#include "geometry/LayerReference.h"
 
 #include "platform/draw/PrintedPage.h"
 #include "platform/framework/LPrintout.h"
@@ -17,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <list>
 #include <string>
 
 namespace {
@@ -28,12 +26,7 @@ void PrintLargeDesign(benchmark::State& state) {
     Design design;
     largedesign::HeadlessView builder;
     const largedesign::Built built =
-        largedesign::Build(design, builder.view, largedesign::Counts().Scaled(0.4));
-    std::list<LayerReference> layers;
-    design.LayerList(layers);
-    for (const LayerReference& layer : layers) {
-        layer.SetVisible(true);
-    }
+        largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
     const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
     builder.view.Resize(side, side);
 

@@ -160,12 +160,7 @@ void DrawSelfOfLargeDesign(benchmark::State& state) {
     Design design;
     largedesign::HeadlessView builder;
     const largedesign::Built built =
-        largedesign::Build(design, builder.view, largedesign::Counts().Scaled(0.4));
-    std::list<LayerReference> layers;
-    design.LayerList(layers);
-    for (const LayerReference& layer : layers) {
-        layer.SetVisible(true);
-    }
+        largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
     PixelImage image(kWidthPixels, kHeightPixels);
     PixelPort port(image);
     const LayoutPane layout{.classID = CTavrinView::class_ID,
