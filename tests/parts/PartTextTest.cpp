@@ -50,6 +50,21 @@ const char* const kResistor = "Type R0805 {\n"
 // A one-pin via type.
 const char* const kVia = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }";
 
+// A text read, and the text written back (left empty where a test checks only that the text
+// reads back as it was written).
+struct WrittenCase {
+    const char* name;
+    const char* text;
+    const char* written;
+};
+
+// A text refused, and the refusal: its kind, line, column and message.
+struct RefusedCase {
+    const char* name;
+    const char* text;
+    readerror::Refusal refusal;
+};
+
 // Reads a type, writes it, reads the text written and writes that again: the two texts agree.
 std::string TypeRoundTrip(PartBoard& board, const std::string& text) {
     Part* type = board.Keep(ReadType(text, board.design));
@@ -72,12 +87,7 @@ std::string PartRoundTrip(PartBoard& board, const std::string& text) {
 // ---- "Type" ----
 
 TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
-    struct Case {
-        const char* name;
-        const char* text;
-        const char* written;
-    };
-    const Case cases[] = {
+    const WrittenCase cases[] = {
         {"note, both labels, pick location, pads, pins and silk", kResistor,
          "Type R0805 {\n"
          "Note \"thick film\" \n"
@@ -111,7 +121,7 @@ TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
          "}\n\n"},
         {"a branched web", "Type T { Path Silk { 0 0 { 5 5 } W 4 10 0 20 0 } }", ""},
     };
-    for (const Case& c : cases) {
+    for (const WrittenCase& c : cases) {
         SCOPED_TRACE(c.name);
         PartBoard board;
         const std::string written = TypeRoundTrip(board, c.text);
@@ -183,12 +193,7 @@ TEST_F(PartTextTest, TypeWithSubPartsReadsAndWritesBack) {
 // ---- "Part" ----
 
 TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
-    struct Case {
-        const char* name;
-        const char* text;
-        const char* written;
-    };
-    const Case cases[] = {
+    const WrittenCase cases[] = {
         {"no Loc: stays deferred and writes none", "Part R0805 { Name R1 Value 10k }",
          "Part R0805 { Name R1 Value 10k }\n"},
         {"540 is written 180", "Part R0805 { Name R2 Loc { 100 200 540 } }",
@@ -220,7 +225,7 @@ TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
         {"blank name and value are not written", "Part R0805 { Name \" \" Value \"\" Loc { 0 0 } }",
          "Part R0805 { Loc { 0 0 }\n}\n"},
     };
-    for (const Case& c : cases) {
+    for (const WrittenCase& c : cases) {
         SCOPED_TRACE(c.name);
         PartBoard board;
         board.AddType(kResistor);
@@ -429,12 +434,7 @@ TEST_F(PartTextTest, IgnoreSkipsARecordAndStopsAfterIt) {
 // ---- Refusals ----
 
 TEST_F(PartTextTest, MalformedRecordsAreRefusedWhereTheyGoWrong) {
-    struct Case {
-        const char* name;
-        const char* text;
-        readerror::Refusal refusal;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         {"an unknown word in a part",
          "Part VIA { Name V Colour red }",
          {Kind::read, 1, 19, Text(712, 1) + "Colour"}},
@@ -471,7 +471,7 @@ TEST_F(PartTextTest, MalformedRecordsAreRefusedWhereTheyGoWrong) {
          {Kind::undefined, 1, 18, "SOT23"}},
         {"a word for a sub-design", "Part VIA { SubDesign \"1 x\" }", {Kind::read, 1, 22, "x"}},
     };
-    for (const Case& c : cases) {
+    for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         PartBoard board;
         board.AddType(kVia);
@@ -672,12 +672,7 @@ TEST_F(PartTextTest, APadChangeRelativeToThePartChangesThatLayersPad) {
 }
 
 TEST_F(PartTextTest, MalformedChangesAreRefused) {
-    struct Case {
-        const char* name;
-        const char* text;
-        readerror::Refusal refusal;
-    };
-    const Case cases[] = {
+    const RefusedCase cases[] = {
         {"layer 0",
          "PadChange { 0 0 0 100 Pad { Circle 20 } }",
          {Kind::read, 1, 13, Text(711, 1) + "0"}},
@@ -703,7 +698,7 @@ TEST_F(PartTextTest, MalformedChangesAreRefused) {
          "PadChange { 1 0 0 100 Pad { Circle 20 } P",
          {Kind::read, 0, 0, ""}},
     };
-    for (const Case& c : cases) {
+    for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         PartBoard board;
         Part* quad = PlacedQuad(board);

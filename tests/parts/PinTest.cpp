@@ -39,6 +39,20 @@ bool Lists(const LayerGroup& group, int layer, const PinPeg* pad) {
     return std::find(webs.begin(), webs.end(), pad->GetLayerWeb()) != webs.end();
 }
 
+// A pin read from its definition with the families' pads and placed on a design of
+// `copperLayers` layers. The members go in the reverse order: the pin, its template, the design.
+struct PlacedPin {
+    explicit PlacedPin(const char* definition, int copperLayers = 4)
+        : board(copperLayers), pinType(ReadPin(definition, families.container)),
+          pin(Place(*pinType, design)) {}
+
+    Families families;
+    PinDesign board;
+    Design& design = board.design;
+    std::unique_ptr<Pin> pinType;
+    std::unique_ptr<Pin> pin;
+};
+
 // ---- Names ----
 
 TEST_F(PinTest, NamesAreInternedOnceAndNewNamesGoAtTheEnd) {
@@ -86,11 +100,11 @@ TEST_F(PinTest, InstantiateSpreadsTheTemplatePadsOverTheCopperLayers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board(c.layers);
-        Design& design = board.design;
-        const auto pinType = ReadPin(c.definition, families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed(c.definition, c.layers);
+        Design& design = placed.design;
+        Families& families = placed.families;
+        const auto& pinType = placed.pinType;
+        const auto& pin = placed.pin;
         ASSERT_NE(pin, nullptr);
         ASSERT_EQ(pin->StackSize(), c.layers);
         for (int index = 0; index < c.layers; ++index) {
@@ -122,11 +136,9 @@ TEST_F(PinTest, APinWithNoPadIsNotPlacedAndHasItsPositionAtTheOrigin) {
 }
 
 TEST_F(PinTest, MaskOpeningsGrowByTheRingAndFollowTheMaskFlag) {
-    Families families;
-    PinDesign board(2);
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A 0 B 100 50 32 P NM }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A 0 B 100 50 32 P NM }", 2);
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     EXPECT_EQ(pin->FrontMaskPeg(), nullptr);
     EXPECT_EQ(pin->BackMaskPeg(), nullptr);
 
@@ -165,11 +177,9 @@ TEST_F(PinTest, TemplatizeFillsTheGapsAndCopyTemplateDropsEmptyEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board(c.layers);
-        Design& design = board.design;
-        const auto pinType = ReadPin(c.definition, families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed(c.definition, c.layers);
+        Families& families = placed.families;
+        const auto& pin = placed.pin;
         const std::unique_ptr<Pin> back(pin->Templatize());
         ASSERT_EQ(back->StackSize(), 3);
         std::string tags;
@@ -192,11 +202,9 @@ TEST_F(PinTest, TemplatizeFillsTheGapsAndCopyTemplateDropsEmptyEntries) {
 // ---- Sides ----
 
 TEST_F(PinTest, ReversingAnUnconnectedPinMovesItsPadsToTheMirrorLayers) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { D 0 0 0 0 0 U }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { D 0 0 0 0 0 U }");
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     const LayerGroup& copper = design.NormalLayerGroup();
     PinPeg* pad = pin->PegOnLayerNumber(0);
     ASSERT_TRUE(Lists(copper, 0, pad));
@@ -217,11 +225,9 @@ TEST_F(PinTest, ReversingAnUnconnectedPinMovesItsPadsToTheMirrorLayers) {
 }
 
 TEST_F(PinTest, ReversingAConnectedPinExchangesTheShapesOfMirrorLayers) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A B C 0 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A B C 0 0 32 P }");
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     PinPeg* front = pin->PegOnLayerNumber(0);
     PinPeg* back = pin->PegOnLayerNumber(3);
     PegWeb* path = CopperBoard::WebOn("{ 100 0 }", front->MyLayerReference(), true);
@@ -254,11 +260,8 @@ TEST_F(PinTest, TurningTheBoardMirrorsSurroundKeysAndTheStack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board;
-        Design& design = board.design;
-        const auto pinType = ReadPin("Pin 1 { A 0 C 0 0 32 P }", families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed("Pin 1 { A 0 C 0 0 32 P }");
+        const auto& pin = placed.pin;
         PinPeg* front = pin->PegOnLayerNumber(0);
         PinPeg* back = pin->PegOnLayerNumber(3);
         front->SetSurround(c.key);
@@ -290,11 +293,8 @@ TEST_F(PinTest, CanReverseAsksForMirrorPads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board(c.layers);
-        Design& design = board.design;
-        const auto pinType = ReadPin(c.definition, families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed(c.definition, c.layers);
+        const auto& pin = placed.pin;
         PinPeg* front = pin->PegOnLayerNumber(0);
         if (c.withTrace) {
             PegWeb* path = CopperBoard::WebOn("{ 100 0 }", front->MyLayerReference(), true);
@@ -308,11 +308,9 @@ TEST_F(PinTest, CanReverseAsksForMirrorPads) {
 // ---- Layers and per-instance pads ----
 
 TEST_F(PinTest, DeletingAndDuplicatingLayersEditTheStack) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A B C 0 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A B C 0 0 32 P }");
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     Signal net("N");
     pin->SetNewSignal(&net);
     SuperWeb* web = pin->GetSignalWeb();
@@ -350,11 +348,9 @@ TEST_F(PinTest, DeletingAndDuplicatingLayersEditTheStack) {
 }
 
 TEST_F(PinTest, ChangePadSetsOnePadAndRefusesALayerOutsideTheStack) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A 0 C 100 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A 0 C 100 0 32 P }");
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     LayerGroup& copper = design.NormalLayerGroup();
 
     PadTypeFamily square(Square(70), Square(70));
@@ -394,11 +390,9 @@ TEST_F(PinTest, SetFrontPegIsUndoableOnAnExistingAndAMissingPad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board;
-        Design& design = board.design;
-        const auto pinType = ReadPin(c.definition, families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed(c.definition);
+        Design& design = placed.design;
+        const auto& pin = placed.pin;
         const PadType* before = pin->PegOnLayerNumber(0) != nullptr
                                     ? pin->PegOnLayerNumber(0)->IsolatedPadType()
                                     : nullptr;
@@ -450,11 +444,9 @@ TEST_F(PinTest, SetBackAndInnerPegAreUndoableOnExistingAndMissingPads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Families families;
-        PinDesign board;
-        Design& design = board.design;
-        const auto pinType = ReadPin(c.definition, families.container);
-        const auto pin = Place(*pinType, design);
+        PlacedPin placed(c.definition);
+        Design& design = placed.design;
+        const auto& pin = placed.pin;
         ASSERT_EQ(pin->StackSize(), 4);
         const std::vector<const PadType*> before = shapes(*pin);
         std::vector<const PadType*> after = before;
@@ -498,10 +490,8 @@ TEST_F(PinTest, SetBackAndInnerPegAreUndoableOnExistingAndMissingPads) {
     }
 
     // On a one-layer board the only pad is the front one: neither setter touches it.
-    Families families;
-    PinDesign board(1);
-    const auto pinType = ReadPin("Pin 1 { A A A 100 0 32 P }", families.container);
-    const auto pin = Place(*pinType, board.design);
+    PlacedPin placed("Pin 1 { A A A 100 0 32 P }", 1);
+    const auto& pin = placed.pin;
     ASSERT_EQ(pin->StackSize(), 1);
     pin->SetBackPeg(Square(70), Square(70));
     pin->SetInnerPeg(Square(70), Square(70));
@@ -512,11 +502,8 @@ TEST_F(PinTest, SetBackAndInnerPegAreUndoableOnExistingAndMissingPads) {
 // ---- Nets ----
 
 TEST_F(PinTest, ANewNetGivesEveryPadOfThePinOneSuperWeb) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A B C 0 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A B C 0 0 32 P }");
+    const auto& pin = placed.pin;
     Signal net("N");
     pin->SetNewSignal(&net);
     SuperWeb* web = pin->GetSignalWeb();
@@ -589,11 +576,8 @@ TEST_F(PinTest, SetSignalTakesInTheCopperJoinedToAFreePin) {
 }
 
 TEST_F(PinTest, RemoveSignalOfAnIsolatedPinDeletesItsWeb) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A B C 0 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A B C 0 0 32 P }");
+    const auto& pin = placed.pin;
     Signal net("N");
     pin->SetNewSignal(&net);
     pin->RemoveSignal();
@@ -811,11 +795,9 @@ TEST_F(PinTest, PadsAreDrawnIntoDxfOnTheirOwnLayer) {
 // ---- Pads that outlive their webs ----
 
 TEST_F(PinTest, APadKeepsNoPointerToAFreehandWebTheLayerDumped) {
-    Families families;
-    PinDesign board;
-    Design& design = board.design;
-    const auto pinType = ReadPin("Pin 1 { A 0 C 0 0 32 P }", families.container);
-    const auto pin = Place(*pinType, design);
+    PlacedPin placed("Pin 1 { A 0 C 0 0 32 P }");
+    Design& design = placed.design;
+    const auto& pin = placed.pin;
     PinPeg* front = pin->PegOnLayerNumber(0);
     PegWeb* path = CopperBoard::WebOn("{ 100 0 200 0 }", front->MyLayerReference(), true);
     ASSERT_NE(path->FirstPeg()->JoinPeg(front), nullptr);
