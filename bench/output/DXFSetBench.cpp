@@ -12,13 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 using benchfigures::FolderBytes;
-using benchfigures::ResetPeak;
+using benchfigures::RunWrites;
 using benchfigures::StatusKiB;
 using outputbench::ScaledBoard;
 using outputbench::ScratchFolder;
@@ -29,17 +28,7 @@ void BM_WriteDXFSet(benchmark::State& state) {
     ScratchFolder folder;
     ScaledBoard board(state.range(0));
     board.Build();
-    int64_t growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetPeak();
-        const int64_t before = StatusKiB("VmRSS");
-        state.ResumeTiming();
-        board.design.WriteDXF(folder.path);
-        state.PauseTiming();
-        growth = std::max(growth, StatusKiB("VmHWM") - before);
-        state.ResumeTiming();
-    }
+    const int64_t growth = RunWrites(state, [&] { board.design.WriteDXF(folder.path); });
     state.counters["bytes"] = static_cast<double>(FolderBytes(folder.path));
     state.counters["peakGrowthKiB"] = static_cast<double>(growth);
     state.counters["rssKiB"] = static_cast<double>(StatusKiB("VmRSS"));

@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +22,7 @@
 namespace {
 
 using benchfigures::FolderBytes;
-using benchfigures::ResetPeak;
+using benchfigures::RunWrites;
 using benchfigures::StatusKiB;
 using benchfigures::ThreadSeconds;
 using outputbench::ScaledBoard;
@@ -50,21 +49,13 @@ void BM_WriteFabricationReports(benchmark::State& state) {
     ScaledBoard board(state.range(0));
     board.Build();
     std::array<double, kReports.size()> seconds{};
-    int64_t growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetPeak();
-        const int64_t before = StatusKiB("VmRSS");
-        state.ResumeTiming();
+    const int64_t growth = RunWrites(state, [&] {
         for (std::size_t i = 0; i < kReports.size(); ++i) {
             const double start = ThreadSeconds();
             (board.design.*kReports[i].write)(folder.path);
             seconds[i] += ThreadSeconds() - start;
         }
-        state.PauseTiming();
-        growth = std::max(growth, StatusKiB("VmHWM") - before);
-        state.ResumeTiming();
-    }
+    });
     for (std::size_t i = 0; i < kReports.size(); ++i) {
         state.counters[kReports[i].counter] =
             1000.0 * seconds[i] / static_cast<double>(state.iterations());

@@ -2,6 +2,9 @@
 // its peak, the thread's processor time, and the bytes an output folder holds.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +45,24 @@ inline uint64_t FolderBytes(const std::filesystem::path& folder) {
         bytes += entry.file_size();
     }
     return bytes;
+}
+
+// Runs `write` once in each iteration of the benchmark, only the writing timed, with the peak
+// resident size reset before each. Returns the most that one write raised the peak above the
+// resident size before it, in KiB.
+template <class Write> int64_t RunWrites(benchmark::State& state, const Write& write) {
+    int64_t growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeak();
+        const int64_t before = StatusKiB("VmRSS");
+        state.ResumeTiming();
+        write();
+        state.PauseTiming();
+        growth = std::max(growth, StatusKiB("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    return growth;
 }
 
 } // namespace benchfigures
