@@ -39,21 +39,6 @@ constexpr int kDipPins = 16;
 // A chain's bends stand this far (mils) either side of the straight line from via to pin.
 constexpr int kZigzagMils = 15;
 
-const char* const kTwoPinType =
-    "Type R0805 { NameData { 40 -50 60 0 } ValueData { 30 -50 -90 0 }\n"
-    "Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U }\n"
-    "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 } }";
-const char* const kDipType =
-    "Type DIP16 { NameData { 50 0 200 0 } Pad A { Rectangle 60 60 } Pad B { Circle 60 }\n"
-    "Pin 1 { A A A 0 0 32 P } Pin 2 { B B B 100 0 32 P } Pin 3 { B B B 200 0 32 P }\n"
-    "Pin 4 { B B B 300 0 32 P } Pin 5 { B B B 400 0 32 P } Pin 6 { B B B 500 0 32 P }\n"
-    "Pin 7 { B B B 600 0 32 P } Pin 8 { B B B 700 0 32 P } Pin 9 { B B B 700 300 32 P }\n"
-    "Pin 10 { B B B 600 300 32 P } Pin 11 { B B B 500 300 32 P } Pin 12 { B B B 400 300 32 P }\n"
-    "Pin 13 { B B B 300 300 32 P } Pin 14 { B B B 200 300 32 P } Pin 15 { B B B 100 300 32 P }\n"
-    "Pin 16 { B B B 0 300 32 P }\n"
-    "Path Silk { -50 -50 W 10 750 -50 750 350 -50 350 -50 -50 } }";
-const char* const kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }";
-
 Part* AddType(Design& design, const char* text) {
     CStringToken token(text);
     ++token;

@@ -43,6 +43,22 @@ struct Built {
     int paths = 0;
 };
 
+// The part types, as type texts: the two-pin part (R0805), the DIP-16 and the via.
+inline constexpr const char* kTwoPinType =
+    "Type R0805 { NameData { 40 -50 60 0 } ValueData { 30 -50 -90 0 }\n"
+    "Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U }\n"
+    "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 } }";
+inline constexpr const char* kDipType =
+    "Type DIP16 { NameData { 50 0 200 0 } Pad A { Rectangle 60 60 } Pad B { Circle 60 }\n"
+    "Pin 1 { A A A 0 0 32 P } Pin 2 { B B B 100 0 32 P } Pin 3 { B B B 200 0 32 P }\n"
+    "Pin 4 { B B B 300 0 32 P } Pin 5 { B B B 400 0 32 P } Pin 6 { B B B 500 0 32 P }\n"
+    "Pin 7 { B B B 600 0 32 P } Pin 8 { B B B 700 0 32 P } Pin 9 { B B B 700 300 32 P }\n"
+    "Pin 10 { B B B 600 300 32 P } Pin 11 { B B B 500 300 32 P } Pin 12 { B B B 400 300 32 P }\n"
+    "Pin 13 { B B B 300 300 32 P } Pin 14 { B B B 200 300 32 P } Pin 15 { B B B 100 300 32 P }\n"
+    "Pin 16 { B B B 0 300 32 P }\n"
+    "Path Silk { -50 -50 W 10 750 -50 750 350 -50 350 -50 -50 } }";
+inline constexpr const char* kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }";
+
 // Builds the design on an empty design: sets its layers and board size, enters the part types,
 // places the parts and vias, makes one net per via and puts every pin in one, then joins each
 // pin to its via by a chain of traces on a layer where both have a pad. Nothing is left in the

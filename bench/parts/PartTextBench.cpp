@@ -1,6 +1,8 @@
 // Benchmark of reading placed-part records: the large board's 20,000 "Part" records (9,000
 // two-pin parts, 1,000 DIP-16 and 10,000 vias) on 4 copper layers, each instantiated from its
 // type in the library and placed at its location (some turned, some on the back).
+#include "../design/LargeDesign.h"
+
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerGroup.h"
@@ -21,20 +23,8 @@ constexpr int kDip = 1000;
 constexpr int kVias = 10000;
 constexpr int kParts = kTwoPin + kDip + kVias;
 
-const char* const kTypes[] = {
-    "Type R0805 { NameData { 40 -50 60 0 } ValueData { 30 -50 -90 0 }\n"
-    "Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U }\n"
-    "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 } }",
-    "Type DIP16 { NameData { 50 0 200 0 } Pad A { Rectangle 60 60 } Pad B { Circle 60 }\n"
-    "Pin 1 { A A A 0 0 32 P } Pin 2 { B B B 100 0 32 P } Pin 3 { B B B 200 0 32 P }\n"
-    "Pin 4 { B B B 300 0 32 P } Pin 5 { B B B 400 0 32 P } Pin 6 { B B B 500 0 32 P }\n"
-    "Pin 7 { B B B 600 0 32 P } Pin 8 { B B B 700 0 32 P } Pin 9 { B B B 700 300 32 P }\n"
-    "Pin 10 { B B B 600 300 32 P } Pin 11 { B B B 500 300 32 P } Pin 12 { B B B 400 300 32 P }\n"
-    "Pin 13 { B B B 300 300 32 P } Pin 14 { B B B 200 300 32 P } Pin 15 { B B B 100 300 32 P }\n"
-    "Pin 16 { B B B 0 300 32 P }\n"
-    "Path Silk { -50 -50 W 10 750 -50 750 350 -50 350 -50 -50 } }",
-    "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }",
-};
+const char* const kTypes[] = {largedesign::kTwoPinType, largedesign::kDipType,
+                              largedesign::kViaType};
 
 // The 20,000 records, spread over the board.
 std::string PartRecords() {
