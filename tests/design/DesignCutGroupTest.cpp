@@ -4,6 +4,7 @@
 #include "design/Design.h"
 
 #include "support/CopperFixture.h"
+#include "support/DesignTexts.h"
 #include "support/OpenedDesign.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
@@ -72,13 +73,7 @@ protected:
     LDocApplication app{"Test"};
 };
 
-const char* const kTypes = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                           "}\n"
-                           "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+const std::string& kTypes = designtext::kResistorAndViaTypes;
 
 // R1 with copper on its second pin, R2 and a via on a net, R3 locked and free, a free path and
 // the pin path.

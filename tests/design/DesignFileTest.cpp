@@ -20,6 +20,7 @@
 #include "parts/TextPart.h"
 
 #include "support/CopperFixture.h"
+#include "support/DesignTexts.h"
 #include "support/ReadErrorCheck.h"
 #include "support/ViewTestSupport.h"
 
@@ -113,12 +114,7 @@ int Records(const std::string& text, const std::string& word) {
 
 // ---- Texts the designs are read from ----
 
-const char* const kResistorType = "Type R0805 {\n"
-                                  "Pad A { Rectangle 50 60 }\n"
-                                  "Pin 1 { A 0 0 -40 0 0 U }\n"
-                                  "Pin 2 { A 0 0 40 0 0 U }\n"
-                                  "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                                  "}\n";
+const std::string& kResistorType = designtext::kResistorType;
 const char* const kViaType = "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
 // Glyphs for board text.
 const char* const kGlyphs = "Type 'A' { Path Silk { 0 0 6 14 12 0 } }\n"

@@ -14,6 +14,7 @@
 #include "parts/PinPeg.h"
 #include "parts/TextPart.h"
 
+#include "support/DesignTexts.h"
 #include "support/OpenedDesign.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
@@ -67,13 +68,7 @@ public:
 // A design shown in a headless board view that tells its centre, read from design text.
 using Opened = designtest::OpenedDesignIn<CentredView>;
 
-const char* const kTypes = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                           "}\n"
-                           "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+const std::string& kTypes = designtext::kResistorAndViaTypes;
 
 // Two resistors, one turned, a via, a net, a path tied to R1's first pad, and a second path.
 std::string Board() {

@@ -72,4 +72,17 @@ inline const std::string kResistorAndWideTrace =
     "Part R0805 { Name R1 Value 10k Loc { 500 1500 } }\n"
     "Path L 1 { W 100 S 10 200 500 1800 500 }\n";
 
+// The 0805 resistor type with its silk outline, as a partial text: two 50 x 60-mil surface pads
+// 80 mils apart inside a 160 x 80-mil box drawn 8 mils wide.
+inline const std::string kResistorType = "Type R0805 {\n"
+                                         "Pad A { Rectangle 50 60 }\n"
+                                         "Pin 1 { A 0 0 -40 0 0 U }\n"
+                                         "Pin 2 { A 0 0 40 0 0 U }\n"
+                                         "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
+                                         "}\n";
+
+// The resistor type, then a via type: a 50-mil round pad on every layer round a 20-mil plated hole.
+inline const std::string kResistorAndViaTypes =
+    kResistorType + "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+
 } // namespace designtext

@@ -22,6 +22,7 @@
 #include "forth/Ficl.h"
 
 #include "support/CopperFixture.h"
+#include "support/DesignTexts.h"
 
 #include "platform/core/StringLists.h"
 #include "platform/framework/Controls.h"
@@ -78,12 +79,7 @@ public:
     int16_t RedoIndex() const override { return 1; }
 };
 
-const char* const kTypes = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                           "}\n";
+const std::string& kTypes = designtext::kResistorType;
 
 // Two resistors, one of them upside down, a third alone, and a path.
 const char* const kBoard = "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"

@@ -12,6 +12,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
+#include "support/DesignTexts.h"
 #include "support/DesignWindow.h"
 #include "support/RecordFixture.h"
 
@@ -34,13 +35,7 @@ namespace {
 using windowtest::kMil;
 using windowtest::Mils;
 
-const char* const kTypes = "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                           "}\n"
-                           "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+const std::string& kTypes = designtext::kResistorAndViaTypes;
 
 // R1 and R2 (turned), a via, a net, a free path beside R1, another far off, and a path on the
 // second copper layer.
