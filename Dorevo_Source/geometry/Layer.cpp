@@ -262,6 +262,11 @@ Layer::Layer(int id, Design& design)
 }
 
 Layer::~Layer() {
+    // Webs that outlive the layer are listed nowhere.
+    for (PegWeb* web : webs_) {
+        web->listedOn_ = nullptr;
+        web->SetInstalled(false);
+    }
     design_->LeaveLayer(*this);
 }
 
@@ -785,7 +790,7 @@ void Layer::InstallWeb(PegWeb& web) {
     if (web.Installed()) {
         return;
     }
-    web.listEntry_ = webs_.insert(webs_.end(), &web);
+    webs_.PushBack(web);
     web.listKey_ = NextWebKey();
     web.listedOn_ = this;
     web.SetInstalled(true);
@@ -796,7 +801,7 @@ void Layer::UnInstallWeb(PegWeb& web) {
         return;
     }
     if (web.listedOn_ == this) {
-        webs_.erase(web.listEntry_);
+        webs_.Erase(web);
         web.listedOn_ = nullptr;
     }
     web.SetInstalled(false);
@@ -806,15 +811,18 @@ std::size_t Layer::WebPlace(const PegWeb& web) const {
     if (web.listedOn_ != this) {
         return kNotListed;
     }
-    return static_cast<std::size_t>(
-        std::distance(webs_.begin(), std::list<PegWeb*>::const_iterator(web.listEntry_)));
+    std::size_t place = 0;
+    for (const PegWeb* listed = webs_.front(); listed != &web; listed = listed->listNext_) {
+        ++place;
+    }
+    return place;
 }
 
 void Layer::MoveWebTo(PegWeb& web, std::size_t place) {
     if (web.listedOn_ != this) {
         return;
     }
-    webs_.erase(web.listEntry_);
+    webs_.Erase(web);
     auto before =
         std::next(webs_.begin(), static_cast<std::ptrdiff_t>(std::min(place, webs_.size())));
     // A key between its new neighbours' keeps the keys growing along the list.
@@ -825,7 +833,7 @@ void Layer::MoveWebTo(PegWeb& web, std::size_t place) {
         const std::size_t previous = before == webs_.begin() ? 0 : (*std::prev(before))->listKey_;
         web.listKey_ = previous + (next - previous) / 2;
     }
-    web.listEntry_ = webs_.insert(before, &web);
+    webs_.InsertBefore(*before, web);
 }
 
 std::size_t Layer::WebKey(const PegWeb& web) const {
@@ -836,13 +844,13 @@ void Layer::MoveWebToKey(PegWeb& web, std::size_t key) {
     if (web.listedOn_ != this) {
         return;
     }
-    webs_.erase(web.listEntry_);
+    webs_.Erase(web);
     // Moving back is part of an undo: a walk from the end, where the webs it moved stand.
     auto before = webs_.end();
     while (before != webs_.begin() && (*std::prev(before))->listKey_ > key) {
         --before;
     }
-    web.listEntry_ = webs_.insert(before, &web);
+    webs_.InsertBefore(*before, web);
     web.listKey_ = key;
 }
 
@@ -850,7 +858,8 @@ void Layer::MoveWebToEnd(PegWeb& web) {
     if (web.listedOn_ != this) {
         return;
     }
-    webs_.splice(webs_.end(), webs_, web.listEntry_);
+    webs_.Erase(web);
+    webs_.PushBack(web);
     web.listKey_ = NextWebKey();
 }
 
@@ -866,8 +875,9 @@ void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
         web->Unplant();
         web->SetInstalled(false);
         web->listedOn_ = nullptr;
+        out.push_back(web);
     }
-    out.splice(out.end(), webs_);
+    webs_.Clear();
 }
 
 void Layer::InstallPart(Part& part) {
@@ -995,7 +1005,7 @@ void Layer::DeleteLayer(Design& design) {
         delete web;
     }
     // The webs are gone whatever layer their references named.
-    webs_.clear();
+    webs_.Clear();
     // Everything leaves the index while both ends of every trace are still alive; only then are
     // the pegs and traces freed.
     for (Trace* trace : gather.TraceSet()) {
@@ -1040,7 +1050,10 @@ void Layer::DumpAllTraces() {
             pad->SetLayerWeb(nullptr);
         }
     }
-    for (PegWeb* web : webs_) {
+    // The list is linked through the webs: each leaves it before it may be freed.
+    while (!webs_.empty()) {
+        PegWeb* web = webs_.front();
+        webs_.Erase(*web);
         web->SetInstalled(false);
         web->listedOn_ = nullptr;
         if (web->MyPart() == nullptr) {
@@ -1048,7 +1061,6 @@ void Layer::DumpAllTraces() {
             delete web;
         }
     }
-    webs_.clear();
 }
 
 // ---- Drawing and output ----
@@ -1297,7 +1309,7 @@ namespace {
 // deletes their web. Released when the pass ends, however it ends.
 class WebSnapshot {
 public:
-    explicit WebSnapshot(const std::list<PegWeb*>& webs) : slots_(webs.begin(), webs.end()) {
+    explicit WebSnapshot(const WebList& webs) : slots_(webs.begin(), webs.end()) {
         // The slots do not move from here on: the vector is never resized.
         for (PegWeb*& slot : slots_) {
             slot->Acquire(&slot);
@@ -1449,9 +1461,19 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (mirror) {
         file.Mirror(imageWidth);
     }
-    WebPartition partition(webs_);
+    // The pours are written first and the other webs after them, each in list order, walked on
+    // the list itself rather than on a copy of it.
+    const bool hasFlood =
+        std::any_of(webs_.begin(), webs_.end(), [](const PegWeb* web) { return web->Flood(); });
+    auto forAllNonFloodPegs = [this](PegOperation& op) {
+        for (PegWeb* web : webs_) {
+            if (!web->Flood()) {
+                web->ForAllPegs(op);
+            }
+        }
+    };
     // Copper poured round the other webs keeps their clearance free, as the view shows it.
-    const bool island = !plane_ && (CopperFlood() || partition.HasFlood());
+    const bool island = !plane_ && (CopperFlood() || hasFlood);
     const int extraWidth = Peg::Clamp(2 * int64_t{defaultSpacing_});
 
     OpSetupGerberLayer setup(file);
@@ -1474,7 +1496,13 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (plane_) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
-    partition.GerberFlood(file);
+    for (PegWeb* web : webs_) {
+        if (web->Flood()) {
+            OpWriteGerberTraces traces(file);
+            web->ForAllPegs(traces);
+            web->GerberPartialFlood(file);
+        }
+    }
     if (CopperFlood()) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
@@ -1485,8 +1513,8 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
         islandPads.SetExtraWidth(extraWidth);
         OpWriteGerberTraces islandTraces(file);
         islandTraces.MakeIsland(true);
-        partition.ForAllNonFloodPegs(islandPads);
-        partition.ForAllNonFloodPegs(islandTraces);
+        forAllNonFloodPegs(islandPads);
+        forAllNonFloodPegs(islandTraces);
         file.DarkPolarity();
     }
     if (plane_) {
@@ -1494,8 +1522,8 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     }
     OpWriteGerberPads pads(file);
     OpWriteGerberTraces traces(file);
-    partition.ForAllNonFloodPegs(pads);
-    partition.ForAllNonFloodPegs(traces);
+    forAllNonFloodPegs(pads);
+    forAllNonFloodPegs(traces);
 
     // Built and dropped at once as every stroke text is: a glyph the library lacks is reported
     // once for the whole set (when armed), and "'_'" joins the library when it is missing.

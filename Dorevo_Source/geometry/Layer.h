@@ -3,6 +3,7 @@
 
 #include "geometry/Peg.h"
 #include "geometry/StripIndex.h"
+#include "geometry/WebList.h"
 #include "parts/PartPtr.h"
 #include "platform/core/PixelTypes.h"
 
@@ -204,7 +205,7 @@ public:
 
     // ---- Webs and parts ----
 
-    const std::list<PegWeb*>& Webs() const { return webs_; }
+    const WebList& Webs() const { return webs_; }
     // Installed parts, in installation order, held through part handles (a destroyed part reads
     // as null until it is uninstalled).
     const std::list<PartPtr>& Parts() const { return parts_; }
@@ -367,7 +368,7 @@ private:
     int32_t annularRing_;
     int32_t voidRing_;
     int32_t surroundWidth_;
-    std::list<PegWeb*> webs_;
+    WebList webs_;
     // The key of the next web listed at the end of a list, shared by every layer. Keys are
     // spaced widely, so that a web moved between two others finds a key between theirs.
     static std::size_t NextWebKey() { return nextWebKey_ += std::size_t{1} << 24; }

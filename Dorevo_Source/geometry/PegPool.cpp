@@ -27,6 +27,9 @@ constexpr std::size_t kClasses = PegPool::kLargestBlock / kGrain;
 // A slab holds about this many bytes of blocks; below malloc's threshold for mapping, so slabs
 // come from the ordinary heap.
 constexpr std::size_t kSlabBytes = 64 * 1024 - 64;
+// A size takes a free block at most this fraction larger than its own (an eighth) when it has none
+// of its own.
+constexpr std::size_t kBorrowFraction = 8;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -68,6 +71,20 @@ void* PegPool::Allocate(std::size_t size) {
         sizeClass.free = block->next;
         pools.blockBytes += blockBytes;
         return block;
+    }
+    // Before a new slab, a free block of a slightly larger size: a board that is built frees
+    // blocks of one kind (webs merged away) while it still takes blocks of another (pegs), and
+    // those freed blocks would otherwise stay empty. The spare bytes of the block are lost to it
+    // (counted free, never handed out) when it comes back, as a block of the smaller size.
+    const std::size_t largest = blockBytes + blockBytes / kBorrowFraction;
+    for (std::size_t larger = ClassOf(size) + 1;
+         larger < kClasses && (larger + 1) * kGrain <= largest; ++larger) {
+        SizeClass& other = pools.classes[larger];
+        if (FreeBlock* block = other.free) {
+            other.free = block->next;
+            pools.blockBytes += blockBytes;
+            return block;
+        }
     }
     if (sizeClass.next == nullptr ||
         static_cast<std::size_t>(sizeClass.end - sizeClass.next) < blockBytes) {

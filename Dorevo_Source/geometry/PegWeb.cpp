@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -202,6 +203,10 @@ PegWeb::~PegWeb() {
         layer->GetDesign().UnlistPegWeb(this);
     }
     ForgetChangedWeb(this);
+    // A web freed while listed leaves its layer's list, which is linked through it.
+    if (listedOn_ != nullptr) {
+        listedOn_->UnInstallWeb(*this);
+    }
     installed_ = false;
     root_ = nullptr;
     part_ = nullptr;
@@ -330,6 +335,26 @@ void PegWeb::FindEnd() {
 
 // ---- Changed webs ----
 
+// A board holds hundreds of thousands of webs: the list links must not make a web larger.
+static_assert(sizeof(void*) != 8 || sizeof(PegWeb) <= 72, "a web's size grew");
+
+// The changed set: its webs in the order they were marked, a web's slot cleared when it leaves
+// (so that no web needs a list node of its own), and how many webs it holds. Slots before `first`
+// are all clear. A whole board's webs are marked while it is built or read: the slots are kept in
+// blocks, which grow without copying and without room to spare beyond the last block.
+struct PegWeb::ChangedSet {
+    std::deque<PegWeb*> slots;
+    std::size_t first = 0;
+    std::size_t count = 0;
+
+    // Empties the set and gives its blocks back.
+    void Release() {
+        std::deque<PegWeb*>().swap(slots);
+        first = 0;
+        count = 0;
+    }
+};
+
 PegWeb::ChangedSet& PegWeb::ChangedWebs() {
     static ChangedSet webs;
     return webs;
@@ -347,14 +372,17 @@ void PegWeb::Changed() {
         std::size_t kept = 0;
         for (PegWeb* web : webs.slots) {
             if (web != nullptr) {
-                web->changedSlot_ = kept;
+                web->changedSlot_ = static_cast<uint32_t>(kept);
                 webs.slots[kept++] = web;
             }
         }
         webs.slots.resize(kept);
         webs.first = 0;
     }
-    changedSlot_ = webs.slots.size();
+    if (webs.slots.size() >= kChangedSlotLimit) {
+        throw std::length_error("PegWeb: too many changed webs");
+    }
+    changedSlot_ = static_cast<uint32_t>(webs.slots.size());
     webs.slots.push_back(this);
     ++webs.count;
     changed_ = true;
@@ -376,6 +404,7 @@ void PegWeb::ForgetChangedWeb(PegWeb* web) {
     webs.slots[web->changedSlot_] = nullptr;
     web->changed_ = false;
     if (--webs.count == 0) {
+        // Clearing keeps one block, for the next web marked.
         webs.slots.clear();
         webs.first = 0;
     }
@@ -389,9 +418,7 @@ void PegWeb::ForgetChangedWebs() {
         }
     }
     // A whole board's webs may have been marked while it was built: give the slots back.
-    webs.slots = {};
-    webs.first = 0;
-    webs.count = 0;
+    webs.Release();
 }
 
 std::size_t PegWeb::ChangedCount() {

@@ -311,14 +311,8 @@ public:
     static void Ignore(Token& token);
 
 private:
-    // The changed set: its webs in the order they were marked, a web's slot cleared when it
-    // leaves (so that no web needs a list node of its own), and how many webs it holds. Slots
-    // before `first` are all clear.
-    struct ChangedSet {
-        std::vector<PegWeb*> slots;
-        std::size_t first = 0;
-        std::size_t count = 0;
-    };
+    // The changed set: the webs in the order they were marked (see PegWeb.cpp).
+    struct ChangedSet;
     static ChangedSet& ChangedWebs();
 
     // Reads the record's layer header, shared by Read and Paste, and leaves the leg's "{"
@@ -336,22 +330,27 @@ private:
     LayerPeg* root_;
     PartPtr part_;
     LayerReference layer_;
-    bool changed_ = false;
-    bool installed_ = false;
-    bool flood_ = false;
     // The registered owner slots are kept in a table beside the webs (few webs have any); the
     // web has an entry while hasOwners_ is set.
     static std::unordered_map<const PegWeb*, std::vector<PegWeb**>>& OwnerTable();
-    bool hasOwners_ = false;
     int32_t subDesignIndex_ = 0;
+    // The changed-set slot shares a word with the flags, so that the list links below fit in
+    // the size the web had with a list node of its own.
+    static constexpr uint32_t kChangedSlotLimit = uint32_t{1} << 28;
     // Valid while changed_ is set: the web's slot in the changed set.
-    std::size_t changedSlot_ = 0;
+    uint32_t changedSlot_ : 28 = 0;
+    bool changed_ : 1 = false;
+    bool installed_ : 1 = false;
+    bool flood_ : 1 = false;
+    bool hasOwners_ : 1 = false;
 
     // The layer's bookkeeping of its list of webs: the layer that lists the web (null while no
-    // layer does), the web's entry there and the key that orders it on the list, so that a layer
-    // with many webs finds, drops and places one without a walk over its list.
+    // layer does), the web's neighbours there (WebList) and the key that orders it on the list,
+    // so that a layer with many webs finds, drops and places one without a walk over its list.
     friend class Layer;
+    friend class WebList;
     Layer* listedOn_ = nullptr;
-    std::list<PegWeb*>::iterator listEntry_;
+    PegWeb* listPrev_ = nullptr;
+    PegWeb* listNext_ = nullptr;
     std::size_t listKey_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
+#include "geometry/WebList.h"
 #include "output/OutputOps.h"
 #include "parts/PadType.h"
 #include "parts/Pin.h"
@@ -52,14 +53,13 @@ int64_t PadReach(const LayerPeg& peg, int extraSpacing) {
 
 } // namespace
 
-WebPartition::WebPartition(const std::list<PegWeb*>& webs) {
+WebPartition::WebPartition(const WebList& webs) {
     for (PegWeb* web : webs) {
         (web->Flood() ? floods_ : others_).push_back(web);
     }
 }
 
-WebPartition::WebPartition(const std::list<PegWeb*>& webs, const CTavrinView& view,
-                           int extraSpacing)
+WebPartition::WebPartition(const WebList& webs, const CTavrinView& view, int extraSpacing)
     : recorded_(true) {
     for (PegWeb* web : webs) {
         if (web->Flood()) {

@@ -11,6 +11,7 @@ class LayerPeg;
 class PegOperation;
 class PegWeb;
 class Trace;
+class WebList;
 
 // The webs of one layer split, in their list order, into flood webs (copper pours) and all
 // others, so that pours are drawn first and the other webs' pegs can be visited alone. Built on
@@ -23,10 +24,10 @@ class Trace;
 // a partition keeps the other webs only as those visits: its Others() is empty.
 class WebPartition {
 public:
-    explicit WebPartition(const std::list<PegWeb*>& webs);
+    explicit WebPartition(const WebList& webs);
     // The same for a redraw of `view`: `extraSpacing` is the clearance (dots) the layer's islands
     // add round its pads.
-    WebPartition(const std::list<PegWeb*>& webs, const CTavrinView& view, int extraSpacing);
+    WebPartition(const WebList& webs, const CTavrinView& view, int extraSpacing);
 
     bool HasFlood() const { return !floods_.empty(); }
     const std::list<PegWeb*>& Floods() const { return floods_; }

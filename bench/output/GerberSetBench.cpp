@@ -8,8 +8,10 @@
 // Counters: "boardMiB" the heap the board holds (malloc's count of bytes in use, less the free
 // blocks of the copper model's pool, so that memory a board built before freed does not hide it),
 // "peakMiB" the process's peak resident size from before the board was built (the peak is reset
-// first, Linux's clear_refs) to the end of the last write, "setGrowthMiB" how far one write raised
-// the peak above the resident size before it, "bytes" and "files" what the set holds.
+// first, Linux's clear_refs) to the end of the last write, "baseMiB" the resident size before the
+// process's first board (the program and its libraries), "loadedMiB" the peak once the board is
+// built (the board, and the heap its building left free but resident), "setGrowthMiB" how far one
+// write raised the peak above the resident size before it, "bytes" and "files" what the set holds.
 //
 // The parts' shares come from BM_GerberSetPart, which writes each part alone into a plain folder:
 // 0 the copper plots, 1 the silk and aux plots (the labels), 2 the mask plots, 3 the paste plots,
@@ -69,8 +71,11 @@ void BM_GerberSet(benchmark::State& state) {
     // A missing label glyph would be reported in an alert.
     HeadlessSession session;
     ResetPeak();
+    // Before the first board: later runs start with what earlier boards left to be reused.
+    static const int64_t baseKiB = StatusKiB("VmRSS");
     {
         LoadedBoard board(state.range(0));
+        const int64_t loadedKiB = StatusKiB("VmHWM");
         ScratchFolder folder;
         int64_t peakKiB = StatusKiB("VmHWM");
         int64_t growthKiB = 0;
@@ -89,6 +94,8 @@ void BM_GerberSet(benchmark::State& state) {
         state.counters["peakMiB"] = static_cast<double>(peakKiB) / kKiBPerMiB;
         state.counters["setGrowthMiB"] = static_cast<double>(growthKiB) / kKiBPerMiB;
         state.counters["boardMiB"] = static_cast<double>(board.boardKiB) / kKiBPerMiB;
+        state.counters["baseMiB"] = static_cast<double>(baseKiB) / kKiBPerMiB;
+        state.counters["loadedMiB"] = static_cast<double>(loadedKiB) / kKiBPerMiB;
         std::uintmax_t bytes = 0;
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {

@@ -890,7 +890,7 @@ TEST_F(DesignPartsTest, DeletingALayerTakesItsTextAndMovesTheTextBehindItUp) {
     }
     // Placed later, the deferred text's strokes stand on its layer.
     design.AddPart(deferredBehind);
-    const std::list<PegWeb*>& copper1 = design.NormalLayerGroup()[1]->Webs();
+    const auto& copper1 = design.NormalLayerGroup()[1]->Webs();
     EXPECT_NE(std::find(copper1.begin(), copper1.end(), deferredBehind->Webs().front()),
               copper1.end());
 }
@@ -931,7 +931,7 @@ TEST_F(DesignPartsTest, DuplicatingALayerLeavesTextOnItsStrokesLayer) {
         const int copy = c.before ? 1 : 2;
         EXPECT_TRUE(design.NormalLayerGroup()[copy]->Webs().empty());
         design.AddPart(deferredLast);
-        const std::list<PegWeb*>& last = design.NormalLayerGroup()[4]->Webs();
+        const auto& last = design.NormalLayerGroup()[4]->Webs();
         EXPECT_NE(std::find(last.begin(), last.end(), deferredLast->Webs().front()), last.end());
     }
 }

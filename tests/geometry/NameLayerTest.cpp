@@ -364,7 +364,7 @@ TEST_F(WebPartitionTest, SplitsPoursFromTheOtherWebsInListOrder) {
     EXPECT_FALSE(none.HasFlood());
     EXPECT_TRUE(none.Floods().empty());
     EXPECT_EQ(none.Others().size(), 4U);
-    EXPECT_FALSE(WebPartition(std::list<PegWeb*>{}).HasFlood());
+    EXPECT_FALSE(WebPartition(WebList{}).HasFlood());
 }
 
 TEST_F(WebPartitionTest, DrawsEachPoursTracesInThreePassesThenItsArea) {

@@ -1,5 +1,5 @@
 // Tests of the copper model's block pool: blocks of every size apart and aligned, and a freed
-// block handed out again.
+// block handed out again, to its own size or a slightly smaller one.
 #include "geometry/PegPool.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,40 @@ TEST(PegPoolTest, AFreedBlockIsCountedFreeAndServesTheNextOfItsSize) {
     EXPECT_EQ(second, first);
 #endif
     PegPool::Release(second, 104);
+}
+
+TEST(PegPoolTest, ASizeWithoutFreeBlocksTakesAFreedBlockAtMostAnEighthLarger) {
+    // Sizes no object of the model has and no other case shares with a size it may take from, so
+    // that the free lists a case reads hold only its own block.
+    struct Case {
+        const char* name;
+        std::size_t freed;
+        std::size_t wanted;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one class larger", 208, 200, true},
+        {"an eighth larger", 144, 128, true},
+        {"more than an eighth larger", 168, 144, false},
+        {"smaller", 96, 112, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* freed = PegPool::Allocate(c.freed);
+        PegPool::Release(freed, c.freed);
+        const std::size_t freeBefore = PegPool::FreeBytes();
+        void* block = PegPool::Allocate(c.wanted);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x5a, c.wanted);
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(block == freed, c.taken);
+        if (c.taken) {
+            // The spare bytes of the larger block stay counted free.
+            EXPECT_EQ(freeBefore - PegPool::FreeBytes(), c.wanted);
+        }
+#endif
+        PegPool::Release(block, c.wanted);
+    }
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// A layer's list of webs, linked through the webs.
+#include "geometry/WebList.h"
+
+bool WebList::operator==(const std::list<PegWeb*>& webs) const {
+    if (webs.size() != size_) {
+        return false;
+    }
+    auto other = webs.begin();
+    for (PegWeb* web : *this) {
+        if (web != *other++) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WebList::InsertBefore(PegWeb* before, PegWeb& web) {
+    PegWeb* after = before != nullptr ? before->listPrev_ : last_;
+    web.listPrev_ = after;
+    web.listNext_ = before;
+    (after != nullptr ? after->listNext_ : first_) = &web;
+    (before != nullptr ? before->listPrev_ : last_) = &web;
+    ++size_;
+}
+
+void WebList::Erase(PegWeb& web) {
+    (web.listPrev_ != nullptr ? web.listPrev_->listNext_ : first_) = web.listNext_;
+    (web.listNext_ != nullptr ? web.listNext_->listPrev_ : last_) = web.listPrev_;
+    web.listPrev_ = nullptr;
+    web.listNext_ = nullptr;
+    --size_;
+}
+
+void WebList::Clear() {
+    for (PegWeb* web = first_; web != nullptr;) {
+        PegWeb* next = web->listNext_;
+        web->listPrev_ = nullptr;
+        web->listNext_ = nullptr;
+        web = next;
+    }
+    first_ = nullptr;
+    last_ = nullptr;
+    size_ = 0;
+}
