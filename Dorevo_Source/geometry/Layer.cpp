@@ -400,7 +400,7 @@ void Layer::PlantPeg(LayerPeg& peg) {
     if (peg.IsPlanted()) {
         return;
     }
-    const PegEntry entry{&peg, peg.X(), peg.Y()};
+    const PegEntry entry{StripRef<LayerPeg>(&peg, peg.MyPinPeg() != nullptr), peg.X(), peg.Y()};
     pegs_.X().Append(StripX(peg.X()), entry, At(peg.Y()));
     pegs_.Y().Append(StripY(peg.Y()), entry, At(peg.X()));
     peg.SetPlanted(true);
@@ -702,6 +702,29 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
     const StripRange range = walkY ? yRange : xRange;
     // The bins along a strip are the strips of the other axis: only those in range are read.
     const StripRange bins = walkY ? xRange : yRange;
+    // A plain peg needs from this trace (LayerPeg::SpacingNeeded) no more than it would with the
+    // widest and most spaced traces there have been on it, and no less than this trace's own
+    // spacing (when positive) and half width, which is above 0 for a trace of any size: then
+    // OutOfReach asks for the distance, and a plain peg's entry beyond the most the peg can need
+    // is passed over from the entry alone, as OutOfReach would pass the peg over. Only the pegs
+    // left are read: the pin pads and the plain pegs near the trace.
+    const double spacing = trace.GetSpacing();
+    const double width = trace.GetWidth();
+    double plainMargin = -1;
+    if (std::max(0.0, spacing) + width * 0.5 > 0) {
+        const double widest = std::max(0.0, static_cast<double>(Trace::Widths().largest));
+        const double mostSpaced = std::max(0.0, static_cast<double>(Trace::Spacings().largest));
+        plainMargin = std::max(mostSpaced, spacing) + (widest + width) * 0.5 + 2;
+    }
+    auto plainOutOfReach = [&bounds, plainMargin](const PegEntry& entry) {
+        if (entry.object.Flag() || !(plainMargin > 0)) {
+            return false;
+        }
+        const double px = entry.x;
+        const double py = entry.y;
+        return bounds.minX - px >= plainMargin || px - bounds.maxX >= plainMargin ||
+               bounds.minY - py >= plainMargin || py - bounds.maxY >= plainMargin;
+    };
     std::vector<PegEntry> list;
     for (int strip = range.low; strip <= range.high; ++strip) {
         list.clear();
@@ -710,7 +733,7 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
             const int across = walkY ? StripX(entry.x) : StripY(entry.y);
             const bool inRange = walkY ? (xRange.low <= across && across <= xRange.high)
                                        : (yRange.low <= across && across <= yRange.high);
-            if (!inRange) {
+            if (!inRange || plainOutOfReach(entry)) {
                 continue;
             }
             LayerPeg* peg = entry.object;
