@@ -311,6 +311,36 @@ public:
         Gather(Checked(strip), bins, entries);
     }
 
+    // Starts loading what a search of the bins `bins` of the strips of `range` reads, so that
+    // the reads of its lists overlap instead of following one another: a search far from the
+    // last one finds them in main memory. Reads nothing and changes nothing.
+    void Prefetch(StripRange range, StripRange bins) const {
+        if (lists_.empty()) {
+            return;
+        }
+        const int first = std::max(range.low, 0);
+        const int last = std::min(range.high, Count() - 1);
+        const int low = std::max(bins.low, 0);
+        const int high = std::min(bins.high, binCount_ - 1);
+        if (first > last || low > high) {
+            return;
+        }
+        for (int strip = first; strip <= last; ++strip) {
+            const List* lists = ListsOf(strip);
+            __builtin_prefetch(lists);
+            for (int bin = low; bin <= high; ++bin) {
+                __builtin_prefetch(lists + 1 + bin);
+            }
+        }
+        for (int strip = first; strip <= last; ++strip) {
+            const List* lists = ListsOf(strip);
+            lists[0].Prefetch();
+            for (int bin = low; bin <= high; ++bin) {
+                lists[1 + bin].Prefetch();
+            }
+        }
+    }
+
     // The object of the first entry of the strips of `range`, in strip order and list order, that
     // `match` accepts; null when none does. `match` must leave the index as it is.
     template <typename Match> Object* FirstMatch(StripRange range, Match match) const {
@@ -373,6 +403,15 @@ private:
         bool empty() const { return size_ == 0; }
         const Slot& operator[](std::size_t at) const { return data_[at]; }
         std::size_t Bytes() const { return std::size_t{capacity_} * sizeof(Slot); }
+        // Starts loading the first kPrefetchedBytes of the list.
+        void Prefetch() const {
+            const auto* bytes = reinterpret_cast<const char*>(data_);
+            const std::size_t length =
+                std::min(std::size_t{size_} * sizeof(Slot), kPrefetchedBytes);
+            for (std::size_t at = 0; at < length; at += kLine) {
+                __builtin_prefetch(bytes + at);
+            }
+        }
 
         void Push(const Slot& slot) {
             if (size_ == capacity_) {
@@ -422,6 +461,11 @@ private:
         uint32_t size_ = 0;
         uint32_t capacity_ = 0;
     };
+
+    // A cache line, and how much of a list Prefetch asks for: the processor follows on from
+    // there by itself.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kPrefetchedBytes = 32 * kLine;
 
     static auto Of(const Object* object) {
         return [object](const Slot& slot) {
