@@ -405,7 +405,7 @@ void Layer::PlantPeg(LayerPeg& peg) {
     if (peg.IsPlanted()) {
         return;
     }
-    const PegEntry entry{&peg, peg.X(), peg.Y()};
+    const PegEntry entry{StripRef<LayerPeg>(&peg, peg.MyPinPeg() != nullptr), peg.X(), peg.Y()};
     pegs_.X().Append(StripX(peg.X()), entry, At(peg.Y()));
     pegs_.Y().Append(StripY(peg.Y()), entry, At(peg.X()));
     peg.SetPlanted(true);
@@ -504,6 +504,7 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
     const StripAxis<PegEntry>& axis = walkX ? pegs_.X() : pegs_.Y();
     const StripRange range = walkX ? xRange : yRange;
     const StripRange bins = axis.Bins(Around(walkX ? point.Y() : point.X(), kStripWidth - 1));
+    axis.Prefetch(range, bins);
     // A copy of the entries: a visitor that edits the copper leaves this walk reading no freed
     // storage.
     std::vector<PegEntry> list;
@@ -532,6 +533,8 @@ int64_t Layer::NearestTraceBound(const Peg& point, StripRange xStrips, StripRang
     for (int64_t window = kStripWidth;; window *= 4) {
         const StripRange xBins = byX.Bins(Around(point.Y(), window));
         const StripRange yBins = byY.Bins(Around(point.X(), window));
+        byX.Prefetch(xStrips, xBins);
+        byY.Prefetch(yStrips, yBins);
         double nearest = -1;
         // A trace lies within its bounds, so no point of it is farther than the bounds' farthest
         // corner: that distance bounds the nearest, read from the entry alone.
@@ -598,8 +601,12 @@ void Layer::ForAllNeighborTraces(const Peg& point, TraceOperation& op) {
             }
         }
     };
-    walk(byX, xStrips, byX.Bins(Around(point.Y(), reach)), true);
-    walk(byY, yStrips, byY.Bins(Around(point.X(), reach)), false);
+    const StripRange xBins = byX.Bins(Around(point.Y(), reach));
+    const StripRange yBins = byY.Bins(Around(point.X(), reach));
+    byX.Prefetch(xStrips, xBins);
+    byY.Prefetch(yStrips, yBins);
+    walk(byX, xStrips, xBins, true);
+    walk(byY, yStrips, yBins, false);
 }
 
 Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
@@ -649,10 +656,14 @@ Trace* Layer::FirstInterTrace(const LayerPeg& peg, const PegWeb* web) const {
         reach >= 0 ? byX.Bins(Around(peg.Y(), reach)) : StripRange{0, byX.BinCount() - 1};
     const StripRange yBins =
         reach >= 0 ? byY.Bins(Around(peg.X(), reach)) : StripRange{0, byY.BinCount() - 1};
-    if (Trace* found = byX.FirstMatch(byX.NearStrips(peg.X()), xBins, interferes)) {
+    const StripRange xStrips = byX.NearStrips(peg.X());
+    const StripRange yStrips = byY.NearStrips(peg.Y());
+    byX.Prefetch(xStrips, xBins);
+    byY.Prefetch(yStrips, yBins);
+    if (Trace* found = byX.FirstMatch(xStrips, xBins, interferes)) {
         return found;
     }
-    return byY.FirstMatch(byY.NearStrips(peg.Y()), yBins, interferes);
+    return byY.FirstMatch(yStrips, yBins, interferes);
 }
 
 Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
@@ -676,12 +687,16 @@ Trace* Layer::FirstCrossingTrace(const Trace& trace, const PegWeb* web) const {
     // stretch along the strips.
     const TraceAxis& byX = traces_.X();
     const TraceAxis& byY = traces_.Y();
-    if (Trace* found = byX.FirstMatch(byX.Span(bounds.minX, bounds.maxX),
-                                      byX.Bins(AlongOf(bounds, true)), crosses)) {
+    const StripRange xStrips = byX.Span(bounds.minX, bounds.maxX);
+    const StripRange yStrips = byY.Span(bounds.minY, bounds.maxY);
+    const StripRange xBins = byX.Bins(AlongOf(bounds, true));
+    const StripRange yBins = byY.Bins(AlongOf(bounds, false));
+    byX.Prefetch(xStrips, xBins);
+    byY.Prefetch(yStrips, yBins);
+    if (Trace* found = byX.FirstMatch(xStrips, xBins, crosses)) {
         return found;
     }
-    return byY.FirstMatch(byY.Span(bounds.minY, bounds.maxY), byY.Bins(AlongOf(bounds, false)),
-                          crosses);
+    return byY.FirstMatch(yStrips, yBins, crosses);
 }
 
 LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
@@ -707,6 +722,30 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
     const StripRange range = walkY ? yRange : xRange;
     // The bins along a strip are the strips of the other axis: only those in range are read.
     const StripRange bins = walkY ? xRange : yRange;
+    axis.Prefetch(range, bins);
+    // A plain peg needs from this trace (LayerPeg::SpacingNeeded) no more than it would with the
+    // widest and most spaced traces there have been on it, and no less than this trace's own
+    // spacing (when positive) and half width, which is above 0 for a trace of any size: then
+    // OutOfReach asks for the distance, and a plain peg's entry beyond the most the peg can need
+    // is passed over from the entry alone, as OutOfReach would pass the peg over. Only the pegs
+    // left are read: the pin pads and the plain pegs near the trace.
+    const double spacing = trace.GetSpacing();
+    const double width = trace.GetWidth();
+    double plainMargin = -1;
+    if (std::max(0.0, spacing) + width * 0.5 > 0) {
+        const double widest = std::max(0.0, static_cast<double>(Trace::Widths().largest));
+        const double mostSpaced = std::max(0.0, static_cast<double>(Trace::Spacings().largest));
+        plainMargin = std::max(mostSpaced, spacing) + (widest + width) * 0.5 + 2;
+    }
+    auto plainOutOfReach = [&bounds, plainMargin](const PegEntry& entry) {
+        if (entry.object.Flag() || !(plainMargin > 0)) {
+            return false;
+        }
+        const double px = entry.x;
+        const double py = entry.y;
+        return bounds.minX - px >= plainMargin || px - bounds.maxX >= plainMargin ||
+               bounds.minY - py >= plainMargin || py - bounds.maxY >= plainMargin;
+    };
     std::vector<PegEntry> list;
     for (int strip = range.low; strip <= range.high; ++strip) {
         list.clear();
@@ -715,7 +754,7 @@ LayerPeg* Layer::FirstInterPeg(const Trace& trace, const PegWeb* web) const {
             const int across = walkY ? StripX(entry.x) : StripY(entry.y);
             const bool inRange = walkY ? (xRange.low <= across && across <= xRange.high)
                                        : (yRange.low <= across && across <= yRange.high);
-            if (!inRange) {
+            if (!inRange || plainOutOfReach(entry)) {
                 continue;
             }
             LayerPeg* peg = entry.object;

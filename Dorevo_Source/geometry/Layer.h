@@ -325,14 +325,16 @@ private:
     friend class LayerGroup;
 
     // An entry keeps the position its object was planted at: planted copper does not move, so
-    // the searches pass over distant entries without reaching into the objects.
+    // the searches pass over distant entries without reaching into the objects. A peg's entry
+    // also tells whether the peg is a pin pad (the flag of its reference), which a peg is or is
+    // not for its whole life.
     struct PegEntry {
-        LayerPeg* object;
+        StripRef<LayerPeg> object;
         int32_t x;
         int32_t y;
     };
     struct TraceEntry {
-        Trace* object;
+        StripRef<Trace> object;
         int32_t minX;
         int32_t maxX;
         int32_t minY;

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The strips from `low` to `high`, both included.
@@ -62,11 +67,43 @@ struct AlongSpan {
 // An entry that stores nothing beside its object: searches ask the object where it is.
 template <typename Object> struct PlainStripEntry { Object* object; };
 
+// A pointer kept as two 32-bit halves, so that an entry holding it beside 32-bit values packs
+// without padding, with one flag in its lowest bit, which the alignment of the objects leaves
+// unused. It reads as the plain pointer; comparing it compares the pointers alone.
+template <typename T> class StripRef {
+public:
+    StripRef() = default;
+    // Entries are made from plain pointers.
+    StripRef(T* object, bool flag = false) { // NOLINT(google-explicit-constructor)
+        static_assert(alignof(T) >= 2, "the flag needs the lowest bit of the pointer");
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(object)) |
+                          (flag ? uint64_t{1} : uint64_t{0});
+        low_ = static_cast<uint32_t>(bits);
+        high_ = static_cast<uint32_t>(bits >> 32);
+    }
+    T* get() const {
+        const uint64_t bits = (uint64_t{high_} << 32) | (low_ & ~uint32_t{1});
+        return reinterpret_cast<T*>(static_cast<std::uintptr_t>(bits));
+    }
+    operator T*() const { return get(); } // NOLINT(google-explicit-constructor)
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    bool Flag() const { return (low_ & 1u) != 0; }
+
+private:
+    uint32_t low_ = 0;
+    uint32_t high_ = 0;
+};
+
+// The object type an entry's `object` member points at: a plain pointer or a StripRef.
+template <typename Ref> struct StripObject { using Type = std::remove_pointer_t<Ref>; };
+template <typename T> struct StripObject<StripRef<T>> { using Type = T; };
+
 // The lists of one axis of a strip index, one per strip, each in the order its entries were
-// appended. `Entry` names what it lists in its pointer member `object`; whatever else it holds is
-// the place the object was listed at, which lets a search pass over distant entries without
-// reaching into their objects. An object may stand in several strips; the axis keeps what its
-// user appends, where it is appended, and never reads the place itself.
+// appended. `Entry` names what it lists in its member `object` (a pointer or a StripRef);
+// whatever else it holds is the place the object was listed at, which lets a search pass over
+// distant entries without reaching into their objects. An object may stand in several strips;
+// the axis keeps what its user appends, where it is appended, and never reads the place itself.
 //
 // A strip runs the length of the board, so its list grows with the board. An entry appended with
 // its stretch along the strip (AlongSpan) is kept in the bins of that stretch: the strip is cut
@@ -74,13 +111,18 @@ template <typename Object> struct PlainStripEntry { Object* object; };
 // the bins), so that a search of a window along the strip reads only the window's bins. An entry
 // appended without a stretch, or reaching over more than kMostBins bins, is kept in the strip's
 // list of entries met by every search. Each appended entry carries a number that grows with every
-// append, so that however the entries of a strip are kept, a walk meets them in list order: the
-// order of appending, which removals leave as it was. A walk copies what it meets before handing
-// it on, so a caller that edits the index while it walks reads no freed storage; it meets the
-// entries listed when the walk began.
-template <typename Entry> class StripAxis {
+// append (`Number`, renumbered from 0 in list order when it runs out), so that however the
+// entries of a strip are kept, a walk meets them in list order: the order of appending, which
+// removals leave as it was. A walk copies what it meets before handing it on, so a caller that
+// edits the index while it walks reads no freed storage; it meets the entries listed when the
+// walk began.
+//
+// Storage: every list (each strip's list of entries met by every search, then its bins) has a
+// slot in one array of the axis, made at the first append, so that a search finds a bin's
+// entries through one read; each list holds its entries side by side in storage of its own.
+template <typename Entry, typename Number = uint32_t> class StripAxis {
 public:
-    using Object = std::remove_pointer_t<decltype(Entry::object)>;
+    using Object = typename StripObject<decltype(Entry::object)>::Type;
     // The most bins an entry is kept in; one reaching further stands in the strip-wide list.
     static constexpr int kMostBins = 4;
 
@@ -89,10 +131,11 @@ public:
 
     // Empties the axis and makes it `count` strips of `binCount` bins (at least one of each).
     void Reset(int count, int binCount = 1) {
-        strips_.assign(static_cast<std::size_t>(std::max(count, 1)), Strip{});
+        std::vector<List>().swap(lists_);
+        sizes_.assign(static_cast<std::size_t>(std::max(count, 1)), 0);
         binCount_ = std::max(binCount, 1);
     }
-    int Count() const { return static_cast<int>(strips_.size()); }
+    int Count() const { return static_cast<int>(sizes_.size()); }
     int BinCount() const { return binCount_; }
 
     // The strip arithmetic of StripScheme over this axis's strips.
@@ -111,7 +154,7 @@ public:
     // The objects of a strip's list, in list order; throws std::out_of_range for a strip outside
     // the axis.
     std::vector<Object*> ObjectsIn(int strip) const {
-        const std::vector<Entry> entries = EntriesIn(StripAt(strip));
+        const std::vector<Entry> entries = EntriesIn(strip);
         std::vector<Object*> objects;
         objects.reserve(entries.size());
         for (const Entry& entry : entries) {
@@ -121,11 +164,15 @@ public:
     }
     // The entries of a strip's list, in list order; throws std::out_of_range for a strip outside
     // the axis.
-    std::vector<Entry> EntriesIn(int strip) const { return EntriesIn(StripAt(strip)); }
+    std::vector<Entry> EntriesIn(int strip) const {
+        std::vector<Entry> entries;
+        Gather(Checked(strip), StripRange{0, binCount_ - 1}, entries);
+        return entries;
+    }
 
     // Appends the entry to the list of `strip`, or of every strip of `range`, met by every search
     // of the strip.
-    void Append(int strip, const Entry& entry) { Add(Own(strip), entry, nullptr); }
+    void Append(int strip, const Entry& entry) { Add(strip, entry, nullptr); }
     void Append(StripRange range, const Entry& entry) {
         for (int strip = range.low; strip <= range.high; ++strip) {
             Append(strip, entry);
@@ -135,7 +182,7 @@ public:
     // reach into the bins of `along`.
     void Append(int strip, const Entry& entry, AlongSpan along) {
         const StripRange bins = Bins(along);
-        Add(Own(strip), entry, &bins);
+        Add(strip, entry, &bins);
     }
     void Append(StripRange range, const Entry& entry, AlongSpan along) {
         for (int strip = range.low; strip <= range.high; ++strip) {
@@ -146,37 +193,37 @@ public:
     // Removes every entry of `object` from the list of `strip`; answers how many there were.
     // Reads the whole strip.
     std::size_t Remove(int strip, const Object* object) {
-        Strip& own = Own(strip);
-        std::size_t removed = std::erase_if(own.whole, Of(object));
-        if (removed > 0) {
-            Trim(own.whole);
+        List* lists = ListsOf(strip);
+        if (lists == nullptr) {
+            return 0;
         }
-        std::vector<uint64_t> numbers;
-        for (Bin& bin : own.bins) {
-            TakeOut(bin, object, numbers);
+        std::size_t removed = lists[0].EraseIf(Of(object));
+        std::vector<Number> numbers;
+        for (int bin = 0; bin < binCount_; ++bin) {
+            TakeOut(lists[1 + bin], object, numbers);
         }
         removed += Distinct(numbers);
-        own.size -= removed;
+        sizes_[static_cast<std::size_t>(strip)] -= removed;
         return removed;
     }
     // The same for the entries of `object` appended over `along`: reads only where they are kept.
     std::size_t Remove(int strip, const Object* object, AlongSpan along) {
-        Strip& own = Own(strip);
+        List* lists = ListsOf(strip);
+        if (lists == nullptr) {
+            return 0;
+        }
         const StripRange bins = Bins(along);
         std::size_t removed = 0;
-        if (!Binned(bins) || own.bins.empty()) {
-            removed = std::erase_if(own.whole, Of(object));
-            if (removed > 0) {
-                Trim(own.whole);
-            }
+        if (!Binned(bins)) {
+            removed = lists[0].EraseIf(Of(object));
         } else {
-            std::vector<uint64_t> numbers;
+            std::vector<Number> numbers;
             for (int bin = bins.low; bin <= bins.high; ++bin) {
-                TakeOut(own.bins[static_cast<std::size_t>(bin)], object, numbers);
+                TakeOut(lists[1 + bin], object, numbers);
             }
             removed = Distinct(numbers);
         }
-        own.size -= removed;
+        sizes_[static_cast<std::size_t>(strip)] -= removed;
         return removed;
     }
     // Removes every entry of `object` from every strip.
@@ -187,32 +234,38 @@ public:
     }
     // How often `object` stands in the list of `strip`.
     int Occurrences(int strip, const Object* object) const {
-        const Strip& own = StripAt(strip);
+        const List* lists = Checked(strip);
+        if (lists == nullptr) {
+            return 0;
+        }
         const auto of = Of(object);
-        std::vector<uint64_t> numbers;
-        for (const Bin& bin : own.bins) {
-            for (const Slot& slot : bin) {
+        std::vector<Number> numbers;
+        for (int bin = 0; bin < binCount_; ++bin) {
+            for (const Slot& slot : lists[1 + bin]) {
                 if (of(slot)) {
                     numbers.push_back(slot.number);
                 }
             }
         }
         const std::size_t binned = Distinct(numbers);
-        return static_cast<int>(binned + static_cast<std::size_t>(std::count_if(
-                                             own.whole.begin(), own.whole.end(), of)));
+        return static_cast<int>(
+            binned + static_cast<std::size_t>(std::count_if(lists[0].begin(), lists[0].end(), of)));
     }
     // How often `object` stands in the list of `strip` where entries appended over `along` are
     // kept.
     int Occurrences(int strip, const Object* object, AlongSpan along) const {
-        const Strip& own = StripAt(strip);
+        const List* lists = Checked(strip);
+        if (lists == nullptr) {
+            return 0;
+        }
         const StripRange bins = Bins(along);
         const auto of = Of(object);
-        if (!Binned(bins) || own.bins.empty()) {
-            return static_cast<int>(std::count_if(own.whole.begin(), own.whole.end(), of));
+        if (!Binned(bins)) {
+            return static_cast<int>(std::count_if(lists[0].begin(), lists[0].end(), of));
         }
-        std::vector<uint64_t> numbers;
+        std::vector<Number> numbers;
         for (int bin = bins.low; bin <= bins.high; ++bin) {
-            for (const Slot& slot : own.bins[static_cast<std::size_t>(bin)]) {
+            for (const Slot& slot : lists[1 + bin]) {
                 if (of(slot)) {
                     numbers.push_back(slot.number);
                 }
@@ -221,7 +274,7 @@ public:
         return static_cast<int>(Distinct(numbers));
     }
     // The number of entries in the list of a strip.
-    std::size_t Size(int strip) const { return StripAt(strip).size; }
+    std::size_t Size(int strip) const { return sizes_.at(static_cast<std::size_t>(strip)); }
     // The number of entries in the strips of `range`.
     std::size_t CountOver(StripRange range) const {
         std::size_t count = 0;
@@ -230,21 +283,19 @@ public:
         }
         return count;
     }
-    // The heap the axis holds, in bytes: its strips, bins and entries as allocated.
+    // The heap the axis holds, in bytes: its list array, strip sizes and entries as allocated.
     std::size_t Bytes() const {
-        std::size_t bytes = strips_.capacity() * sizeof(Strip);
-        for (const Strip& strip : strips_) {
-            bytes += strip.whole.capacity() * sizeof(Slot) + strip.bins.capacity() * sizeof(Bin);
-            for (const Bin& bin : strip.bins) {
-                bytes += bin.capacity() * sizeof(Slot);
-            }
+        std::size_t bytes =
+            lists_.capacity() * sizeof(List) + sizes_.capacity() * sizeof(std::size_t);
+        for (const List& list : lists_) {
+            bytes += list.Bytes();
         }
         return bytes;
     }
     // No strip lists anything.
     bool Empty() const {
-        return std::all_of(strips_.begin(), strips_.end(),
-                           [](const Strip& strip) { return strip.size == 0; });
+        return std::all_of(sizes_.begin(), sizes_.end(),
+                           [](std::size_t size) { return size == 0; });
     }
 
     // The entries of a strip met by a search of the bins `bins` (see Bins), in list order: those
@@ -252,12 +303,42 @@ public:
     // elsewhere lies wholly outside the bins' stretch of the strip.
     std::vector<Entry> EntriesNear(int strip, StripRange bins) const {
         std::vector<Entry> entries;
-        Gather(StripAt(strip), bins, entries);
+        Gather(Checked(strip), bins, entries);
         return entries;
     }
     // The same, appended to `entries`.
     void EntriesNear(int strip, StripRange bins, std::vector<Entry>& entries) const {
-        Gather(StripAt(strip), bins, entries);
+        Gather(Checked(strip), bins, entries);
+    }
+
+    // Starts loading what a search of the bins `bins` of the strips of `range` reads, so that
+    // the reads of its lists overlap instead of following one another: a search far from the
+    // last one finds them in main memory. Reads nothing and changes nothing.
+    void Prefetch(StripRange range, StripRange bins) const {
+        if (lists_.empty()) {
+            return;
+        }
+        const int first = std::max(range.low, 0);
+        const int last = std::min(range.high, Count() - 1);
+        const int low = std::max(bins.low, 0);
+        const int high = std::min(bins.high, binCount_ - 1);
+        if (first > last || low > high) {
+            return;
+        }
+        for (int strip = first; strip <= last; ++strip) {
+            const List* lists = ListsOf(strip);
+            __builtin_prefetch(lists);
+            for (int bin = low; bin <= high; ++bin) {
+                __builtin_prefetch(lists + 1 + bin);
+            }
+        }
+        for (int strip = first; strip <= last; ++strip) {
+            const List* lists = ListsOf(strip);
+            lists[0].Prefetch();
+            for (int bin = low; bin <= high; ++bin) {
+                lists[1 + bin].Prefetch();
+            }
+        }
     }
 
     // The object of the first entry of the strips of `range`, in strip order and list order, that
@@ -272,7 +353,7 @@ public:
         std::vector<Entry> entries;
         for (int strip = range.low; strip <= range.high; ++strip) {
             entries.clear();
-            Gather(StripAt(strip), bins, entries);
+            Gather(Checked(strip), bins, entries);
             for (const Entry& entry : entries) {
                 if (match(entry)) {
                     return entry.object;
@@ -285,93 +366,213 @@ public:
 private:
     // An entry and the number of its append.
     struct Slot {
-        uint64_t number;
         Entry entry;
+        Number number;
     };
-    using Bin = std::vector<Slot>;
-    struct Strip {
-        // Entries met by every search of the strip, in list order.
-        Bin whole;
-        // BinCount() bins once anything is kept in one, each in list order; an entry stands in
-        // every bin its stretch reaches into, once.
-        std::vector<Bin> bins;
-        // Entries in the list: each appended entry once.
-        std::size_t size = 0;
+    static_assert(std::is_trivially_copyable_v<Slot>, "lists move their entries as bytes");
+
+    // The entries of one list in storage of its own, in list order: a pointer and two 32-bit
+    // counts. A board's lists are many and mostly short, so a list grows by an eighth of its
+    // length (at least one slot) rather than doubling, which left about a third of the index's
+    // heap unused; the copying stays linear in the length of the list. A list gives back its
+    // storage once emptied, and is cut to its size once it falls to a quarter of its room.
+    class List {
+    public:
+        List() = default;
+        List(const List&) = delete;
+        List& operator=(const List&) = delete;
+        List(List&& other) noexcept
+            : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0u)),
+              capacity_(std::exchange(other.capacity_, 0u)) {}
+        List& operator=(List&& other) noexcept {
+            if (this != &other) {
+                std::free(data_);
+                data_ = std::exchange(other.data_, nullptr);
+                size_ = std::exchange(other.size_, 0u);
+                capacity_ = std::exchange(other.capacity_, 0u);
+            }
+            return *this;
+        }
+        ~List() { std::free(data_); }
+
+        const Slot* begin() const { return data_; }
+        const Slot* end() const { return data_ + size_; }
+        Slot* begin() { return data_; }
+        Slot* end() { return data_ + size_; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const Slot& operator[](std::size_t at) const { return data_[at]; }
+        std::size_t Bytes() const { return std::size_t{capacity_} * sizeof(Slot); }
+        // Starts loading the first kPrefetchedBytes of the list.
+        void Prefetch() const {
+            const auto* bytes = reinterpret_cast<const char*>(data_);
+            const std::size_t length =
+                std::min(std::size_t{size_} * sizeof(Slot), kPrefetchedBytes);
+            for (std::size_t at = 0; at < length; at += kLine) {
+                __builtin_prefetch(bytes + at);
+            }
+        }
+
+        void Push(const Slot& slot) {
+            if (size_ == capacity_) {
+                Reallocate(std::size_t{size_} + size_ / 8 + 1);
+            }
+            data_[size_++] = slot;
+        }
+        // Removes the slots `drop` accepts, keeping the order of the others; answers how many.
+        template <typename Drop> std::size_t EraseIf(Drop drop) {
+            uint32_t kept = 0;
+            for (uint32_t at = 0; at < size_; ++at) {
+                if (!drop(data_[at])) {
+                    data_[kept++] = data_[at];
+                }
+            }
+            const std::size_t removed = size_ - kept;
+            size_ = kept;
+            if (removed > 0) {
+                Trim();
+            }
+            return removed;
+        }
+
+    private:
+        void Trim() {
+            if (size_ == 0) {
+                std::free(data_);
+                data_ = nullptr;
+                capacity_ = 0;
+            } else if (size_ <= capacity_ / 4) {
+                Reallocate(size_);
+            }
+        }
+        void Reallocate(std::size_t capacity) {
+            if (capacity > std::numeric_limits<uint32_t>::max()) {
+                throw std::length_error("a strip list holds too many entries");
+            }
+            void* moved = std::realloc(data_, capacity * sizeof(Slot));
+            if (moved == nullptr) {
+                throw std::bad_alloc();
+            }
+            data_ = static_cast<Slot*>(moved);
+            capacity_ = static_cast<uint32_t>(capacity);
+        }
+
+        Slot* data_ = nullptr;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 0;
     };
 
+    // A cache line, and how much of a list Prefetch asks for: the processor follows on from
+    // there by itself.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kPrefetchedBytes = 32 * kLine;
+
     static auto Of(const Object* object) {
-        return [object](const Slot& slot) { return slot.entry.object == object; };
+        return [object](const Slot& slot) {
+            const Object* listed = slot.entry.object;
+            return listed == object;
+        };
     }
     static bool Binned(StripRange bins) { return bins.high - bins.low < kMostBins; }
     // The count of distinct numbers (an entry kept in several bins is taken out of each).
-    static std::size_t Distinct(std::vector<uint64_t>& numbers) {
+    static std::size_t Distinct(std::vector<Number>& numbers) {
         std::sort(numbers.begin(), numbers.end());
         return static_cast<std::size_t>(std::unique(numbers.begin(), numbers.end()) -
                                         numbers.begin());
     }
-    static void TakeOut(Bin& bin, const Object* object, std::vector<uint64_t>& numbers) {
-        const std::size_t removed = std::erase_if(bin, [object, &numbers](const Slot& slot) {
-            if (slot.entry.object != object) {
+    static void TakeOut(List& list, const Object* object, std::vector<Number>& numbers) {
+        list.EraseIf([object, &numbers](const Slot& slot) {
+            const Object* listed = slot.entry.object;
+            if (listed != object) {
                 return false;
             }
             numbers.push_back(slot.number);
             return true;
         });
-        if (removed > 0) {
-            Trim(bin);
-        }
-    }
-    // Adds a slot to a list. A board's lists are many and mostly short, so a list grows by an
-    // eighth of its length (at least one slot) rather than doubling: doubling left about a third
-    // of the index's heap unused. The copying stays linear in the length of the list.
-    static void Push(Bin& list, const Slot& slot) {
-        if (list.size() == list.capacity()) {
-            list.reserve(list.size() + list.size() / 8 + 1);
-        }
-        list.push_back(slot);
-    }
-    // Gives back the storage of a list that was emptied or fell to a quarter of what it holds
-    // room for.
-    static void Trim(Bin& list) {
-        if (list.empty()) {
-            Bin().swap(list);
-        } else if (list.size() <= list.capacity() / 4) {
-            Bin(list.begin(), list.end()).swap(list);
-        }
     }
 
-    const Strip& StripAt(int strip) const { return strips_.at(static_cast<std::size_t>(strip)); }
-    Strip& Own(int strip) { return strips_[static_cast<std::size_t>(strip)]; }
+    int ListsPerStrip() const { return binCount_ + 1; }
+    // The lists of a strip (its strip-wide list, then its bins); null while nothing was ever
+    // appended to the axis. The strip must be one of the axis's.
+    List* ListsOf(int strip) {
+        return lists_.empty() ? nullptr
+                              : lists_.data() + static_cast<std::size_t>(strip) *
+                                                    static_cast<std::size_t>(ListsPerStrip());
+    }
+    const List* ListsOf(int strip) const {
+        return lists_.empty() ? nullptr
+                              : lists_.data() + static_cast<std::size_t>(strip) *
+                                                    static_cast<std::size_t>(ListsPerStrip());
+    }
+    // The same, throwing std::out_of_range for a strip outside the axis.
+    const List* Checked(int strip) const {
+        if (strip < 0 || strip >= Count()) {
+            throw std::out_of_range("no such strip");
+        }
+        return ListsOf(strip);
+    }
 
-    void Add(Strip& strip, const Entry& entry, const StripRange* bins) {
-        const Slot slot{nextNumber_++, entry};
-        ++strip.size;
+    void Add(int strip, const Entry& entry, const StripRange* bins) {
+        if (nextNumber_ == std::numeric_limits<Number>::max()) {
+            Renumber();
+        }
+        if (lists_.empty()) {
+            lists_.resize(sizes_.size() * static_cast<std::size_t>(ListsPerStrip()));
+        }
+        const Slot slot{entry, nextNumber_++};
+        List* lists = ListsOf(strip);
+        ++sizes_[static_cast<std::size_t>(strip)];
         if (bins == nullptr || !Binned(*bins)) {
-            Push(strip.whole, slot);
+            lists[0].Push(slot);
             return;
         }
-        if (strip.bins.empty()) {
-            strip.bins.resize(static_cast<std::size_t>(binCount_));
-        }
         for (int bin = bins->low; bin <= bins->high; ++bin) {
-            Push(strip.bins[static_cast<std::size_t>(bin)], slot);
+            lists[1 + bin].Push(slot);
         }
     }
 
-    std::vector<Entry> EntriesIn(const Strip& strip) const {
-        std::vector<Entry> entries;
-        Gather(strip, StripRange{0, binCount_ - 1}, entries);
-        return entries;
+    // Numbers the entries afresh from 0, strip by strip, keeping the order of each strip's list
+    // (a walk compares the numbers of one strip only); throws std::length_error when even then
+    // no number is left.
+    void Renumber() {
+        Number next = 0;
+        std::vector<Number> numbers;
+        for (int strip = 0; strip < Count() && !lists_.empty(); ++strip) {
+            List* lists = ListsOf(strip);
+            numbers.clear();
+            for (int list = 0; list < ListsPerStrip(); ++list) {
+                for (const Slot& slot : std::as_const(lists[list])) {
+                    numbers.push_back(slot.number);
+                }
+            }
+            const std::size_t distinct = Distinct(numbers);
+            numbers.resize(distinct);
+            if (distinct >= static_cast<std::size_t>(std::numeric_limits<Number>::max() - next)) {
+                throw std::length_error("a strip index holds too many entries");
+            }
+            for (int list = 0; list < ListsPerStrip(); ++list) {
+                for (Slot& slot : lists[list]) {
+                    slot.number = static_cast<Number>(
+                        next + (std::lower_bound(numbers.begin(), numbers.end(), slot.number) -
+                                numbers.begin()));
+                }
+            }
+            next = static_cast<Number>(next + distinct);
+        }
+        nextNumber_ = next;
     }
 
-    // Appends the entries of `strip` met by a search of `bins` to `out`, in list order, each once:
-    // a merge of the lists by append number.
-    void Gather(const Strip& strip, StripRange bins, std::vector<Entry>& out) const {
+    // Appends the entries of the strip of `lists` met by a search of `bins` to `out`, in list
+    // order, each once: a merge of the lists by append number.
+    void Gather(const List* lists, StripRange bins, std::vector<Entry>& out) const {
+        if (lists == nullptr) {
+            return;
+        }
         constexpr int kMergedAtOnce = 8;
-        const Bin* lists[kMergedAtOnce];
+        const List* merged[kMergedAtOnce];
         int count = 0;
         bool many = false;
-        auto take = [&](const Bin& list) {
+        auto take = [&](const List& list) {
             if (list.empty()) {
                 return;
             }
@@ -379,41 +580,39 @@ private:
                 many = true;
                 return;
             }
-            lists[count++] = &list;
+            merged[count++] = &list;
         };
-        take(strip.whole);
+        take(lists[0]);
         const int low = std::max(bins.low, 0);
         const int high = std::min(bins.high, binCount_ - 1);
-        if (!strip.bins.empty()) {
-            for (int bin = low; bin <= high && !many; ++bin) {
-                take(strip.bins[static_cast<std::size_t>(bin)]);
-            }
+        for (int bin = low; bin <= high && !many; ++bin) {
+            take(lists[1 + bin]);
         }
         if (many) {
-            SortedGather(strip, low, high, out);
+            SortedGather(lists, low, high, out);
             return;
         }
         if (count == 1) {
-            for (const Slot& slot : *lists[0]) {
+            for (const Slot& slot : *merged[0]) {
                 out.push_back(slot.entry);
             }
             return;
         }
         std::size_t at[kMergedAtOnce] = {};
         bool any = false;
-        uint64_t last = 0;
+        Number last = 0;
         for (;;) {
             int next = -1;
             for (int i = 0; i < count; ++i) {
-                if (at[i] < lists[i]->size() &&
-                    (next < 0 || (*lists[i])[at[i]].number < (*lists[next])[at[next]].number)) {
+                if (at[i] < merged[i]->size() &&
+                    (next < 0 || (*merged[i])[at[i]].number < (*merged[next])[at[next]].number)) {
                     next = i;
                 }
             }
             if (next < 0) {
                 return;
             }
-            const Slot& slot = (*lists[next])[at[next]++];
+            const Slot& slot = (*merged[next])[at[next]++];
             // An entry kept in several bins comes once from each, with the same number.
             if (any && slot.number == last) {
                 continue;
@@ -424,13 +623,13 @@ private:
         }
     }
     // The same for many lists at once: gathered, then put in order.
-    void SortedGather(const Strip& strip, int low, int high, std::vector<Entry>& out) const {
+    void SortedGather(const List* lists, int low, int high, std::vector<Entry>& out) const {
         std::vector<const Slot*> slots;
-        for (const Slot& slot : strip.whole) {
+        for (const Slot& slot : lists[0]) {
             slots.push_back(&slot);
         }
         for (int bin = low; bin <= high; ++bin) {
-            for (const Slot& slot : strip.bins[static_cast<std::size_t>(bin)]) {
+            for (const Slot& slot : lists[1 + bin]) {
                 slots.push_back(&slot);
             }
         }
@@ -445,10 +644,14 @@ private:
         }
     }
 
-    std::vector<Strip> strips_;
+    // Every list of the axis, ListsPerStrip() a strip in strip order; empty until the first
+    // append.
+    std::vector<List> lists_;
+    // The entries of each strip's list: each appended entry once.
+    std::vector<std::size_t> sizes_;
     int binCount_ = 1;
-    // The number of the next append; it only grows, so list order is number order.
-    uint64_t nextNumber_ = 0;
+    // The number of the next append; list order is number order within a strip.
+    Number nextNumber_ = 0;
 };
 
 // A strip index: the lists of entries by X strip and by Y strip (see StripAxis), each axis at

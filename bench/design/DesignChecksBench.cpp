@@ -10,6 +10,7 @@
 #include "design/DoOp.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
+#include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -183,10 +185,18 @@ void BM_CheckAllLayersFaultFree(benchmark::State& state) {
 // What the check asks of the strip index for every trace of every copper layer when it finds no
 // fault: the crossing, the peg too near and, for both end pegs, the trace too near. The time of a
 // check of the whole large design without faults (the generator's chains do cross, so the check
-// itself stops to ask about them).
+// itself stops to ask about them). Also counts how far the check moves from one trace to the
+// next, which decides how much of the index it reads again while still cached.
 class TOpQueries : public TraceOperation {
 public:
     void Op(Trace& trace) override {
+        const Peg at = trace.Peg1()->Pos();
+        if (traces > 0) {
+            const double step = at.DistanceTo(last);
+            steps += step;
+            farSteps += step > Layer::kStripWidth ? 1 : 0;
+        }
+        last = at;
         const LayerReference layer = trace.MyLayerReference();
         found += layer.FirstCrossingTrace(trace, nullptr) != nullptr;
         found += layer.FirstInterPeg(trace, nullptr) != nullptr;
@@ -196,6 +206,11 @@ public:
     }
     int64_t traces = 0;
     int64_t found = 0;
+    // The sum of the distances between consecutive traces' first pegs, and how many of them
+    // were more than a strip.
+    double steps = 0;
+    int64_t farSteps = 0;
+    Peg last;
 };
 
 void BM_CheckQueriesLargeDesign(benchmark::State& state) {
@@ -216,6 +231,9 @@ void BM_CheckQueriesLargeDesign(benchmark::State& state) {
         }
         state.counters["traces"] = static_cast<double>(queries.traces);
         state.counters["found"] = static_cast<double>(queries.found);
+        const double moves = static_cast<double>(std::max<int64_t>(queries.traces - 1, 1));
+        state.counters["meanStepMils"] = queries.steps / moves / 2540.0;
+        state.counters["farStepShare"] = static_cast<double>(queries.farSteps) / moves;
     }
     largedesign::ReleaseShared();
 }

@@ -347,6 +347,99 @@ TEST(StripIndexTest, BinnedSearchesMeetWhatPlainListsMeetInTheSameOrder) {
     }
 }
 
+// Append numbers of a single byte run out after 255 appends and are given again from 0 in list
+// order: random appends and removals over many wraps must keep every strip, and every window
+// along one, in list order, and an axis holding too many entries to number refuses more.
+TEST(StripIndexTest, RenumberingKeepsListOrderWhenTheNumbersRunOut) {
+    using SmallAxis = StripAxis<StretchEntry, uint8_t>;
+    constexpr int kStrips = 3;
+    constexpr int kBins = 4;
+    std::mt19937 random(7u);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<Item> items(40);
+    for (int i = 0; i < 40; ++i) {
+        items[static_cast<std::size_t>(i)].id = i;
+    }
+    SmallAxis axis(kStrips, kBins);
+    std::vector<std::vector<StretchEntry>> plain(kStrips);
+    for (int step = 0; step < 3000; ++step) {
+        Item* item = &items[static_cast<std::size_t>(pick(0, 39))];
+        std::vector<StretchEntry>& list = plain[static_cast<std::size_t>(pick(0, kStrips - 1))];
+        const int strip = static_cast<int>(&list - plain.data());
+        auto listed = std::find_if(list.begin(), list.end(),
+                                   [item](const StretchEntry& e) { return e.object == item; });
+        if (listed != list.end()) {
+            ASSERT_EQ(axis.Remove(strip, item), 1u);
+            list.erase(listed);
+        } else {
+            // A point, a run over two bins or no stretch at all.
+            const int32_t low = pick(0, kBins - 1) * kStrip + pick(0, kStrip - 1);
+            const int32_t high = pick(0, 1) == 0 ? low : low + kStrip;
+            StretchEntry entry{item, low, high, pick(0, 3) != 0};
+            if (entry.placed) {
+                axis.Append(strip, entry, {low, high});
+            } else {
+                axis.Append(strip, entry);
+            }
+            list.push_back(entry);
+        }
+        if (step % 50 != 0) {
+            continue;
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (int s = 0; s < kStrips; ++s) {
+            const std::vector<StretchEntry>& own = plain[static_cast<std::size_t>(s)];
+            ASSERT_TRUE(SameEntries(axis.EntriesIn(s), own))
+                << Ids(axis.EntriesIn(s)) << "| " << Ids(own);
+            const int bin = pick(0, kBins - 1);
+            std::vector<StretchEntry> expected;
+            std::copy_if(own.begin(), own.end(), std::back_inserter(expected),
+                         [bin](const StretchEntry& e) {
+                             return !e.placed || (e.low / kStrip <= bin && bin <= e.high / kStrip);
+                         });
+            ASSERT_TRUE(SameEntries(axis.EntriesNear(s, {bin, bin}), expected))
+                << Ids(axis.EntriesNear(s, {bin, bin})) << "| " << Ids(expected);
+        }
+    }
+
+    // 255 entries in one strip leave no number for another, however they are renumbered.
+    SmallAxis full(1, 1);
+    std::vector<Item> many(255);
+    for (Item& item : many) {
+        full.Append(0, StretchEntry{&item, 0, 0, false});
+    }
+    Item extra{1000};
+    EXPECT_THROW(full.Append(0, StretchEntry{&extra, 0, 0, false}), std::length_error);
+    EXPECT_EQ(full.Size(0), 255u);
+    EXPECT_EQ(full.ObjectsIn(0).front(), &many.front());
+}
+
+// An entry may carry a flag in its reference: the flag comes back with the entry, and the entry
+// is still found, counted and removed by its plain pointer.
+TEST(StripIndexTest, AFlaggedReferenceIsTheObjectItPointsAt) {
+    struct FlaggedEntry {
+        StripRef<Item> object;
+        int32_t at;
+    };
+    StripAxis<FlaggedEntry> axis(2, 2);
+    Item plain{1};
+    Item flagged{2};
+    axis.Append(1, FlaggedEntry{&plain, 0}, {kStrip, kStrip});
+    axis.Append(1, FlaggedEntry{StripRef<Item>(&flagged, true), 5}, {kStrip, 2 * kStrip});
+    const std::vector<FlaggedEntry> entries = axis.EntriesIn(1);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].object.Flag());
+    EXPECT_TRUE(entries[1].object.Flag());
+    EXPECT_EQ(entries[1].object->id, 2);
+    EXPECT_EQ(entries[1].at, 5);
+    EXPECT_EQ(axis.ObjectsIn(1), (std::vector<Item*>{&plain, &flagged}));
+    EXPECT_EQ(axis.Occurrences(1, &flagged), 1);
+    EXPECT_EQ(axis.Remove(1, &flagged, {kStrip, 2 * kStrip}), 1u);
+    EXPECT_EQ(axis.ObjectsIn(1), (std::vector<Item*>{&plain}));
+}
+
 } // namespace
 
 // A list grows by a small share of its length rather than doubling, and gives its storage back
