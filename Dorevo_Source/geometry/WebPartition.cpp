@@ -6,6 +6,7 @@
 #include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/StripIndex.h"
 #include "geometry/Trace.h"
 #include "output/OutputOps.h"
 #include "parts/PadType.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -94,7 +96,24 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
     int64_t bottom = 0;
     int64_t right = 0;
     int64_t top = 0;
-    if (!view.LeavingOutBeyond(left, bottom, right, top)) {
+    const bool leavingOut = view.LeavingOutBeyond(left, bottom, right, top);
+    // What the view adds round the copper: selection marks, the wider selection overdraw, pen
+    // widths of a pixel or so.
+    const int64_t margin = int64_t{8} * Magnitude(view.DotsPerPixel()) + 2;
+    const int64_t padReach = LargestPadReach(extraSpacing);
+    const int64_t traceReach = LargestTraceReach();
+    auto strip = [](int64_t c, int count) {
+        return StripScheme::StripOf(
+            static_cast<int32_t>(std::clamp<int64_t>(c, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max())),
+            count);
+    };
+    // A view showing every strip of the index would meet nearly all the copper there: the list
+    // is walked instead, keeping every web.
+    const bool everyStrip =
+        strip(left, layer.XStrips()) == 0 && strip(right, layer.XStrips()) == layer.XStrips() - 1 &&
+        strip(bottom, layer.YStrips()) == 0 && strip(top, layer.YStrips()) == layer.YStrips() - 1;
+    if (!leavingOut || everyStrip) {
         for (PegWeb* web : layer.Webs()) {
             if (web->Flood()) {
                 floods_.push_back(web);
@@ -115,12 +134,9 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
     for (const auto& [key, web] : kept) {
         floods_.push_back(web);
     }
-    // What the view adds round the copper: selection marks, the wider selection overdraw, pen
-    // widths of a pixel or so.
-    const int64_t margin = int64_t{8} * Magnitude(view.DotsPerPixel()) + 2;
     std::vector<PegWeb*> near;
-    layer.WebsNear(left - margin, bottom - margin, right + margin, top + margin,
-                   LargestPadReach(extraSpacing), LargestTraceReach(), near);
+    layer.WebsNear(left - margin, bottom - margin, right + margin, top + margin, padReach,
+                   traceReach, near);
     // The other webs met, once each, in list order.
     kept.clear();
     kept.reserve(near.size());
