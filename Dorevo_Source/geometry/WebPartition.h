@@ -22,8 +22,11 @@ class Trace;
 // order, and the passes then replay them instead of walking again. While the view leaves out
 // what it clips away whole (see CTavrinView::LeavesOut), it keeps only the webs the layer's strip
 // index finds copper of near the visible area, widened by the farthest any pad, hole or trace can
-// reach: a redraw costs what the view shows, not what the board holds. Pours are drawn whole.
-// Such a partition keeps the other webs only as those visits: its Others() is empty.
+// reach: a redraw costs what the view shows, not what the board holds (a view showing every
+// strip keeps every web). The index lists copper where it stands, as every edit keeps it, so a
+// web edited since the last redraw is found where it is now. Pours are drawn whole, found among
+// the webs marked as pours (PegWeb::FloodWebs). Such a partition keeps the other webs only as
+// those visits: its Others() is empty.
 class WebPartition {
 public:
     explicit WebPartition(const std::list<PegWeb*>& webs);
