@@ -1134,7 +1134,7 @@ void Layer::Draw(CTavrinView& view) {
     }
 
     // Each pass replays one walk of the webs the view may show; the others are left out.
-    WebPartition partition(webs_, view, defaultSpacing_);
+    WebPartition partition(*this, view, defaultSpacing_);
     if (partition.HasFlood()) {
         StSaveContext saved(view);
         view.SetFloodColor(pathColor_);
@@ -1179,9 +1179,69 @@ void Layer::Draw(CTavrinView& view) {
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    WebPartition partition(webs_, view, defaultSpacing_);
+    WebPartition partition(*this, view, defaultSpacing_);
     OpDrawHoles holes(view);
     partition.DrawNonFloodPegs(holes, view);
+}
+
+void Layer::WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, int64_t pegReach,
+                     int64_t traceReach, std::vector<PegWeb*>& webs) const {
+    PegWeb* last = nullptr;
+    auto note = [&webs, &last](PegWeb* web) {
+        if (web != nullptr && web != last) {
+            webs.push_back(web);
+            last = web;
+        }
+    };
+    {
+        const int64_t low[2] = {left - pegReach, bottom - pegReach};
+        const int64_t high[2] = {right + pegReach, top + pegReach};
+        const StripRange xRange = pegs_.X().Span(ClampToDots(low[0]), ClampToDots(high[0]));
+        const StripRange yRange = pegs_.Y().Span(ClampToDots(low[1]), ClampToDots(high[1]));
+        const auto walk = pegs_.Fewer(xRange, yRange);
+        const int along = walk.byX ? 1 : 0;
+        const StripRange bins = walk.axis.Bins({ClampToDots(low[along]), ClampToDots(high[along])});
+        std::vector<PegEntry> list;
+        for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
+            list.clear();
+            walk.axis.EntriesNear(strip, bins, list);
+            for (const PegEntry& entry : list) {
+                if (entry.x >= low[0] && entry.x <= high[0] && entry.y >= low[1] &&
+                    entry.y <= high[1]) {
+                    note(entry.object->GetLayerWeb());
+                }
+            }
+        }
+    }
+    // A trace is listed in one axis only: both are read, each over the strips across the box and
+    // the bins along it.
+    const int64_t lowX = left - traceReach;
+    const int64_t highX = right + traceReach;
+    const int64_t lowY = bottom - traceReach;
+    const int64_t highY = top + traceReach;
+    std::vector<TraceEntry> list;
+    for (const bool byX : {true, false}) {
+        const TraceAxis& axis = byX ? traces_.X() : traces_.Y();
+        const StripRange range = byX ? axis.Span(ClampToDots(lowX), ClampToDots(highX))
+                                     : axis.Span(ClampToDots(lowY), ClampToDots(highY));
+        const StripRange bins = byX ? axis.Bins({ClampToDots(lowY), ClampToDots(highY)})
+                                    : axis.Bins({ClampToDots(lowX), ClampToDots(highX)});
+        for (int strip = range.low; strip <= range.high; ++strip) {
+            list.clear();
+            axis.EntriesNear(strip, bins, list);
+            for (const TraceEntry& entry : list) {
+                if (entry.maxX < lowX || entry.minX > highX || entry.maxY < lowY ||
+                    entry.minY > highY) {
+                    continue;
+                }
+                const Trace* trace = entry.object;
+                const LayerPeg* end = trace->Peg1() != nullptr ? trace->Peg1() : trace->Peg2();
+                if (end != nullptr) {
+                    note(end->GetLayerWeb());
+                }
+            }
+        }
+    }
 }
 
 void Layer::DrawPinNames(CTavrinView& view) {

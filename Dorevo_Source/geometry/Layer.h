@@ -269,6 +269,12 @@ public:
     void Draw(CTavrinView& view);
     void DrawHoles(CTavrinView& view);
     void DrawPinNames(CTavrinView& view);
+    // Appends the web of every planted peg lying within `pegReach` dots of the box of board dots
+    // (left, bottom, right, top), across X and across Y, and of every planted trace whose bounds
+    // come within `traceReach` of it; a web once for each run of its copper met in a row, in no
+    // particular order. Reads only the strips and bins round the box.
+    void WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, int64_t pegReach,
+                  int64_t traceReach, std::vector<PegWeb*>& webs) const;
     // Makes the layer's colour the view's drawing colour (the background colour for an inverted
     // plane).
     void SetColor(CTavrinView& view) const;

@@ -211,6 +211,7 @@ PegWeb::~PegWeb() {
     root_ = nullptr;
     part_ = nullptr;
     --count_;
+    SetFlood(false);
     if (hasOwners_) {
         auto entry = OwnerTable().extract(this);
         hasOwners_ = false;
@@ -446,6 +447,27 @@ void PegWeb::CleanupWebs(CTavrinView& view) {
 void PegWeb::Cleanup(CTavrinView& view) {
     OpCleanup cleanup(view);
     ForAllPegs(cleanup);
+}
+
+// ---- Pours ----
+
+std::vector<PegWeb*>& PegWeb::FloodTable() {
+    static std::vector<PegWeb*> table;
+    return table;
+}
+
+void PegWeb::SetFlood(bool flood) {
+    if (flood == flood_) {
+        return;
+    }
+    std::vector<PegWeb*>& table = FloodTable();
+    if (flood) {
+        table.push_back(this);
+    } else if (auto found = std::find(table.begin(), table.end(), this); found != table.end()) {
+        *found = table.back();
+        table.pop_back();
+    }
+    flood_ = flood;
 }
 
 // ---- Owner slots ----
@@ -767,7 +789,7 @@ PegWeb* PegWeb::Instantiate(const LayerReference& layer) {
     auto* rootCopy = new LayerPeg;
     rootCopy->SetPosition(root_->Pos());
     auto* copy = new PegWeb(*rootCopy, layer);
-    copy->flood_ = flood_;
+    copy->SetFlood(flood_);
     // Each step copies the traces of one source peg (all but the one the copy arrived by) onto
     // its copy peg, slot for slot, and goes on from the far ends.
     struct Step {

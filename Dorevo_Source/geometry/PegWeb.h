@@ -203,7 +203,11 @@ public:
     int32_t SubDesignIndex() const { return subDesignIndex_; }
     void SetSubDesignIndex(int32_t index) { subDesignIndex_ = index; }
     bool Flood() const { return flood_; }
-    void SetFlood(bool flood) { flood_ = flood; }
+    // Marks the web a copper pour or not, and lists it among the pours (FloodWebs) or takes it off.
+    void SetFlood(bool flood);
+    // Every live web marked a copper pour, in no particular order: a redraw finds a layer's pours
+    // among them instead of walking all the layer's webs.
+    static const std::vector<PegWeb*>& FloodWebs() { return FloodTable(); }
     bool Installed() const { return installed_; }
     void SetInstalled(bool installed) { installed_ = installed; }
 
@@ -326,6 +330,8 @@ private:
                         LayerPeg* previous, PegWeb*& result, const Peg& offset = Peg(0, 0));
 
     static inline int32_t count_ = 0;
+    // The webs whose flood mark is set: kept with the mark by SetFlood and the destructor.
+    static std::vector<PegWeb*>& FloodTable();
 
     LayerPeg* root_;
     PartPtr part_;

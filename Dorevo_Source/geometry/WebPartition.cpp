@@ -3,20 +3,22 @@
 #include "geometry/WebPartition.h"
 
 #include "geometry/EditingOps.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/StripIndex.h"
 #include "geometry/Trace.h"
 #include "geometry/WebList.h"
 #include "output/OutputOps.h"
 #include "parts/PadType.h"
 #include "parts/Pin.h"
-#include "parts/PinPeg.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -24,31 +26,61 @@ int64_t Magnitude(int64_t value) {
     return value < 0 ? -value : value;
 }
 
-// How far a pin pad's drawing can reach from its peg, in dots, whichever of its pad shapes it
-// shows: its width and height together (more than the whole diagonal, which is twice what a
-// turned shape needs, and quicker to find on every redraw), its own spacing, the plane's spoke
-// width and the island's and spokes' extra clearance, each counted twice, and the drill hole.
-// Generous on purpose: a web is left out only when it lies well clear of the view.
-int64_t PadReach(const LayerPeg& peg, int extraSpacing) {
-    const PinPeg* pad = peg.MyPinPeg();
-    if (pad == nullptr) {
+// How far any pin pad's drawing can reach from its peg, in dots, whichever shapes it has: the
+// largest width and height together among all the pad shapes there are (more than the whole
+// diagonal, which is twice what a turned shape needs), the largest spacing once for each of a
+// pad's three shapes and the island's extra clearance, each counted twice (the plane's spokes
+// and their clearance come from those), and the largest hole any pin has had. Shapes are shared
+// and never change, and there are few of them, so the bound is found again for every redraw;
+// the largest hole only grows. Generous on purpose: copper is passed over only when it lies well
+// clear of the view.
+int64_t LargestPadReach(int extraSpacing) {
+    int64_t across = 0;
+    int64_t spacing = 0;
+    for (const PadType* shape : PadType::padTypeList) {
+        across = std::max(across, Magnitude(shape->Width()) + Magnitude(shape->Height()));
+        spacing = std::max(spacing, Magnitude(shape->Spacing()));
+    }
+    return across + 2 * (Magnitude(extraSpacing) + 3 * spacing) + Magnitude(Pin::LargestHole());
+}
+
+// The larger magnitude of the ends of a range of sizes; 0 before any size was noted.
+int64_t LargestMagnitude(const Trace::SizeRange& sizes) {
+    if (sizes.smallest > sizes.largest) {
         return 0;
     }
-    int64_t spacing = Magnitude(extraSpacing);
-    int64_t across = 0;
-    for (const PadType* shape :
-         {pad->IsolatedPadType(), pad->ConnectedPadType(), pad->PlanePadType()}) {
-        if (shape == nullptr) {
-            continue;
+    return std::max(Magnitude(sizes.smallest), Magnitude(sizes.largest));
+}
+
+// How far any trace's drawing can reach from its centre line, in dots: half the widest width and
+// the widest spacing any trace has had.
+int64_t LargestTraceReach() {
+    return LargestMagnitude(Trace::Widths()) / 2 + LargestMagnitude(Trace::Spacings());
+}
+
+// Webs of a layer with their keys on its list.
+using KeyedWebs = std::vector<std::pair<std::size_t, PegWeb*>>;
+
+// Puts the webs in the order the layer lists them, each once. Keys grow along the list, but webs
+// placed into one gap over and over may come to share a key: webs sharing one are put in order
+// by a walk over the list.
+void InListOrder(const Layer& layer, KeyedWebs& webs) {
+    std::sort(webs.begin(), webs.end());
+    webs.erase(std::unique(webs.begin(), webs.end()), webs.end());
+    const auto sameKey = [](const auto& a, const auto& b) { return a.first == b.first; };
+    if (std::adjacent_find(webs.begin(), webs.end(), sameKey) == webs.end()) {
+        return;
+    }
+    std::unordered_set<const PegWeb*> wanted;
+    for (const auto& [key, web] : webs) {
+        wanted.insert(web);
+    }
+    webs.clear();
+    for (PegWeb* web : layer.Webs()) {
+        if (wanted.contains(web)) {
+            webs.emplace_back(0, web);
         }
-        across = std::max(across, Magnitude(shape->Width()) + Magnitude(shape->Height()));
-        spacing += Magnitude(shape->Spacing());
     }
-    int64_t hole = 0;
-    if (const Pin* pin = peg.MyPin()) {
-        hole = Magnitude(pin->HoleSize());
-    }
-    return across + 2 * spacing + hole;
 }
 
 } // namespace
@@ -59,37 +91,73 @@ WebPartition::WebPartition(const WebList& webs) {
     }
 }
 
-WebPartition::WebPartition(const WebList& webs, const CTavrinView& view, int extraSpacing)
+WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing)
     : recorded_(true) {
-    for (PegWeb* web : webs) {
-        if (web->Flood()) {
-            floods_.push_back(web);
-            continue;
+    int64_t left = 0;
+    int64_t bottom = 0;
+    int64_t right = 0;
+    int64_t top = 0;
+    const bool leavingOut = view.LeavingOutBeyond(left, bottom, right, top);
+    // What the view adds round the copper: selection marks, the wider selection overdraw, pen
+    // widths of a pixel or so.
+    const int64_t margin = int64_t{8} * Magnitude(view.DotsPerPixel()) + 2;
+    const int64_t padReach = LargestPadReach(extraSpacing);
+    const int64_t traceReach = LargestTraceReach();
+    auto strip = [](int64_t c, int count) {
+        return StripScheme::StripOf(
+            static_cast<int32_t>(std::clamp<int64_t>(c, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max())),
+            count);
+    };
+    // A view showing every strip of the index would meet nearly all the copper there: the list
+    // is walked instead, keeping every web.
+    const bool everyStrip =
+        strip(left, layer.XStrips()) == 0 && strip(right, layer.XStrips()) == layer.XStrips() - 1 &&
+        strip(bottom, layer.YStrips()) == 0 && strip(top, layer.YStrips()) == layer.YStrips() - 1;
+    if (!leavingOut || everyStrip) {
+        for (PegWeb* web : layer.Webs()) {
+            if (web->Flood()) {
+                floods_.push_back(web);
+            } else {
+                RecordVisits(*web);
+            }
         }
-        const std::size_t start = visits_.size();
-        if (RecordVisits(*web, view, extraSpacing)) {
-            webEnds_.push_back(visits_.size());
-        } else {
-            visits_.resize(start);
+        return;
+    }
+    // The layer's pours, in list order.
+    KeyedWebs kept;
+    for (PegWeb* web : PegWeb::FloodWebs()) {
+        if (const std::size_t key = layer.WebKey(*web); key != Layer::kNotListed) {
+            kept.emplace_back(key, web);
         }
+    }
+    InListOrder(layer, kept);
+    for (const auto& [key, web] : kept) {
+        floods_.push_back(web);
+    }
+    std::vector<PegWeb*> near;
+    layer.WebsNear(left - margin, bottom - margin, right + margin, top + margin, padReach,
+                   traceReach, near);
+    // The other webs met, once each, in list order.
+    kept.clear();
+    kept.reserve(near.size());
+    for (PegWeb* web : near) {
+        const std::size_t key = layer.WebKey(*web);
+        if (key != Layer::kNotListed && !web->Flood()) {
+            kept.emplace_back(key, web);
+        }
+    }
+    InListOrder(layer, kept);
+    for (const auto& [key, web] : kept) {
+        RecordVisits(*web);
     }
 }
 
-bool WebPartition::RecordVisits(PegWeb& web, const CTavrinView& view, int extraSpacing) {
+void WebPartition::RecordVisits(PegWeb& web) {
     LayerPeg* root = web.FirstPeg();
     if (root == nullptr) {
-        return false;
+        return;
     }
-    int64_t left = std::numeric_limits<int64_t>::max();
-    int64_t bottom = left;
-    int64_t right = std::numeric_limits<int64_t>::min();
-    int64_t top = right;
-    auto cover = [&](const Peg& at, int64_t reach) {
-        left = std::min(left, at.X() - reach);
-        right = std::max(right, at.X() + reach);
-        bottom = std::min(bottom, at.Y() - reach);
-        top = std::max(top, at.Y() + reach);
-    };
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     pending_.clear();
@@ -98,13 +166,6 @@ bool WebPartition::RecordVisits(PegWeb& web, const CTavrinView& view, int extraS
         const Visit step = pending_.back();
         pending_.pop_back();
         visits_.push_back(step);
-        cover(step.peg->Pos(), PadReach(*step.peg, extraSpacing));
-        if (step.arriving != nullptr) {
-            const int64_t half =
-                Magnitude(step.arriving->GetWidth()) / 2 + Magnitude(step.arriving->GetSpacing());
-            cover(step.arriving->Peg1()->Pos(), half);
-            cover(step.arriving->Peg2()->Pos(), half);
-        }
         Trace* main = nullptr;
         Trace* branches[2] = {nullptr, nullptr};
         int branchCount = 0;
@@ -126,10 +187,7 @@ bool WebPartition::RecordVisits(PegWeb& web, const CTavrinView& view, int extraS
             pending_.push_back({branches[i]->OtherSide(step.peg), branches[i]});
         }
     }
-    // What the view adds round the copper: selection marks, the wider selection overdraw, pen
-    // widths of a pixel or so.
-    const int64_t margin = int64_t{8} * Magnitude(view.DotsPerPixel()) + 2;
-    return !view.LeavesOut(left - margin, bottom - margin, right + margin, top + margin);
+    webEnds_.push_back(visits_.size());
 }
 
 void WebPartition::ForAllNonFloodPegs(PegOperation& op) {

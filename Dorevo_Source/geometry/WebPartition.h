@@ -7,6 +7,7 @@
 
 class CTavrinView;
 class GerberFile;
+class Layer;
 class LayerPeg;
 class PegOperation;
 class PegWeb;
@@ -18,16 +19,21 @@ class WebList;
 // the stack for one pass; it refers to the webs and owns none, so the web list must not change
 // while it lives.
 //
-// Built for a redraw of a view, it walks each web that is not a flood once, keeping the visits in
-// walk order, and leaves out every web whose drawing the view would clip away whole (see
-// CTavrinView::LeavesOut): the passes then replay the kept visits instead of walking again. Such
-// a partition keeps the other webs only as those visits: its Others() is empty.
+// Built for a redraw of a view, it walks each web it keeps once, keeping the visits in walk
+// order, and the passes then replay them instead of walking again. While the view leaves out
+// what it clips away whole (see CTavrinView::LeavesOut), it keeps only the webs the layer's strip
+// index finds copper of near the visible area, widened by the farthest any pad, hole or trace can
+// reach: a redraw costs what the view shows, not what the board holds (a view showing every
+// strip keeps every web). The index lists copper where it stands, as every edit keeps it, so a
+// web edited since the last redraw is found where it is now. Pours are drawn whole, found among
+// the webs marked as pours (PegWeb::FloodWebs). Such a partition keeps the other webs only as
+// those visits: its Others() is empty.
 class WebPartition {
 public:
     explicit WebPartition(const WebList& webs);
-    // The same for a redraw of `view`: `extraSpacing` is the clearance (dots) the layer's islands
-    // add round its pads.
-    WebPartition(const WebList& webs, const CTavrinView& view, int extraSpacing);
+    // The same for a redraw of `layer` in `view`: `extraSpacing` is the clearance (dots) the
+    // layer's islands add round its pads.
+    WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing);
 
     bool HasFlood() const { return !floods_.empty(); }
     const std::list<PegWeb*>& Floods() const { return floods_; }
@@ -57,9 +63,8 @@ private:
         Trace* arriving;
     };
 
-    // Appends the visits of ForAllPegs over `web` to visits_ and answers whether any of the
-    // web's drawing could reach into what the view shows.
-    bool RecordVisits(PegWeb& web, const CTavrinView& view, int extraSpacing);
+    // Appends the visits of ForAllPegs over `web` to visits_ and ends the web there.
+    void RecordVisits(PegWeb& web);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;

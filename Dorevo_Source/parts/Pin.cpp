@@ -446,6 +446,7 @@ Pin::HoleChange Pin::ReadHoleChange(Token& token) {
 
 void Pin::ChangeHole(int32_t hole, bool plated) {
     hole_ = hole;
+    largestHole_ = std::max(largestHole_, hole);
     plated_ = plated;
     changed_ = true;
 }
@@ -1325,6 +1326,7 @@ void Pin::ReadPinDefinition(Token& token, const PadTypeFamilyContainer& containe
                 token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
             }
             hole_ = hole;
+            largestHole_ = std::max(largestHole_, hole);
         }
     }
     if (token != "}") {

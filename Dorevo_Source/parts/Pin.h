@@ -129,6 +129,9 @@ public:
     bool HasChanged() const;
     bool CanReverse() const;
     int32_t HoleSize() const { return hole_; }
+    // The largest hole any pin has had in this run of the program (0 before the first): a bound
+    // on the reach of the holes a redraw passes over without reading their pins.
+    static int32_t LargestHole() { return largestHole_; }
     bool IsPlated() const { return plated_; }
     bool IsChanged() const { return changed_; }
     bool SolderMask() const { return solderMask_; }
@@ -276,6 +279,7 @@ public:
 private:
     static std::unordered_map<std::string, int32_t> nameMap;
     static inline int32_t count_ = 0;
+    static inline int32_t largestHole_ = 0;
 
     // A copy of a pad with its own one-peg web on that layer.
     static PinPeg* CopyPad(const PinPeg& source, const LayerReference& layer);

@@ -701,6 +701,9 @@ public:
     // and the box lies outside the visible area, where the view's own primitives draw nothing.
     // Drawn any other way (a view whose primitives record, a printed page), nothing is left out.
     bool LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
+    // The box of board dots (left, bottom, right, top) outside which LeavesOut leaves things out;
+    // false, the box untouched, while nothing is left out.
+    bool LeavingOutBeyond(int64_t& left, int64_t& bottom, int64_t& right, int64_t& top) const;
 
 private:
     // While DrawSelf or CopyPicture draws the design.

@@ -66,6 +66,18 @@ bool CTavrinView::LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t
     return drawingDesign_ && CulledBox(left, bottom, right, top);
 }
 
+bool CTavrinView::LeavingOutBeyond(int64_t& left, int64_t& bottom, int64_t& right,
+                                   int64_t& top) const {
+    if (!drawingDesign_) {
+        return false;
+    }
+    left = visibleLeft_;
+    bottom = visibleBottom_;
+    right = visibleRight_;
+    top = visibleTop_;
+    return true;
+}
+
 void CTavrinView::DrawSelf() {
     PixelPort* port = PixelPortForDrawing();
     if (port == nullptr) {

@@ -4,7 +4,9 @@
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
+#include "design/CopperRecords.h"
 #include "design/Design.h"
+#include "design/DoOp.h"
 #include "geometry/EditingOps.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
@@ -113,6 +115,23 @@ protected:
         }
     }
 
+    // What a redraw paints, drawn step by step with the design drawn outside it, where nothing is
+    // left out.
+    void DrawEverything(ShowingView& shown) {
+        TestView& view = shown.view;
+        shown.port.RGBBackColor(view.BackgroundColor());
+        shown.port.EraseRect(Rect{0, 0, kPart.Width(), kPart.Height()});
+        view.DrawRectangle(0, 0, kBoardWidth, kBoardHeight, 0);
+        view.EnterDorevo(1.0);
+        const std::vector<int32_t> area = view.VisibleArea(); // left, right, top, bottom
+        view.GetDorevoContext()->ClipToRect(
+            {static_cast<double>(area[0]), static_cast<double>(area[3]),
+             static_cast<double>(area[1] - area[0]), static_cast<double>(area[2] - area[3])});
+        TheDesign().Draw(view);
+        view.ExitDorevo();
+        view.DrawReferenceMark();
+    }
+
     std::unique_ptr<PinDesign> board = std::make_unique<PinDesign>();
     // Made once the fixture has checked that no shapes are left over.
     std::unique_ptr<Families> families;
@@ -147,19 +166,7 @@ TEST_F(WebCullingTest, ARedrawLeavingOutWhatItCannotShowPaintsAsOneDrawingEveryt
             shown->view.SetDesign(TheDesign());
         }
         redrawn.view.DrawSelf();
-
-        TestView& view = everything.view;
-        everything.port.RGBBackColor(view.BackgroundColor());
-        everything.port.EraseRect(Rect{0, 0, kPart.Width(), kPart.Height()});
-        view.DrawRectangle(0, 0, kBoardWidth, kBoardHeight, 0);
-        view.EnterDorevo(1.0);
-        const std::vector<int32_t> area = view.VisibleArea(); // left, right, top, bottom
-        view.GetDorevoContext()->ClipToRect(
-            {static_cast<double>(area[0]), static_cast<double>(area[3]),
-             static_cast<double>(area[1] - area[0]), static_cast<double>(area[2] - area[3])});
-        TheDesign().Draw(view);
-        view.ExitDorevo();
-        view.DrawReferenceMark();
+        DrawEverything(everything);
 
         EXPECT_EQ(redrawn.image.Snapshot(), everything.image.Snapshot());
         int inked = 0;
@@ -170,6 +177,117 @@ TEST_F(WebCullingTest, ARedrawLeavingOutWhatItCannotShowPaintsAsOneDrawingEveryt
             }
         }
         EXPECT_GT(inked, kPart.Width() * kPart.Height() / 10) << "the part shows copper";
+    }
+}
+
+// Copper whose drawing reaches into the view from beyond its edges, each piece alone: a wide
+// trace whose centre line runs just above the top edge, and a large pad whose peg lies left of
+// the left edge with no trace at all; then, after a redraw, a thin trace below the bottom edge
+// widened into the view and a path far off moved into it, and both edits undone again. Each
+// redraw paints what drawing everything paints, and the copper shows where it reaches in.
+TEST_F(WebCullingTest, CopperReachingIntoTheViewFromBeyondItsEdgesIsDrawn) {
+    // The part shown spans about 472 to 1063 mils across and 433 to 827 mils up; a mil is about
+    // a quarter of a pixel. The traces' ends lie farther from it across X than any pad or hole
+    // reaches (about 350 mils), so only the traces themselves can bring their webs in.
+    families->Add("E", Circle(160), Circle(160));
+    AddPin("E E E", 412, 630);
+    AddWeb("{ 0 870 W 100 1570 870 }");
+    PegWeb* thin = AddWeb("{ 0 400 W 8 1570 400 }");
+    PegWeb* far = AddWeb("{ 1300 100 W 20 1500 100 }");
+    std::list<LayerReference> layers;
+    TheDesign().LayerList(layers);
+    for (const LayerReference& layer : layers) {
+        layer.SetVisible(true);
+    }
+    ShowingView redrawn(kPart);
+    redrawn.view.fullWidth_ = true;
+    redrawn.view.solidPads_ = true;
+    redrawn.view.SetDesign(TheDesign());
+    // Image pixels where each piece shows: the wide trace's lower edge, the pad's right side, the
+    // widened trace's upper edge, the moved path.
+    struct Spot {
+        const char* name;
+        int32_t x;
+        int32_t y;
+    };
+    const Spot wide{"the wide trace above the view", 190, 91};
+    const Spot pad{"the pad left of the view", 122, 140};
+    const Spot widened{"the widened trace", 190, 189};
+    const Spot moved{"the moved path", 190, 148};
+    // A pixel nothing reaches.
+    const Spot kClear{"clear", 260, 120};
+    auto inked = [&redrawn, &kClear](const Spot& spot) {
+        return redrawn.image.GetPixel(spot.x, spot.y) != redrawn.image.GetPixel(kClear.x, kClear.y);
+    };
+    auto matchesEverything = [&] {
+        ShowingView everything(kPart);
+        everything.view.fullWidth_ = true;
+        everything.view.solidPads_ = true;
+        everything.view.SetDesign(TheDesign());
+        DrawEverything(everything);
+        return redrawn.image.Snapshot() == everything.image.Snapshot();
+    };
+
+    redrawn.view.DrawSelf();
+    EXPECT_TRUE(matchesEverything()) << "before the edits";
+    for (const Spot& spot : {wide, pad}) {
+        EXPECT_TRUE(inked(spot)) << spot.name;
+    }
+    for (const Spot& spot : {widened, moved}) {
+        EXPECT_FALSE(inked(spot)) << spot.name << " before the edits";
+    }
+
+    OpChangeOneTrace::Do(thin->FirstPeg()->FirstTrace(), 80 * kMil, 0);
+    OpUnplantPegWeb::Do(far);
+    OpMoveWebBy::Do(far, Peg(-600 * kMil, 500 * kMil));
+    OpPlantPegWeb::Do(far);
+    redrawn.view.DrawSelf();
+    EXPECT_TRUE(matchesEverything()) << "after the edits";
+    for (const Spot& spot : {wide, pad, widened, moved}) {
+        EXPECT_TRUE(inked(spot)) << spot.name << " after the edits";
+    }
+
+    DoOp::UndoAll();
+    redrawn.view.DrawSelf();
+    EXPECT_TRUE(matchesEverything()) << "after the undo";
+    for (const Spot& spot : {widened, moved}) {
+        EXPECT_FALSE(inked(spot)) << spot.name << " after the undo";
+    }
+    // The records go before the copper they point at.
+    DoOp::FlushAll();
+}
+
+// A pour is drawn whole, wherever its outline lies: a path running round the view well clear of
+// it covers the view once it is made a pour, and leaves it clear again once it is not.
+TEST_F(WebCullingTest, APourRoundTheViewCoversItWhereverItsOutlineLies) {
+    PegWeb* path = AddWeb("{ 100 100 W 10 1400 100 1400 1100 100 1100 }");
+    ShowingView redrawn(kPart);
+    redrawn.view.fullWidth_ = true;
+    redrawn.view.SetDesign(TheDesign());
+    const uint32_t background = [&] {
+        redrawn.view.DrawSelf();
+        return redrawn.image.GetPixel(190, 140);
+    }();
+    struct Step {
+        const char* name;
+        bool flood;
+        bool covered;
+    };
+    const Step steps[] = {{"made a pour", true, true}, {"a plain path again", false, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        path->SetFlood(step.flood);
+        redrawn.view.DrawSelf();
+        ShowingView everything(kPart);
+        everything.view.fullWidth_ = true;
+        everything.view.SetDesign(TheDesign());
+        DrawEverything(everything);
+        EXPECT_EQ(redrawn.image.Snapshot(), everything.image.Snapshot());
+        for (const Point at : {Point{kPart.left, kPart.top}, Point{190, 140},
+                               Point{kPart.right - 1, kPart.bottom - 1}}) {
+            EXPECT_EQ(redrawn.image.GetPixel(at.h, at.v) != background, step.covered)
+                << at.h << "," << at.v;
+        }
     }
 }
 
@@ -193,7 +311,7 @@ TEST_F(WebCullingTest, ARedrawReplaysEachWebsOwnWalk) {
         web->ForAllPegs(walked);
     }
     TestView view;
-    WebPartition partition(Copper0().Webs(), view, 0);
+    WebPartition partition(Copper0(), view, 0);
     OpNoteVisits replayed;
     partition.DrawNonFloodPegs(replayed, view);
     EXPECT_EQ(partition.DrawnWebCount(), 3u) << "nothing is left out outside a redraw";
