@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -658,13 +659,13 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         boxRight <= pixels.right && boxBottom <= pixels.bottom &&
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
         CoverageCache& cache = CoverageCache::OfThisThread();
-        const CoverageMask* mask = cache.Find(shapeKey);
+        std::optional<CoverageView> mask = cache.Find(shapeKey);
         const auto left = static_cast<int32_t>(origin.x);
         const auto top = static_cast<int32_t>(origin.y);
-        if (mask == nullptr) {
+        if (!mask) {
             painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
                             static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
-            mask = &cache.Keep(shapeKey, std::move(measured));
+            mask = cache.Keep(shapeKey, measured);
         }
         PixelPainter::PaintMask(pixels, *mask, left, top, paintColour);
     } else {

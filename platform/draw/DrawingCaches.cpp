@@ -7,7 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 void ReleaseDrawingCaches() {
-    ForgetPaintedShapes();
+    CoverageCache::OfThisThread().Release();
     cairo_debug_reset_static_data();
     FcFini();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -28,14 +29,14 @@ void PixelPainter::ComposeRow(uint32_t* row, const PaintColour& colour, bool opa
     });
 }
 
-void PixelPainter::PaintMask(const PixelTarget& target, const CoverageMask& mask, int32_t left,
+void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                              int32_t top, const PaintColour& colour) {
     if (colour.alpha == 0) {
         return;
     }
     const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
     const bool opaque = colour.alpha == 255;
-    for (size_t r = 0; r < mask.rows.size(); ++r) {
+    for (size_t r = 0; r < mask.rowCount; ++r) {
         const CoverageMask::Row& row = mask.rows[r];
         const int64_t y = int64_t{top} + static_cast<int64_t>(r);
         if (row.count == 0 || y < target.top || y >= target.bottom) {
@@ -44,7 +45,7 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageMask& mask
         const int64_t from = std::max<int64_t>(int64_t{left} + row.first, target.left);
         const int64_t to = std::min<int64_t>(int64_t{left} + row.first + row.count, target.right);
         uint32_t* pixels = target.pixels + y * target.stride;
-        const uint8_t* values = mask.values.data() + row.offset - (int64_t{left} + row.first);
+        const uint8_t* values = mask.values + row.offset - (int64_t{left} + row.first);
         for (int64_t x = from; x < to; ++x) {
             if (values[x] != 0) {
                 pixels[x] = ComposeCovered(pixels[x], values[x], colour, opaque, solid,
@@ -54,7 +55,7 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageMask& mask
     }
 }
 
-uint64_t CoverageCache::Hash(const std::vector<double>& key) {
+uint64_t CoverageCache::Hash(std::span<const double> key) {
     uint64_t hash = 0xcbf29ce484222325ULL;
     for (const double value : key) {
         hash = (hash ^ std::bit_cast<uint64_t>(value)) * 0x100000001b3ULL;
@@ -63,31 +64,94 @@ uint64_t CoverageCache::Hash(const std::vector<double>& key) {
     return hash;
 }
 
-const CoverageMask* CoverageCache::Find(const std::vector<double>& key) const {
-    const auto found = mEntries.find(Hash(key));
-    if (found == mEntries.end() || found->second.key != key) {
-        return nullptr;
+size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint32_t number = mSlots[slot];
+        if (number == 0) {
+            return slot;
+        }
+        const Entry& entry = mEntries[number - 1];
+        // Keys compare bit for bit, as they are hashed.
+        if (entry.hash == hash && entry.keyCount == key.size() &&
+            std::memcmp(mKeys.data() + entry.keyOffset, key.data(), key.size_bytes()) == 0) {
+            return slot;
+        }
     }
-    return &found->second.mask;
 }
 
-const CoverageMask& CoverageCache::Keep(const std::vector<double>& key, CoverageMask&& mask) {
+CoverageView CoverageCache::ViewOf(const Entry& entry) const {
+    return {mRows.data() + entry.rowOffset, entry.rowCount, mValues.data() + entry.valueOffset};
+}
+
+std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) const {
+    if (mSlots.empty()) {
+        return std::nullopt;
+    }
+    const uint32_t number = mSlots[SlotOf(Hash(key), key)];
+    if (number == 0) {
+        return std::nullopt;
+    }
+    return ViewOf(mEntries[number - 1]);
+}
+
+CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
     constexpr size_t kMaxBytes = size_t{32} << 20;
-    const size_t bytes = mask.Bytes() + key.size() * sizeof(double) + 64;
-    if (mBytes + bytes > kMaxBytes) {
+    const size_t bytes = mKeys.size() * sizeof(double) + mRows.size() * sizeof(CoverageMask::Row) +
+                         mValues.size() + mEntries.size() * (sizeof(Entry) + 8);
+    if (bytes > kMaxBytes) {
         Clear();
     }
-    Entry& entry = mEntries[Hash(key)];
-    mBytes -= std::min(mBytes, entry.mask.Bytes() + entry.key.size() * sizeof(double));
-    entry.key = key;
-    entry.mask = std::move(mask);
-    mBytes += bytes;
-    return entry.mask;
+    if (mValues.capacity() == 0) {
+        // Room for a whole board's pads and lines at once, so that the first redraw at a zoom
+        // does not copy the stores over and over as they grow.
+        mEntries.reserve(size_t{1} << 16);
+        mKeys.reserve(size_t{1} << 19);
+        mRows.reserve(size_t{1} << 19);
+        mValues.reserve(size_t{1} << 22);
+    }
+    // Half the slots at most in use, so that probes stay short.
+    if ((mEntries.size() + 1) * 2 > mSlots.size()) {
+        std::vector<uint32_t> slots(std::max<size_t>(1024, mSlots.size() * 2), 0);
+        const size_t slotMask = slots.size() - 1;
+        for (size_t n = 0; n < mEntries.size(); ++n) {
+            size_t slot = mEntries[n].hash & slotMask;
+            while (slots[slot] != 0) {
+                slot = (slot + 1) & slotMask;
+            }
+            slots[slot] = static_cast<uint32_t>(n + 1);
+        }
+        mSlots.swap(slots);
+    }
+    const uint64_t hash = Hash(key);
+    const size_t slot = SlotOf(hash, key);
+    Entry entry{hash, mKeys.size(), key.size(), mRows.size(), mask.rows.size(), mValues.size()};
+    mKeys.insert(mKeys.end(), key.begin(), key.end());
+    mRows.insert(mRows.end(), mask.rows.begin(), mask.rows.end());
+    mValues.insert(mValues.end(), mask.values.begin(), mask.values.end());
+    if (mSlots[slot] != 0) {
+        mEntries[mSlots[slot] - 1] = entry; // measured again: the old copy is left unused
+    } else {
+        mEntries.push_back(entry);
+        mSlots[slot] = static_cast<uint32_t>(mEntries.size());
+    }
+    return ViewOf(entry);
 }
 
 void CoverageCache::Clear() {
-    std::unordered_map<uint64_t, Entry>().swap(mEntries);
-    mBytes = 0;
+    std::fill(mSlots.begin(), mSlots.end(), 0);
+    mEntries.clear();
+    mKeys.clear();
+    mRows.clear();
+    mValues.clear();
+}
+
+void CoverageCache::Release() {
+    std::vector<uint32_t>().swap(mSlots);
+    std::vector<Entry>().swap(mEntries);
+    std::vector<double>().swap(mKeys);
+    std::vector<CoverageMask::Row>().swap(mRows);
+    std::vector<uint8_t>().swap(mValues);
 }
 
 CoverageCache& CoverageCache::OfThisThread() {

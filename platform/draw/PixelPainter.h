@@ -12,7 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -59,8 +60,13 @@ struct CoverageMask {
     };
     std::vector<Row> rows;
     std::vector<uint8_t> values;
+};
 
-    size_t Bytes() const { return rows.size() * sizeof(Row) + values.size(); }
+// A measured shape's coverage as kept: its rows and the values they point into.
+struct CoverageView {
+    const CoverageMask::Row* rows = nullptr;
+    size_t rowCount = 0;
+    const uint8_t* values = nullptr;
 };
 
 // Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
@@ -79,7 +85,7 @@ public:
     void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
                  CoverageMask& mask);
     // Paints a measured shape whose box now starts at (left, top).
-    static void PaintMask(const PixelTarget& target, const CoverageMask& mask, int32_t left,
+    static void PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                           int32_t top, const PaintColour& colour);
 
 private:
@@ -140,23 +146,38 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
 // about 32 MiB; emptied when it would hold more.
 class CoverageCache {
 public:
-    // The mask of the shape described by `key`, or null.
-    const CoverageMask* Find(const std::vector<double>& key) const;
-    // Keeps `mask` for `key` and answers it.
-    const CoverageMask& Keep(const std::vector<double>& key, CoverageMask&& mask);
+    // The coverage of the shape described by `key`, if kept: valid until the next Keep or Clear.
+    std::optional<CoverageView> Find(std::span<const double> key) const;
+    // Keeps `mask` for `key` and answers the kept copy.
+    CoverageView Keep(std::span<const double> key, const CoverageMask& mask);
+    // Forgets every shape, keeping the room they took for the next ones.
     void Clear();
+    // Forgets every shape and gives back the room.
+    void Release();
 
     // The cache of the calling thread.
     static CoverageCache& OfThisThread();
 
 private:
+    // Every shape's key, rows and values lie in three shared stores, found through an
+    // open-addressed table of slots: no allocation per shape.
     struct Entry {
-        std::vector<double> key;
-        CoverageMask mask;
+        uint64_t hash = 0;
+        size_t keyOffset = 0;
+        size_t keyCount = 0;
+        size_t rowOffset = 0;
+        size_t rowCount = 0;
+        size_t valueOffset = 0;
     };
-    static uint64_t Hash(const std::vector<double>& key);
-    std::unordered_map<uint64_t, Entry> mEntries;
-    size_t mBytes = 0;
+    static uint64_t Hash(std::span<const double> key);
+    // The slot holding `key`, or the empty slot where it would go.
+    size_t SlotOf(uint64_t hash, std::span<const double> key) const;
+    CoverageView ViewOf(const Entry& entry) const;
+    std::vector<uint32_t> mSlots; // entry number plus one; 0 for none
+    std::vector<Entry> mEntries;
+    std::vector<double> mKeys;
+    std::vector<CoverageMask::Row> mRows;
+    std::vector<uint8_t> mValues;
 };
 
 // ---- Shapes, as runs across a line ----
