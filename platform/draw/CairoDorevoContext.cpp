@@ -654,7 +654,7 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     const DorevoPoint origin = KeyOrigin(extent);
     const double boxRight = std::ceil(extent.maxX);
     const double boxBottom = std::ceil(extent.maxY);
-    constexpr double kMaxKeptPixels = 65536;
+    constexpr double kMaxKeptPixels = 1 << 20;
     if (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
         boxRight <= pixels.right && boxBottom <= pixels.bottom &&
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
