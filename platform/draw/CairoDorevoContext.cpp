@@ -8,6 +8,7 @@
 #include "platform/draw/Flatten.h"
 #include "platform/draw/GuardClip.h"
 #include "platform/draw/PdfNative.h"
+#include "platform/draw/PixelPainter.h"
 #include "platform/draw/PixelPort.h"
 #include "platform/draw/TextUtf8.h"
 
@@ -16,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -32,11 +34,15 @@ constexpr double kFillMargin = 2;
 constexpr double kMiterLimit = 10;
 // How many sides of a path with round caps and joins go to Cairo's stroker at a time.
 constexpr size_t kStrokeChunk = 512;
-// Outlines of circles up to this radius and of rectangles up to twice this across (device pixels,
-// pen included) are painted by the context itself rather than by Cairo's stroker.
+// Outlines of circles up to this radius and of rectangles and ovals up to twice this across
+// (device pixels, pen included) are painted by the context itself rather than by Cairo's stroker.
 constexpr double kMaxPaintedRadius = 32;
-// The lines across each pixel row at which Cairo's rasteriser samples a shape.
-constexpr int kSubRows = 15;
+// Lines with round caps and joins up to this wide (device pixels) are painted by the context
+// itself.
+constexpr double kMaxPaintedPen = 8;
+// Painted lines must stay this close to the surface (device pixels), where doubles place their
+// edges far more finely than a pixel.
+constexpr double kMaxPaintedReach = 4194304;
 // Glyphs larger than this (device pixels per em) are drawn as outlines, not through the glyph
 // cache.
 constexpr double kMaxCachedGlyphPixels = 256;
@@ -107,17 +113,6 @@ bool IsAxisAligned(std::span<const DorevoPoint> polygon) {
         }
     }
     return true;
-}
-
-// A colour component as Cairo hands it to pixman (16 bits, rounded), reduced to 8 bits.
-uint32_t CairoChannel(double premultiplied) {
-    return static_cast<uint32_t>(premultiplied * 65535.0 + 0.5) >> 8;
-}
-
-// a * b / 255, rounded as pixman rounds.
-uint32_t Multiply255(uint32_t a, uint32_t b) {
-    const uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
 }
 
 struct Subpath {
@@ -251,21 +246,53 @@ struct CairoDorevoContext::Impl {
     bool PaintCircle(double penWidth, const Rgba& colour);
     // The same for a path that is one rectangle along the axes.
     bool PaintBox(double penWidth, const Rgba& colour);
+    // The same for a path that is one rectangle turned by any angle.
+    bool PaintTurnedBox(double penWidth, const Rgba& colour);
+    // The same for a path that is one oval (two half circles joined by straight sides), as
+    // recorded in `pathArcs`.
+    bool PaintOval(double penWidth, const Rgba& colour);
+    // Paints the path stroked with a round pen of `penWidth` device pixels, round caps and
+    // joins: the union of the capsules about its sides. Answers false where it cannot.
+    bool PaintThinStroke(double penWidth, const Rgba& colour);
     bool CanPaintPixels() const;
-    // Paints the pixels near `extent` by a shape's signed distance (negative inside) from the
-    // centre of a pixel.
-    // Up to two runs of a shape across one line.
-    struct Spans {
-        std::pair<double, double> span[2];
-        int count = 0;
-        void Add(double from, double to);
+    // Paints the pixels of `extent` a shape covers, given by the runs `lineRuns(y, runs)` it
+    // makes across the line at height y (see PixelPainter::Paint).
+    template <typename LineRuns>
+    void PaintPixels(const GuardBox& extent, const Rgba& colour, LineRuns&& lineRuns);
+    PixelPainter painter;
+    CapsuleUnion strokeUnion;
+    // What defines the shape PaintPixels paints next, its coordinates taken from the top-left
+    // pixel corner of its extent (see KeyOrigin); empty when it is not to be kept in the
+    // coverage cache.
+    std::vector<double> shapeKey;
+    CoverageMask measured;
+    // The corner coordinates in `shapeKey` are taken from.
+    static DorevoPoint KeyOrigin(const GuardBox& extent) {
+        return {std::floor(extent.minX), std::floor(extent.minY)};
+    }
+    // The whole arcs of the current path, in device pixels, while every one was added under a
+    // similarity (for PaintOval); `pathArcsValid` false once one was not.
+    struct ArcRecord {
+        DorevoPoint centre;
+        double radius;
+        double sweep;
     };
-    // Paints the pixels of `extent` a shape covers, given by the runs `rowSpans(y, spans)` it
-    // makes across the line at height y.
-    template <typename RowSpans>
-    void PaintPixels(const GuardBox& extent, const Rgba& colour, RowSpans rowSpans);
-    std::vector<double> rowCoverage;
-    std::vector<double> rowSteps;
+    std::vector<ArcRecord> pathArcs;
+    bool pathArcsValid = true;
+    void RecordArc(const DorevoTransform& toDevice, double centreX, double centreY, double radius,
+                   double sweep) {
+        if (!IsSimilarity(Linear(toDevice))) {
+            pathArcsValid = false;
+            return;
+        }
+        pathArcs.push_back({toDevice.Apply({centreX, centreY}),
+                            std::abs(radius) * Linear(toDevice).MaxScale(), sweep});
+    }
+    void ClearPath() {
+        path.Clear();
+        pathArcs.clear();
+        pathArcsValid = true;
+    }
 
     void FillDevicePath(const DevicePath& devicePath, const Rgba& colour);
     void StrokeDevicePath(const DevicePath& devicePath);
@@ -367,6 +394,7 @@ void CairoDorevoContext::Impl::AddPendingCircle() {
         path.Break();
         return;
     }
+    RecordArc(circle.toDevice, circle.centreX, circle.centreY, circle.radius, circle.sweep);
     path.Move(points[0]);
     for (size_t i = 1; i < points.size(); ++i) {
         path.Line(points[i]);
@@ -389,22 +417,17 @@ bool CairoDorevoContext::Impl::PaintCircle(double penWidth, const Rgba& colour) 
         return false;
     }
     circle.present = false;
-    // Across a row: the outer disc less the inner one.
-    PaintPixels({centre.x - outer, centre.y - outer, centre.x + outer, centre.y + outer}, colour,
-                [centre, outer, inner](double y, Spans& spans) {
-                    const double dy = y - centre.y;
-                    if (std::abs(dy) >= outer) {
-                        return;
-                    }
-                    const double outerHalf = std::sqrt(outer * outer - dy * dy);
-                    if (std::abs(dy) >= inner) {
-                        spans.Add(centre.x - outerHalf, centre.x + outerHalf);
-                        return;
-                    }
-                    const double innerHalf = std::sqrt(inner * inner - dy * dy);
-                    spans.Add(centre.x - outerHalf, centre.x - innerHalf);
-                    spans.Add(centre.x + innerHalf, centre.x + outerHalf);
-                });
+    const GuardBox extent{centre.x - outer, centre.y - outer, centre.x + outer, centre.y + outer};
+    const DorevoPoint origin = KeyOrigin(extent);
+    shapeKey = {1, centre.x - origin.x, centre.y - origin.y, outer, inner};
+    // Across a line: the outer disc less the inner one.
+    PaintPixels(extent, colour, [centre, outer, inner](double y, std::vector<LineRun>& runs) {
+        LineRun outerRun;
+        LineRun innerRun;
+        const bool hasOuter = lineruns::Disc(centre, outer, y, outerRun);
+        const bool hasInner = hasOuter && lineruns::Disc(centre, inner, y, innerRun);
+        lineruns::Less(hasOuter, outerRun, hasInner, innerRun, runs);
+    });
     return true;
 }
 
@@ -422,9 +445,13 @@ bool CairoDorevoContext::Impl::PaintBox(double penWidth, const Rgba& colour) {
     if (std::min(box.maxX - box.minX, box.maxY - box.minY) / 2 + half > kMaxPaintedRadius) {
         return false;
     }
+    const DorevoPoint origin = KeyOrigin(box.Expanded(half));
+    shapeKey = {
+        2,   box.minX - origin.x, box.minY - origin.y, box.maxX - origin.x, box.maxY - origin.y,
+        half};
     // The band a round pen sweeps along the sides: the box grown by half the pen with round
     // corners, less the box shrunk by it.
-    PaintPixels(box.Expanded(half), colour, [box, half](double y, Spans& spans) {
+    PaintPixels(box.Expanded(half), colour, [box, half](double y, std::vector<LineRun>& runs) {
         double reach = half;
         if (y < box.minY || y > box.maxY) {
             const double beyond = y < box.minY ? box.minY - y : y - box.maxY;
@@ -436,12 +463,160 @@ bool CairoDorevoContext::Impl::PaintBox(double penWidth, const Rgba& colour) {
         const double innerLeft = box.minX + half;
         const double innerRight = box.maxX - half;
         if (y <= box.minY + half || y >= box.maxY - half || innerLeft >= innerRight) {
-            spans.Add(box.minX - reach, box.maxX + reach);
+            runs.push_back({box.minX - reach, box.maxX + reach});
             return;
         }
-        spans.Add(box.minX - reach, innerLeft);
-        spans.Add(innerRight, box.maxX + reach);
+        runs.push_back({box.minX - reach, innerLeft});
+        runs.push_back({innerRight, box.maxX + reach});
     });
+    return true;
+}
+
+bool CairoDorevoContext::Impl::PaintTurnedBox(double penWidth, const Rgba& colour) {
+    if (path.subpaths.size() != 1 || !path.subpaths[0].closed || path.subpaths[0].count != 4 ||
+        !CanPaintPixels()) {
+        return false;
+    }
+    const DorevoPoint* corner = path.points.data() + path.subpaths[0].first;
+    if (!std::all_of(corner, corner + 4, IsFinite)) {
+        return false;
+    }
+    // A rectangle: opposite sides equal and opposed, neighbouring sides square to each other.
+    const DorevoPoint along{corner[1].x - corner[0].x, corner[1].y - corner[0].y};
+    const DorevoPoint across{corner[2].x - corner[1].x, corner[2].y - corner[1].y};
+    const double alongLength = std::hypot(along.x, along.y);
+    const double acrossLength = std::hypot(across.x, across.y);
+    const double tolerance = 1e-9 * std::max(alongLength, acrossLength);
+    if (!(alongLength > 0) || !(acrossLength > 0) ||
+        std::abs(corner[3].x - corner[2].x + along.x) > tolerance ||
+        std::abs(corner[3].y - corner[2].y + along.y) > tolerance ||
+        std::abs(along.x * across.x + along.y * across.y) > tolerance * alongLength) {
+        return false;
+    }
+    const double half = penWidth / 2;
+    const double alongHalf = alongLength / 2;
+    const double acrossHalf = acrossLength / 2;
+    if (std::min(alongHalf, acrossHalf) + half > kMaxPaintedRadius) {
+        return false;
+    }
+    const DorevoPoint centre{(corner[0].x + corner[2].x) / 2, (corner[0].y + corner[2].y) / 2};
+    const DorevoPoint axis{along.x / alongLength, along.y / alongLength};
+    const double reach = std::hypot(alongHalf, acrossHalf) + half;
+    const GuardBox extent{centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach};
+    const DorevoPoint origin = KeyOrigin(extent);
+    shapeKey = {3,      centre.x - origin.x, centre.y - origin.y, axis.x,
+                axis.y, alongHalf,           acrossHalf,          half};
+    // As for a rectangle along the axes: the box grown with round corners less the box shrunk.
+    PaintPixels(extent, colour, [=](double y, std::vector<LineRun>& runs) {
+        LineRun outerRun;
+        LineRun innerRun;
+        const bool hasOuter =
+            lineruns::RoundedBox(centre, axis, alongHalf, acrossHalf, half, y, outerRun);
+        const bool hasInner = hasOuter && lineruns::TurnedBox(centre, axis, alongHalf - half,
+                                                              acrossHalf - half, y, innerRun);
+        lineruns::Less(hasOuter, outerRun, hasInner, innerRun, runs);
+    });
+    return true;
+}
+
+bool CairoDorevoContext::Impl::PaintOval(double penWidth, const Rgba& colour) {
+    if (!pathArcsValid || pathArcs.size() != 2 || path.subpaths.size() != 1 ||
+        !path.subpaths[0].closed || !CanPaintPixels()) {
+        return false;
+    }
+    const ArcRecord& first = pathArcs[0];
+    const ArcRecord& second = pathArcs[1];
+    const double radius = first.radius;
+    if (std::abs(std::abs(first.sweep) - std::numbers::pi) > 1e-9 ||
+        std::abs(std::abs(second.sweep) - std::numbers::pi) > 1e-9 ||
+        std::abs(second.radius - radius) > 1e-9 * radius || !(radius > 0) ||
+        !IsFinite(first.centre) || !IsFinite(second.centre)) {
+        return false;
+    }
+    const double half = penWidth / 2;
+    if (radius + half > kMaxPaintedRadius) {
+        return false;
+    }
+    // Two half turns and whatever joins them make an oval only when every corner of the path
+    // lies on the outline: at the radius from the segment between the arcs' centres.
+    const DorevoPoint a = first.centre;
+    const DorevoPoint b = second.centre;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const std::span<const DorevoPoint> corners(path.points.data() + path.subpaths[0].first,
+                                               path.subpaths[0].count);
+    for (const DorevoPoint p : corners) {
+        double t = lengthSquared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double distance = std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+        if (!(std::abs(distance - radius) <= 1e-3 * (1 + radius))) {
+            return false;
+        }
+    }
+    const double outer = radius + half;
+    const double inner = radius - half;
+    const GuardBox extent{std::min(a.x, b.x) - outer, std::min(a.y, b.y) - outer,
+                          std::max(a.x, b.x) + outer, std::max(a.y, b.y) + outer};
+    const DorevoPoint origin = KeyOrigin(extent);
+    shapeKey = {4, a.x - origin.x, a.y - origin.y, b.x - origin.x, b.y - origin.y, outer, inner};
+    // The band a round pen sweeps along it: the capsule grown by half the pen less the one shrunk.
+    PaintPixels(extent, colour, [=](double y, std::vector<LineRun>& runs) {
+        LineRun outerRun;
+        LineRun innerRun;
+        const bool hasOuter = lineruns::Capsule(a, b, outer, y, outerRun);
+        const bool hasInner = hasOuter && inner > 0 && lineruns::Capsule(a, b, inner, y, innerRun);
+        lineruns::Less(hasOuter, outerRun, hasInner, innerRun, runs);
+    });
+    return true;
+}
+
+bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colour) {
+    if (!(penWidth <= kMaxPaintedPen) || !CanPaintPixels()) {
+        return false;
+    }
+    const GuardBox near = state.clip.Expanded(kMaxPaintedReach);
+    if (!std::all_of(path.points.begin(), path.points.end(),
+                     [&near](DorevoPoint p) { return near.Contains(p); })) {
+        return false; // also for points that are not finite
+    }
+    const double radius = penWidth / 2;
+    const GuardBox visible = state.clip.Expanded(1);
+    strokeUnion.Begin(radius);
+    size_t sides = 0;
+    for (const Subpath& subpath : path.subpaths) {
+        if (subpath.count < 2) {
+            continue; // a lone point strokes nothing
+        }
+        const DorevoPoint* points = path.points.data() + subpath.first;
+        for (size_t i = 1; i < subpath.count; ++i) {
+            strokeUnion.AddSide(points[i - 1], points[i], visible);
+        }
+        sides += subpath.count - 1;
+        if (subpath.closed) {
+            strokeUnion.AddSide(points[subpath.count - 1], points[0], visible);
+            ++sides;
+        }
+    }
+    if (strokeUnion.IsEmpty()) {
+        return true;
+    }
+    // A path seen whole is kept by its sides; one partly out of sight is painted afresh.
+    if (strokeUnion.Sides() == sides) {
+        const DorevoPoint origin = KeyOrigin(strokeUnion.Extent());
+        shapeKey = {5, radius};
+        for (const Subpath& subpath : path.subpaths) {
+            shapeKey.push_back(static_cast<double>(subpath.count));
+            shapeKey.push_back(subpath.closed ? 1 : 0);
+            for (size_t i = 0; i < subpath.count; ++i) {
+                const DorevoPoint p = path.points[subpath.first + i];
+                shapeKey.push_back(p.x - origin.x);
+                shapeKey.push_back(p.y - origin.y);
+            }
+        }
+    }
+    strokeUnion.Sort();
+    PaintPixels(strokeUnion.Extent(), colour, strokeUnion);
     return true;
 }
 
@@ -449,102 +624,65 @@ bool CairoDorevoContext::Impl::CanPaintPixels() const {
     return directPixels && state.clipIsPixelBox && !state.clip.IsEmpty();
 }
 
-void CairoDorevoContext::Impl::Spans::Add(double from, double to) {
-    if (count < 2 && from < to) {
-        span[count++] = {from, to};
-    }
-}
-
-template <typename RowSpans>
+template <typename LineRuns>
 void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& colour,
-                                           RowSpans rowSpans) {
+                                           LineRuns&& lineRuns) {
     const double alpha = colour.alpha * state.alpha;
     if (!(alpha > 0)) {
+        shapeKey.clear();
         return;
     }
-    // The pixels the shape can reach, inside the clip and the surface.
-    const double right = std::min({std::ceil(extent.maxX), std::round(state.clip.maxX),
-                                   static_cast<double>(surface.Width())});
-    const double bottom = std::min({std::ceil(extent.maxY), std::round(state.clip.maxY),
-                                    static_cast<double>(surface.Height())});
-    const double left = std::max({std::floor(extent.minX), std::round(state.clip.minX), 0.0});
-    const double top = std::max({std::floor(extent.minY), std::round(state.clip.minY), 0.0});
-    if (!(left < right) || !(top < bottom)) {
+    PixelTarget pixels;
+    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
+    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
+    pixels.right = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
+    pixels.bottom = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
+        shapeKey.clear();
         return;
     }
-    const uint32_t sourceAlpha = CairoChannel(alpha);
-    const uint32_t sourceRed = CairoChannel(colour.red * alpha);
-    const uint32_t sourceGreen = CairoChannel(colour.green * alpha);
-    const uint32_t sourceBlue = CairoChannel(colour.blue * alpha);
-    const bool opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
     cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    const auto x0 = static_cast<int32_t>(left);
-    const auto x1 = static_cast<int32_t>(right);
-    const auto y0 = static_cast<int32_t>(top);
-    const auto y1 = static_cast<int32_t>(bottom);
-    // One more than the row's pixels: a run's whole pixels are counted by a step up at the first
-    // and a step down after the last, summed along the row once every line is in.
-    rowCoverage.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
-    rowSteps.assign(static_cast<size_t>(x1 - x0) + 1, 0.0);
-    for (int32_t y = y0; y < y1; ++y) {
-        // Like Cairo's rasteriser: the shape's extent across each of kSubRows lines of the pixel
-        // row, measured exactly along the row.
-        int32_t first = x1;
-        int32_t last = x0 - 1;
-        for (int sub = 0; sub < kSubRows; ++sub) {
-            Spans spans;
-            rowSpans(y + (sub + 0.5) / kSubRows, spans);
-            for (int i = 0; i < spans.count; ++i) {
-                const double from = std::max(spans.span[i].first, left);
-                const double to = std::min(spans.span[i].second, right);
-                if (!(from < to)) {
-                    continue;
-                }
-                const auto fromPixel = static_cast<int32_t>(std::floor(from));
-                const auto toPixel = std::min(static_cast<int32_t>(std::ceil(to)) - 1, x1 - 1);
-                first = std::min(first, fromPixel);
-                last = std::max(last, toPixel);
-                const auto at = [x0](int32_t x) { return static_cast<size_t>(x - x0); };
-                if (fromPixel == toPixel) {
-                    rowCoverage[at(fromPixel)] += to - from;
-                    continue;
-                }
-                rowCoverage[at(fromPixel)] += fromPixel + 1.0 - from;
-                rowCoverage[at(toPixel)] += to - toPixel;
-                rowSteps[at(fromPixel + 1)] += 1;
-                rowSteps[at(toPixel)] -= 1;
-            }
+    pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    pixels.stride = cairo_image_surface_get_stride(target) / 4;
+    pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
+    const PaintColour paintColour =
+        PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
+    // A shape wholly inside the painted box and not too large is measured once and kept: drawn
+    // again at the same place within a pixel, it is painted from its coverage.
+    const DorevoPoint origin = KeyOrigin(extent);
+    const double boxRight = std::ceil(extent.maxX);
+    const double boxBottom = std::ceil(extent.maxY);
+    constexpr double kMaxKeptPixels = 1 << 20;
+    if (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
+        boxRight <= pixels.right && boxBottom <= pixels.bottom &&
+        (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
+        CoverageCache& cache = CoverageCache::OfThisThread();
+        std::optional<CoverageView> mask = cache.Find(shapeKey);
+        const auto left = static_cast<int32_t>(origin.x);
+        const auto top = static_cast<int32_t>(origin.y);
+        if (!mask) {
+            painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
+                            static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
+            mask = cache.Keep(shapeKey, measured);
         }
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        double whole = 0;
-        for (int32_t x = first; x <= last; ++x) {
-            const auto at = static_cast<size_t>(x - x0);
-            whole += rowSteps[at];
-            const double coverage = (rowCoverage[at] + whole) / kSubRows;
-            rowCoverage[at] = 0;
-            rowSteps[at] = 0;
-            const auto mask =
-                static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
-            if (mask == 0) {
-                continue;
-            }
-            const uint32_t pixel = row[x];
-            const uint32_t keep = 255 - Multiply255(sourceAlpha, mask);
-            const uint32_t outAlpha = Multiply255(sourceAlpha, mask) +
-                                      Multiply255(opaqueFormat ? 255 : pixel >> 24, keep);
-            const uint32_t outRed =
-                Multiply255(sourceRed, mask) + Multiply255((pixel >> 16) & 0xFF, keep);
-            const uint32_t outGreen =
-                Multiply255(sourceGreen, mask) + Multiply255((pixel >> 8) & 0xFF, keep);
-            const uint32_t outBlue =
-                Multiply255(sourceBlue, mask) + Multiply255(pixel & 0xFF, keep);
-            row[x] = (std::min(outAlpha, 255U) << 24) | (std::min(outRed, 255U) << 16) |
-                     (std::min(outGreen, 255U) << 8) | std::min(outBlue, 255U);
-        }
+        PixelPainter::PaintMask(pixels, *mask, left, top, paintColour);
+    } else {
+        painter.Paint(pixels, extent, paintColour, lineRuns);
     }
-    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    shapeKey.clear();
+    // What Cairo may hold of the pixels (none for a plain image) is stale now.
+    auto within = [](double value, int32_t low, int32_t high) {
+        return static_cast<int32_t>(std::clamp(value, double(low), double(high)));
+    };
+    const int32_t left = within(std::floor(extent.minX), pixels.left, pixels.right);
+    const int32_t right = within(std::ceil(extent.maxX), pixels.left, pixels.right);
+    const int32_t top = within(std::floor(extent.minY), pixels.top, pixels.bottom);
+    const int32_t bottom = within(std::ceil(extent.maxY), pixels.top, pixels.bottom);
+    if (left < right && top < bottom) {
+        cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+    }
 }
 
 void CairoDorevoContext::Impl::FillPolygon(const std::vector<DorevoPoint>& polygon,
@@ -973,7 +1111,7 @@ void CairoDorevoContext::SetAlpha(double alpha) {
 }
 
 void CairoDorevoContext::BeginPath() {
-    impl_->path.Clear();
+    impl_->ClearPath();
     impl_->circle.present = false;
 }
 
@@ -1029,6 +1167,7 @@ void CairoDorevoContext::AddArc(double centreX, double centreY, double radius, d
         impl_->path.Break();
         return;
     }
+    impl.RecordArc(impl.state.toDevice, centreX, centreY, radius, sweep);
     DevicePath& path = impl_->path;
     if (path.hasCurrent) {
         path.Line(points[0]);
@@ -1055,39 +1194,31 @@ void CairoDorevoContext::ClosePath() {
 
 void CairoDorevoContext::StrokePath() {
     Impl& impl = *impl_;
-    if (impl.circle.present && impl.state.cap == LineCap::Round &&
-        impl.state.join == LineJoin::Round) {
-        // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along
-        // it: for a circle, the ring between radius - width / 2 and radius + width / 2.
-        const DorevoTransform pen = Linear(impl.state.toDevice);
-        const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
-        if (IsSimilarity(pen) && pen.MinScale() > 0 && impl.PaintCircle(width, impl.state.stroke)) {
-            impl.path.Clear();
-            cairo_new_path(impl.cr);
-            return;
-        }
-    }
+    const bool round = impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round;
+    const DorevoTransform pen = Linear(impl.state.toDevice);
+    const bool roundPen = IsSimilarity(pen) && pen.MinScale() > 0;
+    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
+    // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along it: for
+    // a circle, the ring between radius - width / 2 and radius + width / 2.
+    bool painted = round && roundPen && impl.PaintCircle(width, impl.state.stroke);
     impl.AddPendingCircle();
-    if (impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round) {
-        // A rectangle's band has round outer corners, as round joins make them.
-        const DorevoTransform pen = Linear(impl.state.toDevice);
-        const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
-        if (IsSimilarity(pen) && pen.MinScale() > 0 && impl.PaintBox(width, impl.state.stroke)) {
-            impl.path.Clear();
-            cairo_new_path(impl.cr);
-            return;
-        }
+    painted = painted || (round && roundPen &&
+                          (impl.PaintBox(width, impl.state.stroke) ||
+                           impl.PaintTurnedBox(width, impl.state.stroke) ||
+                           impl.PaintOval(width, impl.state.stroke) ||
+                           impl.PaintThinStroke(width, impl.state.stroke)));
+    if (!painted) {
+        impl.StrokeDevicePath(impl.path);
     }
-    impl_->StrokeDevicePath(impl_->path);
-    impl_->path.Clear();
-    cairo_new_path(impl_->cr);
+    impl.ClearPath();
+    cairo_new_path(impl.cr);
 }
 
 void CairoDorevoContext::FillPath() {
     // Cairo fills a small disc about as quickly as it is painted here: it keeps its own.
     impl_->AddPendingCircle();
     impl_->FillDevicePath(impl_->path, impl_->state.fill);
-    impl_->path.Clear();
+    impl_->ClearPath();
     cairo_new_path(impl_->cr);
 }
 

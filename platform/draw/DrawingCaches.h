@@ -5,3 +5,8 @@
 // leak checker run at exit sees only real leaks. Call it once, at the very end, after every
 // surface, port, context and picture has been destroyed; drawing afterwards is not allowed.
 void ReleaseDrawingCaches();
+
+// Forgets the shapes the calling thread's Dorevo contexts measured and kept to paint again (pad
+// outlines and thin lines, by their size and place within a pixel); the next drawing measures
+// them afresh.
+void ForgetPaintedShapes();

@@ -1,5 +1,6 @@
-// The outlines of small circles and rectangles, painted by the Dorevo context straight into an
-// image's pixels, look as Cairo paints them: the same drawing recorded in a picture (which Cairo
+// The outlines of small circles, rectangles and ovals, turned or not, and thin lines with round
+// caps and joins, painted by the Dorevo context straight into an image's pixels, look as Cairo
+// paints them: the same drawing recorded in a picture (which Cairo
 // rasterises itself when it is encoded) is the reference. Pixels away from every edge match
 // exactly; edge pixels may differ by the share of the pixel the two methods find covered.
 #include "DrawTestSupport.h"
@@ -7,6 +8,7 @@
 #include "support/TemporaryFolder.h"
 
 #include "platform/draw/CairoDorevoContext.h"
+#include "platform/draw/DrawingCaches.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/PixelPort.h"
 
@@ -14,9 +16,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +107,48 @@ void ExpectLooksAsCairoPaintsIt(const Drawing& draw) {
 void Circle(DorevoContext& context, double x, double y, double radius) {
     context.BeginPath();
     context.AddArc(x, y, radius, 0, 2 * kPi, false);
+}
+
+// An oval about the origin, as the board view builds its oblong pads: two half turns joined by
+// straight sides.
+void Oval(DorevoContext& context, double halfWidth, double halfHeight) {
+    context.BeginPath();
+    if (halfWidth <= halfHeight) {
+        const double d = halfHeight - halfWidth;
+        context.MoveToPoint(halfWidth, -d);
+        context.AddLineToPoint(halfWidth, d);
+        context.AddArc(0, d, halfWidth, 0, kPi, false);
+        context.AddLineToPoint(-halfWidth, -d);
+        context.AddArc(0, -d, halfWidth, kPi, 2 * kPi, false);
+    } else {
+        const double d = halfWidth - halfHeight;
+        context.MoveToPoint(-d, -halfHeight);
+        context.AddLineToPoint(d, -halfHeight);
+        context.AddArc(d, 0, halfHeight, -kPi / 2, kPi / 2, false);
+        context.AddLineToPoint(-d, halfHeight);
+        context.AddArc(-d, 0, halfHeight, kPi / 2, 3 * kPi / 2, false);
+    }
+    context.ClosePath();
+}
+
+// A run of lines through the points, as the board view strokes a path of traces.
+void Polyline(DorevoContext& context, std::initializer_list<std::pair<double, double>> points) {
+    context.BeginPath();
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first) {
+            context.MoveToPoint(x, y);
+            first = false;
+        } else {
+            context.AddLineToPoint(x, y);
+        }
+    }
+}
+
+void RoundPen(DorevoContext& context, double width) {
+    context.SetLineCap(LineCap::Round);
+    context.SetLineJoin(LineJoin::Round);
+    context.SetLineWidth(width);
 }
 
 TEST(SmallShapePaintingTest, ShapesLookAsCairoPaintsThem) {
@@ -213,6 +259,166 @@ TEST(SmallShapePaintingTest, ShapesLookAsCairoPaintsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectLooksAsCairoPaintsIt(c.draw);
+    }
+}
+
+TEST(SmallShapePaintingTest, OvalsTurnedOutlinesAndThinLinesLookAsCairoPaintsThem) {
+    struct Case {
+        const char* name;
+        Drawing draw;
+    };
+    const Case cases[] = {
+        {"ovals lying and standing, thin and thick pens",
+         [](DorevoContext& c) {
+             c.SetRGBStrokeColor(0.95, 0.03, 0.52, 1);
+             RoundPen(c, 1);
+             c.SaveGState();
+             c.TranslateCTM(25.3, 20.6);
+             Oval(c, 14, 6);
+             c.StrokePath();
+             c.RestoreGState();
+             RoundPen(c, 3);
+             c.SaveGState();
+             c.TranslateCTM(70.5, 40);
+             Oval(c, 5, 16.5);
+             c.StrokePath();
+             c.RestoreGState();
+             // A pen wider than the oval: a filled capsule.
+             RoundPen(c, 12);
+             c.SaveGState();
+             c.TranslateCTM(100, 50);
+             Oval(c, 9, 4);
+             c.StrokePath();
+             c.RestoreGState();
+         }},
+        {"ovals and rectangles turned, in a scaled context",
+         [](DorevoContext& c) {
+             c.SetRGBStrokeColor(0.09, 0.46, 0.2, 1);
+             c.SaveGState();
+             c.ScaleCTM(0.5, 0.5);
+             RoundPen(c, 2);
+             for (const double degrees : {30.0, 90.0, 135.0}) {
+                 c.SaveGState();
+                 c.TranslateCTM(40 + degrees, 60 + degrees / 3);
+                 c.RotateCTM(degrees * kPi / 180);
+                 Oval(c, 16, 7);
+                 c.StrokePath();
+                 c.RestoreGState();
+                 c.SaveGState();
+                 c.TranslateCTM(40 + degrees, 120);
+                 c.RotateCTM(degrees * kPi / 180);
+                 c.BeginPath();
+                 c.AddRect({-14, -9, 28, 18});
+                 c.StrokePath();
+                 c.RestoreGState();
+             }
+             c.RestoreGState();
+         }},
+        {"thin runs with sharp and shallow bends, a dot and a closed run",
+         [](DorevoContext& c) {
+             c.SetRGBStrokeColor(0.75, 0.12, 0.12, 1);
+             RoundPen(c, 0.7);
+             Polyline(c, {{5, 5}, {60, 12.3}, {8.5, 20}, {70, 21}, {71, 60}, {40.2, 75}});
+             c.StrokePath();
+             RoundPen(c, 1);
+             Polyline(c, {{80, 5}, {115, 75}, {80.5, 74.5}});
+             c.StrokePath();
+             RoundPen(c, 2.6);
+             Polyline(c, {{20, 40}, {20, 40}});
+             c.StrokePath();
+             RoundPen(c, 1.5);
+             Polyline(c, {{30, 35}, {55, 35}, {55, 55}, {30, 60}});
+             c.ClosePath();
+             c.StrokePath();
+         }},
+        {"a hairline and runs crossing themselves, translucent",
+         [](DorevoContext& c) {
+             RoundPen(c, 0);
+             c.SetGrayStrokeColor(0, 1);
+             Polyline(c, {{3, 77}, {117, 3}});
+             c.StrokePath();
+             RoundPen(c, 3);
+             c.SetRGBStrokeColor(0.1, 0.1, 0.8, 0.6);
+             Polyline(c, {{10, 10}, {100, 60}, {100, 10}, {10, 60}});
+             c.StrokePath();
+             c.SetAlpha(0.5);
+             c.SetRGBStrokeColor(0.8, 0.1, 0.1, 1);
+             Polyline(c, {{60, 5}, {60, 75}, {62, 5}});
+             c.StrokePath();
+         }},
+        {"runs cut by a clip of whole pixels and by one that is not, and reaching far out",
+         [](DorevoContext& c) {
+             c.SetRGBStrokeColor(0.2, 0.2, 0.7, 1);
+             RoundPen(c, 1.2);
+             c.SaveGState();
+             c.ClipToRect({20, 10, 40, 30});
+             Polyline(c, {{0, 0}, {80, 40}, {10, 70}});
+             c.StrokePath();
+             c.RestoreGState();
+             c.SaveGState();
+             c.ClipToRect({70.4, 30.3, 40, 30});
+             Polyline(c, {{60, 20}, {118, 75}});
+             c.StrokePath();
+             c.RestoreGState();
+             Polyline(c, {{-5000, 50}, {5000, 55}});
+             c.StrokePath();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectLooksAsCairoPaintsIt(c.draw);
+    }
+}
+
+TEST(SmallShapePaintingTest, ShapesPaintedAgainFromWhatWasKeptMatchShapesPaintedAfresh) {
+    // The same pads and runs drawn at a whole-pixel offset: the second time from the shapes kept
+    // the first time, which must give the very pixels of painting them afresh.
+    const auto scene = [](double dx, double dy) {
+        return [dx, dy](DorevoContext& c) {
+            c.TranslateCTM(dx, dy);
+            RoundPen(c, 1);
+            c.SetRGBStrokeColor(0.75, 0.12, 0.12, 0.8);
+            Polyline(c, {{5, 5}, {40, 12.3}, {8.5, 20}, {50, 21}});
+            c.StrokePath();
+            c.SetRGBStrokeColor(0.09, 0.46, 0.2, 1);
+            Circle(c, 60.3, 40.7, 6);
+            c.StrokePath();
+            c.BeginPath();
+            c.AddRect({20.25, 40.5, 12, 8});
+            c.StrokePath();
+            c.SaveGState();
+            c.TranslateCTM(90.6, 30.2);
+            c.RotateCTM(0.4);
+            Oval(c, 9, 4);
+            c.StrokePath();
+            c.RotateCTM(1.1);
+            c.BeginPath();
+            c.AddRect({-6, -8, 12, 16});
+            c.StrokePath();
+            c.RestoreGState();
+        };
+    };
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{3.0, -2.0}}) {
+        SCOPED_TRACE(dx);
+        ForgetPaintedShapes();
+        const std::unique_ptr<PixelImage> fresh = PaintedDirectly(scene(dx, dy));
+        const std::unique_ptr<PixelImage> kept = PaintedDirectly(scene(dx, dy));
+        ForgetPaintedShapes();
+        PaintedDirectly(scene(0, 0));
+        const std::unique_ptr<PixelImage> moved = PaintedDirectly(scene(dx, dy));
+        int differing = 0;
+        int differingMoved = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                differing += fresh->GetPixel(x, y) != kept->GetPixel(x, y) ? 1 : 0;
+                differingMoved += fresh->GetPixel(x, y) != moved->GetPixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(differingMoved, 0);
+        // Something was painted at all.
+        EXPECT_NE(fresh->GetPixel(static_cast<int32_t>(66 + dx), static_cast<int32_t>(40 - dy)),
+                  kWhite);
     }
 }
 

@@ -1,0 +1,566 @@
+// Painting of small antialiased shapes straight into 32-bit image pixels, with each pixel's
+// coverage measured as Cairo's rasteriser measures it (exactly along a row, on 15 lines down it)
+// and composed as Cairo composes a coverage mask, so that the result differs from Cairo's own
+// painting only along the edges.
+#pragma once
+
+#include "platform/draw/GuardClip.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+// The lines across each pixel row at which Cairo's rasteriser samples a shape.
+inline constexpr int kSubRows = 15;
+
+// A run of a shape across one line, in device pixels.
+struct LineRun {
+    double from = 0;
+    double to = 0;
+};
+
+// Where painting goes: rows of 32-bit pixels (premultiplied ARGB, or RGB with the top byte
+// ignored) and the box of whole pixels, inside the image, that painting is limited to.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    ptrdiff_t stride = 0; // pixels from one row to the next
+    bool opaqueFormat = false;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// A colour as Cairo hands it to pixman: premultiplied by its alpha, 16 bits rounded, reduced to
+// 8 bits.
+struct PaintColour {
+    uint32_t alpha = 0;
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+
+    // From components in [0, 1], not premultiplied.
+    static PaintColour FromUnit(double red, double green, double blue, double alpha);
+};
+
+// A shape's coverage of the pixels it reaches, measured once to be painted again: for each pixel
+// row from the top of the box it was measured in, a stretch of coverage values (0-255).
+struct CoverageMask {
+    struct Row {
+        int32_t first = 0; // from the box's left edge
+        int32_t count = 0;
+        uint32_t offset = 0; // into `values`
+    };
+    std::vector<Row> rows;
+    std::vector<uint8_t> values;
+};
+
+// A measured shape's coverage as kept: its rows and the values they point into.
+struct CoverageView {
+    const CoverageMask::Row* rows = nullptr;
+    size_t rowCount = 0;
+    const uint8_t* values = nullptr;
+};
+
+// Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
+// between shapes.
+class PixelPainter {
+public:
+    // Paints the pixels of the target inside `extent` that the shape covers; the shape is given
+    // by `lineRuns(y, runs)`, which appends the runs (overlapping or not, in any order) the shape
+    // makes across the line at height y. Calls come with y ascending.
+    template <typename LineRuns>
+    void Paint(const PixelTarget& target, const GuardBox& extent, const PaintColour& colour,
+               LineRuns&& lineRuns);
+    // Measures the coverage of the shape in the box of whole pixels from (left, top) across
+    // `width` by `height` (extent of the shape, at most a few million pixels) into `mask`.
+    template <typename LineRuns>
+    void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
+                 CoverageMask& mask);
+    // Paints a measured shape whose box now starts at (left, top).
+    static void PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
+                          int32_t top, const PaintColour& colour);
+
+private:
+    // Runs the lines of the pixel rows y0 to y1 - 1 over pixels x0 to x1 - 1, calling
+    // `rowDone(y)` after each row's coverage is in.
+    template <typename LineRuns, typename RowDone>
+    void Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns& lineRuns,
+              RowDone&& rowDone);
+    // Sorts and unites this line's runs and adds them to the row's coverage.
+    void AddLine(double left, double right);
+    // Calls `covered(x, value)` for every pixel of the row with coverage (1-255), left to right,
+    // and clears the row.
+    template <typename Covered> void TakeRow(Covered&& covered);
+    // Composes the row's coverage into its pixels and clears it.
+    void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
+    int32_t mWidth = 0; // pixels in the row being painted
+
+    // A pixel's coverage in 1/256 pixel across by one line: partial coverage at each pixel, and
+    // whole-pixel coverage as steps summed along the row.
+    std::vector<int32_t> mCover;
+    std::vector<int32_t> mSteps;
+    std::vector<LineRun> mRuns;
+    // One bit for each block of 32 pixels of the row that a run reaches: a row crossed by
+    // separate pieces of a shape far apart is composed only where they are.
+    static constexpr int kBlockShift = 5;
+    std::vector<uint64_t> mBlocks;
+    bool mRowTouched = false;
+    std::vector<uint8_t> mRowValues;
+};
+
+// a * b / 255, rounded as pixman rounds.
+inline uint32_t Multiply255(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// A pixel of coverage `value` (1-255) composed under a colour, as pixman composes a mask:
+// `solid` is the colour's pixel, `opaque` whether its alpha is 255.
+inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour& colour,
+                               bool opaque, uint32_t solid, bool opaqueFormat) {
+    if (value == 255 && opaque) {
+        return solid;
+    }
+    const uint32_t keep = 255 - Multiply255(colour.alpha, value);
+    const uint32_t outAlpha =
+        Multiply255(colour.alpha, value) + Multiply255(opaqueFormat ? 255 : pixel >> 24, keep);
+    const uint32_t outRed =
+        Multiply255(colour.red, value) + Multiply255((pixel >> 16) & 0xFF, keep);
+    const uint32_t outGreen =
+        Multiply255(colour.green, value) + Multiply255((pixel >> 8) & 0xFF, keep);
+    const uint32_t outBlue = Multiply255(colour.blue, value) + Multiply255(pixel & 0xFF, keep);
+    return (std::min(outAlpha, 255U) << 24) | (std::min(outRed, 255U) << 16) |
+           (std::min(outGreen, 255U) << 8) | std::min(outBlue, 255U);
+}
+
+// Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
+// the same zoom and at the same place within a pixel is painted from its mask. Holds at most
+// about 32 MiB; emptied when it would hold more.
+class CoverageCache {
+public:
+    // The coverage of the shape described by `key`, if kept: valid until the next Keep or Clear.
+    std::optional<CoverageView> Find(std::span<const double> key) const;
+    // Keeps `mask` for `key` and answers the kept copy.
+    CoverageView Keep(std::span<const double> key, const CoverageMask& mask);
+    // Forgets every shape, keeping the room they took for the next ones.
+    void Clear();
+    // Forgets every shape and gives back the room.
+    void Release();
+
+    // The cache of the calling thread.
+    static CoverageCache& OfThisThread();
+
+private:
+    // Every shape's key, rows and values lie in three shared stores, found through an
+    // open-addressed table of slots: no allocation per shape.
+    struct Entry {
+        uint64_t hash = 0;
+        size_t keyOffset = 0;
+        size_t keyCount = 0;
+        size_t rowOffset = 0;
+        size_t rowCount = 0;
+        size_t valueOffset = 0;
+    };
+    static uint64_t Hash(std::span<const double> key);
+    // The slot holding `key`, or the empty slot where it would go.
+    size_t SlotOf(uint64_t hash, std::span<const double> key) const;
+    CoverageView ViewOf(const Entry& entry) const;
+    std::vector<uint32_t> mSlots; // entry number plus one; 0 for none
+    std::vector<Entry> mEntries;
+    std::vector<double> mKeys;
+    std::vector<CoverageMask::Row> mRows;
+    std::vector<uint8_t> mValues;
+};
+
+// ---- Shapes, as runs across a line ----
+
+// Pieces of convex shapes: each gives the one run it makes across the line at height y, if any.
+namespace lineruns {
+
+namespace detail {
+
+// Below this an axis component of a unit vector counts as zero: the side moves less than a
+// billionth of its length along it.
+constexpr double kTinyComponent = 1e-9;
+
+// Narrows [lo, hi] to the x where `offset + (x - originX) * slope` lies in [-limit, limit], with
+// `inverse` = 1 / slope. Answers false when nothing is left.
+inline bool NarrowBySlab(double offset, double slope, double inverse, double limit, double& lo,
+                         double& hi) {
+    if (std::abs(slope) < kTinyComponent) {
+        return std::abs(offset) <= limit;
+    }
+    const double t1 = (-limit - offset) * inverse;
+    const double t2 = (limit - offset) * inverse;
+    lo = std::max(lo, std::min(t1, t2));
+    hi = std::min(hi, std::max(t1, t2));
+    return lo < hi;
+}
+
+// The run across the line at height y of the rectangle about `centre` reaching `alongHalf` along
+// the unit vector (ux, uy) and `acrossHalf` across it.
+inline bool BoxRun(DorevoPoint centre, double ux, double uy, double inverseUx, double inverseUy,
+                   double alongHalf, double acrossHalf, double y, LineRun& run) {
+    if (alongHalf < 0 || acrossHalf < 0) {
+        return false;
+    }
+    const double dy = y - centre.y;
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+    // Along the axis: (x - cx) ux + dy uy; across it: -(x - cx) uy + dy ux.
+    if (!NarrowBySlab(dy * uy, ux, inverseUx, alongHalf, lo, hi) ||
+        !NarrowBySlab(dy * ux, -uy, -inverseUy, acrossHalf, lo, hi)) {
+        return false;
+    }
+    run = {centre.x + lo, centre.x + hi};
+    return true;
+}
+
+inline double Inverse(double value) {
+    return std::abs(value) < kTinyComponent ? 0 : 1 / value;
+}
+
+// Widens `hull` (when `has`) by `run`.
+inline void Unite(bool& has, LineRun& hull, bool hasRun, const LineRun& run) {
+    if (!hasRun) {
+        return;
+    }
+    if (!has) {
+        hull = run;
+        has = true;
+        return;
+    }
+    hull.from = std::min(hull.from, run.from);
+    hull.to = std::max(hull.to, run.to);
+}
+
+} // namespace detail
+
+using detail::BoxRun;
+using detail::Inverse;
+using detail::Unite;
+
+// The disc of `radius` about `centre`.
+inline bool Disc(DorevoPoint centre, double radius, double y, LineRun& run) {
+    const double dy = y - centre.y;
+    const double square = radius * radius - dy * dy;
+    if (!(square > 0) || !(radius > 0)) {
+        return false;
+    }
+    const double half = std::sqrt(square);
+    run = {centre.x - half, centre.x + half};
+    return true;
+}
+
+// The rectangle about `centre` reaching `alongHalf` along the unit vector `axis` and `acrossHalf`
+// across it.
+inline bool TurnedBox(DorevoPoint centre, DorevoPoint axis, double alongHalf, double acrossHalf,
+                      double y, LineRun& run) {
+    return BoxRun(centre, axis.x, axis.y, Inverse(axis.x), Inverse(axis.y), alongHalf, acrossHalf,
+                  y, run);
+}
+
+// The points within `radius` of the segment a-b.
+inline bool Capsule(DorevoPoint a, DorevoPoint b, double radius, double y, LineRun& run) {
+    bool has = false;
+    LineRun piece;
+    Unite(has, run, Disc(a, radius, y, piece), piece);
+    Unite(has, run, Disc(b, radius, y, piece), piece);
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length > 0) {
+        const double ux = (b.x - a.x) / length;
+        const double uy = (b.y - a.y) / length;
+        const DorevoPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        Unite(has, run,
+              BoxRun(middle, ux, uy, Inverse(ux), Inverse(uy), length / 2, radius, y, piece),
+              piece);
+    }
+    return has;
+}
+
+// The rectangle grown by `grow` with round corners.
+inline bool RoundedBox(DorevoPoint centre, DorevoPoint axis, double alongHalf, double acrossHalf,
+                       double grow, double y, LineRun& run) {
+    bool has = false;
+    LineRun piece;
+    Unite(has, run, TurnedBox(centre, axis, alongHalf + grow, acrossHalf, y, piece), piece);
+    Unite(has, run, TurnedBox(centre, axis, alongHalf, acrossHalf + grow, y, piece), piece);
+    const DorevoPoint along{axis.x * alongHalf, axis.y * alongHalf};
+    const DorevoPoint across{-axis.y * acrossHalf, axis.x * acrossHalf};
+    for (const double s : {-1.0, 1.0}) {
+        for (const double t : {-1.0, 1.0}) {
+            const DorevoPoint corner{centre.x + s * along.x + t * across.x,
+                                     centre.y + s * along.y + t * across.y};
+            Unite(has, run, Disc(corner, grow, y, piece), piece);
+        }
+    }
+    return has;
+}
+
+// Appends the runs of `outer` less `inner` (both convex; `inner` inside `outer`).
+inline void Less(bool hasOuter, const LineRun& outer, bool hasInner, const LineRun& inner,
+                 std::vector<LineRun>& runs) {
+    if (!hasOuter) {
+        return;
+    }
+    if (!hasInner || !(inner.from < inner.to)) {
+        runs.push_back(outer);
+        return;
+    }
+    if (outer.from < inner.from) {
+        runs.push_back({outer.from, inner.from});
+    }
+    if (inner.to < outer.to) {
+        runs.push_back({inner.to, outer.to});
+    }
+}
+
+} // namespace lineruns
+
+// The band a round pen of `radius` sweeps along polylines (round caps and joins): the union of
+// the capsules about their sides. Gives runs for lines at ascending heights.
+class CapsuleUnion {
+public:
+    // Starts afresh, for a pen of `radius` device pixels.
+    void Begin(double radius);
+    // Adds the side a-b; sides whose capsule misses `box` are left out.
+    void AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box);
+    bool IsEmpty() const { return mSides.empty(); }
+    // How many sides were added and not left out.
+    size_t Sides() const { return mSides.size(); }
+    // The box the capsules reach.
+    GuardBox Extent() const { return mExtent; }
+    // Readies the sides for lines at ascending heights.
+    void Sort();
+    void operator()(double y, std::vector<LineRun>& runs);
+
+private:
+    // A side with what every line asks of it worked out once.
+    struct Side {
+        DorevoPoint a;
+        DorevoPoint b;
+        DorevoPoint middle;
+        double ux; // the unit vector from a to b (0, 0 for a dot)
+        double uy;
+        double inverseUx; // 1 / ux, or 0 when ux is about 0
+        double inverseUy;
+        double half; // half the side's length
+        double top;  // the lowest y the capsule reaches
+        double bottom;
+    };
+    double mRadius = 0;
+    std::vector<Side> mSides;
+    std::vector<size_t> mActive;
+    size_t mNext = 0;
+    GuardBox mExtent{0, 0, -1, -1};
+};
+
+// ---- Definition of the template ----
+
+template <typename LineRuns>
+void PixelPainter::Paint(const PixelTarget& target, const GuardBox& extent,
+                         const PaintColour& colour, LineRuns&& lineRuns) {
+    if (colour.alpha == 0 || extent.IsEmpty()) {
+        return;
+    }
+    // The pixels the shape can reach, inside the target's box. Compared in double first, so that
+    // a far extent converts safely.
+    const double leftEdge = std::max(std::floor(extent.minX), double(target.left));
+    const double rightEdge = std::min(std::ceil(extent.maxX), double(target.right));
+    const double topEdge = std::max(std::floor(extent.minY), double(target.top));
+    const double bottomEdge = std::min(std::ceil(extent.maxY), double(target.bottom));
+    if (!(leftEdge < rightEdge) || !(topEdge < bottomEdge)) {
+        return;
+    }
+    const auto x0 = static_cast<int32_t>(leftEdge);
+    Scan(x0, static_cast<int32_t>(rightEdge), static_cast<int32_t>(topEdge),
+         static_cast<int32_t>(bottomEdge), lineRuns, [&](int32_t y) {
+             ComposeRow(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + x0, colour,
+                        target.opaqueFormat);
+         });
+}
+
+template <typename LineRuns>
+void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
+                           LineRuns&& lineRuns, CoverageMask& mask) {
+    mask.rows.clear();
+    mask.values.clear();
+    mRowValues.resize(static_cast<size_t>(width));
+    Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
+        // Rows the shape does not reach are not reported: they stay empty.
+        mask.rows.resize(static_cast<size_t>(y - top));
+        int32_t first = -1;
+        int32_t last = -1;
+        TakeRow([&](int32_t x, uint32_t value) {
+            if (first < 0) {
+                first = x;
+            } else {
+                // The stretch between covered pixels is uncovered.
+                std::fill(mRowValues.begin() + last + 1, mRowValues.begin() + x, 0);
+            }
+            mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
+            last = x;
+        });
+        CoverageMask::Row row;
+        if (first >= 0) {
+            row = {first, last - first + 1, static_cast<uint32_t>(mask.values.size())};
+            mask.values.insert(mask.values.end(), mRowValues.begin() + first,
+                               mRowValues.begin() + last + 1);
+        }
+        mask.rows.push_back(row);
+    });
+    // Rows are kept down to the last covered one.
+    while (!mask.rows.empty() && mask.rows.back().count == 0) {
+        mask.rows.pop_back();
+    }
+}
+
+template <typename LineRuns, typename RowDone>
+void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns& lineRuns,
+                        RowDone&& rowDone) {
+    const auto width = static_cast<size_t>(x1 - x0) + 1;
+    if (mCover.size() < width) {
+        mCover.assign(width, 0);
+        mSteps.assign(width, 0);
+    }
+    mWidth = x1 - x0;
+    const size_t blockWords = ((width >> kBlockShift) >> 6) + 1;
+    if (mBlocks.size() < blockWords) {
+        mBlocks.assign(blockWords, 0);
+    }
+    const double leftEdge = x0;
+    const double rightEdge = x1;
+    for (int32_t y = y0; y < y1; ++y) {
+        mRowTouched = false;
+        for (int sub = 0; sub < kSubRows; ++sub) {
+            mRuns.clear();
+            lineRuns(y + (sub + 0.5) / kSubRows, mRuns);
+            if (!mRuns.empty()) {
+                AddLine(leftEdge, rightEdge);
+            }
+        }
+        if (mRowTouched) {
+            rowDone(y);
+        }
+    }
+}
+
+template <typename Covered> void PixelPainter::TakeRow(Covered&& covered) {
+    constexpr int32_t kFullCover = 256 * kSubRows;
+    // Whole-pixel coverage steps up and back down within the blocks of one run, so it is zero
+    // across every block left out.
+    int32_t whole = 0;
+    const size_t words = ((static_cast<size_t>(mWidth) >> kBlockShift) >> 6) + 1;
+    for (size_t word = 0; word < words; ++word) {
+        uint64_t bits = mBlocks[word];
+        mBlocks[word] = 0;
+        while (bits != 0) {
+            const auto block = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
+            bits &= bits - 1;
+            const int32_t first = block << kBlockShift;
+            const int32_t last = std::min(first + (1 << kBlockShift), mWidth) - 1;
+            for (int32_t x = first; x <= last; ++x) {
+                const auto at = static_cast<size_t>(x);
+                whole += mSteps[at];
+                const int32_t cover = mCover[at] + whole;
+                mCover[at] = 0;
+                mSteps[at] = 0;
+                if (cover <= 0) {
+                    continue;
+                }
+                const uint32_t value =
+                    cover >= kFullCover
+                        ? 255
+                        : (static_cast<uint32_t>(cover) * 255 + kFullCover / 2) / kFullCover;
+                if (value != 0) {
+                    covered(x, value);
+                }
+            }
+        }
+    }
+}
+
+inline void PixelPainter::AddLine(double left, double right) {
+    // Runs in order of their start, so that overlapping ones unite: a pixel is covered once
+    // however many pieces of the shape cover it.
+    for (size_t i = 1; i < mRuns.size(); ++i) {
+        const LineRun run = mRuns[i];
+        size_t j = i;
+        for (; j > 0 && mRuns[j - 1].from > run.from; --j) {
+            mRuns[j] = mRuns[j - 1];
+        }
+        mRuns[j] = run;
+    }
+    size_t i = 0;
+    while (i < mRuns.size()) {
+        double from = mRuns[i].from;
+        double to = mRuns[i].to;
+        for (++i; i < mRuns.size() && mRuns[i].from <= to; ++i) {
+            to = std::max(to, mRuns[i].to);
+        }
+        from = std::max(from, left);
+        to = std::min(to, right);
+        if (!(from < to)) {
+            continue;
+        }
+        // In 1/256 pixel from the left edge, as Cairo's fixed point holds positions.
+        const auto a = static_cast<int32_t>((from - left) * 256 + 0.5);
+        const auto b = static_cast<int32_t>((to - left) * 256 + 0.5);
+        if (a >= b) {
+            continue;
+        }
+        const int32_t firstPixel = a >> 8;
+        const int32_t lastPixel = (b - 1) >> 8;
+        mRowTouched = true;
+        for (int32_t block = firstPixel >> kBlockShift; block <= lastPixel >> kBlockShift;
+             ++block) {
+            mBlocks[static_cast<size_t>(block) >> 6] |= uint64_t{1} << (block & 63);
+        }
+        if (firstPixel == lastPixel) {
+            mCover[static_cast<size_t>(firstPixel)] += b - a;
+            continue;
+        }
+        mCover[static_cast<size_t>(firstPixel)] += 256 - (a & 255);
+        mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256;
+        mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
+        mSteps[static_cast<size_t>(lastPixel)] -= 256;
+    }
+}
+
+inline void CapsuleUnion::operator()(double y, std::vector<LineRun>& runs) {
+    while (mNext < mSides.size() && mSides[mNext].top <= y) {
+        mActive.push_back(mNext++);
+    }
+    for (size_t i = 0; i < mActive.size();) {
+        const Side& side = mSides[mActive[i]];
+        if (side.bottom < y) {
+            mActive[i] = mActive.back();
+            mActive.pop_back();
+            continue;
+        }
+        bool has = false;
+        LineRun run;
+        LineRun piece;
+        lineruns::detail::Unite(has, run, lineruns::Disc(side.a, mRadius, y, piece), piece);
+        lineruns::detail::Unite(has, run, lineruns::Disc(side.b, mRadius, y, piece), piece);
+        if (side.half > 0) {
+            lineruns::detail::Unite(has, run,
+                                    lineruns::detail::BoxRun(side.middle, side.ux, side.uy,
+                                                             side.inverseUx, side.inverseUy,
+                                                             side.half, mRadius, y, piece),
+                                    piece);
+        }
+        if (has) {
+            runs.push_back(run);
+        }
+        ++i;
+    }
+}
