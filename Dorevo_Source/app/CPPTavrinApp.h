@@ -47,8 +47,8 @@ public:
     virtual void PrelimStartUp();
     bool StartUpDone() const { return startUpDone_; }
     // Lets the attachments set the cursor (msg_AdjustCursor); true when none took it, so that the
-    // framework's own cursor handling is to run.
-    bool AdjustCursor(const EventRecord& event);
+    // framework's own cursor handling is to run. The event loop calls it at every idle moment.
+    bool AdjustCursor(const EventRecord& event) override;
 
     // The files StartUp opens; without any it makes one untitled design.
     void SetStartUpFiles(std::vector<std::filesystem::path> files) {

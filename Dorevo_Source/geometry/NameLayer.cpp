@@ -6,6 +6,8 @@
 #include "parts/Part.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 NameLayer::NameLayer() = default;
@@ -28,9 +30,26 @@ bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
     return true;
 }
 
-void NameLayer::List(Labels& labels, const Box& box, Part* part) {
-    labels.X().Append(labels.X().Span(box.MinX(), box.MaxX()), {part}, {box.MinY(), box.MaxY()});
-    labels.Y().Append(labels.Y().Span(box.MinY(), box.MaxY()), {part}, {box.MinX(), box.MaxX()});
+static_assert(std::numeric_limits<int32_t>::max() / StripScheme::kStripWidth + 1 <=
+                  std::numeric_limits<uint16_t>::max(),
+              "strip numbers fit the listing records");
+
+NameLayer::ListedStrips NameLayer::List(Labels& labels, const Box& box, Part* part) {
+    const StripRange xStrips = labels.X().Span(box.MinX(), box.MaxX());
+    const StripRange yStrips = labels.Y().Span(box.MinY(), box.MaxY());
+    labels.X().Append(xStrips, {part}, {box.MinY(), box.MaxY()});
+    labels.Y().Append(yStrips, {part}, {box.MinX(), box.MaxX()});
+    return {static_cast<uint16_t>(xStrips.low), static_cast<uint16_t>(xStrips.high),
+            static_cast<uint16_t>(yStrips.low), static_cast<uint16_t>(yStrips.high)};
+}
+
+void NameLayer::Unlist(Labels& labels, const ListedStrips& strips, const Part* part) {
+    for (int strip = strips.xLow; strip <= strips.xHigh; ++strip) {
+        labels.X().Remove(strip, part);
+    }
+    for (int strip = strips.yLow; strip <= strips.yHigh; ++strip) {
+        labels.Y().Remove(strip, part);
+    }
 }
 
 void NameLayer::Plant(Part* part) {
@@ -39,30 +58,40 @@ void NameLayer::Plant(Part* part) {
     }
     // The part is recorded before its boxes are made, so that the next Resize lists it whatever
     // happens here; a second plant replaces the old entries instead of doubling them.
-    if (IsPlanted(part)) {
-        names_.RemoveEverywhere(part);
-        values_.RemoveEverywhere(part);
+    auto [at, added] = listings_.try_emplace(part);
+    Listing& listing = at->second;
+    if (added) {
+        try {
+            parts_.emplace_back(part);
+        } catch (...) {
+            listings_.erase(at);
+            throw;
+        }
     } else {
-        parts_.emplace_back(part);
+        Unlist(names_, listing.name, part);
+        Unlist(values_, listing.value, part);
+        listing = Listing{};
     }
     Box box;
     if (LabelBox(*part, false, box)) {
-        List(names_, box, part);
+        listing.name = List(names_, box, part);
     }
     if (LabelBox(*part, true, box)) {
-        List(values_, box, part);
+        listing.value = List(values_, box, part);
     }
 }
 
 void NameLayer::Unplant(Part* part) {
-    if (part == nullptr) {
+    const auto at = listings_.find(part);
+    if (at == listings_.end()) {
         return;
     }
+    // The strips the labels were listed in, not those of the labels as they are now: an entry
+    // left behind by a label that moved while planted would outlive the part.
+    Unlist(names_, at->second.name, part);
+    Unlist(values_, at->second.value, part);
+    listings_.erase(at);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
-    // Every list is searched rather than those of the part's present labels: an entry left behind
-    // by a label that moved while planted would outlive the part.
-    names_.RemoveEverywhere(part);
-    values_.RemoveEverywhere(part);
 }
 
 Part* NameLayer::Find(const Labels& labels, const Peg& point, bool value) {
@@ -87,8 +116,7 @@ Part* NameLayer::ValuePart(const Peg& point) const {
 }
 
 bool NameLayer::IsPlanted(const Part* part) const {
-    return std::any_of(parts_.begin(), parts_.end(),
-                       [part](const PartPtr& held) { return held.Raw() == part; });
+    return listings_.contains(part);
 }
 
 void NameLayer::Resize(int32_t width, int32_t height) {
@@ -96,6 +124,9 @@ void NameLayer::Resize(int32_t width, int32_t height) {
     // A destroyed part is dropped here rather than listed again.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
+    listings_.clear();
+    parts_.reserve(parts.size());
+    listings_.reserve(parts.size());
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             Plant(part);
@@ -105,5 +136,6 @@ void NameLayer::Resize(int32_t width, int32_t height) {
 
 void NameLayer::Dump() {
     parts_.clear();
+    listings_.clear();
     MakeStrips(1, 1);
 }

@@ -5,6 +5,7 @@
 #include "parts/PartPtr.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class Box;
@@ -17,12 +18,17 @@ class Peg;
 // list only, the shorter of the point's X and Y lists, which suffices because a box is listed in
 // every strip it reaches.
 //
+// Each planted part also has a record of the strips its boxes were listed in, so that telling
+// whether a part is planted costs one lookup, and taking its labels out reads only those strips
+// (even if a label moved while planted); sizing the index lists the parts again in planting
+// order, each once, at the cost of its own strips.
+//
 // Ownership: the parts belong to their design, which unplants a part before its labels move or
 // change and before it goes; the parts list holds them through handles, so that a part destroyed
 // while planted stays allocated, is never found, and is dropped at the next sizing. Invariants:
 // there is at least one strip per axis (one each until the design sizes the index to its board); a
 // part stands at most once in each strip list and every listed part is in the parts list, in
-// planting order.
+// planting order; the parts list and the records hold the same parts.
 class NameLayer {
 public:
     // One strip per axis, no parts.
@@ -53,15 +59,32 @@ public:
 private:
     using Labels = StripIndex<PlainStripEntry<Part>>;
 
+    // The X strips and the Y strips one label box was listed in; none for a label not listed.
+    // Strip numbers fit 16 bits: a board of 2^31 dots has 2,114 strips.
+    struct ListedStrips {
+        uint16_t xLow = 1;
+        uint16_t xHigh = 0;
+        uint16_t yLow = 1;
+        uint16_t yHigh = 0;
+    };
+    // Where a planted part's name and value boxes were listed.
+    struct Listing {
+        ListedStrips name;
+        ListedStrips value;
+    };
+
     void MakeStrips(int xStrips, int yStrips);
-    // Lists the part in every strip of `box` in both axes.
-    static void List(Labels& labels, const Box& box, Part* part);
+    // Lists the part in every strip of `box` in both axes; answers those strips.
+    static ListedStrips List(Labels& labels, const Box& box, Part* part);
+    // Removes the part's entries from the strips it was listed in.
+    static void Unlist(Labels& labels, const ListedStrips& strips, const Part* part);
     // The first part of the point's shorter strip list whose label box holds the point.
     static Part* Find(const Labels& labels, const Peg& point, bool value);
     // The name (value) label box of a part; false when it has no such label to list.
     static bool LabelBox(const Part& part, bool value, Box& box);
 
     std::vector<PartPtr> parts_;
+    std::unordered_map<const Part*, Listing> listings_;
     Labels names_{1, 1};
     Labels values_{1, 1};
 };

@@ -38,18 +38,34 @@ std::vector<int> OriginLayer::ListedStrips(int32_t c, int count) {
     return strips;
 }
 
+void OriginLayer::Unlist(const Part* part, const Peg& origin) {
+    for (int strip : ListedStrips(origin.X(), XStrips())) {
+        origins_.X().Remove(strip, part, {origin.Y(), origin.Y()});
+    }
+    for (int strip : ListedStrips(origin.Y(), YStrips())) {
+        origins_.Y().Remove(strip, part, {origin.X(), origin.X()});
+    }
+}
+
 void OriginLayer::Plant(Part* part) {
     if (part == nullptr) {
         return;
     }
     // Recorded first, so that the next Resize lists it whatever happens here; a second plant
     // replaces the old entries instead of doubling them.
-    if (IsPlanted(part)) {
-        origins_.RemoveEverywhere(part);
-    } else {
-        parts_.emplace_back(part);
-    }
     const Peg origin = OriginOf(*part);
+    auto [at, added] = listedAt_.try_emplace(part, origin);
+    if (added) {
+        try {
+            parts_.emplace_back(part);
+        } catch (...) {
+            listedAt_.erase(at);
+            throw;
+        }
+    } else {
+        Unlist(part, at->second);
+        at->second = origin;
+    }
     for (int strip : ListedStrips(origin.X(), XStrips())) {
         origins_.X().Append(strip, {part}, {origin.Y(), origin.Y()});
     }
@@ -59,12 +75,15 @@ void OriginLayer::Plant(Part* part) {
 }
 
 void OriginLayer::Unplant(Part* part) {
-    if (part == nullptr) {
+    const auto at = listedAt_.find(part);
+    if (at == listedAt_.end()) {
         return;
     }
+    // The strips of the origin it was listed by, not of where it stands now: an entry left by a
+    // part that moved while planted would outlive it.
+    Unlist(part, at->second);
+    listedAt_.erase(at);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
-    // Every list is searched: an entry left by a part that moved while planted would outlive it.
-    origins_.RemoveEverywhere(part);
 }
 
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
@@ -81,8 +100,7 @@ Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {
-    return std::any_of(parts_.begin(), parts_.end(),
-                       [part](const PartPtr& held) { return held.Raw() == part; });
+    return listedAt_.contains(part);
 }
 
 void OriginLayer::Resize(int32_t width, int32_t height) {
@@ -90,6 +108,9 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
     // A destroyed part is dropped here rather than listed again.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
+    listedAt_.clear();
+    parts_.reserve(parts.size());
+    listedAt_.reserve(parts.size());
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             Plant(part);
@@ -99,6 +120,7 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
 
 void OriginLayer::Dump() {
     parts_.clear();
+    listedAt_.clear();
     origins_.Reset(1, 1);
 }
 

@@ -1,10 +1,12 @@
 // OriginLayer: the strip index of the parts' origins, for picking a part and drawing the marks.
 #pragma once
 
+#include "geometry/Peg.h"
 #include "geometry/StripIndex.h"
 #include "parts/PartPtr.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CTavrinView;
@@ -17,11 +19,17 @@ class Peg;
 // point's own strips still finds an origin up to half a strip (StripScheme::kHalfStrip dots)
 // beyond the strip edge; distances given to OriginPart stay below that.
 //
+// Each planted part also has a record of the origin it was listed by, so that telling whether a
+// part is planted costs one lookup, and taking it out reads only the strips it was listed in
+// (even if the part moved while planted); sizing the index lists the parts again in planting
+// order, each once, at the cost of its own strips.
+//
 // Ownership: the parts belong to their design, which unplants a part before it moves and before
 // it goes; the parts list holds them through handles, so that a part destroyed while planted
 // stays allocated, is never found or drawn, and is dropped at the next sizing. Invariants: at least
 // one strip per axis (one each until the design sizes the index to its board); a part stands at
-// most once in each strip list; every listed part is in the parts list, in planting order.
+// most once in each strip list; every listed part is in the parts list, in planting order; the
+// parts list and the records hold the same parts.
 class OriginLayer {
 public:
     // One strip per axis, no parts.
@@ -56,6 +64,11 @@ public:
 private:
     static Peg OriginOf(const Part& part);
 
+    // Removes the part's entries, listed by `origin`.
+    void Unlist(const Part* part, const Peg& origin);
+
     std::vector<PartPtr> parts_;
+    // The origin each planted part was listed by.
+    std::unordered_map<const Part*, Peg> listedAt_;
     StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

@@ -84,8 +84,11 @@ std::size_t FormatFixed(double value, int decimals, char* text) {
         return FormatDouble(value, text);
     }
     decimals = std::clamp(decimals, 0, 9);
-    return Finish(text, std::to_chars(text, text + kNumberTextCapacity - 1, value,
-                                      std::chars_format::fixed, decimals));
+    const std::size_t length =
+        Finish(text, std::to_chars(text, text + kNumberTextCapacity - 1, value,
+                                   std::chars_format::fixed, decimals));
+    // A value that rounds to zero is zero in every file and read-out: no "-0.000".
+    return DropNegativeZero(text, length);
 }
 
 double StrToFloat(unsigned char* text) {

@@ -22,8 +22,9 @@ std::size_t FormatInteger(long long value, char* text);
 std::size_t FormatDouble(double value, char* text);
 
 // Writes `value` with exactly `decimals` digits after the point, rounded to nearest like printf's
-// "%.Nf" (0 <= decimals <= 9). Values of 1e15 and more in magnitude (and values that are not
-// finite) are written as FormatDouble writes them, so the text always fits. Returns the length.
+// "%.Nf" (0 <= decimals <= 9), except that a value rounding to zero is written without a sign
+// ("0.000", never "-0.000"). Values of 1e15 and more in magnitude (and values that are not finite)
+// are written as FormatDouble writes them, so the text always fits. Returns the length.
 std::size_t FormatFixed(double value, int decimals, char* text);
 
 // ---- Length-prefixed strings (one length byte, then the bytes) ----

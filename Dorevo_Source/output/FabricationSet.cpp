@@ -2,6 +2,7 @@
 #include "output/FabricationSet.h"
 
 #include "geometry/TvError.h"
+#include "platform/core/FilePermissions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +27,21 @@ void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
             const std::string& name) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         throw SystemWriteError(name, errno);
+    }
+}
+
+// Gives the staged file the owner and mode of the file it is to replace. Throws WriteError.
+void GiveOwnerAndMode(const std::filesystem::path& staged, const std::filesystem::path& replaced,
+                      const std::string& name) {
+    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw SystemWriteError(name, errno);
+    }
+    const bool given = platform::TakeOwnerAndModeOf(fd, replaced);
+    const int error = errno;
+    ::close(fd);
+    if (!given) {
+        throw SystemWriteError(name, error);
     }
 }
 
@@ -133,6 +149,14 @@ void FabricationSet::Commit() {
             present.push_back(name);
         } else if (std::binary_search(written.begin(), written.end(), name)) {
             throw SystemWriteError(name, std::filesystem::is_directory(status) ? EISDIR : EEXIST);
+        }
+    }
+    std::sort(present.begin(), present.end());
+
+    // A file that replaces one keeps the replaced file's owner and mode, as a saved design does.
+    for (const std::string& name : written) {
+        if (std::binary_search(present.begin(), present.end(), name)) {
+            GiveOwnerAndMode(staging_ / name, folder_ / name, name);
         }
     }
 

@@ -42,7 +42,8 @@ public:
     // Where to write the set file `name`; std::invalid_argument for a name not in the set.
     std::filesystem::path StagedPath(std::string_view name) const;
 
-    // Moves the written files into the set's folder, replacing the files of the same names, and
+    // Moves the written files into the set's folder, replacing the files of the same names (a
+    // replacing file takes the owner and mode of the file, or linked file, it replaces), and
     // removes the files (and links) of set names that this run did not write; anything else of a
     // set name this run did not write (a folder) stays. Before anything moves, every name this
     // run wrote must be free or a file in the folder (a folder or other object there throws

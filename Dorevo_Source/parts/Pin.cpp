@@ -101,12 +101,14 @@ long TenthsOfMil(double dots) {
 // The largest offset a test record holds, in tenths of a mil (six digits).
 constexpr long kLargestTestOffset = 999999;
 
-// "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999.
+// "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999. An offset that
+// rounds to 0 is written unsigned: "-0" would be no position a tester could take.
 std::string OffsetField(char axis, int64_t offsetDots) {
     const long tenths =
         std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), kLargestTestOffset);
+    const char sign = offsetDots < 0 && tenths != 0 ? '-' : ' ';
     char text[32];
-    std::snprintf(text, sizeof text, "%c%c%6ld", axis, offsetDots < 0 ? '-' : ' ', tenths);
+    std::snprintf(text, sizeof text, "%c%c%6ld", axis, sign, tenths);
     return text;
 }
 

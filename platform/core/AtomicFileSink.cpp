@@ -2,6 +2,7 @@
 #include "platform/core/AtomicFileSink.h"
 
 #include "platform/core/FileError.h"
+#include "platform/core/FilePermissions.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,13 +30,6 @@ fs::path ResolveTarget(const fs::path& target) {
     return target;
 }
 
-mode_t CurrentUmask() {
-    // umask can only be read by setting it; the program is single-threaded.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 } // namespace
 
 AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(target)) {
@@ -53,17 +47,7 @@ AtomicFileSink::AtomicFileSink(const fs::path& target) : target_(ResolveTarget(t
 
     // mkostemp makes the file private (0600); give it the old file's owner and mode, or the
     // permissions a newly created file would get.
-    struct stat old {};
-    mode_t mode = 0666 & ~CurrentUmask();
-    if (::stat(target_.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-        // Changing the owner needs privileges; the group is often allowed. Failures leave the
-        // saving user as owner, as a plain rewrite would.
-        if (::fchown(fd_.Get(), old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] int ignored = ::fchown(fd_.Get(), static_cast<uid_t>(-1), old.st_gid);
-        }
-    }
-    if (::fchmod(fd_.Get(), mode) != 0) {
+    if (!TakeOwnerAndModeOf(fd_.Get(), target_)) {
         int error = errno;
         Abandon();
         throw FileError("cannot set the permissions of", temporary_, error);

@@ -66,6 +66,10 @@ void LApplication::ShowAboutBox() {
     platform::ShowAlert({platform::AlertKind::Note, mName, std::string()});
 }
 
+bool LApplication::AdjustCursor(const EventRecord&) {
+    return true;
+}
+
 bool LApplication::ObeyCommand(CommandT command, void* ioParam) {
     switch (command) {
     case cmd_Quit:

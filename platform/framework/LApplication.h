@@ -37,6 +37,10 @@ public:
     void AttemptQuit();
     virtual void DoQuit();
     virtual void ShowAboutBox();
+    // Asked by the event loop at every idle moment, before the window under the pointer sets the
+    // cursor: false when the application set the cursor itself and the window is not to. The
+    // base sets nothing.
+    virtual bool AdjustCursor(const EventRecord& event);
     ApplicationState GetState() const { return mState; }
     LMenuBar* GetMenuBar() const { return mMenuBar.get(); }
     const std::string& GetName() const { return mName; }

@@ -120,6 +120,9 @@ void LCommander::DoSwitchTarget(LCommander* newTarget) {
     if (newTarget != nullptr) {
         newTarget->BeTarget();
     }
+    // The commands' status (enabling, marks) is the new chain's: the menus are brought up to date
+    // at the next idle moment.
+    SetUpdateCommandStatus(true);
 }
 
 void LCommander::RestoreTarget() {

@@ -137,10 +137,16 @@ uint16_t LMenu::GetItemMark(int16_t item) const {
 }
 
 void LMenu::SetItemMark(int16_t item, uint16_t mark) {
-    if (Item* entry = At(item); entry != nullptr && entry->mark != mark) {
+    if (Item* entry = At(item); entry != nullptr && (entry->mark != mark || !entry->usesMark)) {
         entry->mark = mark;
+        entry->usesMark = true;
         Changed();
     }
+}
+
+bool LMenu::ItemUsesMark(int16_t item) const {
+    const Item* entry = At(item);
+    return entry != nullptr && entry->usesMark;
 }
 
 char LMenu::GetItemKey(int16_t item) const {

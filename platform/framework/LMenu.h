@@ -76,7 +76,12 @@ public:
     bool IsItemEnabled(int16_t item) const;
     void SetItemEnabled(int16_t item, bool enabled);
     uint16_t GetItemMark(int16_t item) const;
+    // Giving an item a mark (none included) makes it an item that carries one from then on.
     void SetItemMark(int16_t item, uint16_t mark);
+    // Whether the item carries a mark: it was given one, by its command's status or directly,
+    // even if the mark is none now. Backends show such items with room for the mark and the
+    // others as plain items.
+    bool ItemUsesMark(int16_t item) const;
     char GetItemKey(int16_t item) const;
     uint16_t GetItemKeyModifiers(int16_t item) const;
     void SetItemKey(int16_t item, char keyChar, uint16_t modifiers = cmdKey);
@@ -98,6 +103,8 @@ private:
         char keyChar = 0;
         uint16_t keyModifiers = cmdKey;
         ResIDT subMenu = 0;
+        // Given a mark at some time (SetItemMark): shown with room for one.
+        bool usesMark = false;
     };
     const Item* At(int16_t item) const;
     Item* At(int16_t item);

@@ -1,6 +1,7 @@
 // The event dispatcher.
 #include "platform/framework/UEventDispatcher.h"
 
+#include "platform/framework/LApplication.h"
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
@@ -126,6 +127,11 @@ void UEventDispatcher::Idle() {
 }
 
 void UEventDispatcher::AdjustCursor(const EventRecord& event) {
+    // The application first: it may set the cursor itself (through its attachments).
+    if (LApplication* application = LApplication::GetApplication();
+        application != nullptr && !application->AdjustCursor(event)) {
+        return;
+    }
     LWindow* window = UDesktop::FindWindowAt(event.where);
     LWindow* modal = UDesktop::FetchTopModal();
     if (window == nullptr || (modal != nullptr && window != modal)) {

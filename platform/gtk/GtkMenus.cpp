@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkInternal.h"
 
 #include <cctype>
+#include <string>
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string ShapeOf(const LMenuBar* bar) {
     for (const LMenu* menu : menus) {
         shape += std::to_string(menu->GetMenuID()) + ":" + menu->GetTitle() + "{";
         for (int16_t item = 1; item <= menu->CountItems(); ++item) {
-            shape += menu->IsSeparator(item) ? '-' : '+';
+            shape += menu->IsSeparator(item) ? '-' : (menu->ItemUsesMark(item) ? '*' : '+');
             shape += menu->GetItemKey(item);
             shape += std::to_string(menu->GetItemKeyModifiers(item)) + ">" +
                      std::to_string(menu->GetItemSubMenu(item)) + ";";
@@ -35,16 +36,18 @@ std::string ShapeOf(const LMenuBar* bar) {
     return shape;
 }
 
-// A menu item widget: separators, plain items that open a submenu, or check items so that marks
-// can show.
-GtkWidget* MakeItem(const LMenu& menu, int16_t item) {
+// A menu item widget: a separator, a check item when `check` (an item that carries a mark, so
+// that the mark can show), otherwise a plain item (one that opens a submenu is always plain).
+GtkWidget* MakeItem(const LMenu& menu, int16_t item, bool check) {
     if (menu.IsSeparator(item)) {
         return gtk_separator_menu_item_new();
     }
     if (menu.GetItemSubMenu(item) != 0) {
         return gtk_menu_item_new_with_label(menu.GetItemText(item).c_str());
     }
-    GtkWidget* widget = gtk_check_menu_item_new_with_label(menu.GetItemText(item).c_str());
+    const std::string text = menu.GetItemText(item);
+    GtkWidget* widget = check ? gtk_check_menu_item_new_with_label(text.c_str())
+                              : gtk_menu_item_new_with_label(text.c_str());
     char key = menu.GetItemKey(item);
     if (key != 0) {
         uint16_t modifiers = menu.GetItemKeyModifiers(item);
@@ -63,13 +66,12 @@ GtkWidget* MakeItem(const LMenu& menu, int16_t item) {
     return widget;
 }
 
+// The item's text and enabling, and its mark when it is a check item.
 void ShowItemState(GtkWidget* widget, const LMenu& menu, int16_t item, bool marked) {
-    const bool check = GTK_IS_CHECK_MENU_ITEM(widget);
-    const bool parent = !check && !GTK_IS_SEPARATOR_MENU_ITEM(widget) && GTK_IS_MENU_ITEM(widget) &&
-                        menu.GetItemSubMenu(item) != 0;
-    if (!check && !parent) {
+    if (GTK_IS_SEPARATOR_MENU_ITEM(widget) || !GTK_IS_MENU_ITEM(widget) || menu.IsSeparator(item)) {
         return;
     }
+    const bool check = GTK_IS_CHECK_MENU_ITEM(widget);
     std::string text = menu.GetItemText(item);
     const gchar* shown = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
     if (shown == nullptr || text != shown) {
@@ -107,7 +109,7 @@ void ShowSubMenuState(GtkWidget* parent, const LMenuBar& bar) {
 } // namespace
 
 GtkWidget* GtkNative::MakeMenuBarItem(const LMenuBar& bar, const LMenu& menu, int16_t item) {
-    GtkWidget* widget = MakeItem(menu, item);
+    GtkWidget* widget = MakeItem(menu, item, menu.ItemUsesMark(item));
     g_object_set_data(G_OBJECT(widget), kMenuKey,
                       GINT_TO_POINTER(static_cast<int>(menu.GetMenuID())));
     g_object_set_data(G_OBJECT(widget), kItemKey, GINT_TO_POINTER(static_cast<int>(item)));
@@ -122,7 +124,7 @@ GtkWidget* GtkNative::MakeMenuBarItem(const LMenuBar& bar, const LMenu& menu, in
         GtkWidget* items = gtk_menu_new();
         gtk_style_context_add_class(gtk_widget_get_style_context(items), "tavrin-menu");
         for (int16_t subItem = 1; subItem <= sub->CountItems(); ++subItem) {
-            GtkWidget* child = MakeItem(*sub, subItem);
+            GtkWidget* child = MakeItem(*sub, subItem, sub->ItemUsesMark(subItem));
             g_object_set_data(G_OBJECT(child), kMenuKey,
                               GINT_TO_POINTER(static_cast<int>(sub->GetMenuID())));
             g_object_set_data(G_OBJECT(child), kItemKey,
@@ -189,6 +191,11 @@ void GtkNative::SyncMenuBar() {
         if (AnyMenuOpen()) {
             mRebuildPending = true;
         } else {
+            // Which items carry a mark only their commands' status tells: asked first, so that
+            // the new widgets are check items exactly where a mark can show.
+            if (bar != nullptr) {
+                bar->UpdateMenus();
+            }
             BuildMenuBar();
         }
         return;
@@ -283,9 +290,7 @@ int16_t GtkBackendImpl::PopupMenu(const LMenu& menu, int16_t currentItem, Point 
         // Only the current (or marked) item is a check item: a popup is made afresh each time,
         // so the others need no check box, and the menu keeps their labels in line with it.
         const bool marked = item == currentItem || menu.GetItemMark(item) != 0;
-        GtkWidget* widget = menu.IsSeparator(item) || marked
-                                ? MakeItem(menu, item)
-                                : gtk_menu_item_new_with_label(menu.GetItemText(item).c_str());
+        GtkWidget* widget = MakeItem(menu, item, marked);
         g_object_set_data(G_OBJECT(widget), kItemKey, GINT_TO_POINTER(static_cast<int>(item)));
         g_signal_connect(widget, "activate", G_CALLBACK(OnPopupItem), &state);
         ShowItemState(widget, menu, item, marked);
