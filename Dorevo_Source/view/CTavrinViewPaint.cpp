@@ -128,20 +128,10 @@ void CTavrinView::DrawGrid() {
     auto majorStep = [tenthMil](int32_t step) -> int64_t {
         return step % tenthMil == 0 ? Design::dotsPerInch : int64_t{10} * Design::dotsPerMM;
     };
-    // The grid covers the board only: where the frame shows more than the board (a window wider
-    // or taller than the board), the lines stop at the board's outline. The outline frames the
-    // board's pixels from PixelX(0) to PixelX(width) - 1 and from PixelY(height) to PixelY(0) - 1;
-    // the clip also keeps the 3-pixel major lines from spilling over it.
-    const Rect boardPixels{PixelX(0), PixelY(boardHeight_), PixelX(boardWidth_), PixelY(0)};
-    const Rect gridArea = frame.Intersect(boardPixels);
-    if (gridArea.IsEmpty()) {
-        return;
-    }
-    port->ClipRect(port->GetClip().Intersect(gridArea));
     const int64_t left = InvPixelX(frame.left);
-    const int64_t right = std::min<int64_t>(InvPixelX(frame.right), boardWidth_);
+    const int64_t right = InvPixelX(frame.right);
     const int64_t bottom = InvPixelY(frame.bottom);
-    const int64_t top = std::min<int64_t>(InvPixelY(frame.top), boardHeight_);
+    const int64_t top = InvPixelY(frame.top);
     const int64_t originX = origin_.X();
     const int64_t originY = origin_.Y();
     // A step of 0 or less in an axis draws no lines in that axis. The loops run in 64 bits so that
@@ -154,12 +144,12 @@ void CTavrinView::DrawGrid() {
     auto row = [this](int64_t y) { return PixelY(static_cast<int32_t>(y)); };
     auto column = [this](int64_t x) { return PixelX(static_cast<int32_t>(x)); };
     auto horizontal = [&](int32_t v) {
-        port->MoveTo(gridArea.left, v);
-        port->LineTo(gridArea.right - 1, v);
+        port->MoveTo(frame.left, v);
+        port->LineTo(frame.right - 1, v);
     };
     auto vertical = [&](int32_t h) {
-        port->MoveTo(h, gridArea.top);
-        port->LineTo(h, gridArea.bottom - 1);
+        port->MoveTo(h, frame.top);
+        port->LineTo(h, frame.bottom - 1);
     };
 
     port->PenNormal();

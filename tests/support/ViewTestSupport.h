@@ -70,9 +70,6 @@ public:
     using CTavrinView::solidPads_;
     using CTavrinView::unconnectedNetColor_;
     using CTavrinView::vectorText_;
-    // The board's size, set without the zoom that Resize makes.
-    using CTavrinView::boardHeight_;
-    using CTavrinView::boardWidth_;
 };
 
 // A view that answers Printing() as the print view does.

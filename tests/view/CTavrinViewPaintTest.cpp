@@ -195,9 +195,6 @@ TEST_F(PaintTest, TheGridDrawsItsLinesFromTheOriginMark) {
         SCOPED_TRACE(c.name);
         image.Fill(kWhitePixel);
         Zoom(c.dotsPerPixel);
-        // The grid covers the board only: here the board reaches past the frame every way.
-        view.boardWidth_ = INT32_MAX;
-        view.boardHeight_ = INT32_MAX;
         view.SetGridSizeX(c.gridX);
         view.SetGridSizeY(c.gridY);
         view.Origin() = c.origin;
@@ -301,10 +298,8 @@ TEST_F(PaintTest, DrawSelfPaintsBackgroundGridOutlineDesignAndMarkInThatOrder) {
     const uint32_t trace = image.GetPixel(150, 198);
     EXPECT_NE(trace, background) << "the design is drawn";
     EXPECT_NE(trace, grid);
-    EXPECT_EQ(image.GetPixel(50, 120), grid) << "the inch line through the mark";
-    EXPECT_EQ(image.GetPixel(285, 198), grid) << "the inch line through the mark";
-    EXPECT_EQ(image.GetPixel(304, 20), background) << "no grid past the board's edges";
-    EXPECT_EQ(image.GetPixel(50, 20), background) << "no grid above the board's top edge";
+    EXPECT_EQ(image.GetPixel(304, 20), grid) << "a fine line 100 mil right of the mark";
+    EXPECT_EQ(image.GetPixel(50, 20), grid) << "the inch line through the mark";
     EXPECT_EQ(image.GetPixel(50, 188), trace) << "the design over the grid";
     EXPECT_EQ(image.GetPixel(299, 150), PixelOf(view.ContrastColor())) << "the board outline";
     EXPECT_EQ(image.GetPixel(50, 198), PixelOf(view.originColor_)) << "the mark over the design";
