@@ -83,7 +83,9 @@ TEST(PegPoolTest, ASizeWithoutFreeBlocksTakesAFreedBlockAtMostAnEighthLarger) {
         SCOPED_TRACE(c.name);
         void* freed = PegPool::Allocate(c.freed);
         PegPool::Release(freed, c.freed);
+#if !defined(__SANITIZE_ADDRESS__)
         const std::size_t freeBefore = PegPool::FreeBytes();
+#endif
         void* block = PegPool::Allocate(c.wanted);
         ASSERT_NE(block, nullptr);
         std::memset(block, 0x5a, c.wanted);
