@@ -255,6 +255,14 @@ struct CairoDorevoContext::Impl {
     // joins: the union of the capsules about its sides. Answers false where it cannot.
     bool PaintThinStroke(double penWidth, const Rgba& colour);
     bool CanPaintPixels() const;
+    // The whole pixels of the surface inside the clip (a pixel box), if any.
+    struct PixelBox {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+    std::optional<PixelBox> ClipPixelBox() const;
     // Paints the pixels of `extent` a shape covers, given by the runs `lineRuns(y, runs)` it
     // makes across the line at height y (see PixelPainter::Paint).
     template <typename LineRuns>
@@ -583,7 +591,6 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     const double radius = penWidth / 2;
     const GuardBox visible = state.clip.Expanded(1);
     strokeUnion.Begin(radius);
-    size_t sides = 0;
     for (const Subpath& subpath : path.subpaths) {
         if (subpath.count < 2) {
             continue; // a lone point strokes nothing
@@ -592,32 +599,43 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
         for (size_t i = 1; i < subpath.count; ++i) {
             strokeUnion.AddSide(points[i - 1], points[i], visible);
         }
-        sides += subpath.count - 1;
         if (subpath.closed) {
             strokeUnion.AddSide(points[subpath.count - 1], points[0], visible);
-            ++sides;
         }
     }
     if (strokeUnion.IsEmpty()) {
         return true;
     }
-    // A path seen whole is kept by its sides; one partly out of sight is painted afresh.
-    if (strokeUnion.Sides() == sides) {
-        const DorevoPoint origin = KeyOrigin(strokeUnion.Extent());
-        shapeKey = {5, radius};
-        for (const Subpath& subpath : path.subpaths) {
-            shapeKey.push_back(static_cast<double>(subpath.count));
-            shapeKey.push_back(subpath.closed ? 1 : 0);
-            for (size_t i = 0; i < subpath.count; ++i) {
-                const DorevoPoint p = path.points[subpath.first + i];
-                shapeKey.push_back(p.x - origin.x);
-                shapeKey.push_back(p.y - origin.y);
-            }
+    // The path is kept by its sides: the sides left out, out of sight, cover none of the pixels
+    // painted.
+    const DorevoPoint origin = KeyOrigin(strokeUnion.Extent());
+    shapeKey = {5, radius};
+    for (const Subpath& subpath : path.subpaths) {
+        shapeKey.push_back(static_cast<double>(subpath.count));
+        shapeKey.push_back(subpath.closed ? 1 : 0);
+        for (size_t i = 0; i < subpath.count; ++i) {
+            const DorevoPoint p = path.points[subpath.first + i];
+            shapeKey.push_back(p.x - origin.x);
+            shapeKey.push_back(p.y - origin.y);
         }
     }
     strokeUnion.Sort();
     PaintPixels(strokeUnion.Extent(), colour, strokeUnion);
     return true;
+}
+
+std::optional<CairoDorevoContext::Impl::PixelBox> CairoDorevoContext::Impl::ClipPixelBox() const {
+    PixelBox box;
+    box.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
+    box.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
+    box.right = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
+    box.bottom = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    if (box.left >= box.right || box.top >= box.bottom) {
+        return std::nullopt;
+    }
+    return box;
 }
 
 bool CairoDorevoContext::Impl::CanPaintPixels() const {
@@ -632,29 +650,47 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         shapeKey.clear();
         return;
     }
-    PixelTarget pixels;
-    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
-    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
-    pixels.right = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
-    pixels.bottom = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
-    if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
+    const std::optional<PixelBox> box = ClipPixelBox();
+    if (!box) {
         shapeKey.clear();
         return;
     }
+    PixelTarget pixels;
+    pixels.left = box->left;
+    pixels.top = box->top;
+    pixels.right = box->right;
+    pixels.bottom = box->bottom;
     cairo_surface_flush(target);
     pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
     pixels.stride = cairo_image_surface_get_stride(target) / 4;
     pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
     const PaintColour paintColour =
         PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
-    // A shape wholly inside the painted box and not too large is measured once and kept: drawn
-    // again at the same place within a pixel, it is painted from its coverage.
-    const DorevoPoint origin = KeyOrigin(extent);
-    const double boxRight = std::ceil(extent.maxX);
-    const double boxBottom = std::ceil(extent.maxY);
-    constexpr double kMaxKeptPixels = 1 << 20;
+    // A shape not too large is measured once and kept: drawn again at the same place within a
+    // pixel, it is painted from its coverage. One partly out of the painted box is kept as the
+    // part of it the box shows, measured in the whole pixels of its extent inside the box (all
+    // that painting it afresh would cover), and found by its key with the kind negated and the
+    // place and size of that part added.
+    DorevoPoint origin = KeyOrigin(extent);
+    double boxRight = std::ceil(extent.maxX);
+    double boxBottom = std::ceil(extent.maxY);
+    if (!shapeKey.empty() && (origin.x < box->left || origin.y < box->top ||
+                              boxRight > box->right || boxBottom > box->bottom)) {
+        const DorevoPoint cut{std::max(origin.x, double(box->left)),
+                              std::max(origin.y, double(box->top))};
+        boxRight = std::min(boxRight, double(box->right));
+        boxBottom = std::min(boxBottom, double(box->bottom));
+        if (!(cut.x < boxRight) || !(cut.y < boxBottom)) {
+            shapeKey.clear();
+            return; // nothing of it inside the box
+        }
+        shapeKey[0] = -shapeKey[0];
+        shapeKey.insert(shapeKey.end(),
+                        {cut.x - origin.x, cut.y - origin.y, boxRight - cut.x, boxBottom - cut.y});
+        origin = cut;
+    }
+    // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
+    constexpr double kMaxKeptPixels = 1 << 22;
     if (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
         boxRight <= pixels.right && boxBottom <= pixels.bottom &&
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {

@@ -7,11 +7,25 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A colour component as Cairo hands it to pixman (16 bits, rounded), reduced to 8 bits.
 uint32_t CairoChannel(double premultiplied) {
     return static_cast<uint32_t>(premultiplied * 65535.0 + 0.5) >> 8;
+}
+
+// Asks for the cache line holding `pixel` ahead of its use. (GCC drops its prefetch built-in
+// from the painting loop, so on x86 the instruction is written out.)
+inline void Prefetch(const uint32_t* pixel) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*pixel));
+#else
+    __builtin_prefetch(pixel);
+#endif
 }
 
 } // namespace
@@ -29,6 +43,121 @@ void PixelPainter::ComposeRow(uint32_t* row, const PaintColour& colour, bool opa
     });
 }
 
+void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count,
+                   const PaintColour& colour, bool opaqueFormat) {
+    const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
+    const bool opaque = colour.alpha == 255;
+    int64_t x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane, worked exactly as ComposeCovered
+    // works one: a * b / 255 rounded as ((t >> 8) + t) >> 8 with t = a * b + 128, the sums held
+    // at 255 by packing. A pixel of coverage 0 is left as it was.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(0xFF);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000U));
+    const __m128i source = _mm_unpacklo_epi8(
+        _mm_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
+                                        (colour.green << 8) | colour.blue)),
+        zero);
+    auto multiply = [half](__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    // Two pixels in eight lanes: `value16` holds each pixel's coverage in its four lanes.
+    auto composeTwo = [&](__m128i pixel16, __m128i value16) {
+        const __m128i covered = multiply(source, value16);
+        // The alpha lane (the fourth of each pixel) of what the colour covers, in all four.
+        const __m128i coveredAlpha = _mm_shufflehi_epi16(
+            _mm_shufflelo_epi16(covered, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i keep = _mm_sub_epi16(full, coveredAlpha);
+        return _mm_add_epi16(covered, multiply(pixel16, keep));
+    };
+    for (; x + 4 <= count; x += 4) {
+        uint32_t four;
+        std::memcpy(&four, values + x, 4);
+        if (four == 0) {
+            continue;
+        }
+        if (four == 0xFFFFFFFFU && opaque) {
+            std::fill(pixels + x, pixels + x + 4, solid);
+            continue;
+        }
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i under = opaqueFormat ? _mm_or_si128(before, topByte) : before;
+        // Each pixel's coverage in the four bytes of its own pixel, then in 16-bit lanes.
+        __m128i value8 = _mm_cvtsi32_si128(static_cast<int>(four));
+        value8 = _mm_unpacklo_epi8(value8, value8);
+        value8 = _mm_unpacklo_epi16(value8, value8);
+        const __m128i low =
+            composeTwo(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(value8, zero));
+        const __m128i high =
+            composeTwo(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(value8, zero));
+        const __m128i composed = _mm_packus_epi16(low, high);
+        const __m128i untouched = _mm_cmpeq_epi32(value8, zero);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(pixels + x),
+            _mm_or_si128(_mm_and_si128(untouched, before), _mm_andnot_si128(untouched, composed)));
+    }
+#endif
+    for (; x < count; ++x) {
+        if (values[x] != 0) {
+            pixels[x] = ComposeCovered(pixels[x], values[x], colour, opaque, solid, opaqueFormat);
+        }
+    }
+}
+
+void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const {
+    // Uncovered stretches at least this long end a span; wholly covered ones this long are spans
+    // of their own.
+    constexpr int32_t kGap = 8;
+    constexpr int32_t kWholeRun = 8;
+    const uint8_t* values = mRowValues.data();
+    auto runOf = [values, last](int32_t x, uint8_t value) {
+        int32_t end = x;
+        while (end <= last && values[end] == value) {
+            ++end;
+        }
+        return end - x;
+    };
+    int32_t x = first;
+    while (x <= last) {
+        const int32_t whole = runOf(x, 255);
+        if (whole >= kWholeRun) {
+            mask.spans.push_back({row, x, whole, CoverageMask::kWhole});
+            x += whole;
+            x += runOf(x, 0);
+            continue;
+        }
+        // A span of values, up to a long gap or a long wholly covered stretch. It starts and ends
+        // on covered pixels (the row's last pixel is covered).
+        const int32_t start = x;
+        int32_t end = x; // past the last covered pixel taken
+        while (x <= last) {
+            if (values[x] == 0) {
+                const int32_t gap = runOf(x, 0);
+                if (gap >= kGap) {
+                    break;
+                }
+                x += gap;
+            } else if (values[x] == 255) {
+                const int32_t run = runOf(x, 255);
+                if (run >= kWholeRun) {
+                    break;
+                }
+                x += run;
+                end = x;
+            } else {
+                end = ++x;
+            }
+        }
+        mask.spans.push_back({row, start, end - start, static_cast<uint32_t>(mask.values.size())});
+        mask.values.insert(mask.values.end(), values + start, values + end);
+        x = end;
+        x += runOf(x, 0);
+    }
+}
+
 void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                              int32_t top, const PaintColour& colour) {
     if (colour.alpha == 0) {
@@ -36,22 +165,51 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     }
     const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
     const bool opaque = colour.alpha == 255;
-    for (size_t r = 0; r < mask.rowCount; ++r) {
-        const CoverageMask::Row& row = mask.rows[r];
-        const int64_t y = int64_t{top} + static_cast<int64_t>(r);
-        if (row.count == 0 || y < target.top || y >= target.bottom) {
+    // Each span lies on a pixel row of its own, far in memory from the last: the rows a few spans
+    // ahead are asked for while this one is painted, so that their loads overlap.
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&](size_t n) {
+        const CoverageMask::Span& span = mask.spans[n];
+        const int64_t y =
+            std::clamp<int64_t>(int64_t{top} + span.row, target.top, target.bottom - 1);
+        const int64_t x =
+            std::clamp<int64_t>(int64_t{left} + span.first, target.left, target.right - 1);
+        const uint32_t* at = target.pixels + y * target.stride + x;
+        Prefetch(at);
+        Prefetch(at + std::min<int64_t>(span.count, target.right - x) - 1);
+    };
+    for (size_t n = 0; n < std::min(kAhead, mask.spanCount); ++n) {
+        prefetch(n);
+    }
+    for (size_t n = 0; n < mask.spanCount; ++n) {
+        if (n + kAhead < mask.spanCount) {
+            prefetch(n + kAhead);
+        }
+        const CoverageMask::Span& span = mask.spans[n];
+        const int64_t y = int64_t{top} + span.row;
+        if (y < target.top || y >= target.bottom) {
             continue;
         }
-        const int64_t from = std::max<int64_t>(int64_t{left} + row.first, target.left);
-        const int64_t to = std::min<int64_t>(int64_t{left} + row.first + row.count, target.right);
-        uint32_t* pixels = target.pixels + y * target.stride;
-        const uint8_t* values = mask.values + row.offset - (int64_t{left} + row.first);
-        for (int64_t x = from; x < to; ++x) {
-            if (values[x] != 0) {
-                pixels[x] = ComposeCovered(pixels[x], values[x], colour, opaque, solid,
-                                           target.opaqueFormat);
-            }
+        const int64_t start = int64_t{left} + span.first;
+        const int64_t from = std::max<int64_t>(start, target.left);
+        const int64_t to = std::min<int64_t>(start + span.count, target.right);
+        if (from >= to) {
+            continue;
         }
+        uint32_t* pixels = target.pixels + y * target.stride;
+        if (span.offset == CoverageMask::kWhole) {
+            if (opaque) {
+                std::fill(pixels + from, pixels + to, solid);
+            } else {
+                for (int64_t x = from; x < to; ++x) {
+                    pixels[x] =
+                        ComposeCovered(pixels[x], 255, colour, false, solid, target.opaqueFormat);
+                }
+            }
+            continue;
+        }
+        ComposeValues(pixels + from, mask.values + span.offset + (from - start), to - from, colour,
+                      target.opaqueFormat);
     }
 }
 
@@ -81,7 +239,7 @@ size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
 }
 
 CoverageView CoverageCache::ViewOf(const Entry& entry) const {
-    return {mRows.data() + entry.rowOffset, entry.rowCount, mValues.data() + entry.valueOffset};
+    return {mSpans.data() + entry.spanOffset, entry.spanCount, mValues.data() + entry.valueOffset};
 }
 
 std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) const {
@@ -97,8 +255,9 @@ std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) con
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
     constexpr size_t kMaxBytes = size_t{32} << 20;
-    const size_t bytes = mKeys.size() * sizeof(double) + mRows.size() * sizeof(CoverageMask::Row) +
-                         mValues.size() + mEntries.size() * (sizeof(Entry) + 8);
+    const size_t bytes = mKeys.size() * sizeof(double) +
+                         mSpans.size() * sizeof(CoverageMask::Span) + mValues.size() +
+                         mEntries.size() * (sizeof(Entry) + 8);
     if (bytes > kMaxBytes) {
         Clear();
     }
@@ -107,7 +266,7 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
         // does not copy the stores over and over as they grow.
         mEntries.reserve(size_t{1} << 16);
         mKeys.reserve(size_t{1} << 19);
-        mRows.reserve(size_t{1} << 19);
+        mSpans.reserve(size_t{1} << 19);
         mValues.reserve(size_t{1} << 22);
     }
     // Half the slots at most in use, so that probes stay short.
@@ -125,9 +284,9 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     }
     const uint64_t hash = Hash(key);
     const size_t slot = SlotOf(hash, key);
-    Entry entry{hash, mKeys.size(), key.size(), mRows.size(), mask.rows.size(), mValues.size()};
+    Entry entry{hash, mKeys.size(), key.size(), mSpans.size(), mask.spans.size(), mValues.size()};
     mKeys.insert(mKeys.end(), key.begin(), key.end());
-    mRows.insert(mRows.end(), mask.rows.begin(), mask.rows.end());
+    mSpans.insert(mSpans.end(), mask.spans.begin(), mask.spans.end());
     mValues.insert(mValues.end(), mask.values.begin(), mask.values.end());
     if (mSlots[slot] != 0) {
         mEntries[mSlots[slot] - 1] = entry; // measured again: the old copy is left unused
@@ -142,7 +301,7 @@ void CoverageCache::Clear() {
     std::fill(mSlots.begin(), mSlots.end(), 0);
     mEntries.clear();
     mKeys.clear();
-    mRows.clear();
+    mSpans.clear();
     mValues.clear();
 }
 
@@ -150,7 +309,7 @@ void CoverageCache::Release() {
     std::vector<uint32_t>().swap(mSlots);
     std::vector<Entry>().swap(mEntries);
     std::vector<double>().swap(mKeys);
-    std::vector<CoverageMask::Row>().swap(mRows);
+    std::vector<CoverageMask::Span>().swap(mSpans);
     std::vector<uint8_t>().swap(mValues);
 }
 

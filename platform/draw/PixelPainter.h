@@ -50,22 +50,27 @@ struct PaintColour {
     static PaintColour FromUnit(double red, double green, double blue, double alpha);
 };
 
-// A shape's coverage of the pixels it reaches, measured once to be painted again: for each pixel
-// row from the top of the box it was measured in, a stretch of coverage values (0-255).
+// A shape's coverage of the pixels it reaches, measured once to be painted again: stretches of
+// pixel rows, in rows from the top of the box it was measured in, each with its coverage values
+// (0-255) or wholly covered. Long uncovered stretches of a row (the inside of an outline, the gap
+// between two pieces of a shape) are left out, and long wholly covered ones carry no values, so
+// that painting the shape again reads only what it covers.
 struct CoverageMask {
-    struct Row {
+    struct Span {
+        int32_t row = 0;   // from the box's top edge
         int32_t first = 0; // from the box's left edge
         int32_t count = 0;
-        uint32_t offset = 0; // into `values`
+        uint32_t offset = 0; // into `values`, or kWhole for a stretch of full coverage
     };
-    std::vector<Row> rows;
+    static constexpr uint32_t kWhole = std::numeric_limits<uint32_t>::max();
+    std::vector<Span> spans;
     std::vector<uint8_t> values;
 };
 
-// A measured shape's coverage as kept: its rows and the values they point into.
+// A measured shape's coverage as kept: its spans and the values they point into.
 struct CoverageView {
-    const CoverageMask::Row* rows = nullptr;
-    size_t rowCount = 0;
+    const CoverageMask::Span* spans = nullptr;
+    size_t spanCount = 0;
     const uint8_t* values = nullptr;
 };
 
@@ -99,6 +104,9 @@ private:
     // Calls `covered(x, value)` for every pixel of the row with coverage (1-255), left to right,
     // and clears the row.
     template <typename Covered> void TakeRow(Covered&& covered);
+    // Adds the spans of one measured row, whose values lie in `mRowValues` from `first` to `last`
+    // (both covered), to `mask`.
+    void KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const;
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
     int32_t mWidth = 0; // pixels in the row being painted
@@ -122,24 +130,50 @@ inline uint32_t Multiply255(uint32_t a, uint32_t b) {
     return ((t >> 8) + t) >> 8;
 }
 
+// Each byte of `x` times `a` / 255, rounded as Multiply255 rounds: two bytes at a time, each in a
+// 16-bit lane of its own.
+inline uint32_t MultiplyBytes255(uint32_t x, uint32_t a) {
+    constexpr uint32_t kLanes = 0x00FF00FFU;
+    uint32_t low = (x & kLanes) * a + 0x00800080U;
+    low = ((low + ((low >> 8) & kLanes)) >> 8) & kLanes;
+    uint32_t high = ((x >> 8) & kLanes) * a + 0x00800080U;
+    high = (high + ((high >> 8) & kLanes)) & ~kLanes;
+    return low | high;
+}
+
+// The bytes of `x` and `y` added, each sum held at 255.
+inline uint32_t AddBytesHeld(uint32_t x, uint32_t y) {
+    constexpr uint32_t kLanes = 0x00FF00FFU;
+    // Each 16-bit lane holds a sum of at most 510; a carry into its ninth bit fills the low byte.
+    uint32_t low = (x & kLanes) + (y & kLanes);
+    low = (low | (0x01000100U - ((low >> 8) & kLanes))) & kLanes;
+    uint32_t high = ((x >> 8) & kLanes) + ((y >> 8) & kLanes);
+    high = (high | (0x01000100U - ((high >> 8) & kLanes))) & kLanes;
+    return low | (high << 8);
+}
+
 // A pixel of coverage `value` (1-255) composed under a colour, as pixman composes a mask:
-// `solid` is the colour's pixel, `opaque` whether its alpha is 255.
+// `solid` is the colour's pixel, `opaque` whether its alpha is 255. Each channel is
+// colour * value / 255 plus pixel * (255 - alpha * value / 255) / 255, held at 255; the four
+// channels are worked two at a time.
 inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour& colour,
                                bool opaque, uint32_t solid, bool opaqueFormat) {
     if (value == 255 && opaque) {
         return solid;
     }
-    const uint32_t keep = 255 - Multiply255(colour.alpha, value);
-    const uint32_t outAlpha =
-        Multiply255(colour.alpha, value) + Multiply255(opaqueFormat ? 255 : pixel >> 24, keep);
-    const uint32_t outRed =
-        Multiply255(colour.red, value) + Multiply255((pixel >> 16) & 0xFF, keep);
-    const uint32_t outGreen =
-        Multiply255(colour.green, value) + Multiply255((pixel >> 8) & 0xFF, keep);
-    const uint32_t outBlue = Multiply255(colour.blue, value) + Multiply255(pixel & 0xFF, keep);
-    return (std::min(outAlpha, 255U) << 24) | (std::min(outRed, 255U) << 16) |
-           (std::min(outGreen, 255U) << 8) | std::min(outBlue, 255U);
+    const uint32_t source =
+        (colour.alpha << 24) | (colour.red << 16) | (colour.green << 8) | colour.blue;
+    const uint32_t covered = MultiplyBytes255(source, value);
+    const uint32_t keep = 255 - (covered >> 24);
+    // A pixel of an opaque format counts as wholly opaque whatever its top byte holds.
+    const uint32_t under = MultiplyBytes255(opaqueFormat ? pixel | 0xFF000000U : pixel, keep);
+    return AddBytesHeld(covered, under);
 }
+
+// Composes `count` pixels under a colour with the coverage `values` (0-255) of each, as
+// ComposeCovered composes one; pixels of coverage 0 are left as they are.
+void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count,
+                   const PaintColour& colour, bool opaqueFormat);
 
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
@@ -159,14 +193,14 @@ public:
     static CoverageCache& OfThisThread();
 
 private:
-    // Every shape's key, rows and values lie in three shared stores, found through an
+    // Every shape's key, spans and values lie in three shared stores, found through an
     // open-addressed table of slots: no allocation per shape.
     struct Entry {
         uint64_t hash = 0;
         size_t keyOffset = 0;
         size_t keyCount = 0;
-        size_t rowOffset = 0;
-        size_t rowCount = 0;
+        size_t spanOffset = 0;
+        size_t spanCount = 0;
         size_t valueOffset = 0;
     };
     static uint64_t Hash(std::span<const double> key);
@@ -176,7 +210,7 @@ private:
     std::vector<uint32_t> mSlots; // entry number plus one; 0 for none
     std::vector<Entry> mEntries;
     std::vector<double> mKeys;
-    std::vector<CoverageMask::Row> mRows;
+    std::vector<CoverageMask::Span> mSpans;
     std::vector<uint8_t> mValues;
 };
 
@@ -336,6 +370,10 @@ public:
     bool IsEmpty() const { return mSides.empty(); }
     // How many sides were added and not left out.
     size_t Sides() const { return mSides.size(); }
+    // The ends of side `i` of those not left out, in the order they were added (until Sort).
+    std::pair<DorevoPoint, DorevoPoint> SideEnds(size_t i) const {
+        return {mSides[i].a, mSides[i].b};
+    }
     // The box the capsules reach.
     GuardBox Extent() const { return mExtent; }
     // Readies the sides for lines at ascending heights.
@@ -391,12 +429,10 @@ void PixelPainter::Paint(const PixelTarget& target, const GuardBox& extent,
 template <typename LineRuns>
 void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
                            LineRuns&& lineRuns, CoverageMask& mask) {
-    mask.rows.clear();
+    mask.spans.clear();
     mask.values.clear();
     mRowValues.resize(static_cast<size_t>(width));
     Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
-        // Rows the shape does not reach are not reported: they stay empty.
-        mask.rows.resize(static_cast<size_t>(y - top));
         int32_t first = -1;
         int32_t last = -1;
         TakeRow([&](int32_t x, uint32_t value) {
@@ -409,18 +445,10 @@ void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t hei
             mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
             last = x;
         });
-        CoverageMask::Row row;
         if (first >= 0) {
-            row = {first, last - first + 1, static_cast<uint32_t>(mask.values.size())};
-            mask.values.insert(mask.values.end(), mRowValues.begin() + first,
-                               mRowValues.begin() + last + 1);
+            KeepRow(y - top, first, last, mask);
         }
-        mask.rows.push_back(row);
     });
-    // Rows are kept down to the last covered one.
-    while (!mask.rows.empty() && mask.rows.back().count == 0) {
-        mask.rows.pop_back();
-    }
 }
 
 template <typename LineRuns, typename RowDone>

@@ -370,34 +370,37 @@ TEST(SmallShapePaintingTest, OvalsTurnedOutlinesAndThinLinesLookAsCairoPaintsThe
     }
 }
 
+// Pads and runs of every kind painted directly, moved by (dx, dy).
+Drawing PadsAndRunsAt(double dx, double dy) {
+    return [dx, dy](DorevoContext& c) {
+        c.TranslateCTM(dx, dy);
+        RoundPen(c, 1);
+        c.SetRGBStrokeColor(0.75, 0.12, 0.12, 0.8);
+        Polyline(c, {{5, 5}, {40, 12.3}, {8.5, 20}, {50, 21}});
+        c.StrokePath();
+        c.SetRGBStrokeColor(0.09, 0.46, 0.2, 1);
+        Circle(c, 60.3, 40.7, 6);
+        c.StrokePath();
+        c.BeginPath();
+        c.AddRect({20.25, 40.5, 12, 8});
+        c.StrokePath();
+        c.SaveGState();
+        c.TranslateCTM(90.6, 30.2);
+        c.RotateCTM(0.4);
+        Oval(c, 9, 4);
+        c.StrokePath();
+        c.RotateCTM(1.1);
+        c.BeginPath();
+        c.AddRect({-6, -8, 12, 16});
+        c.StrokePath();
+        c.RestoreGState();
+    };
+}
+
 TEST(SmallShapePaintingTest, ShapesPaintedAgainFromWhatWasKeptMatchShapesPaintedAfresh) {
     // The same pads and runs drawn at a whole-pixel offset: the second time from the shapes kept
     // the first time, which must give the very pixels of painting them afresh.
-    const auto scene = [](double dx, double dy) {
-        return [dx, dy](DorevoContext& c) {
-            c.TranslateCTM(dx, dy);
-            RoundPen(c, 1);
-            c.SetRGBStrokeColor(0.75, 0.12, 0.12, 0.8);
-            Polyline(c, {{5, 5}, {40, 12.3}, {8.5, 20}, {50, 21}});
-            c.StrokePath();
-            c.SetRGBStrokeColor(0.09, 0.46, 0.2, 1);
-            Circle(c, 60.3, 40.7, 6);
-            c.StrokePath();
-            c.BeginPath();
-            c.AddRect({20.25, 40.5, 12, 8});
-            c.StrokePath();
-            c.SaveGState();
-            c.TranslateCTM(90.6, 30.2);
-            c.RotateCTM(0.4);
-            Oval(c, 9, 4);
-            c.StrokePath();
-            c.RotateCTM(1.1);
-            c.BeginPath();
-            c.AddRect({-6, -8, 12, 16});
-            c.StrokePath();
-            c.RestoreGState();
-        };
-    };
+    const auto scene = PadsAndRunsAt;
     for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{3.0, -2.0}}) {
         SCOPED_TRACE(dx);
         ForgetPaintedShapes();
@@ -419,6 +422,61 @@ TEST(SmallShapePaintingTest, ShapesPaintedAgainFromWhatWasKeptMatchShapesPainted
         // Something was painted at all.
         EXPECT_NE(fresh->GetPixel(static_cast<int32_t>(66 + dx), static_cast<int32_t>(40 - dy)),
                   kWhite);
+    }
+}
+
+TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipShows) {
+    // The clip's box cuts through the runs, the circle, the box and the oval, and a run crosses
+    // it from side to side; inside it the cut shapes give the very pixels of the whole ones, also
+    // when the same shapes were kept before cut elsewhere, and outside it nothing is painted.
+    const DorevoRect clip{25, 15, 50, 40};
+    const int32_t boxLeft = 25;
+    const int32_t boxRight = 75;
+    const int32_t boxTop = kHeight - 55;
+    const int32_t boxBottom = kHeight - 15;
+    const auto clipped = [clip](const Drawing& draw) {
+        return [clip, draw](DorevoContext& c) {
+            c.ClipToRect(clip);
+            draw(c);
+        };
+    };
+    const auto scene = [](double dx, double dy) {
+        return [dx, dy](DorevoContext& c) {
+            PadsAndRunsAt(dx, dy)(c);
+            c.TranslateCTM(dx, dy);
+            RoundPen(c, 2);
+            c.SetRGBStrokeColor(0.2, 0.2, 0.7, 1);
+            Polyline(c, {{2, 30.4}, {60, 33}, {115, 36.2}});
+            c.StrokePath();
+        };
+    };
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{3.0, -2.0}, std::pair{-7.0, 4.0}}) {
+        SCOPED_TRACE(dx);
+        ForgetPaintedShapes();
+        const std::unique_ptr<PixelImage> whole = PaintedDirectly(scene(dx, dy));
+        ForgetPaintedShapes();
+        PaintedDirectly(clipped(scene(0, 0)));
+        const std::unique_ptr<PixelImage> cut = PaintedDirectly(clipped(scene(dx, dy)));
+        const std::unique_ptr<PixelImage> again = PaintedDirectly(clipped(scene(dx, dy)));
+        int differing = 0;
+        int outside = 0;
+        int painted = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool inBox = x >= boxLeft && x < boxRight && y >= boxTop && y < boxBottom;
+                const uint32_t pixel = cut->GetPixel(x, y);
+                differing += pixel != again->GetPixel(x, y) ? 1 : 0;
+                if (inBox) {
+                    differing += pixel != whole->GetPixel(x, y) ? 1 : 0;
+                    painted += pixel != kWhite ? 1 : 0;
+                } else {
+                    outside += pixel != kWhite ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(painted, 100);
     }
 }
 
