@@ -1,6 +1,7 @@
 // The font rasteriser, on Liberation Sans (installed with the project's packages).
 #include "platform/text/FontRaster.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,6 +24,25 @@ int SetPixels(const BitMap& bitmap) {
         }
     }
     return count;
+}
+
+// The family of the face fontconfig offers for `family` in plain style.
+std::string MatchedFamily(const std::string& family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* name = nullptr;
+    std::string found;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
+        found = reinterpret_cast<const char*>(name);
+    }
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
 }
 
 } // namespace
@@ -113,9 +133,13 @@ TEST(FontRasterTest, RendersTheSameBitsEveryTime) {
 }
 
 TEST(FontRasterTest, FamilyNamesResolveThroughTheFontConfiguration) {
-    const auto liberation = RenderText("Ab", "Liberation Sans", 24);
-    // The project's fonts alias Helvetica to Liberation Sans.
-    EXPECT_EQ(RenderText("Ab", "Helvetica", 24).bitmap.bits, liberation.bitmap.bits);
+    // Helvetica is not installed as such: fontconfig offers a face that stands in for it
+    // (Liberation Sans with the project's packages alone, another where other fonts are
+    // installed), and the name draws that face.
+    const std::string standIn = MatchedFamily("Helvetica");
+    ASSERT_NE(standIn, "Helvetica");
+    EXPECT_EQ(RenderText("Ab", "Helvetica", 24).bitmap.bits,
+              RenderText("Ab", standIn, 24).bitmap.bits);
     // An unknown family still gets the nearest installed font.
     const auto unknown = RenderText("Ab", "No Such Family 0815", 24);
     EXPECT_GT(SetPixels(unknown.bitmap), 0);
