@@ -43,7 +43,7 @@ void PixelPainter::ComposeRow(uint32_t* row, const PaintColour& colour, bool opa
     });
 }
 
-void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count,
+void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
                    const PaintColour& colour, bool opaqueFormat) {
     const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
     const bool opaque = colour.alpha == 255;
@@ -73,9 +73,11 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count,
         const __m128i keep = _mm_sub_epi16(full, coveredAlpha);
         return _mm_add_epi16(covered, multiply(pixel16, keep));
     };
-    for (; x + 4 <= count; x += 4) {
-        uint32_t four;
-        std::memcpy(&four, values + x, 4);
+    // A last group of fewer than four is worked as four where the pixels after it may be read
+    // and written back: with no coverage they come back as they were.
+    for (; x < count && x + 4 <= std::max(count, room); x += 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, values + x, static_cast<size_t>(std::min<int64_t>(4, count - x)));
         if (four == 0) {
             continue;
         }
@@ -208,8 +210,8 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
             }
             continue;
         }
-        ComposeValues(pixels + from, mask.values + span.offset + (from - start), to - from, colour,
-                      target.opaqueFormat);
+        ComposeValues(pixels + from, mask.values + span.offset + (from - start), to - from,
+                      target.right - from, colour, target.opaqueFormat);
     }
 }
 

@@ -171,8 +171,9 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
 }
 
 // Composes `count` pixels under a colour with the coverage `values` (0-255) of each, as
-// ComposeCovered composes one; pixels of coverage 0 are left as they are.
-void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count,
+// ComposeCovered composes one; pixels of coverage 0 are left as they are. `room` (at least
+// `count`) says how many pixels from `pixels` on may be read and written back unchanged.
+void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
                    const PaintColour& colour, bool opaqueFormat);
 
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at

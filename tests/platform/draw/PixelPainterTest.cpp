@@ -52,10 +52,15 @@ TEST(PixelPainterTest, ComposingARunGivesEachPixelWhatComposingItAloneGives) {
                                             solid, c.opaqueFormat);
                 }
             }
-            std::vector<uint32_t> run = pixels;
-            ComposeValues(run.data(), values.data(), static_cast<int64_t>(count), c.colour,
-                          c.opaqueFormat);
-            ASSERT_EQ(run, one) << "run of " << count;
+            // With no room after the run, and with the rest of the row after it, which must come
+            // back as it was: the values past the run still hold earlier runs' coverage, so
+            // reading them would show.
+            for (const size_t room : {count, pixels.size()}) {
+                std::vector<uint32_t> run = pixels;
+                ComposeValues(run.data(), values.data(), static_cast<int64_t>(count),
+                              static_cast<int64_t>(room), c.colour, c.opaqueFormat);
+                ASSERT_EQ(run, one) << "run of " << count << ", room " << room;
+            }
         }
     }
 }
