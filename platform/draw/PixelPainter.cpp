@@ -226,93 +226,100 @@ uint64_t CoverageCache::Hash(std::span<const double> key) {
 
 size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
     const size_t mask = mSlots.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t number = mSlots[slot];
-        if (number == 0) {
-            return slot;
-        }
-        const Entry& entry = mEntries[number - 1];
+    for (size_t n = hash & mask;; n = (n + 1) & mask) {
+        const Slot& slot = mSlots[n];
         // Keys compare bit for bit, as they are hashed.
-        if (entry.hash == hash && entry.keyCount == key.size() &&
-            std::memcmp(mKeys.data() + entry.keyOffset, key.data(), key.size_bytes()) == 0) {
-            return slot;
+        if (!slot.used ||
+            (slot.hash == hash && slot.keyCount == key.size() &&
+             std::memcmp(mStore.data() + slot.offset, key.data(), key.size_bytes()) == 0)) {
+            return n;
         }
     }
 }
 
-CoverageView CoverageCache::ViewOf(const Entry& entry) const {
-    return {mSpans.data() + entry.spanOffset, entry.spanCount, mValues.data() + entry.valueOffset};
+CoverageView CoverageCache::ViewOf(const Slot& slot) const {
+    const std::byte* spans = mStore.data() + slot.offset + slot.keyCount * sizeof(double);
+    const std::byte* values = spans + slot.spanCount * sizeof(CoverageMask::Span);
+    return {reinterpret_cast<const CoverageMask::Span*>(spans), slot.spanCount,
+            reinterpret_cast<const uint8_t*>(values)};
 }
 
 std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) const {
     if (mSlots.empty()) {
         return std::nullopt;
     }
-    const uint32_t number = mSlots[SlotOf(Hash(key), key)];
-    if (number == 0) {
+    const Slot& slot = mSlots[SlotOf(Hash(key), key)];
+    if (!slot.used) {
         return std::nullopt;
     }
-    return ViewOf(mEntries[number - 1]);
+    return ViewOf(slot);
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
     constexpr size_t kMaxBytes = size_t{32} << 20;
-    const size_t bytes = mKeys.size() * sizeof(double) +
-                         mSpans.size() * sizeof(CoverageMask::Span) + mValues.size() +
-                         mEntries.size() * (sizeof(Entry) + 8);
-    if (bytes > kMaxBytes) {
+    if (mStore.size() + mSlots.size() * sizeof(Slot) > kMaxBytes) {
         Clear();
     }
-    if (mValues.capacity() == 0) {
+    if (mStore.capacity() == 0) {
         // Room for a whole board's pads and lines at once, so that the first redraw at a zoom
-        // does not copy the stores over and over as they grow.
-        mEntries.reserve(size_t{1} << 16);
-        mKeys.reserve(size_t{1} << 19);
-        mSpans.reserve(size_t{1} << 19);
-        mValues.reserve(size_t{1} << 22);
+        // does not copy the store over and over as it grows.
+        mStore.reserve(size_t{16} << 20);
     }
     // Half the slots at most in use, so that probes stay short.
-    if ((mEntries.size() + 1) * 2 > mSlots.size()) {
-        std::vector<uint32_t> slots(std::max<size_t>(1024, mSlots.size() * 2), 0);
+    if ((mUsed + 1) * 2 > mSlots.size()) {
+        std::vector<Slot> slots(std::max<size_t>(1024, mSlots.size() * 2));
         const size_t slotMask = slots.size() - 1;
-        for (size_t n = 0; n < mEntries.size(); ++n) {
-            size_t slot = mEntries[n].hash & slotMask;
-            while (slots[slot] != 0) {
-                slot = (slot + 1) & slotMask;
+        for (const Slot& slot : mSlots) {
+            if (slot.used) {
+                size_t n = slot.hash & slotMask;
+                while (slots[n].used) {
+                    n = (n + 1) & slotMask;
+                }
+                slots[n] = slot;
             }
-            slots[slot] = static_cast<uint32_t>(n + 1);
         }
         mSlots.swap(slots);
     }
     const uint64_t hash = Hash(key);
-    const size_t slot = SlotOf(hash, key);
-    Entry entry{hash, mKeys.size(), key.size(), mSpans.size(), mask.spans.size(), mValues.size()};
-    mKeys.insert(mKeys.end(), key.begin(), key.end());
-    mSpans.insert(mSpans.end(), mask.spans.begin(), mask.spans.end());
-    mValues.insert(mValues.end(), mask.values.begin(), mask.values.end());
-    if (mSlots[slot] != 0) {
-        mEntries[mSlots[slot] - 1] = entry; // measured again: the old copy is left unused
-    } else {
-        mEntries.push_back(entry);
-        mSlots[slot] = static_cast<uint32_t>(mEntries.size());
-    }
-    return ViewOf(entry);
+    Slot& slot = mSlots[SlotOf(hash, key)];
+    if (!slot.used) {
+        ++mUsed;
+    } // else measured again: the old copy is left unused
+    const size_t keyBytes = key.size_bytes();
+    const size_t spanBytes = mask.spans.size() * sizeof(CoverageMask::Span);
+    const size_t valueBytes = mask.values.size();
+    slot = {hash,
+            mStore.size(),
+            static_cast<uint32_t>(key.size()),
+            static_cast<uint32_t>(mask.spans.size()),
+            static_cast<uint32_t>(valueBytes),
+            true};
+    // Each shape starts on a multiple of 8 bytes, so that its key and spans are aligned.
+    mStore.resize(mStore.size() + (keyBytes + spanBytes + valueBytes + 7) / 8 * 8);
+    std::byte* at = mStore.data() + slot.offset;
+    // (An empty part may have no storage at all to copy from.)
+    auto copy = [&at](const void* from, size_t bytes) {
+        if (bytes != 0) {
+            std::memcpy(at, from, bytes);
+        }
+        at += bytes;
+    };
+    copy(key.data(), keyBytes);
+    copy(mask.spans.data(), spanBytes);
+    copy(mask.values.data(), valueBytes);
+    return ViewOf(slot);
 }
 
 void CoverageCache::Clear() {
-    std::fill(mSlots.begin(), mSlots.end(), 0);
-    mEntries.clear();
-    mKeys.clear();
-    mSpans.clear();
-    mValues.clear();
+    std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    mUsed = 0;
+    mStore.clear();
 }
 
 void CoverageCache::Release() {
-    std::vector<uint32_t>().swap(mSlots);
-    std::vector<Entry>().swap(mEntries);
-    std::vector<double>().swap(mKeys);
-    std::vector<CoverageMask::Span>().swap(mSpans);
-    std::vector<uint8_t>().swap(mValues);
+    std::vector<Slot>().swap(mSlots);
+    mUsed = 0;
+    std::vector<std::byte>().swap(mStore);
 }
 
 CoverageCache& CoverageCache::OfThisThread() {

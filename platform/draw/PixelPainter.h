@@ -194,25 +194,24 @@ public:
     static CoverageCache& OfThisThread();
 
 private:
-    // Every shape's key, spans and values lie in three shared stores, found through an
-    // open-addressed table of slots: no allocation per shape.
-    struct Entry {
+    // Every shape's key, spans and values lie one after the other in one shared store, found
+    // through an open-addressed table of slots that holds what a probe compares: a shape is found
+    // and painted with few loads from far apart, and no allocation per shape.
+    struct Slot {
         uint64_t hash = 0;
-        size_t keyOffset = 0;
-        size_t keyCount = 0;
-        size_t spanOffset = 0;
-        size_t spanCount = 0;
-        size_t valueOffset = 0;
+        size_t offset = 0; // in bytes, into the store; a multiple of 8
+        uint32_t keyCount = 0;
+        uint32_t spanCount = 0;
+        uint32_t valueCount = 0;
+        bool used = false;
     };
     static uint64_t Hash(std::span<const double> key);
     // The slot holding `key`, or the empty slot where it would go.
     size_t SlotOf(uint64_t hash, std::span<const double> key) const;
-    CoverageView ViewOf(const Entry& entry) const;
-    std::vector<uint32_t> mSlots; // entry number plus one; 0 for none
-    std::vector<Entry> mEntries;
-    std::vector<double> mKeys;
-    std::vector<CoverageMask::Span> mSpans;
-    std::vector<uint8_t> mValues;
+    CoverageView ViewOf(const Slot& slot) const;
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+    std::vector<std::byte> mStore;
 };
 
 // ---- Shapes, as runs across a line ----
