@@ -341,6 +341,24 @@ public:
         }
     }
 
+    // Starts loading the lists of the strips of `range` where entries appended over `along` are
+    // kept, ahead of taking them out: the bins of `along`, or the strip-wide lists when it reaches
+    // over more bins than an entry is kept in. Reads nothing and changes nothing.
+    void PrefetchKept(StripRange range, AlongSpan along) const {
+        const StripRange bins = Bins(along);
+        if (Binned(bins)) {
+            Prefetch(range, bins);
+            return;
+        }
+        if (lists_.empty()) {
+            return;
+        }
+        for (int strip = std::max(range.low, 0); strip <= std::min(range.high, Count() - 1);
+             ++strip) {
+            ListsOf(strip)[0].Prefetch();
+        }
+    }
+
     // The object of the first entry of the strips of `range`, in strip order and list order, that
     // `match` accepts; null when none does. `match` must leave the index as it is.
     template <typename Match> Object* FirstMatch(StripRange range, Match match) const {
