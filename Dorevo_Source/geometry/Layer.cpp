@@ -416,8 +416,13 @@ void Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
         return;
     }
-    pegs_.X().Remove(StripX(peg.X()), &peg, At(peg.Y()));
-    pegs_.Y().Remove(StripY(peg.Y()), &peg, At(peg.X()));
+    const int stripX = StripX(peg.X());
+    const int stripY = StripY(peg.Y());
+    // Both bins are loaded at once, rather than the second only once the first is read.
+    pegs_.X().PrefetchKept({stripX, stripX}, At(peg.Y()));
+    pegs_.Y().PrefetchKept({stripY, stripY}, At(peg.X()));
+    pegs_.X().Remove(stripX, &peg, At(peg.Y()));
+    pegs_.Y().Remove(stripY, &peg, At(peg.X()));
     peg.SetPlanted(false);
     design_->SetDirty(true);
 }
@@ -453,6 +458,7 @@ void Layer::UnplantTrace(Trace& trace) {
         StripRange span{};
         TraceAxis& axis = AxisOf(trace, span);
         const AlongSpan along = AlongOf(BoundsOf(trace), &axis == &traces_.X());
+        axis.PrefetchKept(span, along);
         for (int strip = span.low; strip <= span.high; ++strip) {
             [[maybe_unused]] const std::size_t removed = axis.Remove(strip, &trace, along);
             assert(removed > 0 && "a planted trace stands in every strip list of its span");

@@ -198,11 +198,11 @@ public:
             return 0;
         }
         std::size_t removed = lists[0].EraseIf(Of(object));
-        std::vector<Number> numbers;
+        TakenNumbers numbers;
         for (int bin = 0; bin < binCount_; ++bin) {
             TakeOut(lists[1 + bin], object, numbers);
         }
-        removed += Distinct(numbers);
+        removed += numbers.Distinct();
         sizes_[static_cast<std::size_t>(strip)] -= removed;
         return removed;
     }
@@ -217,11 +217,11 @@ public:
         if (!Binned(bins)) {
             removed = lists[0].EraseIf(Of(object));
         } else {
-            std::vector<Number> numbers;
+            TakenNumbers numbers;
             for (int bin = bins.low; bin <= bins.high; ++bin) {
                 TakeOut(lists[1 + bin], object, numbers);
             }
-            removed = Distinct(numbers);
+            removed = numbers.Distinct();
         }
         sizes_[static_cast<std::size_t>(strip)] -= removed;
         return removed;
@@ -341,6 +341,24 @@ public:
         }
     }
 
+    // Starts loading the lists of the strips of `range` where entries appended over `along` are
+    // kept, ahead of taking them out: the bins of `along`, or the strip-wide lists when it reaches
+    // over more bins than an entry is kept in. Reads nothing and changes nothing.
+    void PrefetchKept(StripRange range, AlongSpan along) const {
+        const StripRange bins = Bins(along);
+        if (Binned(bins)) {
+            Prefetch(range, bins);
+            return;
+        }
+        if (lists_.empty()) {
+            return;
+        }
+        for (int strip = std::max(range.low, 0); strip <= std::min(range.high, Count() - 1);
+             ++strip) {
+            ListsOf(strip)[0].Prefetch();
+        }
+    }
+
     // The object of the first entry of the strips of `range`, in strip order and list order, that
     // `match` accepts; null when none does. `match` must leave the index as it is.
     template <typename Match> Object* FirstMatch(StripRange range, Match match) const {
@@ -420,18 +438,20 @@ private:
             data_[size_++] = slot;
         }
         // Removes the slots `drop` accepts, keeping the order of the others; answers how many.
+        // Only the slots from the first one dropped on are moved: those before it stay untouched.
         template <typename Drop> std::size_t EraseIf(Drop drop) {
-            uint32_t kept = 0;
-            for (uint32_t at = 0; at < size_; ++at) {
-                if (!drop(data_[at])) {
-                    data_[kept++] = data_[at];
+            Slot* kept = std::find_if(begin(), end(), drop);
+            if (kept == end()) {
+                return 0;
+            }
+            for (Slot* at = kept + 1; at != end(); ++at) {
+                if (!drop(*at)) {
+                    *kept++ = *at;
                 }
             }
-            const std::size_t removed = size_ - kept;
-            size_ = kept;
-            if (removed > 0) {
-                Trim();
-            }
+            const auto removed = static_cast<std::size_t>(end() - kept);
+            size_ = static_cast<uint32_t>(kept - data_);
+            Trim();
             return removed;
         }
 
@@ -480,7 +500,36 @@ private:
         return static_cast<std::size_t>(std::unique(numbers.begin(), numbers.end()) -
                                         numbers.begin());
     }
-    static void TakeOut(List& list, const Object* object, std::vector<Number>& numbers) {
+    // The numbers of the entries taken out of one strip, kept on the stack while they are few:
+    // an object mostly stands once in a strip, in at most kMostBins bins, and a removal then
+    // allocates nothing.
+    class TakenNumbers {
+    public:
+        void push_back(Number number) {
+            if (spilled_.empty() && count_ < kHeld) {
+                held_[count_++] = number;
+                return;
+            }
+            if (spilled_.empty()) {
+                spilled_.assign(held_, held_ + count_);
+            }
+            spilled_.push_back(number);
+        }
+        std::size_t Distinct() {
+            if (!spilled_.empty()) {
+                return StripAxis::Distinct(spilled_);
+            }
+            std::sort(held_, held_ + count_);
+            return static_cast<std::size_t>(std::unique(held_, held_ + count_) - held_);
+        }
+
+    private:
+        static constexpr std::size_t kHeld = 2 * kMostBins;
+        Number held_[kHeld] = {};
+        std::size_t count_ = 0;
+        std::vector<Number> spilled_;
+    };
+    static void TakeOut(List& list, const Object* object, TakenNumbers& numbers) {
         list.EraseIf([object, &numbers](const Slot& slot) {
             const Object* listed = slot.entry.object;
             if (listed != object) {

@@ -416,6 +416,53 @@ TEST(StripIndexTest, RenumberingKeepsListOrderWhenTheNumbersRunOut) {
     EXPECT_EQ(full.ObjectsIn(0).front(), &many.front());
 }
 
+// An object listed several times in one strip, each time over several bins, is taken out once
+// for each listing, whether it is removed over its stretch or from the whole strip, and the
+// entries of other objects stay in order; the same object in another strip stays listed.
+TEST(StripIndexTest, AnObjectListedManyTimesInAStripIsRemovedOnceForEachListing) {
+    struct Case {
+        const char* name;
+        bool overItsStretch;
+        bool alsoWithoutStretch;
+        std::size_t removed;
+    };
+    const Case cases[] = {
+        {"removed over its stretch", true, false, 3},
+        {"removed from the whole strip", false, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StripAxis<StretchEntry> axis(2, 6);
+        Item a{1};
+        Item b{2};
+        Item d{3};
+        // Four bins: the most an entry is kept in, so that three listings hold twelve slots.
+        const AlongSpan wide{kStrip + 1, 5 * kStrip - 1};
+        const StretchEntry aEntry{&a, wide.low, wide.high, true};
+        const StretchEntry bEntry{&b, 0, 2 * kStrip - 1, true};
+        const StretchEntry dEntry{&d, 2 * kStrip, 2 * kStrip, true};
+        axis.Append(0, aEntry, wide);
+        axis.Append(1, bEntry, {bEntry.low, bEntry.high});
+        axis.Append(1, aEntry, wide);
+        axis.Append(1, dEntry, {dEntry.low, dEntry.high});
+        axis.Append(1, aEntry, wide);
+        if (c.alsoWithoutStretch) {
+            axis.Append(1, StretchEntry{&a, 0, 0, false});
+        }
+        axis.Append(1, aEntry, wide);
+        axis.Append(1, bEntry, {bEntry.low, bEntry.high});
+
+        const std::size_t removed =
+            c.overItsStretch ? axis.Remove(1, &a, wide) : axis.Remove(1, &a);
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_TRUE(SameEntries(axis.EntriesIn(1), {bEntry, dEntry, bEntry}))
+            << Ids(axis.EntriesIn(1));
+        EXPECT_EQ(axis.Size(1), 3u);
+        EXPECT_EQ(axis.Occurrences(1, &a), 0);
+        EXPECT_EQ(axis.Occurrences(0, &a, wide), 1);
+    }
+}
+
 // An entry may carry a flag in its reference: the flag comes back with the entry, and the entry
 // is still found, counted and removed by its plain pointer.
 TEST(StripIndexTest, AFlaggedReferenceIsTheObjectItPointsAt) {
