@@ -10,6 +10,7 @@
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
 
+#include "platform/draw/DrawingCaches.h"
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 #include "platform/framework/Layout.h"
@@ -156,7 +157,9 @@ BENCHMARK(BM_BoardRedraw)
 // The whole redraw of a design of 100,000 trace segments and about 20,000 pads on placed parts and
 // vias over four copper layers, every layer shown, at the zoom that fits the board and at one
 // that shows a tenth of its area about its centre.
-void DrawSelfOfLargeDesign(benchmark::State& state) {
+// With `afterZoom`, every redraw is timed as the first after a change of zoom: the shapes the
+// context measured to paint again are forgotten before each.
+void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
     Design design;
     largedesign::HeadlessView builder;
     const largedesign::Built built =
@@ -173,6 +176,11 @@ void DrawSelfOfLargeDesign(benchmark::State& state) {
     view.Resize(side, side);
     view.ZoomBy(std::sqrt(static_cast<double>(state.range(0))), Peg(side / 2, side / 2));
     for (auto _ : state) {
+        if (afterZoom) {
+            state.PauseTiming();
+            ForgetPaintedShapes();
+            state.ResumeTiming();
+        }
         view.DrawSelf();
     }
     state.counters["traces"] = built.traces;
@@ -180,11 +188,17 @@ void DrawSelfOfLargeDesign(benchmark::State& state) {
 }
 
 void BM_DrawSelf(benchmark::State& state) {
-    DrawSelfOfLargeDesign(state);
+    DrawSelfOfLargeDesign(state, false);
+    largedesign::ReleaseShared();
+}
+
+void BM_DrawSelfAfterZoom(benchmark::State& state) {
+    DrawSelfOfLargeDesign(state, true);
     largedesign::ReleaseShared();
 }
 
 // The argument is the part of the board's area shown: 1 whole, 10 a tenth.
 BENCHMARK(BM_DrawSelf)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSelfAfterZoom)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
