@@ -1207,16 +1207,13 @@ void Layer::WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, i
         const auto walk = pegs_.Fewer(xRange, yRange);
         const int along = walk.byX ? 1 : 0;
         const StripRange bins = walk.axis.Bins({ClampToDots(low[along]), ClampToDots(high[along])});
-        std::vector<PegEntry> list;
         for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
-            list.clear();
-            walk.axis.EntriesNear(strip, bins, list);
-            for (const PegEntry& entry : list) {
+            walk.axis.VisitNear(strip, bins, [&](const PegEntry& entry) {
                 if (entry.x >= low[0] && entry.x <= high[0] && entry.y >= low[1] &&
                     entry.y <= high[1]) {
                     note(entry.object->GetLayerWeb());
                 }
-            }
+            });
         }
     }
     // A trace is listed in one axis only: both are read, each over the strips across the box and
@@ -1225,7 +1222,6 @@ void Layer::WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, i
     const int64_t highX = right + traceReach;
     const int64_t lowY = bottom - traceReach;
     const int64_t highY = top + traceReach;
-    std::vector<TraceEntry> list;
     for (const bool byX : {true, false}) {
         const TraceAxis& axis = byX ? traces_.X() : traces_.Y();
         const StripRange range = byX ? axis.Span(ClampToDots(lowX), ClampToDots(highX))
@@ -1233,19 +1229,17 @@ void Layer::WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, i
         const StripRange bins = byX ? axis.Bins({ClampToDots(lowY), ClampToDots(highY)})
                                     : axis.Bins({ClampToDots(lowX), ClampToDots(highX)});
         for (int strip = range.low; strip <= range.high; ++strip) {
-            list.clear();
-            axis.EntriesNear(strip, bins, list);
-            for (const TraceEntry& entry : list) {
+            axis.VisitNear(strip, bins, [&](const TraceEntry& entry) {
                 if (entry.maxX < lowX || entry.minX > highX || entry.maxY < lowY ||
                     entry.minY > highY) {
-                    continue;
+                    return;
                 }
                 const Trace* trace = entry.object;
                 const LayerPeg* end = trace->Peg1() != nullptr ? trace->Peg1() : trace->Peg2();
                 if (end != nullptr) {
                     note(end->GetLayerWeb());
                 }
-            }
+            });
         }
     }
 }

@@ -311,6 +311,27 @@ public:
         Gather(Checked(strip), bins, entries);
     }
 
+    // Calls `visit` with each entry of a strip met by a search of the bins `bins`, as EntriesNear
+    // gives them but in no particular order, and an entry kept in several of those bins once for
+    // each: for a search that only collects, without the merge into list order. `visit` must leave
+    // the index as it is.
+    template <typename Visit> void VisitNear(int strip, StripRange bins, Visit&& visit) const {
+        const List* lists = Checked(strip);
+        if (lists == nullptr) {
+            return;
+        }
+        auto visitList = [&visit](const List& list) {
+            for (const Slot& slot : list) {
+                visit(slot.entry);
+            }
+        };
+        visitList(lists[0]);
+        const int high = std::min(bins.high, binCount_ - 1);
+        for (int bin = std::max(bins.low, 0); bin <= high; ++bin) {
+            visitList(lists[1 + bin]);
+        }
+    }
+
     // Starts loading what a search of the bins `bins` of the strips of `range` reads, so that
     // the reads of its lists overlap instead of following one another: a search far from the
     // last one finds them in main memory. Reads nothing and changes nothing.
