@@ -255,14 +255,6 @@ struct CairoDorevoContext::Impl {
     // joins: the union of the capsules about its sides. Answers false where it cannot.
     bool PaintThinStroke(double penWidth, const Rgba& colour);
     bool CanPaintPixels() const;
-    // The whole pixels of the surface inside the clip (a pixel box), if any.
-    struct PixelBox {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-    };
-    std::optional<PixelBox> ClipPixelBox() const;
     // Paints the pixels of `extent` a shape covers, given by the runs `lineRuns(y, runs)` it
     // makes across the line at height y (see PixelPainter::Paint).
     template <typename LineRuns>
@@ -624,20 +616,6 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     return true;
 }
 
-std::optional<CairoDorevoContext::Impl::PixelBox> CairoDorevoContext::Impl::ClipPixelBox() const {
-    PixelBox box;
-    box.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
-    box.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
-    box.right = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
-    box.bottom = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
-    if (box.left >= box.right || box.top >= box.bottom) {
-        return std::nullopt;
-    }
-    return box;
-}
-
 bool CairoDorevoContext::Impl::CanPaintPixels() const {
     return directPixels && state.clipIsPixelBox && !state.clip.IsEmpty();
 }
@@ -650,16 +628,17 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         shapeKey.clear();
         return;
     }
-    const std::optional<PixelBox> box = ClipPixelBox();
-    if (!box) {
+    PixelTarget pixels;
+    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
+    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
+    pixels.right = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
+    pixels.bottom = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
         shapeKey.clear();
         return;
     }
-    PixelTarget pixels;
-    pixels.left = box->left;
-    pixels.top = box->top;
-    pixels.right = box->right;
-    pixels.bottom = box->bottom;
     cairo_surface_flush(target);
     pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
     pixels.stride = cairo_image_surface_get_stride(target) / 4;
@@ -674,12 +653,12 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     DorevoPoint origin = KeyOrigin(extent);
     double boxRight = std::ceil(extent.maxX);
     double boxBottom = std::ceil(extent.maxY);
-    if (!shapeKey.empty() && (origin.x < box->left || origin.y < box->top ||
-                              boxRight > box->right || boxBottom > box->bottom)) {
-        const DorevoPoint cut{std::max(origin.x, double(box->left)),
-                              std::max(origin.y, double(box->top))};
-        boxRight = std::min(boxRight, double(box->right));
-        boxBottom = std::min(boxBottom, double(box->bottom));
+    if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
+                              boxRight > pixels.right || boxBottom > pixels.bottom)) {
+        const DorevoPoint cut{std::max(origin.x, double(pixels.left)),
+                              std::max(origin.y, double(pixels.top))};
+        boxRight = std::min(boxRight, double(pixels.right));
+        boxBottom = std::min(boxBottom, double(pixels.bottom));
         if (!(cut.x < boxRight) || !(cut.y < boxBottom)) {
             shapeKey.clear();
             return; // nothing of it inside the box

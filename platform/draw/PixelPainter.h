@@ -370,10 +370,6 @@ public:
     bool IsEmpty() const { return mSides.empty(); }
     // How many sides were added and not left out.
     size_t Sides() const { return mSides.size(); }
-    // The ends of side `i` of those not left out, in the order they were added (until Sort).
-    std::pair<DorevoPoint, DorevoPoint> SideEnds(size_t i) const {
-        return {mSides[i].a, mSides[i].b};
-    }
     // The box the capsules reach.
     GuardBox Extent() const { return mExtent; }
     // Readies the sides for lines at ascending heights.
