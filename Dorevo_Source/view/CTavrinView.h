@@ -333,6 +333,10 @@ public:
     void ScrollView();
     // The framework's autoscroll, at most one step every 2 ticks.
     bool AutoScrollImage(Point localPoint) override;
+    // Everything the view draws into its window stands on the board (the crosshair and the
+    // feedback of a drag are in the overlay): a scroll moves the pixels and draws the band it
+    // uncovers.
+    bool ScrollsByCopy() const override { return true; }
     // After a resize: a frame reaching below the image keeps the image's bottom (where the board's
     // Y = 0 edge is) at the frame's bottom, even when the image is shorter than the frame.
     void ReconcileFrameAndImage(bool refresh) override;

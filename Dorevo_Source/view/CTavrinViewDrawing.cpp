@@ -77,14 +77,23 @@ void CTavrinView::EnterDorevo(double scale) {
     const Rect frame = PortFrame();
     const SPoint32 imageLocation = GetImageLocation();
     const SDimension32 image = GetImageSize();
+    // The board shown is what the port lets through of the frame: a redraw of part of the view
+    // (the band a scroll uncovered) draws and culls to that part alone.
+    Rect shown = frame;
+    if (port != nullptr) {
+        shown = frame.Intersect(port->GetClip());
+        if (shown.IsEmpty()) {
+            shown = {frame.left, frame.top, frame.left, frame.top};
+        }
+    }
 
     auto toArea = [&](int64_t pixels) {
         return ClampToInt32(std::trunc(static_cast<double>(pixels * dotsPerPixel_) / scale));
     };
-    visibleLeft_ = toArea(int64_t{frame.left} - imageLocation.h);
-    visibleRight_ = toArea(int64_t{frame.right} - imageLocation.h);
-    visibleTop_ = toArea(int64_t{image.height} - frame.top + imageLocation.v);
-    visibleBottom_ = toArea(int64_t{image.height} - frame.bottom + imageLocation.v);
+    visibleLeft_ = toArea(int64_t{shown.left} - imageLocation.h);
+    visibleRight_ = toArea(int64_t{shown.right} - imageLocation.h);
+    visibleTop_ = toArea(int64_t{image.height} - shown.top + imageLocation.v);
+    visibleBottom_ = toArea(int64_t{image.height} - shown.bottom + imageLocation.v);
 
     if (dorevoFactory_) {
         dorevo_ = dorevoFactory_(port);
@@ -217,8 +226,12 @@ void CTavrinView::SetGhostFillColor(const RGBColor& color) {
 // ---- Dorevo primitives ----
 
 bool CTavrinView::CulledBox(int64_t left, int64_t bottom, int64_t right, int64_t top) const {
-    return right < visibleLeft_ || left > visibleRight_ || top < visibleBottom_ ||
-           bottom > visibleTop_;
+    // Boxes are the shapes' geometry: the pen of an outline and the antialiased edge reach a
+    // pixel or so beyond, and a shape whose edge just outside the view shows there is not left
+    // out.
+    const int64_t spill = int64_t{2} * dotsPerPixel_;
+    return right + spill < visibleLeft_ || left - spill > visibleRight_ ||
+           top + spill < visibleBottom_ || bottom - spill > visibleTop_;
 }
 
 bool CTavrinView::CulledAround(const Peg& centre, int64_t reachX, int64_t reachY) const {

@@ -1,7 +1,8 @@
 // One full redraw of a dense board through the board view's primitives onto a full-HD image: at a
 // zoom that shows the whole board, and at one that shows a tenth of it, where culling must cut the
 // work. The budget is one 60 Hz frame (16.7 ms). The second benchmark times the view's whole
-// redraw (background, grid, board outline, the design, the reference mark) of a large design.
+// redraw (background, grid, board outline, the design, the reference mark) of a large design, and
+// the redraw of the band a scroll uncovers.
 #include "view/CTavrinView.h"
 
 #include "../design/LargeDesign.h"
@@ -197,8 +198,59 @@ void BM_DrawSelfAfterZoom(benchmark::State& state) {
     largedesign::ReleaseShared();
 }
 
+// What the view's window does for a scroll down by `rows` pixels, step after step over a tenth of
+// the board: the pixels still valid are moved and the band uncovered at the bottom is redrawn, the
+// port clipped to it as the window's update clips it. Each band shows copper not drawn before.
+// At the image's bottom the view goes back to its top and is drawn whole, untimed.
+void BM_DrawSelfAfterScroll(benchmark::State& state) {
+    Design design;
+    largedesign::HeadlessView builder;
+    largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
+    PixelImage image(kWidthPixels, kHeightPixels);
+    PixelPort port(image);
+    const LayoutPane layout{.classID = CTavrinView::class_ID,
+                            .frame = {0, 0, kWidthPixels, kHeightPixels}};
+    LStream stream(layout, nullptr, nullptr);
+    CTavrinView view(&stream);
+    view.SetPort(&port);
+    view.SetDesign(design);
+    const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
+    view.Resize(side, side);
+    view.ZoomBy(std::sqrt(10.0), Peg(side / 2, side / 2));
+    const auto rows = static_cast<int32_t>(state.range(0));
+    const Rect whole{0, 0, kWidthPixels, kHeightPixels};
+    const Rect band{0, kHeightPixels - rows, kWidthPixels, kHeightPixels};
+    const int32_t lowest = view.GetImageSize().height - kHeightPixels;
+    auto restart = [&] {
+        ForgetPaintedShapes();
+        view.ScrollImageTo(view.GetScrollPosition().h, 0, false);
+        port.ClipRect(whole);
+        view.DrawSelf();
+    };
+    restart();
+    for (auto _ : state) {
+        if (view.GetScrollPosition().v + rows > lowest) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+        view.ScrollImageBy(0, rows, false);
+        image.MovePixels(whole, 0, -rows);
+        port.ClipRect(band);
+        view.DrawSelf();
+    }
+    largedesign::ReleaseShared();
+}
+
 // The argument is the part of the board's area shown: 1 whole, 10 a tenth.
 BENCHMARK(BM_DrawSelf)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+// The argument is the scroll in pixels: a wheel notch (24) and an arrow key (a fifth of the
+// view).
+BENCHMARK(BM_DrawSelfAfterScroll)
+    ->ArgName("rows")
+    ->Arg(24)
+    ->Arg(kHeightPixels / 5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSelfAfterZoom)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

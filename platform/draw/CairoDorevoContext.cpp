@@ -259,6 +259,8 @@ struct CairoDorevoContext::Impl {
     // makes across the line at height y (see PixelPainter::Paint).
     template <typename LineRuns>
     void PaintPixels(const GuardBox& extent, const Rgba& colour, LineRuns&& lineRuns);
+    // Tells Cairo the pixels of `extent` inside the target were painted behind its back.
+    void MarkPainted(const GuardBox& extent, const PixelTarget& pixels);
     PixelPainter painter;
     CapsuleUnion strokeUnion;
     // What defines the shape PaintPixels paints next, its coordinates taken from the top-left
@@ -599,9 +601,11 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
         return true;
     }
     // The path is kept by its sides: the sides left out, out of sight, cover none of the pixels
-    // painted.
-    const DorevoPoint origin = KeyOrigin(strokeUnion.Extent());
-    shapeKey = {5, radius};
+    // painted. The key holds the whole pixels the sides taken reach: a path kept whole under
+    // another clip took every side that reaches into them, so it paints the same pixels here.
+    const GuardBox& extent = strokeUnion.Extent();
+    const DorevoPoint origin = KeyOrigin(extent);
+    shapeKey = {5, radius, std::ceil(extent.maxX) - origin.x, std::ceil(extent.maxY) - origin.y};
     for (const Subpath& subpath : path.subpaths) {
         shapeKey.push_back(static_cast<double>(subpath.count));
         shapeKey.push_back(subpath.closed ? 1 : 0);
@@ -655,6 +659,16 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     double boxBottom = std::ceil(extent.maxY);
     if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
                               boxRight > pixels.right || boxBottom > pixels.bottom)) {
+        // Kept whole (drawn whole before, as the band a scroll uncovers cuts what the frame
+        // showed whole), it is painted from that, cut to the box: the same pixels.
+        if (const std::optional<CoverageView> whole =
+                CoverageCache::OfThisThread().Find(shapeKey)) {
+            PixelPainter::PaintMask(pixels, *whole, static_cast<int32_t>(origin.x),
+                                    static_cast<int32_t>(origin.y), paintColour);
+            shapeKey.clear();
+            MarkPainted(extent, pixels);
+            return;
+        }
         const DorevoPoint cut{std::max(origin.x, double(pixels.left)),
                               std::max(origin.y, double(pixels.top))};
         boxRight = std::min(boxRight, double(pixels.right));
@@ -687,6 +701,10 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         painter.Paint(pixels, extent, paintColour, lineRuns);
     }
     shapeKey.clear();
+    MarkPainted(extent, pixels);
+}
+
+void CairoDorevoContext::Impl::MarkPainted(const GuardBox& extent, const PixelTarget& pixels) {
     // What Cairo may hold of the pixels (none for a plain image) is stale now.
     auto within = [](double value, int32_t low, int32_t high) {
         return static_cast<int32_t>(std::clamp(value, double(low), double(high)));

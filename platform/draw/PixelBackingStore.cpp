@@ -39,6 +39,11 @@ void PixelBackingStore::Focus(const Rect& clipPortRect) {
     port_.ClipRect(clipPortRect);
 }
 
+bool PixelBackingStore::MovePixels(const Rect& portRect, int32_t dh, int32_t dv) {
+    image_.MovePixels(portRect, dh, dv);
+    return true;
+}
+
 void PixelBackingStore::SetOverlay(OverlayLayer* overlay) {
     if (overlay == overlay_) {
         return;

@@ -33,6 +33,7 @@ public:
     void Resize(SDimension32 size) override;
     void BeginUpdate(const Rect& portRect) override;
     void Focus(const Rect& clipPortRect) override;
+    bool MovePixels(const Rect& portRect, int32_t dh, int32_t dv) override;
 
     // Shows the overlay over the image (null: none). The overlay's flushes reach the store's
     // flush handler.

@@ -3,6 +3,8 @@
 
 #include "platform/draw/CairoNative.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -101,6 +103,35 @@ std::vector<uint32_t> PixelImage::Snapshot() const {
         pixels.insert(pixels.end(), row, row + Width());
     }
     return pixels;
+}
+
+void PixelImage::MovePixels(const Rect& area, int32_t dh, int32_t dv) {
+    const Rect part = area.Intersect({0, 0, Width(), Height()});
+    if (part.IsEmpty() || (dh == 0 && dv == 0) || std::abs(int64_t{dh}) >= part.Width() ||
+        std::abs(int64_t{dv}) >= part.Height()) {
+        return;
+    }
+    cairo_surface_t* surface = DrawSurfaceAccess::Cairo(*this);
+    cairo_surface_flush(surface);
+    // The rows that keep pixels, read and written in an order that never reads a row already
+    // written; within a row memmove copes with the overlap.
+    const int32_t width = part.Width() - std::abs(dh);
+    const int32_t fromColumn = dh >= 0 ? part.left : part.left - dh;
+    const int32_t toColumn = fromColumn + dh;
+    auto moveRow = [&](int32_t to) {
+        std::memmove(Row(surface, to) + toColumn, Row(surface, to - dv) + fromColumn,
+                     static_cast<size_t>(width) * sizeof(uint32_t));
+    };
+    if (dv > 0) {
+        for (int32_t y = part.bottom - 1; y >= part.top + dv; --y) {
+            moveRow(y);
+        }
+    } else {
+        for (int32_t y = part.top; y < part.bottom + dv; ++y) {
+            moveRow(y);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, part.left, part.top, part.Width(), part.Height());
 }
 
 void PixelImage::DrawImage(const PixelImage& source, int32_t x, int32_t y) {

@@ -2,6 +2,7 @@
 // off-screen image in tests.
 #pragma once
 
+#include "platform/core/PixelTypes.h"
 #include "platform/draw/DrawSurface.h"
 
 #include <cstdint>
@@ -24,6 +25,11 @@ public:
     void SetPixel(int32_t x, int32_t y, uint32_t argb);
 
     void Fill(uint32_t argb);
+
+    // Moves the pixels inside `area` by (dh, dv), within the area: what lay at (x, y) is found at
+    // (x + dh, y + dv). The pixels the move uncovers keep what they held. The area is cut to the
+    // image; a move as large as the area changes nothing.
+    void MovePixels(const Rect& area, int32_t dh, int32_t dv);
 
     // Every pixel, row by row, as stored (premultiplied); for comparing two states exactly.
     std::vector<uint32_t> Snapshot() const;

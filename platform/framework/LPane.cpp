@@ -211,10 +211,14 @@ void LPane::Draw(RgnHandle) {
     if (window == nullptr || !IsVisible()) {
         return;
     }
-    if (!CalcRevealedRect().Meets(window->GetUpdateArea())) {
+    const Rect area = CalcRevealedRect().Intersect(window->GetUpdateArea());
+    if (area.IsEmpty()) {
         return;
     }
     if (FocusDraw()) {
+        // Only the part being redrawn: the pixels round it are kept as they were drawn.
+        sFocusClip = area;
+        window->GetBackingStore().Focus(sFocusClip);
         DrawSelf();
     }
 }

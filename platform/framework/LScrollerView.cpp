@@ -36,7 +36,17 @@ void LScrollerView::AdjustScrollBars() {
     mVerticalMax = std::max(image.height - frame.height, 0);
     mHorizontalValue = position.h;
     mVerticalValue = position.v;
-    Refresh();
+    if (!mScrollingView->MovedByCopy()) {
+        Refresh();
+        return;
+    }
+    // The bars beside the scrolling view show the change; the view has redrawn what it must.
+    Rect inner;
+    mScrollingView->CalcPortFrameRect(inner);
+    Rect outer;
+    CalcPortFrameRect(outer);
+    RefreshRect({inner.right, outer.top, outer.right, inner.bottom});
+    RefreshRect({outer.left, inner.bottom, outer.right, outer.bottom});
 }
 
 void LScrollerView::ScrollBarMoved(bool horizontal, int32_t value) {

@@ -1,9 +1,11 @@
 // Views: sub-panes, the image and scrolling.
 #include "platform/framework/LView.h"
 
+#include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 LView::LView() = default;
 
@@ -87,9 +89,21 @@ void LView::ScrollImageTo(int32_t h, int32_t v, bool refresh) {
     if (h == mScrollPosition.h && v == mScrollPosition.v) {
         return;
     }
+    const SPoint32 before = mScrollPosition;
     mScrollPosition = {h, v};
     if (refresh) {
-        Refresh();
+        LWindow* window = GetWindow();
+        const bool moved = ScrollsByCopy() && window != nullptr && IsVisible() &&
+                           window->ScrollPortRect(CalcRevealedRect(), int64_t{before.h} - h,
+                                                  int64_t{before.v} - v);
+        if (!moved) {
+            Refresh();
+        }
+        // The scroller round the view redraws only its bars when the view's pixels were moved.
+        mMovedByCopy = moved;
+        NotifyImageChanged();
+        mMovedByCopy = false;
+        return;
     }
     NotifyImageChanged();
 }

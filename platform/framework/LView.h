@@ -35,7 +35,9 @@ public:
     SPoint32 GetPortOrigin() const { return {0, 0}; }
     SPoint32 GetScrollPosition() const { return mScrollPosition; }
     void GetScrollPosition(SPoint32& outPosition) const { outPosition = mScrollPosition; }
-    // Scrolls so that the image point (h, v) lies at the frame's top-left.
+    // Scrolls so that the image point (h, v) lies at the frame's top-left. With `refresh`, a view
+    // that ScrollsByCopy moves the pixels its window keeps of it and redraws only the part the
+    // move uncovers, when it can; otherwise the whole view is redrawn.
     virtual void ScrollImageTo(int32_t h, int32_t v, bool refresh);
     void ScrollImageBy(int32_t dh, int32_t dv, bool refresh);
     // Scrolls by at most (dh, dv) without showing space beyond the image; true when it moved.
@@ -47,6 +49,12 @@ public:
     // After the frame or image changed: when overhang reconciling is on, scrolls so that the frame
     // shows no space to the right of or below the image where the image could fill it.
     virtual void ReconcileFrameAndImage(bool refresh);
+    // Whether what the view draws only moves when it scrolls (nothing in it stays put in the
+    // frame, and no other pane draws over it), so that a scroll may move the pixels drawn before.
+    virtual bool ScrollsByCopy() const { return false; }
+    // True while the view tells of a scroll that moved its pixels: the view's own part of the
+    // window is already up to date but for the band the move uncovered.
+    bool MovedByCopy() const { return mMovedByCopy; }
     void SetReconcileOverhang(bool reconcile) { mReconcileOverhang = reconcile; }
     bool GetReconcileOverhang() const { return mReconcileOverhang; }
 
@@ -83,6 +91,7 @@ private:
     SPoint32 mScrollPosition{};
     SPoint32 mScrollUnit{1, 1};
     bool mReconcileOverhang = false;
+    bool mMovedByCopy = false;
     RGBColor mForeColor{0, 0, 0};
     RGBColor mBackColor{0xFFFF, 0xFFFF, 0xFFFF};
 };

@@ -5,8 +5,12 @@
 #include "platform/framework/UDesktop.h"
 #include "platform/framework/URegistrar.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,7 +123,7 @@ void LWindow::DoSetBounds(const Rect& globalBounds) {
         ResizeFrameTo(size.width, size.height, false);
         ResizeImageTo(size.width, size.height, false);
         mBackingStore->Resize(size);
-        mInvalidRect = {};
+        mInvalidRects.clear();
         Refresh();
     }
     if (mNativeWindow) {
@@ -172,29 +176,99 @@ void LWindow::SetLayer(WindowLayer layer) {
 void LWindow::InvalPortRect(const Rect& portRect) {
     SDimension32 size = GetFrameSize();
     Rect content{0, 0, size.width, size.height};
-    mInvalidRect = mInvalidRect.Union(portRect.Intersect(content));
+    Rect added = portRect.Intersect(content);
+    if (added.IsEmpty()) {
+        return;
+    }
+    // Rectangles that meet become one; apart, a few are kept apart (a scroll's band and the
+    // scroll bars beside it), more become their union.
+    constexpr size_t kMostRects = 4;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = mInvalidRects.begin(); it != mInvalidRects.end(); ++it) {
+            if (it->Meets(added)) {
+                added = added.Union(*it);
+                mInvalidRects.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    mInvalidRects.push_back(added);
+    if (mInvalidRects.size() > kMostRects) {
+        const Rect all = GetInvalidRect();
+        mInvalidRects.assign(1, all);
+    }
+}
+
+Rect LWindow::GetInvalidRect() const {
+    Rect all;
+    for (const Rect& rect : mInvalidRects) {
+        all = all.Union(rect);
+    }
+    return all;
+}
+
+bool LWindow::WaitsForUpdate(const Rect& portRect) const {
+    return std::any_of(mInvalidRects.begin(), mInvalidRects.end(),
+                       [&portRect](const Rect& rect) { return rect.Meets(portRect); });
+}
+
+bool LWindow::ScrollPortRect(const Rect& portRect, int64_t dh, int64_t dv) {
+    const SDimension32 size = GetFrameSize();
+    const Rect area = portRect.Intersect({0, 0, size.width, size.height});
+    if (area.IsEmpty() || mUpdating || !IsVisible() || WaitsForUpdate(area) ||
+        (dh != 0 && dv != 0) || (dh == 0 && dv == 0) || std::abs(dh) >= area.Width() ||
+        std::abs(dv) >= area.Height()) {
+        return false;
+    }
+    const auto h = static_cast<int32_t>(dh);
+    const auto v = static_cast<int32_t>(dv);
+    if (!mBackingStore->MovePixels(area, h, v)) {
+        return false;
+    }
+    // What the move uncovered: a band along the edge the pixels moved away from.
+    Rect uncovered = area;
+    if (h > 0) {
+        uncovered.right = area.left + h;
+    } else if (h < 0) {
+        uncovered.left = area.right + h;
+    } else if (v > 0) {
+        uncovered.bottom = area.top + v;
+    } else {
+        uncovered.top = area.bottom + v;
+    }
+    InvalPortRect(uncovered);
+    mMovedRect = mMovedRect.Union(area);
+    return true;
 }
 
 void LWindow::UpdatePort() {
-    if (mInvalidRect.IsEmpty() || !IsVisible()) {
+    if (mInvalidRects.empty() || !IsVisible()) {
         return;
     }
     // Refreshes made while drawing wait for the next update.
-    mUpdatingRect = mInvalidRect;
-    mInvalidRect = {};
-    mUpdating = true;
-    try {
-        mBackingStore->BeginUpdate(mUpdatingRect);
-        Draw(nullptr);
-    } catch (...) {
+    const std::vector<Rect> rects = std::move(mInvalidRects);
+    mInvalidRects.clear();
+    Rect changed = mMovedRect;
+    mMovedRect = {};
+    for (const Rect& rect : rects) {
+        mUpdatingRect = rect;
+        mUpdating = true;
+        try {
+            mBackingStore->BeginUpdate(mUpdatingRect);
+            Draw(nullptr);
+        } catch (...) {
+            mUpdating = false;
+            ClearFocus();
+            throw;
+        }
         mUpdating = false;
         ClearFocus();
-        throw;
+        changed = changed.Union(rect);
     }
-    mUpdating = false;
-    ClearFocus();
     if (mNativeWindow) {
-        mNativeWindow->ContentChanged(mUpdatingRect);
+        mNativeWindow->ContentChanged(changed);
     }
 }
 

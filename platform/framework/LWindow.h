@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The layers of the window order, front to back: modal dialogs above floating windows above
 // regular (document) windows.
@@ -70,8 +71,16 @@ public:
 
     // Updating: the part of the content (port coordinates) waiting to be redrawn.
     void InvalPortRect(const Rect& portRect);
-    bool NeedsUpdate() const { return !mInvalidRect.IsEmpty(); }
-    Rect GetInvalidRect() const { return mInvalidRect; }
+    bool NeedsUpdate() const { return !mInvalidRects.empty(); }
+    // All that waits to be redrawn, as one rectangle.
+    Rect GetInvalidRect() const;
+    // Whether some of `portRect` waits to be redrawn.
+    bool WaitsForUpdate(const Rect& portRect) const;
+    // Moves the pixels the window keeps inside `portRect` by (dh, dv) and marks only what the
+    // move uncovers for redrawing. False, moving nothing, when the store keeps no pixels, when
+    // part of the rectangle already waits to be redrawn (its pixels are stale), or when the move
+    // is not along one axis by less than the rectangle's size.
+    bool ScrollPortRect(const Rect& portRect, int64_t dh, int64_t dv);
     // Redraws the invalid part now.
     void UpdatePort() override;
     // The part being redrawn during UpdatePort, else the whole content.
@@ -100,8 +109,11 @@ private:
     bool mHasCloseBox = true;
     bool mModifiedMark = false;
     bool mShowAfterCreate = false;
-    Rect mInvalidRect{};
+    // What waits to be redrawn: a few rectangles that do not meet.
+    std::vector<Rect> mInvalidRects;
     Rect mUpdatingRect{};
+    // Pixels moved since the screen was last told of changes.
+    Rect mMovedRect{};
     bool mUpdating = false;
     std::unique_ptr<BackingStore> mBackingStore;
     std::unique_ptr<NativeWindow> mNativeWindow;

@@ -34,6 +34,14 @@ public:
     virtual void BeginUpdate(const Rect& portRect) { (void)portRect; }
     // A pane became the focus of drawing, clipped to this part of the port.
     virtual void Focus(const Rect& clipPortRect) { (void)clipPortRect; }
+    // Moves the pixels kept inside `portRect` by (dh, dv) within it, the uncovered ones left as
+    // they were. False when the store keeps no pixels to move.
+    virtual bool MovePixels(const Rect& portRect, int32_t dh, int32_t dv) {
+        (void)portRect;
+        (void)dh;
+        (void)dv;
+        return false;
+    }
 
 private:
     SDimension32 mSize;

@@ -411,11 +411,12 @@ TEST_F(RecordingViewTest, HolesAreDiscsDownToOneDot) {
 // ---- Culling ----
 
 TEST_F(RecordingViewTest, NothingIsBuiltForShapesOutsideTheVisibleArea) {
-    // The visible area is x 0..40000, y 0..30000. Each case draws just outside it, then touching
-    // it.
+    // The visible area is x 0..40000, y 0..30000, grown by two pixels (200 dots) for the pens of
+    // outlines and antialiasing. Each case draws just outside that, then touching it.
+    constexpr int32_t kSpill = 200;
     struct Case {
         const char* name;
-        std::function<void(TestView&, int32_t)> draw; // the offset moves the shape in by one dot
+        std::function<void(TestView&, int32_t)> draw; // the offset moves the shape in by dots
     };
     const Case cases[] = {
         {"circle left",
@@ -469,9 +470,9 @@ TEST_F(RecordingViewTest, NothingIsBuiltForShapesOutsideTheVisibleArea) {
         view.fullWidth_ = true;
         view.outlines_ = false;
         RecordingDorevoContext& recording = Begin();
-        c.draw(view, 0);
+        c.draw(view, -kSpill);
         EXPECT_TRUE(recording.Records().empty()) << recording.Lines().front();
-        c.draw(view, 1);
+        c.draw(view, 1 - kSpill);
         EXPECT_FALSE(recording.Records().empty());
         view.ExitDorevo();
     }
@@ -480,8 +481,9 @@ TEST_F(RecordingViewTest, NothingIsBuiltForShapesOutsideTheVisibleArea) {
 TEST_F(RecordingViewTest, SegmentsAreCulledByTheirBoxGrownByHalfTheirWidth) {
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    // The visible area is x 0..40000, y 0..30000; full width is on, so half the width reaches
-    // out from the segment's box (a width of zero draws one pixel, 100 dots, wide).
+    // The visible area is x 0..40000, y 0..30000, grown by two pixels (200 dots) for the pens of
+    // outlines and antialiasing; full width is on, so half the width reaches out from the
+    // segment's box (a width of zero draws one pixel, 100 dots, wide).
     struct Case {
         const char* name;
         Peg a;
@@ -492,11 +494,11 @@ TEST_F(RecordingViewTest, SegmentsAreCulledByTheirBoxGrownByHalfTheirWidth) {
     };
     const Case cases[] = {
         {"zero length inside", Peg(20000, 15000), Peg(20000, 15000), 500, false, true},
-        {"zero length reaching in", Peg(-250, 15000), Peg(-250, 15000), 500, false, true},
-        {"zero length just outside", Peg(-251, 15000), Peg(-251, 15000), 500, false, false},
+        {"zero length reaching in", Peg(-450, 15000), Peg(-450, 15000), 500, false, true},
+        {"zero length just outside", Peg(-451, 15000), Peg(-451, 15000), 500, false, false},
         {"zero length of zero width on the corner", Peg(40050, 30050), Peg(40050, 30050), 0, false,
          true},
-        {"zero length outline just outside", Peg(20000, 30251), Peg(20000, 30251), 500, true,
+        {"zero length outline just outside", Peg(20000, 30451), Peg(20000, 30451), 500, true,
          false},
         {"across the whole range", Peg(kMin, kMin), Peg(kMax, kMax), kMax, false, true},
         {"outline across the whole range", Peg(kMax, kMin), Peg(kMin, kMax), kMax, true, true},

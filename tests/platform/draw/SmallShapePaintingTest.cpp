@@ -454,6 +454,8 @@ TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipS
         SCOPED_TRACE(dx);
         ForgetPaintedShapes();
         const std::unique_ptr<PixelImage> whole = PaintedDirectly(scene(dx, dy));
+        // Cut from the shapes just kept whole.
+        const std::unique_ptr<PixelImage> fromWhole = PaintedDirectly(clipped(scene(dx, dy)));
         ForgetPaintedShapes();
         PaintedDirectly(clipped(scene(0, 0)));
         const std::unique_ptr<PixelImage> cut = PaintedDirectly(clipped(scene(dx, dy)));
@@ -466,6 +468,7 @@ TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipS
                 const bool inBox = x >= boxLeft && x < boxRight && y >= boxTop && y < boxBottom;
                 const uint32_t pixel = cut->GetPixel(x, y);
                 differing += pixel != again->GetPixel(x, y) ? 1 : 0;
+                differing += pixel != fromWhole->GetPixel(x, y) ? 1 : 0;
                 if (inBox) {
                     differing += pixel != whole->GetPixel(x, y) ? 1 : 0;
                     painted += pixel != kWhite ? 1 : 0;
@@ -478,6 +481,41 @@ TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipS
         EXPECT_EQ(outside, 0);
         EXPECT_GT(painted, 100);
     }
+}
+
+TEST(SmallShapePaintingTest, ARunKeptWithoutItsSidesOutOfSightIsNotReusedWhereTheyShow) {
+    // Two runs in one path: the second (lower, so that it does not move the path's top-left
+    // corner) lies beyond the first clip, which keeps the path as its first run alone; the second
+    // clip shows both and cuts the second. The path painted under
+    // the second clip must show both runs, however it was kept before.
+    const auto twoRuns = [](const DorevoRect& clip) {
+        return [clip](DorevoContext& c) {
+            c.ClipToRect(clip);
+            RoundPen(c, 2);
+            c.SetRGBStrokeColor(0.2, 0.2, 0.7, 1);
+            c.BeginPath();
+            c.MoveToPoint(10.3, 20.4);
+            c.AddLineToPoint(40.6, 22.1);
+            c.MoveToPoint(60.2, 12.5);
+            c.AddLineToPoint(140.7, 11.9);
+            c.StrokePath();
+        };
+    };
+    const DorevoRect first{0, 0, 50, kHeight};
+    const DorevoRect second{0, 0, 100, kHeight};
+    ForgetPaintedShapes();
+    const std::unique_ptr<PixelImage> fresh = PaintedDirectly(twoRuns(second));
+    ForgetPaintedShapes();
+    PaintedDirectly(twoRuns(first));
+    const std::unique_ptr<PixelImage> after = PaintedDirectly(twoRuns(second));
+    int differing = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            differing += fresh->GetPixel(x, y) != after->GetPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(after->GetPixel(80, kHeight - 12), kWhite) << "the second run shows";
 }
 
 TEST(SmallShapePaintingTest, InteriorsTakeTheColourCairoGivesThem) {
