@@ -160,32 +160,47 @@ BENCHMARK(BM_BoardRedraw)
 // that shows a tenth of its area about its centre.
 // With `afterZoom`, every redraw is timed as the first after a change of zoom: the shapes the
 // context measured to paint again are forgotten before each.
-void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
+// The large design in a board view of 1920 x 1080 pixels drawing on an image of its own, showing
+// `shown`-th of the board's area about its centre.
+struct ShownDesign {
+    explicit ShownDesign(double shown) {
+        view.SetPort(&port);
+        view.SetDesign(design);
+        const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
+        view.Resize(side, side);
+        view.ZoomBy(std::sqrt(shown), Peg(side / 2, side / 2));
+    }
+    ShownDesign(const ShownDesign&) = delete;
+    ShownDesign& operator=(const ShownDesign&) = delete;
+
     Design design;
     largedesign::HeadlessView builder;
-    const largedesign::Built built =
+    largedesign::Built built =
         largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
-    PixelImage image(kWidthPixels, kHeightPixels);
-    PixelPort port(image);
-    const LayoutPane layout{.classID = CTavrinView::class_ID,
-                            .frame = {0, 0, kWidthPixels, kHeightPixels}};
-    LStream stream(layout, nullptr, nullptr);
-    CTavrinView view(&stream);
-    view.SetPort(&port);
-    view.SetDesign(design);
-    const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
-    view.Resize(side, side);
-    view.ZoomBy(std::sqrt(static_cast<double>(state.range(0))), Peg(side / 2, side / 2));
+    PixelImage image{kWidthPixels, kHeightPixels};
+    PixelPort port{image};
+    LayoutPane layout{.classID = CTavrinView::class_ID,
+                      .frame = {0, 0, kWidthPixels, kHeightPixels}};
+    LStream stream{layout, nullptr, nullptr};
+    CTavrinView view{&stream};
+};
+
+void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
+    ShownDesign shown(static_cast<double>(state.range(0)));
+    if (!afterZoom) {
+        // Timed warm: the first redraw at the zoom, which measures the shapes, is not timed.
+        shown.view.DrawSelf();
+    }
     for (auto _ : state) {
         if (afterZoom) {
             state.PauseTiming();
             ForgetPaintedShapes();
             state.ResumeTiming();
         }
-        view.DrawSelf();
+        shown.view.DrawSelf();
     }
-    state.counters["traces"] = built.traces;
-    state.counters["pins"] = built.pins;
+    state.counters["traces"] = shown.built.traces;
+    state.counters["pins"] = shown.built.pins;
 }
 
 void BM_DrawSelf(benchmark::State& state) {
@@ -203,41 +218,31 @@ void BM_DrawSelfAfterZoom(benchmark::State& state) {
 // port clipped to it as the window's update clips it. Each band shows copper not drawn before.
 // At the image's bottom the view goes back to its top and is drawn whole, untimed.
 void BM_DrawSelfAfterScroll(benchmark::State& state) {
-    Design design;
-    largedesign::HeadlessView builder;
-    largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
-    PixelImage image(kWidthPixels, kHeightPixels);
-    PixelPort port(image);
-    const LayoutPane layout{.classID = CTavrinView::class_ID,
-                            .frame = {0, 0, kWidthPixels, kHeightPixels}};
-    LStream stream(layout, nullptr, nullptr);
-    CTavrinView view(&stream);
-    view.SetPort(&port);
-    view.SetDesign(design);
-    const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
-    view.Resize(side, side);
-    view.ZoomBy(std::sqrt(10.0), Peg(side / 2, side / 2));
-    const auto rows = static_cast<int32_t>(state.range(0));
-    const Rect whole{0, 0, kWidthPixels, kHeightPixels};
-    const Rect band{0, kHeightPixels - rows, kWidthPixels, kHeightPixels};
-    const int32_t lowest = view.GetImageSize().height - kHeightPixels;
-    auto restart = [&] {
-        ForgetPaintedShapes();
-        view.ScrollImageTo(view.GetScrollPosition().h, 0, false);
-        port.ClipRect(whole);
-        view.DrawSelf();
-    };
-    restart();
-    for (auto _ : state) {
-        if (view.GetScrollPosition().v + rows > lowest) {
-            state.PauseTiming();
-            restart();
-            state.ResumeTiming();
+    {
+        ShownDesign shown(10);
+        CTavrinView& view = shown.view;
+        const auto rows = static_cast<int32_t>(state.range(0));
+        const Rect whole{0, 0, kWidthPixels, kHeightPixels};
+        const Rect band{0, kHeightPixels - rows, kWidthPixels, kHeightPixels};
+        const int32_t lowest = view.GetImageSize().height - kHeightPixels;
+        auto restart = [&] {
+            ForgetPaintedShapes();
+            view.ScrollImageTo(view.GetScrollPosition().h, 0, false);
+            shown.port.ClipRect(whole);
+            view.DrawSelf();
+        };
+        restart();
+        for (auto _ : state) {
+            if (view.GetScrollPosition().v + rows > lowest) {
+                state.PauseTiming();
+                restart();
+                state.ResumeTiming();
+            }
+            view.ScrollImageBy(0, rows, false);
+            shown.image.MovePixels(whole, 0, -rows);
+            shown.port.ClipRect(band);
+            view.DrawSelf();
         }
-        view.ScrollImageBy(0, rows, false);
-        image.MovePixels(whole, 0, -rows);
-        port.ClipRect(band);
-        view.DrawSelf();
     }
     largedesign::ReleaseShared();
 }
