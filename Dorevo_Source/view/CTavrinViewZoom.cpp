@@ -172,6 +172,9 @@ void CTavrinView::ScrollView() {
         if (mouse.h != last.h || mouse.v != last.v) {
             SetForeAndBackColors(nullptr, &backgroundColor_);
             ScrollImageBy(last.h - mouse.h, last.v - mouse.v, true);
+            // Drawn at once, so that the next step moves pixels already drawn.
+            UpdatePort();
+            FocusDraw();
             last = mouse;
         }
     }

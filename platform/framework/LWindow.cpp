@@ -218,8 +218,7 @@ bool LWindow::ScrollPortRect(const Rect& portRect, int64_t dh, int64_t dv) {
     const SDimension32 size = GetFrameSize();
     const Rect area = portRect.Intersect({0, 0, size.width, size.height});
     if (area.IsEmpty() || mUpdating || !IsVisible() || WaitsForUpdate(area) ||
-        (dh != 0 && dv != 0) || (dh == 0 && dv == 0) || std::abs(dh) >= area.Width() ||
-        std::abs(dv) >= area.Height()) {
+        (dh == 0 && dv == 0) || std::abs(dh) >= area.Width() || std::abs(dv) >= area.Height()) {
         return false;
     }
     const auto h = static_cast<int32_t>(dh);
@@ -227,18 +226,26 @@ bool LWindow::ScrollPortRect(const Rect& portRect, int64_t dh, int64_t dv) {
     if (!mBackingStore->MovePixels(area, h, v)) {
         return false;
     }
-    // What the move uncovered: a band along the edge the pixels moved away from.
-    Rect uncovered = area;
+    // What the move uncovered: the columns along the side the pixels moved away from, and the
+    // rows along the top or bottom beside them (two rectangles that do not overlap).
+    Rect columns = area;
+    Rect rows = area;
     if (h > 0) {
-        uncovered.right = area.left + h;
+        columns.right = rows.left = area.left + h;
     } else if (h < 0) {
-        uncovered.left = area.right + h;
-    } else if (v > 0) {
-        uncovered.bottom = area.top + v;
+        columns.left = rows.right = area.right + h;
     } else {
-        uncovered.top = area.bottom + v;
+        columns = {};
     }
-    InvalPortRect(uncovered);
+    if (v > 0) {
+        rows.bottom = area.top + v;
+    } else if (v < 0) {
+        rows.top = area.bottom + v;
+    } else {
+        rows = {};
+    }
+    InvalPortRect(columns);
+    InvalPortRect(rows);
     mMovedRect = mMovedRect.Union(area);
     return true;
 }

@@ -79,7 +79,7 @@ public:
     // Moves the pixels the window keeps inside `portRect` by (dh, dv) and marks only what the
     // move uncovers for redrawing. False, moving nothing, when the store keeps no pixels, when
     // part of the rectangle already waits to be redrawn (its pixels are stale), or when the move
-    // is not along one axis by less than the rectangle's size.
+    // is nothing or not less than the rectangle's size.
     bool ScrollPortRect(const Rect& portRect, int64_t dh, int64_t dv);
     // Redraws the invalid part now.
     void UpdatePort() override;

@@ -101,6 +101,7 @@ TEST_F(ScrollByCopyTest, AScrollRedrawsOnlyTheUncoveredBandAndShowsWhatAWholeRed
         {"up a wheel notch", [&] { view->ScrollPinnedImageBy(0, -unit.v, true); }, 0, unit.v},
         {"right by an arrow", [&] { view->PanHorizontal(0.2); }, -Part(ViewRect().Width(), 0.2), 0},
         {"left by 3 pixels", [&] { view->ScrollImageBy(-3, 0, true); }, 3, 0},
+        {"up and right by hand", [&] { view->ScrollImageBy(7, -11, true); }, -7, 11},
     };
     const Rect area = ViewRect();
     for (const Case& c : cases) {
@@ -110,19 +111,22 @@ TEST_F(ScrollByCopyTest, AScrollRedrawsOnlyTheUncoveredBandAndShowsWhatAWholeRed
         const SPoint32 after = view->GetScrollPosition();
         ASSERT_EQ(int64_t{before.h} - after.h, c.dh) << "the case scrolls as it says";
         ASSERT_EQ(int64_t{before.v} - after.v, c.dv);
-        // Of the view, only the band the pixels moved away from waits to be drawn.
-        Rect band = area;
+        // Of the view, only the columns and rows the pixels moved away from wait to be drawn.
         Rect kept = area;
         if (c.dh > 0) {
-            band.right = kept.left = area.left + c.dh;
+            kept.left = area.left + c.dh;
+            EXPECT_TRUE(window->WaitsForUpdate({area.left, area.top, kept.left, area.bottom}));
         } else if (c.dh < 0) {
-            band.left = kept.right = area.right + c.dh;
-        } else if (c.dv > 0) {
-            band.bottom = kept.top = area.top + c.dv;
-        } else {
-            band.top = kept.bottom = area.bottom + c.dv;
+            kept.right = area.right + c.dh;
+            EXPECT_TRUE(window->WaitsForUpdate({kept.right, area.top, area.right, area.bottom}));
         }
-        EXPECT_TRUE(window->WaitsForUpdate(band));
+        if (c.dv > 0) {
+            kept.top = area.top + c.dv;
+            EXPECT_TRUE(window->WaitsForUpdate({area.left, area.top, area.right, kept.top}));
+        } else if (c.dv < 0) {
+            kept.bottom = area.bottom + c.dv;
+            EXPECT_TRUE(window->WaitsForUpdate({area.left, kept.bottom, area.right, area.bottom}));
+        }
         EXPECT_FALSE(window->WaitsForUpdate(kept));
         Native().ClearDrawn();
         window->UpdatePort();
@@ -151,7 +155,6 @@ TEST_F(ScrollByCopyTest, StalePixelsAreNeverMovedAndAMoveAcrossTheWholeViewRedra
          },
          {0, 20}},
         {"twice before an update", [&] { view->ScrollImageBy(0, 10, true); }, {0, 10}},
-        {"both ways at once", [] {}, {10, 10}},
         {"farther than the view", [] {}, {0, 5000}},
     };
     for (const Case& c : cases) {

@@ -295,6 +295,50 @@ TEST_F(WindowTest, TheStoreIsToldOfEachUpdateAndOfTheClipOfEachPaneDrawn) {
     delete window;
 }
 
+TEST_F(WindowTest, AreasApartAreRedrawnApartAndEachPaneOnlyWithinThem) {
+    SetBackingStoreFactory(
+        [](SDimension32 size) { return std::make_unique<RecordingStore>(size); });
+    LWindow* window = LWindow::CreateWindow(128, &app);
+    SetBackingStoreFactory(nullptr);
+    auto* store = dynamic_cast<RecordingStore*>(&window->GetBackingStore());
+    ASSERT_NE(store, nullptr);
+    window->Show();
+    window->UpdatePort();
+    struct Case {
+        const char* name;
+        std::vector<Rect> refreshed;
+        std::vector<Rect> updates; // in the order drawn
+    };
+    const Case cases[] = {
+        {"two apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, {{0, 0, 10, 10}, {50, 50, 60, 60}}},
+        {"side by side", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+        {"overlapping become one", {{0, 0, 10, 10}, {5, 5, 20, 20}}, {{0, 0, 20, 20}}},
+        {"one joining two", {{0, 0, 10, 10}, {20, 0, 30, 10}, {5, 0, 25, 5}}, {{0, 0, 30, 10}}},
+        {"more than four become their union",
+         {{0, 0, 2, 2}, {10, 0, 12, 2}, {20, 0, 22, 2}, {30, 0, 32, 2}, {40, 0, 42, 2}},
+         {{0, 0, 42, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Rect& rect : c.refreshed) {
+            window->InvalPortRect(rect);
+        }
+        EXPECT_EQ(window->WaitsForUpdate({25, 25, 30, 30}),
+                  c.updates.size() == 1 && c.updates[0].Meets({25, 25, 30, 30}));
+        store->updates.clear();
+        store->focusClips.clear();
+        window->UpdatePort();
+        EXPECT_EQ(store->updates, c.updates);
+        // The window draws itself clipped to each area in turn.
+        for (const Rect& area : c.updates) {
+            EXPECT_NE(std::find(store->focusClips.begin(), store->focusClips.end(), area),
+                      store->focusClips.end());
+        }
+        EXPECT_FALSE(window->NeedsUpdate());
+    }
+    delete window;
+}
+
 TEST_F(WindowTest, WheelStepsGoToTheInstalledHandlerOnly) {
     SWheelEvent event{false, 1, {5, 5}, 0};
     EXPECT_FALSE(UEventDispatcher::WheelMoved(event));
