@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,21 +112,21 @@ TEST_F(ScrollByCopyTest, AScrollRedrawsOnlyTheUncoveredBandAndShowsWhatAWholeRed
         const SPoint32 after = view->GetScrollPosition();
         ASSERT_EQ(int64_t{before.h} - after.h, c.dh) << "the case scrolls as it says";
         ASSERT_EQ(int64_t{before.v} - after.v, c.dv);
-        // Of the view, only the columns and rows the pixels moved away from wait to be drawn.
+        // Of the view, only the columns and rows the pixels moved away from wait to be drawn:
+        // along each axis, the stretch of [low, high) a move by `by` uncovers.
+        auto uncovered = [](int32_t low, int32_t high, int32_t by) {
+            return by > 0 ? std::pair{low, low + by} : std::pair{high + by, high};
+        };
         Rect kept = area;
-        if (c.dh > 0) {
-            kept.left = area.left + c.dh;
-            EXPECT_TRUE(window->WaitsForUpdate({area.left, area.top, kept.left, area.bottom}));
-        } else if (c.dh < 0) {
-            kept.right = area.right + c.dh;
-            EXPECT_TRUE(window->WaitsForUpdate({kept.right, area.top, area.right, area.bottom}));
+        if (c.dh != 0) {
+            const auto [from, to] = uncovered(area.left, area.right, c.dh);
+            EXPECT_TRUE(window->WaitsForUpdate({from, area.top, to, area.bottom}));
+            (c.dh > 0 ? kept.left : kept.right) = c.dh > 0 ? to : from;
         }
-        if (c.dv > 0) {
-            kept.top = area.top + c.dv;
-            EXPECT_TRUE(window->WaitsForUpdate({area.left, area.top, area.right, kept.top}));
-        } else if (c.dv < 0) {
-            kept.bottom = area.bottom + c.dv;
-            EXPECT_TRUE(window->WaitsForUpdate({area.left, kept.bottom, area.right, area.bottom}));
+        if (c.dv != 0) {
+            const auto [from, to] = uncovered(area.top, area.bottom, c.dv);
+            EXPECT_TRUE(window->WaitsForUpdate({area.left, from, area.right, to}));
+            (c.dv > 0 ? kept.top : kept.bottom) = c.dv > 0 ? to : from;
         }
         EXPECT_FALSE(window->WaitsForUpdate(kept));
         Native().ClearDrawn();

@@ -270,12 +270,19 @@ public:
     std::vector<Rect> focusClips;
 };
 
-TEST_F(WindowTest, TheStoreIsToldOfEachUpdateAndOfTheClipOfEachPaneDrawn) {
+// A window of the layout whose store records what the window tells it.
+LWindow* WindowRecordedBy(ResIDT layout, LCommander* super, RecordingStore*& store) {
     SetBackingStoreFactory(
         [](SDimension32 size) { return std::make_unique<RecordingStore>(size); });
-    LWindow* window = LWindow::CreateWindow(130, &app);
+    LWindow* window = LWindow::CreateWindow(layout, super);
     SetBackingStoreFactory(nullptr);
-    auto* store = dynamic_cast<RecordingStore*>(&window->GetBackingStore());
+    store = dynamic_cast<RecordingStore*>(&window->GetBackingStore());
+    return window;
+}
+
+TEST_F(WindowTest, TheStoreIsToldOfEachUpdateAndOfTheClipOfEachPaneDrawn) {
+    RecordingStore* store = nullptr;
+    LWindow* window = WindowRecordedBy(130, &app, store);
     ASSERT_NE(store, nullptr);
     auto* view = dynamic_cast<LView*>(window->FindPaneByID(11));
     view->ScrollImageTo(150, 150, true);
@@ -296,11 +303,8 @@ TEST_F(WindowTest, TheStoreIsToldOfEachUpdateAndOfTheClipOfEachPaneDrawn) {
 }
 
 TEST_F(WindowTest, AreasApartAreRedrawnApartAndEachPaneOnlyWithinThem) {
-    SetBackingStoreFactory(
-        [](SDimension32 size) { return std::make_unique<RecordingStore>(size); });
-    LWindow* window = LWindow::CreateWindow(128, &app);
-    SetBackingStoreFactory(nullptr);
-    auto* store = dynamic_cast<RecordingStore*>(&window->GetBackingStore());
+    RecordingStore* store = nullptr;
+    LWindow* window = WindowRecordedBy(128, &app, store);
     ASSERT_NE(store, nullptr);
     window->Show();
     window->UpdatePort();
