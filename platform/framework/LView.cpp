@@ -91,21 +91,20 @@ void LView::ScrollImageTo(int32_t h, int32_t v, bool refresh) {
     }
     const SPoint32 before = mScrollPosition;
     mScrollPosition = {h, v};
+    bool moved = false;
     if (refresh) {
         LWindow* window = GetWindow();
-        const bool moved = ScrollsByCopy() && window != nullptr && IsVisible() &&
-                           window->ScrollPortRect(CalcRevealedRect(), int64_t{before.h} - h,
-                                                  int64_t{before.v} - v);
+        moved = ScrollsByCopy() && window != nullptr && IsVisible() &&
+                window->ScrollPortRect(CalcRevealedRect(), int64_t{before.h} - h,
+                                       int64_t{before.v} - v);
         if (!moved) {
             Refresh();
         }
-        // The scroller round the view redraws only its bars when the view's pixels were moved.
-        mMovedByCopy = moved;
-        NotifyImageChanged();
-        mMovedByCopy = false;
-        return;
     }
+    // The scroller round the view redraws only its bars when the view's pixels were moved.
+    mMovedByCopy = moved;
     NotifyImageChanged();
+    mMovedByCopy = false;
 }
 
 void LView::ScrollImageBy(int32_t dh, int32_t dv, bool refresh) {
