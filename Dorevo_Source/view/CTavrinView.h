@@ -710,8 +710,12 @@ public:
     bool LeavingOutBeyond(int64_t& left, int64_t& bottom, int64_t& right, int64_t& top) const;
 
 private:
+    // Paints what a context painting in bands recorded (nothing for another context).
+    static void PaintRecorded(DorevoContext* context);
     // While DrawSelf or CopyPicture draws the design.
     bool drawingDesign_ = false;
+    // Whether EnterDorevo opens a context that paints in bands on the worker threads.
+    bool drawInBands_ = false;
 };
 
 // Saves the view's Dorevo graphics state and its pending line width for the lifetime of the

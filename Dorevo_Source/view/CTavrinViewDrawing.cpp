@@ -10,6 +10,8 @@
 #include "parts/Pin.h"
 #include "parts/TextPart.h"
 
+#include "platform/core/WorkerThreads.h"
+#include "platform/draw/BandedDorevoContext.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/DrawSurface.h"
@@ -95,8 +97,11 @@ void CTavrinView::EnterDorevo(double scale) {
     visibleTop_ = toArea(int64_t{image.height} - shown.top + imageLocation.v);
     visibleBottom_ = toArea(int64_t{image.height} - shown.bottom + imageLocation.v);
 
+    WorkerThreads& threads = WorkerThreads::Shared();
     if (dorevoFactory_) {
         dorevo_ = dorevoFactory_(port);
+    } else if (port != nullptr && drawInBands_ && BandedDorevoContext::Worthwhile(*port, threads)) {
+        dorevo_ = std::make_unique<BandedDorevoContext>(*port, threads, threads.Count());
     } else if (port != nullptr) {
         dorevo_ = std::make_unique<CairoDorevoContext>(*port);
     }
@@ -133,7 +138,14 @@ void CTavrinView::EnterDorevo(double scale) {
 void CTavrinView::ExitDorevo() {
     // A run still pending would otherwise never be painted.
     FinishLine();
-    dorevo_.reset();
+    const std::unique_ptr<DorevoContext> ending = std::move(dorevo_);
+    PaintRecorded(ending.get());
+}
+
+void CTavrinView::PaintRecorded(DorevoContext* context) {
+    if (auto* banded = dynamic_cast<BandedDorevoContext*>(context)) {
+        banded->Paint();
+    }
 }
 
 void CTavrinView::DrawImmediate() {

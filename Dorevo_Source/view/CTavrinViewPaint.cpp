@@ -93,11 +93,21 @@ void CTavrinView::DrawSelf() {
     DrawGrid();
     DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
 
-    EnterDorevo(1.0);
-    if (dorevo_ && design_ != nullptr) {
-        dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
-        DrawingDesign drawing(drawingDesign_);
-        design_->Draw(*this);
+    {
+        // The design, the bulk of a redraw, is painted in bands of rows at once.
+        DrawingDesign inBands(drawInBands_);
+        EnterDorevo(1.0);
+    }
+    try {
+        if (dorevo_ && design_ != nullptr) {
+            dorevo_->ClipToRect(AreaRect(visibleLeft_, visibleRight_, visibleTop_, visibleBottom_));
+            DrawingDesign drawing(drawingDesign_);
+            design_->Draw(*this);
+        }
+    } catch (...) {
+        // The bands' work ends with the redraw, so that the worker threads are free for the next.
+        dorevo_.reset();
+        throw;
     }
     ExitDorevo();
 

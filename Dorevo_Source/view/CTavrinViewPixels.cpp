@@ -126,6 +126,8 @@ bool CTavrinView::NearFrame(const Rect& pixels, int32_t overhang) const {
 
 template <typename DrawOnPort> void CTavrinView::WithPixelPort(DrawOnPort&& draw) {
     if (PixelPort* port = PixelPortForDrawing()) {
+        // What a context painting in bands recorded lies under what is drawn now.
+        PaintRecorded(dorevo_.get());
         draw(*port);
     }
 }

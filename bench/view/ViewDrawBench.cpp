@@ -247,15 +247,28 @@ void BM_DrawSelfAfterScroll(benchmark::State& state) {
     largedesign::ReleaseShared();
 }
 
-// The argument is the part of the board's area shown: 1 whole, 10 a tenth.
-BENCHMARK(BM_DrawSelf)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+// The redraw paints on the worker threads, one for each processor the benchmark may run on: the
+// times are wall-clock times, and a benchmark pinned to one processor times the redraw on one
+// thread. The argument is the part of the board's area shown: 1 whole, 10 a tenth.
+BENCHMARK(BM_DrawSelf)
+    ->ArgName("shown")
+    ->Arg(1)
+    ->Arg(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 // The argument is the scroll in pixels: a wheel notch (24) and an arrow key (a fifth of the
 // view).
 BENCHMARK(BM_DrawSelfAfterScroll)
     ->ArgName("rows")
     ->Arg(24)
     ->Arg(kHeightPixels / 5)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawSelfAfterZoom)->ArgName("shown")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSelfAfterZoom)
+    ->ArgName("shown")
+    ->Arg(1)
+    ->Arg(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,22 +8,67 @@
 #include "platform/draw/Flatten.h"
 #include "platform/draw/GuardClip.h"
 #include "platform/draw/PdfNative.h"
+#include "platform/draw/PixelBand.h"
 #include "platform/draw/PixelPainter.h"
 #include "platform/draw/PixelPort.h"
 #include "platform/draw/TextUtf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// A lock held for a few microseconds at a time by threads that each run on a processor of their
+// own: waiting for it spins a while before it gives the processor up, as putting a thread to
+// sleep and waking it costs more than the wait.
+class BriefLock {
+public:
+    void lock() {
+        for (int tries = 0; held_.exchange(true, std::memory_order_acquire); ++tries) {
+            while (held_.load(std::memory_order_relaxed)) {
+                if (++tries > kSpins) {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    static constexpr int kSpins = 4000;
+    std::atomic<bool> held_{false};
+};
+
+// Held while Cairo's fonts are used or let go of (see ShowTextAtPoint).
+BriefLock& FontLock() {
+    static BriefLock lock;
+    return lock;
+}
+
+// A clip in an image's device pixels as the device pixels of a band of it: moved up by the band's
+// first row. It is not cut to the band (the band's surface ends there), so that everything the
+// clip decides (what is culled, where long lines and large polygons are cut before Cairo sees
+// them) is decided as on the whole image, and the band's pixels are the image's.
+Rect BandClip(const PixelBand& band, const Rect& imageClip) {
+    if (imageClip.IsEmpty()) {
+        return {};
+    }
+    Rect clip = imageClip;
+    clip.top -= band.Top();
+    clip.bottom -= band.Top();
+    return clip;
+}
 
 // A pen reaching further than this many device pixels from its path is not handed to Cairo's
 // stroker (whose offsets would overflow); its strokes are filled as outlines instead.
@@ -222,7 +267,9 @@ using GlyphOutline = std::vector<OutlineElement>;
 } // namespace
 
 struct CairoDorevoContext::Impl {
-    Impl(const DrawSurface& drawSurface, const Rect& deviceClip);
+    // `baseHeight` is the height of the device space's top edge in the base space: the surface's
+    // height, or for a band the image's height less the band's first row.
+    Impl(const DrawSurface& drawSurface, const Rect& deviceClip, double baseHeight);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -303,6 +350,8 @@ struct CairoDorevoContext::Impl {
     void FillPolygon(const std::vector<DorevoPoint>& polygon, cairo_operator_t op);
 
     cairo_font_face_t* Font(std::string_view family);
+    // The outline of a glyph of the current font, kept; called while text has its turn with
+    // Cairo's fonts.
     const GlyphOutline& Outline(unsigned long glyphIndex);
     void ShowGlyphOutlines(const std::vector<cairo_glyph_t>& glyphs,
                            const DorevoTransform& fontToDevice);
@@ -330,9 +379,10 @@ struct CairoDorevoContext::Impl {
     std::vector<DorevoPoint> clipped;
 };
 
-CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& deviceClip)
+CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& deviceClip,
+                               double baseHeight)
     : surface(drawSurface), target(cairo_surface_reference(DrawSurfaceAccess::Cairo(drawSurface))),
-      cr(cairo_create(target)), flip{1, 0, 0, -1, 0, static_cast<double>(drawSurface.Height())},
+      cr(cairo_create(target)), flip{1, 0, 0, -1, 0, baseHeight},
       curveRegion(
           GuardBox{0, 0, double(drawSurface.Width()), double(drawSurface.Height())}.Expanded(
               kMaxPenReach + kFillMargin)) {
@@ -356,6 +406,7 @@ CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& devic
 }
 
 CairoDorevoContext::Impl::~Impl() {
+    const std::lock_guard fontsInUse(FontLock());
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     for (auto& [name, face] : fonts) {
@@ -974,6 +1025,7 @@ cairo_font_face_t* CairoDorevoContext::Impl::Font(std::string_view family) {
     if (found != fonts.end()) {
         return found->second;
     }
+    const std::lock_guard fontsInUse(FontLock());
     const std::string name(family);
     // The toy face resolves the family through fontconfig, which maps "Helvetica" to a
     // metric-compatible sans.
@@ -990,6 +1042,7 @@ const GlyphOutline& CairoDorevoContext::Impl::Outline(unsigned long glyphIndex) 
     if (found != outlines.end()) {
         return found->second;
     }
+    // Called while the text's turn with Cairo's fonts is held.
     GlyphOutline outline;
     NativeSurface scratchSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
     CairoScope scope(scratchSurface.surface);
@@ -1063,10 +1116,17 @@ void CairoDorevoContext::Impl::ShowGlyphOutlines(const std::vector<cairo_glyph_t
 }
 
 CairoDorevoContext::CairoDorevoContext(const PixelPort& port)
-    : impl_(std::make_unique<Impl>(port.Surface(), port.DeviceClip())) {}
+    : impl_(std::make_unique<Impl>(port.Surface(), port.DeviceClip(),
+                                   static_cast<double>(port.Surface().Height()))) {}
 
 CairoDorevoContext::CairoDorevoContext(DrawSurface& surface)
-    : impl_(std::make_unique<Impl>(surface, Rect{0, 0, surface.Width(), surface.Height()})) {}
+    : impl_(std::make_unique<Impl>(surface, Rect{0, 0, surface.Width(), surface.Height()},
+                                   static_cast<double>(surface.Height()))) {}
+
+CairoDorevoContext::CairoDorevoContext(const PixelBand& band, const Rect& imageClip)
+    : impl_(std::make_unique<Impl>(band, BandClip(band, imageClip),
+                                   static_cast<double>(int64_t{band.ImageHeight()} - band.Top()))) {
+}
 
 CairoDorevoContext::~CairoDorevoContext() = default;
 
@@ -1337,6 +1397,10 @@ void CairoDorevoContext::ShowTextAtPoint(double x, double y, std::string_view ut
     const double em = fontToDevice.MaxScale();
     const DorevoPoint spacing = pen.ApplyToVector({state.characterSpacing, 0});
 
+    // Cairo's scaled fonts are shared between contexts and do not bear being used and let go of
+    // on several threads at once (a font's glyph cache can be let go of while another thread
+    // draws from it): contexts painting bands of one image at once take turns with text.
+    const std::lock_guard fontsInUse(FontLock());
     const cairo_matrix_t fontMatrix = ToCairo(fontToDevice);
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);

@@ -7,7 +7,9 @@
 #include <memory>
 
 class DrawSurface;
+class PixelBand;
 class PixelPort;
+struct Rect;
 
 // A Dorevo context drawing on a surface through Cairo. Lines, polygons, arcs, glyph outlines and
 // PDF pages are mapped to device pixels and cut to a guard box around the clip in double
@@ -25,6 +27,10 @@ public:
     explicit CairoDorevoContext(const PixelPort& port);
     // Begins a context on a whole surface.
     explicit CairoDorevoContext(DrawSurface& surface);
+    // Begins a context on a band of an image that draws as a context on the whole image would,
+    // inside the band: the base space's origin at the image's bottom-left corner; the clip starts
+    // as `imageClip` (in the image's device pixels).
+    CairoDorevoContext(const PixelBand& band, const Rect& imageClip);
     ~CairoDorevoContext() override;
 
     void SaveGState() override;

@@ -6,7 +6,7 @@
 // surface, port, context and picture has been destroyed; drawing afterwards is not allowed.
 void ReleaseDrawingCaches();
 
-// Forgets the shapes the calling thread's Dorevo contexts measured and kept to paint again (pad
+// Forgets the shapes the Dorevo contexts of every thread measured and kept to paint again (pad
 // outlines and thin lines, by their size and place within a pixel); the next drawing measures
 // them afresh.
 void ForgetPaintedShapes();

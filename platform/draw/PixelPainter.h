@@ -192,6 +192,8 @@ public:
 
     // The cache of the calling thread.
     static CoverageCache& OfThisThread();
+    // Has every thread's cache cleared before it is next used.
+    static void ForgetOnEveryThread();
 
 private:
     // Every shape's key, spans and values lie one after the other in one shared store, found

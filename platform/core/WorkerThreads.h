@@ -1,0 +1,61 @@
+// A few threads kept for work that splits into pieces that can run at once.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Runs the pieces of a job on threads kept between jobs. Piece i runs on the same thread every
+// time, so what a thread keeps for its piece (the shapes it measured to paint again) is still
+// there for the next job. One job runs at a time; a piece never starts another job.
+class WorkerThreads {
+public:
+    // The threads the whole program shares: one for each processor the program may run on (the
+    // calling thread counted), at most kMaxThreads.
+    static WorkerThreads& Shared();
+    static constexpr size_t kMaxThreads = 8;
+
+    // Threads for `count` pieces at once, the calling thread counted (at least 1).
+    explicit WorkerThreads(size_t count);
+    ~WorkerThreads();
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+    // How many pieces run at once, the calling thread's counted.
+    size_t Count() const { return count_; }
+
+    // Runs piece(i) for every i below `pieces` (at most Count()), piece 0 on the calling thread,
+    // and returns when every one has ended. The first exception a piece threw is thrown again
+    // here, after all have ended.
+    void Run(size_t pieces, const std::function<void(size_t)>& piece);
+
+    // Starts piece(i) for every i below `pieces` (at most Count() - 1) on the worker threads and
+    // returns at once; the calling thread goes on with other work. Finish waits for them and
+    // throws again the first exception a piece threw. Every Begin is followed by one Finish.
+    void Begin(size_t pieces, std::function<void(size_t)> piece);
+    void Finish();
+
+    // Ends the worker threads, and what they kept with them; the next job starts them again.
+    void Stop();
+
+private:
+    void Work(size_t index);
+
+    size_t count_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> threads_;
+    std::function<void(size_t)> piece_;
+    size_t pieces_ = 0;
+    size_t pending_ = 0;
+    uint64_t generation_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+};

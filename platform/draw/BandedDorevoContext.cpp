@@ -1,0 +1,607 @@
+// Recording Dorevo calls and painting them band by band on the worker threads.
+#include "platform/draw/BandedDorevoContext.h"
+
+#include "platform/core/WorkerThreads.h"
+#include "platform/draw/CairoDorevoContext.h"
+#include "platform/draw/PdfDocument.h"
+#include "platform/draw/PixelBand.h"
+#include "platform/draw/PixelPort.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+enum class BandedDorevoContext::Op : uint8_t {
+    Nothing,
+    Save,
+    Restore,
+    Translate,
+    Scale,
+    Rotate,
+    LineWidth,
+    Cap,
+    Join,
+    StrokeRGB,
+    FillRGB,
+    StrokeGray,
+    FillGray,
+    Alpha,
+    Begin,
+    Move,
+    Line,
+    Arc,
+    Rectangle,
+    Close,
+    Stroke,
+    Fill,
+    FillRectangle,
+    ClearRectangle,
+    Clip,
+    Font,
+    Spacing,
+    TextMode,
+    Text,
+    Page,
+};
+
+namespace {
+
+// How far a path's paint reaches beyond its points: a pixel row for antialiasing and one to
+// spare; a stroke reaches this many times its width beyond them (a mitred corner at Cairo's
+// limit of 10 reaches five widths).
+constexpr double kEdgeRows = 2;
+constexpr double kPenReach = 6;
+// More than the widest advance of a glyph, in ems.
+constexpr double kGlyphAdvance = 1.5;
+
+} // namespace
+
+// Whether the call adds to the current path (or starts a new one).
+bool BandedDorevoContext::BuildsPath(Op op) {
+    switch (op) {
+    case Op::Begin:
+    case Op::Move:
+    case Op::Line:
+    case Op::Arc:
+    case Op::Rectangle:
+    case Op::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool IsFinite(DorevoPoint point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+std::array<DorevoPoint, 4> Corners(const DorevoRect& rect) {
+    return {DorevoPoint{rect.x, rect.y}, DorevoPoint{rect.x + rect.width, rect.y},
+            DorevoPoint{rect.x, rect.y + rect.height},
+            DorevoPoint{rect.x + rect.width, rect.y + rect.height}};
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<BandedDorevoContext::Chunk>>& BandedDorevoContext::SpareChunks() {
+    thread_local std::vector<std::unique_ptr<Chunk>> spare;
+    return spare;
+}
+
+struct BandedDorevoContext::Band {
+    Band(const PixelPort& port, int32_t top, int32_t bottom)
+        : surface(port.Surface(), top, bottom), context(surface, port.DeviceClip()) {}
+    PixelBand surface;
+    CairoDorevoContext context;
+};
+
+bool BandedDorevoContext::Worthwhile(const PixelPort& port, const WorkerThreads& threads) {
+    const Rect clip =
+        port.DeviceClip().Intersect({0, 0, port.Surface().Width(), port.Surface().Height()});
+    return threads.Count() > 1 && clip.Height() >= 2 * kMinBandRows &&
+           PixelBand::CanBand(port.Surface());
+}
+
+BandedDorevoContext::BandedDorevoContext(const PixelPort& port, WorkerThreads& threads,
+                                         size_t bands)
+    : port_(port), threads_(threads), baseHeight_(port.Surface().Height()) {
+    pathLow_ = std::numeric_limits<double>::infinity();
+    pathHigh_ = -pathLow_;
+    const Rect clip =
+        port.DeviceClip().Intersect({0, 0, port.Surface().Width(), port.Surface().Height()});
+    const int32_t rows = std::max(clip.Height(), 0);
+    const auto most = static_cast<size_t>(std::max(rows / kMinBandRows, 1));
+    const size_t workers = std::max<size_t>(threads.Count(), 2) - 1;
+    const auto count = static_cast<int32_t>(std::clamp<size_t>(std::min(bands, workers), 1, most));
+    for (int32_t index = 0; index < count; ++index) {
+        const int32_t top = clip.top + static_cast<int32_t>(int64_t{rows} * index / count);
+        const int32_t bottom = clip.top + static_cast<int32_t>(int64_t{rows} * (index + 1) / count);
+        bands_.push_back(std::make_unique<Band>(port, top, bottom));
+    }
+}
+
+BandedDorevoContext::~BandedDorevoContext() {
+    if (painting_) {
+        // What painting threw is lost here: a context ended without Paint shows what it drew
+        // only as far as it got.
+        try {
+            EndPainting();
+        } catch (...) {
+        }
+    }
+    ForgetRecorded();
+}
+
+void BandedDorevoContext::ForgetRecorded() {
+    std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
+    for (std::unique_ptr<Chunk>& chunk : chunks_) {
+        chunk->commands.clear();
+        chunk->texts.clear();
+        chunk->next = nullptr;
+        spare.push_back(std::move(chunk));
+    }
+    chunks_.clear();
+    tail_ = nullptr;
+    recorded_ = 0;
+    handedOver_ = 0;
+    openPath_.reset();
+}
+
+BandedDorevoContext::Command& BandedDorevoContext::At(size_t index) {
+    return chunks_[index / kChunkCommands]->commands[index % kChunkCommands];
+}
+
+BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, std::initializer_list<double> numbers,
+                                                       int32_t whole) {
+    // The calls before this one are whole now (a call's rows are given just after it is added).
+    if (!openPath_) {
+        HandOver(false);
+    }
+    if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) {
+        std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
+        std::unique_ptr<Chunk> chunk;
+        if (spare.empty()) {
+            chunk = std::make_unique<Chunk>();
+            // Room for every call and text the chunk will hold, so that neither list moves
+            // while the bands read it.
+            chunk->commands.reserve(kChunkCommands);
+            chunk->texts.reserve(kChunkCommands);
+        } else {
+            chunk = std::move(spare.back());
+            spare.pop_back();
+        }
+        Chunk* added = chunk.get();
+        chunks_.push_back(std::move(chunk));
+        if (tail_ != nullptr) {
+            tail_->next = added;
+        }
+        tail_ = added;
+    }
+    Command& command = tail_->commands.emplace_back(Command{op, whole});
+    std::copy(numbers.begin(), numbers.end(), command.numbers);
+    if (!openPath_ && BuildsPath(op)) {
+        openPath_ = recorded_;
+    }
+    ++recorded_;
+    return command;
+}
+
+void BandedDorevoContext::AddText(Op op, std::string_view text,
+                                  std::initializer_list<double> numbers) {
+    // The text goes in the chunk its call goes in.
+    if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) {
+        Add(Op::Nothing);
+    }
+    tail_->texts.emplace_back(text);
+    Add(op, numbers, static_cast<int32_t>(tail_->texts.size() - 1));
+}
+
+void BandedDorevoContext::HandOver(bool all) {
+    const size_t ready = all || !openPath_ ? recorded_ : *openPath_;
+    if (ready == handedOver_ || (!all && ready - handedOver_ < kBatchCommands)) {
+        return;
+    }
+    if (!painting_) {
+        PixelBand::BeginDrawing(port_.Surface());
+        handOver_.store(0, std::memory_order_relaxed);
+        painting_ = true;
+        const Chunk* first = chunks_.front().get();
+        threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
+    }
+    handedOver_ = ready;
+    Announce(ready);
+}
+
+void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
+    Band& band = *bands_[index];
+    const int32_t top = band.surface.Top();
+    const int32_t bottom = top + band.surface.Height();
+    size_t read = 0;    // calls read
+    size_t inChunk = 0; // of them, in `chunk`
+    for (;;) {
+        const uint64_t state = handOver_.load(std::memory_order_acquire);
+        const size_t ready = static_cast<size_t>(state & ~kEnded);
+        if (read == ready) {
+            if ((state & kEnded) != 0) {
+                break;
+            }
+            // Asleep until more comes: a band waiting by spinning would take the processor
+            // from the thread recording the calls.
+            std::unique_lock lock(handMutex_);
+            handCondition_.wait(lock,
+                                [&] { return handOver_.load(std::memory_order_acquire) != state; });
+            continue;
+        }
+        for (; read < ready; ++read, ++inChunk) {
+            if (inChunk == kChunkCommands) {
+                chunk = chunk->next;
+                inChunk = 0;
+            }
+            const Command& command = chunk->commands[inChunk];
+            if (command.bottom > top && command.top < bottom) {
+                Replay(band.context, command, *chunk);
+            }
+        }
+    }
+    band.context.Flush();
+}
+
+void BandedDorevoContext::Announce(uint64_t state) {
+    {
+        std::lock_guard lock(handMutex_);
+        handOver_.store(state, std::memory_order_release);
+    }
+    handCondition_.notify_all();
+}
+
+void BandedDorevoContext::EndPainting() {
+    painting_ = false;
+    Announce(handedOver_ | kEnded);
+    struct MarkDrawn {
+        const DrawSurface& image;
+        ~MarkDrawn() { PixelBand::EndDrawing(image); }
+    } markDrawn{port_.Surface()};
+    threads_.Finish();
+}
+
+void BandedDorevoContext::Paint() {
+    HandOver(true);
+    // The calls are forgotten even when painting fails, so that they are not painted twice.
+    struct Forget {
+        BandedDorevoContext& context;
+        ~Forget() { context.ForgetRecorded(); }
+    } forget{*this};
+    if (painting_) {
+        EndPainting();
+    }
+}
+
+void BandedDorevoContext::Flush() {
+    Paint();
+    port_.Surface().NotifyFlushed();
+}
+
+void BandedDorevoContext::SetCTM(const DorevoTransform& ctm) {
+    if (ctm.IsFinite()) {
+        reach_.ctm = ctm;
+    }
+}
+
+void BandedDorevoContext::PathReaches(DorevoPoint point, double margin) {
+    if (!IsFinite(point) || !std::isfinite(margin)) {
+        // A context draws nothing for it.
+        return;
+    }
+    pathLow_ = std::min(pathLow_, point.y - margin);
+    pathHigh_ = std::max(pathHigh_, point.y + margin);
+}
+
+void BandedDorevoContext::LastReaches(double low, double high) {
+    Command& last = Last();
+    // Device rows run down from the base space's top edge.
+    const double top = std::floor(baseHeight_ - high);
+    const double bottom = std::ceil(baseHeight_ - low);
+    if (!(top <= bottom)) {
+        // Nothing drawn: no band needs the call.
+        last.top = 0;
+        last.bottom = 0;
+        return;
+    }
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    last.top = static_cast<int32_t>(std::clamp(top, kLowest, kHighest));
+    last.bottom = static_cast<int32_t>(std::clamp(bottom, kLowest, kHighest));
+}
+
+void BandedDorevoContext::PaintsPath(double margin) {
+    if (std::isfinite(margin)) {
+        LastReaches(pathLow_ - margin, pathHigh_ + margin);
+        const Command& paint = Last();
+        for (size_t index = openPath_.value_or(recorded_); index + 1 < recorded_; ++index) {
+            Command& command = At(index);
+            if (BuildsPath(command.op)) {
+                command.top = paint.top;
+                command.bottom = paint.bottom;
+            }
+        }
+    }
+    // The path is used up by painting it.
+    openPath_.reset();
+    pathLow_ = std::numeric_limits<double>::infinity();
+    pathHigh_ = -pathLow_;
+    HandOver(false);
+}
+
+void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
+                                 const Chunk& chunk) {
+    const double* n = command.numbers;
+    const std::vector<std::string>& texts = chunk.texts;
+    switch (command.op) {
+    case Op::Nothing:
+        break;
+    case Op::Save:
+        context.SaveGState();
+        break;
+    case Op::Restore:
+        context.RestoreGState();
+        break;
+    case Op::Translate:
+        context.TranslateCTM(n[0], n[1]);
+        break;
+    case Op::Scale:
+        context.ScaleCTM(n[0], n[1]);
+        break;
+    case Op::Rotate:
+        context.RotateCTM(n[0]);
+        break;
+    case Op::LineWidth:
+        context.SetLineWidth(n[0]);
+        break;
+    case Op::Cap:
+        context.SetLineCap(static_cast<LineCap>(command.whole));
+        break;
+    case Op::Join:
+        context.SetLineJoin(static_cast<LineJoin>(command.whole));
+        break;
+    case Op::StrokeRGB:
+        context.SetRGBStrokeColor(n[0], n[1], n[2], n[3]);
+        break;
+    case Op::FillRGB:
+        context.SetRGBFillColor(n[0], n[1], n[2], n[3]);
+        break;
+    case Op::StrokeGray:
+        context.SetGrayStrokeColor(n[0], n[1]);
+        break;
+    case Op::FillGray:
+        context.SetGrayFillColor(n[0], n[1]);
+        break;
+    case Op::Alpha:
+        context.SetAlpha(n[0]);
+        break;
+    case Op::Begin:
+        context.BeginPath();
+        break;
+    case Op::Move:
+        context.MoveToPoint(n[0], n[1]);
+        break;
+    case Op::Line:
+        context.AddLineToPoint(n[0], n[1]);
+        break;
+    case Op::Arc:
+        context.AddArc(n[0], n[1], n[2], n[3], n[4], command.whole != 0);
+        break;
+    case Op::Rectangle:
+        context.AddRect({n[0], n[1], n[2], n[3]});
+        break;
+    case Op::Close:
+        context.ClosePath();
+        break;
+    case Op::Stroke:
+        context.StrokePath();
+        break;
+    case Op::Fill:
+        context.FillPath();
+        break;
+    case Op::FillRectangle:
+        context.FillRect({n[0], n[1], n[2], n[3]});
+        break;
+    case Op::ClearRectangle:
+        context.ClearRect({n[0], n[1], n[2], n[3]});
+        break;
+    case Op::Clip:
+        context.ClipToRect({n[0], n[1], n[2], n[3]});
+        break;
+    case Op::Font:
+        context.SelectFont(texts[static_cast<size_t>(command.whole)], n[0]);
+        break;
+    case Op::Spacing:
+        context.SetCharacterSpacing(n[0]);
+        break;
+    case Op::TextMode:
+        context.SetTextDrawingMode(static_cast<TextDrawingMode>(command.whole));
+        break;
+    case Op::Text:
+        context.ShowTextAtPoint(n[0], n[1], texts[static_cast<size_t>(command.whole)]);
+        break;
+    case Op::Page: {
+        // A document is read by one thread at a time.
+        static std::mutex pages;
+        const std::lock_guard turn(pages);
+        context.DrawPDFPage(*command.document, command.whole, {n[0], n[1], n[2], n[3]});
+        break;
+    }
+    }
+}
+
+void BandedDorevoContext::SaveGState() {
+    saved_.push_back(reach_);
+    Add(Op::Save);
+}
+
+void BandedDorevoContext::RestoreGState() {
+    if (saved_.empty()) {
+        throw std::logic_error("RestoreGState without a matching SaveGState");
+    }
+    reach_ = saved_.back();
+    saved_.pop_back();
+    Add(Op::Restore);
+}
+
+void BandedDorevoContext::TranslateCTM(double dx, double dy) {
+    SetCTM(reach_.ctm.After(DorevoTransform::Translation(dx, dy)));
+    Add(Op::Translate, {dx, dy});
+}
+
+void BandedDorevoContext::ScaleCTM(double sx, double sy) {
+    SetCTM(reach_.ctm.After(DorevoTransform::Scaling(sx, sy)));
+    Add(Op::Scale, {sx, sy});
+}
+
+void BandedDorevoContext::RotateCTM(double angleRadians) {
+    SetCTM(reach_.ctm.After(DorevoTransform::Rotation(angleRadians)));
+    Add(Op::Rotate, {angleRadians});
+}
+
+void BandedDorevoContext::SetLineWidth(double width) {
+    reach_.lineWidth = width;
+    Add(Op::LineWidth, {width});
+}
+
+void BandedDorevoContext::SetLineCap(LineCap cap) {
+    Add(Op::Cap, {}, static_cast<int32_t>(cap));
+}
+
+void BandedDorevoContext::SetLineJoin(LineJoin join) {
+    Add(Op::Join, {}, static_cast<int32_t>(join));
+}
+
+void BandedDorevoContext::SetRGBStrokeColor(double red, double green, double blue, double alpha) {
+    Add(Op::StrokeRGB, {red, green, blue, alpha});
+}
+
+void BandedDorevoContext::SetRGBFillColor(double red, double green, double blue, double alpha) {
+    Add(Op::FillRGB, {red, green, blue, alpha});
+}
+
+void BandedDorevoContext::SetGrayStrokeColor(double gray, double alpha) {
+    Add(Op::StrokeGray, {gray, alpha});
+}
+
+void BandedDorevoContext::SetGrayFillColor(double gray, double alpha) {
+    Add(Op::FillGray, {gray, alpha});
+}
+
+void BandedDorevoContext::SetAlpha(double alpha) {
+    Add(Op::Alpha, {alpha});
+}
+
+void BandedDorevoContext::BeginPath() {
+    Add(Op::Begin);
+}
+
+void BandedDorevoContext::MoveToPoint(double x, double y) {
+    PathReaches(reach_.ctm.Apply({x, y}));
+    Add(Op::Move, {x, y});
+}
+
+void BandedDorevoContext::AddLineToPoint(double x, double y) {
+    PathReaches(reach_.ctm.Apply({x, y}));
+    Add(Op::Line, {x, y});
+}
+
+void BandedDorevoContext::AddArc(double centreX, double centreY, double radius, double startAngle,
+                                 double endAngle, bool clockwise) {
+    PathReaches(reach_.ctm.Apply({centreX, centreY}), std::abs(radius) * reach_.ctm.MaxScale());
+    Add(Op::Arc, {centreX, centreY, radius, startAngle, endAngle}, clockwise ? 1 : 0);
+}
+
+void BandedDorevoContext::AddRect(const DorevoRect& rect) {
+    for (const DorevoPoint corner : Corners(rect)) {
+        PathReaches(reach_.ctm.Apply(corner));
+    }
+    Add(Op::Rectangle, {rect.x, rect.y, rect.width, rect.height});
+}
+
+void BandedDorevoContext::ClosePath() {
+    Add(Op::Close);
+}
+
+void BandedDorevoContext::StrokePath() {
+    Add(Op::Stroke);
+    // A mitred corner reaches out several half widths.
+    PaintsPath(std::abs(reach_.lineWidth) * reach_.ctm.MaxScale() * kPenReach + kEdgeRows);
+}
+
+void BandedDorevoContext::FillPath() {
+    Add(Op::Fill);
+    PaintsPath(kEdgeRows);
+}
+
+void BandedDorevoContext::FillRect(const DorevoRect& rect) {
+    Add(Op::FillRectangle, {rect.x, rect.y, rect.width, rect.height});
+    RectReaches(rect);
+}
+
+void BandedDorevoContext::ClearRect(const DorevoRect& rect) {
+    Add(Op::ClearRectangle, {rect.x, rect.y, rect.width, rect.height});
+    RectReaches(rect);
+}
+
+void BandedDorevoContext::RectReaches(const DorevoRect& rect) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const DorevoPoint corner : Corners(rect)) {
+        const DorevoPoint base = reach_.ctm.Apply(corner);
+        if (!std::isfinite(base.y)) {
+            return;
+        }
+        low = std::min(low, base.y);
+        high = std::max(high, base.y);
+    }
+    LastReaches(low - kEdgeRows, high + kEdgeRows);
+}
+
+void BandedDorevoContext::ClipToRect(const DorevoRect& rect) {
+    Add(Op::Clip, {rect.x, rect.y, rect.width, rect.height});
+}
+
+void BandedDorevoContext::SelectFont(std::string_view familyName, double size) {
+    reach_.fontSize = size;
+    AddText(Op::Font, familyName, {size});
+}
+
+void BandedDorevoContext::SetCharacterSpacing(double spacing) {
+    reach_.spacing = spacing;
+    Add(Op::Spacing, {spacing});
+}
+
+void BandedDorevoContext::SetTextDrawingMode(TextDrawingMode mode) {
+    Add(Op::TextMode, {}, static_cast<int32_t>(mode));
+}
+
+void BandedDorevoContext::ShowTextAtPoint(double x, double y, std::string_view utf8Text) {
+    AddText(Op::Text, utf8Text, {x, y});
+    // The glyphs stand along the text's baseline, each within two ems of its pen position, and
+    // no pen moves further along the baseline than the advance of as many wide glyphs as the text
+    // has bytes: across the rows, the baseline's run plus two ems each way.
+    const DorevoPoint along = reach_.ctm.ApplyToVector(
+        {kGlyphAdvance * std::abs(reach_.fontSize) + std::abs(reach_.spacing), 0});
+    const double rise = std::abs(along.y) * static_cast<double>(utf8Text.size());
+    const double em = 2 * std::abs(reach_.fontSize) * reach_.ctm.MaxScale() + kEdgeRows;
+    const DorevoPoint start = reach_.ctm.Apply({x, y});
+    if (std::isfinite(start.y) && std::isfinite(rise) && std::isfinite(em)) {
+        LastReaches(start.y - rise - em, start.y + rise + em);
+    }
+}
+
+void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,
+                                      const DorevoRect& rect) {
+    // A page the document does not have is refused at once, as by any context.
+    document.PageBox(pageNumber);
+    Add(Op::Page, {rect.x, rect.y, rect.width, rect.height}, pageNumber).document = &document;
+    RectReaches(rect);
+}

@@ -1,0 +1,174 @@
+// A Dorevo context that paints an image in bands, on several threads at once.
+#pragma once
+
+#include "platform/draw/DorevoContext.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CairoDorevoContext;
+class PixelBand;
+class PixelPort;
+class WorkerThreads;
+
+// Draws on a port's image as a Cairo context on the port would, pixel for pixel, but in bands of
+// rows painted on the worker threads while the caller goes on drawing. Calls are recorded as they
+// come and handed to the bands in batches: every band replays them onto its own context, cut to
+// its rows, passing by those that draw only elsewhere, so each pixel is composed in the order the
+// calls came. Paint (or Flush) waits until everything recorded is painted; until then the image
+// must not be drawn on by other means.
+//
+// The port's surface must be an image whose rows can be banded (PixelBand::CanBand); the context
+// must not outlive it, and the image keeps its size while the context lives. A restore without a
+// save throws std::logic_error at once, as on any context; what painting throws (a page the
+// document does not have, a failure of Cairo) comes out of Paint.
+class BandedDorevoContext final : public DorevoContext {
+public:
+    // At most `bands` bands of the port's clip (and no more than the threads' workers), none
+    // thinner than kMinBandRows rows. The threads must have workers (Count() > 1).
+    BandedDorevoContext(const PixelPort& port, WorkerThreads& threads, size_t bands);
+    ~BandedDorevoContext() override;
+
+    static constexpr int32_t kMinBandRows = 32;
+
+    // Whether painting the port's clip in bands on the threads is worth handing the work over: the
+    // threads have workers and the clip is at least two bands high.
+    static bool Worthwhile(const PixelPort& port, const WorkerThreads& threads);
+
+    size_t Bands() const { return bands_.size(); }
+
+    // Paints what was recorded and waits until it is painted.
+    void Paint();
+
+    void SaveGState() override;
+    void RestoreGState() override;
+    void TranslateCTM(double dx, double dy) override;
+    void ScaleCTM(double sx, double sy) override;
+    void RotateCTM(double angleRadians) override;
+    DorevoTransform GetCTM() const override { return reach_.ctm; }
+    void SetLineWidth(double width) override;
+    void SetLineCap(LineCap cap) override;
+    void SetLineJoin(LineJoin join) override;
+    void SetRGBStrokeColor(double red, double green, double blue, double alpha) override;
+    void SetRGBFillColor(double red, double green, double blue, double alpha) override;
+    void SetGrayStrokeColor(double gray, double alpha) override;
+    void SetGrayFillColor(double gray, double alpha) override;
+    void SetAlpha(double alpha) override;
+    void BeginPath() override;
+    void MoveToPoint(double x, double y) override;
+    void AddLineToPoint(double x, double y) override;
+    void AddArc(double centreX, double centreY, double radius, double startAngle, double endAngle,
+                bool clockwise) override;
+    void AddRect(const DorevoRect& rect) override;
+    void ClosePath() override;
+    void StrokePath() override;
+    void FillPath() override;
+    void FillRect(const DorevoRect& rect) override;
+    void ClearRect(const DorevoRect& rect) override;
+    void ClipToRect(const DorevoRect& rect) override;
+    void SelectFont(std::string_view familyName, double size) override;
+    void SetCharacterSpacing(double spacing) override;
+    void SetTextDrawingMode(TextDrawingMode mode) override;
+    void ShowTextAtPoint(double x, double y, std::string_view utf8Text) override;
+    void DrawPDFPage(const PdfDocument& document, int pageNumber, const DorevoRect& rect) override;
+    // Paints, then tells the port's surface's flush handler.
+    void Flush() override;
+
+private:
+    enum class Op : uint8_t;
+    // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
+    // index into the texts or documents).
+    // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
+    // and changes nothing a later call depends on: a band apart from them passes it by.
+    struct Command {
+        Op op;
+        int32_t whole = 0;
+        double numbers[5] = {};
+        int32_t top = std::numeric_limits<int32_t>::min();
+        int32_t bottom = std::numeric_limits<int32_t>::max();
+        const PdfDocument* document = nullptr;
+    };
+    // Calls are kept in chunks that never move, so that the bands read them while more are
+    // added; a chunk's texts are named by their place in it.
+    struct Chunk {
+        std::vector<Command> commands; // never more than kChunkCommands
+        std::vector<std::string> texts;
+        Chunk* next = nullptr;
+    };
+    static constexpr size_t kChunkCommands = 4096;
+    // Calls handed to the bands at a time: fewer wake them too often.
+    static constexpr size_t kBatchCommands = 8192;
+    // In the count of calls handed over: no more will come.
+    static constexpr uint64_t kEnded = uint64_t{1} << 63;
+    // What the recording keeps of the graphics state to know where a call draws.
+    struct Reach {
+        DorevoTransform ctm;
+        double lineWidth = 1;
+        double fontSize = 0;
+        double spacing = 0;
+    };
+    struct Band;
+
+    // The chunks of the contexts that ended on this thread, with their room: a redraw records
+    // hundreds of thousands of calls, and taking fresh memory for each would cost more than
+    // painting many of them.
+    static std::vector<std::unique_ptr<Chunk>>& SpareChunks();
+    Command& At(size_t index);
+    Command& Last() { return tail_->commands.back(); }
+    // Adds a call; its text, if any, is kept in its chunk.
+    Command& Add(Op op, std::initializer_list<double> numbers = {}, int32_t whole = 0);
+    void AddText(Op op, std::string_view text, std::initializer_list<double> numbers);
+    // Hands the calls recorded so far to the bands, all of them or those before the path being
+    // built, when enough have come since the last time (all of them when `all`).
+    void HandOver(bool all);
+    // Replays the calls handed over onto band `index`, from the first chunk on, until no more
+    // will come.
+    void PaintBand(size_t index, const Chunk* chunk);
+    // Lets the bands read the calls `state` counts, waking those waiting for them.
+    void Announce(uint64_t state);
+    // Ends the bands' work and waits for it; throws what a band threw.
+    void EndPainting();
+    void ForgetRecorded();
+    void SetCTM(const DorevoTransform& ctm);
+    // Takes in a point of the path, in base space.
+    void PathReaches(DorevoPoint point, double margin = 0);
+    // Gives the path's calls since the last painting, and the last call (which paints it), the
+    // rows the path reaches, `margin` pixels more each way.
+    void PaintsPath(double margin);
+    // Gives the last call the rows from base height `low` to `high`.
+    void LastReaches(double low, double high);
+    // Gives the last call the rows a rectangle in user space covers.
+    void RectReaches(const DorevoRect& rect);
+    static void Replay(DorevoContext& context, const Command& command, const Chunk& chunk);
+    static bool BuildsPath(Op op);
+
+    const PixelPort& port_;
+    WorkerThreads& threads_;
+    std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<std::unique_ptr<Chunk>> chunks_; // in order; each links to the next
+    Chunk* tail_ = nullptr;
+    size_t recorded_ = 0; // calls recorded since the bands last ended
+    size_t handedOver_ = 0;
+    std::atomic<uint64_t> handOver_{0}; // calls the bands may read, and kEnded
+    std::mutex handMutex_;
+    std::condition_variable handCondition_;
+    bool painting_ = false; // the bands are at work
+    // The first call of the path being built since the last one was painted, while one is.
+    std::optional<size_t> openPath_;
+    Reach reach_;
+    std::vector<Reach> saved_;
+    double baseHeight_; // the device's top edge in base space
+    // How low and high the path being built reaches in base space.
+    double pathLow_ = 0;
+    double pathHigh_ = 0;
+};

@@ -1,0 +1,99 @@
+// The kept worker threads: every piece once, each on its own thread, failures brought back.
+#include "platform/core/WorkerThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(WorkerThreadsTest, RunsEveryPieceOnceEachOnTheSameThreadEveryTime) {
+    WorkerThreads threads(4);
+    EXPECT_EQ(threads.Count(), 4u);
+    std::vector<std::thread::id> first(4);
+    for (int job = 0; job < 3; ++job) {
+        SCOPED_TRACE(job);
+        std::vector<std::thread::id> ran(4);
+        std::vector<int> times(4, 0);
+        threads.Run(4, [&](size_t piece) {
+            ran[piece] = std::this_thread::get_id();
+            ++times[piece];
+        });
+        EXPECT_EQ(times, std::vector<int>(4, 1));
+        EXPECT_EQ(ran[0], std::this_thread::get_id());
+        EXPECT_EQ(std::set<std::thread::id>(ran.begin(), ran.end()).size(), 4u);
+        if (job == 0) {
+            first = ran;
+        }
+        EXPECT_EQ(ran, first);
+    }
+    // Fewer pieces than threads, and more (cut to the threads).
+    std::atomic<int> pieces{0};
+    threads.Run(2, [&](size_t) { ++pieces; });
+    EXPECT_EQ(pieces, 2);
+    pieces = 0;
+    threads.Run(9, [&](size_t) { ++pieces; });
+    EXPECT_EQ(pieces, 4);
+}
+
+TEST(WorkerThreadsTest, AFailureComesBackAfterEveryPieceEnded) {
+    WorkerThreads threads(4);
+    for (size_t failing : {size_t{0}, size_t{2}}) {
+        SCOPED_TRACE(failing);
+        std::atomic<int> ended{0};
+        EXPECT_THROW(threads.Run(4,
+                                 [&](size_t piece) {
+                                     if (piece == failing) {
+                                         throw std::runtime_error("piece failed");
+                                     }
+                                     ++ended;
+                                 }),
+                     std::runtime_error);
+        EXPECT_EQ(ended, 3);
+    }
+    // The threads still work.
+    std::atomic<int> pieces{0};
+    threads.Run(4, [&](size_t) { ++pieces; });
+    EXPECT_EQ(pieces, 4);
+}
+
+TEST(WorkerThreadsTest, BeginReturnsAtOnceAndFinishWaits) {
+    WorkerThreads threads(3);
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    std::atomic<int> ended{0};
+    threads.Begin(2, [&](size_t) {
+        const std::lock_guard waited(gate);
+        ++ended;
+    });
+    EXPECT_EQ(ended, 0);
+    EXPECT_THROW(threads.Begin(1, [](size_t) {}), std::logic_error);
+    closed.unlock();
+    threads.Finish();
+    EXPECT_EQ(ended, 2);
+
+    threads.Begin(2, [](size_t piece) {
+        if (piece == 1) {
+            throw std::runtime_error("piece failed");
+        }
+    });
+    EXPECT_THROW(threads.Finish(), std::runtime_error);
+}
+
+TEST(WorkerThreadsTest, StoppedThreadsStartAgainForTheNextJob) {
+    WorkerThreads threads(3);
+    std::atomic<int> pieces{0};
+    threads.Run(3, [&](size_t) { ++pieces; });
+    threads.Stop();
+    threads.Run(3, [&](size_t) { ++pieces; });
+    EXPECT_EQ(pieces, 6);
+    WorkerThreads alone(1);
+    alone.Run(3, [&](size_t piece) { EXPECT_EQ(piece, 0u); });
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// Painting in bands on worker threads gives the pixels of one Cairo context, call for call.
+#include "platform/draw/BandedDorevoContext.h"
+#include "DrawTestSupport.h"
+#include "platform/core/WorkerThreads.h"
+#include "platform/draw/CairoDorevoContext.h"
+#include "platform/draw/PdfDocument.h"
+#include "platform/draw/PixelPort.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int32_t kWidth = 240;
+constexpr int32_t kHeight = 200;
+
+// A board-like scene of many small shapes (pads, their outlines, thin runs), labels upright and
+// turned, a translucent flood, a clipped part and a cleared part: thousands of calls, each kind a
+// band treats on its own, many of them across the bands' edges.
+void DrawScene(DorevoContext& context) {
+    context.SetRGBFillColor(0.9, 0.9, 0.8, 1);
+    context.FillRect({0, 0, kWidth, kHeight});
+    context.SetLineCap(LineCap::Round);
+    context.SetLineJoin(LineJoin::Round);
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 45; ++column) {
+            const double x = 3.3 + column * 5.21;
+            const double y = 2.7 + row * 4.93;
+            context.SaveGState();
+            context.TranslateCTM(x, y);
+            context.RotateCTM((row + column) * 0.1);
+            context.BeginPath();
+            if ((row + column) % 3 == 0) {
+                context.AddArc(0, 0, 1.6, 0, 2 * std::numbers::pi, false);
+            } else {
+                context.AddRect({-1.5, -1.1, 3, 2.2});
+            }
+            context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
+            context.FillPath();
+            context.BeginPath();
+            context.AddArc(0, 0, 1.9, 0, 2 * std::numbers::pi, false);
+            context.SetRGBStrokeColor(0.6, 0.1, 0.1, 1);
+            context.SetLineWidth(0.5);
+            context.StrokePath();
+            context.RestoreGState();
+        }
+    }
+    context.SetRGBStrokeColor(0.1, 0.2, 0.9, 1);
+    context.SetLineWidth(1.3);
+    context.BeginPath();
+    context.MoveToPoint(5, 5);
+    for (int step = 1; step < 60; ++step) {
+        context.AddLineToPoint(5 + step * 3.7, 5 + std::fmod(step * 47.3, kHeight - 10));
+    }
+    context.StrokePath();
+    context.SelectFont("Helvetica", 14);
+    context.SetRGBFillColor(0, 0, 0, 1);
+    context.ShowTextAtPoint(10, 97.5, "U1 across the bands");
+    context.SaveGState();
+    context.TranslateCTM(200, 20);
+    context.RotateCTM(std::numbers::pi / 2);
+    context.ShowTextAtPoint(0, 0, "R12 turned");
+    context.RestoreGState();
+    context.SetRGBFillColor(0.9, 0.6, 0.1, 0.5);
+    context.BeginPath();
+    context.MoveToPoint(30, 20);
+    context.AddLineToPoint(210, 60);
+    context.AddLineToPoint(120, 190);
+    context.ClosePath();
+    context.FillPath();
+    context.SaveGState();
+    context.ClipToRect({60, 70, 90, 45});
+    context.SetRGBFillColor(0.2, 0.2, 0.7, 1);
+    context.FillRect({0, 0, kWidth, kHeight});
+    context.RestoreGState();
+    context.ClearRect({180, 150, 30, 30});
+}
+
+// Where two pictures of the image differ: none, or how many pixels and the first of them.
+std::string Differences(const std::vector<uint32_t>& banded, const std::vector<uint32_t>& whole) {
+    size_t count = 0;
+    std::string first;
+    for (size_t index = 0; index < banded.size() && index < whole.size(); ++index) {
+        if (banded[index] != whole[index]) {
+            if (count++ == 0) {
+                first = " first at (" + std::to_string(index % kWidth) + ", " +
+                        std::to_string(index / kWidth) + ")";
+            }
+        }
+    }
+    return count == 0 ? "none" : std::to_string(count) + " pixels," + first;
+}
+
+struct Drawn {
+    PixelImage image{kWidth, kHeight};
+    PixelPort port{image};
+    Drawn() { image.Fill(kWhite); }
+};
+
+// The scene drawn by one Cairo context on a port clipped to `clip`.
+std::vector<uint32_t> DrawnWhole(const Rect& clip,
+                                 const std::function<void(DorevoContext&)>& draw = DrawScene) {
+    Drawn drawn;
+    drawn.port.ClipRect(clip);
+    CairoDorevoContext context(drawn.port);
+    draw(context);
+    context.Flush();
+    return drawn.image.Snapshot();
+}
+
+TEST(BandedDorevoContextTest, BandsPaintThePixelsOfOneContext) {
+    struct Case {
+        const char* name;
+        size_t threads;
+        Rect clip;
+    };
+    const Case cases[] = {
+        {"one band", 2, {0, 0, kWidth, kHeight}},
+        {"three bands", 4, {0, 0, kWidth, kHeight}},
+        {"as many bands as the clip allows", 8, {0, 0, kWidth, kHeight}},
+        {"bands of a clip with odd edges", 8, {7, 33, 211, 190}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerThreads threads(c.threads);
+        Drawn drawn;
+        drawn.port.ClipRect(c.clip);
+        BandedDorevoContext context(drawn.port, threads, c.threads);
+        DrawScene(context);
+        context.Paint();
+        EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole(c.clip)), "none");
+    }
+}
+
+TEST(BandedDorevoContextTest, NothingShowsUntilPaintedAndPaintingTwiceDrawsOnce) {
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 3);
+    ASSERT_EQ(context.Bands(), 3u);
+    context.SetRGBFillColor(0, 0, 0, 0.5);
+    context.FillRect({10, 10, 50, 150});
+    EXPECT_EQ(drawn.image.GetPixel(20, 100), kWhite);
+    context.Paint();
+    const uint32_t once = drawn.image.GetPixel(20, 100);
+    EXPECT_NE(once, kWhite);
+    context.Paint();
+    EXPECT_EQ(drawn.image.GetPixel(20, 100), once);
+}
+
+TEST(BandedDorevoContextTest, DrawingGoesOnAfterAPaintWithTheStateItLeft) {
+    const auto drawInTwo = [](DorevoContext& context, const std::function<void()>& between) {
+        context.SaveGState();
+        context.TranslateCTM(40, 30);
+        context.SetRGBFillColor(0.3, 0.1, 0.6, 0.7);
+        context.BeginPath();
+        context.MoveToPoint(0, 0);
+        context.AddLineToPoint(120, 10);
+        between();
+        context.AddLineToPoint(60, 140);
+        context.FillPath();
+        context.RestoreGState();
+        context.FillRect({0, 0, 20, 20});
+    };
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 3);
+    drawInTwo(context, [&] { context.Paint(); });
+    context.Paint();
+    EXPECT_EQ(Differences(drawn.image.Snapshot(),
+                          DrawnWhole({0, 0, kWidth, kHeight},
+                                     [&](DorevoContext& whole) { drawInTwo(whole, [] {}); })),
+              "none");
+}
+
+TEST(BandedDorevoContextTest, AnswersForTheTransformAndRefusesMisuseAtOnce) {
+    WorkerThreads threads(2);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 1);
+    CairoDorevoContext whole(drawn.port);
+    for (DorevoContext* each :
+         {static_cast<DorevoContext*>(&context), static_cast<DorevoContext*>(&whole)}) {
+        each->TranslateCTM(10, 20);
+        each->SaveGState();
+        each->ScaleCTM(2, 3);
+        each->RotateCTM(0.5);
+        each->TranslateCTM(std::nan(""), 1);
+    }
+    EXPECT_EQ(context.GetCTM(), whole.GetCTM());
+    context.RestoreGState();
+    EXPECT_EQ(context.GetCTM(), DorevoTransform::Translation(10, 20));
+    EXPECT_THROW(context.RestoreGState(), std::logic_error);
+
+    TemporaryFolder folder;
+    const auto file = folder.Path() / "underlay.pdf";
+    MakeTestPdf(file);
+    const auto document = PdfDocument::Open(file);
+    ASSERT_NE(document, nullptr);
+    EXPECT_THROW(context.DrawPDFPage(*document, 3, {0, 0, 10, 10}), std::out_of_range);
+    const DorevoRect page{0, 0, kWidth, kHeight / 2.0};
+    context.DrawPDFPage(*document, 1, page);
+    context.Paint();
+    EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight},
+                                                             [&](DorevoContext& one) {
+                                                                 one.TranslateCTM(10, 20);
+                                                                 one.DrawPDFPage(*document, 1,
+                                                                                 page);
+                                                             })),
+              "none");
+}
+
+} // namespace
