@@ -17,14 +17,17 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 #include "platform/core/StringLists.h"
+#include "platform/core/WorkerThreads.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -554,14 +557,51 @@ void BackToFront(LayerGroup& copper, LayerGroup& silk, LayerGroup& mask, LayerGr
 } // namespace
 
 void Design::Draw(CTavrinView& view) {
-    BackToFront(copper_, silk_, mask_, aux_, [this, &view](LayerGroup& group, int index) {
+    // The layers back to front, the current one last with the holes over it.
+    std::vector<Layer*> layers;
+    BackToFront(copper_, silk_, mask_, aux_, [this, &layers](LayerGroup& group, int index) {
         if (currentLayer_.GetLayerGroup() == &group && currentLayer_.LayerID() == index) {
             return;
         }
-        LayerReference(group.Type(), index, &group).Draw(view);
+        if (Layer* layer = LayerReference(group.Type(), index, &group).ValidLayer()) {
+            layers.push_back(layer);
+        }
     });
-    currentLayer_.Draw(view);
-    currentLayer_.DrawHoles(view);
+    Layer* current = currentLayer_.ValidLayer();
+    if (current != nullptr) {
+        layers.push_back(current);
+    }
+    // Choosing and walking the copper each layer shows only reads the design. With processors
+    // enough, the layers' walks run at once, and the drawing, which must keep its order, follows;
+    // with few, the processors that paint what is drawn are busier than the one walking, and
+    // each layer is walked as it comes, while they paint the layers before it.
+    std::vector<std::optional<Layer::Redraw>> redraws(layers.size());
+    auto choose = [&](size_t index) {
+        if (layers[index]->DrawsIn(view, layers[index] == current)) {
+            redraws[index].emplace(layers[index]->RedrawFor(view));
+        }
+    };
+    constexpr size_t kProcessorsToWalkAtOnce = 4;
+    WorkerThreads& threads = WorkerThreads::Shared();
+    const bool walkedAtOnce = threads.Count() >= kProcessorsToWalkAtOnce;
+    if (walkedAtOnce) {
+        threads.ForEach(layers.size(), choose);
+    }
+    for (size_t index = 0; index < layers.size(); ++index) {
+        if (!walkedAtOnce) {
+            choose(index);
+        }
+        if (!redraws[index]) {
+            continue;
+        }
+        if (layers[index] == current) {
+            layers[index]->DrawWithHoles(view, *redraws[index]);
+        } else {
+            layers[index]->Draw(view, *redraws[index]);
+        }
+        // Each walk is let go of once drawn.
+        redraws[index].reset();
+    }
     const Layer* front = copper_[0];
     const Layer* back = copper_[copper_.size() - 1];
     if (front != nullptr && front->Visible() && view.ShowPinNames()) {

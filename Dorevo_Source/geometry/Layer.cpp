@@ -1111,9 +1111,55 @@ void Layer::DumpAllTraces() {
 // ---- Drawing and output ----
 
 void Layer::Draw(CTavrinView& view) {
+    if (Visible()) {
+        Redraw redraw = RedrawFor(view);
+        Draw(view, redraw);
+    }
+}
+
+bool Layer::DrawsIn(const CTavrinView& view, bool withHoles) const {
+    return Visible() || (withHoles && view.ShowHoles());
+}
+
+namespace {
+
+// Whether a label the view draws as system text may show: what the view leaves out of drawing
+// the label is left out here, and a label of no size or text draws nothing.
+bool LabelMayShow(const CTavrinView& view, const NameData& label, const std::string& text) {
+    if (label.Size() <= 0 || text.empty()) {
+        return false;
+    }
+    const int64_t extent = int64_t{label.Size()} * static_cast<int64_t>(text.size());
+    const Peg& at = label.Position();
+    return !view.LeavesOut(at.X() - extent, at.Y() - extent, at.X() + extent, at.Y() + extent);
+}
+
+} // namespace
+
+Layer::Redraw Layer::RedrawFor(const CTavrinView& view) const {
+    Redraw redraw{WebPartition(*this, view, defaultSpacing_), {}};
+    for (const PartPtr& held : parts_) {
+        Part* part = held.Live();
+        // Labels drawn as strokes are left to the drawing.
+        if (part != nullptr &&
+            (view.VectorText() || LabelMayShow(view, part->MyNameData(), part->Name()) ||
+             LabelMayShow(view, part->MyValueData(), part->Value()))) {
+            redraw.labelled.push_back(part);
+        }
+    }
+    return redraw;
+}
+
+void Layer::DrawWithHoles(CTavrinView& view, Redraw& redraw) {
+    Draw(view, redraw);
+    DrawPartitionHoles(view, redraw.webs);
+}
+
+void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     if (!Visible()) {
         return;
     }
+    WebPartition& partition = redraw.webs;
     // The layer's own pad colour stands in for the view's while the layer is drawn.
     struct GiveBackPadColor {
         CTavrinView& view;
@@ -1140,7 +1186,6 @@ void Layer::Draw(CTavrinView& view) {
     }
 
     // Each pass replays one walk of the webs the view may show; the others are left out.
-    WebPartition partition(*this, view, defaultSpacing_);
     if (partition.HasFlood()) {
         StSaveContext saved(view);
         view.SetFloodColor(pathColor_);
@@ -1156,38 +1201,46 @@ void Layer::Draw(CTavrinView& view) {
         StSaveContext saved(view);
         view.SetForegroundToBackground();
         OpDrawIsland islands(view, defaultSpacing_);
-        partition.DrawNonFloodPegs(islands, view);
+        partition.DrawNonFloodPegs(islands, view,
+                                   WebPartition::kPinPad | WebPartition::kSelectedArrival |
+                                       WebPartition::kUnselectedArrival);
         view.FinishLine();
     }
 
     OpDrawPads pads(view);
-    partition.DrawNonFloodPegs(pads, view);
+    partition.DrawNonFloodPegs(pads, view, WebPartition::kPegDrawn);
     view.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
-    partition.DrawNonFloodPegs(fatSelected, view);
+    partition.DrawNonFloodPegs(fatSelected, view, WebPartition::kSelectedArrival);
     view.FinishLine();
     {
         StSaveContext saved(view);
         view.SetSelectionColor();
         OpDrawSelectedPaths selected(view);
-        partition.DrawNonFloodPegs(selected, view);
+        partition.DrawNonFloodPegs(selected, view, WebPartition::kSelectedArrival);
         view.FinishLine();
     }
     OpDrawUnselectedPaths unselected(view);
-    partition.DrawNonFloodPegs(unselected, view);
+    partition.DrawNonFloodPegs(unselected, view, WebPartition::kUnselectedArrival);
     view.FinishLine();
 
-    for (const PartPtr& held : parts_) {
-        if (Part* part = held.Ptr()) {
-            part->DrawName(view);
-        }
+    for (Part* part : redraw.labelled) {
+        part->DrawName(view);
     }
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    WebPartition partition(*this, view, defaultSpacing_);
-    OpDrawHoles holes(view);
-    partition.DrawNonFloodPegs(holes, view);
+    if (view.ShowHoles()) {
+        WebPartition partition(*this, view, defaultSpacing_);
+        DrawPartitionHoles(view, partition);
+    }
+}
+
+void Layer::DrawPartitionHoles(CTavrinView& view, WebPartition& partition) {
+    if (view.ShowHoles()) {
+        OpDrawHoles holes(view);
+        partition.DrawNonFloodPegs(holes, view, WebPartition::kPinPad);
+    }
 }
 
 void Layer::WebsNear(int64_t left, int64_t bottom, int64_t right, int64_t top, int64_t pegReach,

@@ -4,6 +4,7 @@
 #include "geometry/Peg.h"
 #include "geometry/StripIndex.h"
 #include "geometry/WebList.h"
+#include "geometry/WebPartition.h"
 #include "parts/PartPtr.h"
 #include "platform/core/PixelTypes.h"
 
@@ -268,6 +269,18 @@ public:
 
     void Draw(CTavrinView& view);
     void DrawHoles(CTavrinView& view);
+    // A redraw in parts: whether Draw (and with `withHoles` DrawHoles after it) draws anything in
+    // `view`; what the redraw will draw, chosen by reading the layer alone, so that the choices
+    // of several layers can be made at once; and Draw, and Draw and then DrawHoles, of that.
+    struct Redraw {
+        WebPartition webs; // the webs the view may show (see WebPartition)
+        // The live parts whose labels the layer holds and the view may show, in list order.
+        std::vector<Part*> labelled;
+    };
+    bool DrawsIn(const CTavrinView& view, bool withHoles) const;
+    Redraw RedrawFor(const CTavrinView& view) const;
+    void Draw(CTavrinView& view, Redraw& redraw);
+    void DrawWithHoles(CTavrinView& view, Redraw& redraw);
     void DrawPinNames(CTavrinView& view);
     // Appends the web of every planted peg lying within `pegReach` dots of the box of board dots
     // (left, bottom, right, top), across X and across Y, and of every planted trace whose bounds
@@ -329,6 +342,9 @@ public:
 private:
     // The group swaps the copper settings of two layers when the board turns over.
     friend class LayerGroup;
+
+    // The holes of the partition's pin pads, when the view shows holes.
+    void DrawPartitionHoles(CTavrinView& view, WebPartition& partition);
 
     // An entry keeps the position its object was planted at: planted copper does not move, so
     // the searches pass over distant entries without reaching into the objects. A peg's entry

@@ -137,6 +137,8 @@ public:
     bool IsPlanted() const { return planted_; }
     void SetPlanted(bool planted) { planted_ = planted; }
     bool IsSelected() const { return selected_; }
+    // Whether the peg is the base of a pin pad (MyPinPeg gives it).
+    bool IsPinPad() const { return pinPad_; }
     void SetSelected(bool selected) { selected_ = selected; }
     // The tie holding this peg as its corner; null if none.
     Supporter* Support() const { return hasTies_ ? TiesOf(this).support : nullptr; }

@@ -321,7 +321,7 @@ void LayerReference::CheckAllTraces(TOpRoute& route, CTavrinView& view) const {
 // ---- Output ----
 
 void LayerReference::Draw(CTavrinView& view) const {
-    OnLayer(&Layer::Draw, view);
+    OnLayer<void(CTavrinView&)>(&Layer::Draw, view);
 }
 
 void LayerReference::DrawHoles(CTavrinView& view) const {

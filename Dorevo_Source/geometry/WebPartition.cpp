@@ -161,16 +161,26 @@ void WebPartition::RecordVisits(PegWeb& web) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     pending_.clear();
-    pending_.push_back({root, nullptr});
+    pending_.push_back({root, nullptr, 0});
     while (!pending_.empty()) {
-        const Visit step = pending_.back();
+        Visit step = pending_.back();
         pending_.pop_back();
+        step.marks = kVisited;
+        if (step.peg->IsPinPad()) {
+            step.marks |= kPinPad | kPegDrawn;
+        }
+        if (step.peg->IsSelected()) {
+            step.marks |= kPegDrawn;
+        }
+        if (step.arriving != nullptr) {
+            step.marks |= step.arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
+        }
+        marksMet_ |= step.marks;
         visits_.push_back(step);
         Trace* main = nullptr;
         Trace* branches[2] = {nullptr, nullptr};
         int branchCount = 0;
-        for (int slot = 0; slot < 3; ++slot) {
-            Trace* trace = step.peg->TraceN(slot);
+        for (Trace* trace : {step.peg->Trace1(), step.peg->Trace2(), step.peg->Trace3()}) {
             if (trace == nullptr || trace == step.arriving) {
                 continue;
             }
@@ -181,10 +191,10 @@ void WebPartition::RecordVisits(PegWeb& web) {
             }
         }
         if (main != nullptr) {
-            pending_.push_back({main->OtherSide(step.peg), main});
+            pending_.push_back({main->OtherSide(step.peg), main, 0});
         }
         for (int i = branchCount - 1; i >= 0; --i) {
-            pending_.push_back({branches[i]->OtherSide(step.peg), branches[i]});
+            pending_.push_back({branches[i]->OtherSide(step.peg), branches[i], 0});
         }
     }
     webEnds_.push_back(visits_.size());
@@ -196,7 +206,7 @@ void WebPartition::ForAllNonFloodPegs(PegOperation& op) {
     }
 }
 
-void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view) {
+void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t wanted) {
     if (!recorded_) {
         for (PegWeb* web : others_) {
             web->ForAllPegs(op);
@@ -204,10 +214,33 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view) {
         }
         return;
     }
+    if ((marksMet_ & wanted) == 0) {
+        // Nothing to draw, so no run of lines to finish either.
+        return;
+    }
+    // The pegs and traces of a large board lie all over memory, and the partition was built on
+    // another thread: what the visits a few ahead will read is asked for before it is needed,
+    // the visit's peg and trace further ahead, the trace's ends (known once it is in) nearer.
+    constexpr std::size_t kNear = 6;
+    constexpr std::size_t kFar = 2 * kNear;
+    const std::size_t count = visits_.size();
     std::size_t at = 0;
     for (const std::size_t end : webEnds_) {
         for (; at < end; ++at) {
-            op.Op(*visits_[at].peg, visits_[at].arriving);
+            if (at + kFar < count && (visits_[at + kFar].marks & wanted) != 0) {
+                __builtin_prefetch(visits_[at + kFar].peg);
+                __builtin_prefetch(visits_[at + kFar].arriving);
+            }
+            if (at + kNear < count && (visits_[at + kNear].marks & wanted) != 0) {
+                if (const Trace* ahead = visits_[at + kNear].arriving) {
+                    __builtin_prefetch(ahead->Peg1());
+                    __builtin_prefetch(ahead->Peg2());
+                }
+            }
+            const Visit& visit = visits_[at];
+            if ((visit.marks & wanted) != 0) {
+                op.Op(*visit.peg, visit.arriving);
+            }
         }
         view.FinishLine();
     }

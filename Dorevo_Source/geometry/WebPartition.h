@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -41,11 +42,26 @@ public:
 
     // Walks the pegs of every web that is not a flood, web by web in order.
     void ForAllNonFloodPegs(PegOperation& op);
+    // What a visit of a redraw's partition may draw, noted as the webs are walked, so that a
+    // pass can pass over the visits it would draw nothing at (reading each peg and trace again
+    // costs a redraw of a large board more than the drawing).
+    enum VisitMarks : uint8_t {
+        kPegDrawn = 1,          // the peg is a pin's pad or is selected
+        kPinPad = 2,            // the peg is a pin's pad
+        kSelectedArrival = 4,   // the walk arrived by a selected trace
+        kUnselectedArrival = 8, // the walk arrived by a trace not selected
+        kVisited = 16           // every visit
+    };
+    static constexpr uint8_t kEveryVisit = 0xff;
+
     // The drawing pass of a drawing visitor (one that never stops a walk) over the webs that are
     // not floods, in the order ForAllNonFloodPegs visits them, leaving out the webs the view
     // clips away whole. A run of lines never continues from one web into the next: the view
     // finishes it after each web, so a web left out changes nothing in the others' drawing.
-    void DrawNonFloodPegs(PegOperation& op, CTavrinView& view);
+    // A partition built for a redraw also passes over the visits with none of the `wanted`
+    // marks: the visitor must draw nothing at those. The marks are those of the walk, so the
+    // copper must not change between the partition's building and its passes.
+    void DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t wanted = kEveryVisit);
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
@@ -61,6 +77,7 @@ private:
     struct Visit {
         LayerPeg* peg;
         Trace* arriving;
+        uint8_t marks = 0;
     };
 
     // Appends the visits of ForAllPegs over `web` to visits_ and ends the web there.
@@ -72,6 +89,7 @@ private:
     // The kept webs' visits in walk order, web after web; webEnds_ holds where each web's end.
     std::vector<Visit> visits_;
     std::vector<std::size_t> webEnds_;
+    uint8_t marksMet_ = 0; // every mark some visit has
     // The walk's pending steps, kept for every web of the pass.
     std::vector<Visit> pending_;
 };

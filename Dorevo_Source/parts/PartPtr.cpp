@@ -51,6 +51,10 @@ Part* PartPtr::Ptr() const {
     return part_;
 }
 
+Part* PartPtr::Live() const {
+    return part_ != nullptr && part_->alive_ ? part_ : nullptr;
+}
+
 bool PartPtr::operator==(const PartPtr& other) const {
     Check();
     other.Check();

@@ -22,6 +22,9 @@ public:
     void Check() const;
     // Check(), then the part; null for a null handle and for a destroyed part.
     Part* Ptr() const;
+    // The part while it lives, else null, without letting go of a destroyed one: it changes
+    // nothing, so threads may call it at once.
+    Part* Live() const;
     Part* operator->() const { return Ptr(); }
     Part& operator*() const { return *Ptr(); }
 

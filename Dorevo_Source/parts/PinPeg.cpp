@@ -263,16 +263,18 @@ void PinPeg::Draw(CTavrinView& view) {
     if (shape == nullptr) {
         return;
     }
-    const LayerReference layer = MyLayerReference();
+    // The layer is looked up only where its colour is wanted: most pads draw without it, and
+    // reaching it from the peg costs a redraw of many pads more than drawing them.
     const int key = surroundKey_;
     if (!onPlane_ && plane_ != nullptr && key != 0 && key != kSolidKey) {
+        const LayerReference layer = MyLayerReference();
         layer.SetColor(view);
         shape->DrawFloodThermal(view, Pos(), key, plane_->Spacing(), layer.DefaultSpacing(),
                                 flags_);
     } else if (!onPlane_ || key == 0) {
         shape->Draw(view, Pos(), flags_, 1.0f);
     } else {
-        layer.SetColor(view);
+        MyLayerReference().SetColor(view);
         shape->DrawSurround(view, Pos(), key, flags_);
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/core/WorkerThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <pthread.h>
 #include <sched.h>
 #include <stdexcept>
@@ -59,6 +60,26 @@ void WorkerThreads::Run(size_t pieces, const std::function<void(size_t)>& piece)
     if (mine) {
         std::rethrow_exception(mine);
     }
+}
+
+void WorkerThreads::ForEach(size_t items, const std::function<void(size_t)>& item) {
+    bool alone = items < 2 || count_ < 2;
+    if (!alone) {
+        std::lock_guard lock(mutex_);
+        alone = busy_;
+    }
+    if (alone) {
+        for (size_t index = 0; index < items; ++index) {
+            item(index);
+        }
+        return;
+    }
+    std::atomic<size_t> next{0};
+    Run(std::min(items, count_), [&](size_t) {
+        for (size_t index = next.fetch_add(1); index < items; index = next.fetch_add(1)) {
+            item(index);
+        }
+    });
 }
 
 void WorkerThreads::Begin(size_t pieces, std::function<void(size_t)> piece) {

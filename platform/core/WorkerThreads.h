@@ -34,6 +34,12 @@ public:
     // here, after all have ended.
     void Run(size_t pieces, const std::function<void(size_t)>& piece);
 
+    // Calls item(i) for every i below `items`, each on whichever thread comes free first (the
+    // calling thread among them), and returns when all have ended; the first exception an item
+    // threw is thrown again. While a job begun runs, or with one thread, the calling thread calls
+    // them all in order. Items must be safe to run at once.
+    void ForEach(size_t items, const std::function<void(size_t)>& item);
+
     // Starts piece(i) for every i below `pieces` (at most Count() - 1) on the worker threads and
     // returns at once; the calling thread goes on with other work. Finish waits for them and
     // throws again the first exception a piece threw. Every Begin is followed by one Finish.

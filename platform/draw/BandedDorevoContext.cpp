@@ -230,10 +230,17 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 break;
             }
             // Asleep until more comes: a band waiting by spinning would take the processor
-            // from the thread recording the calls.
+            // from the thread recording the calls. The recording thread wakes one band, and
+            // each band woken wakes the next, so that waking them costs the recording thread
+            // one wake-up whatever the bands.
             std::unique_lock lock(handMutex_);
+            ++waiting_;
             handCondition_.wait(lock,
                                 [&] { return handOver_.load(std::memory_order_acquire) != state; });
+            --waiting_;
+            if (waiting_ > 0) {
+                handCondition_.notify_one();
+            }
             continue;
         }
         for (; read < ready; ++read, ++inChunk) {
@@ -251,11 +258,15 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
 }
 
 void BandedDorevoContext::Announce(uint64_t state) {
+    bool asleep = false;
     {
         std::lock_guard lock(handMutex_);
         handOver_.store(state, std::memory_order_release);
+        asleep = waiting_ > 0;
     }
-    handCondition_.notify_all();
+    if (asleep) {
+        handCondition_.notify_one();
+    }
 }
 
 void BandedDorevoContext::EndPainting() {

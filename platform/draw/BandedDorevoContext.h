@@ -162,6 +162,7 @@ private:
     std::atomic<uint64_t> handOver_{0}; // calls the bands may read, and kEnded
     std::mutex handMutex_;
     std::condition_variable handCondition_;
+    size_t waiting_ = 0;    // bands asleep on handCondition_, under handMutex_
     bool painting_ = false; // the bands are at work
     // The first call of the path being built since the last one was painted, while one is.
     std::optional<size_t> openPath_;

@@ -4,6 +4,7 @@
 // stroking and for a PDF page while it renders.
 #include "platform/draw/CairoDorevoContext.h"
 
+#include "platform/draw/CairoGlyphs.h"
 #include "platform/draw/CairoNative.h"
 #include "platform/draw/Flatten.h"
 #include "platform/draw/GuardClip.h"
@@ -28,33 +29,6 @@
 #include <vector>
 
 namespace {
-
-// A lock held for a few microseconds at a time by threads that each run on a processor of their
-// own: waiting for it spins a while before it gives the processor up, as putting a thread to
-// sleep and waking it costs more than the wait.
-class BriefLock {
-public:
-    void lock() {
-        for (int tries = 0; held_.exchange(true, std::memory_order_acquire); ++tries) {
-            while (held_.load(std::memory_order_relaxed)) {
-                if (++tries > kSpins) {
-                    std::this_thread::yield();
-                }
-            }
-        }
-    }
-    void unlock() { held_.store(false, std::memory_order_release); }
-
-private:
-    static constexpr int kSpins = 4000;
-    std::atomic<bool> held_{false};
-};
-
-// Held while Cairo's fonts are used or let go of (see ShowTextAtPoint).
-BriefLock& FontLock() {
-    static BriefLock lock;
-    return lock;
-}
 
 // A clip in an image's device pixels as the device pixels of a band of it: moved up by the band's
 // first row. It is not cut to the band (the band's surface ends there), so that everything the
@@ -121,7 +95,8 @@ struct GState {
     Rgba stroke;
     Rgba fill;
     double alpha = 1;
-    cairo_font_face_t* font = nullptr; // owned by the context's font table
+    cairo_font_face_t* font = nullptr;     // owned by the context's font table
+    const std::string* fontName = nullptr; // its family's name there
     double fontSize = 0;
     double characterSpacing = 0;
     TextDrawingMode textMode = TextDrawingMode::Fill;
@@ -302,6 +277,13 @@ struct CairoDorevoContext::Impl {
     // joins: the union of the capsules about its sides. Answers false where it cannot.
     bool PaintThinStroke(double penWidth, const Rgba& colour);
     bool CanPaintPixels() const;
+    // The target's pixels inside the clip, flushed of what Cairo holds back, ready to be painted
+    // behind Cairo's back; false when the clip holds no whole pixel.
+    bool PixelsOfClip(PixelTarget& pixels);
+    // Paints text, the glyphs' masks kept per thread, where CanPaintPixels; false where the
+    // text must go through Cairo.
+    bool PaintTextPixels(const DorevoTransform& fontToDevice, double em, DorevoPoint origin,
+                         DorevoPoint spacing, std::string_view text);
     // Paints the pixels of `extent` a shape covers, given by the runs `lineRuns(y, runs)` it
     // makes across the line at height y (see PixelPainter::Paint).
     template <typename LineRuns>
@@ -406,7 +388,7 @@ CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& devic
 }
 
 CairoDorevoContext::Impl::~Impl() {
-    const std::lock_guard fontsInUse(FontLock());
+    const std::lock_guard fontsInUse(CairoFontLock());
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     for (auto& [name, face] : fonts) {
@@ -684,20 +666,10 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         return;
     }
     PixelTarget pixels;
-    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
-    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
-    pixels.right = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
-    pixels.bottom = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
-    if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
+    if (!PixelsOfClip(pixels)) {
         shapeKey.clear();
         return;
     }
-    cairo_surface_flush(target);
-    pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
-    pixels.stride = cairo_image_surface_get_stride(target) / 4;
-    pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
     const PaintColour paintColour =
         PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
     // A shape not too large is measured once and kept: drawn again at the same place within a
@@ -753,6 +725,50 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     }
     shapeKey.clear();
     MarkPainted(extent, pixels);
+}
+
+bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
+    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
+    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
+    pixels.right = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
+    pixels.bottom = static_cast<int32_t>(
+        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
+        return false;
+    }
+    cairo_surface_flush(target);
+    pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    pixels.stride = cairo_image_surface_get_stride(target) / 4;
+    pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
+    return true;
+}
+
+bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevice, double em,
+                                               DorevoPoint origin, DorevoPoint spacing,
+                                               std::string_view text) {
+    if (state.textMode != TextDrawingMode::Fill || !(em <= kMaxCachedGlyphPixels) ||
+        state.fontName == nullptr || !CanPaintPixels()) {
+        return false;
+    }
+    const double alpha = state.fill.alpha * state.alpha;
+    if (!(alpha > 0)) {
+        return true; // paints nothing
+    }
+    PixelTarget pixels;
+    if (!PixelsOfClip(pixels)) {
+        return true;
+    }
+    const PaintColour colour =
+        PaintColour::FromUnit(state.fill.red, state.fill.green, state.fill.blue, alpha);
+    GuardBox painted;
+    if (!GlyphMasks::OfThisThread().Paint(
+            pixels, colour, state.font, *state.fontName, ToCairo(fontToDevice), text, origin.x,
+            origin.y, spacing.x, spacing.y, state.clip.Expanded(2 * em), painted)) {
+        return false;
+    }
+    MarkPainted(painted, pixels);
+    return true;
 }
 
 void CairoDorevoContext::Impl::MarkPainted(const GuardBox& extent, const PixelTarget& pixels) {
@@ -1025,7 +1041,7 @@ cairo_font_face_t* CairoDorevoContext::Impl::Font(std::string_view family) {
     if (found != fonts.end()) {
         return found->second;
     }
-    const std::lock_guard fontsInUse(FontLock());
+    const std::lock_guard fontsInUse(CairoFontLock());
     const std::string name(family);
     // The toy face resolves the family through fontconfig, which maps "Helvetica" to a
     // metric-compatible sans.
@@ -1362,6 +1378,7 @@ void CairoDorevoContext::ClipToRect(const DorevoRect& rect) {
 
 void CairoDorevoContext::SelectFont(std::string_view familyName, double size) {
     impl_->state.font = impl_->Font(familyName);
+    impl_->state.fontName = &impl_->fonts.find(familyName)->first;
     impl_->state.fontSize = std::isfinite(size) ? size : 0;
 }
 
@@ -1396,11 +1413,13 @@ void CairoDorevoContext::ShowTextAtPoint(double x, double y, std::string_view ut
     }
     const double em = fontToDevice.MaxScale();
     const DorevoPoint spacing = pen.ApplyToVector({state.characterSpacing, 0});
+    const std::string text = ValidUtf8(utf8Text);
+    if (impl.PaintTextPixels(fontToDevice, em, origin, spacing, text)) {
+        return;
+    }
 
-    // Cairo's scaled fonts are shared between contexts and do not bear being used and let go of
-    // on several threads at once (a font's glyph cache can be let go of while another thread
-    // draws from it): contexts painting bands of one image at once take turns with text.
-    const std::lock_guard fontsInUse(FontLock());
+    // Contexts painting bands of one image at once take turns with Cairo's fonts.
+    const std::lock_guard fontsInUse(CairoFontLock());
     const cairo_matrix_t fontMatrix = ToCairo(fontToDevice);
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
@@ -1412,7 +1431,6 @@ void CairoDorevoContext::ShowTextAtPoint(double x, double y, std::string_view ut
         cairo_scaled_font_create(state.font, &fontMatrix, &identity, options);
     cairo_font_options_destroy(options);
 
-    const std::string text = ValidUtf8(utf8Text);
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
     std::vector<cairo_glyph_t> visible;

@@ -1,6 +1,7 @@
 // A redraw leaves out the webs the view cannot show: it paints pixel for pixel what drawing every
 // web paints, and the walks it replays visit the pegs as the webs' own walks do.
 #include "support/PinFixture.h"
+#include "support/PlacedParts.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
@@ -13,11 +14,15 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
 #include "geometry/WebPartition.h"
+#include "parts/NameData.h"
+#include "parts/Part.h"
 #include "platform/draw/PixelImage.h"
 #include "platform/draw/PixelPort.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -34,6 +39,7 @@ constexpr int32_t kBoardWidth = 400 * kDotsPerPixel;
 constexpr int32_t kBoardHeight = 300 * kDotsPerPixel;
 // The part of the image the small view shows: 150 x 100 pixels from (120, 90).
 constexpr Rect kPart{120, 90, 270, 190};
+constexpr Rect kWholeBoard{0, 0, 400, 300};
 
 // A board view showing the board at 10,000 dots a pixel on its own 400 x 300 image: the part
 // `shown` of the image, the image's top-left corner at the image's. A pixel of any such view
@@ -56,6 +62,23 @@ struct ShowingView {
     PixelPort port;
     TestView view;
 };
+
+// What a redraw of `design` paints, drawn step by step with the design drawn outside it, where
+// nothing is left out.
+void DrawEverythingOf(Design& design, ShowingView& shown) {
+    TestView& view = shown.view;
+    shown.port.RGBBackColor(view.BackgroundColor());
+    shown.port.EraseRect(Rect{0, 0, kPart.Width(), kPart.Height()});
+    view.DrawRectangle(0, 0, kBoardWidth, kBoardHeight, 0);
+    view.EnterDorevo(1.0);
+    const std::vector<int32_t> area = view.VisibleArea(); // left, right, top, bottom
+    view.GetDorevoContext()->ClipToRect({static_cast<double>(area[0]), static_cast<double>(area[3]),
+                                         static_cast<double>(area[1] - area[0]),
+                                         static_cast<double>(area[2] - area[3])});
+    design.Draw(view);
+    view.ExitDorevo();
+    view.DrawReferenceMark();
+}
 
 class WebCullingTest : public PinTest {
 protected:
@@ -115,22 +138,7 @@ protected:
         }
     }
 
-    // What a redraw paints, drawn step by step with the design drawn outside it, where nothing is
-    // left out.
-    void DrawEverything(ShowingView& shown) {
-        TestView& view = shown.view;
-        shown.port.RGBBackColor(view.BackgroundColor());
-        shown.port.EraseRect(Rect{0, 0, kPart.Width(), kPart.Height()});
-        view.DrawRectangle(0, 0, kBoardWidth, kBoardHeight, 0);
-        view.EnterDorevo(1.0);
-        const std::vector<int32_t> area = view.VisibleArea(); // left, right, top, bottom
-        view.GetDorevoContext()->ClipToRect(
-            {static_cast<double>(area[0]), static_cast<double>(area[3]),
-             static_cast<double>(area[1] - area[0]), static_cast<double>(area[2] - area[3])});
-        TheDesign().Draw(view);
-        view.ExitDorevo();
-        view.DrawReferenceMark();
-    }
+    void DrawEverything(ShowingView& shown) { DrawEverythingOf(TheDesign(), shown); }
 
     std::unique_ptr<PinDesign> board = std::make_unique<PinDesign>();
     // Made once the fixture has checked that no shapes are left over.
@@ -316,6 +324,122 @@ TEST_F(WebCullingTest, ARedrawReplaysEachWebsOwnWalk) {
     partition.DrawNonFloodPegs(replayed, view);
     EXPECT_EQ(partition.DrawnWebCount(), 3u) << "nothing is left out outside a redraw";
     EXPECT_EQ(replayed.visits, walked.visits);
+}
+
+TEST_F(WebCullingTest, EachPassDrawsAsWalkingEveryVisitDoes) {
+    // Each drawing pass of a redraw passes over the visits whose marks it does not want: it must
+    // draw just what calling its visitor at every visit draws, on a board with pin pads, plain
+    // pegs, a selected peg, selected and unselected traces and clearances.
+    BuildBoard();
+    Copper0().SetDefaultSpacing(15 * kMil);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<PegOperation>(TestView&)> make;
+        uint8_t wanted;
+    };
+    using Marks = WebPartition::VisitMarks;
+    const Case cases[] = {
+        {"pads", [](TestView& v) { return std::make_unique<OpDrawPads>(v); }, Marks::kPegDrawn},
+        {"fat selected paths",
+         [](TestView& v) { return std::make_unique<OpDrawFatSelectedPaths>(v); },
+         Marks::kSelectedArrival},
+        {"selected paths", [](TestView& v) { return std::make_unique<OpDrawSelectedPaths>(v); },
+         Marks::kSelectedArrival},
+        {"unselected paths", [](TestView& v) { return std::make_unique<OpDrawUnselectedPaths>(v); },
+         Marks::kUnselectedArrival},
+        {"islands", [](TestView& v) { return std::make_unique<OpDrawIsland>(v, 10 * kMil); },
+         Marks::kPinPad | Marks::kSelectedArrival | Marks::kUnselectedArrival},
+        {"holes", [](TestView& v) { return std::make_unique<OpDrawHoles>(v); }, Marks::kPinPad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint32_t>> drawn;
+        for (const uint8_t wanted : {WebPartition::kEveryVisit, c.wanted}) {
+            ShowingView shown(kWholeBoard);
+            shown.view.fullWidth_ = true;
+            shown.view.showHoles_ = true;
+            shown.view.SetDesign(TheDesign());
+            WebPartition partition(Copper0(), shown.view, 15 * kMil);
+            shown.view.EnterDorevo(1.0);
+            partition.DrawNonFloodPegs(*c.make(shown.view), shown.view, wanted);
+            shown.view.FinishLine();
+            shown.view.ExitDorevo();
+            drawn.push_back(shown.image.Snapshot());
+        }
+        EXPECT_EQ(drawn[1], drawn[0]);
+        EXPECT_NE(drawn[0], ShowingView(kWholeBoard).image.Snapshot())
+            << "the pass draws something";
+    }
+}
+
+// Pad shapes are shared: the fixture has them let go of after the board.
+class LabelCullingTest : public PinTest {};
+
+TEST_F(LabelCullingTest, ARedrawDrawsThePartLabelsThatReachIntoTheViewAsDrawingEverythingDoes) {
+    // Labels anchored beyond the view's edges, one long enough to reach in and one not, a label
+    // inside the view, a value label in it whose name is far off, and a destroyed part's.
+    parttest::PartBoard board;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 1 { A A A 0 0 32 P }");
+    struct Label {
+        const char* name;
+        const char* value;
+        int32_t nameX; // pixels of the image
+        int32_t nameY;
+        int32_t valueX;
+        int32_t valueY;
+    };
+    const Label labels[] = {
+        {"LONG_NAME_REACHING_IN", "", 100, 140, 0, 0},
+        {"SHORT", "", 20, 20, 0, 0},
+        {"INSIDE", "10k", 200, 150, 380, 280},
+        {"FAR", "4k7", 380, 20, 150, 120},
+        {"DESTROYED", "", 160, 110, 0, 0},
+    };
+    // A pixel of the image and the board dot at its top-left corner (Y up from the bottom edge).
+    auto dot = [](int32_t x, int32_t y) {
+        return Peg(x * kDotsPerPixel, (300 - y) * kDotsPerPixel);
+    };
+    Part* destroyed = nullptr;
+    for (const Label& label : labels) {
+        Part* part = board.Place(*type, label.name, dot(10, 290));
+        part->Revalue(label.value);
+        part->MyNameData() = NameData(10 * kDotsPerPixel, 0.0);
+        part->MyNameData().SetPosition(dot(label.nameX, label.nameY).X(),
+                                       dot(label.nameX, label.nameY).Y());
+        part->MyValueData() = NameData(10 * kDotsPerPixel, 0.0);
+        part->MyValueData().SetPosition(dot(label.valueX, label.valueY).X(),
+                                        dot(label.valueX, label.valueY).Y());
+        if (std::string(label.name) == "DESTROYED") {
+            destroyed = part;
+        }
+    }
+    board.design.RemovePart(destroyed);
+    destroyed->Destroy();
+    std::list<LayerReference> layers;
+    board.design.LayerList(layers);
+    for (const LayerReference& layer : layers) {
+        layer.SetVisible(true);
+    }
+    ShowingView redrawn(kPart);
+    ShowingView everything(kPart);
+    for (ShowingView* shown : {&redrawn, &everything}) {
+        shown->view.showNames_ = true;
+        shown->view.showValues_ = true;
+        shown->view.SetDesign(board.design);
+    }
+    redrawn.view.DrawSelf();
+    DrawEverythingOf(board.design, everything);
+    EXPECT_EQ(redrawn.image.Snapshot(), everything.image.Snapshot());
+    // The long name shows in the view, left of the inside label.
+    const uint32_t background = redrawn.image.GetPixel(kPart.left, kPart.top);
+    int inked = 0;
+    for (int32_t y = 125; y < 142; ++y) {
+        for (int32_t x = kPart.left; x < 190; ++x) {
+            inked += redrawn.image.GetPixel(x, y) != background ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 20);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -94,6 +95,52 @@ TEST(WorkerThreadsTest, StoppedThreadsStartAgainForTheNextJob) {
     EXPECT_EQ(pieces, 6);
     WorkerThreads alone(1);
     alone.Run(3, [&](size_t piece) { EXPECT_EQ(piece, 0u); });
+}
+
+TEST(WorkerThreadsTest, ForEachCallsEveryItemOnceSpreadOverTheThreads) {
+    WorkerThreads threads(4);
+    std::vector<std::atomic<int>> times(50);
+    std::mutex seen;
+    std::set<std::thread::id> ran;
+    threads.ForEach(times.size(), [&](size_t item) {
+        ++times[item];
+        // Slow enough that the other threads take items too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::lock_guard noted(seen);
+        ran.insert(std::this_thread::get_id());
+    });
+    for (const std::atomic<int>& count : times) {
+        EXPECT_EQ(count, 1);
+    }
+    EXPECT_GT(ran.size(), 1u);
+
+    // A failure comes back once every item ended; the others were all called.
+    std::atomic<int> called{0};
+    EXPECT_THROW(threads.ForEach(20,
+                                 [&](size_t item) {
+                                     ++called;
+                                     if (item == 7) {
+                                         throw std::runtime_error("item failed");
+                                     }
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(called, 20);
+}
+
+TEST(WorkerThreadsTest, ForEachWhileAJobRunsCallsTheItemsOnTheCallingThread) {
+    WorkerThreads threads(3);
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    threads.Begin(2, [&](size_t) { const std::lock_guard waited(gate); });
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> order;
+    threads.ForEach(5, [&](size_t item) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        order.push_back(static_cast<int>(item));
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    closed.unlock();
+    threads.Finish();
 }
 
 } // namespace

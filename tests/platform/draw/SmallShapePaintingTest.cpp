@@ -559,3 +559,71 @@ TEST(SmallShapePaintingTest, LaterDrawingOnThePortLandsOverTheShapes) {
 }
 
 } // namespace
+
+TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
+    // Text is painted from glyph masks Cairo rendered once, placed and added up as Cairo places
+    // and adds glyphs on an image: every pixel matches, whatever the place within a pixel, the
+    // turn, the colour's alpha, glyphs that overlap or a clip that cuts the text.
+    struct Case {
+        const char* name;
+        Drawing draw;
+    };
+    auto text = [](double x, double y, double size, const char* label) {
+        return [=](DorevoContext& context) {
+            context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
+            context.SelectFont("Helvetica", size);
+            context.ShowTextAtPoint(x, y, label);
+        };
+    };
+    const Case cases[] = {
+        {"whole pixels", text(10, 30, 12, "U12 R7")},
+        {"within pixels", text(10.37, 30.62, 11, "C104 gap")},
+        {"half pixels", text(10.5, 30.5, 13, "Hxg")},
+        {"cut by the image's edges", text(-4.3, 4.2, 16, "J1 edge")},
+        {"turned",
+         [text](DorevoContext& context) {
+             context.TranslateCTM(40.3, 20.8);
+             context.RotateCTM(kPi / 7);
+             text(0, 0, 14, "Q3 turned")(context);
+         }},
+        {"turned over",
+         [text](DorevoContext& context) {
+             context.TranslateCTM(100.4, 40.1);
+             context.ScaleCTM(-1, 1);
+             text(0, 0, 12, "back U9")(context);
+         }},
+        {"overlapping glyphs, translucent",
+         [](DorevoContext& context) {
+             context.SetRGBFillColor(0.9, 0.1, 0.1, 1);
+             context.FillRect({20, 20, 60, 30});
+             context.SetRGBFillColor(0.1, 0.6, 0.2, 0.55);
+             context.SelectFont("Helvetica", 18);
+             context.SetCharacterSpacing(-4.5);
+             context.ShowTextAtPoint(15.2, 35.7, "WAVE mm");
+         }},
+        {"clipped",
+         [text](DorevoContext& context) {
+             context.ClipToRect({30, 25, 40, 20});
+             text(12.25, 30.75, 20, "Clip")(context);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PixelImage> direct = PaintedDirectly(c.draw);
+        // Under a clip that is no box of whole pixels the context has Cairo draw the text itself.
+        const std::unique_ptr<PixelImage> reference = PaintedDirectly([&c](DorevoContext& context) {
+            context.ClipToRect({-0.5, -0.5, kWidth + 1.0, kHeight + 1.0});
+            c.draw(context);
+        });
+        int differing = 0;
+        int inked = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                differing += direct->GetPixel(x, y) != reference->GetPixel(x, y) ? 1 : 0;
+                inked += direct->GetPixel(x, y) != kWhite ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 20);
+    }
+}
