@@ -57,6 +57,8 @@ class GlyphMasks {
 public:
     // The cache of the calling thread.
     static GlyphMasks& OfThisThread();
+    // Has every thread's cache emptied before it is next used.
+    static void ForgetOnEveryThread();
 
     // Paints `text` with its origin at device point (x, y), each glyph `spacing` further along
     // than the last, in `colour`, into `pixels`; glyphs whose position lies outside `reach` are

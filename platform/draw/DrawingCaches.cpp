@@ -19,4 +19,5 @@ void ReleaseDrawingCaches() {
 
 void ForgetPaintedShapes() {
     CoverageCache::ForgetOnEveryThread();
+    GlyphMasks::ForgetOnEveryThread();
 }

@@ -7,6 +7,6 @@
 void ReleaseDrawingCaches();
 
 // Forgets the shapes the Dorevo contexts of every thread measured and kept to paint again (pad
-// outlines and thin lines, by their size and place within a pixel); the next drawing measures
-// them afresh.
+// outlines and thin lines, by their size and place within a pixel, and the texts' glyphs); the
+// next drawing measures them afresh.
 void ForgetPaintedShapes();
