@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/Peg.h"
+#include "platform/draw/BandBalance.h"
 #include "platform/framework/FrameworkTypes.h"
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LDragAndDrop.h"
@@ -716,6 +717,8 @@ private:
     bool drawingDesign_ = false;
     // Whether EnterDorevo opens a context that paints in bands on the worker threads.
     bool drawInBands_ = false;
+    // Where the work of the view's redraws lay down its image, for cutting the next one's bands.
+    BandBalance bandBalance_;
 };
 
 // Saves the view's Dorevo graphics state and its pending line width for the lifetime of the

@@ -101,7 +101,8 @@ void CTavrinView::EnterDorevo(double scale) {
     if (dorevoFactory_) {
         dorevo_ = dorevoFactory_(port);
     } else if (port != nullptr && drawInBands_ && BandedDorevoContext::Worthwhile(*port, threads)) {
-        dorevo_ = std::make_unique<BandedDorevoContext>(*port, threads, threads.Count());
+        dorevo_ =
+            std::make_unique<BandedDorevoContext>(*port, threads, threads.Count(), &bandBalance_);
     } else if (port != nullptr) {
         dorevo_ = std::make_unique<CairoDorevoContext>(*port);
     }

@@ -188,8 +188,12 @@ struct ShownDesign {
 void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
     ShownDesign shown(static_cast<double>(state.range(0)));
     if (!afterZoom) {
-        // Timed warm: the first redraw at the zoom, which measures the shapes, is not timed.
-        shown.view.DrawSelf();
+        // Timed warm: the first redraws at the zoom, which measure the shapes and learn where on
+        // the image the painting's work lies, are not timed.
+        constexpr int kWarmingRedraws = 8;
+        for (int redraw = 0; redraw < kWarmingRedraws; ++redraw) {
+            shown.view.DrawSelf();
+        }
     }
     for (auto _ : state) {
         if (afterZoom) {

@@ -2,6 +2,7 @@
 #include "platform/draw/BandedDorevoContext.h"
 
 #include "platform/core/WorkerThreads.h"
+#include "platform/draw/BandBalance.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PixelBand.h"
@@ -11,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <stdexcept>
+#include <time.h>
 
 enum class BandedDorevoContext::Op : uint8_t {
     Nothing,
@@ -97,7 +100,23 @@ struct BandedDorevoContext::Band {
         : surface(port.Surface(), top, bottom), context(surface, port.DeviceClip()) {}
     PixelBand surface;
     CairoDorevoContext context;
+    double work = 0; // processor seconds painting since the bands last ended
+    // What the calls painted on each of the band's rows took, as far as can be told without
+    // timing each (each call counts as one, shared among the rows it reaches), and one more
+    // entry: each call adds its share per row at its first row and takes it off past its last.
+    std::vector<double> rowShares;
 };
+
+namespace {
+
+// The processor time the calling thread has taken, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
 
 bool BandedDorevoContext::Worthwhile(const PixelPort& port, const WorkerThreads& threads) {
     const Rect clip =
@@ -107,8 +126,8 @@ bool BandedDorevoContext::Worthwhile(const PixelPort& port, const WorkerThreads&
 }
 
 BandedDorevoContext::BandedDorevoContext(const PixelPort& port, WorkerThreads& threads,
-                                         size_t bands)
-    : port_(port), threads_(threads), baseHeight_(port.Surface().Height()) {
+                                         size_t bands, BandBalance* balance)
+    : port_(port), threads_(threads), balance_(balance), baseHeight_(port.Surface().Height()) {
     pathLow_ = std::numeric_limits<double>::infinity();
     pathHigh_ = -pathLow_;
     const Rect clip =
@@ -116,11 +135,12 @@ BandedDorevoContext::BandedDorevoContext(const PixelPort& port, WorkerThreads& t
     const int32_t rows = std::max(clip.Height(), 0);
     const auto most = static_cast<size_t>(std::max(rows / kMinBandRows, 1));
     const size_t workers = std::max<size_t>(threads.Count(), 2) - 1;
-    const auto count = static_cast<int32_t>(std::clamp<size_t>(std::min(bands, workers), 1, most));
-    for (int32_t index = 0; index < count; ++index) {
-        const int32_t top = clip.top + static_cast<int32_t>(int64_t{rows} * index / count);
-        const int32_t bottom = clip.top + static_cast<int32_t>(int64_t{rows} * (index + 1) / count);
-        bands_.push_back(std::make_unique<Band>(port, top, bottom));
+    const size_t count = std::clamp<size_t>(std::min(bands, workers), 1, most);
+    BandBalance even;
+    const std::vector<int32_t> edges =
+        (balance != nullptr ? *balance : even).Cut(clip.top, clip.top + rows, count, kMinCutRows);
+    for (size_t index = 0; index < count; ++index) {
+        bands_.push_back(std::make_unique<Band>(port, edges[index], edges[index + 1]));
     }
 }
 
@@ -222,6 +242,8 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     const int32_t bottom = top + band.surface.Height();
     size_t read = 0;    // calls read
     size_t inChunk = 0; // of them, in `chunk`
+    const double started = ThreadSeconds();
+    band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     for (;;) {
         const uint64_t state = handOver_.load(std::memory_order_acquire);
         const size_t ready = static_cast<size_t>(state & ~kEnded);
@@ -251,10 +273,19 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             const Command& command = chunk->commands[inChunk];
             if (command.bottom > top && command.top < bottom) {
                 Replay(band.context, command, *chunk);
+                // Calls that change only the state reach every row and are not counted.
+                if (command.top != std::numeric_limits<int32_t>::min() &&
+                    command.bottom != std::numeric_limits<int32_t>::max()) {
+                    const double share = 1.0 / (static_cast<double>(command.bottom) - command.top);
+                    band.rowShares[static_cast<size_t>(std::max(command.top, top) - top)] += share;
+                    band.rowShares[static_cast<size_t>(std::min(command.bottom, bottom) - top)] -=
+                        share;
+                }
             }
         }
     }
     band.context.Flush();
+    band.work += ThreadSeconds() - started;
 }
 
 void BandedDorevoContext::Announce(uint64_t state) {
@@ -277,6 +308,21 @@ void BandedDorevoContext::EndPainting() {
         ~MarkDrawn() { PixelBand::EndDrawing(image); }
     } markDrawn{port_.Surface()};
     threads_.Finish();
+    for (const std::unique_ptr<Band>& band : bands_) {
+        std::vector<double>& shares = band->rowShares;
+        if (balance_ != nullptr && !shares.empty()) {
+            // From the changes at each row to each row's share.
+            double running = 0;
+            for (double& share : shares) {
+                running += share;
+                share = running;
+            }
+            balance_->Took(band->surface.ImageHeight(), band->surface.Top(),
+                           std::span(shares).first(shares.size() - 1), band->work);
+        }
+        std::fill(shares.begin(), shares.end(), 0.0);
+        band->work = 0;
+    }
 }
 
 void BandedDorevoContext::Paint() {
@@ -298,6 +344,11 @@ void BandedDorevoContext::Flush() {
 
 void BandedDorevoContext::SetCTM(const DorevoTransform& ctm) {
     if (ctm.IsFinite()) {
+        // Most changes are translations, which leave the scale as it was.
+        if (ctm.a != reach_.ctm.a || ctm.b != reach_.ctm.b || ctm.c != reach_.ctm.c ||
+            ctm.d != reach_.ctm.d) {
+            reach_.maxScale = ctm.MaxScale();
+        }
         reach_.ctm = ctm;
     }
 }
@@ -526,7 +577,7 @@ void BandedDorevoContext::AddLineToPoint(double x, double y) {
 
 void BandedDorevoContext::AddArc(double centreX, double centreY, double radius, double startAngle,
                                  double endAngle, bool clockwise) {
-    PathReaches(reach_.ctm.Apply({centreX, centreY}), std::abs(radius) * reach_.ctm.MaxScale());
+    PathReaches(reach_.ctm.Apply({centreX, centreY}), std::abs(radius) * reach_.maxScale);
     Add(Op::Arc, {centreX, centreY, radius, startAngle, endAngle}, clockwise ? 1 : 0);
 }
 
@@ -544,7 +595,7 @@ void BandedDorevoContext::ClosePath() {
 void BandedDorevoContext::StrokePath() {
     Add(Op::Stroke);
     // A mitred corner reaches out several half widths.
-    PaintsPath(std::abs(reach_.lineWidth) * reach_.ctm.MaxScale() * kPenReach + kEdgeRows);
+    PaintsPath(std::abs(reach_.lineWidth) * reach_.maxScale * kPenReach + kEdgeRows);
 }
 
 void BandedDorevoContext::FillPath() {
@@ -602,7 +653,7 @@ void BandedDorevoContext::ShowTextAtPoint(double x, double y, std::string_view u
     const DorevoPoint along = reach_.ctm.ApplyToVector(
         {kGlyphAdvance * std::abs(reach_.fontSize) + std::abs(reach_.spacing), 0});
     const double rise = std::abs(along.y) * static_cast<double>(utf8Text.size());
-    const double em = 2 * std::abs(reach_.fontSize) * reach_.ctm.MaxScale() + kEdgeRows;
+    const double em = 2 * std::abs(reach_.fontSize) * reach_.maxScale + kEdgeRows;
     const DorevoPoint start = reach_.ctm.Apply({x, y});
     if (std::isfinite(start.y) && std::isfinite(rise) && std::isfinite(em)) {
         LastReaches(start.y - rise - em, start.y + rise + em);

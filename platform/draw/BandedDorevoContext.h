@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class BandBalance;
 class CairoDorevoContext;
 class PixelBand;
 class PixelPort;
@@ -34,12 +35,17 @@ class WorkerThreads;
 // document does not have, a failure of Cairo) comes out of Paint.
 class BandedDorevoContext final : public DorevoContext {
 public:
-    // At most `bands` bands of the port's clip (and no more than the threads' workers), none
-    // thinner than kMinBandRows rows. The threads must have workers (Count() > 1).
-    BandedDorevoContext(const PixelPort& port, WorkerThreads& threads, size_t bands);
+    // At most `bands` bands of the port's clip (and no more than the threads' workers, nor than
+    // the clip holds bands of kMinBandRows rows). The threads must have workers (Count() > 1).
+    // Without a `balance` the bands are even; with one, which must outlive the context, they are
+    // cut where it says the work divides evenly (none thinner than kMinCutRows), and it learns
+    // what each band's painting took.
+    BandedDorevoContext(const PixelPort& port, WorkerThreads& threads, size_t bands,
+                        BandBalance* balance = nullptr);
     ~BandedDorevoContext() override;
 
     static constexpr int32_t kMinBandRows = 32;
+    static constexpr int32_t kMinCutRows = 8;
 
     // Whether painting the port's clip in bands on the threads is worth handing the work over: the
     // threads have workers and the clip is at least two bands high.
@@ -113,6 +119,7 @@ private:
     // What the recording keeps of the graphics state to know where a call draws.
     struct Reach {
         DorevoTransform ctm;
+        double maxScale = 1; // ctm.MaxScale(), kept as the transform changes
         double lineWidth = 1;
         double fontSize = 0;
         double spacing = 0;
@@ -154,6 +161,7 @@ private:
 
     const PixelPort& port_;
     WorkerThreads& threads_;
+    BandBalance* balance_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<std::unique_ptr<Chunk>> chunks_; // in order; each links to the next
     Chunk* tail_ = nullptr;

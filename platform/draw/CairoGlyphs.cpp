@@ -1,6 +1,8 @@
 // Text painted from glyph masks kept by each thread.
 #include "platform/draw/CairoGlyphs.h"
 
+#include "platform/draw/ThreadCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -101,28 +103,18 @@ BriefLock& CairoFontLock() {
     return lock;
 }
 
-namespace {
-
-// Raised to have every thread's cache emptied before it is next used.
-std::atomic<uint64_t> forgetGeneration{0};
-
-} // namespace
-
 GlyphMasks& GlyphMasks::OfThisThread() {
-    thread_local GlyphMasks masks;
-    thread_local uint64_t generation = 0;
-    const uint64_t wanted = forgetGeneration.load(std::memory_order_relaxed);
-    if (generation != wanted) {
-        masks.texts_.clear();
-        masks.masks_.clear();
-        masks.bytes_ = 0;
-        generation = wanted;
-    }
-    return masks;
+    return ThreadCache<GlyphMasks>::OfThisThread();
 }
 
 void GlyphMasks::ForgetOnEveryThread() {
-    forgetGeneration.fetch_add(1, std::memory_order_relaxed);
+    ThreadCache<GlyphMasks>::ForgetOnEveryThread();
+}
+
+void GlyphMasks::Clear() {
+    texts_.clear();
+    masks_.clear();
+    bytes_ = 0;
 }
 
 void GlyphMasks::Release() {

@@ -74,6 +74,8 @@ public:
                double x, double y, double spacingX, double spacingY, const GuardBox& reach,
                GuardBox& painted);
 
+    // Forgets everything, keeping the room for what comes next.
+    void Clear();
     // Forgets everything and gives back the room.
     void Release();
 

@@ -1,8 +1,9 @@
 // Direct painting of antialiased shapes into image pixels.
 #include "platform/draw/PixelPainter.h"
 
+#include "platform/draw/ThreadCache.h"
+
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -323,26 +324,12 @@ void CoverageCache::Release() {
     std::vector<std::byte>().swap(mStore);
 }
 
-namespace {
-
-// Raised to have every thread forget the shapes it kept; each looks at it as it next paints.
-std::atomic<uint64_t> forgetGeneration{0};
-
-} // namespace
-
 CoverageCache& CoverageCache::OfThisThread() {
-    thread_local CoverageCache cache;
-    thread_local uint64_t generation = 0;
-    const uint64_t wanted = forgetGeneration.load(std::memory_order_relaxed);
-    if (generation != wanted) {
-        cache.Clear();
-        generation = wanted;
-    }
-    return cache;
+    return ThreadCache<CoverageCache>::OfThisThread();
 }
 
 void CoverageCache::ForgetOnEveryThread() {
-    forgetGeneration.fetch_add(1, std::memory_order_relaxed);
+    ThreadCache<CoverageCache>::ForgetOnEveryThread();
 }
 
 void CapsuleUnion::Begin(double radius) {

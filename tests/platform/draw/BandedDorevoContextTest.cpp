@@ -2,6 +2,7 @@
 #include "platform/draw/BandedDorevoContext.h"
 #include "DrawTestSupport.h"
 #include "platform/core/WorkerThreads.h"
+#include "platform/draw/BandBalance.h"
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PixelPort.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -114,28 +116,67 @@ std::vector<uint32_t> DrawnWhole(const Rect& clip,
     return drawn.image.Snapshot();
 }
 
+// A balance that learned that the image's top rows hold nearly all the work.
+BandBalance WorkAtTheTop() {
+    BandBalance balance;
+    std::vector<double> shares(kHeight, 1.0);
+    std::fill(shares.begin(), shares.begin() + 40, 100.0);
+    balance.Took(kHeight, 0, shares, 1.0);
+    return balance;
+}
+
 TEST(BandedDorevoContextTest, BandsPaintThePixelsOfOneContext) {
     struct Case {
         const char* name;
         size_t threads;
         Rect clip;
+        bool balanced = false;
     };
     const Case cases[] = {
         {"one band", 2, {0, 0, kWidth, kHeight}},
         {"three bands", 4, {0, 0, kWidth, kHeight}},
         {"as many bands as the clip allows", 8, {0, 0, kWidth, kHeight}},
         {"bands of a clip with odd edges", 8, {7, 33, 211, 190}},
+        {"bands cut thin where the work was", 8, {0, 0, kWidth, kHeight}, true},
+        {"bands of a clip cut where the work was", 8, {7, 33, 211, 190}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkerThreads threads(c.threads);
         Drawn drawn;
         drawn.port.ClipRect(c.clip);
-        BandedDorevoContext context(drawn.port, threads, c.threads);
+        BandBalance balance = WorkAtTheTop();
+        BandedDorevoContext context(drawn.port, threads, c.threads,
+                                    c.balanced ? &balance : nullptr);
         DrawScene(context);
         context.Paint();
         EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole(c.clip)), "none");
     }
+}
+
+TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandBalance balance;
+    BandedDorevoContext context(drawn.port, threads, 3, &balance);
+    ASSERT_EQ(context.Bands(), 3u);
+    // About a thousand small pads in the image's top 20 rows (the base space's origin is at the
+    // bottom), nothing below.
+    context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 240; ++column) {
+            context.BeginPath();
+            context.AddArc(column + 0.5, kHeight - 2.5 - row * 4.7, 1.6, 0, 2 * std::numbers::pi,
+                           false);
+            context.FillPath();
+        }
+    }
+    context.Paint();
+    // The first band takes a third of the pads' rows; the others reach down as far as the
+    // limit on a band's height lets them.
+    const std::vector<int32_t> edges = balance.Cut(0, kHeight, 3, 8);
+    EXPECT_LT(edges[1], 15);
+    EXPECT_LE(edges[2], 70);
 }
 
 TEST(BandedDorevoContextTest, NothingShowsUntilPaintedAndPaintingTwiceDrawsOnce) {

@@ -1,0 +1,131 @@
+// Cutting bands of rows to even shares of the work learned.
+#include "platform/draw/BandBalance.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<int32_t> BandBalance::Cut(int32_t top, int32_t bottom, size_t count, int32_t minRows) {
+    std::vector<int32_t> edges = BalancedCut(top, bottom, count, minRows);
+    // The bands of the last painting are kept unless the work has moved well away from them:
+    // each thread keeps the shapes and glyphs it measured for its own rows, and moving the bands
+    // every time would have the threads measure afresh what they took over.
+    if (lastEdges_.size() == edges.size() && lastEdges_.front() == top &&
+        lastEdges_.back() == bottom && lastEdges_ != edges &&
+        LargestShare(lastEdges_) <= kKeptImbalance * LargestShare(edges)) {
+        return lastEdges_;
+    }
+    lastEdges_ = edges;
+    return edges;
+}
+
+double BandBalance::LargestShare(const std::vector<int32_t>& edges) const {
+    const double mean = MeanLearned();
+    double largest = 0;
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        double share = 0;
+        for (int64_t row = edges[band]; row < edges[band + 1]; ++row) {
+            share += WorkOf(row, mean);
+        }
+        largest = std::max(largest, share);
+    }
+    return largest;
+}
+
+double BandBalance::MeanLearned() const {
+    double learned = 0;
+    int64_t rows = 0;
+    for (const double work : rowWork_) {
+        if (work >= 0) {
+            learned += work;
+            ++rows;
+        }
+    }
+    return rows > 0 ? learned / static_cast<double>(rows) : 1.0;
+}
+
+double BandBalance::WorkOf(int64_t row, double mean) const {
+    if (row >= 0 && row < static_cast<int64_t>(rowWork_.size()) &&
+        rowWork_[static_cast<size_t>(row)] >= 0) {
+        return rowWork_[static_cast<size_t>(row)];
+    }
+    return mean;
+}
+
+std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_t count,
+                                              int32_t minRows) const {
+    const auto bands = static_cast<int64_t>(count);
+    const int64_t rows = int64_t{bottom} - top;
+    std::vector<int32_t> edges;
+    edges.reserve(count + 1);
+    // Each row's share of the work: as learned, or the mean of those learned.
+    const double mean = MeanLearned();
+    std::vector<double> work(static_cast<size_t>(std::max<int64_t>(rows, 0)));
+    double total = 0;
+    for (int64_t row = 0; row < rows; ++row) {
+        work[static_cast<size_t>(row)] = WorkOf(top + row, mean);
+        total += work[static_cast<size_t>(row)];
+    }
+    // With nothing learned, or work that cannot be divided, the bands are even.
+    const bool even = rowWork_.empty() || !(total > 0) || !std::isfinite(total);
+    const int64_t maxRows = std::max<int64_t>((2 * rows + bands - 1) / bands, minRows);
+    edges.push_back(top);
+    int64_t at = top;  // the row the next band starts at
+    double before = 0; // the work of the rows before `at`
+    for (int64_t band = 1; band < bands; ++band) {
+        int64_t cut = top + rows * band / bands;
+        if (!even) {
+            // The first row whose work reaches past this band's even share of the whole.
+            const double share = total * static_cast<double>(band) / static_cast<double>(bands);
+            cut = at;
+            double upTo = before;
+            while (cut < bottom && upTo + work[static_cast<size_t>(cut - top)] / 2 < share) {
+                upTo += work[static_cast<size_t>(cut - top)];
+                ++cut;
+            }
+        }
+        // Room for every band still to come, none thinner than minRows nor thicker than maxRows.
+        const int64_t left = bands - band;
+        const int64_t low = std::max(at + minRows, int64_t{bottom} - left * maxRows);
+        const int64_t high = std::min(at + maxRows, int64_t{bottom} - left * minRows);
+        cut = std::clamp(cut, low, std::max(low, high));
+        for (int64_t row = at; row < cut; ++row) {
+            before += work[static_cast<size_t>(row - top)];
+        }
+        at = cut;
+        edges.push_back(static_cast<int32_t>(cut));
+    }
+    edges.push_back(bottom);
+    return edges;
+}
+
+void BandBalance::Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
+                       double work) {
+    if (imageHeight <= 0 || !std::isfinite(work) || work < 0) {
+        return;
+    }
+    if (rowWork_.size() != static_cast<size_t>(imageHeight)) {
+        rowWork_.assign(static_cast<size_t>(imageHeight), -1.0);
+    }
+    const auto rows = static_cast<int64_t>(rowShares.size());
+    if (rows == 0) {
+        return;
+    }
+    // Part of a band's work is the same whatever its rows hold (reading every call to find its
+    // own): that part is spread evenly, the rest as the shares say.
+    constexpr double kEvenPart = 0.1;
+    double shares = 0;
+    for (const double share : rowShares) {
+        shares += share > 0 && std::isfinite(share) ? share : 0;
+    }
+    const double even = (shares > 0 ? kEvenPart : 1.0) * work / static_cast<double>(rows);
+    const double perShare = shares > 0 ? (1 - kEvenPart) * work / shares : 0;
+    for (int64_t index = 0; index < rows; ++index) {
+        const int64_t row = top + index;
+        if (row < 0 || row >= imageHeight) {
+            continue;
+        }
+        const double share = rowShares[static_cast<size_t>(index)];
+        rowWork_[static_cast<size_t>(row)] =
+            even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
+    }
+}

@@ -1,0 +1,161 @@
+// Cutting the bands of a painting where the work learned from the last ones divides evenly.
+#include "platform/draw/BandBalance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRows = 1080;
+
+// Teaches `balance` that painting the image took `work` per row as `rowWork` says.
+void Learn(BandBalance& balance, const std::vector<double>& rowWork) {
+    double total = 0;
+    for (const double work : rowWork) {
+        total += work;
+    }
+    balance.Took(static_cast<int32_t>(rowWork.size()), 0, rowWork, total);
+}
+
+// Rows `from` to `to` - 1 carry `dense` work each, the rest 1.
+std::vector<double> DenseBetween(int32_t from, int32_t to, double dense) {
+    std::vector<double> rows(kRows, 1.0);
+    for (int32_t row = from; row < to; ++row) {
+        rows[static_cast<size_t>(row)] = dense;
+    }
+    return rows;
+}
+
+std::vector<int32_t> Even(int32_t top, int32_t bottom, int32_t count) {
+    std::vector<int32_t> edges;
+    for (int32_t band = 0; band <= count; ++band) {
+        edges.push_back(top + static_cast<int32_t>(int64_t{bottom - top} * band / count));
+    }
+    return edges;
+}
+
+// Each band's work by `rowWork`.
+std::vector<double> Shares(const std::vector<int32_t>& edges, const std::vector<double>& rowWork) {
+    std::vector<double> shares;
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        double share = 0;
+        for (int32_t row = edges[band]; row < edges[band + 1]; ++row) {
+            share += rowWork[static_cast<size_t>(row)];
+        }
+        shares.push_back(share);
+    }
+    return shares;
+}
+
+TEST(BandBalanceTest, BandsAreEvenUntilSomethingIsLearned) {
+    struct Case {
+        const char* name;
+        int32_t top;
+        int32_t bottom;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"one band", 0, kRows, 1},
+        {"seven bands of the whole image", 0, kRows, 7},
+        {"bands of a clip with odd edges", 33, 190, 4},
+        {"bands as thin as allowed", 0, 64, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandBalance balance;
+        EXPECT_EQ(balance.Cut(c.top, c.bottom, c.count, 8),
+                  Even(c.top, c.bottom, static_cast<int32_t>(c.count)));
+    }
+}
+
+TEST(BandBalanceTest, DenseRowsGetThinnerBandsWithinTheLimits) {
+    struct Case {
+        const char* name;
+        std::vector<double> rowWork;
+    };
+    const Case cases[] = {
+        {"a dense strip at the top", DenseBetween(50, 150, 40)},
+        {"a dense strip in the middle", DenseBetween(500, 600, 20)},
+        {"work falling away down the image",
+         [] {
+             std::vector<double> rows;
+             for (int32_t row = 0; row < kRows; ++row) {
+                 rows.push_back(std::exp(-row / 200.0));
+             }
+             return rows;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandBalance balance;
+        Learn(balance, c.rowWork);
+        const std::vector<int32_t> edges = balance.Cut(0, kRows, 7, 8);
+        ASSERT_EQ(edges.size(), 8u);
+        EXPECT_EQ(edges.front(), 0);
+        EXPECT_EQ(edges.back(), kRows);
+        for (size_t band = 0; band + 1 < edges.size(); ++band) {
+            const int32_t height = edges[band + 1] - edges[band];
+            EXPECT_GE(height, 8) << "band " << band;
+            EXPECT_LE(height, 2 * kRows / 7 + 1) << "band " << band;
+        }
+        // The busiest band takes much less than evenly cut bands' busiest would.
+        double busiest = 0;
+        for (const double share : Shares(edges, c.rowWork)) {
+            busiest = std::max(busiest, share);
+        }
+        double busiestEven = 0;
+        for (const double share : Shares(Even(0, kRows, 7), c.rowWork)) {
+            busiestEven = std::max(busiestEven, share);
+        }
+        EXPECT_LT(busiest, 0.75 * busiestEven);
+    }
+}
+
+TEST(BandBalanceTest, TheLastBandsAreKeptUntilTheWorkMovesAwayFromThem) {
+    BandBalance balance;
+    Learn(balance, DenseBetween(50, 150, 40));
+    const std::vector<int32_t> first = balance.Cut(0, kRows, 7, 8);
+    // A little more or less work here and there: the threads keep their rows.
+    Learn(balance, DenseBetween(60, 150, 44));
+    EXPECT_EQ(balance.Cut(0, kRows, 7, 8), first);
+    // The dense rows now at the bottom: the bands follow them.
+    const std::vector<double> moved = DenseBetween(900, 1000, 40);
+    Learn(balance, moved);
+    const std::vector<int32_t> second = balance.Cut(0, kRows, 7, 8);
+    EXPECT_NE(second, first);
+    EXPECT_GT(second[1], first[1]);
+    EXPECT_LT(second[6], 1000);
+    // Forgotten, the bands are even again.
+    balance.Forget();
+    EXPECT_EQ(balance.Cut(0, kRows, 7, 8), Even(0, kRows, 7));
+}
+
+TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {
+    BandBalance balance;
+    const std::vector<double> rows(100, 1.0);
+    // Work that is no time at all is not learned.
+    for (const double work : {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), -1.0}) {
+        balance.Took(kRows, 0, rows, work);
+    }
+    EXPECT_EQ(balance.Cut(0, kRows, 7, 8), Even(0, kRows, 7));
+    // A band reaching beyond the image both ways is learned where it is inside (the image's rows
+    // 50 to 149 dense); shares that are no number count as none.
+    std::vector<double> shares(kRows + 200, 1.0);
+    std::fill(shares.begin() + 150, shares.begin() + 250, 40.0);
+    shares[120] = std::numeric_limits<double>::quiet_NaN();
+    balance.Took(kRows, -100, shares, 100.0);
+    const std::vector<int32_t> learned = balance.Cut(0, kRows, 7, 8);
+    EXPECT_LT(learned[1], Even(0, kRows, 7)[1]);
+    // What was learned of an image of another height does not count for this one: its rows not
+    // learned since count as those learned, evenly.
+    balance.Took(kRows / 2, 200, std::vector<double>(100, 1.0), 1.0);
+    EXPECT_EQ(balance.Cut(0, kRows / 2, 4, 8), Even(0, kRows / 2, 4));
+}
+
+} // namespace
