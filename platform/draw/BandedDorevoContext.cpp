@@ -169,6 +169,10 @@ void BandedDorevoContext::ForgetRecorded() {
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
+    // The saves still open were recorded with the calls forgotten.
+    for (Level& level : saved_) {
+        level.passable = false;
+    }
 }
 
 BandedDorevoContext::Command& BandedDorevoContext::At(size_t index) {
@@ -220,9 +224,94 @@ void BandedDorevoContext::AddText(Op op, std::string_view text,
     Add(op, numbers, static_cast<int32_t>(tail_->texts.size() - 1));
 }
 
+size_t BandedDorevoContext::HeldBack(size_t ready, bool all) {
+    for (Level& level : saved_) {
+        if (!level.passable || level.at >= ready) {
+            continue;
+        }
+        if (!all && recorded_ - level.at <= kLongestHeld) {
+            return level.at;
+        }
+        // Its save goes to the bands before its group is known.
+        level.passable = false;
+    }
+    return ready;
+}
+
+namespace {
+
+constexpr int32_t kNoRow = std::numeric_limits<int32_t>::min();
+constexpr int32_t kLastRow = std::numeric_limits<int32_t>::max();
+
+} // namespace
+
+void BandedDorevoContext::CloseGroup(const Level& level) {
+    const size_t restore = recorded_ - 1;
+    // A path still being built began within the group, and a band passing the group would
+    // paint it without its start.
+    if (!level.passable || (openPath_ && *openPath_ < restore)) {
+        return;
+    }
+    int32_t top = kLastRow;
+    int32_t bottom = kNoRow;
+    for (size_t index = level.at + 1; index < restore; ++index) {
+        const Command& command = At(index);
+        switch (command.op) {
+        case Op::Nothing:
+        case Op::Restore:
+        case Op::Translate:
+        case Op::Scale:
+        case Op::Rotate:
+        case Op::LineWidth:
+        case Op::Cap:
+        case Op::Join:
+        case Op::StrokeRGB:
+        case Op::FillRGB:
+        case Op::StrokeGray:
+        case Op::FillGray:
+        case Op::Alpha:
+        case Op::Clip:
+        case Op::Font:
+        case Op::Spacing:
+        case Op::TextMode:
+            // Changes only the state, which the group's restore puts back.
+            continue;
+        case Op::Save:
+            if (command.whole > 0) {
+                // A group passed by whole reaches where its save says.
+                index += static_cast<size_t>(command.whole);
+                break;
+            }
+            continue;
+        default:
+            break;
+        }
+        if (command.top == kNoRow || command.bottom == kLastRow) {
+            // Reaches every row: no band passes the group.
+            return;
+        }
+        if (command.top < command.bottom) {
+            top = std::min(top, command.top);
+            bottom = std::max(bottom, command.bottom);
+        }
+    }
+    Command& save = At(level.at);
+    if (top < bottom) {
+        save.top = top;
+        save.bottom = bottom;
+    } else {
+        // Draws nothing: every band passes it.
+        save.top = 0;
+        save.bottom = 0;
+    }
+    save.whole = static_cast<int32_t>(restore - level.at);
+}
+
 void BandedDorevoContext::HandOver(bool all) {
-    const size_t ready = all || !openPath_ ? recorded_ : *openPath_;
-    if (ready == handedOver_ || (!all && ready - handedOver_ < kBatchCommands)) {
+    const size_t ready = HeldBack(all || !openPath_ ? recorded_ : *openPath_, all);
+    const size_t batch =
+        waiting_.load(std::memory_order_relaxed) > 0 ? kWakingBatchCommands : kBatchCommands;
+    if (ready == handedOver_ || (!all && ready - handedOver_ < batch)) {
         return;
     }
     if (!painting_) {
@@ -271,11 +360,26 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 inChunk = 0;
             }
             const Command& command = chunk->commands[inChunk];
+            if (command.op == Op::Save && command.whole > 0) {
+                if (command.bottom <= top || command.top >= bottom) {
+                    // The whole group draws elsewhere: on to its restore, which was recorded
+                    // before the save was handed over, and past it.
+                    const auto skipped = static_cast<size_t>(command.whole);
+                    read += skipped;
+                    inChunk += skipped;
+                    while (inChunk >= kChunkCommands) {
+                        chunk = chunk->next;
+                        inChunk -= kChunkCommands;
+                    }
+                    continue;
+                }
+                Replay(band.context, command, *chunk);
+                continue;
+            }
             if (command.bottom > top && command.top < bottom) {
                 Replay(band.context, command, *chunk);
                 // Calls that change only the state reach every row and are not counted.
-                if (command.top != std::numeric_limits<int32_t>::min() &&
-                    command.bottom != std::numeric_limits<int32_t>::max()) {
+                if (command.top != kNoRow && command.bottom != kLastRow) {
                     const double share = 1.0 / (static_cast<double>(command.bottom) - command.top);
                     band.rowShares[static_cast<size_t>(std::max(command.top, top) - top)] += share;
                     band.rowShares[static_cast<size_t>(std::min(command.bottom, bottom) - top)] -=
@@ -342,13 +446,9 @@ void BandedDorevoContext::Flush() {
     port_.Surface().NotifyFlushed();
 }
 
-void BandedDorevoContext::SetCTM(const DorevoTransform& ctm) {
+void BandedDorevoContext::SetCTM(const DorevoTransform& ctm, std::optional<double> maxScale) {
     if (ctm.IsFinite()) {
-        // Most changes are translations, which leave the scale as it was.
-        if (ctm.a != reach_.ctm.a || ctm.b != reach_.ctm.b || ctm.c != reach_.ctm.c ||
-            ctm.d != reach_.ctm.d) {
-            reach_.maxScale = ctm.MaxScale();
-        }
+        reach_.maxScale = maxScale.value_or(ctm.MaxScale());
         reach_.ctm = ctm;
     }
 }
@@ -500,7 +600,7 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
 }
 
 void BandedDorevoContext::SaveGState() {
-    saved_.push_back(reach_);
+    saved_.push_back({reach_, recorded_, true});
     Add(Op::Save);
 }
 
@@ -508,23 +608,35 @@ void BandedDorevoContext::RestoreGState() {
     if (saved_.empty()) {
         throw std::logic_error("RestoreGState without a matching SaveGState");
     }
-    reach_ = saved_.back();
-    saved_.pop_back();
+    reach_ = saved_.back().reach;
+    // The save stays open while its restore is added, so that it is not handed over before its
+    // group is closed: the bands must find its group whole or not at all.
     Add(Op::Restore);
+    const Level level = saved_.back();
+    saved_.pop_back();
+    CloseGroup(level);
 }
 
 void BandedDorevoContext::TranslateCTM(double dx, double dy) {
-    SetCTM(reach_.ctm.After(DorevoTransform::Translation(dx, dy)));
+    // The most frequent change of all, which leaves the scale as it was.
+    DorevoTransform moved = reach_.ctm;
+    moved.tx += moved.a * dx + moved.c * dy;
+    moved.ty += moved.b * dx + moved.d * dy;
+    SetCTM(moved, reach_.maxScale);
     Add(Op::Translate, {dx, dy});
 }
 
 void BandedDorevoContext::ScaleCTM(double sx, double sy) {
-    SetCTM(reach_.ctm.After(DorevoTransform::Scaling(sx, sy)));
+    // Scaling alike both ways scales every vector alike.
+    const std::optional<double> maxScale =
+        std::abs(sx) == std::abs(sy) ? std::optional(reach_.maxScale * std::abs(sx)) : std::nullopt;
+    SetCTM(reach_.ctm.After(DorevoTransform::Scaling(sx, sy)), maxScale);
     Add(Op::Scale, {sx, sy});
 }
 
 void BandedDorevoContext::RotateCTM(double angleRadians) {
-    SetCTM(reach_.ctm.After(DorevoTransform::Rotation(angleRadians)));
+    // A turn stretches no vector.
+    SetCTM(reach_.ctm.After(DorevoTransform::Rotation(angleRadians)), reach_.maxScale);
     Add(Op::Rotate, {angleRadians});
 }
 

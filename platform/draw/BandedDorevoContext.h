@@ -93,7 +93,8 @@ public:
 private:
     enum class Op : uint8_t;
     // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
-    // index into the texts or documents).
+    // index into the texts or documents; for a save, how many calls after it its group holds up
+    // to and with the matching restore, when a band apart from the group may pass it by whole).
     // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
     // and changes nothing a later call depends on: a band apart from them passes it by.
     struct Command {
@@ -114,6 +115,12 @@ private:
     static constexpr size_t kChunkCommands = 4096;
     // Calls handed to the bands at a time: fewer wake them too often.
     static constexpr size_t kBatchCommands = 8192;
+    // How many calls the handing over may wait for an open save's group to close, so that bands
+    // apart from it can pass it by whole: a longer group is replayed call by call.
+    // Calls handed over at a time while a band is asleep: waking one costs the recording thread
+    // more than recording hundreds of calls, and a band asleep has caught up with the rest.
+    static constexpr size_t kWakingBatchCommands = 4 * kBatchCommands;
+    static constexpr size_t kLongestHeld = 4 * kBatchCommands;
     // In the count of calls handed over: no more will come.
     static constexpr uint64_t kEnded = uint64_t{1} << 63;
     // What the recording keeps of the graphics state to know where a call draws.
@@ -123,6 +130,13 @@ private:
         double lineWidth = 1;
         double fontSize = 0;
         double spacing = 0;
+    };
+    // A save not yet restored: the state it saved, where its call is, and whether its group may
+    // still be passed by whole (nothing of it has been handed over, and it is not too long).
+    struct Level {
+        Reach reach;
+        size_t at = 0;
+        bool passable = true;
     };
     struct Band;
 
@@ -138,6 +152,12 @@ private:
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
     void HandOver(bool all);
+    // How far calls up to `ready` may be handed over while the groups of open saves are held back
+    // to be passed by whole; those that can no longer be are marked so.
+    size_t HeldBack(size_t ready, bool all);
+    // Once the last call restored `level`, gives its save the rows the group reaches and its
+    // length, when it can be passed by whole.
+    void CloseGroup(const Level& level);
     // Replays the calls handed over onto band `index`, from the first chunk on, until no more
     // will come.
     void PaintBand(size_t index, const Chunk* chunk);
@@ -146,7 +166,9 @@ private:
     // Ends the bands' work and waits for it; throws what a band threw.
     void EndPainting();
     void ForgetRecorded();
-    void SetCTM(const DorevoTransform& ctm);
+    // Takes `ctm` as the transform, when finite, with its largest stretch when the caller knows
+    // it.
+    void SetCTM(const DorevoTransform& ctm, std::optional<double> maxScale);
     // Takes in a point of the path, in base space.
     void PathReaches(DorevoPoint point, double margin = 0);
     // Gives the path's calls since the last painting, and the last call (which paints it), the
@@ -170,12 +192,13 @@ private:
     std::atomic<uint64_t> handOver_{0}; // calls the bands may read, and kEnded
     std::mutex handMutex_;
     std::condition_variable handCondition_;
-    size_t waiting_ = 0;    // bands asleep on handCondition_, under handMutex_
+    // Bands asleep on handCondition_, changed under handMutex_.
+    std::atomic<size_t> waiting_{0};
     bool painting_ = false; // the bands are at work
     // The first call of the path being built since the last one was painted, while one is.
     std::optional<size_t> openPath_;
     Reach reach_;
-    std::vector<Reach> saved_;
+    std::vector<Level> saved_;
     double baseHeight_; // the device's top edge in base space
     // How low and high the path being built reaches in base space.
     double pathLow_ = 0;

@@ -226,23 +226,32 @@ uint64_t CoverageCache::Hash(std::span<const double> key) {
     return hash;
 }
 
+const CoverageCache::Entry& CoverageCache::EntryAt(size_t offset) const {
+    return *reinterpret_cast<const Entry*>(mStore.data() + offset);
+}
+
+bool CoverageCache::Holds(size_t offset, std::span<const double> key) const {
+    // Keys compare bit for bit, as they are hashed.
+    return EntryAt(offset).keyCount == key.size() &&
+           std::memcmp(mStore.data() + offset + sizeof(Entry), key.data(), key.size_bytes()) == 0;
+}
+
 size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
     const size_t mask = mSlots.size() - 1;
     for (size_t n = hash & mask;; n = (n + 1) & mask) {
         const Slot& slot = mSlots[n];
-        // Keys compare bit for bit, as they are hashed.
-        if (!slot.used ||
-            (slot.hash == hash && slot.keyCount == key.size() &&
-             std::memcmp(mStore.data() + slot.offset, key.data(), key.size_bytes()) == 0)) {
+        if (!slot.used || (slot.hash == hash && Holds(slot.offset, key))) {
             return n;
         }
     }
 }
 
-CoverageView CoverageCache::ViewOf(const Slot& slot) const {
-    const std::byte* spans = mStore.data() + slot.offset + slot.keyCount * sizeof(double);
-    const std::byte* values = spans + slot.spanCount * sizeof(CoverageMask::Span);
-    return {reinterpret_cast<const CoverageMask::Span*>(spans), slot.spanCount,
+CoverageView CoverageCache::ViewAt(size_t offset) const {
+    const Entry& entry = EntryAt(offset);
+    const std::byte* spans =
+        mStore.data() + offset + sizeof(Entry) + entry.keyCount * sizeof(double);
+    const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
+    return {reinterpret_cast<const CoverageMask::Span*>(spans), entry.spanCount,
             reinterpret_cast<const uint8_t*>(values)};
 }
 
@@ -250,11 +259,16 @@ std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) con
     if (mSlots.empty()) {
         return std::nullopt;
     }
-    const Slot& slot = mSlots[SlotOf(Hash(key), key)];
-    if (!slot.used) {
-        return std::nullopt;
+    size_t offset = mNext;
+    if (offset >= mStore.size() || !Holds(offset, key)) {
+        const Slot& slot = mSlots[SlotOf(Hash(key), key)];
+        if (!slot.used) {
+            return std::nullopt;
+        }
+        offset = slot.offset;
     }
-    return ViewOf(slot);
+    mNext = offset + EntryAt(offset).bytes;
+    return ViewAt(offset);
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
@@ -286,42 +300,47 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     Slot& slot = mSlots[SlotOf(hash, key)];
     if (!slot.used) {
         ++mUsed;
-    } // else measured again: the old copy is left unused
+    } else {
+        // Measured again: the old copy is left unused, and the order of shapes passes it by.
+        reinterpret_cast<Entry*>(mStore.data() + slot.offset)->keyCount = kUnusedEntry;
+    }
     const size_t keyBytes = key.size_bytes();
     const size_t spanBytes = mask.spans.size() * sizeof(CoverageMask::Span);
     const size_t valueBytes = mask.values.size();
-    slot = {hash,
-            mStore.size(),
-            static_cast<uint32_t>(key.size()),
-            static_cast<uint32_t>(mask.spans.size()),
-            static_cast<uint32_t>(valueBytes),
-            true};
-    // Each shape starts on a multiple of 8 bytes, so that its key and spans are aligned.
-    mStore.resize(mStore.size() + (keyBytes + spanBytes + valueBytes + 7) / 8 * 8);
+    // Each entry starts on a multiple of 8 bytes, so that its key and spans are aligned.
+    const size_t bytes = (sizeof(Entry) + keyBytes + spanBytes + valueBytes + 7) / 8 * 8;
+    slot = {hash, mStore.size(), true};
+    mStore.resize(mStore.size() + bytes);
     std::byte* at = mStore.data() + slot.offset;
     // (An empty part may have no storage at all to copy from.)
-    auto copy = [&at](const void* from, size_t bytes) {
-        if (bytes != 0) {
-            std::memcpy(at, from, bytes);
+    auto copy = [&at](const void* from, size_t count) {
+        if (count != 0) {
+            std::memcpy(at, from, count);
         }
-        at += bytes;
+        at += count;
     };
+    const Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()),
+                      bytes};
+    copy(&entry, sizeof(Entry));
     copy(key.data(), keyBytes);
     copy(mask.spans.data(), spanBytes);
     copy(mask.values.data(), valueBytes);
-    return ViewOf(slot);
+    mNext = mStore.size();
+    return ViewAt(slot.offset);
 }
 
 void CoverageCache::Clear() {
     std::fill(mSlots.begin(), mSlots.end(), Slot{});
     mUsed = 0;
     mStore.clear();
+    mNext = 0;
 }
 
 void CoverageCache::Release() {
     std::vector<Slot>().swap(mSlots);
     mUsed = 0;
     std::vector<std::byte>().swap(mStore);
+    mNext = 0;
 }
 
 CoverageCache& CoverageCache::OfThisThread() {

@@ -196,23 +196,33 @@ public:
     static void ForgetOnEveryThread();
 
 private:
-    // Every shape's key, spans and values lie one after the other in one shared store, found
-    // through an open-addressed table of slots that holds what a probe compares: a shape is found
-    // and painted with few loads from far apart, and no allocation per shape.
+    // Every shape's key, spans and values lie one after the other in one shared store, after a
+    // header, found through an open-addressed table of slots that holds what a probe compares: a
+    // shape is found and painted with few loads from far apart, and no allocation per shape.
+    // A redraw asks for the shapes in much the order the last one kept them, so the shape after
+    // the last one found is tried first: found there, it costs no probe of the table at all.
+    struct Entry {
+        uint32_t keyCount = 0; // kUnusedEntry once the shape is kept anew elsewhere
+        uint32_t spanCount = 0;
+        uint64_t bytes = 0; // the whole entry's, header included; a multiple of 8
+    };
+    static constexpr uint32_t kUnusedEntry = std::numeric_limits<uint32_t>::max();
     struct Slot {
         uint64_t hash = 0;
-        size_t offset = 0; // in bytes, into the store; a multiple of 8
-        uint32_t keyCount = 0;
-        uint32_t spanCount = 0;
-        uint32_t valueCount = 0;
+        size_t offset = 0; // of the shape's entry in the store, in bytes
         bool used = false;
     };
     static uint64_t Hash(std::span<const double> key);
+    const Entry& EntryAt(size_t offset) const;
+    // Whether the entry at `offset` is the shape of `key`.
+    bool Holds(size_t offset, std::span<const double> key) const;
+    CoverageView ViewAt(size_t offset) const;
     // The slot holding `key`, or the empty slot where it would go.
     size_t SlotOf(uint64_t hash, std::span<const double> key) const;
-    CoverageView ViewOf(const Slot& slot) const;
     std::vector<Slot> mSlots;
     size_t mUsed = 0;
+    // Where the entry after the last one found or kept starts.
+    mutable size_t mNext = 0;
     std::vector<std::byte> mStore;
 };
 

@@ -154,6 +154,150 @@ TEST(BandedDorevoContextTest, BandsPaintThePixelsOfOneContext) {
     }
 }
 
+// A small pad at (x, y) in its own group, as the board draws each pad.
+void Pad(DorevoContext& context, double x, double y, double turn) {
+    context.SaveGState();
+    context.TranslateCTM(x, y);
+    context.RotateCTM(turn);
+    context.SetRGBFillColor(0.7, 0.2, 0.1, 1);
+    context.BeginPath();
+    context.AddRect({-1.2, -0.8, 2.4, 1.6});
+    context.FillPath();
+    context.RestoreGState();
+}
+
+// Groups of saved state that a band apart from them may pass by whole, and those it must replay
+// call by call, give the pixels of one context: the state after a passed group is the state
+// before it, and a band passing a group lands on the call after its restore whatever chunk that
+// lies in.
+TEST(BandedDorevoContextTest, GroupsABandPassesByOrMustReplayGiveThePixelsOfOneContext) {
+    using Draw = std::function<void(DorevoContext&)>;
+    struct Case {
+        const char* name;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"nested groups, each in a few rows, across many chunks",
+         [](DorevoContext& context) {
+             for (int row = 0; row < 30; ++row) {
+                 context.SaveGState();
+                 context.TranslateCTM(0, 3 + row * 6.5);
+                 context.SetRGBStrokeColor(0.1, 0.1, 0.6, 1);
+                 for (int column = 0; column < 110; ++column) {
+                     Pad(context, 2 + column * 2.1, 0.3 * (column % 3), column * 0.2);
+                 }
+                 context.RestoreGState();
+                 context.SetLineWidth(0.7);
+                 context.BeginPath();
+                 context.MoveToPoint(0, 6 + row * 6.5);
+                 context.AddLineToPoint(kWidth, 4 + row * 6.5);
+                 context.StrokePath();
+             }
+         }},
+        {"a group too long to hold back, and one reaching every row",
+         [](DorevoContext& context) {
+             context.SaveGState();
+             context.SetRGBFillColor(0.1, 0.6, 0.3, 1);
+             for (int index = 0; index < 9000; ++index) {
+                 context.FillRect({(index * 7.0) - kWidth * std::floor(index * 7.0 / kWidth),
+                                   (index * 13.0) - kHeight * std::floor(index * 13.0 / kHeight),
+                                   1.5, 1.5});
+             }
+             context.RestoreGState();
+             context.SaveGState();
+             context.SetRGBFillColor(0.8, 0.8, 0.1, 0.4);
+             context.FillRect({0, 0, kWidth, kHeight});
+             context.RestoreGState();
+             Pad(context, 100, 150, 0.5);
+         }},
+        {"a path begun before a group and painted after it, and one begun within a group",
+         [](DorevoContext& context) {
+             context.SetRGBFillColor(0.2, 0.3, 0.9, 1);
+             context.BeginPath();
+             context.MoveToPoint(10, 10);
+             context.AddLineToPoint(200, 30);
+             context.SaveGState();
+             context.SetRGBFillColor(0.9, 0.1, 0.1, 1);
+             context.RestoreGState();
+             context.AddLineToPoint(40, 190);
+             context.FillPath();
+             context.SaveGState();
+             context.TranslateCTM(120, 100);
+             context.BeginPath();
+             context.MoveToPoint(0, 0);
+             context.AddLineToPoint(100, -90);
+             context.RestoreGState();
+             context.AddLineToPoint(230, 190);
+             context.FillPath();
+         }},
+        {"text, fonts and clips set within groups and drawn after them",
+         [](DorevoContext& context) {
+             context.SelectFont("Helvetica", 11);
+             context.SetRGBFillColor(0, 0, 0, 1);
+             for (int line = 0; line < 12; ++line) {
+                 context.SaveGState();
+                 context.SelectFont("Helvetica", 5 + line);
+                 context.SetRGBFillColor(0.5, 0, 0.5, 1);
+                 context.ClipToRect({0, line * 16.0, 120, 9});
+                 context.ShowTextAtPoint(4, line * 16.0 + 8, "C7 clipped");
+                 context.RestoreGState();
+                 context.ShowTextAtPoint(124, line * 16.0 + 8, "R3 outside");
+             }
+         }},
+        {"groups that draw nothing",
+         [](DorevoContext& context) {
+             for (int index = 0; index < 400; ++index) {
+                 context.SaveGState();
+                 context.SetLineWidth(index);
+                 context.TranslateCTM(index, index);
+                 context.SaveGState();
+                 context.RestoreGState();
+                 context.RestoreGState();
+                 Pad(context, static_cast<double>((index * 17) % kWidth),
+                     static_cast<double>((index * 29) % kHeight), index);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerThreads threads(8);
+        Drawn drawn;
+        BandedDorevoContext context(drawn.port, threads, 8);
+        c.draw(context);
+        context.Paint();
+        EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight}, c.draw)),
+                  "none");
+    }
+}
+
+// A group still open when the calls are painted is replayed by every band, and drawing goes on
+// within it and after it as on one context.
+TEST(BandedDorevoContextTest, AGroupOpenWhenPaintedGoesOnAfterThePaint) {
+    const auto draw = [](DorevoContext& context, const std::function<void()>& between) {
+        context.SaveGState();
+        context.TranslateCTM(30, 20);
+        Pad(context, 10, 10, 0.3);
+        context.SaveGState();
+        context.SetRGBFillColor(0.1, 0.7, 0.7, 1);
+        context.FillRect({0, 100, 50, 30});
+        between();
+        context.FillRect({60, 100, 50, 30});
+        context.RestoreGState();
+        context.FillRect({120, 100, 50, 30});
+        context.RestoreGState();
+        Pad(context, 200, 180, 1);
+    };
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 3);
+    draw(context, [&] { context.Paint(); });
+    context.Paint();
+    EXPECT_EQ(Differences(drawn.image.Snapshot(),
+                          DrawnWhole({0, 0, kWidth, kHeight},
+                                     [&](DorevoContext& whole) { draw(whole, [] {}); })),
+              "none");
+}
+
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     WorkerThreads threads(4);
     Drawn drawn;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -130,6 +131,81 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
         // Long stretches were left out of the kept values or kept without them.
         EXPECT_LT(mask.values.size(), static_cast<size_t>((right - left) * (bottom - top)) / 2);
     }
+}
+
+// A mask that tells which shape it is: one span whose row is the tag, and values that repeat it.
+CoverageMask TaggedMask(int32_t tag) {
+    CoverageMask mask;
+    mask.spans.push_back({tag, 0, 3, 0});
+    mask.values = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag), 7};
+    return mask;
+}
+
+// The tag of the shape found for `key`, or -1 for none.
+int32_t Shows(const CoverageCache& cache, const std::vector<double>& key) {
+    const std::optional<CoverageView> view = cache.Find(key);
+    if (!view) {
+        return -1;
+    }
+    EXPECT_EQ(view->spanCount, 1U);
+    EXPECT_EQ(view->values[0], static_cast<uint8_t>(view->spans[0].row));
+    return view->spans[0].row;
+}
+
+// The cache tries the shape after the last one found before probing its table: whatever the
+// order of asking, each key finds its own latest shape, and a key that only begins like a kept
+// one, or a shape measured again, is never taken for it.
+TEST(PixelPainterTest, TheCacheFindsEachShapeByItsWholeKeyInAnyOrder) {
+    CoverageCache cache;
+    std::vector<std::vector<double>> keys;
+    for (int index = 0; index < 40; ++index) {
+        std::vector<double> key{1.5, static_cast<double>(index)};
+        key.resize(2 + static_cast<size_t>(index % 4), 0.25 * index);
+        keys.push_back(key);
+        cache.Keep(key, TaggedMask(index));
+    }
+    // Measured again: the new shape is kept after the rest, the old one stays in the store.
+    cache.Keep(keys[5], TaggedMask(100));
+    const std::vector<double> prefix(keys[7].begin(), keys[7].end() - 1);
+    std::vector<double> longer = keys[8];
+    longer.push_back(0);
+
+    struct Case {
+        const char* name;
+        std::vector<size_t> order;
+    };
+    std::vector<size_t> kept(40);
+    std::vector<size_t> reversed(40);
+    std::vector<size_t> shuffled(40);
+    for (size_t index = 0; index < 40; ++index) {
+        kept[index] = index;
+        reversed[index] = 39 - index;
+        shuffled[index] = index * 17 % 40;
+    }
+    const Case cases[] = {{"in the order kept", kept},
+                          {"in the order kept, again", kept},
+                          {"in reverse", reversed},
+                          {"in no order", shuffled}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const size_t index : c.order) {
+            EXPECT_EQ(Shows(cache, keys[index]), index == 5 ? 100 : static_cast<int32_t>(index))
+                << "key " << index;
+        }
+    }
+    // Straight after the shape before the one measured again, and after a lookup that missed.
+    EXPECT_EQ(Shows(cache, keys[4]), 4);
+    EXPECT_EQ(Shows(cache, keys[5]), 100);
+    EXPECT_EQ(Shows(cache, keys[6]), 6);
+    EXPECT_EQ(Shows(cache, keys[6]), 6);
+    EXPECT_EQ(Shows(cache, prefix), -1);
+    EXPECT_EQ(Shows(cache, keys[7]), 7);
+    EXPECT_EQ(Shows(cache, longer), -1);
+    cache.Clear();
+    EXPECT_EQ(Shows(cache, keys[0]), -1);
+    cache.Keep(keys[1], TaggedMask(1));
+    EXPECT_EQ(Shows(cache, keys[0]), -1);
+    EXPECT_EQ(Shows(cache, keys[1]), 1);
 }
 
 } // namespace
