@@ -17,6 +17,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 #include "platform/core/StringLists.h"
+#include "platform/core/WorkInOrder.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/framework/LDocument.h"
 #include "view/CTavrinView.h"
@@ -572,27 +573,14 @@ void Design::Draw(CTavrinView& view) {
         layers.push_back(current);
     }
     // Choosing and walking the copper each layer shows only reads the design. With processors
-    // enough, the layers' walks run at once, and the drawing, which must keep its order, follows;
-    // with few, the processors that paint what is drawn are busier than the one walking, and
-    // each layer is walked as it comes, while they paint the layers before it.
+    // enough, the worker threads choose the layers' copper and walk it in pieces, all at once,
+    // while the layers walked are drawn, in order; with few, the processors that paint what is
+    // drawn are busier than the one walking, and each layer is walked as it comes, while they
+    // paint the layers before it.
     std::vector<std::optional<Layer::Redraw>> redraws(layers.size());
-    auto choose = [&](size_t index) {
-        if (layers[index]->DrawsIn(view, layers[index] == current)) {
-            redraws[index].emplace(layers[index]->RedrawFor(view));
-        }
-    };
-    constexpr size_t kProcessorsToWalkAtOnce = 4;
-    WorkerThreads& threads = WorkerThreads::Shared();
-    const bool walkedAtOnce = threads.Count() >= kProcessorsToWalkAtOnce;
-    if (walkedAtOnce) {
-        threads.ForEach(layers.size(), choose);
-    }
-    for (size_t index = 0; index < layers.size(); ++index) {
-        if (!walkedAtOnce) {
-            choose(index);
-        }
+    const auto draw = [&](size_t index) {
         if (!redraws[index]) {
-            continue;
+            return;
         }
         if (layers[index] == current) {
             layers[index]->DrawWithHoles(view, *redraws[index]);
@@ -601,6 +589,28 @@ void Design::Draw(CTavrinView& view) {
         }
         // Each walk is let go of once drawn.
         redraws[index].reset();
+    };
+    constexpr size_t kProcessorsToWalkAtOnce = 4;
+    WorkerThreads& threads = WorkerThreads::Shared();
+    if (threads.Count() >= kProcessorsToWalkAtOnce && !threads.Busy()) {
+        PrepareWhileUsingInOrder(
+            threads, layers.size(),
+            [&](size_t index) -> size_t {
+                if (!layers[index]->DrawsIn(view, layers[index] == current)) {
+                    return 0;
+                }
+                redraws[index].emplace(
+                    layers[index]->RedrawFor(view, WebPartition::Walking::Later));
+                return redraws[index]->webs.WalkPieces();
+            },
+            [&](size_t index, size_t piece) { redraws[index]->webs.Walk(piece); }, draw);
+    } else {
+        for (size_t index = 0; index < layers.size(); ++index) {
+            if (layers[index]->DrawsIn(view, layers[index] == current)) {
+                redraws[index].emplace(layers[index]->RedrawFor(view));
+            }
+            draw(index);
+        }
     }
     const Layer* front = copper_[0];
     const Layer* back = copper_[copper_.size() - 1];

@@ -1136,8 +1136,8 @@ bool LabelMayShow(const CTavrinView& view, const NameData& label, const std::str
 
 } // namespace
 
-Layer::Redraw Layer::RedrawFor(const CTavrinView& view) const {
-    Redraw redraw{WebPartition(*this, view, defaultSpacing_), {}};
+Layer::Redraw Layer::RedrawFor(const CTavrinView& view, WebPartition::Walking walking) const {
+    Redraw redraw{WebPartition(*this, view, defaultSpacing_, walking), {}};
     for (const PartPtr& held : parts_) {
         Part* part = held.Live();
         // Labels drawn as strokes are left to the drawing.

@@ -278,7 +278,8 @@ public:
         std::vector<Part*> labelled;
     };
     bool DrawsIn(const CTavrinView& view, bool withHoles) const;
-    Redraw RedrawFor(const CTavrinView& view) const;
+    Redraw RedrawFor(const CTavrinView& view,
+                     WebPartition::Walking walking = WebPartition::Walking::Now) const;
     void Draw(CTavrinView& view, Redraw& redraw);
     void DrawWithHoles(CTavrinView& view, Redraw& redraw);
     void DrawPinNames(CTavrinView& view);

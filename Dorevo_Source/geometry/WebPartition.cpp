@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -91,8 +92,19 @@ WebPartition::WebPartition(const WebList& webs) {
     }
 }
 
-WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing)
+WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing,
+                           Walking walking)
     : recorded_(true) {
+    Keep(layer, view, extraSpacing);
+    // The walks are cut into pieces only to be shared among threads.
+    CutIntoPieces(walking == Walking::Now ? 1 : kMostPieces);
+    walkedAsBuilt_ = walking == Walking::Now;
+    if (walkedAsBuilt_) {
+        WalkPiece(0);
+    }
+}
+
+void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSpacing) {
     int64_t left = 0;
     int64_t bottom = 0;
     int64_t right = 0;
@@ -119,7 +131,7 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
             if (web->Flood()) {
                 floods_.push_back(web);
             } else {
-                RecordVisits(*web);
+                kept_.push_back(web);
             }
         }
         return;
@@ -148,23 +160,51 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
         }
     }
     InListOrder(layer, kept);
+    kept_.reserve(kept.size());
     for (const auto& [key, web] : kept) {
-        RecordVisits(*web);
+        kept_.push_back(web);
     }
 }
 
-void WebPartition::RecordVisits(PegWeb& web) {
+void WebPartition::CutIntoPieces(std::size_t most) {
+    const std::size_t webs = kept_.size();
+    const std::size_t count =
+        std::clamp<std::size_t>((webs + kWebsPerPiece - 1) / kWebsPerPiece, 1, most);
+    pieces_.resize(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        pieces_[index].firstWeb = webs * index / count;
+        pieces_[index].endWeb = webs * (index + 1) / count;
+    }
+}
+
+void WebPartition::Walk(std::size_t index) {
+    if (index >= pieces_.size() || pieces_[index].walked) {
+        throw std::logic_error("a piece of a redraw's webs walked twice or not there");
+    }
+    WalkPiece(index);
+}
+
+void WebPartition::WalkPiece(std::size_t index) {
+    Piece& piece = pieces_[index];
+    piece.walked = true;
+    std::vector<Visit> pending;
+    for (std::size_t web = piece.firstWeb; web < piece.endWeb; ++web) {
+        RecordVisits(*kept_[web], piece, pending);
+    }
+}
+
+void WebPartition::RecordVisits(PegWeb& web, Piece& piece, std::vector<Visit>& pending) {
     LayerPeg* root = web.FirstPeg();
     if (root == nullptr) {
         return;
     }
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
-    pending_.clear();
-    pending_.push_back({root, nullptr, 0});
-    while (!pending_.empty()) {
-        Visit step = pending_.back();
-        pending_.pop_back();
+    pending.clear();
+    pending.push_back({root, nullptr, 0});
+    while (!pending.empty()) {
+        Visit step = pending.back();
+        pending.pop_back();
         step.marks = kVisited;
         if (step.peg->IsPinPad()) {
             step.marks |= kPinPad | kPegDrawn;
@@ -175,8 +215,8 @@ void WebPartition::RecordVisits(PegWeb& web) {
         if (step.arriving != nullptr) {
             step.marks |= step.arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
         }
-        marksMet_ |= step.marks;
-        visits_.push_back(step);
+        piece.marksMet |= step.marks;
+        piece.visits.push_back(step);
         Trace* main = nullptr;
         Trace* branches[2] = {nullptr, nullptr};
         int branchCount = 0;
@@ -191,13 +231,13 @@ void WebPartition::RecordVisits(PegWeb& web) {
             }
         }
         if (main != nullptr) {
-            pending_.push_back({main->OtherSide(step.peg), main, 0});
+            pending.push_back({main->OtherSide(step.peg), main, 0});
         }
         for (int i = branchCount - 1; i >= 0; --i) {
-            pending_.push_back({branches[i]->OtherSide(step.peg), branches[i], 0});
+            pending.push_back({branches[i]->OtherSide(step.peg), branches[i], 0});
         }
     }
-    webEnds_.push_back(visits_.size());
+    piece.webEnds.push_back(piece.visits.size());
 }
 
 void WebPartition::ForAllNonFloodPegs(PegOperation& op) {
@@ -214,40 +254,53 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t
         }
         return;
     }
-    if ((marksMet_ & wanted) == 0) {
-        // Nothing to draw, so no run of lines to finish either.
-        return;
-    }
     // The pegs and traces of a large board lie all over memory, and the partition was built on
     // another thread: what the visits a few ahead will read is asked for before it is needed,
     // the visit's peg and trace further ahead, the trace's ends (known once it is in) nearer.
     constexpr std::size_t kNear = 6;
     constexpr std::size_t kFar = 2 * kNear;
-    const std::size_t count = visits_.size();
-    std::size_t at = 0;
-    for (const std::size_t end : webEnds_) {
-        for (; at < end; ++at) {
-            if (at + kFar < count && (visits_[at + kFar].marks & wanted) != 0) {
-                __builtin_prefetch(visits_[at + kFar].peg);
-                __builtin_prefetch(visits_[at + kFar].arriving);
-            }
-            if (at + kNear < count && (visits_[at + kNear].marks & wanted) != 0) {
-                if (const Trace* ahead = visits_[at + kNear].arriving) {
-                    __builtin_prefetch(ahead->Peg1());
-                    __builtin_prefetch(ahead->Peg2());
+    for (const Piece& piece : pieces_) {
+        if (!piece.walked) {
+            throw std::logic_error("a redraw's webs drawn before they were walked");
+        }
+        if ((piece.marksMet & wanted) == 0) {
+            // Nothing to draw, so no run of lines to finish either.
+            continue;
+        }
+        const std::vector<Visit>& visits = piece.visits;
+        const std::size_t count = visits.size();
+        std::size_t at = 0;
+        for (const std::size_t end : piece.webEnds) {
+            for (; at < end; ++at) {
+                if (at + kFar < count && (visits[at + kFar].marks & wanted) != 0) {
+                    __builtin_prefetch(visits[at + kFar].peg);
+                    __builtin_prefetch(visits[at + kFar].arriving);
+                }
+                if (at + kNear < count && (visits[at + kNear].marks & wanted) != 0) {
+                    if (const Trace* ahead = visits[at + kNear].arriving) {
+                        __builtin_prefetch(ahead->Peg1());
+                        __builtin_prefetch(ahead->Peg2());
+                    }
+                }
+                const Visit& visit = visits[at];
+                if ((visit.marks & wanted) != 0) {
+                    op.Op(*visit.peg, visit.arriving);
                 }
             }
-            const Visit& visit = visits_[at];
-            if ((visit.marks & wanted) != 0) {
-                op.Op(*visit.peg, visit.arriving);
-            }
+            view.FinishLine();
         }
-        view.FinishLine();
     }
 }
 
 std::size_t WebPartition::DrawnWebCount() const {
-    return recorded_ ? webEnds_.size() : others_.size();
+    if (!recorded_) {
+        return others_.size();
+    }
+    std::size_t count = 0;
+    for (const Piece& piece : pieces_) {
+        count += piece.webEnds.size();
+    }
+    return count;
 }
 
 void WebPartition::DrawFlood(CTavrinView& view) {

@@ -31,10 +31,22 @@ class WebList;
 // those visits: its Others() is empty.
 class WebPartition {
 public:
+    // When a redraw's partition walks the webs it keeps: as it is built, or later, in pieces
+    // that may be walked on several threads at once (WalkPieces and Walk).
+    enum class Walking { Now, Later };
+
     explicit WebPartition(const WebList& webs);
     // The same for a redraw of `layer` in `view`: `extraSpacing` is the clearance (dots) the
     // layer's islands add round its pads.
-    WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing);
+    WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing,
+                 Walking walking = Walking::Now);
+
+    // How many pieces the webs kept are cut into, to be walked by Walk before anything is drawn
+    // (none for a partition that walked them as it was built).
+    std::size_t WalkPieces() const { return walkedAsBuilt_ ? 0 : pieces_.size(); }
+    // Walks the webs of one piece. Different pieces may be walked at once, each once; the copper
+    // must not change meanwhile.
+    void Walk(std::size_t piece);
 
     bool HasFlood() const { return !floods_.empty(); }
     const std::list<PegWeb*>& Floods() const { return floods_; }
@@ -80,16 +92,35 @@ private:
         uint8_t marks = 0;
     };
 
-    // Appends the visits of ForAllPegs over `web` to visits_ and ends the web there.
-    void RecordVisits(PegWeb& web);
+    // A run of the webs kept, with the visits of their walks, web after web: webEnds holds where
+    // each web's visits end.
+    struct Piece {
+        std::size_t firstWeb = 0;
+        std::size_t endWeb = 0;
+        std::vector<Visit> visits;
+        std::vector<std::size_t> webEnds;
+        uint8_t marksMet = 0; // every mark some visit has
+        bool walked = false;
+    };
+    // A piece holds about this many webs, and a partition no more than kMostPieces pieces: enough
+    // to share a large layer's walk among the threads, few enough that each is worth handing out.
+    static constexpr std::size_t kWebsPerPiece = 256;
+    static constexpr std::size_t kMostPieces = 16;
+
+    // Keeps the pours and the webs a redraw of `layer` in `view` may show.
+    void Keep(const Layer& layer, const CTavrinView& view, int extraSpacing);
+    // Cuts the webs kept into pieces, at most `most` of them.
+    void CutIntoPieces(std::size_t most);
+    void WalkPiece(std::size_t index);
+    // Appends the visits of ForAllPegs over `web` to the piece's and ends the web there;
+    // `pending` holds the walk's steps still to take.
+    static void RecordVisits(PegWeb& web, Piece& piece, std::vector<Visit>& pending);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;
     bool recorded_ = false;
-    // The kept webs' visits in walk order, web after web; webEnds_ holds where each web's end.
-    std::vector<Visit> visits_;
-    std::vector<std::size_t> webEnds_;
-    uint8_t marksMet_ = 0; // every mark some visit has
-    // The walk's pending steps, kept for every web of the pass.
-    std::vector<Visit> pending_;
+    // The webs kept for a redraw, in list order, and their pieces.
+    std::vector<PegWeb*> kept_;
+    std::vector<Piece> pieces_;
+    bool walkedAsBuilt_ = true;
 };

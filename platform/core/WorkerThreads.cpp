@@ -115,6 +115,11 @@ void WorkerThreads::Finish() {
     }
 }
 
+bool WorkerThreads::Busy() const {
+    std::lock_guard lock(mutex_);
+    return busy_;
+}
+
 void WorkerThreads::Stop() {
     {
         std::unique_lock lock(mutex_);

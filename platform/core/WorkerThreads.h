@@ -45,6 +45,8 @@ public:
     // throws again the first exception a piece threw. Every Begin is followed by one Finish.
     void Begin(size_t pieces, std::function<void(size_t)> piece);
     void Finish();
+    // Whether a job begun has not been finished yet.
+    bool Busy() const;
 
     // Ends the worker threads, and what they kept with them; the next job starts them again.
     void Stop();
@@ -53,7 +55,7 @@ private:
     void Work(size_t index);
 
     size_t count_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;

@@ -314,6 +314,14 @@ void BandedDorevoContext::HandOver(bool all) {
     if (ready == handedOver_ || (!all && ready - handedOver_ < batch)) {
         return;
     }
+    if (!painting_ && threads_.Busy()) {
+        // The threads run another job (the design's walks, say) that ends soon: the calls wait
+        // for it, unless they must be painted now, when this thread paints the bands itself.
+        if (all) {
+            PaintHere(ready);
+        }
+        return;
+    }
     if (!painting_) {
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
@@ -392,6 +400,29 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     band.work += ThreadSeconds() - started;
 }
 
+namespace {
+
+// Ends the bands' drawing on an image however painting ends.
+struct DrawingEnds {
+    const DrawSurface& image;
+    ~DrawingEnds() { PixelBand::EndDrawing(image); }
+};
+
+} // namespace
+
+void BandedDorevoContext::PaintHere(size_t ready) {
+    PixelBand::BeginDrawing(port_.Surface());
+    const DrawingEnds markDrawn{port_.Surface()};
+    handedOver_ = ready;
+    handOver_.store(ready | kEnded, std::memory_order_relaxed);
+    for (size_t index = 0; index < bands_.size(); ++index) {
+        PaintBand(index, chunks_.front().get());
+        // Painted out of turn, the bands teach the balance nothing.
+        std::fill(bands_[index]->rowShares.begin(), bands_[index]->rowShares.end(), 0.0);
+        bands_[index]->work = 0;
+    }
+}
+
 void BandedDorevoContext::Announce(uint64_t state) {
     bool asleep = false;
     {
@@ -407,10 +438,7 @@ void BandedDorevoContext::Announce(uint64_t state) {
 void BandedDorevoContext::EndPainting() {
     painting_ = false;
     Announce(handedOver_ | kEnded);
-    struct MarkDrawn {
-        const DrawSurface& image;
-        ~MarkDrawn() { PixelBand::EndDrawing(image); }
-    } markDrawn{port_.Surface()};
+    const DrawingEnds markDrawn{port_.Surface()};
     threads_.Finish();
     for (const std::unique_ptr<Band>& band : bands_) {
         std::vector<double>& shares = band->rowShares;

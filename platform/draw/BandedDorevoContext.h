@@ -161,6 +161,8 @@ private:
     // Replays the calls handed over onto band `index`, from the first chunk on, until no more
     // will come.
     void PaintBand(size_t index, const Chunk* chunk);
+    // Paints the calls up to `ready` band after band on this thread, while the threads are taken.
+    void PaintHere(size_t ready);
     // Lets the bands read the calls `state` counts, waking those waiting for them.
     void Announce(uint64_t state);
     // Ends the bands' work and waits for it; throws what a band threw.

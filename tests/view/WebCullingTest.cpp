@@ -25,6 +25,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,44 @@ TEST_F(WebCullingTest, ARedrawReplaysEachWebsOwnWalk) {
     partition.DrawNonFloodPegs(replayed, view);
     EXPECT_EQ(partition.DrawnWebCount(), 3u) << "nothing is left out outside a redraw";
     EXPECT_EQ(replayed.visits, walked.visits);
+}
+
+// A redraw's webs walked later, in pieces and in any order (as the worker threads walk them),
+// replay what one walk as the partition is built replays, for every pass; a pass finds no
+// visits it wants in most pieces here, and must still see the one selected trace.
+TEST_F(WebCullingTest, AWalkInPiecesReplaysTheWebsAsOneWalk) {
+    for (int index = 0; index < 700; ++index) {
+        const int x = index % 40 * 30;
+        const int y = index / 40 * 40;
+        AddWeb("{ " + std::to_string(x) + " " + std::to_string(y) + " W 3 " +
+               std::to_string(x + 20) + " " + std::to_string(y + 10) + " }");
+    }
+    PegWeb* selected = AddWeb("{ 2000 2000 W 9 2100 2000 2100 2100 }");
+    LayerPeg* first = selected->FirstPeg();
+    first->TraceConnecting(first->FirstNeighbor())->SetSelected(true);
+    TestView view;
+    WebPartition now(Copper0(), view, 0);
+    WebPartition later(Copper0(), view, 0, WebPartition::Walking::Later);
+    ASSERT_GT(later.WalkPieces(), 1u);
+    EXPECT_EQ(now.WalkPieces(), 0u);
+    OpNoteVisits early;
+    EXPECT_THROW(later.DrawNonFloodPegs(early, view), std::logic_error) << "drawn before walked";
+    for (size_t piece = later.WalkPieces(); piece-- > 0;) {
+        later.Walk(piece);
+    }
+    EXPECT_THROW(later.Walk(0), std::logic_error) << "walked twice";
+    EXPECT_THROW(later.Walk(later.WalkPieces()), std::logic_error) << "no such piece";
+    EXPECT_EQ(later.DrawnWebCount(), now.DrawnWebCount());
+    for (const uint8_t wanted :
+         {WebPartition::kEveryVisit, uint8_t{WebPartition::kSelectedArrival}}) {
+        SCOPED_TRACE(static_cast<int>(wanted));
+        OpNoteVisits fromNow;
+        now.DrawNonFloodPegs(fromNow, view, wanted);
+        OpNoteVisits fromLater;
+        later.DrawNonFloodPegs(fromLater, view, wanted);
+        EXPECT_EQ(fromLater.visits, fromNow.visits);
+        EXPECT_FALSE(fromLater.visits.empty());
+    }
 }
 
 TEST_F(WebCullingTest, EachPassDrawsAsWalkingEveryVisitDoes) {

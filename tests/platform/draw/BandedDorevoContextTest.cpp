@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -296,6 +298,54 @@ TEST(BandedDorevoContextTest, AGroupOpenWhenPaintedGoesOnAfterThePaint) {
                           DrawnWhole({0, 0, kWidth, kHeight},
                                      [&](DorevoContext& whole) { draw(whole, [] {}); })),
               "none");
+}
+
+// While the threads run another job, the calls wait for them, and a paint that cannot wait is
+// painted on the calling thread: either way the pixels are those of one context.
+TEST(BandedDorevoContextTest, CallsWaitWhileTheThreadsRunAnotherJob) {
+    struct Case {
+        const char* name;
+        bool paintedWhileBusy; // else the job ends halfway through the drawing
+    };
+    const Case cases[] = {{"painted while the job runs", true}, {"the job ending halfway", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerThreads threads(4);
+        std::mutex hold;
+        std::condition_variable released;
+        bool release = false;
+        threads.Begin(1, [&](size_t) {
+            std::unique_lock lock(hold);
+            released.wait(lock, [&] { return release; });
+        });
+        const auto endJob = [&] {
+            {
+                const std::lock_guard lock(hold);
+                release = true;
+            }
+            released.notify_all();
+            threads.Finish();
+        };
+        Drawn drawn;
+        const std::vector<uint32_t> blank = drawn.image.Snapshot();
+        BandedDorevoContext context(drawn.port, threads, 3);
+        DrawScene(context);
+        EXPECT_EQ(drawn.image.Snapshot(), blank) << "nothing painted while the threads are taken";
+        if (!c.paintedWhileBusy) {
+            endJob();
+        }
+        DrawScene(context);
+        context.Paint();
+        if (c.paintedWhileBusy) {
+            endJob();
+        }
+        EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight},
+                                                                 [](DorevoContext& whole) {
+                                                                     DrawScene(whole);
+                                                                     DrawScene(whole);
+                                                                 })),
+                  "none");
+    }
 }
 
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
