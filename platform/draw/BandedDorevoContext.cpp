@@ -669,8 +669,14 @@ void BandedDorevoContext::RotateCTM(double angleRadians) {
 }
 
 void BandedDorevoContext::SetLineWidth(double width) {
-    reach_.lineWidth = width;
-    Add(Op::LineWidth, {width});
+    // As the bands' contexts take it: a width that is not finite changes nothing, one below 0 is
+    // 0. Most widths set are the width already set (a pad sets its own after each restore), and
+    // recording those again would only cost every band a call.
+    if (!std::isfinite(width) || std::max(width, 0.0) == reach_.lineWidth) {
+        return;
+    }
+    reach_.lineWidth = std::max(width, 0.0);
+    Add(Op::LineWidth, {reach_.lineWidth});
 }
 
 void BandedDorevoContext::SetLineCap(LineCap cap) {

@@ -246,6 +246,30 @@ TEST(BandedDorevoContextTest, GroupsABandPassesByOrMustReplayGiveThePixelsOfOneC
                  context.ShowTextAtPoint(124, line * 16.0 + 8, "R3 outside");
              }
          }},
+        {"line widths set again, below 0 and not finite",
+         [](DorevoContext& context) {
+             context.SetRGBStrokeColor(0.2, 0.2, 0.2, 1);
+             const double widths[] = {1, 1, 3, 3, -2, 0, std::nan(""), 2.5, INFINITY, 2.5};
+             for (int index = 0; index < 40; ++index) {
+                 context.SaveGState();
+                 context.SetLineWidth(widths[index % 10]);
+                 context.BeginPath();
+                 context.MoveToPoint(5 + index * 5.5, 10);
+                 context.AddLineToPoint(5 + index * 5.5, 190);
+                 context.StrokePath();
+                 if (index % 3 == 0) {
+                     context.RestoreGState();
+                 } else {
+                     context.SetLineWidth(widths[(index + 3) % 10]);
+                     context.RestoreGState();
+                     context.SetLineWidth(widths[(index + 7) % 10]);
+                 }
+                 context.BeginPath();
+                 context.MoveToPoint(0, 4 + index * 4.8);
+                 context.AddLineToPoint(kWidth, 4 + index * 4.8);
+                 context.StrokePath();
+             }
+         }},
         {"groups that draw nothing",
          [](DorevoContext& context) {
              for (int index = 0; index < 400; ++index) {
