@@ -11,8 +11,9 @@
 
 namespace {
 
-// What is left to do, handed out a task at a time: items are prepared first, in order, then
-// their pieces, the earliest item's first, so that the next item to be used is ready soonest.
+// What is left to do, handed out a task at a time: to the workers, items are prepared first, in
+// order, then their pieces, the earliest item's first, so that the next item to be used is ready
+// soonest; the calling thread does only the tasks of the item it waits for.
 class Progress {
 public:
     Progress(size_t items, const std::function<size_t(size_t)>& prepare,
@@ -36,7 +37,8 @@ public:
         }
     }
 
-    // Does tasks until `item` and its pieces are done; throws what a task threw.
+    // Does the tasks of `item` until it and its pieces are done; throws what a task threw. Only
+    // its own: a task of a later item could hold up the use of this one.
     void HelpUntilReady(size_t item) {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -46,7 +48,7 @@ public:
             if (prepared_[item] && done_[item] == pieces_[item]) {
                 return;
             }
-            if (std::optional<Task> task = Take()) {
+            if (std::optional<Task> task = TakeFor(item)) {
                 Do(*task, lock);
                 continue;
             }
@@ -93,6 +95,22 @@ private:
             if (prepared_[item] && claimed_[item] < pieces_[item]) {
                 return Task{item, claimed_[item]++, false};
             }
+        }
+        return std::nullopt;
+    }
+
+    // The next task of `item` to do, if one is there; under the lock. The items before it are
+    // prepared, so its own preparing is next if it is not yet taken.
+    std::optional<Task> TakeFor(size_t item) {
+        if (stopped_) {
+            return std::nullopt;
+        }
+        if (nextPrepare_ == item) {
+            ++preparing_;
+            return Task{nextPrepare_++, 0, true};
+        }
+        if (prepared_[item] && claimed_[item] < pieces_[item]) {
+            return Task{item, claimed_[item]++, false};
         }
         return std::nullopt;
     }

@@ -169,6 +169,7 @@ void BandedDorevoContext::ForgetRecorded() {
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
+    busyAt_.reset();
     // The saves still open were recorded with the calls forgotten.
     for (Level& level : saved_) {
         level.passable = false;
@@ -179,7 +180,7 @@ BandedDorevoContext::Command& BandedDorevoContext::At(size_t index) {
     return chunks_[index / kChunkCommands]->commands[index % kChunkCommands];
 }
 
-BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, std::initializer_list<double> numbers,
+BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& numbers,
                                                        int32_t whole) {
     // The calls before this one are whole now (a call's rows are given just after it is added).
     if (!openPath_) {
@@ -205,8 +206,7 @@ BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, std::initializer_l
         }
         tail_ = added;
     }
-    Command& command = tail_->commands.emplace_back(Command{op, whole});
-    std::copy(numbers.begin(), numbers.end(), command.numbers);
+    Command& command = tail_->commands.emplace_back(Command{op, whole, numbers});
     if (!openPath_ && BuildsPath(op)) {
         openPath_ = recorded_;
     }
@@ -214,8 +214,7 @@ BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, std::initializer_l
     return command;
 }
 
-void BandedDorevoContext::AddText(Op op, std::string_view text,
-                                  std::initializer_list<double> numbers) {
+void BandedDorevoContext::AddText(Op op, std::string_view text, const Numbers& numbers) {
     // The text goes in the chunk its call goes in.
     if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) {
         Add(Op::Nothing);
@@ -314,14 +313,20 @@ void BandedDorevoContext::HandOver(bool all) {
     if (ready == handedOver_ || (!all && ready - handedOver_ < batch)) {
         return;
     }
+    if (!painting_ && !all && busyAt_ && recorded_ - *busyAt_ < kBatchCommands) {
+        // Asking the threads again after each call would cost more than the calls.
+        return;
+    }
     if (!painting_ && threads_.Busy()) {
         // The threads run another job (the design's walks, say) that ends soon: the calls wait
         // for it, unless they must be painted now, when this thread paints the bands itself.
+        busyAt_ = recorded_;
         if (all) {
             PaintHere(ready);
         }
         return;
     }
+    busyAt_.reset();
     if (!painting_) {
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
@@ -528,7 +533,7 @@ void BandedDorevoContext::PaintsPath(double margin) {
 
 void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
                                  const Chunk& chunk) {
-    const double* n = command.numbers;
+    const double* n = command.numbers.data();
     const std::vector<std::string>& texts = chunk.texts;
     switch (command.op) {
     case Op::Nothing:

@@ -3,11 +3,11 @@
 
 #include "platform/draw/DorevoContext.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -97,10 +97,11 @@ private:
     // to and with the matching restore, when a band apart from the group may pass it by whole).
     // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
     // and changes nothing a later call depends on: a band apart from them passes it by.
+    using Numbers = std::array<double, 5>;
     struct Command {
         Op op;
         int32_t whole = 0;
-        double numbers[5] = {};
+        Numbers numbers = {};
         int32_t top = std::numeric_limits<int32_t>::min();
         int32_t bottom = std::numeric_limits<int32_t>::max();
         const PdfDocument* document = nullptr;
@@ -147,8 +148,8 @@ private:
     Command& At(size_t index);
     Command& Last() { return tail_->commands.back(); }
     // Adds a call; its text, if any, is kept in its chunk.
-    Command& Add(Op op, std::initializer_list<double> numbers = {}, int32_t whole = 0);
-    void AddText(Op op, std::string_view text, std::initializer_list<double> numbers);
+    Command& Add(Op op, const Numbers& numbers = {}, int32_t whole = 0);
+    void AddText(Op op, std::string_view text, const Numbers& numbers);
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
     void HandOver(bool all);
@@ -197,6 +198,8 @@ private:
     // Bands asleep on handCondition_, changed under handMutex_.
     std::atomic<size_t> waiting_{0};
     bool painting_ = false; // the bands are at work
+    // While the threads run another job, how many calls were recorded when that was last seen.
+    std::optional<size_t> busyAt_;
     // The first call of the path being built since the last one was painted, while one is.
     std::optional<size_t> openPath_;
     Reach reach_;
