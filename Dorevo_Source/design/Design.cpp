@@ -590,25 +590,24 @@ void Design::Draw(CTavrinView& view) {
         // Each walk is let go of once drawn.
         redraws[index].reset();
     };
+    // Chooses what a layer draws; answers the pieces of its walk still to walk.
+    const auto choose = [&](size_t index, WebPartition::Walking walking) -> size_t {
+        if (!layers[index]->DrawsIn(view, layers[index] == current)) {
+            return 0;
+        }
+        redraws[index].emplace(layers[index]->RedrawFor(view, walking));
+        return redraws[index]->webs.WalkPieces();
+    };
     constexpr size_t kProcessorsToWalkAtOnce = 4;
     WorkerThreads& threads = WorkerThreads::Shared();
     if (threads.Count() >= kProcessorsToWalkAtOnce && !threads.Busy()) {
         PrepareWhileUsingInOrder(
             threads, layers.size(),
-            [&](size_t index) -> size_t {
-                if (!layers[index]->DrawsIn(view, layers[index] == current)) {
-                    return 0;
-                }
-                redraws[index].emplace(
-                    layers[index]->RedrawFor(view, WebPartition::Walking::Later));
-                return redraws[index]->webs.WalkPieces();
-            },
+            [&](size_t index) { return choose(index, WebPartition::Walking::Later); },
             [&](size_t index, size_t piece) { redraws[index]->webs.Walk(piece); }, draw);
     } else {
         for (size_t index = 0; index < layers.size(); ++index) {
-            if (layers[index]->DrawsIn(view, layers[index] == current)) {
-                redraws[index].emplace(layers[index]->RedrawFor(view));
-            }
+            choose(index, WebPartition::Walking::Now);
             draw(index);
         }
     }

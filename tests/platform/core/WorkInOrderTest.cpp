@@ -4,13 +4,14 @@
 #include "platform/core/WorkInOrder.h"
 
 #include "platform/core/WorkerThreads.h"
+#include "support/TakenThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -34,14 +35,9 @@ TEST(WorkInOrderTest, UsesEachItemInOrderOnceItAndAllItsPiecesAreDone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkerThreads threads(c.threads);
-        std::mutex hold;
-        std::condition_variable released;
-        bool release = false;
+        std::optional<TakenThreads> taken;
         if (c.busy) {
-            threads.Begin(1, [&](size_t) {
-                std::unique_lock lock(hold);
-                released.wait(lock, [&] { return release; });
-            });
+            taken.emplace(threads);
         }
         const size_t items = c.pieces.size();
         // Pieces done per item, and the threads that did any work.
@@ -83,12 +79,7 @@ TEST(WorkInOrderTest, UsesEachItemInOrderOnceItAndAllItsPiecesAreDone) {
         }
         if (c.busy) {
             EXPECT_EQ(workedOn, std::set{std::this_thread::get_id()});
-            {
-                const std::lock_guard lock(hold);
-                release = true;
-            }
-            released.notify_all();
-            threads.Finish();
+            taken->Free();
         }
     }
 }

@@ -6,15 +6,14 @@
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PixelPort.h"
+#include "support/TakenThreads.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -116,6 +115,20 @@ std::vector<uint32_t> DrawnWhole(const Rect& clip,
     draw(context);
     context.Flush();
     return drawn.image.Snapshot();
+}
+
+// Where a drawing painted in bands with a Paint partway (`draw` calls `between` there) differs
+// from the same drawing on one context, without the Paint: "none" when it does not.
+std::string PaintedPartwayDiffers(
+    const std::function<void(DorevoContext&, const std::function<void()>&)>& draw) {
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 3);
+    draw(context, [&] { context.Paint(); });
+    context.Paint();
+    return Differences(
+        drawn.image.Snapshot(),
+        DrawnWhole({0, 0, kWidth, kHeight}, [&](DorevoContext& whole) { draw(whole, [] {}); }));
 }
 
 // A balance that learned that the image's top rows hold nearly all the work.
@@ -313,15 +326,7 @@ TEST(BandedDorevoContextTest, AGroupOpenWhenPaintedGoesOnAfterThePaint) {
         context.RestoreGState();
         Pad(context, 200, 180, 1);
     };
-    WorkerThreads threads(4);
-    Drawn drawn;
-    BandedDorevoContext context(drawn.port, threads, 3);
-    draw(context, [&] { context.Paint(); });
-    context.Paint();
-    EXPECT_EQ(Differences(drawn.image.Snapshot(),
-                          DrawnWhole({0, 0, kWidth, kHeight},
-                                     [&](DorevoContext& whole) { draw(whole, [] {}); })),
-              "none");
+    EXPECT_EQ(PaintedPartwayDiffers(draw), "none");
 }
 
 // While the threads run another job, the calls wait for them, and a paint that cannot wait is
@@ -335,33 +340,19 @@ TEST(BandedDorevoContextTest, CallsWaitWhileTheThreadsRunAnotherJob) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkerThreads threads(4);
-        std::mutex hold;
-        std::condition_variable released;
-        bool release = false;
-        threads.Begin(1, [&](size_t) {
-            std::unique_lock lock(hold);
-            released.wait(lock, [&] { return release; });
-        });
-        const auto endJob = [&] {
-            {
-                const std::lock_guard lock(hold);
-                release = true;
-            }
-            released.notify_all();
-            threads.Finish();
-        };
+        TakenThreads taken(threads);
         Drawn drawn;
         const std::vector<uint32_t> blank = drawn.image.Snapshot();
         BandedDorevoContext context(drawn.port, threads, 3);
         DrawScene(context);
         EXPECT_EQ(drawn.image.Snapshot(), blank) << "nothing painted while the threads are taken";
         if (!c.paintedWhileBusy) {
-            endJob();
+            taken.Free();
         }
         DrawScene(context);
         context.Paint();
         if (c.paintedWhileBusy) {
-            endJob();
+            taken.Free();
         }
         EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight},
                                                                  [](DorevoContext& whole) {
@@ -426,15 +417,7 @@ TEST(BandedDorevoContextTest, DrawingGoesOnAfterAPaintWithTheStateItLeft) {
         context.RestoreGState();
         context.FillRect({0, 0, 20, 20});
     };
-    WorkerThreads threads(4);
-    Drawn drawn;
-    BandedDorevoContext context(drawn.port, threads, 3);
-    drawInTwo(context, [&] { context.Paint(); });
-    context.Paint();
-    EXPECT_EQ(Differences(drawn.image.Snapshot(),
-                          DrawnWhole({0, 0, kWidth, kHeight},
-                                     [&](DorevoContext& whole) { drawInTwo(whole, [] {}); })),
-              "none");
+    EXPECT_EQ(PaintedPartwayDiffers(drawInTwo), "none");
 }
 
 TEST(BandedDorevoContextTest, AnswersForTheTransformAndRefusesMisuseAtOnce) {
