@@ -14,7 +14,21 @@ bool WebList::operator==(const std::list<PegWeb*>& webs) const {
     return true;
 }
 
+const std::vector<PegWeb*>& WebList::InOrder() const {
+    const std::lock_guard made(orderMutex_);
+    if (!inOrderKept_) {
+        inOrder_.clear();
+        inOrder_.reserve(size_);
+        for (PegWeb* web = first_; web != nullptr; web = web->listNext_) {
+            inOrder_.push_back(web);
+        }
+        inOrderKept_ = true;
+    }
+    return inOrder_;
+}
+
 void WebList::InsertBefore(PegWeb* before, PegWeb& web) {
+    inOrderKept_ = false;
     PegWeb* after = before != nullptr ? before->listPrev_ : last_;
     web.listPrev_ = after;
     web.listNext_ = before;
@@ -24,6 +38,7 @@ void WebList::InsertBefore(PegWeb* before, PegWeb& web) {
 }
 
 void WebList::Erase(PegWeb& web) {
+    inOrderKept_ = false;
     (web.listPrev_ != nullptr ? web.listPrev_->listNext_ : first_) = web.listNext_;
     (web.listNext_ != nullptr ? web.listNext_->listPrev_ : last_) = web.listPrev_;
     web.listPrev_ = nullptr;
@@ -32,6 +47,8 @@ void WebList::Erase(PegWeb& web) {
 }
 
 void WebList::Clear() {
+    inOrderKept_ = false;
+    inOrder_ = {};
     for (PegWeb* web = first_; web != nullptr;) {
         PegWeb* next = web->listNext_;
         web->listPrev_ = nullptr;

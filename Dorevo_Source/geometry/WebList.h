@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 #include <list>
+#include <mutex>
+#include <vector>
 
 // The webs of a layer in order. The links live in the webs (PegWeb's list links), so listing a
 // web costs no allocation: a board holds hundreds of thousands of webs, and a list node of its own
@@ -71,6 +73,11 @@ public:
     PegWeb* back() const { return last_; }
     // Whether the list holds the same webs as `webs`, in the same order.
     bool operator==(const std::list<PegWeb*>& webs) const;
+    // The webs in order, as one array kept until the list is next edited: a redraw of the whole
+    // board takes every web in order, and following the links costs it a cache miss a web. Made
+    // by the first caller after an edit; threads may ask at once, and the answer holds until the
+    // next edit, which must not come while one reads it.
+    const std::vector<PegWeb*>& InOrder() const;
 
     // ---- Edits (the layer's) ----
 
@@ -86,4 +93,7 @@ private:
     PegWeb* first_ = nullptr;
     PegWeb* last_ = nullptr;
     std::size_t size_ = 0;
+    mutable std::mutex orderMutex_;
+    mutable std::vector<PegWeb*> inOrder_;
+    mutable bool inOrderKept_ = false; // inOrder_ holds the list as it is
 };

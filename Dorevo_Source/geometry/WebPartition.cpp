@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>
@@ -127,8 +128,22 @@ void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSp
         strip(left, layer.XStrips()) == 0 && strip(right, layer.XStrips()) == layer.XStrips() - 1 &&
         strip(bottom, layer.YStrips()) == 0 && strip(top, layer.YStrips()) == layer.YStrips() - 1;
     if (!leavingOut || everyStrip) {
-        for (PegWeb* web : layer.Webs()) {
-            if (web->Flood()) {
+        // The pours are few and listed apart: the other webs are taken from the list's array
+        // without reading each web.
+        std::vector<const PegWeb*> pours;
+        for (const PegWeb* web : PegWeb::FloodWebs()) {
+            if (layer.WebKey(*web) != Layer::kNotListed) {
+                pours.push_back(web);
+            }
+        }
+        const std::vector<PegWeb*>& webs = layer.Webs().InOrder();
+        if (pours.empty()) {
+            kept_ = webs;
+            return;
+        }
+        std::sort(pours.begin(), pours.end(), std::less<>());
+        for (PegWeb* web : webs) {
+            if (std::binary_search(pours.begin(), pours.end(), web, std::less<>())) {
                 floods_.push_back(web);
             } else {
                 kept_.push_back(web);

@@ -4,6 +4,7 @@
 
 #include "geometry/Peg.h"
 #include "platform/draw/BandBalance.h"
+#include "platform/draw/DorevoTypes.h"
 #include "platform/framework/FrameworkTypes.h"
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LDragAndDrop.h"
@@ -646,27 +647,23 @@ protected:
     CTavrinView* baseView_ = nullptr;
     Design* design_ = nullptr;
 
-    // One step of a pad shape's path, kept so that FinishDrawPad can paint it twice (fill, then
-    // outline). The print view builds its own shapes with these too.
-    struct PathStep {
-        enum class Kind { Move, Line, Arc, Rect, Close } kind;
-        double x = 0;
-        double y = 0;
-        double radius = 0; // an arc's radius, a rectangle's width
-        double start = 0;  // an arc's start angle, a rectangle's height
-        double end = 0;
-    };
     // Appends a closed stadium of half extents hw x hh about (cx, cy).
-    static void AppendStadium(std::vector<PathStep>& path, double cx, double cy, double hw,
+    static void AppendStadium(std::vector<DorevoPathStep>& path, double cx, double cy, double hw,
                               double hh);
     // Begins a new path in the context and adds the steps to it.
-    void ReplayPath(const std::vector<PathStep>& path);
-    // Strokes the pending line, saves the graphics state, moves the origin to the centre and turns
-    // by the angle; false (nothing saved) without a context. EndShape restores.
+    void ReplayPath(const std::vector<DorevoPathStep>& path);
+    // Strokes the pending line and begins a shape about the centre, turned by the angle; false
+    // without a context. The shape's path is built in shape_ about the origin, FinishDrawPad adds
+    // its paints, and EndShape draws it (DorevoContext::DrawShapeAt: within a saved state, with
+    // the origin moved to the centre).
     bool BeginShape(const Peg& centre, double angleDegrees);
     void EndShape();
-    // The shape FinishDrawPad paints.
-    std::vector<PathStep> shape_;
+    // The shape begun, and how it is painted: kept so that FinishDrawPad can paint it twice (fill,
+    // then outline).
+    std::vector<DorevoPathStep> shape_;
+    std::vector<DorevoPaint> shapePaints_;
+    DorevoPoint shapeCentre_;
+    double shapeTurn_ = 0;
 
 private:
     friend class StSaveContext;

@@ -279,9 +279,9 @@ bool CTavrinView::DrawPlane() {
     return true;
 }
 
-void CTavrinView::AppendStadium(std::vector<PathStep>& path, double cx, double cy, double hw,
+void CTavrinView::AppendStadium(std::vector<DorevoPathStep>& path, double cx, double cy, double hw,
                                 double hh) {
-    using Kind = PathStep::Kind;
+    using Kind = DorevoPathStep::Kind;
     if (hw <= hh) {
         const double d = hh - hw;
         path.push_back({Kind::Move, cx + hw, cy - d});
@@ -300,23 +300,23 @@ void CTavrinView::AppendStadium(std::vector<PathStep>& path, double cx, double c
     path.push_back({Kind::Close});
 }
 
-void CTavrinView::ReplayPath(const std::vector<PathStep>& path) {
+void CTavrinView::ReplayPath(const std::vector<DorevoPathStep>& path) {
     dorevo_->BeginPath();
-    for (const PathStep& step : path) {
+    for (const DorevoPathStep& step : path) {
         switch (step.kind) {
-        case PathStep::Kind::Move:
+        case DorevoPathStep::Kind::Move:
             dorevo_->MoveToPoint(step.x, step.y);
             break;
-        case PathStep::Kind::Line:
+        case DorevoPathStep::Kind::Line:
             dorevo_->AddLineToPoint(step.x, step.y);
             break;
-        case PathStep::Kind::Arc:
+        case DorevoPathStep::Kind::Arc:
             dorevo_->AddArc(step.x, step.y, step.radius, step.start, step.end, false);
             break;
-        case PathStep::Kind::Rect:
+        case DorevoPathStep::Kind::Rect:
             dorevo_->AddRect({step.x, step.y, step.radius, step.start});
             break;
-        case PathStep::Kind::Close:
+        case DorevoPathStep::Kind::Close:
             dorevo_->ClosePath();
             break;
         }
@@ -328,46 +328,37 @@ bool CTavrinView::BeginShape(const Peg& centre, double angleDegrees) {
         return false;
     }
     FinishLine();
-    dorevo_->SaveGState();
-    dorevo_->TranslateCTM(centre.X(), centre.Y());
-    if (angleDegrees != 0) {
-        dorevo_->RotateCTM(angleDegrees * kPi / 180);
-    }
+    shapeCentre_ = {static_cast<double>(centre.X()), static_cast<double>(centre.Y())};
+    shapeTurn_ = angleDegrees != 0 ? angleDegrees * kPi / 180 : 0;
     shape_.clear();
+    shapePaints_.clear();
     return true;
 }
 
 void CTavrinView::EndShape() {
+    dorevo_->DrawShapeAt(shapeCentre_, shapeTurn_, shape_, shapePaints_);
     shape_.clear();
-    dorevo_->RestoreGState();
+    shapePaints_.clear();
 }
 
 void CTavrinView::PaintShape(const RGBColor& color, double alpha) {
-    ReplayPath(shape_);
-    dorevo_->SetRGBFillColor(Component(color.red), Component(color.green), Component(color.blue),
-                             alpha);
-    dorevo_->FillPath();
+    shapePaints_.push_back({false, false, Component(color.red), Component(color.green),
+                            Component(color.blue), alpha, 0});
 }
 
 void CTavrinView::PaintShapeGray(double gray, double alpha) {
-    ReplayPath(shape_);
-    dorevo_->SetGrayFillColor(gray, alpha);
-    dorevo_->FillPath();
+    shapePaints_.push_back({false, true, gray, 0, 0, alpha, 0});
 }
 
 void CTavrinView::OutlineShape(const RGBColor& color, int halfSize, double alpha) {
-    ReplayPath(shape_);
-    dorevo_->SetLineWidth(std::min(halfSize, dotsPerPixel_));
-    dorevo_->SetRGBStrokeColor(Component(color.red), Component(color.green), Component(color.blue),
-                               alpha);
-    dorevo_->StrokePath();
+    shapePaints_.push_back({true, false, Component(color.red), Component(color.green),
+                            Component(color.blue), alpha,
+                            static_cast<double>(std::min(halfSize, dotsPerPixel_))});
 }
 
 void CTavrinView::OutlineShapeGray(double gray, int halfSize, double alpha) {
-    ReplayPath(shape_);
-    dorevo_->SetLineWidth(std::min(halfSize, dotsPerPixel_));
-    dorevo_->SetGrayStrokeColor(gray, alpha);
-    dorevo_->StrokePath();
+    shapePaints_.push_back(
+        {true, true, gray, 0, 0, alpha, static_cast<double>(std::min(halfSize, dotsPerPixel_))});
 }
 
 void CTavrinView::FinishDrawPad(int flags, int halfSize, float alpha) {
@@ -406,7 +397,7 @@ void CTavrinView::DrawCircle(const Peg& centre, int diameter, int flags, float a
         return;
     }
     BeginShape(centre, 0);
-    shape_.push_back({PathStep::Kind::Arc, 0, 0, static_cast<double>(radius), 0, 2 * kPi});
+    shape_.push_back({DorevoPathStep::Kind::Arc, 0, 0, static_cast<double>(radius), 0, 2 * kPi});
     FinishDrawPad(flags, radius, alpha);
     EndShape();
 }
@@ -449,7 +440,7 @@ void CTavrinView::DrawCenterRectangle(const Peg& centre, int width, int height, 
         return;
     }
     BeginShape(centre, angle);
-    shape_.push_back({PathStep::Kind::Rect, static_cast<double>(-halfWidth),
+    shape_.push_back({DorevoPathStep::Kind::Rect, static_cast<double>(-halfWidth),
                       static_cast<double>(-halfHeight), static_cast<double>(width),
                       static_cast<double>(height)});
     FinishDrawPad(flags, std::min(halfWidth, halfHeight), alpha);
@@ -583,7 +574,7 @@ void CTavrinView::DrawFatOval(const Peg& p, const Peg& q, int width) {
     FinishLine();
     dorevo_->SaveGState();
     dorevo_->SetLineWidth(width);
-    std::vector<PathStep> path;
+    std::vector<DorevoPathStep> path;
     AppendStadium(path, cx, cy, hw, hh);
     ReplayPath(path);
     dorevo_->StrokePath();

@@ -47,6 +47,9 @@ enum class BandedDorevoContext::Op : uint8_t {
     TextMode,
     Text,
     Page,
+    Shape,      // a DrawShapeAt, followed by its steps and paints
+    ShapeStep,  // one step of a shape's path: the numbers of its call, the kind in `whole`
+    ShapePaint, // one paint of a shape: colour, alpha and width; stroke and gray flags in `whole`
 };
 
 namespace {
@@ -186,6 +189,11 @@ BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& num
     if (!openPath_) {
         HandOver(false);
     }
+    return Append(op, numbers, whole);
+}
+
+BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& numbers,
+                                                          int32_t whole) {
     if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) {
         std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
         std::unique_ptr<Chunk> chunk;
@@ -282,6 +290,10 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
                 break;
             }
             continue;
+        case Op::Shape:
+            // Reaches where its call says; its steps and paints follow it.
+            index += static_cast<size_t>(command.whole);
+            break;
         default:
             break;
         }
@@ -346,6 +358,15 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     size_t inChunk = 0; // of them, in `chunk`
     const double started = ThreadSeconds();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
+    // Counts a call replayed among the rows it reaches; calls that change only the state reach
+    // every row and are not counted.
+    const auto counted = [&](const Command& command) {
+        if (command.top != kNoRow && command.bottom != kLastRow) {
+            const double share = 1.0 / (static_cast<double>(command.bottom) - command.top);
+            band.rowShares[static_cast<size_t>(std::max(command.top, top) - top)] += share;
+            band.rowShares[static_cast<size_t>(std::min(command.bottom, bottom) - top)] -= share;
+        }
+    };
     for (;;) {
         const uint64_t state = handOver_.load(std::memory_order_acquire);
         const size_t ready = static_cast<size_t>(state & ~kEnded);
@@ -373,6 +394,16 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 inChunk = 0;
             }
             const Command& command = chunk->commands[inChunk];
+            if (command.op == Op::Shape) {
+                // Its steps and paints follow it in its chunk, and were handed over with it.
+                if (command.bottom > top && command.top < bottom) {
+                    ReplayShape(band.context, &command);
+                    counted(command);
+                }
+                read += static_cast<size_t>(command.whole);
+                inChunk += static_cast<size_t>(command.whole);
+                continue;
+            }
             if (command.op == Op::Save && command.whole > 0) {
                 if (command.bottom <= top || command.top >= bottom) {
                     // The whole group draws elsewhere: on to its restore, which was recorded
@@ -391,13 +422,7 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             }
             if (command.bottom > top && command.top < bottom) {
                 Replay(band.context, command, *chunk);
-                // Calls that change only the state reach every row and are not counted.
-                if (command.top != kNoRow && command.bottom != kLastRow) {
-                    const double share = 1.0 / (static_cast<double>(command.bottom) - command.top);
-                    band.rowShares[static_cast<size_t>(std::max(command.top, top) - top)] += share;
-                    band.rowShares[static_cast<size_t>(std::min(command.bottom, bottom) - top)] -=
-                        share;
-                }
+                counted(command);
             }
         }
     }
@@ -479,11 +504,25 @@ void BandedDorevoContext::Flush() {
     port_.Surface().NotifyFlushed();
 }
 
-void BandedDorevoContext::SetCTM(const DorevoTransform& ctm, std::optional<double> maxScale) {
+void BandedDorevoContext::SetCTM(Reach& reach, const DorevoTransform& ctm,
+                                 std::optional<double> maxScale) {
     if (ctm.IsFinite()) {
-        reach_.maxScale = maxScale.value_or(ctm.MaxScale());
-        reach_.ctm = ctm;
+        reach.maxScale = maxScale.value_or(ctm.MaxScale());
+        reach.ctm = ctm;
     }
+}
+
+void BandedDorevoContext::Translate(Reach& reach, double dx, double dy) {
+    // The most frequent change of all, which leaves the scale as it was.
+    DorevoTransform moved = reach.ctm;
+    moved.tx += moved.a * dx + moved.c * dy;
+    moved.ty += moved.b * dx + moved.d * dy;
+    SetCTM(reach, moved, reach.maxScale);
+}
+
+void BandedDorevoContext::Rotate(Reach& reach, double angleRadians) {
+    // A turn stretches no vector.
+    SetCTM(reach, reach.ctm.After(DorevoTransform::Rotation(angleRadians)), reach.maxScale);
 }
 
 void BandedDorevoContext::PathReaches(DorevoPoint point, double margin) {
@@ -622,6 +661,11 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
     case Op::Text:
         context.ShowTextAtPoint(n[0], n[1], texts[static_cast<size_t>(command.whole)]);
         break;
+    case Op::Shape:
+    case Op::ShapeStep:
+    case Op::ShapePaint:
+        // A shape is replayed whole, with its parts, by ReplayShape.
+        throw std::logic_error("a shape's calls replayed one by one");
     case Op::Page: {
         // A document is read by one thread at a time.
         static std::mutex pages;
@@ -630,6 +674,26 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
         break;
     }
     }
+}
+
+void BandedDorevoContext::ReplayShape(DorevoContext& context, const Command* shape) {
+    // Kept for the thread, so that replaying a shape takes no memory.
+    thread_local std::vector<DorevoPathStep> steps;
+    thread_local std::vector<DorevoPaint> paints;
+    steps.clear();
+    paints.clear();
+    for (const Command* part = shape + 1; part <= shape + shape->whole; ++part) {
+        const double* n = part->numbers.data();
+        if (part->op == Op::ShapeStep) {
+            steps.push_back(
+                {static_cast<DorevoPathStep::Kind>(part->whole), n[0], n[1], n[2], n[3], n[4]});
+        } else {
+            paints.push_back(
+                {(part->whole & 1) != 0, (part->whole & 2) != 0, n[0], n[1], n[2], n[3], n[4]});
+        }
+    }
+    const double* n = shape->numbers.data();
+    context.DrawShapeAt({n[0], n[1]}, n[2], steps, paints);
 }
 
 void BandedDorevoContext::SaveGState() {
@@ -651,11 +715,7 @@ void BandedDorevoContext::RestoreGState() {
 }
 
 void BandedDorevoContext::TranslateCTM(double dx, double dy) {
-    // The most frequent change of all, which leaves the scale as it was.
-    DorevoTransform moved = reach_.ctm;
-    moved.tx += moved.a * dx + moved.c * dy;
-    moved.ty += moved.b * dx + moved.d * dy;
-    SetCTM(moved, reach_.maxScale);
+    Translate(reach_, dx, dy);
     Add(Op::Translate, {dx, dy});
 }
 
@@ -663,13 +723,12 @@ void BandedDorevoContext::ScaleCTM(double sx, double sy) {
     // Scaling alike both ways scales every vector alike.
     const std::optional<double> maxScale =
         std::abs(sx) == std::abs(sy) ? std::optional(reach_.maxScale * std::abs(sx)) : std::nullopt;
-    SetCTM(reach_.ctm.After(DorevoTransform::Scaling(sx, sy)), maxScale);
+    SetCTM(reach_, reach_.ctm.After(DorevoTransform::Scaling(sx, sy)), maxScale);
     Add(Op::Scale, {sx, sy});
 }
 
 void BandedDorevoContext::RotateCTM(double angleRadians) {
-    // A turn stretches no vector.
-    SetCTM(reach_.ctm.After(DorevoTransform::Rotation(angleRadians)), reach_.maxScale);
+    Rotate(reach_, angleRadians);
     Add(Op::Rotate, {angleRadians});
 }
 
@@ -808,6 +867,98 @@ void BandedDorevoContext::ShowTextAtPoint(double x, double y, std::string_view u
     const DorevoPoint start = reach_.ctm.Apply({x, y});
     if (std::isfinite(start.y) && std::isfinite(rise) && std::isfinite(em)) {
         LastReaches(start.y - rise - em, start.y + rise + em);
+    }
+}
+
+void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
+                                      std::span<const DorevoPathStep> steps,
+                                      std::span<const DorevoPaint> paints) {
+    if (paints.empty()) {
+        return;
+    }
+    const size_t parts = steps.size() + paints.size();
+    if (parts > kMostShapeParts) {
+        DorevoContext::DrawShapeAt(origin, turn, steps, paints);
+        return;
+    }
+    // The shape's first paint begins a new path: a path still being built is dropped unpainted,
+    // and no band needs its calls (none was handed over yet).
+    if (openPath_) {
+        for (size_t index = *openPath_; index < recorded_; ++index) {
+            Command& command = At(index);
+            if (BuildsPath(command.op)) {
+                command.top = 0;
+                command.bottom = 0;
+            }
+        }
+        openPath_.reset();
+        pathLow_ = std::numeric_limits<double>::infinity();
+        pathHigh_ = -pathLow_;
+    }
+    HandOver(false);
+    // Where the calls it stands for would reach: its path's points under the transform they
+    // would be added under, and as far beyond as the widest paint.
+    Reach within = reach_;
+    Translate(within, origin.x, origin.y);
+    if (turn != 0) {
+        Rotate(within, turn);
+    }
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    const auto reaches = [&](DorevoPoint point, double margin) {
+        point = within.ctm.Apply(point);
+        if (IsFinite(point) && std::isfinite(margin)) {
+            low = std::min(low, point.y - margin);
+            high = std::max(high, point.y + margin);
+        }
+    };
+    for (const DorevoPathStep& step : steps) {
+        switch (step.kind) {
+        case DorevoPathStep::Kind::Move:
+        case DorevoPathStep::Kind::Line:
+            reaches({step.x, step.y}, 0);
+            break;
+        case DorevoPathStep::Kind::Arc:
+            reaches({step.x, step.y}, std::abs(step.radius) * within.maxScale);
+            break;
+        case DorevoPathStep::Kind::Rect:
+            for (const DorevoPoint corner : Corners({step.x, step.y, step.radius, step.start})) {
+                reaches(corner, 0);
+            }
+            break;
+        case DorevoPathStep::Kind::Close:
+            break;
+        }
+    }
+    double margin = 0;
+    for (const DorevoPaint& paint : paints) {
+        if (paint.stroke) {
+            // As SetLineWidth takes it.
+            if (std::isfinite(paint.lineWidth)) {
+                within.lineWidth = std::max(paint.lineWidth, 0.0);
+            }
+            margin = std::max(margin, within.lineWidth * within.maxScale * kPenReach + kEdgeRows);
+        } else {
+            margin = std::max(margin, kEdgeRows);
+        }
+    }
+    // Steps and paints go in the chunk of their shape's call.
+    if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
+        while (tail_->commands.size() < kChunkCommands) {
+            Append(Op::Nothing);
+        }
+    }
+    Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
+    if (std::isfinite(margin)) {
+        LastReaches(low - margin, high + margin);
+    }
+    for (const DorevoPathStep& step : steps) {
+        Append(Op::ShapeStep, {step.x, step.y, step.radius, step.start, step.end},
+               static_cast<int32_t>(step.kind));
+    }
+    for (const DorevoPaint& paint : paints) {
+        Append(Op::ShapePaint, {paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth},
+               (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,11 @@ public:
     void SetTextDrawingMode(TextDrawingMode mode) override;
     void ShowTextAtPoint(double x, double y, std::string_view utf8Text) override;
     void DrawPDFPage(const PdfDocument& document, int pageNumber, const DorevoRect& rect) override;
+    // Kept as one call followed by its steps and paints, all in one chunk, which a band apart
+    // from the shape's rows passes by whole; a band replays it through its own context's
+    // DrawShapeAt.
+    void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
+                     std::span<const DorevoPaint> paints) override;
     // Paints, then tells the port's surface's flush handler.
     void Flush() override;
 
@@ -94,7 +100,8 @@ private:
     enum class Op : uint8_t;
     // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
     // index into the texts or documents; for a save, how many calls after it its group holds up
-    // to and with the matching restore, when a band apart from the group may pass it by whole).
+    // to and with the matching restore, when a band apart from the group may pass it by whole;
+    // for a shape, how many of its steps and paints follow it).
     // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
     // and changes nothing a later call depends on: a band apart from them passes it by.
     using Numbers = std::array<double, 5>;
@@ -120,8 +127,11 @@ private:
     // apart from it can pass it by whole: a longer group is replayed call by call.
     // Calls handed over at a time while a band is asleep: waking one costs the recording thread
     // more than recording hundreds of calls, and a band asleep has caught up with the rest.
-    static constexpr size_t kWakingBatchCommands = 4 * kBatchCommands;
+    static constexpr size_t kWakingBatchCommands = kBatchCommands;
     static constexpr size_t kLongestHeld = 4 * kBatchCommands;
+    // The most steps and paints a shape kept as one call may have; a larger one is kept call by
+    // call.
+    static constexpr size_t kMostShapeParts = 32;
     // In the count of calls handed over: no more will come.
     static constexpr uint64_t kEnded = uint64_t{1} << 63;
     // What the recording keeps of the graphics state to know where a call draws.
@@ -147,8 +157,10 @@ private:
     static std::vector<std::unique_ptr<Chunk>>& SpareChunks();
     Command& At(size_t index);
     Command& Last() { return tail_->commands.back(); }
-    // Adds a call; its text, if any, is kept in its chunk.
+    // Adds a call, after handing over what is ready; its text, if any, is kept in its chunk.
     Command& Add(Op op, const Numbers& numbers = {}, int32_t whole = 0);
+    // Adds a call without handing anything over.
+    Command& Append(Op op, const Numbers& numbers = {}, int32_t whole = 0);
     void AddText(Op op, std::string_view text, const Numbers& numbers);
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
@@ -169,9 +181,12 @@ private:
     // Ends the bands' work and waits for it; throws what a band threw.
     void EndPainting();
     void ForgetRecorded();
-    // Takes `ctm` as the transform, when finite, with its largest stretch when the caller knows
-    // it.
-    void SetCTM(const DorevoTransform& ctm, std::optional<double> maxScale);
+    // Takes `ctm` as the transform of `reach`, when finite, with its largest stretch when the
+    // caller knows it.
+    static void SetCTM(Reach& reach, const DorevoTransform& ctm, std::optional<double> maxScale);
+    // What TranslateCTM and RotateCTM do to `reach`.
+    static void Translate(Reach& reach, double dx, double dy);
+    static void Rotate(Reach& reach, double angleRadians);
     // Takes in a point of the path, in base space.
     void PathReaches(DorevoPoint point, double margin = 0);
     // Gives the path's calls since the last painting, and the last call (which paints it), the
@@ -182,6 +197,8 @@ private:
     // Gives the last call the rows a rectangle in user space covers.
     void RectReaches(const DorevoRect& rect);
     static void Replay(DorevoContext& context, const Command& command, const Chunk& chunk);
+    // Replays a shape: `shape` is its call, followed in its chunk by its steps and paints.
+    static void ReplayShape(DorevoContext& context, const Command* shape);
     static bool BuildsPath(Op op);
 
     const PixelPort& port_;

@@ -4,6 +4,7 @@
 
 #include "platform/draw/DorevoTypes.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,14 @@ public:
     // +Y. Throws std::out_of_range for a page the document does not have.
     virtual void DrawPDFPage(const PdfDocument& document, int pageNumber,
                              const DorevoRect& rect) = 0;
+
+    // Draws a small shape about a point, as these calls one after another would: SaveGState,
+    // TranslateCTM to `origin`, RotateCTM by `turn` when it is not 0, then for each paint
+    // BeginPath, the steps, SetLineWidth (strokes only), the paint's colour and StrokePath or
+    // FillPath, and RestoreGState. Nothing at all without paints. A context that keeps calls to
+    // paint them later may keep these as one, which is why a pad is drawn through this.
+    virtual void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
+                             std::span<const DorevoPaint> paints);
 
     // Makes what was drawn so far visible.
     virtual void Flush() = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 // A point or vector in a drawing space, in that space's units (user units of a Dorevo context,
 // or device pixels).
@@ -67,3 +68,26 @@ struct DorevoTransform {
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 enum class TextDrawingMode { Fill, Stroke, FillStroke, Invisible };
+
+// One step of a path given as data: what one of a context's path calls adds.
+struct DorevoPathStep {
+    enum class Kind : uint8_t { Move, Line, Arc, Rect, Close };
+    Kind kind = Kind::Close;
+    double x = 0; // the point; an arc's centre; a rectangle's origin corner
+    double y = 0;
+    double radius = 0; // an arc's radius; a rectangle's width
+    double start = 0;  // an arc's start angle; a rectangle's height
+    double end = 0;    // an arc's end angle, swept counter-clockwise from the start
+};
+
+// How a path given as data is painted: filled, or stroked `lineWidth` wide, in an RGB colour or
+// a gray (`red` holds the gray level; green and blue are not used).
+struct DorevoPaint {
+    bool stroke = false;
+    bool gray = false;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+    double lineWidth = 0;
+};

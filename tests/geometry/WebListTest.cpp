@@ -47,6 +47,14 @@ struct FiveWebs {
         }
         return names;
     }
+    // The names of the webs in the list's kept array.
+    std::string Kept() {
+        std::string names;
+        for (PegWeb* web : layer().Webs().InOrder()) {
+            names += Name(web);
+        }
+        return names;
+    }
     char Name(const PegWeb* web) const {
         const auto found = std::find(webs.begin(), webs.end(), web);
         return found == webs.end() ? '?' : static_cast<char>('A' + (found - webs.begin()));
@@ -94,9 +102,12 @@ TEST_F(WebListTest, EditsKeepTheOrderAndThePlacesAgree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FiveWebs f;
+        // The array kept before the edit is made again after it.
+        EXPECT_EQ(f.Kept(), "ABCDE");
         c.edit(f);
         EXPECT_EQ(f.Forwards(), c.order);
         EXPECT_EQ(f.Backwards(), c.order);
+        EXPECT_EQ(f.Kept(), c.order);
         const std::string order = c.order;
         EXPECT_EQ(f.layer().Webs().size(), order.size());
         EXPECT_EQ(f.Name(f.layer().Webs().front()), order.front());

@@ -332,6 +332,10 @@ TEST_F(RecordingViewTest, ThePadFlagWordChoosesHowTheShapeIsPainted) {
             }
         }
         expected.push_back(Line("RestoreGState"));
+        if (c.paint.empty()) {
+            // Nothing painted: not even the state is saved.
+            expected.clear();
+        }
         EXPECT_EQ(recording.Lines(), expected);
         view.ExitDorevo();
     }

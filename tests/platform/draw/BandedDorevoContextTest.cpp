@@ -17,6 +17,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,17 @@ std::string PaintedPartwayDiffers(
     return Differences(
         drawn.image.Snapshot(),
         DrawnWhole({0, 0, kWidth, kHeight}, [&](DorevoContext& whole) { draw(whole, [] {}); }));
+}
+
+// Where a drawing painted in as many bands as eight threads allow differs from the same drawing on
+// one context: "none" when it does not.
+std::string BandedDiffers(const std::function<void(DorevoContext&)>& draw) {
+    WorkerThreads threads(8);
+    Drawn drawn;
+    BandedDorevoContext context(drawn.port, threads, 8);
+    draw(context);
+    context.Paint();
+    return Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight}, draw));
 }
 
 // A balance that learned that the image's top rows hold nearly all the work.
@@ -299,14 +311,143 @@ TEST(BandedDorevoContextTest, GroupsABandPassesByOrMustReplayGiveThePixelsOfOneC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkerThreads threads(8);
-        Drawn drawn;
-        BandedDorevoContext context(drawn.port, threads, 8);
-        c.draw(context);
-        context.Paint();
-        EXPECT_EQ(Differences(drawn.image.Snapshot(), DrawnWhole({0, 0, kWidth, kHeight}, c.draw)),
-                  "none");
+        EXPECT_EQ(BandedDiffers(c.draw), "none");
     }
+}
+
+// A pad drawn as one call: a circle, a rectangle or a stadium, filled and outlined or gray, turned
+// or not, as the board's view draws pads.
+void ShapePad(DorevoContext& context, double x, double y, int kind) {
+    using Kind = DorevoPathStep::Kind;
+    const double pi = std::numbers::pi;
+    std::vector<DorevoPathStep> steps;
+    switch (kind % 3) {
+    case 0:
+        steps = {{Kind::Arc, 0, 0, 1.7, 0, 2 * pi}};
+        break;
+    case 1:
+        steps = {{Kind::Rect, -1.4, -0.9, 2.8, 1.8}};
+        break;
+    default:
+        steps = {{Kind::Move, 1, -0.8},
+                 {Kind::Line, 1, 0.8},
+                 {Kind::Arc, 0, 0.8, 1, 0, pi},
+                 {Kind::Line, -1, -0.8},
+                 {Kind::Arc, 0, -0.8, 1, pi, 2 * pi},
+                 {Kind::Close}};
+        break;
+    }
+    std::vector<DorevoPaint> paints;
+    switch (kind % 4) {
+    case 0:
+        paints = {{false, false, 0.1, 0.5, 0.2, 1}};
+        break;
+    case 1:
+        paints = {{true, false, 0.6, 0.1, 0.1, 0.8, 0.4}};
+        break;
+    case 2:
+        paints = {{false, true, 0.5, 0, 0, 0.7}, {true, true, 0, 0, 0, 0.7, 0.3}};
+        break;
+    default:
+        paints = {{false, false, 1, 1, 1, 1}, {true, false, 0, 0, 0, 1, 0.25}};
+        break;
+    }
+    context.DrawShapeAt({x, y}, (kind % 7) * 0.45, steps, paints);
+}
+
+// Shapes drawn as one call each give the pixels of the calls they stand for on one context:
+// across the bands' edges and the chunks' ends, within groups a band passes by whole, with the
+// state after each shape the state before it, and however odd the shape.
+TEST(BandedDorevoContextTest, ShapesDrawnAsOneCallGiveThePixelsOfOneContext) {
+    using Draw = std::function<void(DorevoContext&)>;
+    using Kind = DorevoPathStep::Kind;
+    struct Case {
+        const char* name;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"thousands of pads across many chunks, in groups, with lines after them",
+         [](DorevoContext& context) {
+             context.SetRGBStrokeColor(0.1, 0.2, 0.9, 1);
+             context.SetLineWidth(0.6);
+             for (int row = 0; row < 24; ++row) {
+                 context.SaveGState();
+                 context.TranslateCTM(0, 4 + row * 8.1);
+                 for (int column = 0; column < 100; ++column) {
+                     ShapePad(context, 2 + column * 2.37, 0.4 * (column % 3), row * 100 + column);
+                 }
+                 context.RestoreGState();
+                 // The colour and width set before the pads still hold.
+                 context.BeginPath();
+                 context.MoveToPoint(0, 7 + row * 8.1);
+                 context.AddLineToPoint(kWidth, 6 + row * 8.1);
+                 context.StrokePath();
+             }
+         }},
+        {"a path being built when a shape comes is dropped",
+         [](DorevoContext& context) {
+             context.SetRGBFillColor(0.9, 0.2, 0.2, 1);
+             context.BeginPath();
+             context.MoveToPoint(10, 10);
+             context.AddLineToPoint(220, 40);
+             context.AddLineToPoint(100, 180);
+             ShapePad(context, 120, 100, 3);
+             context.FillPath();
+             context.AddLineToPoint(30, 190);
+             context.AddLineToPoint(200, 150);
+             context.AddLineToPoint(90, 20);
+             context.FillPath();
+         }},
+        {"shapes of many steps, no steps, no paints, and numbers not finite",
+         [](DorevoContext& context) {
+             std::vector<DorevoPathStep> star;
+             for (int point = 0; point < 40; ++point) {
+                 const double angle = point * std::numbers::pi / 20;
+                 const double radius = point % 2 == 0 ? 60 : 25;
+                 star.push_back({point == 0 ? Kind::Move : Kind::Line, radius * std::cos(angle),
+                                 radius * std::sin(angle)});
+             }
+             star.push_back({Kind::Close});
+             const DorevoPaint fill{false, false, 0.2, 0.6, 0.3, 1};
+             const DorevoPaint outline{true, false, 0, 0, 0, 1, 8};
+             context.DrawShapeAt({120, 100}, 0.2, star, std::vector{fill, outline});
+             const std::vector<DorevoPathStep> circle = {{Kind::Arc, 0, 0, 9, 0, 7}};
+             context.DrawShapeAt({30, 30}, 0, {}, std::vector{fill});
+             context.DrawShapeAt({30, 30}, 0, circle, {});
+             context.DrawShapeAt({std::nan(""), 30}, 0, circle, std::vector{fill});
+             context.DrawShapeAt({60, 30}, INFINITY, circle, std::vector{fill});
+             const DorevoPaint wide{true, false, 0.5, 0, 0.5, 1, INFINITY};
+             const DorevoPaint none{true, false, 0.5, 0.5, 0, 1, std::nan("")};
+             context.DrawShapeAt({200, 40}, 0, circle, std::vector{wide, none});
+             const std::vector<DorevoPathStep> huge = {{Kind::Arc, 0, 0, 1e300, 0, 7}};
+             context.DrawShapeAt({200, 160}, 0, huge, std::vector{outline});
+             ShapePad(context, 20, 180, 7);
+             // Outlines reaching well beyond their points, over the bands' edges.
+             const std::vector<DorevoPathStep> bar = {{Kind::Rect, -30, 0, 60, 0.5}};
+             const DorevoPaint thick{true, false, 0.1, 0.4, 0.4, 0.6, 12};
+             for (int index = 0; index < 21; ++index) {
+                 context.DrawShapeAt({70 + index * 5.0, 3 + index * 9.5}, 0, bar,
+                                     std::vector{thick});
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BandedDiffers(c.draw), "none");
+    }
+    // Painted partway, between a shape and the calls after it.
+    EXPECT_EQ(
+        PaintedPartwayDiffers([](DorevoContext& context, const std::function<void()>& between) {
+            context.SetRGBFillColor(0.3, 0.3, 0.3, 1);
+            for (int index = 0; index < 3000; ++index) {
+                ShapePad(context, (index * 7) % kWidth + 0.5, (index * 11) % kHeight + 0.3, index);
+                if (index == 1500) {
+                    between();
+                }
+            }
+            context.FillRect({100, 100, 30, 30});
+        }),
+        "none");
 }
 
 // A group still open when the calls are painted is replayed by every band, and drawing goes on

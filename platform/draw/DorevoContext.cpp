@@ -1,0 +1,54 @@
+// What a Dorevo context does for calls that stand for several.
+#include "platform/draw/DorevoContext.h"
+
+void DorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
+                                std::span<const DorevoPathStep> steps,
+                                std::span<const DorevoPaint> paints) {
+    if (paints.empty()) {
+        return;
+    }
+    SaveGState();
+    TranslateCTM(origin.x, origin.y);
+    if (turn != 0) {
+        RotateCTM(turn);
+    }
+    for (const DorevoPaint& paint : paints) {
+        BeginPath();
+        for (const DorevoPathStep& step : steps) {
+            switch (step.kind) {
+            case DorevoPathStep::Kind::Move:
+                MoveToPoint(step.x, step.y);
+                break;
+            case DorevoPathStep::Kind::Line:
+                AddLineToPoint(step.x, step.y);
+                break;
+            case DorevoPathStep::Kind::Arc:
+                AddArc(step.x, step.y, step.radius, step.start, step.end, false);
+                break;
+            case DorevoPathStep::Kind::Rect:
+                AddRect({step.x, step.y, step.radius, step.start});
+                break;
+            case DorevoPathStep::Kind::Close:
+                ClosePath();
+                break;
+            }
+        }
+        if (paint.stroke) {
+            SetLineWidth(paint.lineWidth);
+            if (paint.gray) {
+                SetGrayStrokeColor(paint.red, paint.alpha);
+            } else {
+                SetRGBStrokeColor(paint.red, paint.green, paint.blue, paint.alpha);
+            }
+            StrokePath();
+        } else {
+            if (paint.gray) {
+                SetGrayFillColor(paint.red, paint.alpha);
+            } else {
+                SetRGBFillColor(paint.red, paint.green, paint.blue, paint.alpha);
+            }
+            FillPath();
+        }
+    }
+    RestoreGState();
+}
