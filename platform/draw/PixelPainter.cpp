@@ -78,8 +78,17 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
     // A last group of fewer than four is worked as four where the pixels after it may be read
     // and written back: with no coverage they come back as they were.
     for (; x < count && x + 4 <= std::max(count, room); x += 4) {
+        // Four whole values are one load. The last few are gathered in a register: bytes copied
+        // one by one to memory and read back as a word wait for each store to land, a stall that
+        // cost more than composing the pixels.
         uint32_t four = 0;
-        std::memcpy(&four, values + x, static_cast<size_t>(std::min<int64_t>(4, count - x)));
+        if (x + 4 <= count) {
+            std::memcpy(&four, values + x, sizeof four);
+        } else {
+            for (int64_t k = 0; k < count - x; ++k) {
+                four |= uint32_t{values[x + k]} << (8 * k);
+            }
+        }
         if (four == 0) {
             continue;
         }
