@@ -650,8 +650,6 @@ protected:
     // Appends a closed stadium of half extents hw x hh about (cx, cy).
     static void AppendStadium(std::vector<DorevoPathStep>& path, double cx, double cy, double hw,
                               double hh);
-    // Begins a new path in the context and adds the steps to it.
-    void ReplayPath(const std::vector<DorevoPathStep>& path);
     // Strokes the pending line and begins a shape about the centre, turned by the angle; false
     // without a context. The shape's path is built in shape_ about the origin, FinishDrawPad adds
     // its paints, and EndShape draws it (DorevoContext::DrawShapeAt: within a saved state, with

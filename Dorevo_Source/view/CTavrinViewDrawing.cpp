@@ -300,29 +300,6 @@ void CTavrinView::AppendStadium(std::vector<DorevoPathStep>& path, double cx, do
     path.push_back({Kind::Close});
 }
 
-void CTavrinView::ReplayPath(const std::vector<DorevoPathStep>& path) {
-    dorevo_->BeginPath();
-    for (const DorevoPathStep& step : path) {
-        switch (step.kind) {
-        case DorevoPathStep::Kind::Move:
-            dorevo_->MoveToPoint(step.x, step.y);
-            break;
-        case DorevoPathStep::Kind::Line:
-            dorevo_->AddLineToPoint(step.x, step.y);
-            break;
-        case DorevoPathStep::Kind::Arc:
-            dorevo_->AddArc(step.x, step.y, step.radius, step.start, step.end, false);
-            break;
-        case DorevoPathStep::Kind::Rect:
-            dorevo_->AddRect({step.x, step.y, step.radius, step.start});
-            break;
-        case DorevoPathStep::Kind::Close:
-            dorevo_->ClosePath();
-            break;
-        }
-    }
-}
-
 bool CTavrinView::BeginShape(const Peg& centre, double angleDegrees) {
     if (!dorevo_) {
         return false;
@@ -576,7 +553,7 @@ void CTavrinView::DrawFatOval(const Peg& p, const Peg& q, int width) {
     dorevo_->SetLineWidth(width);
     std::vector<DorevoPathStep> path;
     AppendStadium(path, cx, cy, hw, hh);
-    ReplayPath(path);
+    dorevo_->AddPath(path);
     dorevo_->StrokePath();
     dorevo_->RestoreGState();
 }

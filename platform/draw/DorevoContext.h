@@ -95,6 +95,9 @@ public:
     virtual void DrawPDFPage(const PdfDocument& document, int pageNumber,
                              const DorevoRect& rect) = 0;
 
+    // Begins a new path and adds the steps to it, each as its path call would.
+    void AddPath(std::span<const DorevoPathStep> steps);
+
     // Draws a small shape about a point, as these calls one after another would: SaveGState,
     // TranslateCTM to `origin`, RotateCTM by `turn` when it is not 0, then for each paint
     // BeginPath, the steps, SetLineWidth (strokes only), the paint's colour and StrokePath or
