@@ -17,6 +17,8 @@
 #include "platform/framework/Layout.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 
 #include <cmath>
 #include <cstdint>
@@ -185,6 +187,16 @@ struct ShownDesign {
     CTavrinView view{&stream};
 };
 
+// The processor time the whole process has taken so far, on every thread, in seconds.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
     ShownDesign shown(static_cast<double>(state.range(0)));
     if (!afterZoom) {
@@ -195,6 +207,7 @@ void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
             shown.view.DrawSelf();
         }
     }
+    const double processorBefore = ProcessorSeconds();
     for (auto _ : state) {
         if (afterZoom) {
             state.PauseTiming();
@@ -203,6 +216,10 @@ void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
         }
         shown.view.DrawSelf();
     }
+    // The processor time of all threads for a redraw: less at the mercy of other work on the
+    // machine than the wall-clock time, and what the threads share between them.
+    state.counters["all_cpu_ms"] =
+        (ProcessorSeconds() - processorBefore) * 1000 / static_cast<double>(state.iterations());
     state.counters["traces"] = shown.built.traces;
     state.counters["pins"] = shown.built.pins;
 }

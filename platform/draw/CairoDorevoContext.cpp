@@ -680,8 +680,22 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     DorevoPoint origin = KeyOrigin(extent);
     double boxRight = std::ceil(extent.maxX);
     double boxBottom = std::ceil(extent.maxY);
-    if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
-                              boxRight > pixels.right || boxBottom > pixels.bottom)) {
+    // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
+    constexpr double kMaxKeptPixels = 1 << 22;
+    const auto small = [&] {
+        return (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels;
+    };
+    // Inside the clip but across the edge of the surface's rows, which only a band of a larger
+    // image has: measured whole, rows of the image beyond the band included, and painted cut to
+    // the band. Kept whole, it is found again whichever rows the bands take next, and by the band
+    // on the other side of the edge.
+    const bool acrossBandEdge =
+        !shapeKey.empty() && small() && origin.x >= pixels.left && boxRight <= pixels.right &&
+        origin.y >= std::round(state.clip.minY) && boxBottom <= std::round(state.clip.maxY) &&
+        (origin.y < pixels.top || boxBottom > pixels.bottom);
+    if (!acrossBandEdge && !shapeKey.empty() &&
+        (origin.x < pixels.left || origin.y < pixels.top || boxRight > pixels.right ||
+         boxBottom > pixels.bottom)) {
         // Kept whole (drawn whole before, as the band a scroll uncovers cuts what the frame
         // showed whole), it is painted from that, cut to the box: the same pixels.
         if (const std::optional<CoverageView> whole =
@@ -705,11 +719,8 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
                         {cut.x - origin.x, cut.y - origin.y, boxRight - cut.x, boxBottom - cut.y});
         origin = cut;
     }
-    // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
-    constexpr double kMaxKeptPixels = 1 << 22;
-    if (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
-        boxRight <= pixels.right && boxBottom <= pixels.bottom &&
-        (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
+    if (acrossBandEdge || (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
+                           boxRight <= pixels.right && boxBottom <= pixels.bottom && small())) {
         CoverageCache& cache = CoverageCache::OfThisThread();
         std::optional<CoverageView> mask = cache.Find(shapeKey);
         const auto left = static_cast<int32_t>(origin.x);
@@ -1301,12 +1312,40 @@ void CairoDorevoContext::ClosePath() {
     impl_->path.Close();
 }
 
+void CairoDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
+                                     std::span<const DorevoPathStep> steps,
+                                     std::span<const DorevoPaint> paints) {
+    if (paints.empty()) {
+        return;
+    }
+    // What the shape's calls change, put back even when one throws, as a restore would.
+    struct PutBack {
+        GState& state;
+        const DorevoTransform ctm = state.ctm;
+        const DorevoTransform toDevice = state.toDevice;
+        const double lineWidth = state.lineWidth;
+        const Rgba stroke = state.stroke;
+        const Rgba fill = state.fill;
+        ~PutBack() {
+            state.ctm = ctm;
+            state.toDevice = toDevice;
+            state.lineWidth = lineWidth;
+            state.stroke = stroke;
+            state.fill = fill;
+        }
+    } putBack{impl_->state};
+    ShapeCalls(origin, turn, steps, paints);
+}
+
 void CairoDorevoContext::StrokePath() {
     Impl& impl = *impl_;
     const bool round = impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round;
     const DorevoTransform pen = Linear(impl.state.toDevice);
-    const bool roundPen = IsSimilarity(pen) && pen.MinScale() > 0;
-    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.MaxScale();
+    double largest = 0;
+    double smallest = 0;
+    pen.Scales(largest, smallest);
+    const bool roundPen = IsSimilarity(pen) && smallest > 0;
+    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * largest;
     // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along it: for
     // a circle, the ring between radius - width / 2 and radius + width / 2.
     bool painted = round && roundPen && impl.PaintCircle(width, impl.state.stroke);

@@ -64,6 +64,10 @@ public:
     void SetTextDrawingMode(TextDrawingMode mode) override;
     void ShowTextAtPoint(double x, double y, std::string_view utf8Text) override;
     void DrawPDFPage(const PdfDocument& document, int pageNumber, const DorevoRect& rect) override;
+    // The same calls, with the few parts of the state they change put back afterwards instead of
+    // the whole state saved and restored: a redraw draws tens of thousands of pads.
+    void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
+                     std::span<const DorevoPaint> paints) override;
     // Also tells the surface's flush handler. Throws std::runtime_error when Cairo failed.
     void Flush() override;
 

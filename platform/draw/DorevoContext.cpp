@@ -31,6 +31,13 @@ void DorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         return;
     }
     SaveGState();
+    ShapeCalls(origin, turn, steps, paints);
+    RestoreGState();
+}
+
+void DorevoContext::ShapeCalls(DorevoPoint origin, double turn,
+                               std::span<const DorevoPathStep> steps,
+                               std::span<const DorevoPaint> paints) {
     TranslateCTM(origin.x, origin.y);
     if (turn != 0) {
         RotateCTM(turn);
@@ -54,5 +61,4 @@ void DorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
             FillPath();
         }
     }
-    RestoreGState();
 }

@@ -106,6 +106,13 @@ public:
     virtual void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
                              std::span<const DorevoPaint> paints);
 
+protected:
+    // The calls DrawShapeAt stands for between its SaveGState and RestoreGState; they change only
+    // the transform, the line width and the colours.
+    void ShapeCalls(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
+                    std::span<const DorevoPaint> paints);
+
+public:
     // Makes what was drawn so far visible.
     virtual void Flush() = 0;
 };

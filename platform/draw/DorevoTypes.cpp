@@ -31,15 +31,8 @@ double DorevoTransform::MinScale() const {
     return smallest;
 }
 
-DorevoTransform DorevoTransform::After(const DorevoTransform& first) const {
-    DorevoTransform product;
-    product.a = a * first.a + c * first.b;
-    product.b = b * first.a + d * first.b;
-    product.c = a * first.c + c * first.d;
-    product.d = b * first.c + d * first.d;
-    product.tx = a * first.tx + c * first.ty + tx;
-    product.ty = b * first.tx + d * first.ty + ty;
-    return product;
+void DorevoTransform::Scales(double& largest, double& smallest) const {
+    SingularValues(*this, largest, smallest);
 }
 
 DorevoTransform DorevoTransform::Rotation(double angleRadians) {

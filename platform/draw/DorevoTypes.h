@@ -55,9 +55,15 @@ struct DorevoTransform {
     double MaxScale() const;
     // The smallest such factor; 0 for a transform that flattens the plane.
     double MinScale() const;
+    // Both at once, as MaxScale and MinScale give them.
+    void Scales(double& largest, double& smallest) const;
 
     // This transform applied after `first`: the result maps p to this->Apply(first.Apply(p)).
-    DorevoTransform After(const DorevoTransform& first) const;
+    DorevoTransform After(const DorevoTransform& first) const {
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+    }
 
     static DorevoTransform Translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
     static DorevoTransform Scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }

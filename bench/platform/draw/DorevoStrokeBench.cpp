@@ -107,4 +107,33 @@ void BM_StrokeTangleAsOnePath(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeTangleAsOnePath)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// Pin pads as a whole board shows them: 20,000 rings about 4 pixels across, 160 to a row 11
+// pixels apart and 125 rows 8 pixels apart, each drawn as one shape (the context turns to it,
+// strokes its circle and turns back). Warm: the pads are measured in the first round, and every
+// round after paints them from what was measured, as the redraws of a board at one zoom do.
+void BM_PadsAsShapes(benchmark::State& state) {
+    constexpr int kPads = 20'000;
+    constexpr double kWholeBoardDotsPerPixel = 550;
+    std::vector<DorevoPoint> centres;
+    for (int pad = 0; pad < kPads; ++pad) {
+        centres.push_back({(pad % 160 + 1) * 6050.3, (pad / 160 + 1) * 4400.7});
+    }
+    const DorevoPathStep circle{DorevoPathStep::Kind::Arc, 0, 0, 1000, 0, 6.283185307179586};
+    const DorevoPaint ring{true, false, 0.2, 0.6, 0.3, 1, 600};
+    PixelImage image(kWidth, kHeight);
+    PixelPort port(image);
+    for (auto _ : state) {
+        CairoDorevoContext context(port);
+        context.SetLineCap(LineCap::Round);
+        context.SetLineJoin(LineJoin::Round);
+        context.ScaleCTM(1 / kWholeBoardDotsPerPixel, 1 / kWholeBoardDotsPerPixel);
+        for (const DorevoPoint centre : centres) {
+            context.DrawShapeAt(centre, 0, {&circle, 1}, {&ring, 1});
+        }
+        context.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kPads);
+}
+BENCHMARK(BM_PadsAsShapes)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -315,46 +315,6 @@ TEST(BandedDorevoContextTest, GroupsABandPassesByOrMustReplayGiveThePixelsOfOneC
     }
 }
 
-// A pad drawn as one call: a circle, a rectangle or a stadium, filled and outlined or gray, turned
-// or not, as the board's view draws pads.
-void ShapePad(DorevoContext& context, double x, double y, int kind) {
-    using Kind = DorevoPathStep::Kind;
-    const double pi = std::numbers::pi;
-    std::vector<DorevoPathStep> steps;
-    switch (kind % 3) {
-    case 0:
-        steps = {{Kind::Arc, 0, 0, 1.7, 0, 2 * pi}};
-        break;
-    case 1:
-        steps = {{Kind::Rect, -1.4, -0.9, 2.8, 1.8}};
-        break;
-    default:
-        steps = {{Kind::Move, 1, -0.8},
-                 {Kind::Line, 1, 0.8},
-                 {Kind::Arc, 0, 0.8, 1, 0, pi},
-                 {Kind::Line, -1, -0.8},
-                 {Kind::Arc, 0, -0.8, 1, pi, 2 * pi},
-                 {Kind::Close}};
-        break;
-    }
-    std::vector<DorevoPaint> paints;
-    switch (kind % 4) {
-    case 0:
-        paints = {{false, false, 0.1, 0.5, 0.2, 1}};
-        break;
-    case 1:
-        paints = {{true, false, 0.6, 0.1, 0.1, 0.8, 0.4}};
-        break;
-    case 2:
-        paints = {{false, true, 0.5, 0, 0, 0.7}, {true, true, 0, 0, 0, 0.7, 0.3}};
-        break;
-    default:
-        paints = {{false, false, 1, 1, 1, 1}, {true, false, 0, 0, 0, 1, 0.25}};
-        break;
-    }
-    context.DrawShapeAt({x, y}, (kind % 7) * 0.45, steps, paints);
-}
-
 // Shapes drawn as one call each give the pixels of the calls they stand for on one context:
 // across the bands' edges and the chunks' ends, within groups a band passes by whole, with the
 // state after each shape the state before it, and however odd the shape.

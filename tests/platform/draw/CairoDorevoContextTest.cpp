@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -331,6 +333,72 @@ TEST_F(CairoDorevoContextTest, RestoreBringsBackTheSavedState) {
     EXPECT_EQ(image.GetPixel(25, 75), kRed);
     EXPECT_EQ(image.GetPixel(49, 51), kRed);
     EXPECT_THROW(context.RestoreGState(), std::logic_error);
+}
+
+// A shape drawn as one call gives the pixels of the calls it stands for, and leaves the state as
+// they leave it: the lines and fills after each shape use the transform, width and colours set
+// before it, also after a shape whose numbers are not finite.
+TEST_F(CairoDorevoContextTest, AShapeGivesThePixelsAndStateOfTheCallsItStandsFor) {
+    using Kind = DorevoPathStep::Kind;
+    PixelImage byCalls{200, 100};
+    byCalls.Fill(kWhite);
+    PixelPort byCallsPort{byCalls};
+    CairoDorevoContext asOne(port);
+    CairoDorevoContext asCalls(byCallsPort);
+    const auto draw = [](CairoDorevoContext& context, bool oneCall) {
+        const auto shape = [&](DorevoPoint origin, double turn,
+                               std::span<const DorevoPathStep> steps,
+                               std::span<const DorevoPaint> paints) {
+            if (oneCall) {
+                context.DrawShapeAt(origin, turn, steps, paints);
+            } else {
+                context.DorevoContext::DrawShapeAt(origin, turn, steps, paints);
+            }
+        };
+        context.SetLineCap(LineCap::Round);
+        context.SetLineJoin(LineJoin::Round);
+        context.TranslateCTM(3, 2);
+        context.SetLineWidth(1.5);
+        context.SetRGBStrokeColor(0.7, 0.1, 0.6, 1);
+        context.SetRGBFillColor(0.1, 0.6, 0.7, 0.8);
+        const std::vector<DorevoPathStep> circle = {{Kind::Arc, 0, 0, 3.2, 0, 7}};
+        const std::vector<DorevoPathStep> box = {{Kind::Rect, -4, -2, 8, 4}};
+        const DorevoPaint ring{true, false, 0.2, 0.3, 0.9, 1, 1.2};
+        const DorevoPaint grayFill{false, true, 0.4, 0, 0, 0.9};
+        const DorevoPaint notFinite{true, false, 0.5, 0.5, 0, 1, std::nan("")};
+        for (int index = 0; index < 12; ++index) {
+            const double x = 8 + index * 15.3;
+            shape({x, 70.4}, index * 0.5, index % 2 == 0 ? circle : box,
+                  std::vector{grayFill, index % 3 == 0 ? notFinite : ring});
+            // The calls after the shape rely on the state before it.
+            context.BeginPath();
+            context.MoveToPoint(x - 4, 55);
+            context.AddLineToPoint(x + 4, 50);
+            context.StrokePath();
+            context.FillRect({x - 3, 20, 6, 12});
+        }
+        for (int index = 0; index < 40; ++index) {
+            ShapePad(context, 5 + index * 4.7, 40 + (index % 5) * 1.3, index);
+        }
+        shape({std::nan(""), 30}, 0, circle, std::vector{ring});
+        shape({60, 30}, INFINITY, circle, std::vector{ring});
+        context.FillRect({0, 0, 200, 4});
+        return context.GetCTM();
+    };
+    const DorevoTransform afterOne = draw(asOne, true);
+    const DorevoTransform afterCalls = draw(asCalls, false);
+    asOne.Flush();
+    asCalls.Flush();
+    EXPECT_EQ(afterOne, afterCalls);
+    EXPECT_EQ(afterOne, DorevoTransform::Translation(3, 2));
+    int differing = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            differing += image.GetPixel(x, y) != byCalls.GetPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(InkBounds(image).Width(), 150);
 }
 
 TEST_F(CairoDorevoContextTest, GlobalAlphaScalesWhatIsPainted) {
