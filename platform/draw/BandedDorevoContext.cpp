@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -169,6 +170,7 @@ void BandedDorevoContext::ForgetRecorded() {
     }
     chunks_.clear();
     tail_ = nullptr;
+    lastShape_ = nullptr;
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
@@ -670,7 +672,8 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
         // A document is read by one thread at a time.
         static std::mutex pages;
         const std::lock_guard turn(pages);
-        context.DrawPDFPage(*command.document, command.whole, {n[0], n[1], n[2], n[3]});
+        context.DrawPDFPage(*static_cast<const PdfDocument*>(command.refers), command.whole,
+                            {n[0], n[1], n[2], n[3]});
         break;
     }
     }
@@ -682,7 +685,10 @@ void BandedDorevoContext::ReplayShape(DorevoContext& context, const Command* sha
     thread_local std::vector<DorevoPaint> paints;
     steps.clear();
     paints.clear();
-    for (const Command* part = shape + 1; part <= shape + shape->whole; ++part) {
+    // The steps and paints follow the shape, or the shape it refers to.
+    const Command* kept =
+        shape->refers != nullptr ? static_cast<const Command*>(shape->refers) : shape;
+    for (const Command* part = kept + 1; part <= kept + kept->whole; ++part) {
         const double* n = part->numbers.data();
         if (part->op == Op::ShapeStep) {
             steps.push_back(
@@ -942,30 +948,70 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
             margin = std::max(margin, kEdgeRows);
         }
     }
+    const auto stepNumbers = [](const DorevoPathStep& step) {
+        return Numbers{step.x, step.y, step.radius, step.start, step.end};
+    };
+    const auto paintNumbers = [](const DorevoPaint& paint) {
+        return Numbers{paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth};
+    };
+    const auto paintFlags = [](const DorevoPaint& paint) {
+        return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
+    };
+    // The same steps and paints as the last shape kept with them, bit for bit.
+    const auto sameParts = [&](const Command& kept) {
+        if (static_cast<size_t>(kept.whole) != parts) {
+            return false;
+        }
+        const auto samePart = [](const Command& part, Op op, int32_t whole,
+                                 const Numbers& numbers) {
+            return part.op == op && part.whole == whole &&
+                   std::memcmp(part.numbers.data(), numbers.data(), sizeof(Numbers)) == 0;
+        };
+        const Command* part = &kept + 1;
+        for (const DorevoPathStep& step : steps) {
+            if (!samePart(*part++, Op::ShapeStep, static_cast<int32_t>(step.kind),
+                          stepNumbers(step))) {
+                return false;
+            }
+        }
+        for (const DorevoPaint& paint : paints) {
+            if (!samePart(*part++, Op::ShapePaint, paintFlags(paint), paintNumbers(paint))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (lastShape_ != nullptr && sameParts(*lastShape_)) {
+        Append(Op::Shape, {origin.x, origin.y, turn}).refers = lastShape_;
+        if (std::isfinite(margin)) {
+            LastReaches(low - margin, high + margin);
+        }
+        return;
+    }
     // Steps and paints go in the chunk of their shape's call.
     if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
         while (tail_->commands.size() < kChunkCommands) {
             Append(Op::Nothing);
         }
     }
-    Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
+    const Command& shape =
+        Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
     if (std::isfinite(margin)) {
         LastReaches(low - margin, high + margin);
     }
     for (const DorevoPathStep& step : steps) {
-        Append(Op::ShapeStep, {step.x, step.y, step.radius, step.start, step.end},
-               static_cast<int32_t>(step.kind));
+        Append(Op::ShapeStep, stepNumbers(step), static_cast<int32_t>(step.kind));
     }
     for (const DorevoPaint& paint : paints) {
-        Append(Op::ShapePaint, {paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth},
-               (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0));
+        Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
     }
+    lastShape_ = &shape;
 }
 
 void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,
                                       const DorevoRect& rect) {
     // A page the document does not have is refused at once, as by any context.
     document.PageBox(pageNumber);
-    Add(Op::Page, {rect.x, rect.y, rect.width, rect.height}, pageNumber).document = &document;
+    Add(Op::Page, {rect.x, rect.y, rect.width, rect.height}, pageNumber).refers = &document;
     RectReaches(rect);
 }

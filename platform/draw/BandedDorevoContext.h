@@ -90,7 +90,8 @@ public:
     void DrawPDFPage(const PdfDocument& document, int pageNumber, const DorevoRect& rect) override;
     // Kept as one call followed by its steps and paints, all in one chunk, which a band apart
     // from the shape's rows passes by whole; a band replays it through its own context's
-    // DrawShapeAt.
+    // DrawShapeAt. A shape with the same steps and paints as the last one kept with them is kept
+    // as one call that refers to those.
     void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
                      std::span<const DorevoPaint> paints) override;
     // Paints, then tells the port's surface's flush handler.
@@ -101,7 +102,8 @@ private:
     // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
     // index into the texts or documents; for a save, how many calls after it its group holds up
     // to and with the matching restore, when a band apart from the group may pass it by whole;
-    // for a shape, how many of its steps and paints follow it).
+    // for a shape, how many of its steps and paints follow it: none when it refers to those of a
+    // shape before it).
     // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
     // and changes nothing a later call depends on: a band apart from them passes it by.
     using Numbers = std::array<double, 5>;
@@ -111,7 +113,9 @@ private:
         Numbers numbers = {};
         int32_t top = std::numeric_limits<int32_t>::min();
         int32_t bottom = std::numeric_limits<int32_t>::max();
-        const PdfDocument* document = nullptr;
+        // A page's document; for a shape drawn with the steps and paints of a shape before it,
+        // that shape's call, which they follow.
+        const void* refers = nullptr;
     };
     // Calls are kept in chunks that never move, so that the bands read them while more are
     // added; a chunk's texts are named by their place in it.
@@ -219,6 +223,9 @@ private:
     std::optional<size_t> busyAt_;
     // The first call of the path being built since the last one was painted, while one is.
     std::optional<size_t> openPath_;
+    // The last shape kept with its steps and paints: the next shape with the same refers to them
+    // rather than keeping them again (a board's pads come in long runs of one shape and colour).
+    const Command* lastShape_ = nullptr;
     Reach reach_;
     std::vector<Level> saved_;
     double baseHeight_; // the device's top edge in base space

@@ -344,6 +344,36 @@ TEST(BandedDorevoContextTest, ShapesDrawnAsOneCallGiveThePixelsOfOneContext) {
                  context.StrokePath();
              }
          }},
+        {"runs of one shape across chunks and bands, each run begun far from the rest",
+         [](DorevoContext& context) {
+             // Each run's first pad lies in the top rows and the others all down the image, in
+             // other bands and, past the first few thousand calls, in other chunks.
+             // Runs after one another share their steps but not their paints, or the reverse.
+             for (int run = 0; run < 60; ++run) {
+                 const int kind = (run * 3 + run / 8) % 12;
+                 ShapePad(context, 3 + run * 3.9, 3.3, kind);
+                 if (run % 4 == 1) {
+                     context.SaveGState();
+                     context.TranslateCTM(1.5, 0);
+                 }
+                 for (int pad = 1; pad < 100; ++pad) {
+                     ShapePad(context, 3 + run * 3.9 + (pad % 3) * 0.31, 8 + pad * 1.9, kind);
+                 }
+                 if (run % 4 == 1) {
+                     context.RestoreGState();
+                 }
+             }
+             // Circles that differ only in their radius, or only in their paint's width.
+             const DorevoPaint ring{true, false, 0.1, 0.1, 0.6, 1, 0.5};
+             const DorevoPaint wider{true, false, 0.1, 0.1, 0.6, 1, 0.9};
+             for (int index = 0; index < 40; ++index) {
+                 const double radius = index % 4 < 2 ? 1.7 : 2.6;
+                 const std::vector<DorevoPathStep> circle = {
+                     {Kind::Arc, 0, 0, radius, 0, 2 * std::numbers::pi}};
+                 context.DrawShapeAt({6 + index * 5.7, 100 + (index % 7) * 13.3}, 0, circle,
+                                     std::vector{index % 2 == 0 ? ring : wider});
+             }
+         }},
         {"a path being built when a shape comes is dropped",
          [](DorevoContext& context) {
              context.SetRGBFillColor(0.9, 0.2, 0.2, 1);
@@ -400,7 +430,9 @@ TEST(BandedDorevoContextTest, ShapesDrawnAsOneCallGiveThePixelsOfOneContext) {
         PaintedPartwayDiffers([](DorevoContext& context, const std::function<void()>& between) {
             context.SetRGBFillColor(0.3, 0.3, 0.3, 1);
             for (int index = 0; index < 3000; ++index) {
-                ShapePad(context, (index * 7) % kWidth + 0.5, (index * 11) % kHeight + 0.3, index);
+                // In runs of one kind, one of them across the paint.
+                ShapePad(context, (index * 7) % kWidth + 0.5, (index * 11) % kHeight + 0.3,
+                         index / 7);
                 if (index == 1500) {
                     between();
                 }
