@@ -7,6 +7,7 @@
 #include "platform/framework/PlatformBackend.h"
 #include "platform/framework/UCursor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 LPane::LPane() = default;
@@ -25,6 +26,7 @@ LPane::LPane(LStream* stream) {
     mPaneID = description.paneID;
     mFrameSize = {description.frame.Width(), description.frame.Height()};
     mFrameLocation = description.frame.TopLeft();
+    mBindings = description.flags & kLayoutBindAll;
     mVisible = (description.flags & kLayoutHidden) == 0;
     mEnabled = (description.flags & kLayoutDisabled) == 0;
     if (stream->GetSuperView() != nullptr) {
@@ -118,6 +120,27 @@ void LPane::MoveBy(int32_t dh, int32_t dv, bool refresh) {
     if (refresh) {
         Refresh();
     }
+}
+
+void LPane::AdaptToSuperFrameSize(int32_t dw, int32_t dh, bool refresh) {
+    const bool right = (mBindings & kLayoutBindRight) != 0;
+    const bool bottom = (mBindings & kLayoutBindBottom) != 0;
+    const bool growsAcross = right && (mBindings & kLayoutBindLeft) != 0;
+    const bool growsDown = bottom && (mBindings & kLayoutBindTop) != 0;
+    const int32_t moveH = right && !growsAcross ? dw : 0;
+    const int32_t moveV = bottom && !growsDown ? dh : 0;
+    if (moveH != 0 || moveV != 0) {
+        MoveBy(moveH, moveV, refresh);
+    }
+    if ((!growsAcross || dw == 0) && (!growsDown || dh == 0)) {
+        return;
+    }
+    // A frame never shrinks below nothing; what it could not give up it gives up first when it
+    // grows again, so that a window made tiny and then large again shows its panes as before.
+    const int32_t wantedWidth = mFrameSize.width + (growsAcross ? dw : 0) + mShortfall.width;
+    const int32_t wantedHeight = mFrameSize.height + (growsDown ? dh : 0) + mShortfall.height;
+    mShortfall = {std::min(wantedWidth, 0), std::min(wantedHeight, 0)};
+    ResizeFrameTo(std::max(wantedWidth, 0), std::max(wantedHeight, 0), refresh);
 }
 
 void LPane::PlaceInSuperImageAt(int32_t h, int32_t v, bool refresh) {

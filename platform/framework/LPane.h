@@ -66,6 +66,9 @@ public:
     virtual void ResizeFrameTo(int32_t width, int32_t height, bool refresh);
     void ResizeFrameBy(int32_t dw, int32_t dh, bool refresh);
     virtual void MoveBy(int32_t dh, int32_t dv, bool refresh);
+    // Follows a change of its super view's frame size by `dw` and `dh` as its bindings say
+    // (kLayoutBindLeft and the others, from its layout).
+    void AdaptToSuperFrameSize(int32_t dw, int32_t dh, bool refresh);
     void PlaceInSuperImageAt(int32_t h, int32_t v, bool refresh);
     // True when the port point lies in the visible part of the frame.
     virtual bool PointIsInFrame(int32_t portH, int32_t portV) const;
@@ -150,6 +153,9 @@ private:
     int32_t mUserCon = 0;
     SDimension32 mFrameSize{};
     SPoint32 mFrameLocation{};
+    uint32_t mBindings = 0; // kLayoutBindLeft and the others
+    // How far below nothing its super view's shrinking would have taken a bound frame (0 or less).
+    SDimension32 mShortfall{};
     bool mVisible = true;
     bool mEnabled = true;
     bool mActive = false;

@@ -62,6 +62,11 @@ void LScrollerView::ScrollBarMoved(bool horizontal, int32_t value) {
     mScrollingView->ScrollImageTo(position.h, position.v, true);
 }
 
+void LScrollerView::ResizeFrameTo(int32_t width, int32_t height, bool refresh) {
+    LView::ResizeFrameTo(width, height, refresh);
+    AdjustScrollBars();
+}
+
 void LScrollerView::SubImageChanged(LView* subView) {
     if (subView == mScrollingView) {
         AdjustScrollBars();

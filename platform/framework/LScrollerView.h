@@ -27,6 +27,8 @@ public:
 
 protected:
     void FinishCreateSelf() override;
+    // The bars follow the view's frame as it is resized.
+    void ResizeFrameTo(int32_t width, int32_t height, bool refresh) override;
     void SubImageChanged(LView* subView) override;
     void DrawSelf() override;
 

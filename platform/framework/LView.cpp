@@ -202,7 +202,11 @@ void LView::GetForeAndBackColors(RGBColor* outForeColor, RGBColor* outBackColor)
 }
 
 void LView::ResizeFrameTo(int32_t width, int32_t height, bool refresh) {
+    const SDimension32 before = GetFrameSize();
     LPane::ResizeFrameTo(width, height, refresh);
+    for (LPane* sub : mSubPanes) {
+        sub->AdaptToSuperFrameSize(width - before.width, height - before.height, refresh);
+    }
     ReconcileFrameAndImage(refresh);
 }
 

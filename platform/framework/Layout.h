@@ -15,6 +15,15 @@ constexpr uint32_t kLayoutHidden = 0x1;   // the pane starts hidden
 constexpr uint32_t kLayoutDisabled = 0x2; // the pane starts disabled
 constexpr uint32_t kLayoutCloseBox = 0x4; // a window with a close box
 constexpr uint32_t kLayoutResizable = 0x8;
+// Which edges of a pane follow the same edges of its super view when that view's frame is
+// resized: a pane bound on both sides of an axis grows with it, one bound on the far side only
+// (right or bottom) moves with it, and one bound on neither stays where it is.
+constexpr uint32_t kLayoutBindLeft = 0x10;
+constexpr uint32_t kLayoutBindTop = 0x20;
+constexpr uint32_t kLayoutBindRight = 0x40;
+constexpr uint32_t kLayoutBindBottom = 0x80;
+constexpr uint32_t kLayoutBindAll =
+    kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight | kLayoutBindBottom;
 
 // Window kinds (LayoutPane::kind of a window).
 constexpr FourCharCode kWindowRegular = FourCC("regl");

@@ -93,21 +93,27 @@ LayoutResource DesignWindow() {
                   .paneID = 1003,
                   .frame = {0, 0, kPaletteWidth, kPaletteHeight},
                   .children = std::move(palette)},
+                 // The layer popup and the colour bar widen with the window; the board view
+                 // grows with it both ways.
                  {.classID = FourCC("LPop"),
                   .paneID = 1104,
                   .frame = {kPaletteWidth + 4, 5, kWidth - 6, 31},
                   .message = 1104,
+                  .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight,
                   .kind = FourCC("tbbi")},
                  {.classID = FourCC("Colo"),
                   .paneID = FourCCId("colo"),
-                  .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58}},
+                  .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58},
+                  .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight},
                  // The board view inside a scroller whose bars take the right and bottom 15
                  // pixels.
                  {.classID = FourCC("sclv"),
                   .frame = {0, kPaletteHeight, kWidth, kHeight},
+                  .flags = kLayoutBindAll,
                   .children = {{.classID = FourCC("VTav"),
                                 .paneID = 1002,
-                                .frame = {0, 0, kWidth - 15, kHeight - kPaletteHeight - 15}}}},
+                                .frame = {0, 0, kWidth - 15, kHeight - kPaletteHeight - 15},
+                                .flags = kLayoutBindAll}}},
              }}};
 }
 

@@ -217,3 +217,32 @@ TEST(PixelImageMoveTest, PixelsMoveWithinTheAreaAndTheUncoveredOnesStay) {
 }
 
 } // namespace
+
+namespace {
+
+// Resized, the design window takes its board view, layer popup and colour bar with it: the view
+// grows with the window and the whole grown view is drawn, the board point at its top left
+// corner where it was. Made small and large again, it is as it was.
+TEST_F(ScrollByCopyTest, TheBoardViewGrowsWithItsWindow) {
+    ShowBoard();
+    const Rect bounds = window->GetGlobalBounds();
+    const SDimension32 frame = view->GetFrameSize();
+    const SDimension32 popup = window->FindPaneByID(1104)->GetFrameSize();
+    const SDimension32 tools = palette->GetFrameSize();
+    const Peg topLeft = BoardAt({ViewRect().left, ViewRect().top});
+    window->DoSetBounds({bounds.left, bounds.top, bounds.right + 160, bounds.bottom + 120});
+    EXPECT_EQ(view->GetFrameSize(), (SDimension32{frame.width + 160, frame.height + 120}));
+    EXPECT_EQ(window->FindPaneByID(1104)->GetFrameSize().width, popup.width + 160);
+    EXPECT_EQ(palette->GetFrameSize(), tools);
+    EXPECT_EQ(BoardAt({ViewRect().left, ViewRect().top}), topLeft);
+    window->UpdatePort();
+    const std::vector<uint32_t> updated = Store().Image().Snapshot();
+    RedrawWhole();
+    ExpectSamePicture(updated, Store().Image().Snapshot(), ViewRect());
+    window->DoSetBounds({bounds.left, bounds.top, bounds.left + 20, bounds.top + 20});
+    window->DoSetBounds(bounds);
+    EXPECT_EQ(view->GetFrameSize(), frame);
+    EXPECT_EQ(window->FindPaneByID(1104)->GetFrameSize(), popup);
+}
+
+} // namespace

@@ -358,6 +358,72 @@ TEST_F(WindowTest, WheelStepsGoToTheInstalledHandlerOnly) {
     EXPECT_EQ(deltas, (std::vector<int32_t>{1, -200}));
 }
 
+// Resizing a window's frame moves or stretches each pane as its bindings say, down the tree, and
+// a bound scroller's bars follow its view's new frame.
+TEST_F(WindowTest, PanesFollowTheWindowsFrameAsTheirBindingsSay) {
+    struct Case {
+        const char* name;
+        uint32_t bindings;
+        Rect after; // the frame in the window, after it grows by 100 x 50 from 400 x 300
+    };
+    const Case cases[] = {
+        {"unbound", 0, {10, 20, 60, 40}},
+        {"left and top only", kLayoutBindLeft | kLayoutBindTop, {10, 20, 60, 40}},
+        {"right", kLayoutBindRight, {110, 20, 160, 40}},
+        {"bottom", kLayoutBindBottom, {10, 70, 60, 90}},
+        {"left and right", kLayoutBindLeft | kLayoutBindRight, {10, 20, 160, 40}},
+        {"top and bottom", kLayoutBindTop | kLayoutBindBottom, {10, 20, 60, 90}},
+        {"all", kLayoutBindAll, {10, 20, 160, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterLayout({140,
+                        {.classID = FourCC("wind"),
+                         .frame = {0, 0, 400, 300},
+                         .children = {{.classID = FourCC("clik"),
+                                       .paneID = 1,
+                                       .frame = {10, 20, 60, 40},
+                                       .flags = c.bindings}}}});
+        LWindow* window = LWindow::CreateWindow(140, &app);
+        window->DoSetBounds({0, 0, 500, 350});
+        Rect frame;
+        window->FindPaneByID(1)->CalcPortFrameRect(frame);
+        EXPECT_EQ(frame, c.after);
+        // Shrunk back, it is where it began.
+        window->DoSetBounds({0, 0, 400, 300});
+        window->FindPaneByID(1)->CalcPortFrameRect(frame);
+        EXPECT_EQ(frame, (Rect{10, 20, 60, 40}));
+        delete window;
+    }
+    RegisterLayout({141,
+                    {.classID = FourCC("wind"),
+                     .frame = {0, 0, 200, 200},
+                     .children = {{.classID = FourCC("sclv"),
+                                   .paneID = 10,
+                                   .frame = {0, 0, 200, 200},
+                                   .flags = kLayoutBindAll,
+                                   .children = {{.classID = FourCC("view"),
+                                                 .paneID = 11,
+                                                 .frame = {0, 0, 185, 185},
+                                                 .flags = kLayoutBindAll,
+                                                 .imageSize = {400, 300}}}}}}});
+    LWindow* window = LWindow::CreateWindow(141, &app);
+    auto* scroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(10));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->GetVerticalMax(), 115);
+    window->DoSetBounds({0, 0, 300, 250});
+    EXPECT_EQ(window->FindPaneByID(11)->GetFrameSize(), (SDimension32{285, 235}));
+    EXPECT_EQ(scroller->GetHorizontalMax(), 115);
+    EXPECT_EQ(scroller->GetVerticalMax(), 65);
+    // A frame shrunk to less than nothing stays empty, and comes back as it was.
+    window->DoSetBounds({0, 0, 10, 10});
+    EXPECT_EQ(window->FindPaneByID(11)->GetFrameSize(), (SDimension32{0, 0}));
+    window->DoSetBounds({0, 0, 200, 200});
+    EXPECT_EQ(window->FindPaneByID(11)->GetFrameSize(), (SDimension32{185, 185}));
+    EXPECT_EQ(scroller->GetVerticalMax(), 115);
+    delete window;
+}
+
 TEST_F(WindowTest, BoundsMoveTheContentAndResizeTheBackingStore) {
     LWindow* window = LWindow::CreateWindow(128, &app);
     window->DoSetBounds({10, 20, 610, 420});
