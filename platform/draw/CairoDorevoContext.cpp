@@ -680,22 +680,8 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     DorevoPoint origin = KeyOrigin(extent);
     double boxRight = std::ceil(extent.maxX);
     double boxBottom = std::ceil(extent.maxY);
-    // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
-    constexpr double kMaxKeptPixels = 1 << 22;
-    const auto small = [&] {
-        return (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels;
-    };
-    // Inside the clip but across the edge of the surface's rows, which only a band of a larger
-    // image has: measured whole, rows of the image beyond the band included, and painted cut to
-    // the band. Kept whole, it is found again whichever rows the bands take next, and by the band
-    // on the other side of the edge.
-    const bool acrossBandEdge =
-        !shapeKey.empty() && small() && origin.x >= pixels.left && boxRight <= pixels.right &&
-        origin.y >= std::round(state.clip.minY) && boxBottom <= std::round(state.clip.maxY) &&
-        (origin.y < pixels.top || boxBottom > pixels.bottom);
-    if (!acrossBandEdge && !shapeKey.empty() &&
-        (origin.x < pixels.left || origin.y < pixels.top || boxRight > pixels.right ||
-         boxBottom > pixels.bottom)) {
+    if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
+                              boxRight > pixels.right || boxBottom > pixels.bottom)) {
         // Kept whole (drawn whole before, as the band a scroll uncovers cuts what the frame
         // showed whole), it is painted from that, cut to the box: the same pixels.
         if (const std::optional<CoverageView> whole =
@@ -719,8 +705,11 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
                         {cut.x - origin.x, cut.y - origin.y, boxRight - cut.x, boxBottom - cut.y});
         origin = cut;
     }
-    if (acrossBandEdge || (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
-                           boxRight <= pixels.right && boxBottom <= pixels.bottom && small())) {
+    // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
+    constexpr double kMaxKeptPixels = 1 << 22;
+    if (!shapeKey.empty() && origin.x >= pixels.left && origin.y >= pixels.top &&
+        boxRight <= pixels.right && boxBottom <= pixels.bottom &&
+        (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
         CoverageCache& cache = CoverageCache::OfThisThread();
         std::optional<CoverageView> mask = cache.Find(shapeKey);
         const auto left = static_cast<int32_t>(origin.x);
