@@ -429,7 +429,10 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
         }
     }
     band.context.Flush();
-    band.work += ThreadSeconds() - started;
+    // What measuring shapes new to the band's thread took is left out: the next painting of
+    // these rows does not repeat it, and counted, it would have the balance move rows to other
+    // threads, which would then measure them anew in turn, redraw after redraw.
+    band.work += std::max(ThreadSeconds() - started - band.context.TakeMeasuringSeconds(), 0.0);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -26,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,6 +294,8 @@ struct CairoDorevoContext::Impl {
     void MarkPainted(const GuardBox& extent, const PixelTarget& pixels);
     PixelPainter painter;
     CapsuleUnion strokeUnion;
+    // The time spent measuring shapes not kept, since TakeMeasuringSeconds last took it.
+    double measuringSeconds = 0;
     // What defines the shape PaintPixels paints next, its coordinates taken from the top-left
     // pixel corner of its extent (see KeyOrigin); empty when it is not to be kept in the
     // coverage cache.
@@ -715,9 +719,13 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         const auto left = static_cast<int32_t>(origin.x);
         const auto top = static_cast<int32_t>(origin.y);
         if (!mask) {
+            // Timed by the steady clock, which costs far less to read than a measure takes.
+            const auto started = std::chrono::steady_clock::now();
             painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
                             static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
             mask = cache.Keep(shapeKey, measured);
+            measuringSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
         PixelPainter::PaintMask(pixels, *mask, left, top, paintColour);
     } else {
@@ -1586,4 +1594,8 @@ void CairoDorevoContext::Flush() {
     cairo_surface_flush(impl_->target);
     CheckCairo(cairo_status(impl_->cr), "drawing failed");
     impl_->surface.NotifyFlushed();
+}
+
+double CairoDorevoContext::TakeMeasuringSeconds() {
+    return std::exchange(impl_->measuringSeconds, 0.0);
 }

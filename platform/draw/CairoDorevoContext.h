@@ -71,6 +71,10 @@ public:
     // Also tells the surface's flush handler. Throws std::runtime_error when Cairo failed.
     void Flush() override;
 
+    // The time (seconds) this context spent measuring the coverage of shapes its thread had not
+    // kept, since it was last asked: work that painting the same shapes again does not repeat.
+    double TakeMeasuringSeconds();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -425,6 +425,26 @@ TEST(SmallShapePaintingTest, ShapesPaintedAgainFromWhatWasKeptMatchShapesPainted
     }
 }
 
+TEST(SmallShapePaintingTest, OnlyMeasuringShapesNotKeptCountsAsMeasuringTime) {
+    // What a context says it spent measuring is what painting the same shapes again spares: it
+    // is there for shapes the thread has not kept, and none once they are all kept; taking it
+    // empties it.
+    ForgetPaintedShapes();
+    PixelImage image(kWidth, kHeight);
+    image.Fill(kWhite);
+    PixelPort port(image);
+    CairoDorevoContext context(port);
+    EXPECT_EQ(context.TakeMeasuringSeconds(), 0.0);
+    PadsAndRunsAt(0, 0)(context);
+    EXPECT_GT(context.TakeMeasuringSeconds(), 0.0) << "new shapes are measured";
+    EXPECT_EQ(context.TakeMeasuringSeconds(), 0.0) << "taken already";
+    PadsAndRunsAt(0, 0)(context);
+    PadsAndRunsAt(4, -3)(context);
+    EXPECT_EQ(context.TakeMeasuringSeconds(), 0.0) << "the same shapes, a whole pixel away";
+    PadsAndRunsAt(0.5, 0)(context);
+    EXPECT_GT(context.TakeMeasuringSeconds(), 0.0) << "the same shapes half a pixel away";
+}
+
 TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipShows) {
     // The clip's box cuts through the runs, the circle, the box and the oval, and a run crosses
     // it from side to side; inside it the cut shapes give the very pixels of the whole ones, also
