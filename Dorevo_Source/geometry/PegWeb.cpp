@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -247,27 +248,36 @@ void PegWeb::ForAllPegs(PegOperation& op, LayerPeg* start, Trace* arriving) {
         const Step step = pending.back();
         pending.pop_back();
         op.Op(*step.peg, step.arriving);
-        Trace* main = nullptr;
-        Trace* branches[2] = {nullptr, nullptr};
-        int branchCount = 0;
-        for (int slot = 0; slot < 3; ++slot) {
-            Trace* trace = step.peg->TraceN(slot);
-            if (trace == nullptr || trace == step.arriving) {
-                continue;
-            }
-            if (main == nullptr) {
-                main = trace;
-            } else if (branchCount < 2) {
-                branches[branchCount++] = trace;
-            }
-        }
-        if (main != nullptr) {
-            pending.push_back({main->OtherSide(step.peg), main});
-        }
-        for (int i = branchCount - 1; i >= 0; --i) {
-            pending.push_back({branches[i]->OtherSide(step.peg), branches[i]});
+        std::array<Trace*, 3> on{};
+        const int count = StepsOn(*step.peg, step.arriving, on);
+        for (int index = 0; index < count; ++index) {
+            pending.push_back({on[index]->OtherSide(step.peg), on[index]});
         }
     }
+}
+
+int PegWeb::StepsOn(const LayerPeg& peg, const Trace* arriving, std::array<Trace*, 3>& traces) {
+    Trace* main = nullptr;
+    Trace* branches[2] = {nullptr, nullptr};
+    int branchCount = 0;
+    for (Trace* trace : {peg.Trace1(), peg.Trace2(), peg.Trace3()}) {
+        if (trace == nullptr || trace == arriving) {
+            continue;
+        }
+        if (main == nullptr) {
+            main = trace;
+        } else if (branchCount < 2) {
+            branches[branchCount++] = trace;
+        }
+    }
+    int count = 0;
+    if (main != nullptr) {
+        traces[count++] = main;
+    }
+    for (int index = branchCount - 1; index >= 0; --index) {
+        traces[count++] = branches[index];
+    }
+    return count;
 }
 
 void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {

@@ -6,6 +6,7 @@
 #include "geometry/PegPool.h"
 #include "parts/PartPtr.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -74,6 +75,11 @@ public:
     // present slot (slot order) is walked whole, as a branch, before the walk goes on along the
     // main trace. Stops everything once Break answers true.
     void ForAllPegs(PegOperation& op, LayerPeg* start = nullptr, Trace* arriving = nullptr);
+    // The traces a walk of ForAllPegs goes on by from `peg`, reached by `arriving`, in the order
+    // their far ends are put on the walk's stack of steps to take: the main trace (the first
+    // other trace in slot order) first, so that it waits below the branches, which are then
+    // taken in slot order. Answers how many of `traces` it filled.
+    static int StepsOn(const LayerPeg& peg, const Trace* arriving, std::array<Trace*, 3>& traces);
     // Visits the traces from `start` outwards, never back through the peg `from` (null: both ends
     // are open). At each trace, after asking Break, Op(trace); with a and b the first two
     // OtherThan traces at peg1 (unless peg1 is `from`) and c and d those at peg2 (unless peg2 is

@@ -15,6 +15,7 @@
 #include "view/CTavrinView.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -202,57 +203,130 @@ void WebPartition::Walk(std::size_t index) {
 void WebPartition::WalkPiece(std::size_t index) {
     Piece& piece = pieces_[index];
     piece.walked = true;
-    std::vector<Visit> pending;
-    for (std::size_t web = piece.firstWeb; web < piece.endWeb; ++web) {
-        RecordVisits(*kept_[web], piece, pending);
+    // A walk is a chase from peg to trace to peg, each read waiting for the one before, and the
+    // copper of a large board lies all over memory: several webs are walked side by side, a step
+    // of each in turn, so that what each step needs is asked for from memory a round ahead. A
+    // step first reads its peg (asked for when the step was found) and asks for the peg's
+    // traces; in its next turn it records the visit and finds the steps after it. The visits of
+    // each web are kept apart and added to the piece in web order.
+    constexpr std::size_t kSideBySide = 8;
+    enum class Slot : uint8_t { Free, Going, Done };
+    struct SideWalk {
+        std::vector<Visit> pending;
+        std::vector<Visit> visits;
+        std::size_t web = 0;
+        Slot slot = Slot::Free;
+        bool begun = false; // the next step's peg was read and its traces asked for
+    };
+    // Kept for the thread, so that walking takes no memory once the vectors have grown.
+    thread_local std::array<SideWalk, kSideBySide> walks;
+    for (SideWalk& walk : walks) {
+        walk.slot = Slot::Free;
+    }
+    // The webs begun but not yet added are those from nextToAdd to nextWeb; `slotOf` says where
+    // each is walked (kSideBySide for a web with nothing to walk).
+    std::size_t nextWeb = piece.firstWeb;
+    std::size_t nextToAdd = piece.firstWeb;
+    std::vector<std::size_t> slotOf(piece.endWeb - piece.firstWeb, kSideBySide);
+    std::size_t walking = 0;
+    for (;;) {
+        // Free slots take the next webs.
+        for (std::size_t slot = 0; slot < kSideBySide && nextWeb < piece.endWeb; ++slot) {
+            SideWalk& walk = walks[slot];
+            if (walk.slot != Slot::Free) {
+                continue;
+            }
+            // A web with nothing to visit is added as it is, and leaves the slot free.
+            std::size_t web = nextWeb;
+            LayerPeg* root = nullptr;
+            while (root == nullptr && nextWeb < piece.endWeb) {
+                web = nextWeb++;
+                if (nextWeb + kSideBySide < piece.endWeb) {
+                    __builtin_prefetch(kept_[nextWeb + kSideBySide]);
+                }
+                root = kept_[web]->FirstPeg();
+            }
+            if (root == nullptr) {
+                break;
+            }
+            __builtin_prefetch(root);
+            walk.web = web;
+            walk.visits.clear();
+            walk.pending.clear();
+            walk.pending.push_back({root, nullptr, 0});
+            walk.begun = false;
+            walk.slot = Slot::Going;
+            slotOf[web - piece.firstWeb] = slot;
+            ++walking;
+        }
+        // The webs walked to their end are added in order, up to the first still walked.
+        while (nextToAdd < nextWeb) {
+            const std::size_t slot = slotOf[nextToAdd - piece.firstWeb];
+            if (slot < kSideBySide) {
+                SideWalk& walk = walks[slot];
+                if (walk.slot != Slot::Done) {
+                    break;
+                }
+                piece.visits.insert(piece.visits.end(), walk.visits.begin(), walk.visits.end());
+                walk.slot = Slot::Free;
+            }
+            piece.webEnds.push_back(piece.visits.size());
+            ++nextToAdd;
+        }
+        if (walking == 0) {
+            if (nextWeb == piece.endWeb && nextToAdd == nextWeb) {
+                return;
+            }
+            continue;
+        }
+        for (SideWalk& walk : walks) {
+            if (walk.slot != Slot::Going) {
+                continue;
+            }
+            if (!walk.begun) {
+                const LayerPeg& peg = *walk.pending.back().peg;
+                for (const Trace* trace : {peg.Trace1(), peg.Trace2(), peg.Trace3()}) {
+                    if (trace != nullptr) {
+                        __builtin_prefetch(trace);
+                    }
+                }
+                walk.begun = true;
+                continue;
+            }
+            walk.begun = false;
+            Step(walk.pending, walk.visits, piece);
+            if (!walk.pending.empty()) {
+                __builtin_prefetch(walk.pending.back().peg);
+            } else {
+                walk.slot = Slot::Done;
+                --walking;
+            }
+        }
     }
 }
 
-void WebPartition::RecordVisits(PegWeb& web, Piece& piece, std::vector<Visit>& pending) {
-    LayerPeg* root = web.FirstPeg();
-    if (root == nullptr) {
-        return;
-    }
+void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
-    pending.clear();
-    pending.push_back({root, nullptr, 0});
-    while (!pending.empty()) {
-        Visit step = pending.back();
-        pending.pop_back();
-        step.marks = kVisited;
-        if (step.peg->IsPinPad()) {
-            step.marks |= kPinPad | kPegDrawn;
-        }
-        if (step.peg->IsSelected()) {
-            step.marks |= kPegDrawn;
-        }
-        if (step.arriving != nullptr) {
-            step.marks |= step.arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
-        }
-        piece.marksMet |= step.marks;
-        piece.visits.push_back(step);
-        Trace* main = nullptr;
-        Trace* branches[2] = {nullptr, nullptr};
-        int branchCount = 0;
-        for (Trace* trace : {step.peg->Trace1(), step.peg->Trace2(), step.peg->Trace3()}) {
-            if (trace == nullptr || trace == step.arriving) {
-                continue;
-            }
-            if (main == nullptr) {
-                main = trace;
-            } else if (branchCount < 2) {
-                branches[branchCount++] = trace;
-            }
-        }
-        if (main != nullptr) {
-            pending.push_back({main->OtherSide(step.peg), main, 0});
-        }
-        for (int i = branchCount - 1; i >= 0; --i) {
-            pending.push_back({branches[i]->OtherSide(step.peg), branches[i], 0});
-        }
+    Visit step = pending.back();
+    pending.pop_back();
+    step.marks = kVisited;
+    if (step.peg->IsPinPad()) {
+        step.marks |= kPinPad | kPegDrawn;
     }
-    piece.webEnds.push_back(piece.visits.size());
+    if (step.peg->IsSelected()) {
+        step.marks |= kPegDrawn;
+    }
+    if (step.arriving != nullptr) {
+        step.marks |= step.arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
+    }
+    piece.marksMet |= step.marks;
+    visits.push_back(step);
+    std::array<Trace*, 3> on{};
+    const int count = PegWeb::StepsOn(*step.peg, step.arriving, on);
+    for (int index = 0; index < count; ++index) {
+        pending.push_back({on[index]->OtherSide(step.peg), on[index], 0});
+    }
 }
 
 void WebPartition::ForAllNonFloodPegs(PegOperation& op) {

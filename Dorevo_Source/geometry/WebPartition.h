@@ -112,9 +112,9 @@ private:
     // Cuts the webs kept into pieces, at most `most` of them.
     void CutIntoPieces(std::size_t most);
     void WalkPiece(std::size_t index);
-    // Appends the visits of ForAllPegs over `web` to the piece's and ends the web there;
-    // `pending` holds the walk's steps still to take.
-    static void RecordVisits(PegWeb& web, Piece& piece, std::vector<Visit>& pending);
+    // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
+    // the piece's) and adds the steps after it.
+    static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;

@@ -328,18 +328,44 @@ TEST_F(WebCullingTest, ARedrawReplaysEachWebsOwnWalk) {
 }
 
 // A redraw's webs walked later, in pieces and in any order (as the worker threads walk them),
-// replay what one walk as the partition is built replays, for every pass; a pass finds no
-// visits it wants in most pieces here, and must still see the one selected trace.
+// replay what one walk as the partition is built replays, for every pass, and what the webs' own
+// walks visit; a pass finds no visits it wants in most pieces here, and must still see the one
+// selected trace. The webs are of many lengths, in runs that have long webs end after short
+// ones walked beside them, and the other way round.
 TEST_F(WebCullingTest, AWalkInPiecesReplaysTheWebsAsOneWalk) {
     for (int index = 0; index < 700; ++index) {
-        const int x = index % 40 * 30;
-        const int y = index / 40 * 40;
-        AddWeb("{ " + std::to_string(x) + " " + std::to_string(y) + " W 3 " +
-               std::to_string(x + 20) + " " + std::to_string(y + 10) + " }");
+        const std::string x = std::to_string(index % 40 * 30);
+        const std::string x1 = std::to_string(index % 40 * 30 + 10);
+        const std::string x2 = std::to_string(index % 40 * 30 + 20);
+        const std::string y = std::to_string(index / 40 * 40);
+        const std::string y1 = std::to_string(index / 40 * 40 + 10);
+        const std::string y2 = std::to_string(index / 40 * 40 + 20);
+        switch (index % 13 < 6 ? index % 13 % 3 : 3 + index % 5) {
+        case 0:
+            AddWeb("{ " + x + " " + y + " }");
+            break;
+        case 1:
+            AddWeb("{ " + x + " " + y + " W 3 " + x2 + " " + y1 + " }");
+            break;
+        case 2:
+        case 5:
+            AddWeb("{ " + x + " " + y + " W 3 " + x1 + " " + y + " { " + x1 + " " + y2 + " { " + x +
+                   " " + y2 + " } " + x2 + " " + y2 + " } " + x2 + " " + y + " W 4 " + x2 + " " +
+                   y1 + " }");
+            break;
+        default:
+            AddWeb("{ " + x + " " + y + " W 3 " + x1 + " " + y + " " + x1 + " " + y1 + " " + x2 +
+                   " " + y1 + " " + x2 + " " + y2 + " " + x + " " + y2 + " }");
+            break;
+        }
     }
     PegWeb* selected = AddWeb("{ 2000 2000 W 9 2100 2000 2100 2100 }");
     LayerPeg* first = selected->FirstPeg();
     first->TraceConnecting(first->FirstNeighbor())->SetSelected(true);
+    OpNoteVisits walked;
+    for (PegWeb* web : Copper0().Webs()) {
+        web->ForAllPegs(walked);
+    }
     TestView view;
     WebPartition now(Copper0(), view, 0);
     WebPartition later(Copper0(), view, 0, WebPartition::Walking::Later);
@@ -362,6 +388,9 @@ TEST_F(WebCullingTest, AWalkInPiecesReplaysTheWebsAsOneWalk) {
         later.DrawNonFloodPegs(fromLater, view, wanted);
         EXPECT_EQ(fromLater.visits, fromNow.visits);
         EXPECT_FALSE(fromLater.visits.empty());
+        if (wanted == WebPartition::kEveryVisit) {
+            EXPECT_EQ(fromNow.visits, walked.visits);
+        }
     }
 }
 
