@@ -359,6 +359,7 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     size_t read = 0;    // calls read
     size_t inChunk = 0; // of them, in `chunk`
     const double started = ThreadSeconds();
+    band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
     // every row and are not counted.

@@ -300,6 +300,8 @@ struct CairoDorevoContext::Impl {
     // pixel corner of its extent (see KeyOrigin); empty when it is not to be kept in the
     // coverage cache.
     std::vector<double> shapeKey;
+    // The key of the whole shape, when PaintPixels paints the part of it inside the box.
+    std::vector<double> wholeKey;
     CoverageMask measured;
     // The corner coordinates in `shapeKey` are taken from.
     static DorevoPoint KeyOrigin(const GuardBox& extent) {
@@ -684,30 +686,29 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     DorevoPoint origin = KeyOrigin(extent);
     double boxRight = std::ceil(extent.maxX);
     double boxBottom = std::ceil(extent.maxY);
+    wholeKey.clear();
+    DorevoPoint wholeOrigin = origin;
     if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
                               boxRight > pixels.right || boxBottom > pixels.bottom)) {
-        // Kept whole (drawn whole before, as the band a scroll uncovers cuts what the frame
-        // showed whole), it is painted from that, cut to the box: the same pixels.
-        if (const std::optional<CoverageView> whole =
-                CoverageCache::OfThisThread().Find(shapeKey)) {
-            PixelPainter::PaintMask(pixels, *whole, static_cast<int32_t>(origin.x),
-                                    static_cast<int32_t>(origin.y), paintColour);
-            shapeKey.clear();
-            MarkPainted(extent, pixels);
-            return;
-        }
         const DorevoPoint cut{std::max(origin.x, double(pixels.left)),
                               std::max(origin.y, double(pixels.top))};
-        boxRight = std::min(boxRight, double(pixels.right));
-        boxBottom = std::min(boxBottom, double(pixels.bottom));
-        if (!(cut.x < boxRight) || !(cut.y < boxBottom)) {
+        const double cutRight = std::min(boxRight, double(pixels.right));
+        const double cutBottom = std::min(boxBottom, double(pixels.bottom));
+        if (!(cut.x < cutRight) || !(cut.y < cutBottom)) {
             shapeKey.clear();
             return; // nothing of it inside the box
         }
+        // Kept whole (drawn whole before, as the band a scroll uncovers cuts what the frame
+        // showed whole), it is painted from that, cut to the box: the same pixels. The part is
+        // looked for first, as the same box drawn again keeps it.
+        wholeKey = shapeKey;
         shapeKey[0] = -shapeKey[0];
         shapeKey.insert(shapeKey.end(),
-                        {cut.x - origin.x, cut.y - origin.y, boxRight - cut.x, boxBottom - cut.y});
+                        {cut.x - origin.x, cut.y - origin.y, cutRight - cut.x, cutBottom - cut.y});
+        wholeOrigin = origin;
         origin = cut;
+        boxRight = cutRight;
+        boxBottom = cutBottom;
     }
     // Spans keep only what a shape covers; the bound keeps one shape from filling the cache.
     constexpr double kMaxKeptPixels = 1 << 22;
@@ -715,10 +716,17 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         boxRight <= pixels.right && boxBottom <= pixels.bottom &&
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
         CoverageCache& cache = CoverageCache::OfThisThread();
-        std::optional<CoverageView> mask = cache.Find(shapeKey);
-        const auto left = static_cast<int32_t>(origin.x);
-        const auto top = static_cast<int32_t>(origin.y);
-        if (!mask) {
+        const std::optional<CoverageCache::Found> found = cache.FindEither(shapeKey, wholeKey);
+        CoverageView mask;
+        auto left = static_cast<int32_t>(origin.x);
+        auto top = static_cast<int32_t>(origin.y);
+        if (found) {
+            mask = found->view;
+            if (found->isOther) {
+                left = static_cast<int32_t>(wholeOrigin.x);
+                top = static_cast<int32_t>(wholeOrigin.y);
+            }
+        } else {
             // Timed by the steady clock, which costs far less to read than a measure takes.
             const auto started = std::chrono::steady_clock::now();
             painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
@@ -727,7 +735,7 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
             measuringSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
-        PixelPainter::PaintMask(pixels, *mask, left, top, paintColour);
+        PixelPainter::PaintMask(pixels, mask, left, top, paintColour);
     } else {
         painter.Paint(pixels, extent, paintColour, lineRuns);
     }
@@ -1598,4 +1606,8 @@ void CairoDorevoContext::Flush() {
 
 double CairoDorevoContext::TakeMeasuringSeconds() {
     return std::exchange(impl_->measuringSeconds, 0.0);
+}
+
+void CairoDorevoContext::BeginRepeatedDrawing() {
+    CoverageCache::OfThisThread().BeginPass();
 }

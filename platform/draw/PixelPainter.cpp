@@ -235,6 +235,10 @@ uint64_t CoverageCache::Hash(std::span<const double> key) {
     return hash;
 }
 
+CoverageCache::Entry& CoverageCache::EntryAt(size_t offset) {
+    return *reinterpret_cast<Entry*>(mStore.data() + offset);
+}
+
 const CoverageCache::Entry& CoverageCache::EntryAt(size_t offset) const {
     return *reinterpret_cast<const Entry*>(mStore.data() + offset);
 }
@@ -264,26 +268,77 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
             reinterpret_cast<const uint8_t*>(values)};
 }
 
-std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) const {
+void CoverageCache::NoteUsed(size_t offset) {
+    // A drawing that never begins a pass still has its order bounded: past a few times the
+    // shapes kept, a pass begins of itself.
+    if (mOrder.size() >= 4 * mUsed + 4096) {
+        BeginPass();
+    }
+    Entry& entry = EntryAt(offset);
+    entry.usedPass = mPass;
+    entry.usedAt = static_cast<uint32_t>(mOrder.size());
+    mOrder.push_back(offset);
+}
+
+std::optional<size_t> CoverageCache::Probe(std::span<const double> key) {
+    const Slot& slot = mSlots[SlotOf(Hash(key), key)];
+    if (!slot.used) {
+        return std::nullopt;
+    }
+    const Entry& entry = EntryAt(slot.offset);
+    if (entry.usedPass + 1 == mPass) {
+        mAhead = entry.usedAt + 1;
+    }
+    // (Otherwise the shape is new since the last pass, or was found before in this one, and
+    // tells nothing of where the last pass stands.)
+    NoteUsed(slot.offset);
+    return slot.offset;
+}
+
+std::optional<CoverageCache::Found> CoverageCache::FindEither(std::span<const double> key,
+                                                              std::span<const double> other) {
     if (mSlots.empty()) {
         return std::nullopt;
     }
-    size_t offset = mNext;
-    if (offset >= mStore.size() || !Holds(offset, key)) {
-        const Slot& slot = mSlots[SlotOf(Hash(key), key)];
-        if (!slot.used) {
-            return std::nullopt;
+    // The shape the last pass had next, or the one after it, where this pass lacks a shape the
+    // last one had (a shape now measured anew, say).
+    for (size_t skip = 0; skip < 2 && mAhead + skip < mLastOrder.size(); ++skip) {
+        const size_t offset = mLastOrder[mAhead + skip];
+        const bool isKey = Holds(offset, key);
+        if (isKey || (!other.empty() && Holds(offset, other))) {
+            mAhead += skip + 1;
+            NoteUsed(offset);
+            return Found{ViewAt(offset), !isKey};
         }
-        offset = slot.offset;
     }
-    mNext = offset + EntryAt(offset).bytes;
-    return ViewAt(offset);
+    if (const std::optional<size_t> offset = Probe(key)) {
+        return Found{ViewAt(*offset), false};
+    }
+    if (!other.empty()) {
+        if (const std::optional<size_t> offset = Probe(other)) {
+            return Found{ViewAt(*offset), true};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) {
+    if (const std::optional<Found> found = FindEither(key, {})) {
+        return found->view;
+    }
+    return std::nullopt;
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
     constexpr size_t kMaxBytes = size_t{32} << 20;
     if (mStore.size() + mSlots.size() * sizeof(Slot) > kMaxBytes) {
-        Clear();
+        // Shapes measured anew (the part of a shape a band edge newly cuts, say) leave their old
+        // copies behind: those and shapes no longer drawn are let go, rather than measuring all
+        // of a redraw's shapes again. When the shapes in use fill most of the room themselves,
+        // all are let go, rather than making room over and over.
+        if (!KeepOnlyRecent(kMaxBytes / 2)) {
+            Clear();
+        }
     }
     if (mStore.capacity() == 0) {
         // Room for a whole board's pads and lines at once, so that the first redraw at a zoom
@@ -293,25 +348,20 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     // Half the slots at most in use, so that probes stay short.
     if ((mUsed + 1) * 2 > mSlots.size()) {
         std::vector<Slot> slots(std::max<size_t>(1024, mSlots.size() * 2));
-        const size_t slotMask = slots.size() - 1;
-        for (const Slot& slot : mSlots) {
+        slots.swap(mSlots);
+        for (const Slot& slot : slots) {
             if (slot.used) {
-                size_t n = slot.hash & slotMask;
-                while (slots[n].used) {
-                    n = (n + 1) & slotMask;
-                }
-                slots[n] = slot;
+                Insert(slot);
             }
         }
-        mSlots.swap(slots);
     }
     const uint64_t hash = Hash(key);
     Slot& slot = mSlots[SlotOf(hash, key)];
     if (!slot.used) {
         ++mUsed;
     } else {
-        // Measured again: the old copy is left unused, and the order of shapes passes it by.
-        reinterpret_cast<Entry*>(mStore.data() + slot.offset)->keyCount = kUnusedEntry;
+        // Measured again: the old copy is left unused, and no lookup takes it again.
+        EntryAt(slot.offset).keyCount = kUnusedEntry;
     }
     const size_t keyBytes = key.size_bytes();
     const size_t spanBytes = mask.spans.size() * sizeof(CoverageMask::Span);
@@ -334,22 +384,102 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     copy(key.data(), keyBytes);
     copy(mask.spans.data(), spanBytes);
     copy(mask.values.data(), valueBytes);
-    mNext = mStore.size();
+    NoteUsed(slot.offset);
     return ViewAt(slot.offset);
+}
+
+void CoverageCache::Insert(const Slot& slot) {
+    const size_t mask = mSlots.size() - 1;
+    size_t n = slot.hash & mask;
+    while (mSlots[n].used) {
+        n = (n + 1) & mask;
+    }
+    mSlots[n] = slot;
+}
+
+bool CoverageCache::KeepOnlyRecent(size_t most) {
+    // Each entry kept is copied once, in the order the last pass and then this one used them;
+    // its old header notes where it went. The orders are then noted anew, without the entries
+    // let go, and the place of the last pass this one has reached moves with them.
+    constexpr uint32_t kMovedEntry = kUnusedEntry - 1;
+    std::vector<std::byte> store;
+    store.reserve(mStore.capacity());
+    std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    mUsed = 0;
+    auto moved = [&](size_t offset) -> std::optional<size_t> {
+        Entry& entry = EntryAt(offset);
+        if (entry.keyCount == kUnusedEntry) {
+            return std::nullopt;
+        }
+        if (entry.keyCount == kMovedEntry) {
+            return size_t{entry.usedAt} * 8;
+        }
+        const size_t to = store.size();
+        store.insert(store.end(), mStore.begin() + static_cast<std::ptrdiff_t>(offset),
+                     mStore.begin() + static_cast<std::ptrdiff_t>(offset + entry.bytes));
+        const std::span<const double> key{
+            reinterpret_cast<const double*>(store.data() + to + sizeof(Entry)), entry.keyCount};
+        Insert({Hash(key), to, true});
+        ++mUsed;
+        entry.keyCount = kMovedEntry;
+        entry.usedAt = static_cast<uint32_t>(to / 8);
+        return to;
+    };
+    auto renote = [&](std::vector<size_t>& order, uint32_t pass, size_t& reached) {
+        size_t kept = 0;
+        size_t reachedKept = 0;
+        for (size_t at = 0; at < order.size(); ++at) {
+            if (at == reached) {
+                reachedKept = kept;
+            }
+            if (const std::optional<size_t> to = moved(order[at])) {
+                order[kept++] = *to;
+            }
+        }
+        if (reached >= order.size()) {
+            reachedKept = kept;
+        }
+        order.resize(kept);
+        reached = reachedKept;
+        for (size_t at = 0; at < order.size(); ++at) {
+            Entry& entry = *reinterpret_cast<Entry*>(store.data() + order[at]);
+            entry.usedPass = pass;
+            entry.usedAt = static_cast<uint32_t>(at);
+        }
+    };
+    renote(mLastOrder, mPass - 1, mAhead);
+    // This pass's order is noted last, so that an entry both passes used is noted as used in
+    // this one, as it was.
+    size_t thisPassEnd = mOrder.size();
+    renote(mOrder, mPass, thisPassEnd);
+    mStore.swap(store);
+    return mStore.size() + mSlots.size() * sizeof(Slot) <= most;
+}
+
+void CoverageCache::BeginPass() {
+    mLastOrder.swap(mOrder);
+    mOrder.clear();
+    mAhead = 0;
+    ++mPass;
 }
 
 void CoverageCache::Clear() {
     std::fill(mSlots.begin(), mSlots.end(), Slot{});
     mUsed = 0;
     mStore.clear();
-    mNext = 0;
+    // The orders noted name entries no longer there.
+    mOrder.clear();
+    mLastOrder.clear();
+    mAhead = 0;
 }
 
 void CoverageCache::Release() {
     std::vector<Slot>().swap(mSlots);
     mUsed = 0;
     std::vector<std::byte>().swap(mStore);
-    mNext = 0;
+    std::vector<size_t>().swap(mOrder);
+    std::vector<size_t>().swap(mLastOrder);
+    mAhead = 0;
 }
 
 CoverageCache& CoverageCache::OfThisThread() {

@@ -178,13 +178,25 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
 
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
-// about 32 MiB; emptied when it would hold more.
+// about 32 MiB: when it would hold more, it keeps only the shapes this pass and the last one
+// used, or none when those alone would fill most of it.
 class CoverageCache {
 public:
     // The coverage of the shape described by `key`, if kept: valid until the next Keep or Clear.
-    std::optional<CoverageView> Find(std::span<const double> key) const;
+    std::optional<CoverageView> Find(std::span<const double> key);
+    // The coverage kept for `key` or for `other` (none when empty), whichever is found first,
+    // for two shapes that paint the same pixels (a part of a shape, and the whole shape cut to
+    // the part's box); `isOther` says which.
+    struct Found {
+        CoverageView view;
+        bool isOther = false;
+    };
+    std::optional<Found> FindEither(std::span<const double> key, std::span<const double> other);
     // Keeps `mask` for `key` and answers the kept copy.
     CoverageView Keep(std::span<const double> key, const CoverageMask& mask);
+    // Begins a pass over shapes much like the last one: the shapes are looked for first in the
+    // order the last pass found and kept them.
+    void BeginPass();
     // Forgets every shape, keeping the room they took for the next ones.
     void Clear();
     // Forgets every shape and gives back the room.
@@ -199,12 +211,19 @@ private:
     // Every shape's key, spans and values lie one after the other in one shared store, after a
     // header, found through an open-addressed table of slots that holds what a probe compares: a
     // shape is found and painted with few loads from far apart, and no allocation per shape.
-    // A redraw asks for the shapes in much the order the last one kept them, so the shape after
-    // the last one found is tried first: found there, it costs no probe of the table at all.
+    // A redraw asks for the shapes in the order the last one asked for them, the same shape at
+    // times more than once (a pad on two layers, say): each pass notes the shapes it finds and
+    // keeps in order, and the next pass tries the shape noted there first. Found there, a shape
+    // costs no probe of the table at all; found by a probe, the shape tells where in the last
+    // pass it was, and the next shapes are tried from there on.
     struct Entry {
         uint32_t keyCount = 0; // kUnusedEntry once the shape is kept anew elsewhere
         uint32_t spanCount = 0;
         uint64_t bytes = 0; // the whole entry's, header included; a multiple of 8
+        // The pass that last found or kept the shape (counted modulo 2^32: a wrong guess only
+        // costs a probe), and where in that pass's order.
+        uint32_t usedPass = 0;
+        uint32_t usedAt = 0;
     };
     static constexpr uint32_t kUnusedEntry = std::numeric_limits<uint32_t>::max();
     struct Slot {
@@ -213,17 +232,31 @@ private:
         bool used = false;
     };
     static uint64_t Hash(std::span<const double> key);
+    Entry& EntryAt(size_t offset);
     const Entry& EntryAt(size_t offset) const;
     // Whether the entry at `offset` is the shape of `key`.
     bool Holds(size_t offset, std::span<const double> key) const;
     CoverageView ViewAt(size_t offset) const;
     // The slot holding `key`, or the empty slot where it would go.
     size_t SlotOf(uint64_t hash, std::span<const double> key) const;
+    // Notes the entry at `offset` as found or kept next in this pass.
+    void NoteUsed(size_t offset);
+    // The entry for `key` found through the table, noted as used, if kept.
+    std::optional<size_t> Probe(std::span<const double> key);
+    // Makes room: keeps only the shapes this pass and the last one used, in the order used.
+    // Answers whether the store now holds no more than `most` bytes.
+    bool KeepOnlyRecent(size_t most);
+    // Puts `slot` in the table, whose slots all differ from it.
+    void Insert(const Slot& slot);
     std::vector<Slot> mSlots;
     size_t mUsed = 0;
-    // Where the entry after the last one found or kept starts.
-    mutable size_t mNext = 0;
     std::vector<std::byte> mStore;
+    uint32_t mPass = 1;
+    // The offsets of the entries this pass and the last one found or kept, in order.
+    std::vector<size_t> mOrder;
+    std::vector<size_t> mLastOrder;
+    // Where in the last pass's order the next shape is looked for first.
+    size_t mAhead = 0;
 };
 
 // ---- Shapes, as runs across a line ----

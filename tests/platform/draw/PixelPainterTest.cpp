@@ -142,7 +142,7 @@ CoverageMask TaggedMask(int32_t tag) {
 }
 
 // The tag of the shape found for `key`, or -1 for none.
-int32_t Shows(const CoverageCache& cache, const std::vector<double>& key) {
+int32_t Shows(CoverageCache& cache, const std::vector<double>& key) {
     const std::optional<CoverageView> view = cache.Find(key);
     if (!view) {
         return -1;
@@ -206,6 +206,169 @@ TEST(PixelPainterTest, TheCacheFindsEachShapeByItsWholeKeyInAnyOrder) {
     cache.Keep(keys[1], TaggedMask(1));
     EXPECT_EQ(Shows(cache, keys[0]), -1);
     EXPECT_EQ(Shows(cache, keys[1]), 1);
+}
+
+// Passes much like the last one are sped by the order the last one asked in, but what each key
+// finds never depends on it: shapes asked for twice, left out, new, measured again, or asked for
+// after the cache was emptied each find their own shape or none.
+TEST(PixelPainterTest, EachPassFindsItsOwnShapesWhateverTheLastPassAsked) {
+    std::vector<std::vector<double>> keys;
+    for (int index = 0; index < 30; ++index) {
+        keys.push_back({2.5, static_cast<double>(index), 0.125 * (index % 3)});
+    }
+    struct Pass {
+        const char* name;
+        std::vector<size_t> asked;
+        bool emptiedBefore = false;
+    };
+    // Shapes 20 and up are kept only when a pass first asks for them.
+    const Pass passes[] = {
+        {"the first", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"the same again", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"with shapes asked twice", {0, 1, 2, 1, 3, 4, 4, 5, 6, 2, 7, 8, 9}},
+        {"with shapes left out", {0, 4, 5, 9}},
+        {"with new shapes between", {0, 20, 21, 4, 22, 5, 9, 23}},
+        {"in reverse", {23, 9, 5, 22, 4, 21, 20, 0}},
+        {"after the cache was emptied", {0, 1, 24, 2}, true},
+        {"the same after that", {0, 1, 24, 2}},
+    };
+    CoverageCache cache;
+    std::vector<bool> kept(keys.size(), false);
+    for (size_t index = 0; index < 10; ++index) {
+        cache.Keep(keys[index], TaggedMask(static_cast<int32_t>(index)));
+        kept[index] = true;
+    }
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        cache.BeginPass();
+        if (pass.emptiedBefore) {
+            cache.Clear();
+            std::fill(kept.begin(), kept.end(), false);
+        }
+        for (const size_t index : pass.asked) {
+            const auto tag = static_cast<int32_t>(index);
+            if (!kept[index]) {
+                EXPECT_EQ(Shows(cache, keys[index]), -1) << "key " << index;
+                cache.Keep(keys[index], TaggedMask(tag));
+                kept[index] = true;
+            }
+            EXPECT_EQ(Shows(cache, keys[index]), tag) << "key " << index;
+        }
+    }
+    // A shape measured again in a pass is found as measured again in the next.
+    cache.BeginPass();
+    EXPECT_EQ(Shows(cache, keys[0]), 0);
+    cache.Keep(keys[1], TaggedMask(101));
+    EXPECT_EQ(Shows(cache, keys[24]), 24);
+    cache.BeginPass();
+    EXPECT_EQ(Shows(cache, keys[0]), 0);
+    EXPECT_EQ(Shows(cache, keys[1]), 101);
+    EXPECT_EQ(Shows(cache, keys[24]), 24);
+}
+
+// A mask of a mebibyte of values that tells which shape it is, as TaggedMask's does.
+CoverageMask LargeTaggedMask(int32_t tag) {
+    constexpr int32_t kValues = 1 << 20;
+    CoverageMask mask;
+    mask.spans.push_back({tag, 0, kValues, 0});
+    mask.values.assign(kValues, static_cast<uint8_t>(tag));
+    return mask;
+}
+
+// Past 32 MiB the cache makes room. Shapes this pass and the last one used are kept, the rest
+// let go; when those alone would fill half the room, all are let go.
+TEST(PixelPainterTest, TheCacheMakesRoomByLettingGoOfShapesNoLongerUsed) {
+    auto key = [](char series, int index) {
+        return std::vector<double>{static_cast<double>(series), static_cast<double>(index)};
+    };
+    // Series 'A' to 'D', with tags apart.
+    auto tag = [](char series, int index) { return (series - 'A') * 40 + index; };
+    CoverageCache cache;
+    auto keep = [&](char series, int first, int last) {
+        for (int index = first; index <= last; ++index) {
+            cache.Keep(key(series, index), LargeTaggedMask(tag(series, index)));
+        }
+    };
+    auto expectShown = [&](char series, int first, int last, bool kept) {
+        for (int index = first; index <= last; ++index) {
+            EXPECT_EQ(Shows(cache, key(series, index)), kept ? tag(series, index) : -1)
+                << series << index;
+        }
+    };
+    // 20 MiB, then 3 of them used again and 3 more kept: 23 MiB.
+    keep('A', 0, 19);
+    cache.BeginPass();
+    expectShown('A', 0, 2, true);
+    keep('B', 0, 2);
+    // A pass that uses two shapes and keeps twelve more passes 32 MiB at the tenth, when the
+    // shapes of the last pass and of this one take 15 MiB.
+    cache.BeginPass();
+    expectShown('B', 0, 0, true);
+    expectShown('A', 1, 1, true);
+    keep('C', 0, 11);
+    expectShown('A', 3, 19, false);
+    expectShown('A', 0, 2, true);
+    expectShown('B', 0, 2, true);
+    expectShown('C', 0, 11, true);
+    // Asked for again in the order used, after the room was made.
+    cache.BeginPass();
+    expectShown('B', 0, 0, true);
+    expectShown('A', 1, 1, true);
+    expectShown('C', 0, 11, true);
+    expectShown('A', 0, 2, true);
+    expectShown('B', 0, 2, true);
+    // That pass used 18 MiB: the next one, keeping more, lets every shape go when it passes
+    // 32 MiB (at the fifteenth) and keeps on from there.
+    cache.BeginPass();
+    keep('D', 0, 15);
+    expectShown('D', 14, 15, true);
+    expectShown('D', 0, 0, false);
+    expectShown('A', 0, 0, false);
+    expectShown('C', 0, 0, false);
+}
+
+// A part of a shape is found by its own key or by the whole shape's; asked for again in the next
+// pass, the same answers come, also where the last pass found the other one.
+TEST(PixelPainterTest, TheCacheFindsEitherOfTwoKeysAndSaysWhich) {
+    const std::vector<double> part{-1, 3, 4, 0.5};
+    const std::vector<double> whole{1, 3, 4};
+    const std::vector<double> other{1, 7, 7};
+    struct Case {
+        const char* name;
+        bool keepPart;
+        bool keepWhole;
+        int32_t shows; // the tag found, or -1
+        bool isOther;
+    };
+    const Case cases[] = {
+        {"the part kept", true, false, 1, false},
+        {"the whole kept", false, true, 2, true},
+        {"neither kept", false, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoverageCache cache;
+        cache.Keep(other, TaggedMask(3));
+        if (c.keepPart) {
+            cache.Keep(part, TaggedMask(1));
+        }
+        if (c.keepWhole) {
+            cache.Keep(whole, TaggedMask(2));
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            cache.BeginPass();
+            EXPECT_EQ(Shows(cache, other), 3);
+            const std::optional<CoverageCache::Found> found = cache.FindEither(part, whole);
+            ASSERT_EQ(found.has_value(), c.shows >= 0) << "pass " << pass;
+            if (found) {
+                EXPECT_EQ(found->view.spans[0].row, c.shows) << "pass " << pass;
+                EXPECT_EQ(found->isOther, c.isOther) << "pass " << pass;
+            }
+            // With no other key it is a plain lookup.
+            const std::optional<CoverageCache::Found> alone = cache.FindEither(part, {});
+            EXPECT_EQ(alone.has_value(), c.keepPart) << "pass " << pass;
+        }
+    }
 }
 
 } // namespace
