@@ -630,6 +630,9 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
         break;
     case Op::Line:
         context.AddLineToPoint(n[0], n[1]);
+        if (command.whole == 2) {
+            context.AddLineToPoint(n[2], n[3]);
+        }
         break;
     case Op::Arc:
         context.AddArc(n[0], n[1], n[2], n[3], n[4], command.whole != 0);
@@ -792,7 +795,16 @@ void BandedDorevoContext::MoveToPoint(double x, double y) {
 
 void BandedDorevoContext::AddLineToPoint(double x, double y) {
     PathReaches(reach_.ctm.Apply({x, y}));
-    Add(Op::Line, {x, y});
+    // Two lines of a path share a call, when the first is still held back: a redraw's runs of
+    // traces are most of its calls.
+    if (recorded_ > handedOver_ && Last().op == Op::Line && Last().whole == 1) {
+        Command& last = Last();
+        last.numbers[2] = x;
+        last.numbers[3] = y;
+        last.whole = 2;
+        return;
+    }
+    Add(Op::Line, {x, y}, 1);
 }
 
 void BandedDorevoContext::AddArc(double centreX, double centreY, double radius, double startAngle,

@@ -100,10 +100,10 @@ public:
 private:
     enum class Op : uint8_t;
     // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
-    // index into the texts or documents; for a save, how many calls after it its group holds up
-    // to and with the matching restore, when a band apart from the group may pass it by whole;
-    // for a shape, how many of its steps and paints follow it: none when it refers to those of a
-    // shape before it).
+    // index into the texts or documents; for lines, how many points they go to, one or two; for a
+    // save, how many calls after it its group holds up to and with the matching restore, when a
+    // band apart from the group may pass it by whole; for a shape, how many of its steps and
+    // paints follow it: none when it refers to those of a shape before it).
     // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
     // and changes nothing a later call depends on: a band apart from them passes it by.
     using Numbers = std::array<double, 5>;
