@@ -705,7 +705,6 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         shapeKey[0] = -shapeKey[0];
         shapeKey.insert(shapeKey.end(),
                         {cut.x - origin.x, cut.y - origin.y, cutRight - cut.x, cutBottom - cut.y});
-        wholeOrigin = origin;
         origin = cut;
         boxRight = cutRight;
         boxBottom = cutBottom;

@@ -244,7 +244,7 @@ private:
     // The entry for `key` found through the table, noted as used, if kept.
     std::optional<size_t> Probe(std::span<const double> key);
     // Makes room: keeps only the shapes this pass and the last one used, in the order used.
-    // Answers whether the store now holds no more than `most` bytes.
+    // Answers whether the store and the table now take no more than `most` bytes.
     bool KeepOnlyRecent(size_t most);
     // Puts `slot` in the table, whose slots all differ from it.
     void Insert(const Slot& slot);
