@@ -1,6 +1,6 @@
 // The select and move tools: hit tests, the drag of the selection, of a part or path and of a
 // label, turning with the option key, the position dialog and the options dialogs.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
 #include "design/CopperRecords.h"
 #include "design/Design.h"

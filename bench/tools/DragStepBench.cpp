@@ -7,7 +7,7 @@
 
 #include "design/Design.h"
 #include "tools/CToolBox.h"
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 #include "view/CTavrinView.h"
 
 #include <benchmark/benchmark.h>

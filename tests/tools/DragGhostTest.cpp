@@ -2,7 +2,7 @@
 // drawn afresh at that step, whether the drag moved it, the view scrolled under it, part of it
 // came in from beyond the frame or the zoom changed; the image is drawn once for a drag and again
 // only when a step needs it.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
 #include "geometry/PegWeb.h"
 

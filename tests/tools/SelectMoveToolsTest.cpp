@@ -2,7 +2,7 @@
 // a click selects, what a drag moves and files as one undoable action, labels, turning, the
 // position dialog, hand scrolling, cursors, the ghost in the overlay, the options dialogs, and
 // cancelled drags that change nothing.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
 #include "geometry/LayerPeg.h"
 #include "geometry/NameLayer.h"
