@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // The select tool with the drag set of the whole selection gathered, as a drag has it.
@@ -59,8 +62,9 @@ public:
                 design.SelectPegWeb(path, view);
             }
         }
-        tool_ = new DraggingSelectTool(window_.Palette());
-        window_.Palette().ReplaceTool(3001, tool_);
+        auto tool = std::make_unique<DraggingSelectTool>(window_.Palette());
+        tool_ = tool.get();
+        window_.Palette().ReplaceTool(3001, std::move(tool));
         tool_->Gather(design, Peg(0, 0));
     }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ public:
                 design->SelectPegWeb(path, *view);
             }
         }
-        tool = new SteppedSelectTool(*palette);
-        palette->ReplaceTool(3001, tool);
+        auto stepped = std::make_unique<SteppedSelectTool>(*palette);
+        tool = stepped.get();
+        palette->ReplaceTool(3001, std::move(stepped));
         Choose(3001);
     }
 
