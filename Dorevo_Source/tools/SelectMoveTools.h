@@ -18,8 +18,9 @@ class PinPeg;
 // What the select and move tools share: the drag set (pin pads, paths and single pegs dragged
 // together), the ghost drawn at the drag offset during a drag, the drag of a part's name or value
 // label, the position dialog and the modeless options dialog of three check boxes. The tools
-// change the design only through undo records, inside the palette's bracket, and only when a drag
-// ends on a release somewhere other than where it began: a cancelled drag changes nothing.
+// change the design only through undoable edits (the design's moves and turns, label records),
+// inside the palette's bracket, and only when a drag ends on a release somewhere other than where
+// it began: a cancelled drag changes nothing.
 class DraggingTool : public TableTool {
 public:
     void Update(CTavrinView& view) override;
