@@ -288,6 +288,31 @@ public:
     // layer's holes and the rats nest; the current layer is given back after.
     void DrawPage(int page, CTavrinView& view);
 
+    // ---- Moving, turning and flipping one placed part or free path ----
+    // The way one part or path changes where it stands (the tools move and turn through these):
+    // it leaves its layers' indexes, changes and is planted again, each step through an edit
+    // record, so that the caller's bracket undoes it as one action. A locked part never moves,
+    // turns or flips. Nothing is redrawn.
+
+    // Moves a part by an offset (dots); the ties based on its pegs are adjusted before it is
+    // planted again.
+    void MovePart(Part& part, const Peg& by);
+    // Turns a part about a centre by an angle (degrees, counter-clockwise); its ties stay as
+    // they are. Throws std::invalid_argument for an angle that is not finite, before anything
+    // changes.
+    void TurnPart(Part& part, const Peg& centre, double angleDegrees);
+    // Flips a part that can be reversed (Part::CanReverse) to the other board side about its own
+    // origin, keeping its turn: a turned part is turned back, mirrored and turned again. Its pegs
+    // leave their ties first.
+    void FlipPart(Part& part);
+    // Moves a path by an offset (dots); the ties based on its pegs are adjusted before it is
+    // planted again.
+    void MovePath(PegWeb& path, const Peg& by);
+    // Turns a path about a centre by an angle (degrees, counter-clockwise); its pegs leave their
+    // ties first. Throws std::invalid_argument for an angle that is not finite, before anything
+    // changes.
+    void TurnPath(PegWeb& path, const Peg& centre, double angleDegrees);
+
     // ---- Moving, turning, flipping and aligning the selection ----
     // Each walks the selected parts in list order, then the selected paths in list order, then
     // the selected pegs in set order. A locked part never moves, turns or flips. What changes
@@ -303,9 +328,7 @@ public:
     // peg the selection turned already only takes its new direction. Throws
     // std::invalid_argument for an angle that is not finite.
     void RotateSelected(const Peg& centre, double angleDegrees);
-    // Flips every selected part that can be reversed (Part::CanReverse) to the other board side
-    // about its own origin, keeping its turn: a turned part is turned back, mirrored and turned
-    // again. Its pegs leave their ties first.
+    // Flips every selected part as FlipPart does.
     void FlipSelected();
     // Turns the whole board over about the vertical line at half the view's image width: every
     // placed part, then the copper, silk, mask, aux and rats-nest groups (the rats lines follow
@@ -318,7 +341,7 @@ public:
     // vertical moves) or top-most (for horizontal ones) such point of the locked selected parts,
     // else of all selected parts; only a strictly better candidate replaces it, so the first of
     // equals stays. Every unlocked part with that pin is moved onto the reference's line
-    // (MoveOnePart); a part without it takes no part. Then the changed webs are cleaned up.
+    // (MovePart); a part without it takes no part. Then the changed webs are cleaned up.
     void AlignBottom(CTavrinView& view);
     void AlignTop(CTavrinView& view);
     void AlignRight(CTavrinView& view);
@@ -588,9 +611,6 @@ public:
     // deferred flag, is installed in its layers and gets its name and origin marks. Nothing for
     // null or for a part that is not deferred.
     void PlacePart(Part* part);
-    // Moves a placed part by an offset, undoably, re-planting it and adjusting its supports.
-    // Nothing for a locked part.
-    void MoveOnePart(Part& part, const Peg& by);
     // Takes a via off the board, undoably: its first pin leaves its net, its supports go, and the
     // part is unplanted and discarded. Nothing for a part that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);

@@ -1,4 +1,5 @@
-// Moving, turning, flipping and aligning the selection, placing and tidying its labels, locking.
+// Moving, turning and flipping one part or path and the selection, aligning the selection,
+// placing and tidying its labels, locking.
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
@@ -15,8 +16,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +61,56 @@ std::vector<Part*> LiveParts(const std::list<PartPtr>& parts) {
     return live;
 }
 
+void RequireFiniteAngle(double angleDegrees, const char* member) {
+    if (!std::isfinite(angleDegrees)) {
+        throw std::invalid_argument(std::string(member) + ": the angle is not a finite number");
+    }
+}
+
+// What a move or turn of the selection walks: its live parts (locked ones too), its paths and its
+// single pegs, copied before anything is filed so that the records cannot change what is walked.
+struct MovingSelection {
+    MovingSelection(const std::list<PartPtr>& selectedParts, const std::list<PegWeb*>& selectedWebs,
+                    const std::set<LayerPeg*, std::less<>>& selectedPegs)
+        : parts(LiveParts(selectedParts)), webs(selectedWebs),
+          pegs(selectedPegs.begin(), selectedPegs.end()) {}
+
+    // Calls `onPart` for each unlocked part, then `onWeb` for each path, then `onPeg` for each
+    // single peg.
+    template <typename OnPart, typename OnWeb, typename OnPeg>
+    void ForEachMoving(OnPart&& onPart, OnWeb&& onWeb, OnPeg&& onPeg) const {
+        for (Part* part : parts) {
+            if (!part->IsLocked()) {
+                onPart(part);
+            }
+        }
+        for (PegWeb* web : webs) {
+            onWeb(web);
+        }
+        for (LayerPeg* peg : pegs) {
+            onPeg(peg);
+        }
+    }
+
+    std::vector<Part*> parts;
+    std::list<PegWeb*> webs;
+    std::vector<LayerPeg*> pegs;
+};
+
+// Moves or turns the selection as one: all of it leaves its layers' indexes, `change` moves it,
+// and then all of it is planted again, in the same order. Nothing is planted again before
+// everything has changed, as a trace is indexed by where both its ends stand.
+template <typename Change>
+void Replant(Design& design, const MovingSelection& moving, Change&& change) {
+    moving.ForEachMoving([&design](Part* part) { OpUnplantPart::Do(part, design); },
+                         [](PegWeb* web) { OpUnplantPegWeb::Do(web); },
+                         [](LayerPeg* peg) { OpUnplantPeg::Do(peg); });
+    change();
+    moving.ForEachMoving([&design](Part* part) { OpPlantPart::Do(part, design); },
+                         [](PegWeb* web) { OpPlantPegWeb::Do(web); },
+                         [](LayerPeg* peg) { OpPlantPeg::Do(peg, peg->MyLayerReference()); });
+}
+
 // Gathers the pegs a walk visits.
 class OpGatherPegs : public PegOperation {
 public:
@@ -90,128 +145,118 @@ private:
 
 } // namespace
 
-// ---- Moving and turning ----
+// ---- One part or path ----
+
+void Design::MovePart(Part& part, const Peg& by) {
+    if (part.IsLocked()) {
+        return;
+    }
+    OpUnplantPart::Do(&part, *this);
+    OpMovePartBy::Do(&part, by);
+    part.AdjustSupports();
+    OpPlantPart::Do(&part, *this);
+}
+
+void Design::TurnPart(Part& part, const Peg& centre, double angleDegrees) {
+    RequireFiniteAngle(angleDegrees, "TurnPart");
+    if (part.IsLocked()) {
+        return;
+    }
+    OpUnplantPart::Do(&part, *this);
+    OpRotatePart::Do(&part, centre, angleDegrees);
+    OpPlantPart::Do(&part, *this);
+}
+
+void Design::FlipPart(Part& part) {
+    if (part.IsLocked() || !part.CanReverse()) {
+        return;
+    }
+    part.RemoveSupport();
+    OpUnplantPart::Do(&part, *this);
+    const Peg origin = part.Origin();
+    const double rotation = part.Rotation();
+    if (EssentiallyZero(rotation)) {
+        OpReversePart::Do(&part, origin);
+    } else {
+        OpRotatePart::Do(&part, origin, -rotation);
+        OpReversePart::Do(&part, origin);
+        OpRotatePart::Do(&part, origin, rotation);
+    }
+    OpPlantPart::Do(&part, *this);
+}
+
+void Design::MovePath(PegWeb& path, const Peg& by) {
+    OpUnplantPegWeb::Do(&path);
+    OpMoveWebBy::Do(&path, by);
+    path.AdjustSupports();
+    OpPlantPegWeb::Do(&path);
+}
+
+void Design::TurnPath(PegWeb& path, const Peg& centre, double angleDegrees) {
+    RequireFiniteAngle(angleDegrees, "TurnPath");
+    path.RemoveSupport();
+    OpUnplantPegWeb::Do(&path);
+    OpRotatePegWeb::Do(&path, centre, angleDegrees);
+    OpPlantPegWeb::Do(&path);
+}
+
+// ---- Moving and turning the selection ----
 
 void Design::MoveSelected(const Peg& offset) {
-    const std::vector<Part*> parts = LiveParts(selectedParts_);
-    const std::list<PegWeb*> webs = selectedWebs_;
-    const std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
+    const MovingSelection moving(selectedParts_, selectedWebs_, selectedPegs_);
+    Replant(*this, moving, [&] {
+        AdjustDuplicateOffset(offset);
+        moving.ForEachMoving([&offset](Part* part) { OpMovePartBy::Do(part, offset); },
+                             [&offset](PegWeb* web) { OpMoveWebBy::Do(web, offset); },
+                             [&offset](LayerPeg* peg) {
+                                 Peg moved = peg->Pos();
+                                 moved += offset;
+                                 OpMovePeg::Do(peg, moved);
+                             });
+    });
 
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpUnplantPart::Do(part, *this);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpUnplantPegWeb::Do(web);
-    }
-    for (LayerPeg* peg : pegs) {
-        OpUnplantPeg::Do(peg);
-    }
-
-    AdjustDuplicateOffset(offset);
-
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpMovePartBy::Do(part, offset);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpMoveWebBy::Do(web, offset);
-    }
-    for (LayerPeg* peg : pegs) {
-        Peg moved = peg->Pos();
-        moved += offset;
-        OpMovePeg::Do(peg, moved);
-    }
-
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpPlantPart::Do(part, *this);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpPlantPegWeb::Do(web);
-    }
-    for (LayerPeg* peg : pegs) {
-        OpPlantPeg::Do(peg, peg->MyLayerReference());
-    }
-
-    for (Part* part : parts) {
+    // The ties follow once everything is planted again, those of locked parts too.
+    for (Part* part : moving.parts) {
         part->AdjustSupports();
     }
-    for (PegWeb* web : webs) {
+    for (PegWeb* web : moving.webs) {
         web->AdjustSupports();
     }
-    for (LayerPeg* peg : pegs) {
+    for (LayerPeg* peg : moving.pegs) {
         peg->AdjustSupports();
     }
 }
 
 void Design::RotateSelected(const Peg& centre, double angleDegrees) {
     // Refused before anything moves, so that a bad angle leaves no half-turned selection.
-    if (!std::isfinite(angleDegrees)) {
-        throw std::invalid_argument("RotateSelected: the angle is not a finite number");
-    }
-    const std::vector<Part*> parts = LiveParts(selectedParts_);
-    const std::list<PegWeb*> webs = selectedWebs_;
-    const std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
-
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpUnplantPart::Do(part, *this);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpUnplantPegWeb::Do(web);
-    }
-    for (LayerPeg* peg : pegs) {
-        OpUnplantPeg::Do(peg);
-    }
-
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpRotatePart::Do(part, centre, angleDegrees);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpRotatePegWeb::Do(web, centre, angleDegrees);
-    }
-    for (LayerPeg* peg : pegs) {
-        OpRotateLayerPeg::Do(peg, centre, angleDegrees);
-    }
-
-    for (Part* part : parts) {
-        if (!part->IsLocked()) {
-            OpPlantPart::Do(part, *this);
-        }
-    }
-    for (PegWeb* web : webs) {
-        OpPlantPegWeb::Do(web);
-    }
-    for (LayerPeg* peg : pegs) {
-        OpPlantPeg::Do(peg, peg->MyLayerReference());
-    }
+    RequireFiniteAngle(angleDegrees, "RotateSelected");
+    const MovingSelection moving(selectedParts_, selectedWebs_, selectedPegs_);
+    Replant(*this, moving, [&] {
+        moving.ForEachMoving(
+            [&](Part* part) { OpRotatePart::Do(part, centre, angleDegrees); },
+            [&](PegWeb* web) { OpRotatePegWeb::Do(web, centre, angleDegrees); },
+            [&](LayerPeg* peg) { OpRotateLayerPeg::Do(peg, centre, angleDegrees); });
+    });
 
     // The ties of every selected part (locked ones too), path and peg turn with the selection.
-    std::unordered_set<const LayerPeg*> turned(pegs.begin(), pegs.end());
+    std::unordered_set<const LayerPeg*> turned(moving.pegs.begin(), moving.pegs.end());
     OpGatherPegs gather(turned);
-    for (Part* part : parts) {
+    for (Part* part : moving.parts) {
         if (!part->IsLocked()) {
             part->ForAllDeepPegs(gather);
         }
     }
-    for (PegWeb* web : webs) {
+    for (PegWeb* web : moving.webs) {
         web->ForAllPegs(gather);
     }
     OpTurnTies turnTies(centre, angleDegrees, turned);
-    for (Part* part : parts) {
+    for (Part* part : moving.parts) {
         part->ForAllDeepPegs(turnTies);
     }
-    for (PegWeb* web : webs) {
+    for (PegWeb* web : moving.webs) {
         web->ForAllPegs(turnTies);
     }
-    for (LayerPeg* peg : pegs) {
+    for (LayerPeg* peg : moving.pegs) {
         turnTies.Op(*peg, nullptr);
     }
 }
@@ -220,21 +265,7 @@ void Design::RotateSelected(const Peg& centre, double angleDegrees) {
 
 void Design::FlipSelected() {
     for (Part* part : LiveParts(selectedParts_)) {
-        if (part->IsLocked() || !part->CanReverse()) {
-            continue;
-        }
-        part->RemoveSupport();
-        OpUnplantPart::Do(part, *this);
-        const Peg origin = part->Origin();
-        const double rotation = part->Rotation();
-        if (EssentiallyZero(rotation)) {
-            OpReversePart::Do(part, origin);
-        } else {
-            OpRotatePart::Do(part, origin, -rotation);
-            OpReversePart::Do(part, origin);
-            OpRotatePart::Do(part, origin, rotation);
-        }
-        OpPlantPart::Do(part, *this);
+        FlipPart(*part);
     }
 }
 
@@ -344,7 +375,7 @@ void Design::AlignSelected(AlignOn on, bool vertical, CTavrinView& view) {
             }
             const Peg by = vertical ? Peg(0, Peg::Clamp(int64_t{reference->Y()} - point->Y()))
                                     : Peg(Peg::Clamp(int64_t{reference->X()} - point->X()), 0);
-            MoveOnePart(*part, by);
+            MovePart(*part, by);
         }
     }
     PegWeb::CleanupWebs(view);

@@ -71,16 +71,6 @@ void Design::PlacePart(Part* part) {
     PegWeb::ForgetChangedWebs();
 }
 
-void Design::MoveOnePart(Part& part, const Peg& by) {
-    if (part.IsLocked()) {
-        return;
-    }
-    OpUnplantPart::Do(&part, *this);
-    OpMovePartBy::Do(&part, by);
-    part.AdjustSupports();
-    OpPlantPart::Do(&part, *this);
-}
-
 void Design::RemoveVia(Part& part, CTavrinView& view) {
     if (!part.IsVia()) {
         return;

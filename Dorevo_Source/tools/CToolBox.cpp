@@ -5,9 +5,20 @@
 #include "design/Design.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Utilities.h"
+#include "tools/ChooseDrawTools.h"
+#include "tools/FastRouterTool.h"
+#include "tools/InfoTool.h"
+#include "tools/MagTurnFlipIndexCutTools.h"
+#include "tools/MovePegAttachTools.h"
+#include "tools/NewPartTool.h"
+#include "tools/PadPinSurroundTools.h"
+#include "tools/SelectMoveTools.h"
+#include "tools/TextTool.h"
 #include "tools/ToolIcons.h"
-#include "tools/ToolTable.h"
 #include "tools/Tools.h"
+#include "tools/ViaSwapTools.h"
+#include "tools/WidthCheckTools.h"
+#include "tools/WrapFilletTools.h"
 #include "view/CTavrinView.h"
 #include "view/PaneDrawing.h"
 #include "view/TvToolControl.h"
@@ -23,7 +34,9 @@
 #include "platform/framework/URegistrar.h"
 
 #include <array>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -148,28 +161,39 @@ CToolBox::CToolBox(LStream* stream) : LView(stream) {
 
 CToolBox::~CToolBox() {
     StopIdling();
-    for (auto& [id, tool] : tools_) {
-        delete tool;
-    }
-    tools_.clear();
+    FreeTools();
     currentTool_ = nullptr;
 }
 
 void CToolBox::BuildToolBox() {
-    const std::array<Tools*, 25> made{
-        new MagTool(*this),     new SelectTool(*this),     new MoveTool(*this),
-        new ChooseTool(*this),  new CutTool(*this),        new MovePegTool(*this),
-        new WrapTool(*this),    new TurnTool(*this),       new FlipTool(*this),
-        new IndexTool(*this),   new WidthTool(*this),      new InfoTool(*this),
-        new CheckTool(*this),   new TextTool(*this),       new SurroundTool(*this),
-        new DrawTool(*this),    new ChangePadTool(*this),  new ChangePinTool(*this),
-        new NewPinTool(*this),  new FilletTool(*this),     new ViaTool(*this),
-        new NewPartTool(*this), new FastRouterTool(*this), new SwapTool(*this),
-        new AttachTool(*this),
+    std::array<std::unique_ptr<Tools>, 25> made{
+        std::make_unique<MagTool>(*this),        std::make_unique<SelectTool>(*this),
+        std::make_unique<MoveTool>(*this),       std::make_unique<ChooseTool>(*this),
+        std::make_unique<CutTool>(*this),        std::make_unique<MovePegTool>(*this),
+        std::make_unique<WrapTool>(*this),       std::make_unique<TurnTool>(*this),
+        std::make_unique<FlipTool>(*this),       std::make_unique<IndexTool>(*this),
+        std::make_unique<WidthTool>(*this),      std::make_unique<InfoTool>(*this),
+        std::make_unique<CheckTool>(*this),      std::make_unique<TextTool>(*this),
+        std::make_unique<SurroundTool>(*this),   std::make_unique<DrawTool>(*this),
+        std::make_unique<ChangePadTool>(*this),  std::make_unique<ChangePinTool>(*this),
+        std::make_unique<NewPinTool>(*this),     std::make_unique<FilletTool>(*this),
+        std::make_unique<ViaTool>(*this),        std::make_unique<NewPartTool>(*this),
+        std::make_unique<FastRouterTool>(*this), std::make_unique<SwapTool>(*this),
+        std::make_unique<AttachTool>(*this),
     };
-    for (Tools* tool : made) {
-        tools_[tool->ButtonID()] = tool;
+    for (std::unique_ptr<Tools>& tool : made) {
+        const PaneIDT id = tool->ButtonID();
+        tools_[id] = std::move(tool);
     }
+}
+
+void CToolBox::FreeTools() {
+    // In button order, as they were made; clearing the map alone would free them in an order it
+    // does not promise.
+    for (auto& [id, tool] : tools_) {
+        tool.reset();
+    }
+    tools_.clear();
 }
 
 void CToolBox::FinishCreateSelf() {
@@ -220,22 +244,21 @@ void CToolBox::LinkToControls() {
 
 Tools* CToolBox::ToolAt(PaneIDT id) const {
     auto found = tools_.find(id);
-    return found != tools_.end() ? found->second : nullptr;
+    return found != tools_.end() ? found->second.get() : nullptr;
 }
 
-void CToolBox::ReplaceTool(PaneIDT id, Tools* tool) {
-    Tools*& slot = tools_[id];
-    const bool wasCurrent = slot != nullptr && slot == currentTool_;
+void CToolBox::ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool) {
+    std::unique_ptr<Tools>& slot = tools_[id];
+    const bool wasCurrent = slot != nullptr && slot.get() == currentTool_;
     if (wasCurrent) {
         currentTool_->Unselect();
         currentTool_ = nullptr;
     }
-    delete slot;
-    slot = tool;
-    tool->SetPane();
+    slot = std::move(tool);
+    slot->SetPane();
     if (wasCurrent) {
-        currentTool_ = tool;
-        tool->Select();
+        currentTool_ = slot.get();
+        currentTool_->Select();
     }
 }
 
@@ -577,9 +600,6 @@ void CToolBox::Clear() {
         currentTool_->Unselect();
     }
     currentTool_ = nullptr;
-    for (auto& [id, tool] : tools_) {
-        delete tool;
-    }
-    tools_.clear();
+    FreeTools();
     helpPane_ = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class CTavrinDocument;
@@ -54,8 +55,8 @@ private:
 // the icon strip, 'Left' and 'Rite' the shift arrows, 5000 the message line, 5100 the zoom
 // read-out, 5200 the coordinate read-out.
 //
-// The view and the document are not owned. The current tool is null only between Clear and
-// destruction.
+// The view and the document are not owned. The current tool is one of the palette's own, observed
+// through a plain pointer; it is null only between Clear and destruction.
 class CToolBox : public LView, public LListener, public LPeriodical {
 public:
     static constexpr ClassIDT class_ID = FourCC("Tbox");
@@ -90,11 +91,13 @@ public:
     PaneIDT SelectedButtonID() const { return selectedID_; }
     LBevelButton* SelectedButton() const { return selectedButton_; }
     LBevelButton* HoverButton() const { return hoverButton_; }
-    const std::map<PaneIDT, Tools*>& ToolMap() const { return tools_; }
+    // The tools by button id, in button order.
+    using ToolsByButton = std::map<PaneIDT, std::unique_ptr<Tools>>;
+    const ToolsByButton& ToolMap() const { return tools_; }
     Tools* ToolAt(PaneIDT id) const;
-    // Replaces the tool of a button id (tests give the palette recording tools); the palette owns
-    // it. The old tool is deleted; when it was current, the new one becomes current (selected).
-    void ReplaceTool(PaneIDT id, Tools* tool);
+    // Replaces the tool of a button id (tests give the palette recording tools). The old tool is
+    // freed; when it was current, the new one becomes current (selected).
+    void ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool);
 
     // A click in the board view: the current tool's Apply in one undo bracket, then the view is
     // refreshed. An edit that throws is taken back whole and the error goes on.
@@ -141,7 +144,7 @@ public:
     int DrawSpacing() const;
     // Gives every tool the settings of the same tool of another palette.
     void CopyToolSettings(CToolBox& from);
-    // Unselects and forgets the current tool and deletes every tool.
+    // Unselects and forgets the current tool and frees every tool.
     void Clear();
 
     // ---- The "Tools" section of the design file ----
@@ -177,6 +180,8 @@ private:
     void ShowInField(LPane* field, const std::string& text);
     // Runs `edit` in one undo bracket posted from `commander` under undo text `index`.
     template <typename Edit> void Bracket(LCommander& commander, int16_t index, Edit&& edit);
+    // Frees every tool, in button order, and empties the map.
+    void FreeTools();
 
     PaneIDT selectedID_ = 3001;
     LBevelButton* selectedButton_ = nullptr;
@@ -184,7 +189,7 @@ private:
     Tools* currentTool_ = nullptr;
     LBroadcasterEditField* commandLine_ = nullptr;
     LEditField* coordsReadout_ = nullptr;
-    std::map<PaneIDT, Tools*> tools_;
+    ToolsByButton tools_;
     bool commandLineOpen_ = false;
     bool editingMode_ = false;
     LCommander* savedTarget_ = nullptr;

@@ -1,8 +1,7 @@
 // The select and move tools: hit tests, the drag of the selection, of a part or path and of a
 // label, turning with the option key, the position dialog and the options dialogs.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
-#include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/PartRecords.h"
 #include "geometry/BigRect.h"
@@ -603,16 +602,9 @@ void SelectTool::Turn(CTavrinView& view, const SMouseDownEvent& event) {
         (path != nullptr && design.InSelectedList(path))) {
         design.RotateSelected(centre, angle);
     } else if (part != nullptr) {
-        if (!part->IsLocked()) {
-            OpUnplantPart::Do(part, design);
-            OpRotatePart::Do(part, centre, angle);
-            OpPlantPart::Do(part, design);
-        }
+        design.TurnPart(*part, centre, angle);
     } else if (path != nullptr) {
-        path->RemoveSupport();
-        OpUnplantPegWeb::Do(path);
-        OpRotatePegWeb::Do(path, centre, angle);
-        OpPlantPegWeb::Do(path);
+        design.TurnPath(*path, centre, angle);
     }
 }
 
@@ -735,17 +727,9 @@ void MoveTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     if (selected) {
         design->MoveSelected(offset_);
     } else if (part != nullptr) {
-        if (!part->IsLocked()) {
-            OpUnplantPart::Do(part, *design);
-            OpMovePartBy::Do(part, offset_);
-            part->AdjustSupports();
-            OpPlantPart::Do(part, *design);
-        }
+        design->MovePart(*part, offset_);
     } else if (path != nullptr) {
-        OpUnplantPegWeb::Do(path);
-        OpMoveWebBy::Do(path, offset_);
-        path->AdjustSupports();
-        OpPlantPegWeb::Do(path);
+        design->MovePath(*path, offset_);
     }
     dragging_ = false;
     Flush();

@@ -7,10 +7,13 @@
 
 #include "design/Design.h"
 #include "tools/CToolBox.h"
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 #include "view/CTavrinView.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,8 +62,9 @@ public:
                 design.SelectPegWeb(path, view);
             }
         }
-        tool_ = new DraggingSelectTool(window_.Palette());
-        window_.Palette().ReplaceTool(3001, tool_);
+        auto tool = std::make_unique<DraggingSelectTool>(window_.Palette());
+        tool_ = tool.get();
+        window_.Palette().ReplaceTool(3001, std::move(tool));
         tool_->Gather(design, Peg(0, 0));
     }
 

@@ -1,8 +1,11 @@
-// Moving, turning, flipping and aligning the selection: what each command changes and files, the
-// locked parts that stay, the reference of the alignments, undo and redo compared through the
-// written design, and turning the whole board over and back.
+// Moving, turning and flipping one part or path, and moving, turning, flipping and aligning the
+// selection: what each command changes and files, the locked parts that stay, the reference of the
+// alignments, undo and redo compared through the written design, and turning the whole board over
+// and back.
+#include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/DoOp.h"
+#include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -23,9 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -119,6 +126,160 @@ std::vector<Command> Commands() {
         {"AlignNameHorizCenter", align(&Design::AlignNameHorizCenter), false},
         {"AlignNameHorizLeft", align(&Design::AlignNameHorizLeft), false},
     };
+}
+
+// ---- One part or path ----
+
+// The records of the last action, oldest first, by the name of their class.
+std::vector<std::string> FiledRecords() {
+    std::vector<std::string> filed;
+    for (const DoOp* record : DoOp::UndoList()) {
+        filed.emplace_back(typeid(*record).name());
+    }
+    return filed;
+}
+
+template <class... Records> std::vector<std::string> Kinds() {
+    return {typeid(Records).name()...};
+}
+
+// Board() with a third path, and two ties: from R1's first pad to the first path's end at
+// (960, 1100), and from the second path's end at (3000, 3000) to the third path's end.
+struct TiedBoard : Opened {
+    TiedBoard() : Opened(Board() + "Path L 1 { W 10 S 10 3100 3100 3300 3300 }\n") {
+        Tie("R1", Mils(960, 1100), 2);
+        auto* tie = new Supporter(PathPegAt(Mils(3000, 3000)), PathPegAt(Mils(3100, 3100)), 1);
+        tie->Attach();
+        tie->Adjust();
+        DoOp::FlushAll();
+    }
+    PegWeb& TiedPath() { return *PathAt(Mils(960, 1300)); }
+    PegWeb& TyingPath() { return *PathAt(Mils(3000, 3000)); }
+};
+
+TEST_F(DesignMovesTest, APartOrPathMovesTurnsAndFlipsThroughItsRecordsInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(TiedBoard&)> run;
+        // The records filed, oldest first; none for a locked part, which stays.
+        std::vector<std::string> filed;
+        bool locked = false;
+    };
+    const Case cases[] = {
+        {"MovePart, a part whose pad holds a tie",
+         [](TiedBoard& b) { b.design.MovePart(b.PartNamed("R1"), Mils(100, -50)); },
+         Kinds<OpUnplantPart, OpMovePartBy, OpUnplantPeg, OpMovePeg, OpPlantPeg, OpPlantPart>()},
+        {"MovePart, a turned part",
+         [](TiedBoard& b) { b.design.MovePart(b.PartNamed("R2"), Mils(-30, 70)); },
+         Kinds<OpUnplantPart, OpMovePartBy, OpPlantPart>()},
+        {"TurnPart, its tie staying",
+         [](TiedBoard& b) { b.design.TurnPart(b.PartNamed("R1"), Mils(1500, 1500), 30.0); },
+         Kinds<OpUnplantPart, OpRotatePart, OpPlantPart>()},
+        {"FlipPart, a part whose pad holds a tie",
+         [](TiedBoard& b) { b.design.FlipPart(b.PartNamed("R1")); },
+         Kinds<OpDetachSupport, OpUnplantPart, OpReversePart, OpPlantPart>()},
+        {"FlipPart, a turned part", [](TiedBoard& b) { b.design.FlipPart(b.PartNamed("R2")); },
+         Kinds<OpUnplantPart, OpRotatePart, OpReversePart, OpRotatePart, OpPlantPart>()},
+        {"MovePath, a path whose peg holds a tie",
+         [](TiedBoard& b) { b.design.MovePath(b.TyingPath(), Mils(100, -50)); },
+         Kinds<OpUnplantPegWeb, OpMoveWebBy, OpUnplantPeg, OpMovePeg, OpPlantPeg, OpPlantPegWeb>()},
+        {"MovePath, a path a part's tie holds",
+         [](TiedBoard& b) { b.design.MovePath(b.TiedPath(), Mils(100, -50)); },
+         Kinds<OpUnplantPegWeb, OpMoveWebBy, OpPlantPegWeb>()},
+        {"TurnPath, a path whose peg holds a tie",
+         [](TiedBoard& b) { b.design.TurnPath(b.TyingPath(), Mils(3000, 3000), 90.0); },
+         Kinds<OpDetachSupport, OpUnplantPegWeb, OpRotatePegWeb, OpPlantPegWeb>()},
+        {"TurnPath, a path a part's tie holds",
+         [](TiedBoard& b) { b.design.TurnPath(b.TiedPath(), Mils(960, 1100), -45.0); },
+         Kinds<OpUnplantPegWeb, OpRotatePegWeb, OpPlantPegWeb>()},
+        {"MovePart, a locked part",
+         [](TiedBoard& b) { b.design.MovePart(b.PartNamed("R1"), Mils(100, -50)); },
+         {},
+         true},
+        {"TurnPart, a locked part",
+         [](TiedBoard& b) { b.design.TurnPart(b.PartNamed("R2"), Mils(1500, 1500), 90.0); },
+         {},
+         true},
+        {"FlipPart, a locked part",
+         [](TiedBoard& b) { b.design.FlipPart(b.PartNamed("R1")); },
+         {},
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TiedBoard board;
+        if (test.locked) {
+            board.PartNamed("R1").Lock(true);
+            board.PartNamed("R2").Lock(true);
+        }
+        const std::string before = board.Written();
+        ASSERT_NE(before.find("Tie "), std::string::npos) << before;
+        test.run(board);
+        const std::string after = board.Written();
+        EXPECT_EQ(FiledRecords(), test.filed);
+        if (test.filed.empty()) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_NE(after, before);
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, TheSelectionLeavesItsIndexesChangesAndComesBackAsOne) {
+    // The unlocked parts, then the paths, then the pegs: all unplanted, all changed, all planted
+    // again; the ties follow after.
+    const struct {
+        const char* name;
+        std::function<void(Opened&)> run;
+        std::vector<std::string> filed;
+    } cases[] = {
+        {"MoveSelected", [](Opened& b) { b.design.MoveSelected(Mils(100, -50)); },
+         Kinds<OpUnplantPart, OpUnplantPegWeb, OpUnplantPeg, OpMovePartBy, OpMoveWebBy, OpMovePeg,
+               OpPlantPart, OpPlantPegWeb, OpPlantPeg, OpUnplantPeg, OpMovePeg, OpPlantPeg>()},
+        {"RotateSelected", [](Opened& b) { b.design.RotateSelected(Mils(1500, 1500), 90.0); },
+         Kinds<OpUnplantPart, OpUnplantPegWeb, OpUnplantPeg, OpRotatePart, OpRotatePegWeb,
+               OpRotateLayerPeg, OpPlantPart, OpPlantPegWeb, OpPlantPeg, OpSetCorner>()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Opened board(Board());
+        // R1 stays, locked, and its tie holds a peg of the selected path.
+        board.Tie("R1", Mils(960, 1100), 2);
+        board.PartNamed("R1").Lock(true);
+        SelectSome(board);
+        test.run(board);
+        EXPECT_EQ(FiledRecords(), test.filed);
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, TurningAPartOrPathByAnAngleThatIsNotFiniteIsRefusedBeforeAnyRecord) {
+    const struct {
+        const char* name;
+        std::function<void(TiedBoard&, double)> turn;
+    } cases[] = {
+        {"TurnPart", [](TiedBoard& b,
+                        double angle) { b.design.TurnPart(b.PartNamed("R1"), Mils(0, 0), angle); }},
+        {"TurnPath",
+         [](TiedBoard& b, double angle) { b.design.TurnPath(b.TyingPath(), Mils(0, 0), angle); }},
+    };
+    for (const auto& test : cases) {
+        for (const double angle : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(angle));
+            TiedBoard board;
+            const std::string before = board.Written();
+            EXPECT_THROW(test.turn(board, angle), std::invalid_argument);
+            EXPECT_FALSE(DoOp::HasStuff());
+            EXPECT_EQ(board.Written(), before);
+        }
+    }
 }
 
 // ---- Nothing selected ----

@@ -140,7 +140,7 @@ TEST_F(DesignPlacingTest, MovingOnePartIsUndoneAndRedone) {
     Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch), 90.0);
     const Peg pin = part->Pins().front()->Position();
     RoundTrip(board.design, *part, [&] {
-        board.design.MoveOnePart(*part, by);
+        board.design.MovePart(*part, by);
         EXPECT_EQ(part->Origin(), Peg(kInch + 150 * kMil, kInch - 275 * kMil));
         EXPECT_EQ(part->Pins().front()->Position(),
                   Peg(pin.X() + 150 * kMil, pin.Y() - 275 * kMil));
@@ -164,7 +164,7 @@ TEST_F(DesignPlacingTest, APegTiedToAMovedPartFollowsIt) {
     DoOp::FlushAll();
     const Peg before = end->Pos();
 
-    board.design.MoveOnePart(*part, Peg(150 * kMil, -275 * kMil));
+    board.design.MovePart(*part, Peg(150 * kMil, -275 * kMil));
     EXPECT_EQ(end->Pos(), Peg(before.X() + 150 * kMil, before.Y() - 275 * kMil));
     EXPECT_EQ(end->Support()->CornerPeg(), end);
     DoOp::UndoAll();
@@ -179,7 +179,7 @@ TEST_F(DesignPlacingTest, ALockedPartIsNotMoved) {
     Part* part = board.Place(*TwoPinType(board), "R1", Peg(kInch, kInch));
     part->Lock(true);
     const std::string before = State(board.design, *part);
-    board.design.MoveOnePart(*part, Peg(100 * kMil, 0));
+    board.design.MovePart(*part, Peg(100 * kMil, 0));
     EXPECT_EQ(State(board.design, *part), before);
     EXPECT_TRUE(DoOp::UndoList().empty());
 }

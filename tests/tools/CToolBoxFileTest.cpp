@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ private:
 class ToolsSectionTest : public PaletteTest {
 protected:
     BlockTool& GiveBlock(int16_t buttonID, const char* keyword) {
-        auto* tool = new BlockTool(*palette, buttonID, keyword);
-        palette->ReplaceTool(buttonID, tool);
-        return *tool;
+        auto tool = std::make_unique<BlockTool>(*palette, buttonID, keyword);
+        BlockTool& block = *tool;
+        palette->ReplaceTool(buttonID, std::move(tool));
+        return block;
     }
     std::string Written() {
         StringSave out;

@@ -264,7 +264,7 @@ TEST_F(CommandLineTest, WhileOpenTheHelpIsSilentAndAToolTakingEscapeGetsARefresh
     palette->SpendTime(idle);
     EXPECT_EQ(Message(), std::string(GetIndString(CToolBox::kHelpTextList, 2)));
 
-    palette->ReplaceTool(3001, new EscapeTool(*palette));
+    palette->ReplaceTool(3001, std::make_unique<EscapeTool>(*palette));
     EventRecord escape;
     escape.what = keyDown;
     escape.message = char_Escape;

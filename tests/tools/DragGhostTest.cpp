@@ -2,7 +2,7 @@
 // drawn afresh at that step, whether the drag moved it, the view scrolled under it, part of it
 // came in from beyond the frame or the zoom changed; the image is drawn once for a drag and again
 // only when a step needs it.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
 #include "geometry/PegWeb.h"
 
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ public:
                 design->SelectPegWeb(path, *view);
             }
         }
-        tool = new SteppedSelectTool(*palette);
-        palette->ReplaceTool(3001, tool);
+        auto stepped = std::make_unique<SteppedSelectTool>(*palette);
+        tool = stepped.get();
+        palette->ReplaceTool(3001, std::move(stepped));
         Choose(3001);
     }
 

@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessSession.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,9 +128,10 @@ protected:
 
     // Gives the palette a recording tool in place of the tool of `buttonID`.
     RecordingTool& Record(int16_t buttonID, int16_t dialogID = 0, int16_t redoIndex = 2) {
-        auto* tool = new RecordingTool(*palette, buttonID, dialogID, redoIndex);
-        palette->ReplaceTool(buttonID, tool);
-        return *tool;
+        auto tool = std::make_unique<RecordingTool>(*palette, buttonID, dialogID, redoIndex);
+        RecordingTool& recording = *tool;
+        palette->ReplaceTool(buttonID, std::move(tool));
+        return recording;
     }
     LPane& Pane(PaneIDT id) { return *window->FindPaneByID(id); }
     std::string Message() { return Pane(CToolBox::kCommandLineID).GetDescriptor(); }

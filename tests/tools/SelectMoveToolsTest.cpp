@@ -2,7 +2,7 @@
 // a click selects, what a drag moves and files as one undoable action, labels, turning, the
 // position dialog, hand scrolling, cursors, the ghost in the overlay, the options dialogs, and
 // cancelled drags that change nothing.
-#include "tools/ToolTable.h"
+#include "tools/SelectMoveTools.h"
 
 #include "geometry/LayerPeg.h"
 #include "geometry/NameLayer.h"
@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -574,8 +575,9 @@ public:
 };
 
 TEST_F(SelectMoveToolsTest, TheGhostIsDrawnInTheOverlayDuringADragAndGoesWithTheRedraw) {
-    auto* watched = new WatchedSelectTool(*palette);
-    palette->ReplaceTool(3001, watched);
+    auto tool = std::make_unique<WatchedSelectTool>(*palette);
+    WatchedSelectTool* watched = tool.get();
+    palette->ReplaceTool(3001, std::move(tool));
     Drag(PadOf("R1", 1), Peg(PadOf("R1", 1), Mils(400, 300)));
     ASSERT_FALSE(watched->drawnPixels.empty());
     for (int drawn : watched->drawnPixels) {

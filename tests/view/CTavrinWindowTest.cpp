@@ -21,6 +21,7 @@
 
 #include <iterator>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,7 +294,7 @@ TEST_F(CTavrinWindowTest, ClosingHidesTheWindowThenClearsThePaletteBeforeThePane
     Open();
     std::vector<std::string> log;
     CToolBox* palette = window->MyToolBox();
-    palette->ReplaceTool(3001, new WatchingTool(*palette, *window, log));
+    palette->ReplaceTool(3001, std::make_unique<WatchingTool>(*palette, *window, log));
     ASSERT_TRUE(log.empty());
     window->ProcessCommand(cmd_Close, nullptr);
     window = nullptr;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,8 +60,9 @@ class DragLoopsTest : public windowtest::DesignWindowTest {
 protected:
     void SetUp() override {
         DesignWindowTest::SetUp();
-        tool = new LoopTool(*palette);
-        palette->ReplaceTool(3001, tool);
+        auto loop = std::make_unique<LoopTool>(*palette);
+        tool = loop.get();
+        palette->ReplaceTool(3001, std::move(loop));
         Choose(3001);
     }
     // A board of 8000 x 6000 mils seen 4000 x 3000 mils at a time, a grid of 100 mils.

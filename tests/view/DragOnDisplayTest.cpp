@@ -90,8 +90,9 @@ TEST_F(DragOnDisplayTest, ADragFollowsTheGrabbedPointerAndItsOverlayGoesAfterThe
     view->SetDesign(design);
     view->SetToolBox(palette);
     palette->SetView(view);
-    auto* tool = new SquareTool(*palette);
-    palette->ReplaceTool(3001, tool);
+    auto square = std::make_unique<SquareTool>(*palette);
+    SquareTool* tool = square.get();
+    palette->ReplaceTool(3001, std::move(square));
     palette->HandleSelect(3001);
     window->Show();
     window->Select();

@@ -1,0 +1,2 @@
+// The fast router tool.
+#include "tools/FastRouterTool.h"

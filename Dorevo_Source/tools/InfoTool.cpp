@@ -1,0 +1,2 @@
+// The information tool.
+#include "tools/InfoTool.h"

@@ -1,0 +1,2 @@
+// The move-peg and attach tools.
+#include "tools/MovePegAttachTools.h"

@@ -1,0 +1,2 @@
+// The new-part tool.
+#include "tools/NewPartTool.h"

@@ -1,0 +1,2 @@
+// The text tool.
+#include "tools/TextTool.h"

@@ -1,0 +1,2 @@
+// The via and swap tools.
+#include "tools/ViaSwapTools.h"

@@ -1,0 +1,2 @@
+// The width and check tools.
+#include "tools/WidthCheckTools.h"

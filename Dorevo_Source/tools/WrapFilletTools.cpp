@@ -1,0 +1,2 @@
+// The wrap and fillet tools.
+#include "tools/WrapFilletTools.h"
