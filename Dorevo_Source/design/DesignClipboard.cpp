@@ -3,7 +3,6 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
-#include "geometry/Diagnostics.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -14,9 +13,7 @@
 #include "view/CTavrinView.h"
 
 #include <algorithm>
-#include <exception>
 #include <list>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -41,43 +38,6 @@ public:
     FlushOnExit(const FlushOnExit&) = delete;
     FlushOnExit& operator=(const FlushOnExit&) = delete;
 };
-
-// Writes why a path that failed to read could not be taken back; never throws.
-void ReportFailedTakeBack(const char* step) noexcept {
-    try {
-        std::ostream& out = DiagnosticStream();
-        out << "A pasted path could not be " << step << ": ";
-        try {
-            throw;
-        } catch (const TvError& error) {
-            out << error.Message();
-        } catch (const std::exception& error) {
-            out << error.what();
-        } catch (...) {
-            out << "unknown error";
-        }
-        out << '\n';
-    } catch (...) {
-        // Nowhere left to report to.
-    }
-}
-
-// Takes back what a path record read before its error and makes the log final: the records taken
-// back land on the redo list, where a later action posted from the log would replay them, and
-// they own the pegs they took out until they are flushed. Never throws, so that the read error
-// itself is what the caller passes on.
-void TakeBackFailedPath() noexcept {
-    try {
-        DoOp::UndoAll();
-    } catch (...) {
-        ReportFailedTakeBack("taken back whole");
-    }
-    try {
-        DoOp::FlushAll();
-    } catch (...) {
-        ReportFailedTakeBack("cleared from the undo log");
-    }
-}
 
 // A web a leg read that is only a pin pad's own web (the leg named a pad and no copper): no path.
 PegWeb* CopperOnly(PegWeb* web) {
@@ -218,7 +178,7 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
         // the part the text was copied from.
         web = PegWeb::Paste(token, onCurrentLayer, *this, currentLayer_, duplicateOffset_);
     } catch (const ReadError&) {
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
@@ -239,7 +199,7 @@ void Design::HandleSPath(Token& token, CTavrinView& view) {
         token.Expect("{");
         web = CopperOnly(PegWeb::ReadWebLeg(token, *this, 0, currentLayer_, 0, 0, nullptr));
     } catch (const ReadError&) {
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
@@ -269,7 +229,7 @@ void Design::HandleReadPath(Token& token, CTavrinView& view) {
         for (PegWeb* path : partial) {
             RemovePegWeb(path);
         }
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
