@@ -3,6 +3,7 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -21,23 +22,6 @@ namespace {
 // Design messages.
 constexpr short kDesignMessages = 710;
 constexpr short kUnexpectedPasteWord = 7;
-
-// Makes the undo log final when it goes, also when an error is passing. A paste adds its parts
-// without records, yet the cleanup of the webs a part changed takes bends out through records:
-// left in the log, they would make an action whose undo takes back only those bends.
-class FlushOnExit {
-public:
-    FlushOnExit() = default;
-    ~FlushOnExit() {
-        try {
-            DoOp::FlushAll();
-        } catch (...) {
-            // A destructor never throws; what a record freed is out of the model either way.
-        }
-    }
-    FlushOnExit(const FlushOnExit&) = delete;
-    FlushOnExit& operator=(const FlushOnExit&) = delete;
-};
 
 // A web a leg read that is only a pin pad's own web (the leg named a pad and no copper): no path.
 PegWeb* CopperOnly(PegWeb* web) {
@@ -94,7 +78,10 @@ void Design::CopySelected() {
 }
 
 void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    // A paste adds its parts without records, yet the cleanup of the webs a part changed takes
+    // bends out through records: left in the log, they would make an action whose undo takes back
+    // only those bends.
+    const StFinalChange change;
     view.Focus();
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
@@ -170,7 +157,7 @@ void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
 
 void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& view) {
     const bool flood = token == "FloodPath";
-    DoOp::FlushAll();
+    const StFinalChange change;
     PegWeb* web = nullptr;
     try {
         // Read where it lands, rather than read and then moved: a pin join in the text then finds
@@ -189,11 +176,10 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
         AddPegWeb(web);
         SelectPegWeb(web, view);
     }
-    DoOp::FlushAll();
 }
 
 void Design::HandleSPath(Token& token, CTavrinView& view) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     PegWeb* web = nullptr;
     try {
         token.Expect("{");
@@ -206,12 +192,11 @@ void Design::HandleSPath(Token& token, CTavrinView& view) {
         AddPegWeb(web);
         web->Draw(view);
     }
-    DoOp::FlushAll();
 }
 
 void Design::HandleReadPath(Token& token, CTavrinView& view) {
     const bool flood = token == "FloodPath";
-    DoOp::FlushAll();
+    const StFinalChange change;
     const std::vector<PegWeb*> before(AllPaths().begin(), AllPaths().end());
     PegWeb* web = nullptr;
     try {
@@ -237,5 +222,4 @@ void Design::HandleReadPath(Token& token, CTavrinView& view) {
         AddPegWeb(web);
         web->Draw(view);
     }
-    DoOp::FlushAll();
 }

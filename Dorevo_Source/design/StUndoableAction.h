@@ -24,7 +24,8 @@ class LCommander;
 // undo, the rest of the edit stays as it is, final, and the refusal is written to the diagnostic
 // stream: the destructor never throws.
 //
-// One bracket at a time; records filed outside one join the last action.
+// One bracket at a time; records filed outside one join the last action. A change that is not
+// undoable is bracketed by StFinalChange instead.
 class StUndoableAction {
 public:
     // The string list of the undo texts.
