@@ -3,7 +3,7 @@
 
 #include "app/CWindowMenu.h"
 #include "app/FileDialogs.h"
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
@@ -277,13 +277,14 @@ void CTavrinDocument::DoAESave(const std::filesystem::path& file) {
 
 void CTavrinDocument::DoRevert() {
     if (!IsSpecified()) {
-        DoOp::FlushAll();
+        const StFinalChange change;
         design_.DumpDesign();
         return;
     }
-    // Opened before the design is emptied: a file that is gone leaves the design as it was.
+    // Opened before the design is emptied: a file that is gone leaves the design as it was, and
+    // its last action undoable.
     std::unique_ptr<FileToken> token = OpenDesignFile(GetFilePath());
-    DoOp::FlushAll();
+    const StFinalChange change;
     design_.DumpDesign();
     view_->Initialize();
     view_->SetToolBox(toolBox_);

@@ -3,7 +3,7 @@
 #include "app/CTavrinDocument.h"
 
 #include "app/FileDialogs.h"
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/DXF_Token.h"
 #include "geometry/Peg.h"
@@ -127,16 +127,6 @@ public:
 
 private:
     CTavrinDocument& document_;
-};
-
-// Makes the undo log final when the import ends, however it ends: the moves of the last copies
-// of a step and repeat come after the reader's own flush.
-class FlushAtEnd {
-public:
-    FlushAtEnd() = default;
-    ~FlushAtEnd() { DoOp::FlushAll(); }
-    FlushAtEnd(const FlushAtEnd&) = delete;
-    FlushAtEnd& operator=(const FlushAtEnd&) = delete;
 };
 
 } // namespace
@@ -288,7 +278,9 @@ void CTavrinDocument::ImportSubDesign(const std::filesystem::path& file) {
     if (copies > kCopiesReadWithoutAsking && !ConfirmManyCopies(copies, file)) {
         return;
     }
-    const FlushAtEnd flush;
+    // Final however the import ends: the moves of the last copies of a step and repeat come after
+    // the reader's own flush.
+    const StFinalChange change;
     std::optional<ReadError> failure;
     std::unique_ptr<FileToken> failed;
     {

@@ -3,7 +3,7 @@
 
 #include "app/CPPTavrinApp.h"
 #include "design/Design.h"
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "tools/CToolBox.h"
@@ -12,12 +12,14 @@
 #include "platform/framework/URegistrar.h"
 
 void ShutDownProgram(std::unique_ptr<CPPTavrinApp> application) {
-    // Documents still open (the loop ended by an error) go first: the shared state freed below is
-    // theirs too.
-    if (application != nullptr) {
-        application->DeleteDocuments();
+    {
+        // Documents still open (the loop ended by an error) go first: the shared state freed
+        // below is theirs too. No record may outlive it: the log is final once they are gone.
+        const StFinalChange change;
+        if (application != nullptr) {
+            application->DeleteDocuments();
+        }
     }
-    DoOp::FlushAll();
     PadType::DumpPads();
     Part::DumpFakeTemplates();
     CToolBox::TerminateFICL();

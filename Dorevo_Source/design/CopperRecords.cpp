@@ -9,7 +9,6 @@
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
-#include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "parts/Signal.h"
 
@@ -19,10 +18,6 @@
 #include <memory>
 
 // ---- The parts every record is made of ----
-
-void RecordPointerError() {
-    throw TvError("Pointer error");
-}
 
 WatchedWeb::WatchedWeb(PegWeb* web) : web_(web) {
     Watch();

@@ -2,6 +2,7 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/Diagnostics.h"
 #include "geometry/Layer.h"
@@ -249,7 +250,7 @@ void Design::SetLayers(int copperLayers) {
     }
     // The layers go with whatever stands on them.
     assert(IsEmpty());
-    DoOp::FlushAll();
+    const StFinalChange change;
     BuildLayerSet(copperLayers);
 }
 
@@ -298,7 +299,7 @@ void Design::MakeFirstCopperCurrent() {
 
 void Design::SetEditPartLayers() {
     assert(IsEmpty());
-    DoOp::FlushAll();
+    const StFinalChange change;
     copper_.BuildLayers(3, *this);
     copper_.SetColors(kCopperEven, kCopperOdd);
     copper_.SetDefaultWidth(outerTraceWidth_, innerTraceWidth_);
@@ -378,7 +379,7 @@ void Design::SetSolderMaskRing(int32_t ring) {
         return;
     }
     // Records may point at the mask pads rebuilt here.
-    DoOp::FlushAll();
+    const StFinalChange change;
     solderMaskRing_ = ring;
     for (const std::list<PartPtr>* parts : {&AllParts(), &DeferredParts()}) {
         for (const PartPtr& held : *parts) {
@@ -695,7 +696,7 @@ void Design::DumpDesign() {
     // Records may point at this design's copper and parts, and flushed records free what they
     // own: the log goes first.
     DoOp::FlushSpecial();
-    DoOp::FlushAll();
+    const StFinalChange change;
     // The nets go while the copper they walk still stands, their pins leaving them first, so
     // that no net keeps a freed pin and no peg a freed group.
     DumpNetList();
@@ -803,7 +804,7 @@ void Design::DeleteLayer() {
         return;
     }
     // The copper, pads and webs of the layer go without records.
-    DoOp::FlushAll();
+    const StFinalChange change;
     const int index = currentLayer_.LayerID();
     LayerReference layer('L', index, &copper_);
     // Text on the layer loses every stroke with it: it leaves the design below.
@@ -865,7 +866,7 @@ void Design::DuplicateLayer(int index, bool before) {
         return;
     }
     // Every web behind the copy is numbered anew: no record may name a layer by its old index.
-    DoOp::FlushAll();
+    const StFinalChange change;
     copper_.DuplicateLayer(index, before);
     const int copy = before ? index : index + 1;
     if (Layer* added = copper_[copy]) {

@@ -3,7 +3,7 @@
 // an outline and the part-attributes window on the selection.
 #include "design/Design.h"
 
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Alerts.h"
 #include "geometry/ConnectivityOps.h"
@@ -217,21 +217,21 @@ void Design::IsolateUnusedPins(CTavrinView& view) {
 // point at one (a transfer of a rats line that was undone keeps it on the redo list), so the log
 // is made final first.
 void Design::DestroyRatsNest() {
-    DoOp::FlushAll();
+    const StFinalChange change;
     for (const std::unique_ptr<Signal>& signal : signals_) {
         signal->DestroyRatsNest();
     }
 }
 
 void Design::ConstructCurrentRatsNest() {
-    DoOp::FlushAll();
+    const StFinalChange change;
     if (currentSignal_ != nullptr) {
         currentSignal_->ConstructRatsNest();
     }
 }
 
 void Design::DestroyCurrentRatsNest() {
-    DoOp::FlushAll();
+    const StFinalChange change;
     if (currentSignal_ != nullptr) {
         currentSignal_->DestroyRatsNest();
     }
@@ -267,7 +267,7 @@ void Design::MoatWithinSelectedWeb(CTavrinView& view) {
         throw TvError(kMessages, 21);
     }
     // The new copper is made without records; none of the last action's may point near it.
-    DoOp::FlushAll();
+    const StFinalChange change;
     auto* part = new Part;
     part->SetOrigin(Peg(stat.MinX(), stat.MinY()));
     outline->MyLayerReference().MakeMoatWithin(*outline, stat.MaxWidth(), stat.MaxSpacing(), *part);

@@ -3,7 +3,7 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
-#include "geometry/Diagnostics.h"
+#include "design/StFinalChange.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -14,9 +14,7 @@
 #include "view/CTavrinView.h"
 
 #include <algorithm>
-#include <exception>
 #include <list>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -24,60 +22,6 @@ namespace {
 // Design messages.
 constexpr short kDesignMessages = 710;
 constexpr short kUnexpectedPasteWord = 7;
-
-// Makes the undo log final when it goes, also when an error is passing. A paste adds its parts
-// without records, yet the cleanup of the webs a part changed takes bends out through records:
-// left in the log, they would make an action whose undo takes back only those bends.
-class FlushOnExit {
-public:
-    FlushOnExit() = default;
-    ~FlushOnExit() {
-        try {
-            DoOp::FlushAll();
-        } catch (...) {
-            // A destructor never throws; what a record freed is out of the model either way.
-        }
-    }
-    FlushOnExit(const FlushOnExit&) = delete;
-    FlushOnExit& operator=(const FlushOnExit&) = delete;
-};
-
-// Writes why a path that failed to read could not be taken back; never throws.
-void ReportFailedTakeBack(const char* step) noexcept {
-    try {
-        std::ostream& out = DiagnosticStream();
-        out << "A pasted path could not be " << step << ": ";
-        try {
-            throw;
-        } catch (const TvError& error) {
-            out << error.Message();
-        } catch (const std::exception& error) {
-            out << error.what();
-        } catch (...) {
-            out << "unknown error";
-        }
-        out << '\n';
-    } catch (...) {
-        // Nowhere left to report to.
-    }
-}
-
-// Takes back what a path record read before its error and makes the log final: the records taken
-// back land on the redo list, where a later action posted from the log would replay them, and
-// they own the pegs they took out until they are flushed. Never throws, so that the read error
-// itself is what the caller passes on.
-void TakeBackFailedPath() noexcept {
-    try {
-        DoOp::UndoAll();
-    } catch (...) {
-        ReportFailedTakeBack("taken back whole");
-    }
-    try {
-        DoOp::FlushAll();
-    } catch (...) {
-        ReportFailedTakeBack("cleared from the undo log");
-    }
-}
 
 // A web a leg read that is only a pin pad's own web (the leg named a pad and no copper): no path.
 PegWeb* CopperOnly(PegWeb* web) {
@@ -134,7 +78,10 @@ void Design::CopySelected() {
 }
 
 void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    // A paste adds its parts without records, yet the cleanup of the webs a part changed takes
+    // bends out through records: left in the log, they would make an action whose undo takes back
+    // only those bends.
+    const StFinalChange change;
     view.Focus();
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
@@ -210,7 +157,7 @@ void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
 
 void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& view) {
     const bool flood = token == "FloodPath";
-    DoOp::FlushAll();
+    const StFinalChange change;
     PegWeb* web = nullptr;
     try {
         // Read where it lands, rather than read and then moved: a pin join in the text then finds
@@ -218,7 +165,7 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
         // the part the text was copied from.
         web = PegWeb::Paste(token, onCurrentLayer, *this, currentLayer_, duplicateOffset_);
     } catch (const ReadError&) {
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
@@ -229,29 +176,27 @@ void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& vie
         AddPegWeb(web);
         SelectPegWeb(web, view);
     }
-    DoOp::FlushAll();
 }
 
 void Design::HandleSPath(Token& token, CTavrinView& view) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     PegWeb* web = nullptr;
     try {
         token.Expect("{");
         web = CopperOnly(PegWeb::ReadWebLeg(token, *this, 0, currentLayer_, 0, 0, nullptr));
     } catch (const ReadError&) {
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
         AddPegWeb(web);
         web->Draw(view);
     }
-    DoOp::FlushAll();
 }
 
 void Design::HandleReadPath(Token& token, CTavrinView& view) {
     const bool flood = token == "FloodPath";
-    DoOp::FlushAll();
+    const StFinalChange change;
     const std::vector<PegWeb*> before(AllPaths().begin(), AllPaths().end());
     PegWeb* web = nullptr;
     try {
@@ -269,7 +214,7 @@ void Design::HandleReadPath(Token& token, CTavrinView& view) {
         for (PegWeb* path : partial) {
             RemovePegWeb(path);
         }
-        TakeBackFailedPath();
+        DoOp::TakeBack();
         throw;
     }
     if (web != nullptr) {
@@ -277,5 +222,4 @@ void Design::HandleReadPath(Token& token, CTavrinView& view) {
         AddPegWeb(web);
         web->Draw(view);
     }
-    DoOp::FlushAll();
 }

@@ -3,8 +3,8 @@
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
-#include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/FloatVector.h"
@@ -194,7 +194,7 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
 
     // Parts are absorbed and destroyed without records: none may be left pointing at them. A
     // cancelled name leaves the last action undoable.
-    DoOp::FlushAll();
+    const StFinalChange change;
     for (Part* part : parts) {
         // Each part leaves its layers and marks before its content joins the group, so that
         // placing the group enters that content once.
@@ -230,7 +230,7 @@ void Design::UngroupSelectedParts(CTavrinView& view) {
         return;
     }
     // Parts are broken up and destroyed without records: none may be left pointing at them.
-    DoOp::FlushAll();
+    const StFinalChange change;
     for (Part* part : parts) {
         part->MarkSelected(false);
         part->Ungroup(*this, view);
@@ -272,7 +272,7 @@ void Design::PaintSelectedWeb(CTavrinView& view) {
         throw TvError("The outline's width and spacing leave no room between strokes.");
     }
     // The new part's copper is made without records.
-    DoOp::FlushAll();
+    const StFinalChange change;
 
     const int64_t height = int64_t{stat.MaxY()} - stat.MinY();
     // A negative pitch gives at most one row.

@@ -3,6 +3,7 @@
 #include "design/Design.h"
 
 #include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/Dimension.h"
 #include "geometry/Layer.h"
@@ -27,16 +28,6 @@ constexpr short kOutOfRange = 4;
 constexpr short kDesignMessages = 710;
 constexpr short kPlaceholderTypeMade = 1;
 constexpr short kLayerCountKept = 35;
-
-// Makes the undo log final when it goes, also when an error is passing: the readers file the
-// making of path copper, which a whole-file read never offers to undo.
-class FlushOnExit {
-public:
-    FlushOnExit() = default;
-    ~FlushOnExit() { DoOp::FlushAll(); }
-    FlushOnExit(const FlushOnExit&) = delete;
-    FlushOnExit& operator=(const FlushOnExit&) = delete;
-};
 
 // A length of the "Setup" block; no rule of the design may be negative.
 int32_t NextRule(Token& token) {
@@ -132,8 +123,8 @@ constexpr uint32_t kReadRecordBatch = 4096;
 } // namespace
 
 void Design::Read(Token& token, CTavrinView& view) {
-    DoOp::FlushAll();
-    const FlushOnExit flushOnExit;
+    // The readers file the making of path copper, which a whole-file read never offers to undo.
+    const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     int counter = 0;
     // A "}" met where a keyword is due ends the design, as the end of the text does; a file
@@ -200,7 +191,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         // Reading is not undoable, and the joins and cleanups of a large file file records by
         // the hundred thousand: they go in batches rather than all at the end.
         if (DoOp::UndoCount() >= kReadRecordBatch) {
-            DoOp::FlushAll();
+            change.Flush();
         }
     }
     SelfConnectParts(view);

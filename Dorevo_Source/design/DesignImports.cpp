@@ -2,8 +2,8 @@
 // sub-design merge, the DXF import, and the part-list and net-list comparisons.
 #include "design/Design.h"
 
-#include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/DXF_Token.h"
 #include "geometry/Layer.h"
@@ -41,16 +41,6 @@ constexpr short kOutOfRange = 4;
 
 // The longest net name a file may give (bytes).
 constexpr std::size_t kMaxSignalName = 79;
-
-// Makes the undo log final when it goes, also when an error is passing: an import is never
-// offered for undo, and a record left behind could point at a part the import destroyed.
-class FlushOnExit {
-public:
-    FlushOnExit() { DoOp::FlushAll(); }
-    ~FlushOnExit() { DoOp::FlushAll(); }
-    FlushOnExit(const FlushOnExit&) = delete;
-    FlushOnExit& operator=(const FlushOnExit&) = delete;
-};
 
 // Places a part just read, or files it with the deferred parts when it waits to be placed.
 void PlaceOrDefer(Design& design, Part& part) {
@@ -129,8 +119,11 @@ void Design::WriteSeparateSetup(SaveStream& out) {
 
 // ---- Readers ----
 
+// Every reader is one final change (StFinalChange): an import is never offered for undo, and a
+// record left behind could point at a part the import destroyed.
+
 void Design::ReadLibrary(Token& token) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     ++token;
     while (token.current()) {
         if (token == "End") {
@@ -152,6 +145,8 @@ void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CT
     if (part == nullptr) {
         return;
     }
+    // Each part merged is final before the next is read.
+    const StFinalChange change;
     const std::string name = part->Name();
     auto found = names.find(name);
     Part* old = found != names.end() ? found->second.Ptr() : nullptr;
@@ -168,7 +163,7 @@ void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CT
         PegWeb::ForgetChangedWebs();
         // The records filed on the old part's pins may own copper that still points at them:
         // they go before the part does.
-        DoOp::FlushAll();
+        change.Flush();
         DestroyPart(*old);
         PlaceOrDefer(*this, *part);
     } else if (!AskReplacement(view, *old, *part)) {
@@ -194,13 +189,12 @@ void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CT
         PegWeb::ForgetChangedWebs();
         // As above: the isolation, the net removals and the ties removed filed records on the
         // old part's pads, which must be final before the part goes.
-        DoOp::FlushAll();
+        change.Flush();
         DestroyPart(*old);
     }
     if (kept) {
         names[name] = PartPtr(part);
     }
-    DoOp::FlushAll();
 }
 
 namespace {
@@ -230,7 +224,7 @@ void Design::ReadParts(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadNets(Token& token, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     DumpNetList();
     for (++token; token.current() && token != "End";) {
         if (token == "Signal") {
@@ -250,7 +244,7 @@ void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     if (withNets) {
         DumpNetList();
@@ -281,7 +275,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
 }
 
 void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     for (++token; token.current() && token != "End";) {
         if (token == "View") {
             view.Read(token);
@@ -306,7 +300,7 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadSubDesign(Token& token, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     const int subDesign = MaximumSubDesignIndex() + 1;
     // The merged pegs are numbered above every peg of the design, so that no two share an ID.
@@ -347,7 +341,7 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
         }
         ++token;
         // Merging is not undoable: the records of a large merge go in batches.
-        DoOp::FlushAll();
+        change.Flush();
     }
     SelfConnectParts(view);
     SelectSubDesign(view, subDesign);
@@ -381,7 +375,7 @@ int32_t InchesToDots(double inches, const DXF_Token::Position& at) {
 } // namespace
 
 void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
-    const FlushOnExit flushOnExit;
+    const StFinalChange change;
     token.FindEntitiesSection();
     token.ReadGroup();
     // The reader's own tests, not the tokenizer's: a DXF value line may hold a "}".
@@ -404,7 +398,7 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
             const Peg end(InchesToDots(endX, endXAt), InchesToDots(endY, endYAt));
             Freehand(start, end, width, spacing, view);
             PegWeb::ForgetChangedWebs();
-            DoOp::FlushAll();
+            change.Flush();
         } else if (token.TextGroup()) {
             token.ReadText();
             double x = 0.0;
@@ -423,7 +417,7 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
                 OpRestorePart::Do(part, *this);
             }
             PegWeb::ForgetChangedWebs();
-            DoOp::FlushAll();
+            change.Flush();
         } else {
             token.ReadGroup();
         }

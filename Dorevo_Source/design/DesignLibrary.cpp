@@ -1,7 +1,7 @@
 // The design's part-type library (list and name index) and its deferred parts.
 #include "design/Design.h"
 
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "parts/Part.h"
 #include "view/CTavrinView.h"
@@ -131,7 +131,7 @@ void Design::RemoveFromLibrary(Part* type) {
     library_.types.remove_if([type](const PartPtr& handle) { return handle.Raw() == type; });
     // A part discarded by the last action may still be of this type: its record would bring it
     // back without one.
-    DoOp::FlushAll();
+    const StFinalChange change;
     DestroyPart(*type);
     SetDirty(true);
 }
@@ -228,7 +228,7 @@ void Design::Templatize(CTavrinView& view) {
     }
     // The library and the part's type change without records; records filed before must not be
     // replayed over them.
-    DoOp::FlushAll();
+    const StFinalChange change;
     Part* type = part->Templatize(part->Origin());
     type->Rename(name);
     part->SetTemplate(AddPartType(type));

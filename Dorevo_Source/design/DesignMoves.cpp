@@ -3,8 +3,8 @@
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
-#include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "design/StFinalChange.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
@@ -272,7 +272,7 @@ void Design::FlipSelected() {
 void Design::FlipOver(CTavrinView& view) {
     // Copper moves and changes layers here without records: a record left in the log would
     // point at pegs on the wrong layer and side.
-    DoOp::FlushAll();
+    const StFinalChange change;
     const Peg centre(view.ImageWidth() / 2, 0);
     for (Part* part : LiveParts(allParts_)) {
         // The label and origin indexes find a part by where its marks stand, so the part leaves

@@ -2,8 +2,8 @@
 // versions of their types, and duplicating the selection.
 #include "design/Design.h"
 
-#include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
@@ -105,7 +105,7 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
     }
     // The old parts are destroyed, so no record may be left pointing at them or their pins: the
     // log is made final before, before each part goes, and after, leaving nothing to undo.
-    DoOp::FlushAll();
+    const StFinalChange change;
     const std::vector<PartPtr> types = HoldTypes(pairs);
     for (const auto& [old, chosen] : pairs) {
         // Only a deferred part is replaced there: anything else would be destroyed while a list
@@ -121,11 +121,10 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
         old->SwapWith(*made);
         old->RemoveAllSignals(view);
         PegWeb::ForgetChangedWebs();
-        DoOp::FlushAll();
+        change.Flush();
         DestroyPart(*old);
         AppendDeferredPart(*made);
     }
-    DoOp::FlushAll();
     view.RefreshDeferredParts();
 }
 
@@ -143,7 +142,7 @@ Part* Design::UpdatedType(const Part& part) {
 }
 
 void Design::UpdateInplaceParts(CTavrinView& view) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     DeselectAllParts(view);
     const std::list<PartPtr> placed = allParts_;
     for (const PartPtr& handle : placed) {
@@ -166,15 +165,14 @@ void Design::UpdateInplaceParts(CTavrinView& view) {
         PegWeb::ForgetChangedWebs();
         // The isolation and the ties removed filed records on the old part's pads, and records
         // free the copper they own when they are flushed: that copper may still touch its pins.
-        DoOp::FlushAll();
+        change.Flush();
         DestroyPart(*old);
         made->Draw(view);
     }
-    DoOp::FlushAll();
 }
 
 void Design::UpdateDeferredParts(CTavrinView& view) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     const std::list<PartPtr> deferred = library_.deferred;
     for (const PartPtr& handle : deferred) {
         Part* old = handle.Ptr();
@@ -188,12 +186,11 @@ void Design::UpdateDeferredParts(CTavrinView& view) {
         old->SwapWith(*made);
         old->RemoveAllSignals(view);
         PegWeb::ForgetChangedWebs();
-        DoOp::FlushAll();
+        change.Flush();
         DestroyPart(*old);
         made->SetDeferred(true);
         AppendDeferredPart(*made);
     }
-    DoOp::FlushAll();
 }
 
 void Design::DuplicateSelected(CTavrinView& view) {

@@ -1,7 +1,7 @@
 // The design's hit tests, its selection and its current layer.
 #include "design/Design.h"
 
-#include "design/DoOp.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/BigRect.h"
 #include "geometry/EditingOps.h"
@@ -428,13 +428,13 @@ bool Design::IsSignalPlane() const {
 // The plane changes rebuild pads without records: the undo log, which may point at the old
 // pads, is made final first.
 void Design::SetSignalPlane(bool plane) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     SetDirty(true);
     currentLayer_.SetSignalPlane(plane);
 }
 
 void Design::MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surround) {
-    DoOp::FlushAll();
+    const StFinalChange change;
     SetDirty(true);
     if (currentSignal_ != nullptr) {
         currentLayer_.SetPlaneSignal(currentSignal_->Name());
@@ -443,7 +443,7 @@ void Design::MakeSignalPlane(int32_t annularRing, int32_t voidRing, int32_t surr
 }
 
 void Design::MakeNoSignalPlane() {
-    DoOp::FlushAll();
+    const StFinalChange change;
     SetDirty(true);
     currentLayer_.MakeNoSignalPlane();
 }

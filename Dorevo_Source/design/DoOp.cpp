@@ -1,6 +1,7 @@
 // The undo log: filing, undoing, redoing and flushing edit records.
 #include "design/DoOp.h"
 
+#include "geometry/Diagnostics.h"
 #include "platform/framework/LCommander.h"
 
 #include <iterator>
@@ -165,6 +166,21 @@ void DoOp::FlushAll() {
     DeleteAll(undoList_);
     DeleteAll(redoList_);
     opCount_ = 0;
+}
+
+void DoOp::TakeBack() noexcept {
+    try {
+        UndoAll();
+    } catch (...) {
+        // The refused record and those older than it stay done: the flush below makes them final
+        // and frees what they own, which is out of the model.
+        ReportCurrentException("A failed edit could not be taken back whole");
+    }
+    try {
+        FlushAll();
+    } catch (...) {
+        ReportCurrentException("A failed edit could not be cleared from the undo log");
+    }
 }
 
 void DoOp::FlushSpecial() {

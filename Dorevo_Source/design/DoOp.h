@@ -74,6 +74,12 @@ public:
     // every record of the undo list and then of the redo list, newest first, without undoing it;
     // the count returns to 0. The special list is not touched.
     static void FlushAll();
+    // Takes back a step that failed: undoes the undo list (UndoAll), then flushes (FlushAll), so
+    // that the redo list keeps nothing a later action would replay and what the undone records
+    // took out of the model is freed. Should a record refuse its undo, it and the records older
+    // than it stay done, and the flush makes them final. Each failure is written to the diagnostic
+    // stream and swallowed, so that the caller passes on the error that ended the step.
+    static void TakeBack() noexcept;
     // Deletes every record of the special list, newest first, without undoing it; the changes stay
     // in the model. The count is not changed.
     static void FlushSpecial();

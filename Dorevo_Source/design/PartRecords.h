@@ -1,8 +1,8 @@
 // The edit records of parts, pins and their pads: undoable changes filed in the undo log, in the
-// shape of the copper records (CopperRecords.h).
+// shape every record follows (RecordShape.h).
 #pragma once
 
-#include "design/CopperRecords.h"
+#include "design/RecordShape.h"
 #include "geometry/Peg.h"
 #include "parts/NameData.h"
 #include "parts/PartPtr.h"

@@ -17,14 +17,15 @@ class LCommander;
 // posted action is withdrawn. Commit posts one TvAction from `commander` up its chain to the
 // undoer, only when records were filed (DoOp::HasStuff).
 //
-// Leaving the scope without Commit, by an exception or a return, takes the edit back: what was
-// filed is undone (DoOp::UndoAll) and the log is flushed, so the redo list keeps nothing that a
-// later action would replay, and nothing is posted. The board is as before the bracket and the
-// Edit menu as after an action that changed nothing. Should a record refuse its undo, the rest of
-// the edit stays as it is, final, and the refusal is written to the diagnostic stream: the
-// destructor never throws.
+// Leaving the scope without Commit, by an exception or a return, takes the edit back
+// (DoOp::TakeBack): what was filed is undone and the log is flushed, so the redo list keeps
+// nothing that a later action would replay, and nothing is posted. The board is as before the
+// bracket and the Edit menu as after an action that changed nothing. Should a record refuse its
+// undo, the rest of the edit stays as it is, final, and the refusal is written to the diagnostic
+// stream: the destructor never throws.
 //
-// One bracket at a time; records filed outside one join the last action.
+// One bracket at a time; records filed outside one join the last action. A change that is not
+// undoable is bracketed by StFinalChange instead.
 class StUndoableAction {
 public:
     // The string list of the undo texts.

@@ -1,6 +1,9 @@
 // The diagnostic stream.
 #include "geometry/Diagnostics.h"
 
+#include "geometry/TvError.h"
+
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -17,4 +20,23 @@ std::ostream* SetDiagnosticStream(std::ostream* stream) {
     std::ostream* previous = redirected != nullptr ? redirected : &std::cout;
     redirected = stream;
     return previous;
+}
+
+void ReportCurrentException(const char* context) noexcept {
+    try {
+        std::ostream& out = DiagnosticStream();
+        out << context << ": ";
+        try {
+            throw;
+        } catch (const TvError& error) {
+            out << error.Message();
+        } catch (const std::exception& error) {
+            out << error.what();
+        } catch (...) {
+            out << "unknown error";
+        }
+        out << '\n';
+    } catch (...) {
+        // Nowhere left to report to.
+    }
 }

@@ -11,3 +11,8 @@ std::ostream& DiagnosticStream();
 // Makes `stream` the diagnostic stream (null restores standard output) and returns the stream that
 // was in force. The caller keeps `stream` alive until it is replaced.
 std::ostream* SetDiagnosticStream(std::ostream* stream);
+
+// Writes one line to the diagnostic stream: `context`, ": " and the message of the exception being
+// handled (a TvError's message, a standard exception's what(), else "unknown error"). Only for a
+// handler (a catch block) that swallows the exception; never throws, so a destructor may call it.
+void ReportCurrentException(const char* context) noexcept;

@@ -1,7 +1,9 @@
 // Tests of the undo log itself, with a record that only writes down what is done to it: where
-// records are filed, the order of undo and redo, flushing, special mode, the count, and an Undo
-// that throws.
+// records are filed, the order of undo and redo, flushing, special mode, the count, an Undo that
+// throws, and taking back a failed step.
 #include "design/DoOp.h"
+
+#include "support/CapturedDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,46 @@ TEST_F(DoOpTest, FlushingDeletesWithoutUndoing) {
     EXPECT_TRUE(DoOp::RedoList().empty());
     EXPECT_EQ(Names(DoOp::SpecialList()), (Lines{"T"})) << "the special list is not touched";
     EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(DoOpTest, TakeBackUndoesThenFlushesAndReportsARefusalWithoutThrowing) {
+    static_assert(noexcept(DoOp::TakeBack()));
+    struct Case {
+        const char* name;
+        const char* refusing;
+        Lines lines;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"every record undone",
+         "",
+         {"undo C undoing", "do C'", "undo B undoing", "do B'", "undo A undoing", "do A'"},
+         ""},
+        // A stays done, as B does; both are freed unreplayed.
+        {"a record refusing its undo",
+         "B",
+         {"undo C undoing", "do C'", "undo B undoing"},
+         "A failed edit could not be taken back whole: refused\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        journal = Journal{};
+        journal.refusing = testCase.refusing;
+        // The redo list of an earlier undo goes too.
+        Do({"Z"});
+        DoOp::UndoAll();
+        Do({"A", "B", "C"});
+        journal.lines.clear();
+        CapturedDiagnostics diagnostics;
+
+        DoOp::TakeBack();
+        EXPECT_EQ(journal.lines, testCase.lines) << "nothing is redone";
+        EXPECT_EQ(diagnostics.Text(), testCase.report);
+        EXPECT_TRUE(DoOp::UndoList().empty());
+        EXPECT_TRUE(DoOp::RedoList().empty());
+        EXPECT_FALSE(DoOp::HasStuff());
+        EXPECT_TRUE(journal.alive.empty()) << "every record is freed";
+    }
 }
 
 TEST_F(DoOpTest, TakingBackASpecialEditInSpecialModeLeavesNothingToRedo) {

@@ -1,13 +1,16 @@
 // Tests of the bracket of one user action: what a committed edit posts, and an edit that fails
-// inside the bracket leaving the board, the undo log and the Edit menu as before it.
+// inside the bracket leaving the board, the undo log and the Edit menu as before it. And of the
+// bracket of a change that is not undoable: however it ends, the log is final and nothing posted.
 #include "support/RecordFixture.h"
 
 #include "design/CopperRecords.h"
+#include "design/StFinalChange.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "platform/framework/LAction.h"
 #include "platform/framework/LApplication.h"
+#include "platform/framework/LCommander.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/UEventDispatcher.h"
 #include "platform/headless/HeadlessSession.h"
@@ -39,6 +42,20 @@ public:
 
 private:
     RefusingRecord() { ++alive; }
+};
+
+// A commander that throws when the undo log withdraws its posted action, once told to refuse.
+class RefusingCommander : public LCommander {
+public:
+    explicit RefusingCommander(LCommander& superCommander) : LCommander(&superCommander) {}
+    bool ObeyCommand(CommandT command, void* ioParam) override {
+        if (command == msg_PostAction && refusing) {
+            throw TvError("The undoer refused");
+        }
+        return LCommander::ObeyCommand(command, ioParam);
+    }
+
+    bool refusing = false;
 };
 
 class StUndoableActionTest : public RecordTest {
@@ -184,6 +201,76 @@ TEST_F(StUndoableActionTest, ARecordRefusingItsUndoStopsTheTakeBackButNotTheCall
     EXPECT_TRUE(DoOp::UndoList().empty());
     EXPECT_EQ(RefusingRecord::alive, 0);
     EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
+TEST_F(StUndoableActionTest, AFinalChangeLeavesNothingToUndoHoweverItEnds) {
+    struct Case {
+        const char* name;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a change that returns", false},
+        {"a change that throws", true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        board = std::make_unique<CopperBoard>();
+        Path("{ 0 0 100 0 200 100 }");
+        DoOp::FlushAll();
+        Bracket([&] { OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), 30 * kMil, 0); },
+                1);
+        // Filed outside a bracket, so part of the last action until the change makes it final.
+        OpChangeOneTrace::Do(TraceBetween(Layer(), 100, 0, 200, 100), 40 * kMil, 0);
+        ASSERT_NE(UndoItemText(), "Can't Undo");
+        const int32_t pegs = LayerPeg::Count();
+        const int32_t traces = Trace::Count();
+
+        std::string made;
+        bool thrown = false;
+        try {
+            const StFinalChange change;
+            EXPECT_TRUE(DoOp::UndoList().empty()) << "the last action is final";
+            EXPECT_EQ(UndoItemText(), "Can't Undo");
+            OpCutTrace* cut = OpCutTrace::Do(TraceBetween(Layer(), 100, 0, 200, 100));
+            OpDiscardPeg::Do(cut->Peg2(), Layer(), TheDesign());
+            made = State();
+            if (testCase.fails) {
+                throw std::runtime_error("the change failed");
+            }
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        EXPECT_EQ(thrown, testCase.fails);
+        // Nothing is taken back, the last action's width included, and nothing is left to undo.
+        EXPECT_EQ(State(), made);
+        EXPECT_EQ(TraceBetween(Layer(), 0, 0, 100, 0)->GetWidth(), 30 * kMil);
+        EXPECT_FALSE(DoOp::HasStuff());
+        EXPECT_TRUE(DoOp::UndoList().empty());
+        EXPECT_TRUE(DoOp::RedoList().empty());
+        EXPECT_EQ(UndoItemText(), "Can't Undo");
+        EXPECT_EQ(LayerPeg::Count(), pegs - 1) << "the flushed records freed what they took out";
+        EXPECT_EQ(Trace::Count(), traces - 1);
+    }
+}
+
+TEST_F(StUndoableActionTest, AFinalChangeReportsAFlushThatFailsOnItsWayOut) {
+    Path("{ 0 0 100 0 200 100 }");
+    RefusingCommander target(app);
+    ASSERT_TRUE(LCommander::SwitchTarget(&target));
+    CapturedDiagnostics diagnostics;
+    // The change's own error passes on; the failed flush does not replace it.
+    EXPECT_THROW(
+        {
+            const StFinalChange change;
+            OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), 30 * kMil, 0);
+            target.refusing = true;
+            throw std::runtime_error("the change failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(diagnostics.Text(),
+              "A change could not make the undo log final: The undoer refused\n");
+    target.refusing = false;
+    DoOp::FlushAll();
 }
 
 } // namespace
