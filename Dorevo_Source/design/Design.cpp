@@ -20,7 +20,7 @@
 #include "platform/core/WorkInOrder.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/framework/LDocument.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -558,6 +558,7 @@ void BackToFront(LayerGroup& copper, LayerGroup& silk, LayerGroup& mask, LayerGr
 } // namespace
 
 void Design::Draw(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     // The layers back to front, the current one last with the holes over it.
     std::vector<Layer*> layers;
     BackToFront(copper_, silk_, mask_, aux_, [this, &layers](LayerGroup& group, int index) {
@@ -613,10 +614,10 @@ void Design::Draw(CTavrinView& view) {
     }
     const Layer* front = copper_[0];
     const Layer* back = copper_[copper_.size() - 1];
-    if (front != nullptr && front->Visible() && view.ShowPinNames()) {
+    if (front != nullptr && front->Visible() && canvas.ShowPinNames()) {
         LayerReference('S', 0, &silk_).DrawPinNames(view);
     }
-    if (back != nullptr && back->Visible() && view.ShowPinNames()) {
+    if (back != nullptr && back->Visible() && canvas.ShowPinNames()) {
         LayerReference('S', 1, &silk_).DrawPinNames(view);
     }
     LayerReference('R', 0, &rats_).Draw(view);

@@ -11,7 +11,7 @@
 #include "geometry/TvError.h"
 #include "parts/Part.h"
 #include "parts/TextPart.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <exception>
@@ -134,8 +134,9 @@ void Design::CopySelected() {
 }
 
 void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
-    view.Focus();
+    canvas.Focus();
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
     DeselectAllLayerPegs();

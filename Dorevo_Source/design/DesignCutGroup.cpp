@@ -12,7 +12,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ constexpr short kPinCrossesOutline = 21;
 constexpr short kCautionCancel = 2;
 
 // The part-name dialog grouping asks in.
-constexpr ResIDT kPartNameLayout = 2017;
+constexpr int16_t kPartNameLayout = 2017;
 
 // Copper on its pins, or a net while not being a via: such a part is cut free of both first.
 bool IsTied(const Part& part) {
@@ -65,6 +65,7 @@ void AddCrossings(PegWeb& web, double y, std::list<double>& crossings) {
 // ---- Cutting ----
 
 void Design::CutSelected(CTavrinView& view, bool copyFirst) {
+    BoardCanvas& canvas = CanvasOf(view);
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     for (Part* part : parts) {
         if (IsTied(*part)) {
@@ -113,13 +114,14 @@ void Design::CutSelected(CTavrinView& view, bool copyFirst) {
     }
     selectedWebs_.clear();
     PegWeb::ForgetChangedWebs();
-    view.Refresh();
+    canvas.Refresh();
     LibraryWindow::UpdateLibraryParts(&view);
 }
 
 // ---- Deferring ----
 
 void Design::DeferSelected(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     for (Part* part : LiveParts(selectedParts_)) {
         part->MarkSelected(false);
         if (part->IsLocked() || part->HasConnection()) {
@@ -136,16 +138,17 @@ void Design::DeferSelected(CTavrinView& view) {
         OpHandoffPart::Do(part, allParts_, library_.deferred);
     }
     selectedParts_.clear();
-    view.RefreshDeferredParts();
+    canvas.RefreshDeferredParts();
 }
 
 // ---- Grouping and ungrouping ----
 
 void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
+    BoardCanvas& canvas = CanvasOf(view);
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
 
-    Peg origin = view.Origin();
+    Peg origin = canvas.Origin();
     if (atSelectionCorner && !SelectedMatchesPeg(origin)) {
         OpWebStat stat;
         for (Part* part : parts) {
@@ -178,7 +181,7 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
         int justification = 1;
         bool named = false;
         try {
-            named = view.GetPartName(name, height, justification, kPartNameLayout, "");
+            named = canvas.GetPartName(name, height, justification, kPartNameLayout, "");
         } catch (...) {
             group->Destroy();
             throw;

@@ -13,8 +13,7 @@
 #include "parts/Part.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
-#include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <cstdint>
 
@@ -132,6 +131,7 @@ constexpr uint32_t kReadRecordBatch = 4096;
 } // namespace
 
 void Design::Read(Token& token, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     DoOp::FlushAll();
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
@@ -147,7 +147,7 @@ void Design::Read(Token& token, CTavrinView& view) {
             // whole: its "}" would otherwise end the design and drop the rest of the file.
             token.FlushBlock();
         } else if (token == "View") {
-            view.Read(token);
+            canvas.Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
         } else if (token == "GerberOptions") {
@@ -155,12 +155,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "Tools") {
             // The tool settings belong to the view's palette; a view without one (a design read
             // outside a window) passes the section over.
-            if (CToolBox* palette = view.MyToolBox()) {
-                palette->Read(token);
-            } else {
-                token.Expect("{");
-                token.FlushBlock();
-            }
+            canvas.ReadPaletteSection(token);
         } else if (token == "Type") {
             AddPartType(Part::NewPartTemplate(token, *this));
         } else if (token == "Part") {
@@ -204,7 +199,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         }
     }
     SelfConnectParts(view);
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
@@ -286,7 +281,7 @@ void Design::ReadListedPath(Token& token, int subDesign, int& counter) {
 
 void Design::IgnoreOthers(Token& token) {
     if (token == "View") {
-        CTavrinView::Ignore(token);
+        BoardCanvas::Ignore(token);
     } else if (token == "Setup" || token == "PinChange" || token == "PadChange" ||
                token == "MaskPadChange" || token == "SyncIndex" || token == "Tools" ||
                token == "GerberOptions") {

@@ -16,7 +16,7 @@
 #include "parts/TestNetList.h"
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <charconv>
 #include <cmath>
@@ -71,8 +71,9 @@ std::string TypeName(const Part& part) {
 // cannot be shown) destroys the part just read before the failure passes on, as nothing else
 // holds it.
 bool AskReplacement(CTavrinView& view, const Part& old, Part& made) {
+    BoardCanvas& canvas = CanvasOf(view);
     try {
-        return view.GetReplacementOK(old.Name(), old.Value(), TypeName(old), TypeName(made));
+        return canvas.GetReplacementOK(old.Name(), old.Value(), TypeName(old), TypeName(made));
     } catch (...) {
         made.DeleteWebs();
         made.Destroy();
@@ -230,6 +231,7 @@ void Design::ReadParts(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadNets(Token& token, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     DumpNetList();
     for (++token; token.current() && token != "End";) {
@@ -241,7 +243,7 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
         }
     }
     IsolateUnusedPins(view);
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
 }
 
@@ -250,6 +252,7 @@ void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
+    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
     if (withNets) {
@@ -273,7 +276,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
         IsolateUnusedPins(view);
     }
     SelfConnectParts(view);
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
@@ -281,10 +284,11 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
 }
 
 void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     for (++token; token.current() && token != "End";) {
         if (token == "View") {
-            view.Read(token);
+            canvas.Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
         } else if (token == "Layer") {
@@ -301,11 +305,12 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
         }
         ++token;
     }
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
 }
 
 void Design::ReadSubDesign(Token& token, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
     const int subDesign = MaximumSubDesignIndex() + 1;
@@ -351,7 +356,7 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     }
     SelfConnectParts(view);
     SelectSubDesign(view, subDesign);
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);

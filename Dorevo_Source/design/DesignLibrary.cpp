@@ -4,7 +4,7 @@
 #include "design/DoOp.h"
 #include "geometry/Alerts.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
 
 #include <list>
@@ -214,6 +214,7 @@ void Design::PruneLibrary(CTavrinView& view) {
 }
 
 void Design::Templatize(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (!CanTemplatize() || selectedParts_.empty()) {
         return;
     }
@@ -223,7 +224,7 @@ void Design::Templatize(CTavrinView& view) {
     }
     const Part* current = part->PartTemplate();
     std::string name = current != nullptr ? current->Name() : kNewTypeName;
-    if (!view.GetPartTypeName(name)) {
+    if (!canvas.GetPartTypeName(name)) {
         return;
     }
     // The library and the part's type change without records; records filed before must not be

@@ -9,7 +9,7 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/ReplacementWindow.h"
 
 #include <list>
@@ -73,6 +73,7 @@ void Design::ReplacePart(Part& old, const std::string& typeName, CTavrinView& vi
 }
 
 void Design::NewReplaceSelectedParts(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     std::list<PartPtr> parts = selectedParts_;
     ReplacementWindow::Pairs pairs;
     if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
@@ -94,10 +95,11 @@ void Design::NewReplaceSelectedParts(CTavrinView& view) {
         Part* type = AddPartType(chosen->CopyTemplate());
         ReplacePart(*part, *type, true, view);
     }
-    view.Refresh();
+    canvas.Refresh();
 }
 
 void Design::ReplaceDeferredParts(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     std::list<PartPtr> parts = library_.deferred;
     ReplacementWindow::Pairs pairs;
     if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
@@ -126,7 +128,7 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
         AppendDeferredPart(*made);
     }
     DoOp::FlushAll();
-    view.RefreshDeferredParts();
+    canvas.RefreshDeferredParts();
 }
 
 Part* Design::UpdatedType(const Part& part) {
@@ -197,6 +199,7 @@ void Design::UpdateDeferredParts(CTavrinView& view) {
 }
 
 void Design::DuplicateSelected(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     StringSave text;
     try {
         for (const PartPtr& handle : selectedParts_) {
@@ -221,7 +224,7 @@ void Design::DuplicateSelected(CTavrinView& view) {
         return;
     }
     if (!duplicateFlag_) {
-        duplicateOffset_ = Peg(view.GridSizeX(), -view.GridSizeY());
+        duplicateOffset_ = Peg(canvas.GridSizeX(), -canvas.GridSizeY());
     }
     CStringToken token(text.String());
     Paste(token, false, view);

@@ -12,7 +12,7 @@
 #include "geometry/QueryOps.h"
 #include "parts/Part.h"
 #include "platform/core/StringLists.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <string>
@@ -356,14 +356,16 @@ void Design::SelectSubDesign(CTavrinView& view, int index) {
 }
 
 void Design::FloodSelectedPaths(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     const bool flood = !SelectedPathsFlooded();
     for (PegWeb* web : selectedWebs_) {
         web->SetFlood(flood);
     }
-    view.Refresh();
+    canvas.Refresh();
 }
 
 void Design::FindPart(const char* name, CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     Part* part = GetNamedPart(name);
     if (part == nullptr || part->TopPart()->IsDeferred()) {
         std::string text = name != nullptr ? name : "";
@@ -376,9 +378,9 @@ void Design::FindPart(const char* name, CTavrinView& view) {
     OpPegExtent extent;
     part->ForAllPegs(extent);
     if (extent.Any()) {
-        view.CenterOn(extent.Middle());
+        canvas.CenterOn(extent.Middle());
     }
-    view.Refresh();
+    canvas.Refresh();
 }
 
 // ---- The current layer ----
@@ -388,13 +390,14 @@ int Design::Layers() const {
 }
 
 void Design::GoToNormalLayer(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (currentLayer_.LayerType() == 'L') {
         return;
     }
     currentLayer_.SetSelected(false);
     currentLayer_ = LayerReference('L', 0, &copper_);
     currentLayer_.SetSelected(true);
-    view.UpdateLayer();
+    canvas.UpdateLayer();
 }
 
 void Design::SetCurrentColor(const RGBColor& color) {

@@ -13,7 +13,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -432,6 +432,7 @@ void LayerPeg::Extract(const Trace* keep) {
 }
 
 void LayerPeg::Remove(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     assert(TraceCount() == 2);
     if (TraceCount() != 2) {
         return;
@@ -440,8 +441,8 @@ void LayerPeg::Remove(CTavrinView& view) {
     if (layerWeb_ != nullptr) {
         layerWeb_->FindEnd();
     }
-    view.Focus();
-    Design* design = view.ThisDesign();
+    canvas.Focus();
+    Design* design = canvas.ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("LayerPeg::Remove: the view shows no design");
     }
@@ -789,15 +790,17 @@ void LayerPeg::FindBounds(Peg& lowerLeft, Peg& upperRight) const {
 // ---- Drawing ----
 
 void LayerPeg::Draw(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (pinPad_) {
         MyPinPeg()->Draw(view);
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        canvas.DrawPegSelect(Pos());
     }
 }
 
 void LayerPeg::DrawTraces(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     MyLayerReference().SetColor(view);
     for (const Trace* trace : traces_) {
         if (trace != nullptr) {
@@ -805,19 +808,20 @@ void LayerPeg::DrawTraces(CTavrinView& view) {
         }
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        canvas.DrawPegSelect(Pos());
     }
 }
 
 void LayerPeg::EraseTraces(CTavrinView& view) {
-    view.SetForegroundToBackground();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.SetForegroundToBackground();
     for (const Trace* trace : traces_) {
         if (trace != nullptr) {
             trace->Draw(view);
         }
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        canvas.DrawPegSelect(Pos());
     }
 }
 

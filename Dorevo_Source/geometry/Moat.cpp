@@ -10,7 +10,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
 #include "output/DXF_File.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -507,15 +507,16 @@ void Moat::WriteSCAM(DXF_File& out, bool mirror, int32_t toolWidth, int32_t imag
 }
 
 void Moat::Draw(CTavrinView& view) const {
+    BoardCanvas& canvas = CanvasOf(view);
     if (contour_.size() < 2) {
         return;
     }
-    view.Focus();
+    canvas.Focus();
     const int width = NearestDot(width_);
     for (std::size_t index = 0; index + 1 < contour_.size(); ++index) {
-        view.DrawFatLine(contour_[index].Position(), contour_[index + 1].Position(), width);
+        canvas.DrawFatLine(contour_[index].Position(), contour_[index + 1].Position(), width);
     }
-    view.FinishLine();
+    canvas.FinishLine();
 }
 
 double Moat::IncludedAngle() const {

@@ -28,7 +28,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -550,6 +550,7 @@ void PegWeb::Unplant() {
 // ---- Drawing and output ----
 
 void PegWeb::Draw(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
@@ -558,10 +559,11 @@ void PegWeb::Draw(CTavrinView& view) {
     OpDrawPlus draw(view);
     ForAllPegs(draw);
     // The batched copper is stroked now, in the layer's colour, before that colour is undone.
-    view.FinishLine();
+    canvas.FinishLine();
 }
 
 void PegWeb::DrawSupports(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
@@ -569,14 +571,15 @@ void PegWeb::DrawSupports(CTavrinView& view) {
     layer_.SetColor(view);
     OpDrawSupports draw(view);
     ForAllPegs(draw);
-    view.FinishLine();
+    canvas.FinishLine();
 }
 
 void PegWeb::DrawPartialFlood(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
-    view.DrawPartialFlood(OutlineOf(*this));
+    canvas.DrawPartialFlood(OutlineOf(*this));
 }
 
 void PegWeb::GerberPartialFlood(GerberFile& file) {

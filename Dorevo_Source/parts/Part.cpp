@@ -12,7 +12,7 @@
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -861,13 +861,14 @@ void Part::DuplicateLayer(int n, bool before) {
 }
 
 void Part::SelfConnect(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     for (Part* sub : LiveSubParts(subParts_)) {
         sub->SelfConnect(view);
     }
     if (PartTemplate() == nullptr) {
         return;
     }
-    Design* design = view.ThisDesign();
+    Design* design = canvas.ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("Part::SelfConnect: the view shows no design");
     }
