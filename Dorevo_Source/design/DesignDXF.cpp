@@ -2,11 +2,11 @@
 #include "design/Design.h"
 
 #include "geometry/LayerGroup.h"
+#include "geometry/OutputOps.h"
 #include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/FabricationSet.h"
 #include "output/HoleTable.h"
-#include "output/OutputOps.h"
 #include "parts/Part.h"
 #include "platform/framework/UCursor.h"
 
