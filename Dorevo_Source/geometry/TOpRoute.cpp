@@ -8,8 +8,8 @@
 #include "geometry/Moat.h"
 #include "geometry/MoatPassage.h"
 #include "geometry/Trace.h"
-#include "tools/RouterControl.h"
 #include "view/BoardCanvas.h"
+#include "view/RouterControl.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
