@@ -176,7 +176,7 @@ public:
     // by the view's palette, or passed over whole by a view without one.
     virtual void ReadPaletteSection(Token& token);
     // Skips the "View" block, entered with "View" current: the "{" and the block; returns with the
-    // token after it current.
+    // token after it current. SyntaxError without "{", ReadError when the text ends inside.
     static void Ignore(Token& token);
 
 protected:
