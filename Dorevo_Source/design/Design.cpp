@@ -558,7 +558,6 @@ void BackToFront(LayerGroup& copper, LayerGroup& silk, LayerGroup& mask, LayerGr
 } // namespace
 
 void Design::Draw(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     // The layers back to front, the current one last with the holes over it.
     std::vector<Layer*> layers;
     BackToFront(copper_, silk_, mask_, aux_, [this, &layers](LayerGroup& group, int index) {
@@ -614,6 +613,7 @@ void Design::Draw(CTavrinView& view) {
     }
     const Layer* front = copper_[0];
     const Layer* back = copper_[copper_.size() - 1];
+    BoardCanvas& canvas = CanvasOf(view);
     if (front != nullptr && front->Visible() && canvas.ShowPinNames()) {
         LayerReference('S', 0, &silk_).DrawPinNames(view);
     }

@@ -188,7 +188,6 @@ bool Design::FirstOverlappingHoles(Pin*& first, Pin*& second) const {
 }
 
 void Design::FindOverlappingHoles(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     Pin* first = nullptr;
     Pin* second = nullptr;
     if (!FirstOverlappingHoles(first, second)) {
@@ -199,6 +198,7 @@ void Design::FindOverlappingHoles(CTavrinView& view) {
     const Peg b = second->Position();
     const Peg middle(static_cast<int32_t>((int64_t{a.X()} + b.X()) / 2),
                      static_cast<int32_t>((int64_t{a.Y()} + b.Y()) / 2));
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.CenterOn(middle);
     canvas.Refresh();
 }
@@ -243,7 +243,6 @@ void Design::DestroyCurrentRatsNest() {
 // ---- Contours inside an outline ----
 
 void Design::MoatWithinSelectedWeb(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (selectedWebs_.empty()) {
         throw TvError(kMessages, 16);
     }
@@ -276,14 +275,13 @@ void Design::MoatWithinSelectedWeb(CTavrinView& view) {
     part->SetOrigin(Peg(stat.MinX(), stat.MinY()));
     outline->MyLayerReference().MakeMoatWithin(*outline, stat.MaxWidth(), stat.MaxSpacing(), *part);
     AddPart(part);
-    canvas.Focus();
+    CanvasOf(view).Focus();
     part->Draw(view);
 }
 
 void Design::ShowPartAttributes(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     std::list<PartPtr> parts = selectedParts_;
     if (PartAttributesWindow::Handle(view, parts)) {
-        canvas.Refresh();
+        CanvasOf(view).Refresh();
     }
 }

@@ -134,9 +134,8 @@ void Design::CopySelected() {
 }
 
 void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
-    canvas.Focus();
+    CanvasOf(view).Focus();
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
     DeselectAllLayerPegs();

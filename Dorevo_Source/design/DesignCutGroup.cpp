@@ -65,7 +65,6 @@ void AddCrossings(PegWeb& web, double y, std::list<double>& crossings) {
 // ---- Cutting ----
 
 void Design::CutSelected(CTavrinView& view, bool copyFirst) {
-    BoardCanvas& canvas = CanvasOf(view);
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     for (Part* part : parts) {
         if (IsTied(*part)) {
@@ -114,14 +113,13 @@ void Design::CutSelected(CTavrinView& view, bool copyFirst) {
     }
     selectedWebs_.clear();
     PegWeb::ForgetChangedWebs();
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
     LibraryWindow::UpdateLibraryParts(&view);
 }
 
 // ---- Deferring ----
 
 void Design::DeferSelected(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     for (Part* part : LiveParts(selectedParts_)) {
         part->MarkSelected(false);
         if (part->IsLocked() || part->HasConnection()) {
@@ -138,16 +136,16 @@ void Design::DeferSelected(CTavrinView& view) {
         OpHandoffPart::Do(part, allParts_, library_.deferred);
     }
     selectedParts_.clear();
-    canvas.RefreshDeferredParts();
+    CanvasOf(view).RefreshDeferredParts();
 }
 
 // ---- Grouping and ungrouping ----
 
 void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
-    BoardCanvas& canvas = CanvasOf(view);
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
 
+    BoardCanvas& canvas = CanvasOf(view);
     Peg origin = canvas.Origin();
     if (atSelectionCorner && !SelectedMatchesPeg(origin)) {
         OpWebStat stat;

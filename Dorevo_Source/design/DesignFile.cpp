@@ -131,11 +131,11 @@ constexpr uint32_t kReadRecordBatch = 4096;
 } // namespace
 
 void Design::Read(Token& token, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     DoOp::FlushAll();
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
     int counter = 0;
+    BoardCanvas& canvas = CanvasOf(view);
     // A "}" met where a keyword is due ends the design, as the end of the text does; a file
     // cut off between two records reads as far as it goes.
     for (++token; !token.AtEnd() && token != "}"; ++token) {

@@ -71,9 +71,9 @@ std::string TypeName(const Part& part) {
 // cannot be shown) destroys the part just read before the failure passes on, as nothing else
 // holds it.
 bool AskReplacement(CTavrinView& view, const Part& old, Part& made) {
-    BoardCanvas& canvas = CanvasOf(view);
     try {
-        return canvas.GetReplacementOK(old.Name(), old.Value(), TypeName(old), TypeName(made));
+        return CanvasOf(view).GetReplacementOK(old.Name(), old.Value(), TypeName(old),
+                                               TypeName(made));
     } catch (...) {
         made.DeleteWebs();
         made.Destroy();
@@ -231,7 +231,6 @@ void Design::ReadParts(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadNets(Token& token, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     DumpNetList();
     for (++token; token.current() && token != "End";) {
@@ -243,7 +242,7 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
         }
     }
     IsolateUnusedPins(view);
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
 }
 
@@ -252,7 +251,6 @@ void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
 }
 
 void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
-    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
     if (withNets) {
@@ -276,7 +274,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
         IsolateUnusedPins(view);
     }
     SelfConnectParts(view);
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
@@ -284,11 +282,10 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
 }
 
 void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     for (++token; token.current() && token != "End";) {
         if (token == "View") {
-            canvas.Read(token);
+            CanvasOf(view).Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
         } else if (token == "Layer") {
@@ -305,12 +302,11 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
         }
         ++token;
     }
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
 }
 
 void Design::ReadSubDesign(Token& token, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const FlushOnExit flushOnExit;
     Part::SetFakeTemplateFlag(false);
     const int subDesign = MaximumSubDesignIndex() + 1;
@@ -356,7 +352,7 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     }
     SelfConnectParts(view);
     SelectSubDesign(view, subDesign);
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);

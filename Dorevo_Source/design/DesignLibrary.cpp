@@ -214,7 +214,6 @@ void Design::PruneLibrary(CTavrinView& view) {
 }
 
 void Design::Templatize(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!CanTemplatize() || selectedParts_.empty()) {
         return;
     }
@@ -224,7 +223,7 @@ void Design::Templatize(CTavrinView& view) {
     }
     const Part* current = part->PartTemplate();
     std::string name = current != nullptr ? current->Name() : kNewTypeName;
-    if (!canvas.GetPartTypeName(name)) {
+    if (!CanvasOf(view).GetPartTypeName(name)) {
         return;
     }
     // The library and the part's type change without records; records filed before must not be

@@ -239,11 +239,10 @@ void Design::FlipSelected() {
 }
 
 void Design::FlipOver(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     // Copper moves and changes layers here without records: a record left in the log would
     // point at pegs on the wrong layer and side.
     DoOp::FlushAll();
-    const Peg centre(canvas.ImageWidth() / 2, 0);
+    const Peg centre(CanvasOf(view).ImageWidth() / 2, 0);
     for (Part* part : LiveParts(allParts_)) {
         // The label and origin indexes find a part by where its marks stand, so the part leaves
         // them before its marks move and comes back after.
@@ -257,7 +256,7 @@ void Design::FlipOver(CTavrinView& view) {
         group->RealReverse(centre);
     }
     MirrorTieCorners(copper_);
-    canvas.FlipOver();
+    CanvasOf(view).FlipOver();
 }
 
 // ---- Aligning ----

@@ -73,7 +73,6 @@ void Design::ReplacePart(Part& old, const std::string& typeName, CTavrinView& vi
 }
 
 void Design::NewReplaceSelectedParts(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     std::list<PartPtr> parts = selectedParts_;
     ReplacementWindow::Pairs pairs;
     if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
@@ -95,11 +94,10 @@ void Design::NewReplaceSelectedParts(CTavrinView& view) {
         Part* type = AddPartType(chosen->CopyTemplate());
         ReplacePart(*part, *type, true, view);
     }
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
 }
 
 void Design::ReplaceDeferredParts(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     std::list<PartPtr> parts = library_.deferred;
     ReplacementWindow::Pairs pairs;
     if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
@@ -128,7 +126,7 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
         AppendDeferredPart(*made);
     }
     DoOp::FlushAll();
-    canvas.RefreshDeferredParts();
+    CanvasOf(view).RefreshDeferredParts();
 }
 
 Part* Design::UpdatedType(const Part& part) {
@@ -199,7 +197,6 @@ void Design::UpdateDeferredParts(CTavrinView& view) {
 }
 
 void Design::DuplicateSelected(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     StringSave text;
     try {
         for (const PartPtr& handle : selectedParts_) {
@@ -223,6 +220,7 @@ void Design::DuplicateSelected(CTavrinView& view) {
         PostStopAlert(kDesignMessages, kOutOfMemory);
         return;
     }
+    BoardCanvas& canvas = CanvasOf(view);
     if (!duplicateFlag_) {
         duplicateOffset_ = Peg(canvas.GridSizeX(), -canvas.GridSizeY());
     }

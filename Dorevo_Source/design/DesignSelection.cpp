@@ -356,16 +356,14 @@ void Design::SelectSubDesign(CTavrinView& view, int index) {
 }
 
 void Design::FloodSelectedPaths(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const bool flood = !SelectedPathsFlooded();
     for (PegWeb* web : selectedWebs_) {
         web->SetFlood(flood);
     }
-    canvas.Refresh();
+    CanvasOf(view).Refresh();
 }
 
 void Design::FindPart(const char* name, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     Part* part = GetNamedPart(name);
     if (part == nullptr || part->TopPart()->IsDeferred()) {
         std::string text = name != nullptr ? name : "";
@@ -377,6 +375,7 @@ void Design::FindPart(const char* name, CTavrinView& view) {
     SelectPart(part);
     OpPegExtent extent;
     part->ForAllPegs(extent);
+    BoardCanvas& canvas = CanvasOf(view);
     if (extent.Any()) {
         canvas.CenterOn(extent.Middle());
     }
@@ -390,14 +389,13 @@ int Design::Layers() const {
 }
 
 void Design::GoToNormalLayer(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (currentLayer_.LayerType() == 'L') {
         return;
     }
     currentLayer_.SetSelected(false);
     currentLayer_ = LayerReference('L', 0, &copper_);
     currentLayer_.SetSelected(true);
-    canvas.UpdateLayer();
+    CanvasOf(view).UpdateLayer();
 }
 
 void Design::SetCurrentColor(const RGBColor& color) {

@@ -96,9 +96,8 @@ void OpMoveGhost::Op(LayerPeg&, Trace* arriving) {
 }
 
 void OpDorevoDraw::Op(LayerPeg&, Trace* arriving) {
-    BoardCanvas& canvas = CanvasOf(*view_);
     if (arriving != nullptr && arriving->Peg1() != nullptr && arriving->Peg2() != nullptr) {
-        canvas.DrawFatLine(*arriving->Peg1(), *arriving->Peg2(), arriving->GetWidth());
+        CanvasOf(*view_).DrawFatLine(*arriving->Peg1(), *arriving->Peg2(), arriving->GetWidth());
     }
 }
 

@@ -1118,8 +1118,7 @@ void Layer::Draw(CTavrinView& view) {
 }
 
 bool Layer::DrawsIn(const CTavrinView& view, bool withHoles) const {
-    const BoardCanvas& canvas = CanvasOf(view);
-    return Visible() || (withHoles && canvas.ShowHoles());
+    return Visible() || (withHoles && CanvasOf(view).ShowHoles());
 }
 
 namespace {
@@ -1127,20 +1126,20 @@ namespace {
 // Whether a label the view draws as system text may show: what the view leaves out of drawing
 // the label is left out here, and a label of no size or text draws nothing.
 bool LabelMayShow(const CTavrinView& view, const NameData& label, const std::string& text) {
-    const BoardCanvas& canvas = CanvasOf(view);
     if (label.Size() <= 0 || text.empty()) {
         return false;
     }
     const int64_t extent = int64_t{label.Size()} * static_cast<int64_t>(text.size());
     const Peg& at = label.Position();
-    return !canvas.LeavesOut(at.X() - extent, at.Y() - extent, at.X() + extent, at.Y() + extent);
+    return !CanvasOf(view).LeavesOut(at.X() - extent, at.Y() - extent, at.X() + extent,
+                                     at.Y() + extent);
 }
 
 } // namespace
 
 Layer::Redraw Layer::RedrawFor(const CTavrinView& view, WebPartition::Walking walking) const {
-    const BoardCanvas& canvas = CanvasOf(view);
     Redraw redraw{WebPartition(*this, view, defaultSpacing_, walking), {}};
+    const BoardCanvas& canvas = CanvasOf(view);
     for (const PartPtr& held : parts_) {
         Part* part = held.Live();
         // Labels drawn as strokes are left to the drawing.
@@ -1159,11 +1158,11 @@ void Layer::DrawWithHoles(CTavrinView& view, Redraw& redraw) {
 }
 
 void Layer::Draw(CTavrinView& view, Redraw& redraw) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
     WebPartition& partition = redraw.webs;
+    BoardCanvas& canvas = CanvasOf(view);
     // The layer's own pad colour stands in for the view's while the layer is drawn.
     struct GiveBackPadColor {
         BoardCanvas& canvas;
@@ -1234,16 +1233,14 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
-    if (canvas.ShowHoles()) {
+    if (CanvasOf(view).ShowHoles()) {
         WebPartition partition(*this, view, defaultSpacing_);
         DrawPartitionHoles(view, partition);
     }
 }
 
 void Layer::DrawPartitionHoles(CTavrinView& view, WebPartition& partition) {
-    BoardCanvas& canvas = CanvasOf(view);
-    if (canvas.ShowHoles()) {
+    if (CanvasOf(view).ShowHoles()) {
         OpDrawHoles holes(view);
         partition.DrawNonFloodPegs(holes, view, WebPartition::kPinPad);
     }
@@ -1495,10 +1492,9 @@ private:
 } // namespace
 
 void Layer::CheckAllTraces(TOpRoute& route, CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     OpCheckThermal thermal(route);
     OpCleanup cleanup(view);
-    canvas.RouterDialogMessage(LStr255("Checking...").StringPtr());
+    CanvasOf(view).RouterDialogMessage(LStr255("Checking...").StringPtr());
     do {
         cleanup.ResetModified();
         // A fix edits the web list (a join deletes the web it absorbs, a detour adds webs): the

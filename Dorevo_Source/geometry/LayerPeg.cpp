@@ -432,7 +432,6 @@ void LayerPeg::Extract(const Trace* keep) {
 }
 
 void LayerPeg::Remove(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     assert(TraceCount() == 2);
     if (TraceCount() != 2) {
         return;
@@ -441,6 +440,7 @@ void LayerPeg::Remove(CTavrinView& view) {
     if (layerWeb_ != nullptr) {
         layerWeb_->FindEnd();
     }
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.Focus();
     Design* design = canvas.ThisDesign();
     if (design == nullptr) {
@@ -790,17 +790,15 @@ void LayerPeg::FindBounds(Peg& lowerLeft, Peg& upperRight) const {
 // ---- Drawing ----
 
 void LayerPeg::Draw(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (pinPad_) {
         MyPinPeg()->Draw(view);
     }
     if (selected_) {
-        canvas.DrawPegSelect(Pos());
+        CanvasOf(view).DrawPegSelect(Pos());
     }
 }
 
 void LayerPeg::DrawTraces(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     MyLayerReference().SetColor(view);
     for (const Trace* trace : traces_) {
         if (trace != nullptr) {
@@ -808,7 +806,7 @@ void LayerPeg::DrawTraces(CTavrinView& view) {
         }
     }
     if (selected_) {
-        canvas.DrawPegSelect(Pos());
+        CanvasOf(view).DrawPegSelect(Pos());
     }
 }
 

@@ -507,10 +507,10 @@ void Moat::WriteSCAM(DXF_File& out, bool mirror, int32_t toolWidth, int32_t imag
 }
 
 void Moat::Draw(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
     if (contour_.size() < 2) {
         return;
     }
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.Focus();
     const int width = NearestDot(width_);
     for (std::size_t index = 0; index + 1 < contour_.size(); ++index) {

@@ -171,10 +171,10 @@ double MoatPassage::DeltaDifference() const {
 }
 
 void MoatPassage::Draw(CTavrinView& view, int width) const {
-    BoardCanvas& canvas = CanvasOf(view);
     if (path_.size() < 2) {
         return;
     }
+    BoardCanvas& canvas = CanvasOf(view);
     for (std::size_t index = 0; index + 1 < path_.size(); ++index) {
         canvas.DrawFatLine(path_[index].Position(), path_[index + 1].Position(), width);
     }
@@ -182,10 +182,10 @@ void MoatPassage::Draw(CTavrinView& view, int width) const {
 }
 
 void MoatPassage::Install(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     LayerPeg* const entryPeg = entry_.OutPeg();
     LayerPeg* const exitPeg = exit_.OutPeg();
     Trace* const kept = entry_.OutTrace();
+    BoardCanvas& canvas = CanvasOf(view);
     Design* const design = canvas.ThisDesign();
     if (path_.size() < 2 || entryPeg == nullptr || exitPeg == nullptr || kept == nullptr ||
         design == nullptr) {

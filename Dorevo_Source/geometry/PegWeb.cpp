@@ -550,7 +550,6 @@ void PegWeb::Unplant() {
 // ---- Drawing and output ----
 
 void PegWeb::Draw(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
@@ -559,11 +558,10 @@ void PegWeb::Draw(CTavrinView& view) {
     OpDrawPlus draw(view);
     ForAllPegs(draw);
     // The batched copper is stroked now, in the layer's colour, before that colour is undone.
-    canvas.FinishLine();
+    CanvasOf(view).FinishLine();
 }
 
 void PegWeb::DrawSupports(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
@@ -571,15 +569,14 @@ void PegWeb::DrawSupports(CTavrinView& view) {
     layer_.SetColor(view);
     OpDrawSupports draw(view);
     ForAllPegs(draw);
-    canvas.FinishLine();
+    CanvasOf(view).FinishLine();
 }
 
 void PegWeb::DrawPartialFlood(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!Visible()) {
         return;
     }
-    canvas.DrawPartialFlood(OutlineOf(*this));
+    CanvasOf(view).DrawPartialFlood(OutlineOf(*this));
 }
 
 void PegWeb::GerberPartialFlood(GerberFile& file) {

@@ -144,8 +144,7 @@ void Supporter::Draw(CTavrinView& view, const LayerReference& layer) {
 }
 
 void Supporter::DoDraw(CTavrinView& view, const LayerReference& layer) {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.Focus();
+    CanvasOf(view).Focus();
     layer.SetColor(view);
     for (int slot = 0; slot < 3; ++slot) {
         if (const Trace* trace = peg_->TraceN(slot)) {

@@ -171,15 +171,13 @@ void TOpRoute::Install(MoatPassage& passage) {
 // ---- Asking ----
 
 long TOpRoute::Ask(int promptIndex) {
-    BoardCanvas& canvas = CanvasOf(*view_);
     LStr255 prompt;
     GetIndString(prompt, kPromptList, promptIndex);
-    return canvas.RouterDialogResponse(prompt.StringPtr());
+    return CanvasOf(*view_).RouterDialogResponse(prompt.StringPtr());
 }
 
 bool TOpRoute::ManualInstall(MoatPassage& passage) {
-    BoardCanvas& canvas = CanvasOf(*view_);
-    RouterControl* dialog = canvas.RouterDialogOn();
+    RouterControl* dialog = CanvasOf(*view_).RouterDialogOn();
     dialog->Reset();
     dialog->SetPassage(&passage);
     dialog->Update(*view_);

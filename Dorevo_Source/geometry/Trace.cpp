@@ -53,8 +53,7 @@ void DeleteLoosePeg(LayerPeg* peg, const LayerReference& layer) {
 }
 
 Design& DesignOf(CTavrinView& view, const char* member) {
-    BoardCanvas& canvas = CanvasOf(view);
-    Design* design = canvas.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error(std::string(member) + ": the view shows no design");
     }
@@ -526,45 +525,39 @@ void Trace::WriteSmallLeg(SaveStream& out, int32_t width, int32_t spacing, const
 // ---- Drawing ----
 
 void Trace::Draw(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
     if (planted_) {
-        canvas.DrawFatLine(*peg1_, *peg2_, width_);
+        CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_);
     }
 }
 
 void Trace::DrawFatter(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawFatterLine(*peg1_, *peg2_, width_);
+    CanvasOf(view).DrawFatterLine(*peg1_, *peg2_, width_);
 }
 
 void Trace::DrawIsland(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
     if (spacing_ > 0) {
-        canvas.DrawFatLine(*peg1_, *peg2_, width_ + 2 * spacing_);
+        CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_ + 2 * spacing_);
     }
 }
 
 void Trace::DrawGhost(CTavrinView& view, const Peg& offset) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawFatLine(Peg(*peg1_, offset), Peg(*peg2_, offset), width_);
+    CanvasOf(view).DrawFatLine(Peg(*peg1_, offset), Peg(*peg2_, offset), width_);
 }
 
 void Trace::DrawGhost(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawFatLine(*peg1_, *peg2_, width_);
+    CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_);
 }
 
 void Trace::DrawPreview(PartPreview& preview) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawLine(*peg1_, *peg2_);
+    CanvasOf(preview).DrawLine(*peg1_, *peg2_);
 }
 
 void Trace::ColorDraw(CTavrinView& view) const {
-    BoardCanvas& canvas = CanvasOf(view);
     if (!planted_) {
         return;
     }
     MyLayerReference().SetColor(view);
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.DrawFatLine(*peg1_, *peg2_, width_);
     if (selected_) {
         canvas.SetForegroundToBackground();

@@ -107,11 +107,11 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
 }
 
 void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSpacing) {
-    const BoardCanvas& canvas = CanvasOf(view);
     int64_t left = 0;
     int64_t bottom = 0;
     int64_t right = 0;
     int64_t top = 0;
+    const BoardCanvas& canvas = CanvasOf(view);
     const bool leavingOut = canvas.LeavingOutBeyond(left, bottom, right, top);
     // What the view adds round the copper: selection marks, the wider selection overdraw, pen
     // widths of a pixel or so.

@@ -118,13 +118,12 @@ void PadType::WritePostscriptHole(PostscriptFile& ps, const FloatVector& atInche
 }
 
 void PadType::DrawObround(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOval(at, Width(), Height(), Rotation(), flags, alpha);
+    CanvasOf(view).DrawOval(at, Width(), Height(), Rotation(), flags, alpha);
 }
 
 void PadType::DrawObroundIsland(CTavrinView& view, const Peg& at, int extra) const {
-    BoardCanvas& canvas = CanvasOf(view);
     StSaveContext saved(view);
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.SetForegroundToBackground();
     const int64_t margin = IslandMargin(*this, extra);
     canvas.DrawOval(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(), kIslandStyle,
@@ -132,13 +131,12 @@ void PadType::DrawObroundIsland(CTavrinView& view, const Peg& at, int extra) con
 }
 
 void PadType::DrawRectangle(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawCenterRectangle(at, Width(), Height(), Rotation(), flags, alpha);
+    CanvasOf(view).DrawCenterRectangle(at, Width(), Height(), Rotation(), flags, alpha);
 }
 
 void PadType::DrawRectangleIsland(CTavrinView& view, const Peg& at, int extra) const {
-    BoardCanvas& canvas = CanvasOf(view);
     StSaveContext saved(view);
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.SetForegroundToBackground();
     const int64_t margin = IslandMargin(*this, extra);
     canvas.DrawCenterRectangle(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(),
@@ -296,25 +294,22 @@ void RoundPadType::WritePostScriptIsland(PostscriptFile& ps, const Peg& at, int 
 }
 
 void RoundPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawCircle(at, diameter_, flags, alpha);
+    CanvasOf(view).DrawCircle(at, diameter_, flags, alpha);
 }
 
 void RoundPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawCircleGhost(at, diameter_);
+    CanvasOf(view).DrawCircleGhost(at, diameter_);
 }
 
 void RoundPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
-    BoardCanvas& canvas = CanvasOf(view);
     StSaveContext saved(view);
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.SetForegroundToBackground();
     canvas.DrawCircle(at, Grown(diameter_, IslandMargin(*this, extra)), kIslandStyle, 1.0F);
 }
 
 void RoundPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawCircle(at, diameter_);
+    CanvasOf(preview).DrawCircle(at, diameter_);
 }
 
 // ---- Oval ----
@@ -332,8 +327,7 @@ void OvalPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha)
 }
 
 void OvalPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOvalGhost(at, Width(), Height());
+    CanvasOf(view).DrawOvalGhost(at, Width(), Height());
 }
 
 void OvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -341,8 +335,7 @@ void OvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const 
 }
 
 void OvalPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawOval(at, Width(), Height());
+    CanvasOf(preview).DrawOval(at, Width(), Height());
 }
 
 // ---- Rectangle ----
@@ -366,8 +359,7 @@ void RectPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha)
 }
 
 void RectPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawCenterRectangleGhost(at, Width(), Height());
+    CanvasOf(view).DrawCenterRectangleGhost(at, Width(), Height());
 }
 
 void RectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -375,8 +367,7 @@ void RectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const 
 }
 
 void RectPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawCenterRectangle(at, Width(), Height());
+    CanvasOf(preview).DrawCenterRectangle(at, Width(), Height());
 }
 
 // ---- Hexagon: shown and plotted as an obround ----
@@ -394,8 +385,7 @@ void HexPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha) 
 }
 
 void HexPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOvalGhost(at, Width(), Height());
+    CanvasOf(view).DrawOvalGhost(at, Width(), Height());
 }
 
 void HexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -403,8 +393,7 @@ void HexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
 }
 
 void HexPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawOval(at, Width(), Height());
+    CanvasOf(preview).DrawOval(at, Width(), Height());
 }
 
 // ---- Rotated oval ----
@@ -422,8 +411,7 @@ void RotatedOvalPadType::Draw(CTavrinView& view, const Peg& at, int flags, float
 }
 
 void RotatedOvalPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedOvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -431,8 +419,7 @@ void RotatedOvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra)
 }
 
 void RotatedOvalPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }
 
 // ---- Rotated rectangle ----
@@ -459,8 +446,7 @@ void RotatedRectPadType::Draw(CTavrinView& view, const Peg& at, int flags, float
 }
 
 void RotatedRectPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedRectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -468,8 +454,7 @@ void RotatedRectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra)
 }
 
 void RotatedRectPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }
 
 // ---- Rotated hexagon: shown and plotted as a rotated obround ----
@@ -487,8 +472,7 @@ void RotatedHexPadType::Draw(CTavrinView& view, const Peg& at, int flags, float 
 }
 
 void RotatedHexPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(view);
-    canvas.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedHexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -496,6 +480,5 @@ void RotatedHexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) 
 }
 
 void RotatedHexPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    BoardCanvas& canvas = CanvasOf(preview);
-    canvas.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }

@@ -861,14 +861,13 @@ void Part::DuplicateLayer(int n, bool before) {
 }
 
 void Part::SelfConnect(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     for (Part* sub : LiveSubParts(subParts_)) {
         sub->SelfConnect(view);
     }
     if (PartTemplate() == nullptr) {
         return;
     }
-    Design* design = canvas.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("Part::SelfConnect: the view shows no design");
     }

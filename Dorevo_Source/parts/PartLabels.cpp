@@ -34,8 +34,7 @@ int32_t RoundedDots(double value) {
 
 // The design whose name layer indexes the labels the view shows.
 Design& ViewDesign(CTavrinView& view, const char* member) {
-    BoardCanvas& canvas = CanvasOf(view);
-    Design* design = canvas.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error(std::string("Part::") + member + ": the view shows no design");
     }
@@ -187,7 +186,6 @@ void Part::AlignNameHorizCenter(CTavrinView& view) {
 // ---- Reading the right way up ----
 
 void Part::StandardizeText(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     const double r = NormalisedDegrees(nameData_.Rotation());
     if (!std::isfinite(r) || (r > -135.0 && r <= 45.0)) {
         return;
@@ -202,6 +200,7 @@ void Part::StandardizeText(CTavrinView& view) {
     const double sine = Sine(r);
     const double cosine = Cosine(r);
     const Peg offset(RoundedDots(w * cosine - s * sine), RoundedDots(w * sine + s * cosine));
+    BoardCanvas& canvas = CanvasOf(view);
     // The name layer indexes the label's box: the part leaves it before the label moves and
     // comes back after, when it was there.
     NameLayer* names =

@@ -291,8 +291,8 @@ void Part::MarkSelected(bool selected) {
 // ---- Drawing ----
 
 void Part::Draw(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
     StSaveContext saved(view);
+    BoardCanvas& canvas = CanvasOf(view);
     canvas.Focus();
     // Back-side labels lie under the copper, front-side ones over it.
     if (!frontSide_) {

@@ -466,8 +466,7 @@ void PinPeg::Rotate(double angleDegrees) {
 }
 
 void PinPeg::DoIsolate(CTavrinView& view) {
-    BoardCanvas& canvas = CanvasOf(view);
-    Design* design = canvas.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("PinPeg::DoIsolate: the view shows no design");
     }
