@@ -21,7 +21,7 @@
 #include "platform/core/WorkInOrder.h"
 #include "platform/core/WorkerThreads.h"
 #include "platform/framework/LDocument.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -614,10 +614,11 @@ void Design::Draw(CTavrinView& view) {
     }
     const Layer* front = copper_[0];
     const Layer* back = copper_[copper_.size() - 1];
-    if (front != nullptr && front->Visible() && view.ShowPinNames()) {
+    BoardCanvas& canvas = CanvasOf(view);
+    if (front != nullptr && front->Visible() && canvas.ShowPinNames()) {
         LayerReference('S', 0, &silk_).DrawPinNames(view);
     }
-    if (back != nullptr && back->Visible() && view.ShowPinNames()) {
+    if (back != nullptr && back->Visible() && canvas.ShowPinNames()) {
         LayerReference('S', 1, &silk_).DrawPinNames(view);
     }
     LayerReference('R', 0, &rats_).Draw(view);

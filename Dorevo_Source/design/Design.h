@@ -7,6 +7,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "output/HoleTable.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
 
@@ -770,6 +771,8 @@ public:
 
     // ---- The fabrication files of the Gerber set ----
 public:
+    // The drilled holes of the placed parts, their sub-parts included.
+    HoleTable CountHoles() const;
     // Writes the Excellon drill file "DRILL.TXT" into `folder`: the tool table of the placed
     // parts' holes, then each tool's hits part by part (sub-parts first), relative to the datum.
     // No file is made when there are no holes. Throws WriteError.

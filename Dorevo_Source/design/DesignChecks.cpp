@@ -13,7 +13,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/PartAttributesWindow.h"
 
 #include <algorithm>
@@ -31,13 +31,13 @@ constexpr short kMessages = 710;
 // Closes the router dialog however a check ends.
 class RouterDialogCloser {
 public:
-    explicit RouterDialogCloser(CTavrinView& view) : view_(view) {}
-    ~RouterDialogCloser() { view_.RouterDialogOff(); }
+    explicit RouterDialogCloser(CTavrinView& view) : canvas_(CanvasOf(view)) {}
+    ~RouterDialogCloser() { canvas_.RouterDialogOff(); }
     RouterDialogCloser(const RouterDialogCloser&) = delete;
     RouterDialogCloser& operator=(const RouterDialogCloser&) = delete;
 
 private:
-    CTavrinView& view_;
+    BoardCanvas& canvas_;
 };
 
 int64_t FloorDiv(int64_t value, int64_t step) {
@@ -66,18 +66,20 @@ void Design::FinalCheck() {
 // ---- The interference check ----
 
 void Design::CheckCurrentLayer(CTavrinView& view) {
-    StUndoableAction action(view, kCheckUndoText);
+    BoardCanvas& canvas = CanvasOf(view);
+    StUndoableAction action(canvas.Commander(), kCheckUndoText);
     {
         RouterDialogCloser closer(view);
         TOpRoute route(view, false);
         currentLayer_.CheckAllTraces(route, view);
     }
     action.Commit();
-    view.Refresh();
+    canvas.Refresh();
 }
 
 void Design::CheckAllLayers(CTavrinView& view) {
-    StUndoableAction action(view, kCheckUndoText);
+    BoardCanvas& canvas = CanvasOf(view);
+    StUndoableAction action(canvas.Commander(), kCheckUndoText);
     RouterDialogCloser closer(view);
     TOpRoute route(view, false);
     const LayerReference remembered = currentLayer_;
@@ -93,26 +95,26 @@ void Design::CheckAllLayers(CTavrinView& view) {
         }
         if (!currentLayer_.Matches(layer)) {
             makeCurrent(layer);
-            view.UpdateLayer();
-            view.UpdatePort();
+            canvas.UpdateLayer();
+            canvas.UpdatePort();
         }
         layer.CheckAllTraces(route, view);
         // The layer pass ends on a quit with the stop flag alone; a detour the layer's last
         // thermal check installed leaves both flags set and is no quit.
         if (route.Break() && !route.StillWorking()) {
             // The fixes made before the quit stay one undoable action, the checked layer current.
-            view.RouterDialogOff();
+            canvas.RouterDialogOff();
             action.Commit();
             return;
         }
     }
     if (!currentLayer_.Matches(remembered)) {
         makeCurrent(remembered);
-        view.UpdateLayer();
+        canvas.UpdateLayer();
     }
-    view.RouterDialogOff();
+    canvas.RouterDialogOff();
     action.Commit();
-    view.Refresh();
+    canvas.Refresh();
 }
 
 // ---- Overlapping holes ----
@@ -196,8 +198,9 @@ void Design::FindOverlappingHoles(CTavrinView& view) {
     const Peg b = second->Position();
     const Peg middle(static_cast<int32_t>((int64_t{a.X()} + b.X()) / 2),
                      static_cast<int32_t>((int64_t{a.Y()} + b.Y()) / 2));
-    view.CenterOn(middle);
-    view.Refresh();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.CenterOn(middle);
+    canvas.Refresh();
 }
 
 // ---- Pins and the rats nest ----
@@ -272,13 +275,13 @@ void Design::MoatWithinSelectedWeb(CTavrinView& view) {
     part->SetOrigin(Peg(stat.MinX(), stat.MinY()));
     outline->MyLayerReference().MakeMoatWithin(*outline, stat.MaxWidth(), stat.MaxSpacing(), *part);
     AddPart(part);
-    view.Focus();
+    CanvasOf(view).Focus();
     part->Draw(view);
 }
 
 void Design::ShowPartAttributes(CTavrinView& view) {
     std::list<PartPtr> parts = selectedParts_;
     if (PartAttributesWindow::Handle(view, parts)) {
-        view.Refresh();
+        CanvasOf(view).Refresh();
     }
 }

@@ -11,7 +11,7 @@
 #include "geometry/TvError.h"
 #include "parts/Part.h"
 #include "parts/TextPart.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <list>
@@ -82,7 +82,7 @@ void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
     // bends out through records: left in the log, they would make an action whose undo takes back
     // only those bends.
     const StFinalChange change;
-    view.Focus();
+    CanvasOf(view).Focus();
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
     DeselectAllLayerPegs();

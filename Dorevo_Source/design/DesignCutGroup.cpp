@@ -12,7 +12,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ constexpr short kPinCrossesOutline = 21;
 constexpr short kCautionCancel = 2;
 
 // The part-name dialog grouping asks in.
-constexpr ResIDT kPartNameLayout = 2017;
+constexpr int16_t kPartNameLayout = 2017;
 
 // Copper on its pins, or a net while not being a via: such a part is cut free of both first.
 bool IsTied(const Part& part) {
@@ -113,7 +113,7 @@ void Design::CutSelected(CTavrinView& view, bool copyFirst) {
     }
     selectedWebs_.clear();
     PegWeb::ForgetChangedWebs();
-    view.Refresh();
+    CanvasOf(view).Refresh();
     LibraryWindow::UpdateLibraryParts(&view);
 }
 
@@ -136,7 +136,7 @@ void Design::DeferSelected(CTavrinView& view) {
         OpHandoffPart::Do(part, allParts_, library_.deferred);
     }
     selectedParts_.clear();
-    view.RefreshDeferredParts();
+    CanvasOf(view).RefreshDeferredParts();
 }
 
 // ---- Grouping and ungrouping ----
@@ -145,7 +145,8 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
 
-    Peg origin = view.Origin();
+    BoardCanvas& canvas = CanvasOf(view);
+    Peg origin = canvas.Origin();
     if (atSelectionCorner && !SelectedMatchesPeg(origin)) {
         OpWebStat stat;
         for (Part* part : parts) {
@@ -178,7 +179,7 @@ void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
         int justification = 1;
         bool named = false;
         try {
-            named = view.GetPartName(name, height, justification, kPartNameLayout, "");
+            named = canvas.GetPartName(name, height, justification, kPartNameLayout, "");
         } catch (...) {
             group->Destroy();
             throw;

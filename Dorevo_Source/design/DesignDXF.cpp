@@ -2,11 +2,11 @@
 #include "design/Design.h"
 
 #include "geometry/LayerGroup.h"
+#include "geometry/OutputOps.h"
 #include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/FabricationSet.h"
 #include "output/HoleTable.h"
-#include "output/OutputOps.h"
 #include "parts/Part.h"
 #include "platform/framework/UCursor.h"
 
@@ -66,7 +66,7 @@ bool IsBoardPart(const Part& part) {
 } // namespace
 
 void Design::Write_Hole_Report(const std::filesystem::path& folder) {
-    const HoleTable holes = CountHoles(*this);
+    const HoleTable holes = CountHoles();
     if (holes.empty()) {
         return;
     }
@@ -92,7 +92,7 @@ void Design::WriteDXF(const std::filesystem::path& folder) {
                                 "pads2.dxf", "aux1.dxf", "aux2.dxf"});
     const LayerReference boardOutline('S', 0, &silk_);
 
-    const HoleTable holes = CountHoles(*this);
+    const HoleTable holes = CountHoles();
     if (!holes.empty()) {
         const HoleMarks marks = MarkHoles(holes);
         WriteDrawing(set, kHolesFile, "HOLE_LOC", [&](DXF_File& file) {

@@ -179,8 +179,18 @@ std::optional<std::string> MaterialsKey(const Part& part) {
 
 } // namespace
 
+HoleTable Design::CountHoles() const {
+    HoleTable holes;
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            part->CountHoles(holes);
+        }
+    }
+    return holes;
+}
+
 void Design::WriteDrillFile(const std::filesystem::path& folder) {
-    const HoleTable holes = CountHoles(*this);
+    const HoleTable holes = CountHoles();
     if (holes.empty()) {
         return;
     }
@@ -210,7 +220,7 @@ void Design::WriteDrillFile(const std::filesystem::path& folder) {
 }
 
 void Design::Write_Gerber_Hole_Report(const std::filesystem::path& folder) {
-    const HoleTable holes = CountHoles(*this);
+    const HoleTable holes = CountHoles();
     DXF_File file(folder / kHoleReportFile);
     file.WriteLine("Tool   Size   Count  Plated");
     file.WriteLine("");

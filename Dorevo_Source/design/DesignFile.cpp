@@ -14,8 +14,7 @@
 #include "parts/Part.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
-#include "tools/CToolBox.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <cstdint>
 
@@ -127,6 +126,7 @@ void Design::Read(Token& token, CTavrinView& view) {
     const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     int counter = 0;
+    BoardCanvas& canvas = CanvasOf(view);
     // A "}" met where a keyword is due ends the design, as the end of the text does; a file
     // cut off between two records reads as far as it goes.
     for (++token; !token.AtEnd() && token != "}"; ++token) {
@@ -138,7 +138,7 @@ void Design::Read(Token& token, CTavrinView& view) {
             // whole: its "}" would otherwise end the design and drop the rest of the file.
             token.FlushBlock();
         } else if (token == "View") {
-            view.Read(token);
+            canvas.Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
         } else if (token == "GerberOptions") {
@@ -146,12 +146,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "Tools") {
             // The tool settings belong to the view's palette; a view without one (a design read
             // outside a window) passes the section over.
-            if (CToolBox* palette = view.MyToolBox()) {
-                palette->Read(token);
-            } else {
-                token.Expect("{");
-                token.FlushBlock();
-            }
+            canvas.ReadPaletteSection(token);
         } else if (token == "Type") {
             AddPartType(Part::NewPartTemplate(token, *this));
         } else if (token == "Part") {
@@ -195,7 +190,7 @@ void Design::Read(Token& token, CTavrinView& view) {
         }
     }
     SelfConnectParts(view);
-    view.Refresh();
+    canvas.Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
@@ -277,7 +272,7 @@ void Design::ReadListedPath(Token& token, int subDesign, int& counter) {
 
 void Design::IgnoreOthers(Token& token) {
     if (token == "View") {
-        CTavrinView::Ignore(token);
+        BoardCanvas::Ignore(token);
     } else if (token == "Setup" || token == "PinChange" || token == "PadChange" ||
                token == "MaskPadChange" || token == "SyncIndex" || token == "Tools" ||
                token == "GerberOptions") {

@@ -16,7 +16,7 @@
 #include "parts/TestNetList.h"
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <charconv>
 #include <cmath>
@@ -62,7 +62,8 @@ std::string TypeName(const Part& part) {
 // holds it.
 bool AskReplacement(CTavrinView& view, const Part& old, Part& made) {
     try {
-        return view.GetReplacementOK(old.Name(), old.Value(), TypeName(old), TypeName(made));
+        return CanvasOf(view).GetReplacementOK(old.Name(), old.Value(), TypeName(old),
+                                               TypeName(made));
     } catch (...) {
         made.DeleteWebs();
         made.Destroy();
@@ -235,7 +236,7 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
         }
     }
     IsolateUnusedPins(view);
-    view.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
 }
 
@@ -267,7 +268,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
         IsolateUnusedPins(view);
     }
     SelfConnectParts(view);
-    view.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
@@ -278,7 +279,7 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
     const StFinalChange change;
     for (++token; token.current() && token != "End";) {
         if (token == "View") {
-            view.Read(token);
+            CanvasOf(view).Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
         } else if (token == "Layer") {
@@ -295,7 +296,7 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
         }
         ++token;
     }
-    view.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
 }
 
@@ -345,7 +346,7 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     }
     SelfConnectParts(view);
     SelectSubDesign(view, subDesign);
-    view.Refresh();
+    CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);

@@ -4,7 +4,7 @@
 #include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
 
 #include <list>
@@ -223,7 +223,7 @@ void Design::Templatize(CTavrinView& view) {
     }
     const Part* current = part->PartTemplate();
     std::string name = current != nullptr ? current->Name() : kNewTypeName;
-    if (!view.GetPartTypeName(name)) {
+    if (!CanvasOf(view).GetPartTypeName(name)) {
         return;
     }
     // The library and the part's type change without records; records filed before must not be

@@ -12,7 +12,7 @@
 #include "geometry/Utilities.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <cmath>
 #include <cstdint>
@@ -273,7 +273,7 @@ void Design::FlipOver(CTavrinView& view) {
     // Copper moves and changes layers here without records: a record left in the log would
     // point at pegs on the wrong layer and side.
     const StFinalChange change;
-    const Peg centre(view.ImageWidth() / 2, 0);
+    const Peg centre(CanvasOf(view).ImageWidth() / 2, 0);
     for (Part* part : LiveParts(allParts_)) {
         // The label and origin indexes find a part by where its marks stand, so the part leaves
         // them before its marks move and comes back after.
@@ -287,7 +287,7 @@ void Design::FlipOver(CTavrinView& view) {
         group->RealReverse(centre);
     }
     MirrorTieCorners(copper_);
-    view.FlipOver();
+    CanvasOf(view).FlipOver();
 }
 
 // ---- Aligning ----

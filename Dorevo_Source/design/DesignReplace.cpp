@@ -9,7 +9,7 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 #include "view/ReplacementWindow.h"
 
 #include <list>
@@ -94,7 +94,7 @@ void Design::NewReplaceSelectedParts(CTavrinView& view) {
         Part* type = AddPartType(chosen->CopyTemplate());
         ReplacePart(*part, *type, true, view);
     }
-    view.Refresh();
+    CanvasOf(view).Refresh();
 }
 
 void Design::ReplaceDeferredParts(CTavrinView& view) {
@@ -125,7 +125,7 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
         DestroyPart(*old);
         AppendDeferredPart(*made);
     }
-    view.RefreshDeferredParts();
+    CanvasOf(view).RefreshDeferredParts();
 }
 
 Part* Design::UpdatedType(const Part& part) {
@@ -217,8 +217,9 @@ void Design::DuplicateSelected(CTavrinView& view) {
         PostStopAlert(kDesignMessages, kOutOfMemory);
         return;
     }
+    BoardCanvas& canvas = CanvasOf(view);
     if (!duplicateFlag_) {
-        duplicateOffset_ = Peg(view.GridSizeX(), -view.GridSizeY());
+        duplicateOffset_ = Peg(canvas.GridSizeX(), -canvas.GridSizeY());
     }
     CStringToken token(text.String());
     Paste(token, false, view);

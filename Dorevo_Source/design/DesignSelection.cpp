@@ -12,7 +12,7 @@
 #include "geometry/QueryOps.h"
 #include "parts/Part.h"
 #include "platform/core/StringLists.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <string>
@@ -360,7 +360,7 @@ void Design::FloodSelectedPaths(CTavrinView& view) {
     for (PegWeb* web : selectedWebs_) {
         web->SetFlood(flood);
     }
-    view.Refresh();
+    CanvasOf(view).Refresh();
 }
 
 void Design::FindPart(const char* name, CTavrinView& view) {
@@ -375,10 +375,11 @@ void Design::FindPart(const char* name, CTavrinView& view) {
     SelectPart(part);
     OpPegExtent extent;
     part->ForAllPegs(extent);
+    BoardCanvas& canvas = CanvasOf(view);
     if (extent.Any()) {
-        view.CenterOn(extent.Middle());
+        canvas.CenterOn(extent.Middle());
     }
-    view.Refresh();
+    canvas.Refresh();
 }
 
 // ---- The current layer ----
@@ -394,7 +395,7 @@ void Design::GoToNormalLayer(CTavrinView& view) {
     currentLayer_.SetSelected(false);
     currentLayer_ = LayerReference('L', 0, &copper_);
     currentLayer_.SetSelected(true);
-    view.UpdateLayer();
+    CanvasOf(view).UpdateLayer();
 }
 
 void Design::SetCurrentColor(const RGBColor& color) {

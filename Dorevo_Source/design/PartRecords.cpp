@@ -12,7 +12,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <iostream>
@@ -684,7 +684,7 @@ OpSetSignal* OpSetSignal::Do(Pin* pin, Signal* net, CTavrinView& view) {
                  NetOrder::Of(pin->GetSignal(), *pin), NetOrder{}},
                 [](KeptSetSignal& kept) {
                     kept.pin->SetSignal(kept.net, *kept.view);
-                    const Design* design = kept.view->ThisDesign();
+                    const Design* design = CanvasOf(*kept.view).ThisDesign();
                     if (design != nullptr && design->GetCurrentSignal() == kept.net) {
                         kept.pin->ShowNet(*kept.view);
                     }
@@ -797,7 +797,8 @@ void OpClearSignal::DebugInfo() const {
 // ---- The view's origin and texts ----
 
 void OpMoveOrigin::Do(const Peg& point, CTavrinView& view) {
-    File({view.Origin(), &view}, [point](KeptOrigin& kept) { kept.view->SetNewReference(point); });
+    File({CanvasOf(view).Origin(), &view},
+         [point](KeptOrigin& kept) { CanvasOf(*kept.view).SetNewReference(point); });
 }
 
 void OpMoveOrigin::Undo() {

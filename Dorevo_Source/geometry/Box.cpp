@@ -1,7 +1,7 @@
 // Box bounds, the inside test, rotation and drawing.
 #include "geometry/Box.h"
 
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 
@@ -50,7 +50,8 @@ void Box::Rotate(const Peg& centre, double sine, double cosine) {
 }
 
 void Box::Draw(CTavrinView& view) const {
+    BoardCanvas& canvas = CanvasOf(view);
     for (std::size_t i = 0; i < corners_.size(); ++i) {
-        view.DrawLine(corners_[i], corners_[(i + 1) % corners_.size()]);
+        canvas.DrawLine(corners_[i], corners_[(i + 1) % corners_.size()]);
     }
 }

@@ -11,7 +11,7 @@
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <ostream>
 #include <stdexcept>
@@ -62,12 +62,13 @@ void OpDrawIsland::Op(LayerPeg& peg, Trace* arriving) {
 }
 
 void OpDrawHoles::Op(LayerPeg& peg, Trace*) {
-    if (peg.MyPinPeg() == nullptr || !view_->ShowHoles()) {
+    BoardCanvas& canvas = CanvasOf(*view_);
+    if (peg.MyPinPeg() == nullptr || !canvas.ShowHoles()) {
         return;
     }
     const Pin* pin = peg.MyPin();
     if (pin != nullptr && pin->HoleSize() >= 1) {
-        view_->DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
+        canvas.DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
     }
 }
 
@@ -96,7 +97,7 @@ void OpMoveGhost::Op(LayerPeg&, Trace* arriving) {
 
 void OpDorevoDraw::Op(LayerPeg&, Trace* arriving) {
     if (arriving != nullptr && arriving->Peg1() != nullptr && arriving->Peg2() != nullptr) {
-        view_->DrawFatLine(*arriving->Peg1(), *arriving->Peg2(), arriving->GetWidth());
+        CanvasOf(*view_).DrawFatLine(*arriving->Peg1(), *arriving->Peg2(), arriving->GetWidth());
     }
 }
 

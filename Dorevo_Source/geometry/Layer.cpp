@@ -9,6 +9,7 @@
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
@@ -18,13 +19,12 @@
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
 #include "output/GerberFile.h"
-#include "output/OutputOps.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
 #include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -1118,7 +1118,7 @@ void Layer::Draw(CTavrinView& view) {
 }
 
 bool Layer::DrawsIn(const CTavrinView& view, bool withHoles) const {
-    return Visible() || (withHoles && view.ShowHoles());
+    return Visible() || (withHoles && CanvasOf(view).ShowHoles());
 }
 
 namespace {
@@ -1131,18 +1131,20 @@ bool LabelMayShow(const CTavrinView& view, const NameData& label, const std::str
     }
     const int64_t extent = int64_t{label.Size()} * static_cast<int64_t>(text.size());
     const Peg& at = label.Position();
-    return !view.LeavesOut(at.X() - extent, at.Y() - extent, at.X() + extent, at.Y() + extent);
+    return !CanvasOf(view).LeavesOut(at.X() - extent, at.Y() - extent, at.X() + extent,
+                                     at.Y() + extent);
 }
 
 } // namespace
 
 Layer::Redraw Layer::RedrawFor(const CTavrinView& view, WebPartition::Walking walking) const {
     Redraw redraw{WebPartition(*this, view, defaultSpacing_, walking), {}};
+    const BoardCanvas& canvas = CanvasOf(view);
     for (const PartPtr& held : parts_) {
         Part* part = held.Live();
         // Labels drawn as strokes are left to the drawing.
         if (part != nullptr &&
-            (view.VectorText() || LabelMayShow(view, part->MyNameData(), part->Name()) ||
+            (canvas.VectorText() || LabelMayShow(view, part->MyNameData(), part->Name()) ||
              LabelMayShow(view, part->MyValueData(), part->Value()))) {
             redraw.labelled.push_back(part);
         }
@@ -1160,69 +1162,70 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
         return;
     }
     WebPartition& partition = redraw.webs;
+    BoardCanvas& canvas = CanvasOf(view);
     // The layer's own pad colour stands in for the view's while the layer is drawn.
     struct GiveBackPadColor {
-        CTavrinView& view;
+        BoardCanvas& canvas;
         RGBColor color;
-        ~GiveBackPadColor() { view.SetPadFillColor(color); }
-    } giveBack{view, view.PadFillColor()};
+        ~GiveBackPadColor() { canvas.SetPadFillColor(color); }
+    } giveBack{canvas, canvas.PadFillColor()};
     if (padColor_ != nullptr) {
-        view.SetPadFillColor(*padColor_);
+        canvas.SetPadFillColor(*padColor_);
     }
-    view.SetStrokeColor(pathColor_);
-    view.SetFillColor(pathColor_);
+    canvas.SetStrokeColor(pathColor_);
+    canvas.SetFillColor(pathColor_);
 
-    const bool fullWidth = view.IsFullWidth();
-    if (plane_ && view.AllowsPlaneInversion() && fullWidth) {
+    const bool fullWidth = canvas.IsFullWidth();
+    if (plane_ && canvas.AllowsPlaneInversion() && fullWidth) {
         {
             StSaveContext saved(view);
-            view.SetFloodColor(pathColor_);
-            view.DrawFlood();
+            canvas.SetFloodColor(pathColor_);
+            canvas.DrawFlood();
         }
         // An inverted plane is the flood; what is drawn on it is cut out of it, in the background
         // colour. Were the path colour back in force here, traces would show as copper on the
         // flood until some pad happened to set the background colour (as pads do by themselves).
-        view.SetForegroundToBackground();
+        canvas.SetForegroundToBackground();
     }
 
     // Each pass replays one walk of the webs the view may show; the others are left out.
     if (partition.HasFlood()) {
         StSaveContext saved(view);
-        view.SetFloodColor(pathColor_);
+        canvas.SetFloodColor(pathColor_);
         partition.DrawFlood(view);
     }
     if (copperFlood_ && !plane_ && fullWidth) {
         StSaveContext saved(view);
-        view.SetFloodColor(pathColor_);
-        view.DrawFlood();
+        canvas.SetFloodColor(pathColor_);
+        canvas.DrawFlood();
     }
     // Copper poured round the other webs keeps their clearance free.
     if (!plane_ && (copperFlood_ || partition.HasFlood()) && fullWidth) {
         StSaveContext saved(view);
-        view.SetForegroundToBackground();
+        canvas.SetForegroundToBackground();
         OpDrawIsland islands(view, defaultSpacing_);
         partition.DrawNonFloodPegs(islands, view,
                                    WebPartition::kPinPad | WebPartition::kSelectedArrival |
                                        WebPartition::kUnselectedArrival);
-        view.FinishLine();
+        canvas.FinishLine();
     }
 
     OpDrawPads pads(view);
     partition.DrawNonFloodPegs(pads, view, WebPartition::kPegDrawn);
-    view.FinishLine();
+    canvas.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
     partition.DrawNonFloodPegs(fatSelected, view, WebPartition::kSelectedArrival);
-    view.FinishLine();
+    canvas.FinishLine();
     {
         StSaveContext saved(view);
-        view.SetSelectionColor();
+        canvas.SetSelectionColor();
         OpDrawSelectedPaths selected(view);
         partition.DrawNonFloodPegs(selected, view, WebPartition::kSelectedArrival);
-        view.FinishLine();
+        canvas.FinishLine();
     }
     OpDrawUnselectedPaths unselected(view);
     partition.DrawNonFloodPegs(unselected, view, WebPartition::kUnselectedArrival);
-    view.FinishLine();
+    canvas.FinishLine();
 
     for (Part* part : redraw.labelled) {
         part->DrawName(view);
@@ -1230,14 +1233,14 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
 }
 
 void Layer::DrawHoles(CTavrinView& view) {
-    if (view.ShowHoles()) {
+    if (CanvasOf(view).ShowHoles()) {
         WebPartition partition(*this, view, defaultSpacing_);
         DrawPartitionHoles(view, partition);
     }
 }
 
 void Layer::DrawPartitionHoles(CTavrinView& view, WebPartition& partition) {
-    if (view.ShowHoles()) {
+    if (CanvasOf(view).ShowHoles()) {
         OpDrawHoles holes(view);
         partition.DrawNonFloodPegs(holes, view, WebPartition::kPinPad);
     }
@@ -1306,13 +1309,14 @@ void Layer::DrawPinNames(CTavrinView& view) {
 }
 
 void Layer::SetColor(CTavrinView& view) const {
+    BoardCanvas& canvas = CanvasOf(view);
     // An inverted plane is flooded in the path colour; what is drawn on it is the clearance.
-    if (plane_ && view.IsFullWidth() && view.AllowsPlaneInversion()) {
-        view.SetForegroundToBackground();
+    if (plane_ && canvas.IsFullWidth() && canvas.AllowsPlaneInversion()) {
+        canvas.SetForegroundToBackground();
         return;
     }
-    view.SetStrokeColor(pathColor_);
-    view.SetFillColor(pathColor_);
+    canvas.SetStrokeColor(pathColor_);
+    canvas.SetFillColor(pathColor_);
 }
 
 void Layer::Write_DXF_Text(DXF_File& file) {
@@ -1490,7 +1494,7 @@ private:
 void Layer::CheckAllTraces(TOpRoute& route, CTavrinView& view) {
     OpCheckThermal thermal(route);
     OpCleanup cleanup(view);
-    view.RouterDialogMessage(LStr255("Checking...").StringPtr());
+    CanvasOf(view).RouterDialogMessage(LStr255("Checking...").StringPtr());
     do {
         cleanup.ResetModified();
         // A fix edits the web list (a join deletes the web it absorbs, a detour adds webs): the

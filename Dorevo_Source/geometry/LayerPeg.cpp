@@ -13,7 +13,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -440,8 +440,9 @@ void LayerPeg::Remove(CTavrinView& view) {
     if (layerWeb_ != nullptr) {
         layerWeb_->FindEnd();
     }
-    view.Focus();
-    Design* design = view.ThisDesign();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.Focus();
+    Design* design = canvas.ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("LayerPeg::Remove: the view shows no design");
     }
@@ -793,7 +794,7 @@ void LayerPeg::Draw(CTavrinView& view) {
         MyPinPeg()->Draw(view);
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        CanvasOf(view).DrawPegSelect(Pos());
     }
 }
 
@@ -805,19 +806,20 @@ void LayerPeg::DrawTraces(CTavrinView& view) {
         }
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        CanvasOf(view).DrawPegSelect(Pos());
     }
 }
 
 void LayerPeg::EraseTraces(CTavrinView& view) {
-    view.SetForegroundToBackground();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.SetForegroundToBackground();
     for (const Trace* trace : traces_) {
         if (trace != nullptr) {
             trace->Draw(view);
         }
     }
     if (selected_) {
-        view.DrawPegSelect(Pos());
+        canvas.DrawPegSelect(Pos());
     }
 }
 

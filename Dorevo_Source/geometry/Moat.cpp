@@ -10,7 +10,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
 #include "output/DXF_File.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -510,12 +510,13 @@ void Moat::Draw(CTavrinView& view) const {
     if (contour_.size() < 2) {
         return;
     }
-    view.Focus();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.Focus();
     const int width = NearestDot(width_);
     for (std::size_t index = 0; index + 1 < contour_.size(); ++index) {
-        view.DrawFatLine(contour_[index].Position(), contour_[index + 1].Position(), width);
+        canvas.DrawFatLine(contour_[index].Position(), contour_[index + 1].Position(), width);
     }
-    view.FinishLine();
+    canvas.FinishLine();
 }
 
 double Moat::IncludedAngle() const {

@@ -9,7 +9,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <memory>
 
@@ -174,17 +174,19 @@ void MoatPassage::Draw(CTavrinView& view, int width) const {
     if (path_.size() < 2) {
         return;
     }
+    BoardCanvas& canvas = CanvasOf(view);
     for (std::size_t index = 0; index + 1 < path_.size(); ++index) {
-        view.DrawFatLine(path_[index].Position(), path_[index + 1].Position(), width);
+        canvas.DrawFatLine(path_[index].Position(), path_[index + 1].Position(), width);
     }
-    view.FinishLine();
+    canvas.FinishLine();
 }
 
 void MoatPassage::Install(CTavrinView& view) {
     LayerPeg* const entryPeg = entry_.OutPeg();
     LayerPeg* const exitPeg = exit_.OutPeg();
     Trace* const kept = entry_.OutTrace();
-    Design* const design = view.ThisDesign();
+    BoardCanvas& canvas = CanvasOf(view);
+    Design* const design = canvas.ThisDesign();
     if (path_.size() < 2 || entryPeg == nullptr || exitPeg == nullptr || kept == nullptr ||
         design == nullptr) {
         return;
@@ -257,7 +259,7 @@ void MoatPassage::Install(CTavrinView& view) {
     if (PegWeb* web = entryPeg->GetLayerWeb()) {
         web->Changed();
     }
-    view.DrawImmediate();
+    canvas.DrawImmediate();
 }
 
 bool MoatPassagePtr::operator<(const MoatPassagePtr& other) const {

@@ -4,7 +4,7 @@
 
 #include "geometry/Peg.h"
 #include "parts/Part.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <limits>
@@ -125,12 +125,13 @@ void OriginLayer::Dump() {
 }
 
 void OriginLayer::Draw(CTavrinView& view) const {
-    if (!view.ShowOrigin()) {
+    BoardCanvas& canvas = CanvasOf(view);
+    if (!canvas.ShowOrigin()) {
         return;
     }
     for (const PartPtr& held : parts_) {
         if (const Part* part = held.Ptr()) {
-            view.DrawOrigin(OriginOf(*part));
+            canvas.DrawOrigin(OriginOf(*part));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/Moat.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
@@ -22,13 +23,12 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "output/GerberFile.h"
-#include "output/OutputOps.h"
 #include "output/PostscriptFile.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -558,7 +558,7 @@ void PegWeb::Draw(CTavrinView& view) {
     OpDrawPlus draw(view);
     ForAllPegs(draw);
     // The batched copper is stroked now, in the layer's colour, before that colour is undone.
-    view.FinishLine();
+    CanvasOf(view).FinishLine();
 }
 
 void PegWeb::DrawSupports(CTavrinView& view) {
@@ -569,14 +569,14 @@ void PegWeb::DrawSupports(CTavrinView& view) {
     layer_.SetColor(view);
     OpDrawSupports draw(view);
     ForAllPegs(draw);
-    view.FinishLine();
+    CanvasOf(view).FinishLine();
 }
 
 void PegWeb::DrawPartialFlood(CTavrinView& view) {
     if (!Visible()) {
         return;
     }
-    view.DrawPartialFlood(OutlineOf(*this));
+    CanvasOf(view).DrawPartialFlood(OutlineOf(*this));
 }
 
 void PegWeb::GerberPartialFlood(GerberFile& file) {

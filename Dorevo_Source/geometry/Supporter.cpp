@@ -13,7 +13,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <cassert>
 #include <memory>
@@ -144,7 +144,7 @@ void Supporter::Draw(CTavrinView& view, const LayerReference& layer) {
 }
 
 void Supporter::DoDraw(CTavrinView& view, const LayerReference& layer) {
-    view.Focus();
+    CanvasOf(view).Focus();
     layer.SetColor(view);
     for (int slot = 0; slot < 3; ++slot) {
         if (const Trace* trace = peg_->TraceN(slot)) {

@@ -8,8 +8,8 @@
 #include "geometry/Moat.h"
 #include "geometry/MoatPassage.h"
 #include "geometry/Trace.h"
-#include "tools/RouterControl.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
+#include "view/RouterControl.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
@@ -173,11 +173,11 @@ void TOpRoute::Install(MoatPassage& passage) {
 long TOpRoute::Ask(int promptIndex) {
     LStr255 prompt;
     GetIndString(prompt, kPromptList, promptIndex);
-    return view_->RouterDialogResponse(prompt.StringPtr());
+    return CanvasOf(*view_).RouterDialogResponse(prompt.StringPtr());
 }
 
 bool TOpRoute::ManualInstall(MoatPassage& passage) {
-    RouterControl* dialog = view_->RouterDialogOn();
+    RouterControl* dialog = CanvasOf(*view_).RouterDialogOn();
     dialog->Reset();
     dialog->SetPassage(&passage);
     dialog->Update(*view_);
@@ -213,13 +213,14 @@ TOpRoute::Answer TOpRoute::TakeAnswer(long answer) {
 }
 
 void TOpRoute::ManualFix(Trace* trace, LayerPeg* peg) {
-    RouterControl* dialog = view_->RouterDialogOn();
+    BoardCanvas& canvas = CanvasOf(*view_);
+    RouterControl* dialog = canvas.RouterDialogOn();
     dialog->Reset();
     dialog->SetCross1(trace);
     dialog->SetInterPeg(peg);
     dialog->Update(*view_);
-    if (!view_->IsInView(peg->Pos())) {
-        view_->CenterOn(peg->Pos());
+    if (!canvas.IsInView(peg->Pos())) {
+        canvas.CenterOn(peg->Pos());
         // The proposal follows the board under the overlay.
         dialog->Update(*view_);
     }
@@ -232,20 +233,21 @@ void TOpRoute::ManualFix(Trace* trace, LayerPeg* peg) {
     }
     LStr255 checking;
     GetIndString(checking, kPromptList, kCheckingMessage);
-    view_->RouterDialogMessage(checking.StringPtr());
+    canvas.RouterDialogMessage(checking.StringPtr());
 }
 
 void TOpRoute::ManualFix(Trace* trace1, Trace* trace2) {
-    RouterControl* dialog = view_->RouterDialogOn();
+    BoardCanvas& canvas = CanvasOf(*view_);
+    RouterControl* dialog = canvas.RouterDialogOn();
     dialog->Reset();
     dialog->SetCross1(trace1);
     dialog->SetCross2(trace2);
     dialog->Update(*view_);
     const bool allInView =
-        view_->IsInView(trace1->Peg1()->Pos()) && view_->IsInView(trace1->Peg2()->Pos()) &&
-        view_->IsInView(trace2->Peg1()->Pos()) && view_->IsInView(trace2->Peg2()->Pos());
+        canvas.IsInView(trace1->Peg1()->Pos()) && canvas.IsInView(trace1->Peg2()->Pos()) &&
+        canvas.IsInView(trace2->Peg1()->Pos()) && canvas.IsInView(trace2->Peg2()->Pos());
     if (!allInView) {
-        view_->CenterOn(trace1->Peg1()->Pos());
+        canvas.CenterOn(trace1->Peg1()->Pos());
         dialog->Update(*view_);
     }
     const long answer = Ask(kFixPrompt);

@@ -14,8 +14,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
-#include "view/PartPreview.h"
+#include "view/BoardCanvas.h"
 
 #include <array>
 #include <cassert>
@@ -54,7 +53,7 @@ void DeleteLoosePeg(LayerPeg* peg, const LayerReference& layer) {
 }
 
 Design& DesignOf(CTavrinView& view, const char* member) {
-    Design* design = view.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error(std::string(member) + ": the view shows no design");
     }
@@ -527,30 +526,30 @@ void Trace::WriteSmallLeg(SaveStream& out, int32_t width, int32_t spacing, const
 
 void Trace::Draw(CTavrinView& view) const {
     if (planted_) {
-        view.DrawFatLine(*peg1_, *peg2_, width_);
+        CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_);
     }
 }
 
 void Trace::DrawFatter(CTavrinView& view) const {
-    view.DrawFatterLine(*peg1_, *peg2_, width_);
+    CanvasOf(view).DrawFatterLine(*peg1_, *peg2_, width_);
 }
 
 void Trace::DrawIsland(CTavrinView& view) const {
     if (spacing_ > 0) {
-        view.DrawFatLine(*peg1_, *peg2_, width_ + 2 * spacing_);
+        CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_ + 2 * spacing_);
     }
 }
 
 void Trace::DrawGhost(CTavrinView& view, const Peg& offset) const {
-    view.DrawFatLine(Peg(*peg1_, offset), Peg(*peg2_, offset), width_);
+    CanvasOf(view).DrawFatLine(Peg(*peg1_, offset), Peg(*peg2_, offset), width_);
 }
 
 void Trace::DrawGhost(CTavrinView& view) const {
-    view.DrawFatLine(*peg1_, *peg2_, width_);
+    CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_);
 }
 
 void Trace::DrawPreview(PartPreview& preview) const {
-    preview.DrawLine(*peg1_, *peg2_);
+    CanvasOf(preview).DrawLine(*peg1_, *peg2_);
 }
 
 void Trace::ColorDraw(CTavrinView& view) const {
@@ -558,9 +557,10 @@ void Trace::ColorDraw(CTavrinView& view) const {
         return;
     }
     MyLayerReference().SetColor(view);
-    view.DrawFatLine(*peg1_, *peg2_, width_);
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.DrawFatLine(*peg1_, *peg2_, width_);
     if (selected_) {
-        view.SetForegroundToBackground();
-        view.DrawPatternedFatLine(*peg1_, *peg2_, width_, kSelectionPattern);
+        canvas.SetForegroundToBackground();
+        canvas.DrawPatternedFatLine(*peg1_, *peg2_, width_, kSelectionPattern);
     }
 }

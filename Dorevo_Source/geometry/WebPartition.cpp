@@ -5,14 +5,14 @@
 #include "geometry/EditingOps.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegWeb.h"
 #include "geometry/StripIndex.h"
 #include "geometry/Trace.h"
 #include "geometry/WebList.h"
-#include "output/OutputOps.h"
 #include "parts/PadType.h"
 #include "parts/Pin.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -111,10 +111,11 @@ void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSp
     int64_t bottom = 0;
     int64_t right = 0;
     int64_t top = 0;
-    const bool leavingOut = view.LeavingOutBeyond(left, bottom, right, top);
+    const BoardCanvas& canvas = CanvasOf(view);
+    const bool leavingOut = canvas.LeavingOutBeyond(left, bottom, right, top);
     // What the view adds round the copper: selection marks, the wider selection overdraw, pen
     // widths of a pixel or so.
-    const int64_t margin = int64_t{8} * Magnitude(view.DotsPerPixel()) + 2;
+    const int64_t margin = int64_t{8} * Magnitude(canvas.DotsPerPixel()) + 2;
     const int64_t padReach = LargestPadReach(extraSpacing);
     const int64_t traceReach = LargestTraceReach();
     auto strip = [](int64_t c, int count) {
@@ -336,10 +337,11 @@ void WebPartition::ForAllNonFloodPegs(PegOperation& op) {
 }
 
 void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t wanted) {
+    BoardCanvas& canvas = CanvasOf(view);
     if (!recorded_) {
         for (PegWeb* web : others_) {
             web->ForAllPegs(op);
-            view.FinishLine();
+            canvas.FinishLine();
         }
         return;
     }
@@ -376,7 +378,7 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t
                     op.Op(*visit.peg, visit.arriving);
                 }
             }
-            view.FinishLine();
+            canvas.FinishLine();
         }
     }
 }
@@ -393,19 +395,20 @@ std::size_t WebPartition::DrawnWebCount() const {
 }
 
 void WebPartition::DrawFlood(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     for (PegWeb* web : floods_) {
         OpDrawUnselectedPaths unselected(view);
         web->ForAllPegs(unselected);
-        view.FinishLine();
+        canvas.FinishLine();
         OpDrawFatSelectedPaths fatSelected(view);
         web->ForAllPegs(fatSelected);
-        view.FinishLine();
+        canvas.FinishLine();
         {
             StSaveContext saved(view);
-            view.SetSelectionColor();
+            canvas.SetSelectionColor();
             OpDrawSelectedPaths selected(view);
             web->ForAllPegs(selected);
-            view.FinishLine();
+            canvas.FinishLine();
         }
         web->DrawPartialFlood(view);
     }

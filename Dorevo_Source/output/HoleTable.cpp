@@ -1,9 +1,7 @@
-// Counting the drilled holes of a design, and numbering and marking their sizes.
+// Numbering and marking the sizes of the drilled holes.
 #include "output/HoleTable.h"
 
-#include "design/Design.h"
 #include "geometry/TvError.h"
-#include "parts/Part.h"
 
 #include <string>
 #include <string_view>
@@ -17,16 +15,6 @@ constexpr std::string_view kMarks =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 } // namespace
-
-HoleTable CountHoles(const Design& design) {
-    HoleTable holes;
-    for (const PartPtr& handle : design.AllParts()) {
-        if (const Part* part = handle.Ptr()) {
-            part->CountHoles(holes);
-        }
-    }
-    return holes;
-}
 
 int ToolNumber(const HoleTable& holes, int signedSize) {
     int tool = 1;

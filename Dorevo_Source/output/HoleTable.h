@@ -4,8 +4,6 @@
 
 #include <map>
 
-class Design;
-
 // Signed hole size (dots) to the number of holes of that size: a plated hole counts under its
 // diameter, an unplated one under the negated diameter, so a plated and an unplated hole of one
 // size are two entries. In map order, the unplated sizes come first (the largest first), then the
@@ -14,9 +12,6 @@ using HoleTable = std::map<int, int>;
 
 // Signed hole size to its mark character on the holes drawing.
 using HoleMarks = std::map<int, int>;
-
-// The holes of the placed parts of the design, their sub-parts included.
-HoleTable CountHoles(const Design& design);
 
 // The drill tool of a size: its place in the table from 1; 0 for a size the table lacks.
 int ToolNumber(const HoleTable& holes, int signedSize);

@@ -11,8 +11,7 @@
 #include "geometry/Trace.h"
 #include "output/GerberFile.h"
 #include "output/PostscriptFile.h"
-#include "view/CTavrinView.h"
-#include "view/PartPreview.h"
+#include "view/BoardCanvas.h"
 
 #include <cstdint>
 
@@ -119,27 +118,29 @@ void PadType::WritePostscriptHole(PostscriptFile& ps, const FloatVector& atInche
 }
 
 void PadType::DrawObround(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    view.DrawOval(at, Width(), Height(), Rotation(), flags, alpha);
+    CanvasOf(view).DrawOval(at, Width(), Height(), Rotation(), flags, alpha);
 }
 
 void PadType::DrawObroundIsland(CTavrinView& view, const Peg& at, int extra) const {
     StSaveContext saved(view);
-    view.SetForegroundToBackground();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.SetForegroundToBackground();
     const int64_t margin = IslandMargin(*this, extra);
-    view.DrawOval(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(), kIslandStyle,
-                  1.0F);
+    canvas.DrawOval(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(), kIslandStyle,
+                    1.0F);
 }
 
 void PadType::DrawRectangle(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    view.DrawCenterRectangle(at, Width(), Height(), Rotation(), flags, alpha);
+    CanvasOf(view).DrawCenterRectangle(at, Width(), Height(), Rotation(), flags, alpha);
 }
 
 void PadType::DrawRectangleIsland(CTavrinView& view, const Peg& at, int extra) const {
     StSaveContext saved(view);
-    view.SetForegroundToBackground();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.SetForegroundToBackground();
     const int64_t margin = IslandMargin(*this, extra);
-    view.DrawCenterRectangle(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(),
-                             kIslandStyle, 1.0F);
+    canvas.DrawCenterRectangle(at, Grown(Width(), margin), Grown(Height(), margin), Rotation(),
+                               kIslandStyle, 1.0F);
 }
 
 void PadType::WritePostScriptObround(PostscriptFile& ps, const Peg& at, int hole) const {
@@ -159,9 +160,10 @@ void PadType::WritePostScriptObroundIsland(PostscriptFile& ps, const Peg& at, in
 // ---- Surrounds and thermal spokes ----
 
 void PadType::DrawSurround(CTavrinView& view, const Peg& at, int key, int flags) const {
+    BoardCanvas& canvas = CanvasOf(view);
     for (int edge = 0; edge < 8; ++edge) {
         if (EdgeSet(key, edge)) {
-            view.DrawFatLine(Corner(*this, edge, at), Corner(*this, edge + 1, at), Spacing());
+            canvas.DrawFatLine(Corner(*this, edge, at), Corner(*this, edge + 1, at), Spacing());
         }
     }
     if ((flags & (0x2 | 0x4 | 0x8)) != 0) {
@@ -171,10 +173,11 @@ void PadType::DrawSurround(CTavrinView& view, const Peg& at, int key, int flags)
 
 void PadType::DrawFloodThermal(CTavrinView& view, const Peg& at, int mask, int width, int length,
                                int flags) const {
+    BoardCanvas& canvas = CanvasOf(view);
     for (int edge = 0; edge < 8; ++edge) {
         if (!EdgeSet(mask, edge)) {
             const RoundedSpoke spoke = RoundedSpokeOf(*this, edge, length, at);
-            view.DrawFatLine(spoke.start, spoke.end, width);
+            canvas.DrawFatLine(spoke.start, spoke.end, width);
         }
     }
     Draw(view, at, flags, 1.0F);
@@ -291,21 +294,22 @@ void RoundPadType::WritePostScriptIsland(PostscriptFile& ps, const Peg& at, int 
 }
 
 void RoundPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha) const {
-    view.DrawCircle(at, diameter_, flags, alpha);
+    CanvasOf(view).DrawCircle(at, diameter_, flags, alpha);
 }
 
 void RoundPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawCircleGhost(at, diameter_);
+    CanvasOf(view).DrawCircleGhost(at, diameter_);
 }
 
 void RoundPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
     StSaveContext saved(view);
-    view.SetForegroundToBackground();
-    view.DrawCircle(at, Grown(diameter_, IslandMargin(*this, extra)), kIslandStyle, 1.0F);
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.SetForegroundToBackground();
+    canvas.DrawCircle(at, Grown(diameter_, IslandMargin(*this, extra)), kIslandStyle, 1.0F);
 }
 
 void RoundPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawCircle(at, diameter_);
+    CanvasOf(preview).DrawCircle(at, diameter_);
 }
 
 // ---- Oval ----
@@ -323,7 +327,7 @@ void OvalPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha)
 }
 
 void OvalPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawOvalGhost(at, Width(), Height());
+    CanvasOf(view).DrawOvalGhost(at, Width(), Height());
 }
 
 void OvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -331,7 +335,7 @@ void OvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const 
 }
 
 void OvalPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawOval(at, Width(), Height());
+    CanvasOf(preview).DrawOval(at, Width(), Height());
 }
 
 // ---- Rectangle ----
@@ -355,7 +359,7 @@ void RectPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha)
 }
 
 void RectPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawCenterRectangleGhost(at, Width(), Height());
+    CanvasOf(view).DrawCenterRectangleGhost(at, Width(), Height());
 }
 
 void RectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -363,7 +367,7 @@ void RectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const 
 }
 
 void RectPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawCenterRectangle(at, Width(), Height());
+    CanvasOf(preview).DrawCenterRectangle(at, Width(), Height());
 }
 
 // ---- Hexagon: shown and plotted as an obround ----
@@ -381,7 +385,7 @@ void HexPadType::Draw(CTavrinView& view, const Peg& at, int flags, float alpha) 
 }
 
 void HexPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawOvalGhost(at, Width(), Height());
+    CanvasOf(view).DrawOvalGhost(at, Width(), Height());
 }
 
 void HexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -389,7 +393,7 @@ void HexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
 }
 
 void HexPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawOval(at, Width(), Height());
+    CanvasOf(preview).DrawOval(at, Width(), Height());
 }
 
 // ---- Rotated oval ----
@@ -407,7 +411,7 @@ void RotatedOvalPadType::Draw(CTavrinView& view, const Peg& at, int flags, float
 }
 
 void RotatedOvalPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedOvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -415,7 +419,7 @@ void RotatedOvalPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra)
 }
 
 void RotatedOvalPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }
 
 // ---- Rotated rectangle ----
@@ -442,7 +446,7 @@ void RotatedRectPadType::Draw(CTavrinView& view, const Peg& at, int flags, float
 }
 
 void RotatedRectPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedRectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -450,7 +454,7 @@ void RotatedRectPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra)
 }
 
 void RotatedRectPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }
 
 // ---- Rotated hexagon: shown and plotted as a rotated obround ----
@@ -468,7 +472,7 @@ void RotatedHexPadType::Draw(CTavrinView& view, const Peg& at, int flags, float 
 }
 
 void RotatedHexPadType::DrawGhost(CTavrinView& view, const Peg& at) const {
-    view.DrawOutlineGhost(at, VertexTable().data());
+    CanvasOf(view).DrawOutlineGhost(at, VertexTable().data());
 }
 
 void RotatedHexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) const {
@@ -476,5 +480,5 @@ void RotatedHexPadType::DrawIsland(CTavrinView& view, const Peg& at, int extra) 
 }
 
 void RotatedHexPadType::DrawPreview(PartPreview& preview, const Peg& at) const {
-    preview.DrawOutline(at, VertexTable().data());
+    CanvasOf(preview).DrawOutline(at, VertexTable().data());
 }

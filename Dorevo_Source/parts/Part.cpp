@@ -12,7 +12,7 @@
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -867,7 +867,7 @@ void Part::SelfConnect(CTavrinView& view) {
     if (PartTemplate() == nullptr) {
         return;
     }
-    Design* design = view.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("Part::SelfConnect: the view shows no design");
     }

@@ -5,7 +5,7 @@
 #include "design/Design.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
-#include "output/OutputOps.h"
+#include "geometry/OutputOps.h"
 #include "parts/NameData.h"
 #include "parts/Part.h"
 #include "parts/TextPart.h"

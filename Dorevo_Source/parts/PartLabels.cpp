@@ -10,7 +10,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Utilities.h"
 #include "output/DXF_File.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ int32_t RoundedDots(double value) {
 
 // The design whose name layer indexes the labels the view shows.
 Design& ViewDesign(CTavrinView& view, const char* member) {
-    Design* design = view.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error(std::string("Part::") + member + ": the view shows no design");
     }
@@ -69,11 +69,12 @@ enum class Edge { Bottom, Top, Left, Right, VertCentre, HorizCentre };
 // ---- Drawing ----
 
 void Part::DrawName(CTavrinView& view) {
-    if (view.ShowNames(frontSide_)) {
-        view.DrawText(nameData_, name_, frontSide_);
+    BoardCanvas& canvas = CanvasOf(view);
+    if (canvas.ShowNames(frontSide_)) {
+        canvas.DrawText(nameData_, name_, frontSide_);
     }
-    if (view.ShowValues(frontSide_)) {
-        view.DrawText(valueData_, value_, frontSide_);
+    if (canvas.ShowValues(frontSide_)) {
+        canvas.DrawText(valueData_, value_, frontSide_);
     }
 }
 
@@ -199,9 +200,11 @@ void Part::StandardizeText(CTavrinView& view) {
     const double sine = Sine(r);
     const double cosine = Cosine(r);
     const Peg offset(RoundedDots(w * cosine - s * sine), RoundedDots(w * sine + s * cosine));
+    BoardCanvas& canvas = CanvasOf(view);
     // The name layer indexes the label's box: the part leaves it before the label moves and
     // comes back after, when it was there.
-    NameLayer* names = view.ThisDesign() != nullptr ? &view.ThisDesign()->MyNameLayer() : nullptr;
+    NameLayer* names =
+        canvas.ThisDesign() != nullptr ? &canvas.ThisDesign()->MyNameLayer() : nullptr;
     const bool planted = names != nullptr && names->IsPlanted(this);
     if (planted) {
         names->Unplant(this);

@@ -2,12 +2,12 @@
 // pads and webs, the IPC-D-356 records of unconnected pins and the pick-and-place line.
 #include "design/Design.h"
 #include "geometry/FloatVector.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegWeb.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
-#include "output/OutputOps.h"
 #include "output/ReportText.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"

@@ -10,8 +10,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
-#include "view/CTavrinView.h"
-#include "view/PartPreview.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -293,7 +292,8 @@ void Part::MarkSelected(bool selected) {
 
 void Part::Draw(CTavrinView& view) {
     StSaveContext saved(view);
-    view.Focus();
+    BoardCanvas& canvas = CanvasOf(view);
+    canvas.Focus();
     // Back-side labels lie under the copper, front-side ones over it.
     if (!frontSide_) {
         DrawName(view);
@@ -305,18 +305,18 @@ void Part::Draw(CTavrinView& view) {
     for (PegWeb* web : webs_) {
         web->Draw(view);
     }
-    if (view.ShowHoles()) {
+    if (canvas.ShowHoles()) {
         for (Pin* pin : pins_) {
             if (pin->HoleSize() > 0) {
-                view.DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
+                canvas.DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
             }
         }
     }
     if (frontSide_) {
         DrawName(view);
     }
-    if (view.ShowOrigin()) {
-        view.DrawOrigin(origin_);
+    if (canvas.ShowOrigin()) {
+        canvas.DrawOrigin(origin_);
     }
 }
 
@@ -331,13 +331,15 @@ void Part::DrawSupports(CTavrinView& view) {
 }
 
 void Part::DrawPinNames(CTavrinView& view) {
+    BoardCanvas& canvas = CanvasOf(view);
     for (Pin* pin : pins_) {
-        view.DrawPinText(*pin);
+        canvas.DrawPinText(*pin);
     }
 }
 
 void Part::DrawPreview(PartPreview& preview) {
-    preview.FocusDraw();
+    BoardCanvas& canvas = CanvasOf(preview);
+    canvas.FocusDraw();
     ForLiveSubParts(subParts_, [&preview](Part& sub) { sub.DrawPreview(preview); });
     for (Pin* pin : pins_) {
         pin->DrawPreview(preview);
@@ -347,9 +349,9 @@ void Part::DrawPreview(PartPreview& preview) {
     for (PegWeb* web : webs_) {
         const LayerReference& layer = web->MyLayerReference();
         if (layer.LayerType() == 'S') {
-            preview.SetForeColor(kPreviewSilkColor);
+            canvas.SetForeColor(kPreviewSilkColor);
         } else if (layer.GetLayerID() == 1) {
-            preview.SetForeColor(kPreviewTraceColor);
+            canvas.SetForeColor(kPreviewTraceColor);
         } else {
             continue;
         }

@@ -15,7 +15,7 @@
 #include "parts/PadTypeFamily.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
-#include "view/CTavrinView.h"
+#include "view/BoardCanvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -466,7 +466,7 @@ void PinPeg::Rotate(double angleDegrees) {
 }
 
 void PinPeg::DoIsolate(CTavrinView& view) {
-    Design* design = view.ThisDesign();
+    Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {
         throw std::logic_error("PinPeg::DoIsolate: the view shows no design");
     }

@@ -51,7 +51,11 @@ public:
     // the design there. Anywhere else the print view draws nothing.
     void Draw(RgnHandle updateRegion) override;
 
-    // Pads are opaque on paper whatever the alpha they are drawn with.
+    // Pads are opaque on paper whatever the alpha they are drawn with. The other forms of these
+    // names stay the board view's.
+    using CTavrinView::DrawCenterRectangle;
+    using CTavrinView::DrawCircle;
+    using CTavrinView::DrawOval;
     void DrawCircle(const Peg& centre, int diameter, int flags, float alpha) override;
     void DrawOval(const Peg& centre, int width, int height, double angle, int flags,
                   float alpha) override;

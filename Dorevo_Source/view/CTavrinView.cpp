@@ -5,7 +5,6 @@
 
 #include "design/Design.h"
 #include "geometry/Alerts.h"
-#include "geometry/LayerReference.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
@@ -407,11 +406,6 @@ void CTavrinView::FlipOver() {
     CenterOn(centre);
 }
 
-void CTavrinView::Ignore(Token& token) {
-    token.Expect("{");
-    token.IgnoreBlock();
-}
-
 void CTavrinView::UpdateLayer() {
     if (auto* window = dynamic_cast<CTavrinWindow*>(GetWindow());
         window != nullptr && window->MyView() == this) {
@@ -421,17 +415,19 @@ void CTavrinView::UpdateLayer() {
     LCommander::SetUpdateCommandStatus(true);
 }
 
-bool CTavrinView::ShowNames(bool front) const {
-    return showNames_ && SilkSideVisible(front);
+void CTavrinView::Refresh() {
+    LView::Refresh();
 }
 
-bool CTavrinView::ShowValues(bool front) const {
-    return showValues_ && SilkSideVisible(front);
+void CTavrinView::UpdatePort() {
+    LView::UpdatePort();
 }
 
-bool CTavrinView::SilkSideVisible(bool front) const {
-    if (design_ == nullptr) {
-        return false;
+void CTavrinView::ReadPaletteSection(Token& token) {
+    if (toolBox_ != nullptr) {
+        toolBox_->Read(token);
+    } else {
+        token.Expect("{");
+        token.FlushBlock();
     }
-    return LayerReference('S', front ? 0 : 1, &design_->SilkLayerGroup()).Visible();
 }

@@ -9,6 +9,7 @@
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LDragAndDrop.h"
 #include "platform/framework/LView.h"
+#include "view/BoardCanvas.h"
 
 #include <array>
 #include <cstdint>
@@ -53,7 +54,7 @@ class Trace;
 // The view owns its Dorevo context while it is open, its underlay document, its position read-out
 // dialog and deferred-parts window, and the drag overlay. Invariants: whole dots per pixel >= 1;
 // a batched line path is pending only while a context is open.
-class CTavrinView : public LView, public LCommander, public LDragAndDrop {
+class CTavrinView : public BoardCanvas, public LView, public LCommander, public LDragAndDrop {
 public:
     static constexpr ClassIDT class_ID = FourCC("VTav");
 
@@ -88,37 +89,14 @@ public:
     int32_t OriginRadius() const;
 
     // ---- State ----
-    Design* ThisDesign() const { return design_; }
-    void SetDesign(Design& design) { design_ = &design; }
+    // The design shown, the reference point, the grid, the board's size, the whole dots per pixel,
+    // the display flags and the pad fill colour are the canvas's (BoardCanvas).
     CToolBox* MyToolBox() const { return toolBox_; }
     void SetToolBox(CToolBox* toolBox) { toolBox_ = toolBox; }
-    // The reference point ("Index" in the file): origin of read-outs and anchor of the grid.
-    Peg& Origin() { return origin_; }
-    const Peg& Origin() const { return origin_; }
     CTavrinView* BaseView() const { return baseView_; }
-    int32_t GridSizeX() const { return gridX_; }
-    int32_t GridSizeY() const { return gridY_; }
-    void SetGridSizeX(int32_t grid) { gridX_ = grid; }
-    void SetGridSizeY(int32_t grid) { gridY_ = grid; }
-    // The board's size in dots; ImageWidth and ImageHeight are the same values.
-    int32_t Width() const { return boardWidth_; }
-    int32_t Height() const { return boardHeight_; }
-    int32_t ImageWidth() const { return boardWidth_; }
-    int32_t ImageHeight() const { return boardHeight_; }
-    int32_t DotsPerPixel() const { return dotsPerPixel_; }
     double ExactDotsPerPixel() const { return exactDotsPerPixel_; }
     double PrintScale() const { return printScale_; }
-    bool IsFullWidth() const { return fullWidth_; }
-    bool IsOutline() const { return outlines_; }
     bool IsSolidPads() const { return solidPads_; }
-    bool VectorText() const { return vectorText_; }
-    bool ShowHoles() const { return showHoles_; }
-    bool ShowNames() const { return showNames_; }
-    bool ShowValues() const { return showValues_; }
-    bool ShowOrigin() const { return showOrigin_; }
-    bool ShowPinNames() const { return showPinNames_; }
-    const RGBColor& PadFillColor() const { return padFillColor_; }
-    void SetPadFillColor(const RGBColor& color) { padFillColor_ = color; }
     const RGBColor& HoleColor() const { return holeColor_; }
     const RGBColor& PlatedHoleColor() const { return platedHoleColor_; }
     const RGBColor& BackgroundColor() const { return backgroundColor_; }
@@ -149,7 +127,7 @@ public:
 
     // Sets the port's background to white and focuses the view for drawing outside the draw
     // cycle; harmless when repeated.
-    void Focus();
+    void Focus() override;
     // Opens a Dorevo context on the view's port: user units are `scale` dots (1.0 on screen), Y
     // up, round caps and joins, Helvetica at size 1; sets the visible area. A context already open
     // is ended first.
@@ -157,7 +135,7 @@ public:
     // Strokes any pending batched line and ends the context.
     void ExitDorevo();
     // Draws the view now and makes the result visible.
-    void DrawImmediate();
+    void DrawImmediate() override;
 
     // ---- Colours ----
     // Stores the background, makes it the pane's background colour and derives the contrast
@@ -165,67 +143,72 @@ public:
     void SetBackgroundColor(const RGBColor& color);
     // Every setter first strokes the pending batched line, so that it keeps the colour it was
     // drawn in. Components are channel / 65535.
-    void SetForegroundToBackground();
+    void SetForegroundToBackground() override;
     // Stroke in mid grey (0.5).
-    void SetSelectionColor();
-    void SetStrokeColor(const RGBColor& color);
-    void SetFillColor(const RGBColor& color);
+    void SetSelectionColor() override;
+    void SetStrokeColor(const RGBColor& color) override;
+    void SetFillColor(const RGBColor& color) override;
     // The fill colour at alpha 0.5.
-    void SetFloodColor(const RGBColor& color);
+    void SetFloodColor(const RGBColor& color) override;
     // A paler form of the colour ((c + 0.5) / 2 per component) for drag feedback.
     void SetGhostStrokeColor(const RGBColor& color, float alpha);
     void SetGhostFillColor(const RGBColor& color);
 
     // ---- Dorevo primitives (board dots) ----
+    // The part preview's forms of these names are the canvas's; the board view refuses them.
+    using BoardCanvas::DrawCenterRectangle;
+    using BoardCanvas::DrawCircle;
+    using BoardCanvas::DrawOutline;
+    using BoardCanvas::DrawOval;
     // Fills the board rectangle (0, 0)-(width, height) in the fill colour.
-    virtual void DrawFlood();
+    void DrawFlood() override;
     // Paints the shape just built (DrawCircle, DrawOval, DrawCenterRectangle) by the pad flag word:
     // 0 plain, 0x4 / 0x8 net connected / unconnected, 0x2 selected, 0x20 void on a plane, 0x40
     // erase, tested in the order 0x4, 0x8, 0x2, 0x20, 0x40; any other word draws nothing, and so
     // does a half size below 1 (a shape without area).
     virtual void FinishDrawPad(int flags, int halfSize, float alpha);
-    virtual void DrawCircle(const Peg& centre, int diameter, int flags, float alpha);
+    void DrawCircle(const Peg& centre, int diameter, int flags, float alpha) override;
     // A stadium of width x height turned by `angle` degrees counter-clockwise.
-    virtual void DrawOval(const Peg& centre, int width, int height, double angle, int flags,
-                          float alpha);
-    virtual void DrawCenterRectangle(const Peg& centre, int width, int height, double angle,
-                                     int flags, float alpha);
+    void DrawOval(const Peg& centre, int width, int height, double angle, int flags,
+                  float alpha) override;
+    void DrawCenterRectangle(const Peg& centre, int width, int height, double angle, int flags,
+                             float alpha) override;
     // Batched copper: connected runs of one width are stroked as one path (FinishLine strokes
     // it). Zero width, or full width off, draws one pixel wide; outlines draw the copper edge.
-    virtual void DrawFatLine(const Peg& a, const Peg& b, int width);
+    void DrawFatLine(const Peg& a, const Peg& b, int width) override;
     // DrawFatLine four pixels wider (selected paths).
-    virtual void DrawFatterLine(const Peg& a, const Peg& b, int width);
-    virtual void FinishLine();
+    void DrawFatterLine(const Peg& a, const Peg& b, int width) override;
+    void FinishLine() override;
     // The copper edge of a trace with round ends; a zero-length trace gives a circle of its width.
     // With full width off, a pixel line.
-    virtual void DrawFatOutline(const Peg& a, const Peg& b, int width);
+    void DrawFatOutline(const Peg& a, const Peg& b, int width) override;
     // A disc of the diameter in the plated or unplated hole colour; nothing below 1 dot.
-    virtual void DrawHole(const Peg& centre, int diameter, bool plated);
+    void DrawHole(const Peg& centre, int diameter, bool plated) override;
     // Fills the closed outline in the fill colour; only with full width on.
-    virtual void DrawPartialFlood(const std::list<Peg>& outline);
+    void DrawPartialFlood(const std::list<Peg>& outline) override;
     // One part label: needs NameData, built with the parts.
-    virtual void DrawText(const NameData& label, const std::string& text, bool front);
+    void DrawText(const NameData& label, const std::string& text, bool front) override;
     // A pin's name at the pin: needs Pin's hole size and name offset, built with the pins.
-    virtual void DrawPinText(const Pin& pin);
+    void DrawPinText(const Pin& pin) override;
     // Planes are drawn inverted only in views that allow it.
-    virtual bool AllowsPlaneInversion() const { return true; }
-    virtual bool Printing() const { return false; }
+    bool AllowsPlaneInversion() const override { return true; }
+    bool Printing() const override { return false; }
 
     // The stadium inscribed in the box of corners p and q (or with half extents |corner - centre|)
     // stroked `width` dots wide: the draw tool's feedback.
     void DrawFatOval(const Peg& p, const Peg& q, int width);
     void DrawFatCenteredOval(const Peg& centre, const Peg& corner, int width);
     // The selection mark of a peg: a 6-pixel square in the fill colour.
-    void DrawPegSelect(const Peg& centre);
+    void DrawPegSelect(const Peg& centre) override;
     // A part origin: a circle of 5 pixels' radius with a cross, in the origin mark colour.
-    void DrawOrigin(const Peg& centre);
+    void DrawOrigin(const Peg& centre) override;
     // DrawFlood when full width is on (true); false otherwise.
     bool DrawPlane();
     // The segment as DrawFatLine paints it, but only where the 8 x 8 pattern (rows from the top,
     // high bit leftmost, anchored at the port's top-left pixel) has a bit set, in the stroke
     // colour; other pixels stay as they are. The selection overdraw of traces.
     void DrawPatternedFatLine(const Peg& a, const Peg& b, int width,
-                              const std::array<uint8_t, 8>& patternRows);
+                              const std::array<uint8_t, 8>& patternRows) override;
     // The Helvetica form of a label: the text with its baseline's left end at `position`,
     // `size` dots high, turned by `rotationDegrees`, mirrored for the back side, in the fill
     // colour. Nothing for a size of zero or less or an empty text.
@@ -242,9 +225,9 @@ public:
 
     // ---- Pixel primitives (board dots mapped to port pixels) ----
     // A line in the port's current pen.
-    virtual void DrawLine(const Peg& a, const Peg& b);
+    void DrawLine(const Peg& a, const Peg& b) override;
     // The octagon of centre + corners[0..7], painted or framed by the pad flag word.
-    virtual void DrawOutline(const Peg& centre, const Peg* corners, int flags);
+    void DrawOutline(const Peg& centre, const Peg* corners, int flags) override;
     // The rectangle with bottom-left corner (x, y); flags as DrawOutline, except that 0 frames it
     // in the contrast colour (the board outline) and 0x20 draws nothing.
     void DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t height, int flags);
@@ -256,10 +239,10 @@ public:
     void DrawCenteredOval(const Peg& centre, const Peg& corner);
 
     // ---- XOR ghosts: grey pattern, 2 x 2 pen; drawing one twice erases it ----
-    virtual void DrawCircleGhost(const Peg& centre, int diameter);
-    virtual void DrawOvalGhost(const Peg& centre, int width, int height);
-    virtual void DrawCenterRectangleGhost(const Peg& centre, int width, int height);
-    virtual void DrawOutlineGhost(const Peg& centre, const Peg* corners);
+    void DrawCircleGhost(const Peg& centre, int diameter) override;
+    void DrawOvalGhost(const Peg& centre, int width, int height) override;
+    void DrawCenterRectangleGhost(const Peg& centre, int width, int height) override;
+    void DrawOutlineGhost(const Peg& centre, const Peg* corners) override;
     void DrawRectangleGhost(int32_t x, int32_t y, int32_t width, int32_t height);
     void DrawGhostLine(const Peg& a, const Peg& b);
     void DrawFatOutlineGhost(const Peg& a, const Peg& b, int width);
@@ -360,29 +343,26 @@ public:
     // ---- Services the model calls ----
     // Write throws std::logic_error naming what is missing until the windows it needs exist.
     // Scrolls, with redraw, so that the board point comes to the middle of the frame.
-    void CenterOn(const Peg& point);
+    void CenterOn(const Peg& point) override;
     // After the design has been turned over (Design::FlipOver): keeps the same board spot in
     // view, the point under the frame's centre mirrored to board width - x, and redraws.
-    void FlipOver();
+    void FlipOver() override;
     // The modal part-name dialog of the given layout (a PartNameDialog), preset with the name
     // (at most 255 bytes pass), the text height (dots), the justification (1 to 3) and the extra
     // line. OK: the three values written back, then true unless the name is blank. Cancel:
     // false, nothing written. Throws std::logic_error when the layout is no part-name dialog.
     bool GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
-                     const std::string& extraCaption);
+                     const std::string& extraCaption) override;
     // The modal part-type name dialog (layout 2018), its field 'Name' preset with `name`. OK:
     // `name` becomes the text (a blank one too), true. Cancel: false, `name` unchanged.
-    bool GetPartTypeName(std::string& name);
+    bool GetPartTypeName(std::string& name) override;
     // The modal replacement dialog (layout 2022): shows the part's name, value, old type name and
     // new type name in its captions 'Name', 'Valu', 'Typo' and 'Type' (each cut to 255 bytes).
     // True when the user accepts the replacement (OK), false on Cancel.
     bool GetReplacementOK(const std::string& name, const std::string& value,
-                          const std::string& oldType, const std::string& newType);
-    // Skips the "View" block, entered with "View" current: the "{" and the block; returns with
-    // the token after it current. SyntaxError without "{", ReadError when the text ends inside.
-    static void Ignore(Token& token);
+                          const std::string& oldType, const std::string& newType) override;
     // Whether the board point's pixel lies in the view's frame.
-    bool IsInView(const Peg& point) const;
+    bool IsInView(const Peg& point) const override;
     // Reads the "View" block, entered with "View" current and returning with its "}" current:
     // board size, zoom, centre, grid, origin mark, print scale, flags, window bounds, colours and
     // custom grids. Flags absent from the block keep their values. SyntaxError without "{";
@@ -391,35 +371,37 @@ public:
     // 0..65535, and when the text ends inside the block. A block after an unknown word is
     // skipped whole. Window bounds apply only when they lie inside the window's present bounds
     // and are not empty.
-    void Read(Token& token);
+    void Read(Token& token) override;
+    // The "Tools" section goes to the palette's Read; a view without a palette (a design read
+    // outside a window) passes the section over.
+    void ReadPaletteSection(Token& token) override;
     // Writes the "View" block. "Mag" is written exactly (the shortest form that reads back the
     // same factor).
     void Write(SaveStream& out) const;
     // Refills the deferred-parts window's list from the design when that window exists and is
     // shown; nothing otherwise.
-    void RefreshDeferredParts();
+    void RefreshDeferredParts() override;
     // The router dialog of the interference check: opened once and kept (the view is the
     // default commander from then on); closed with its proposal released from the overlay; asked
     // a question (the length-prefixed prompt in its caption), waiting for a button or its key and
     // answering its message (-500 yes, -501 no, -502 all, -503 quit); shown a message without
     // waiting.
-    RouterControl* RouterDialogOn();
-    void RouterDialogOff();
-    long RouterDialogResponse(const unsigned char* prompt);
-    void RouterDialogMessage(const unsigned char* text);
+    RouterControl* RouterDialogOn() override;
+    void RouterDialogOff() override;
+    long RouterDialogResponse(const unsigned char* prompt) override;
+    void RouterDialogMessage(const unsigned char* text) override;
     // Moves the origin mark: with the grid shown the whole view is redrawn (the grid is anchored
     // at the mark), otherwise the mark is drawn at its new place at once.
-    void SetNewReference(const Peg& point);
+    void SetNewReference(const Peg& point) override;
+    // The view itself.
+    LCommander& Commander() override { return *this; }
     // After the current layer changed: brings the design window's layer indicator up to date
     // (when the view is that window's board view), refreshes the view and has the menus' status
     // updated.
-    void UpdateLayer();
-    // False when the option is off; otherwise whether the silk layer of that side is visible.
-    bool ShowNames(bool front) const;
-    bool ShowValues(bool front) const;
-    // Whether the design's silk layer of that side (0 front, 1 back) is visible; false without a
-    // design.
-    bool SilkSideVisible(bool front) const;
+    void UpdateLayer() override;
+    // The pane's refresh and update, which the model asks for through the canvas.
+    void Refresh() override;
+    void UpdatePort() override;
 
     // ---- The current layer's keys and colour ----
     // A layer key: '1'..'9' stand for layer index 0..8, '0' for index 9; other characters do
@@ -588,16 +570,15 @@ protected:
     // past the last pixel it is given: a line's end, the ghosts' 2 x 2 pen), meets the frame.
     bool NearFrame(const Rect& pixels, int32_t overhang) const;
 
-    // Fields, with the defaults Initialize sets. The print view adjusts the mapping fields.
+    const char* CanvasName() const override { return "CTavrinView"; }
+
+    // Fields, with the defaults Initialize sets (the view state the model reads is the canvas's).
+    // The print view adjusts the mapping fields.
     int32_t pixelsPerInch_ = 72;
     double exactDotsPerPixel_ = 0;
-    int32_t dotsPerPixel_ = 1;
     bool snapToGrid_ = true;
     bool showGrid_ = true;
     bool showMajorGrid_ = true;
-    Peg origin_;
-    int32_t gridX_ = 0;
-    int32_t gridY_ = 0;
     double printScale_ = 1.0;
     // The open batched line path: its width (-1 when no width is set in the context yet), its end.
     int32_t pendingWidth_ = -1;
@@ -605,8 +586,6 @@ protected:
     bool linePending_ = false;
     int32_t imageLeft_ = 0;
     int32_t imageTop_ = 0;
-    int32_t boardWidth_ = 0;
-    int32_t boardHeight_ = 0;
     std::unique_ptr<DorevoContext> dorevo_;
     std::unique_ptr<PdfDocument> underlay_;
     // The board rectangle inside the frame, set when a context opens.
@@ -614,7 +593,6 @@ protected:
     int32_t visibleRight_ = 0;
     int32_t visibleTop_ = 0;
     int32_t visibleBottom_ = 0;
-    RGBColor padFillColor_{};
     RGBColor holeColor_{};
     RGBColor platedHoleColor_{};
     RGBColor imperialGridColor_{};
@@ -625,14 +603,6 @@ protected:
     RGBColor connectedNetColor_{};
     RGBColor unconnectedNetColor_{};
     CToolBox* toolBox_ = nullptr;
-    bool fullWidth_ = false;
-    bool outlines_ = false;
-    bool vectorText_ = false;
-    bool showHoles_ = false;
-    bool showNames_ = true;
-    bool showValues_ = true;
-    bool showOrigin_ = false;
-    bool showPinNames_ = false;
     bool solidPads_ = false;
     bool partEditView_ = false;
     LWindow* positionsDialog_ = nullptr;
@@ -645,7 +615,6 @@ protected:
     Peg focus_;
     std::vector<std::string> customGrids_;
     CTavrinView* baseView_ = nullptr;
-    Design* design_ = nullptr;
 
     // Appends a closed stadium of half extents hw x hh about (cx, cy).
     static void AppendStadium(std::vector<DorevoPathStep>& path, double cx, double cy, double hw,
@@ -700,10 +669,11 @@ public:
     // dots (left, bottom, right, top): true only while DrawSelf or CopyPicture draws the design
     // and the box lies outside the visible area, where the view's own primitives draw nothing.
     // Drawn any other way (a view whose primitives record, a printed page), nothing is left out.
-    bool LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t top) const;
+    bool LeavesOut(int64_t left, int64_t bottom, int64_t right, int64_t top) const override;
     // The box of board dots (left, bottom, right, top) outside which LeavesOut leaves things out;
     // false, the box untouched, while nothing is left out.
-    bool LeavingOutBeyond(int64_t& left, int64_t& bottom, int64_t& right, int64_t& top) const;
+    bool LeavingOutBeyond(int64_t& left, int64_t& bottom, int64_t& right,
+                          int64_t& top) const override;
 
 private:
     // Paints what a context painting in bands recorded (nothing for another context).
@@ -714,19 +684,4 @@ private:
     bool drawInBands_ = false;
     // Where the work of the view's redraws lay down its image, for cutting the next one's bands.
     BandBalance bandBalance_;
-};
-
-// Saves the view's Dorevo graphics state and its pending line width for the lifetime of the
-// guard, and restores both when it goes. With no context open only the width is kept.
-class StSaveContext {
-public:
-    explicit StSaveContext(CTavrinView& view);
-    ~StSaveContext();
-    StSaveContext(const StSaveContext&) = delete;
-    StSaveContext& operator=(const StSaveContext&) = delete;
-
-private:
-    CTavrinView& view_;
-    DorevoContext* context_;
-    int32_t savedWidth_;
 };

@@ -58,14 +58,14 @@ PixelPort* CTavrinView::PixelPortForDrawing() {
     if (explicitPort_ != nullptr) {
         return explicitPort_;
     }
-    if (LPane::GetFocusedPane() != this && !FocusDraw()) {
+    if (LPane::GetFocusedPane() != this && !LView::FocusDraw()) {
         return nullptr;
     }
     return FocusedPixelPort();
 }
 
 void CTavrinView::Focus() {
-    FocusDraw();
+    LView::FocusDraw();
     if (PixelPort* port = PixelPortForDrawing()) {
         port->RGBBackColor(kWhite);
     }
@@ -150,7 +150,7 @@ void CTavrinView::PaintRecorded(DorevoContext* context) {
 }
 
 void CTavrinView::DrawImmediate() {
-    FocusDraw();
+    LView::FocusDraw();
     DrawSelf();
     if (dorevo_) {
         dorevo_->Flush();

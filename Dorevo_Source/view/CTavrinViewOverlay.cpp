@@ -2,7 +2,7 @@
 // the hooks through which the interference check talks to the user in the router dialog.
 #include "view/CTavrinView.h"
 
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "geometry/BigRect.h"
 #include "platform/core/LStr255.h"

@@ -5,7 +5,7 @@
 #include "design/Design.h"
 #include "geometry/TvError.h"
 #include "tools/CToolBox.h"
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/draw/DorevoContext.h"

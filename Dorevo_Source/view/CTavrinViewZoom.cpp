@@ -160,7 +160,7 @@ void CTavrinView::PanVertical(double fraction) {
 // ---- Hand scrolling and autoscroll ----
 
 void CTavrinView::ScrollView() {
-    FocusDraw();
+    LView::FocusDraw();
     Point last = CurrentMouseLocation();
     while (IsMouseButtonDown()) {
         Point mouse;
@@ -174,7 +174,7 @@ void CTavrinView::ScrollView() {
             ScrollImageBy(last.h - mouse.h, last.v - mouse.v, true);
             // Drawn at once, so that the next step moves pixels already drawn.
             UpdatePort();
-            FocusDraw();
+            LView::FocusDraw();
             last = mouse;
         }
     }

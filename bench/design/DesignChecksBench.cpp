@@ -17,7 +17,7 @@
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
 #include "parts/Pin.h"
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"

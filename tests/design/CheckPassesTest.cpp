@@ -15,7 +15,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "support/CheckBoard.h"
 #include "support/RecordFixture.h"

@@ -17,8 +17,8 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
-#include "tools/RouterControl.h"
 #include "view/PartAttributesWindow.h"
+#include "view/RouterControl.h"
 
 #include "support/CheckBoard.h"
 #include "support/RecordFixture.h"

@@ -256,6 +256,7 @@ TEST_F(LayerDrawingTest, ALayerDrawsPoursIslandsPadsAndPathsInThatOrder) {
 TEST_F(LayerDrawingTest, ALayersPadColourStandsInForTheViewsWhileItDraws) {
     // Notes the view's pad colour as each pad is drawn.
     struct PadColourView : RecordingView {
+        using RecordingView::DrawCircle;
         void DrawCircle(const Peg&, int, int, float) override { seen.push_back(PadFillColor()); }
         std::vector<RGBColor> seen;
     };

@@ -9,12 +9,12 @@
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/EditingOps.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/SaveStream.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/TvError.h"
 #include "output/DXF_File.h"
-#include "output/OutputOps.h"
 #include "support/RecordingView.h"
 
 #include <gtest/gtest.h>

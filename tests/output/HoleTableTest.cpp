@@ -36,7 +36,7 @@ TEST_F(DXFSetTest, HolesAreCountedBySignedSizeOverThePlacedPartsAndTheirSubParts
     // The deferred part and the pin without a hole count nothing; the unplated sizes come first,
     // the largest first.
     const HoleTable expected{{-125 * kMil, 1}, {-40 * kMil, 1}, {40 * kMil, 3}};
-    const HoleTable holes = CountHoles(board.design);
+    const HoleTable holes = board.design.CountHoles();
     EXPECT_EQ(holes, expected);
     // A plated and an unplated hole of 40 mil are two tools, the unplated one first.
     EXPECT_EQ(ToolNumber(holes, -125 * kMil), 1);

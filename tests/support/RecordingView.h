@@ -61,6 +61,12 @@ public:
         return calls;
     }
 
+    // The part preview's forms of the overridden names stay as the view has them.
+    using TestView::DrawCenterRectangle;
+    using TestView::DrawCircle;
+    using TestView::DrawOutline;
+    using TestView::DrawOval;
+
     void DrawFlood() override { Note(calltest::Call("DrawFlood")); }
     void DrawCircle(const Peg& centre, int diameter, int flags, float alpha) override {
         Note(calltest::Call("DrawCircle", centre, diameter, flags, alpha));

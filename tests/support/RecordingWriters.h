@@ -95,6 +95,12 @@ public:
 // The part preview's primitives, positions and sizes in dots.
 class RecordingPartPreview : public PartPreview, public CallLog {
 public:
+    // The board view's forms of the overridden names stay as the preview has them.
+    using PartPreview::DrawCenterRectangle;
+    using PartPreview::DrawCircle;
+    using PartPreview::DrawOutline;
+    using PartPreview::DrawOval;
+
     void FocusDraw() override { calls.push_back(Call("FocusDraw")); }
     void SetForeColor(const RGBColor& color) override {
         calls.push_back(Call("SetForeColor", color.red, color.green, color.blue));

@@ -1,6 +1,6 @@
 // The router dialog: its answers by button and by key, its caption, its life in the view, and
 // what it draws of the proposed repair in the view's overlay.
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"

@@ -1,5 +1,5 @@
 // The router dialog: its keys and its drawing of the proposed repair.
-#include "tools/RouterControl.h"
+#include "view/RouterControl.h"
 
 #include "design/Design.h"
 #include "geometry/LayerPeg.h"

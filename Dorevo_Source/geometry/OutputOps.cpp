@@ -1,6 +1,6 @@
 // The output visitors: they walk the copper of a layer and plot it through the Gerber and DXF
 // writers.
-#include "output/OutputOps.h"
+#include "geometry/OutputOps.h"
 
 #include "geometry/DesignUnits.h"
 #include "geometry/FloatVector.h"
