@@ -13,8 +13,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
     target_compile_options(tavrin_warnings INTERFACE -Wno-restrict)
 endif()
 if(TAVRIN_SANITIZE)
+    # A sanitizer's report names functions, files and lines, which line tables (-g1) give at a
+    # third less compile time than full debug information; debug the plain build for variables.
     target_compile_options(tavrin_warnings INTERFACE
-        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
     target_link_options(tavrin_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -1,5 +1,5 @@
-// Releases the drawing layer's font caches after the last test, so that the leak checker sees only
-// real leaks.
+// Releases the drawing layer's font caches after the last test of a program, so that the leak
+// checker sees only real leaks. Linked into every test program that draws (tavrin_test_drawing).
 #include "platform/draw/DrawingCaches.h"
 
 #include <gtest/gtest.h>
