@@ -88,6 +88,9 @@ protected:
     void PutBytes(std::string_view bytes);
     // Writes `text` with the line-break rule: a blank past column 70 becomes a line end.
     void PutRaw(std::string_view text);
+    // Writes `text` as one token followed by a blank, in double quotes when `quoted` (so that
+    // every character of it reads back, an empty text as an empty token), else as WriteString.
+    void WriteToken(std::string_view text, bool quoted);
     int OutputColumn() const { return column_; }
     // Discards the output collected in the buffer and starts a new line.
     void DiscardOutput();

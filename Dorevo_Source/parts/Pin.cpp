@@ -1256,7 +1256,7 @@ void Pin::WritePinDefinition(const PadTypeFamilyContainer& container, SaveStream
                              bool asTemplate) const {
     const PinPeg* pads[3];
     DefinitionPads(asTemplate, pads);
-    out << "Pin" << Name() << Delimiter{"{"};
+    out << "Pin" << Verbatim{Name()} << Delimiter{"{"};
     for (const PinPeg* pad : pads) {
         out << container.Tag(pad);
     }
@@ -1353,7 +1353,7 @@ std::string Pin::CompleteName() const {
 
 void Pin::Write(SaveStream& out) const {
     if (part_ != nullptr) {
-        out << CompleteName();
+        out << Verbatim{CompleteName()};
     }
 }
 

@@ -29,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +210,95 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
         }
         EXPECT_TRUE(alerts->Shown().empty());
     }
+}
+
+// The user's texts of a design as the reader left them, each in brackets so that blanks show:
+// the types with their pins, the placed and deferred parts with their sub-parts, the nets with
+// their pins in name order.
+void DescribePart(std::string& out, const Part& part) {
+    const Part* type = part.PartTemplate();
+    out += (type != nullptr ? "[" + type->Name() + "]" : std::string("<void>")) + " [" +
+           part.Name() + "] [" + part.Value() + "] [" + part.Note() + "]";
+    for (const PartPtr& sub : part.SubParts()) {
+        out += " (";
+        DescribePart(out, *sub.Ptr());
+        out += ")";
+    }
+}
+
+std::string Described(Design& design) {
+    std::string out;
+    for (const PartPtr& type : design.LibraryParts()) {
+        out += "type [" + type->Name() + "]";
+        for (const Pin* pin : type->Pins()) {
+            out += " [" + pin->Name() + "]";
+        }
+        out += "\n";
+    }
+    for (const std::list<PartPtr>* parts : {&design.AllParts(), &design.DeferredParts()}) {
+        for (const PartPtr& part : *parts) {
+            out += "part ";
+            DescribePart(out, *part.Ptr());
+            out += "\n";
+        }
+    }
+    for (const auto& signal : design.Signals()) {
+        std::vector<std::string> pins;
+        for (const Pin* pin : signal->Pins()) {
+            pins.push_back("[" + pin->CompleteName() + "]");
+        }
+        std::sort(pins.begin(), pins.end());
+        out += "net [" + signal->Name() + "]";
+        for (const std::string& pin : pins) {
+            out += " " + pin;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// Reads the text, writes it, reads that and writes it again: the two written texts must be equal
+// and the design read back must hold what the first read did. Returns the first design's
+// description.
+std::string DescribedRoundTrip(const std::string& text) {
+    std::string first;
+    std::string described;
+    {
+        Opened opened;
+        ReadInto(opened, text);
+        described = Described(opened.design);
+        first = Written(opened.design);
+    }
+    Opened again;
+    ReadInto(again, first);
+    EXPECT_EQ(Written(again.design), first);
+    EXPECT_EQ(Described(again.design), described);
+    return described;
+}
+
+TEST_F(DesignFileTest, UsersTextsAndTypeNamesReadBackAsTheyStand) {
+    platform::ScopedHeadlessAlerts alerts;
+    const std::string described = DescribedRoundTrip(
+        "Type \"R \" { Pad A { Rectangle 50 60 } Pin \"1 \" { A 0 0 -40 0 0 U }"
+        " Pin 2 { A 0 0 40 0 0 U } Note \" a note \" }\n"
+        "Type \"void\" { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+        "Type \"\" { Pad A { Circle 40 } Pin 1 { A A A 0 0 20 P } }\n"
+        "Part \"R \" { Name \"R1 \" Value \"10k \" Note \" by hand\" Loc { 1000 1000 } }\n"
+        "Part \"void\" { Name U1 Loc { 2000 1000 } }\n"
+        "Part \"\" { Name \"  \" Loc { 3000 1000 } }\n"
+        "Part void { Name G1 SubPart \"void\" { Name U3 Loc { 500 500 } } }\n"
+        "Part \"void\" { Name U4 }\n"
+        "Signal \"net \" { \"R1 -1 \" U1-1 }\n");
+    EXPECT_EQ(described, "type [R ] [1 ] [2]\n"
+                         "type [void] [1]\n"
+                         "type [] [1]\n"
+                         "part [R ] [R1 ] [10k ] [ by hand]\n"
+                         "part [void] [U1] [] []\n"
+                         "part [] [  ] [] []\n"
+                         "part <void> [G1] [] [] ([void] [U3] [] [])\n"
+                         "part [void] [U4] [] []\n"
+                         "net [net ] [R1 -1 ] [U1-1]\n");
+    EXPECT_TRUE(alerts->Shown().empty());
 }
 
 TEST_F(DesignFileTest, PathsFromPinPadsKeepTheirPlaceInTheFile) {

@@ -913,10 +913,10 @@ TEST_F(PegWebTest, WritesThePartTypeLayerWords) {
         {"silk back", 'S', 4, "Path BackSilk\n{ "},
         {"silk inner", 'S', 2, "Path Error\n{ "},
         {"aux front", 'A', 1, "Path FrontAux\n{ "},
-        {"aux back: no line end", 'A', 4, "Path BackAux { "},
+        {"aux back", 'A', 4, "Path BackAux\n{ "},
         {"aux outer", 'A', 5, "Path Error\n{ "},
         {"mask front", 'M', 1, "Path FrontMask\n{ "},
-        {"mask back: no line end", 'M', 4, "Path BackMask { "},
+        {"mask back", 'M', 4, "Path BackMask\n{ "},
         {"mask all", 'M', 7, "Path Error\n{ "},
         {"another type", 'R', 4, "Path FrontMask\n{ "},
     };

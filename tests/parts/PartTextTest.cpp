@@ -113,8 +113,9 @@ TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
          ""},
         {"an empty web definition adds nothing", "Type E { Path Front { } Path Silk { 1 1 2 2 } }",
          ""},
-        {"a note of blanks is not written", "Type B { Note \"   \" Pin 1 { 0 0 0 0 0 0 U } }",
+        {"a note of blanks reads back", "Type B { Note \"   \" Pin 1 { 0 0 0 0 0 0 U } }",
          "Type B {\n"
+         "Note \"   \" \n"
          "NameData { 0 0 0 0 }\n"
          "ValueData { 0 0 0 0 }\n"
          "Pin 1 { 0 0 0 0 0 0 U }\n"
@@ -222,8 +223,9 @@ TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
          "Part R0805 { Name R3 SubDesign \"1 2\" Locked }\n"},
         {"a note reads back", "Part R0805 { Name R4 Note \"hand fitted\" Loc { 0 0 } }",
          "Part R0805 { Name R4 Note \"hand fitted\" Loc { 0 0 }\n}\n"},
-        {"blank name and value are not written", "Part R0805 { Name \" \" Value \"\" Loc { 0 0 } }",
-         "Part R0805 { Loc { 0 0 }\n}\n"},
+        {"a blank name reads back, an empty value is not written",
+         "Part R0805 { Name \" \" Value \"\" Loc { 0 0 } }",
+         "Part R0805 { Name \" \" Loc { 0 0 }\n}\n"},
     };
     for (const WrittenCase& c : cases) {
         SCOPED_TRACE(c.name);
