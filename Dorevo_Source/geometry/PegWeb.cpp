@@ -1049,8 +1049,7 @@ void PegWeb::WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg*
             }
         }
         if (step.peg->MyPinPeg() != nullptr) {
-            out << "P";
-            step.peg->MyPin()->Write(out);
+            step.peg->WritePinJoin(out);
         }
         step.peg->WritePosition(out);
         Trace* next = step.peg->OtherThan(step.arriving);

@@ -1035,6 +1035,29 @@ TEST_F(PegWebTest, IgnoreSkipsARecordAndLeavesTheNextTokenCurrent) {
     EXPECT_THROW(PegWeb::Ignore(missing), SyntaxError);
 }
 
+// A path through a pin pad names the pad by its pin; a pad that belongs to no pin cannot be
+// named, and the writers refuse it rather than write a text that would not read back.
+TEST_F(PegWebTest, APathThroughAPadOfNoPinIsRefusedByItsWriters) {
+    CopperBoard board;
+    BoardPads pads(board);
+    PinPeg* pad = pads.Add(0, 100, 0, nullptr, nullptr);
+    pads.Join(pad, 0, 0);
+    PegWeb* web = pad->GetLayerWeb();
+    for (const bool inPart : {false, true}) {
+        SCOPED_TRACE(inPart ? "in a part type" : "in a design");
+        StringSave out;
+        try {
+            web->Write(out, inPart);
+            ADD_FAILURE() << "written: " << out.Text();
+        } catch (const WriteError& error) {
+            EXPECT_NE(std::string(error.Message()).find("belongs to no pin"), std::string::npos)
+                << error.Message();
+        }
+    }
+    StringSave out;
+    EXPECT_THROW(pad->TraceN(0)->WriteSmallWeb(out), WriteError);
+}
+
 TEST_F(PegWebTest, DeleteWebLeavesPinPadsToTheirPins) {
     CopperBoard board;
     BoardPads pads(board);
