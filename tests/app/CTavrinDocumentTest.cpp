@@ -557,6 +557,28 @@ TEST_F(DocumentTest, SaveWritesTheViewTheToolsAndTheDesignAndReadsBackTheSame) {
     EXPECT_EQ(ReadWhole(file), saved);
 }
 
+// The settings of the tools and the blocks of tools that do not read theirs yet go through a save
+// and a second open as the file had them.
+TEST_F(DocumentTest, SaveKeepsTheToolsSectionTheFileHad) {
+    const std::string tools = "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
+                              "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
+                              "ChangePadTool {\nConPadType Circle \nConWidth 60 \n}\n}\n\n";
+    const std::filesystem::path file = folder.Write("board.tav", tools + kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    const std::string saved = ReadWhole(file);
+    EXPECT_NE(saved.find("\n" + tools), std::string::npos) << saved;
+    document->Close();
+
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    EXPECT_EQ(ReadWhole(file), saved);
+}
+
 TEST_F(DocumentTest, AFailingSaveShowsTheErrorAndKeepsTheOldFileAndTheChanges) {
     // The save's temporary file beside a name this long would pass the longest name a folder
     // takes: the save fails before the old file is touched, whoever runs the test.
