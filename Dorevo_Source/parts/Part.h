@@ -166,6 +166,11 @@ public:
     bool InArea(const BigRect& area, LayerReference& layer);
     // The part's type, or a sub-part's (depth first), is `part`.
     bool DoesReference(const Part* part) const;
+    // How many parts deep an instance of this part nests, counted as Instantiate will build it: 1
+    // without sub-parts, else one more than the deepest sub-part, a typed sub-part counting as an
+    // instance of its type. Counted no further than `limit`: a deeper part, and a chain of types
+    // that comes back to a type on it, gives `limit` + 1. Each part and type is walked once.
+    int NestingDepth(int limit) const;
     // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
     // No pins, webs or sub-parts: the part holds nothing but its labels.

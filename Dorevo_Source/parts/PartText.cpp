@@ -75,6 +75,17 @@ void ExpectBodyEnd(const Token& token) {
 // The sub-part records being read, one per reader call open.
 int subPartDepth = 0;
 
+// Refuses a part type whose instance, under `levels` parts of the record being read, would nest
+// deeper than the records may (a part and kMaxSubPartDepth levels of sub-parts): making it
+// recurses once per level, and a chain of types that comes back to itself would never end. The
+// error names the type, at its name in the record (the current token).
+void CheckTypeNesting(const Token& token, const Part& type, int levels) {
+    const int room = kMaxSubPartDepth + 1 - levels;
+    if (type.NestingDepth(room) > room) {
+        token.Fail(ReadError(kPartErrors, kNestedTooDeep, type.Name().c_str()));
+    }
+}
+
 // Counts one more level of "SubPart" nesting while it lives; past the limit the record is
 // refused at its keyword.
 class NestingLevel {
@@ -262,6 +273,7 @@ Part* Part::NewPart(Token& token, Design& design, int subDesign) {
     if (type == nullptr) {
         type = FakeTemplate(typeName);
     }
+    CheckTypeNesting(token, *type, 0);
     return Filled(type->Instantiate(design), design, [&](Part& part) {
         part.SetTemplate(type);
         part.ReadDetails(token, design, subDesign, false);
@@ -279,6 +291,7 @@ Part* Part::NewSubPart(Token& token, Design& design, int subDesign, bool inDefin
         if (type == nullptr) {
             token.Fail(UndefinedError(typeName.c_str()));
         }
+        CheckTypeNesting(token, *type, subPartDepth);
         part = inDefinition ? new Part : type->Instantiate(design);
         part->SetTemplate(type);
     }

@@ -114,6 +114,17 @@ int Records(const std::string& text, const std::string& word) {
     return count;
 }
 
+// No copper, pin, net or part is left alive.
+void ExpectNothingAlive() {
+    EXPECT_EQ(LayerPeg::Count(), 0);
+    EXPECT_EQ(Trace::Count(), 0);
+    EXPECT_EQ(PegWeb::Count(), 0);
+    EXPECT_EQ(Supporter::Count(), 0);
+    EXPECT_EQ(Pin::Count(), 0);
+    EXPECT_EQ(Signal::Count(), 0);
+    EXPECT_EQ(Part::Count(), 0);
+}
+
 // ---- Texts the designs are read from ----
 
 const std::string& kResistorType = designtext::kResistorType;
@@ -681,6 +692,53 @@ TEST_F(DesignFileTest, APartOfAMissingTypeGetsAPlaceholderAndOneNote) {
     EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 1));
 }
 
+// The chain of types a part's instance is built from nests no deeper than sub-part records may:
+// a deeper chain, or one that comes back to itself, is refused at the type's name, never run to
+// the end of the stack.
+TEST_F(DesignFileTest, SubPartTypeChainsDeeperThanTheLimitAreRefused) {
+    const auto chain = [](int types) {
+        std::string text = "Type T0 { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+        for (int type = 1; type < types; ++type) {
+            text += "Type T" + std::to_string(type) + " { SubPart T" + std::to_string(type - 1) +
+                    " { } }\n";
+        }
+        return text;
+    };
+    {
+        // 101 parts deep, the top one and 100 levels of sub-parts: as deep as records may nest.
+        Opened opened;
+        ReadInto(opened, chain(101) + "Part T100 { Name U1 Loc { 0 0 } }\n");
+        ASSERT_EQ(opened.design.AllParts().size(), 1u);
+        EXPECT_EQ(opened.design.AllParts().front()->NestingDepth(1000), 101);
+    }
+    ExpectNothingAlive();
+    {
+        Opened opened;
+        ExpectRefused([&] { ReadInto(opened, chain(102)); }, {Kind::read, 102, 21, "T100"});
+    }
+    Part::DumpFakeTemplates();
+    ExpectNothingAlive();
+    {
+        // A type whose sub-part is of the type itself.
+        Opened opened;
+        auto* type = new Part;
+        type->Rename("LOOP");
+        auto* sub = new Part;
+        sub->SetTemplate(type);
+        type->appendPart(*sub);
+        opened.design.AddPartType(type);
+        EXPECT_EQ(type->NestingDepth(100), 101);
+        ExpectRefused([&] { ReadInto(opened, "Part LOOP { Name U1 Loc { 0 0 } }"); },
+                      {Kind::read, 1, 6, "LOOP"});
+        ExpectRefused([&] { ReadInto(opened, "Part void { SubPart LOOP { } }"); },
+                      {Kind::read, 1, 21, "LOOP"});
+        EXPECT_TRUE(opened.design.AllParts().empty());
+        // The loop of holds is broken for the design to free the type.
+        sub->SetTemplate(nullptr);
+    }
+    ExpectNothingAlive();
+}
+
 TEST_F(DesignFileTest, MalformedRecordsAreRefusedWithTheirPlace) {
     struct Case {
         const char* name;
@@ -713,16 +771,6 @@ TEST_F(DesignFileTest, MalformedRecordsAreRefusedWithTheirPlace) {
 }
 
 // ---- Files cut short ----
-
-void ExpectNothingAlive() {
-    EXPECT_EQ(LayerPeg::Count(), 0);
-    EXPECT_EQ(Trace::Count(), 0);
-    EXPECT_EQ(PegWeb::Count(), 0);
-    EXPECT_EQ(Supporter::Count(), 0);
-    EXPECT_EQ(Pin::Count(), 0);
-    EXPECT_EQ(Signal::Count(), 0);
-    EXPECT_EQ(Part::Count(), 0);
-}
 
 // Where a written text may be cut: for every length of a prefix, the depth of braces open at its
 // end, and whether it ends between two records (after a record's closing brace and its line
