@@ -7,6 +7,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "geometry/TvError.h"
 #include "output/HoleTable.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
@@ -48,6 +49,13 @@ class Signal;
 class DXF_Token;
 class TestNetList;
 class TestPartList;
+
+// The read error of a text that holds no record of a design (a program or a text of another kind
+// given as a design file): "Not a Tavrin design", string list 710 item 36.
+class NotADesignError : public ReadError {
+public:
+    NotADesignError();
+};
 
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
@@ -384,6 +392,8 @@ private:
     bool duplicateFlag_ = false;
     Peg pasteLocation_;
     bool pasteFlag_ = false;
+    // How many records the last whole-file read read whole.
+    std::size_t recordsRead_ = 0;
 
     // SetLayers without its checks and flush (the constructor's set-up).
     void BuildLayerSet(int copperLayers);
@@ -450,11 +460,19 @@ public:
     // record, until "End", a "}" where a keyword is due, or the end of the text; then joins each
     // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
     // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
-    // where a keyword is due starts a block that is skipped whole; "Tools" is skipped whole.
+    // where a keyword is due starts a block that is skipped whole; "Tools" goes to the view's
+    // palette.
     // The undo log is made final on entry and on the way out, also when an error escapes. The
     // view must show this design. Throws ReadError (and its kinds) with the line and column; what
-    // was read before stays.
+    // was read before stays. A text with bytes but no record of a design in it throws
+    // NotADesignError at its end, having changed nothing; an empty text is an empty design.
     void Read(Token& token, CTavrinView& view);
+    // The records the last Read read whole (one that failed is not counted).
+    std::size_t RecordsRead() const { return recordsRead_; }
+    // Passes over the text as Read does, up to its first record of a design, without reading
+    // one: false for a text Read would refuse as not a design (NotADesignError), true for any
+    // other, the empty text among them.
+    static bool IsDesignText(Token& token);
     // The "Setup" block: the copper layer count, the default trace widths and spacings (one item
     // when inner and outer agree), the mask ring and the metric default.
     void WriteSetup(SaveStream& out) const;

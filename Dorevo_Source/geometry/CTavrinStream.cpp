@@ -85,6 +85,7 @@ bool CTavrinStream::Refill() {
     if (!endOfData_) {
         got = ReadData(reinterpret_cast<char*>(buffer_.data() + kPutBackRoom), kBufferSize);
         got = std::min(got, kBufferSize);
+        bytesRead_ += got;
     }
     position_ = kPutBackRoom;
     end_ = kPutBackRoom + got;

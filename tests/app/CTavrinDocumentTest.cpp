@@ -125,6 +125,22 @@ TEST_F(DocumentTest, OpeningADesignFile) {
          "Line: 13\nColumn: 22\nPart R0805 { Name R2 Lox { 2000 1000 } }"},
         {"a missing file", "", false, false, {}, "could not be opened", "No such file"},
         {"a folder", "", true, false, {}, "could not be opened", "directory"},
+        {"a program's bytes are not a design",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0{\x90\xff\n\x01",
+                     16),
+         false,
+         false,
+         {},
+         "could not be opened",
+         "Not a Tavrin design"},
+        {"a text of another kind is not a design",
+         "#!/bin/sh\necho Part one\n",
+         false,
+         false,
+         {},
+         "could not be opened",
+         "Not a Tavrin design"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -492,6 +508,43 @@ TEST_F(DocumentTest, RevertRereadsTheFileAndKeepsWhatWasReadBeforeAnError) {
     EXPECT_THROW(document->DoRevert(), DesignOpenFailure);
     EXPECT_NE(design.GetNamedPart("R1"), nullptr);
     EXPECT_NE(design.GetNamedPart("R2"), nullptr);
+}
+
+// An empty file is an empty design of that name; a file that is no design, opened or reverted
+// to, is refused and leaves no document standing for it whose save would replace it.
+TEST_F(DocumentTest, AnEmptyFileIsAnEmptyDesignAndAFileThatIsNoDesignIsNotTakenForOne) {
+    const std::filesystem::path empty = folder.Write("empty.tav", "");
+    CTavrinDocument* document = Open(empty);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Title(*document), "empty.tav");
+    EXPECT_TRUE(document->GetDesign().IsEmpty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->ReadIncomplete());
+    document->Close();
+
+    const std::string program("\x7f"
+                              "ELF\x02\x01\x01\0\0\0{\x90",
+                              13);
+    const std::filesystem::path notDesign = folder.Write("program.tav", program);
+    EXPECT_EQ(Open(notDesign), nullptr);
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_EQ(ReadWhole(notDesign), program);
+
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
+    folder.Write("board.tav", program);
+    try {
+        document->DoRevert();
+        ADD_FAILURE() << "reverted to a file that is no design";
+    } catch (const DesignOpenFailure& failure) {
+        EXPECT_NE(failure.Reason().find("Not a Tavrin design"), std::string::npos)
+            << failure.Reason();
+    }
+    EXPECT_NE(document->GetDesign().GetNamedPart("R1"), nullptr);
+    EXPECT_NE(document->GetDesign().GetNamedPart("R2"), nullptr);
+    EXPECT_EQ(ReadWhole(file), program);
 }
 
 TEST_F(DocumentTest, ClosingAModifiedDocumentFollowsTheAskToSaveAnswer) {

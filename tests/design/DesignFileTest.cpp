@@ -672,6 +672,69 @@ TEST_F(DesignFileTest, AnUnknownWordIsPassedOverAndABlockAfterItSkippedWhole) {
     EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R3");
 }
 
+// A text with bytes but no record of a design is another kind of file: refused, with nothing
+// read, rather than read as an empty design that a save would write over it. The empty text is
+// an empty design.
+TEST_F(DesignFileTest, ATextWithoutADesignRecordIsNotADesign) {
+    std::string program = "\x7f"
+                          "ELF\x02\x01\x01";
+    program += std::string(9, '\0') + "\x02\0>\0\x01\0\0\0\xa0\x10@\0{\x90\xff\xfe\n\x01\"x";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a program's bytes, a block left open", program},
+        {"a program's source", "#include <stdio.h>\nint main(void) {\n    return 0;\n}\n"},
+        {"a script", "#!/bin/sh\necho hello world\n"},
+        {"a note of another kind", "Nothing here is a board.\n"},
+        {"End alone", "End\n"},
+        {"a closing brace before a record", "}\nSetup { Layers 2 }\n"},
+        {"blanks and a comment", "  \n# nothing\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            CStringToken probe(test.text.c_str());
+            EXPECT_FALSE(Design::IsDesignText(probe));
+        }
+        {
+            Opened opened;
+            const int layers = opened.design.Layers();
+            try {
+                // Through a token of the whole text, NUL bytes and all.
+                struct Whole : Token {
+                    explicit Whole(const std::string& text) : text_(text) {}
+                    std::size_t ReadData(char* buffer, std::size_t count) override {
+                        const std::size_t size = std::min(count, text_.size() - offset_);
+                        text_.copy(buffer, size, offset_);
+                        offset_ += size;
+                        return size;
+                    }
+                    const std::string& text_;
+                    std::size_t offset_ = 0;
+                } token(test.text);
+                opened.design.Read(token, opened.view);
+                ADD_FAILURE() << "read as a design";
+            } catch (const NotADesignError& error) {
+                EXPECT_STREQ(error.Message(), GetIndString(710, 36).data());
+                EXPECT_GE(error.Line(), 1);
+                EXPECT_GE(error.Column(), 1);
+            }
+            EXPECT_EQ(opened.design.Layers(), layers);
+            EXPECT_TRUE(opened.design.IsEmpty());
+            EXPECT_FALSE(DoOp::HasStuff());
+        }
+        ExpectNothingAlive();
+    }
+    for (const char* text : {"", "Setup { Layers 2 }", "Zebra { 1 } Layer 1 { Outer }"}) {
+        SCOPED_TRACE(text);
+        CStringToken probe(text);
+        EXPECT_TRUE(Design::IsDesignText(probe));
+        Opened opened;
+        ReadInto(opened, text);
+    }
+}
+
 TEST_F(DesignFileTest, TheViewReadsItsSectionAndAViewWithoutAPalettePassesTheToolsOverWhole) {
     Opened opened;
     ReadInto(opened, "View {\nWidth 3.000000000\nGrid 7 7\nCustomGrid \"1 mm\"\n}\n"
