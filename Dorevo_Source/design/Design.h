@@ -57,6 +57,15 @@ public:
     NotADesignError();
 };
 
+// The deferred part whose pin and pad changes follow its record in a design text being read, and
+// what the text's peg numbers are shifted by (a merged text's are, its pegs being numbered above
+// the design's). With a part, a change record names its pin by that number alone: a deferred part
+// reads back unturned, whatever turn it had when it was written (Design::WriteDeferredChanges).
+struct DeferredChanges {
+    Part* part = nullptr;
+    int numberShift = 0;
+};
+
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
@@ -461,7 +470,8 @@ public:
     // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
     // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
     // where a keyword is due starts a block that is skipped whole; "Tools" goes to the view's
-    // palette.
+    // palette. "PinChange", "PadChange" and "MaskPadChange" records right after a deferred part's
+    // record are that part's changes (WriteDeferredChanges).
     // The undo log is made final on entry and on the way out, also when an error escapes. The
     // view must show this design. Throws ReadError (and its kinds) with the line and column; what
     // was read before stays. A text with bytes but no record of a design in it throws
@@ -1057,23 +1067,32 @@ public:
     // The "PinChange" records of the placed parts' changed pins (Part::ReportPinChange, pins
     // named by PinID), then a line end.
     void WritePinChanges(SaveStream& out);
+    // For a deferred part, which has no place on the board for the placed parts' records to find
+    // its pins at: its "PinChange", "PadChange" and "MaskPadChange" records, to follow its own
+    // record, relative to its origin, the first two naming each pin by the peg number of its pads
+    // (Part::ReportPinChange and Part::ReportPadChanges without a design), the last by its
+    // reference. Nothing for a placed part.
+    static void WriteDeferredChanges(const Part& part, SaveStream& out);
     // The record readers, each entered with its keyword current and returning with the record's
     // closing "}" current. `subDesign` (0 for the design itself) limits the pins and pegs a record
-    // names to those of that sub-design. A missing "{" or "}" throws SyntaxError, a record cut off
-    // by the end of the text ReadError (708, 7), both with line and column; a pin or peg that is
-    // not found drops the record silently.
+    // names to those of that sub-design; with `deferred`'s part, the records are that part's
+    // (DeferredChanges), whose pads stay off the board. A missing "{" or "}" throws SyntaxError, a
+    // record cut off by the end of the text ReadError (708, 7), both with line and column; a pin
+    // or peg that is not found drops the record silently.
     //
     // "PinChange": the pin's hole (its plane pads fitted to it, as the hole command does) and
-    // "NoMask" (an undoable OpChangeSolderMask); other words, and blocks after them, are passed
-    // over.
-    void ReadPinChange(Token& in, int subDesign);
+    // "NoMask" (an undoable OpChangeSolderMask on a placed part); other words, and blocks after
+    // them, are passed over.
+    void ReadPinChange(Token& in, int subDesign, const DeferredChanges& deferred = {});
     // "PadChange": the pin's pad on a copper layer. A layer number outside the copper group
     // throws ReadError (711, 1), a word other than "P" and "Surround" after the pad ReadError
     // (710, 2).
-    void ReadPadChange(Token& in, int subDesign);
+    void ReadPadChange(Token& in, int subDesign, const DeferredChanges& deferred = {});
     // "MaskPadChange": the shapes of the pin pad nearest the point on a mask layer; the same
-    // errors, the layer checked against the mask group.
-    void ReadMaskPadChange(Token& in);
+    // errors, the layer checked against the mask group. Of a deferred part, the mask pad on that
+    // layer of the pin the record's reference names ("-" and the pin's name end it), the one at
+    // the point among pins of one name.
+    void ReadMaskPadChange(Token& in, const DeferredChanges& deferred = {});
     // "Tie": Supporter::Read on the copper group; a tie whose pegs are missing or unsound is
     // dropped.
     void ReadSupport(Token& in, int subDesign);

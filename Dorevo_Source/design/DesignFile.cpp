@@ -85,6 +85,7 @@ void Design::Write(SaveStream& out) {
             if (Part* part = held.Ptr()) {
                 part->IndexPart(counter);
                 part->Write(out);
+                WriteDeferredChanges(*part, out);
             }
         }
         out << "\n";
@@ -104,6 +105,14 @@ void Design::Write(SaveStream& out) {
     }
     copper_.WriteSupports(out);
     out << "End\n";
+}
+
+void Design::WriteDeferredChanges(const Part& part, SaveStream& out) {
+    if (part.IsDeferred()) {
+        part.ReportPinChange(out, part.Origin(), nullptr);
+        part.ReportPadChanges(out, part.Origin());
+        part.ReportMaskPadChanges(out, part.Origin());
+    }
 }
 
 void Design::WriteSetup(SaveStream& out) const {
@@ -143,6 +152,7 @@ void Design::Read(Token& token, CTavrinView& view) {
     int counter = 0;
     BoardCanvas& canvas = CanvasOf(view);
     recordsRead_ = 0;
+    DeferredChanges deferredChanges;
     // A "}" met where a keyword is due ends the design, as the end of the text does; a file
     // cut off between two records reads as far as it goes.
     for (++token; !token.AtEnd() && token != "}"; ++token) {
@@ -167,6 +177,9 @@ void Design::Read(Token& token, CTavrinView& view) {
             // Any other word is passed over by itself.
             continue;
         }
+        if (token != "PinChange" && token != "PadChange" && token != "MaskPadChange") {
+            deferredChanges.part = nullptr;
+        }
         if (token == "View") {
             canvas.Read(token);
         } else if (token == "Setup") {
@@ -184,6 +197,7 @@ void Design::Read(Token& token, CTavrinView& view) {
             PlaceOrDefer(*this, *part);
             PegWeb::ForgetChangedWebs();
             part->IndexPart(counter);
+            deferredChanges.part = part->IsDeferred() ? part : nullptr;
         } else if (token == "TextPart") {
             if (TextPart* part = TextPart::NewTextPart(token, *this, 0)) {
                 PlaceOrDefer(*this, *part);
@@ -198,11 +212,11 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "AuxLayer") {
             aux_.ReadParams(token);
         } else if (token == "PinChange") {
-            ReadPinChange(token, 0);
+            ReadPinChange(token, 0, deferredChanges);
         } else if (token == "PadChange") {
-            ReadPadChange(token, 0);
+            ReadPadChange(token, 0, deferredChanges);
         } else if (token == "MaskPadChange") {
-            ReadMaskPadChange(token);
+            ReadMaskPadChange(token, deferredChanges);
         } else if (token == "Signal") {
             ReadNewSignal(token, 0, view);
         } else if (token == "Path" || token == "FloodPath") {

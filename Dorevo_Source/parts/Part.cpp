@@ -1013,6 +1013,15 @@ void Part::ReportPadChanges(SaveStream& out, const Peg& origin) const {
     }
 }
 
+void Part::ReportMaskPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ReportMaskPadChanges(out, origin);
+    }
+    for (const Pin* pin : pins_) {
+        pin->ReportMaskPadChanges(out, origin);
+    }
+}
+
 void Part::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const {
     for (const Part* sub : LiveSubParts(subParts_)) {
         sub->ReportPinChange(out, origin, design);

@@ -248,6 +248,7 @@ public:
     void DeleteWebs();
     void ReportPadChanges(SaveStream& out, const Peg& origin) const;
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
+    void ReportMaskPadChanges(SaveStream& out, const Peg& origin) const;
     // The pins' and webs' pegs of the part and of every sub-part.
     void ForAllDeepPegs(PegOperation& op);
     // The own pins' pegs, then the own webs' pegs; the stop test is not asked.

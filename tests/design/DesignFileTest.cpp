@@ -404,6 +404,62 @@ TEST_F(DesignFileTest, ChangedPinsAndPadsReadBackOntoTheirPins) {
     EXPECT_EQ(pad->IsolatedPadType()->Width(), 70 * kMil);
 }
 
+// A part sent back to the deferred list keeps its changed pins and pads through a save and a
+// read, also when it was turned while placed (a deferred part reads back unturned).
+TEST_F(DesignFileTest, ADeferredPartKeepsItsChangedPinsAndPads) {
+    std::string written;
+    {
+        Opened opened;
+        ReadInto(opened, Types() + "Part R0805 { Name R1 Loc { 1000 1000 90 } }\n"
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Part R0805 { Name R2 Loc { 3000 1000 } }\n"
+                                   "PinChange { 0 1500 2000 Hole { 30 U } NoMask }\n"
+                                   "PadChange { 1 0 1000 960 Pad { Circle 70 } }\n"
+                                   "MaskPadChange { 1 1000 1040 Pad { Circle 95 } }\n");
+        opened.design.SelectPart(opened.design.GetNamedPart("R1"));
+        opened.design.SelectPart(opened.design.GetNamedPart("VIA1"));
+        opened.design.DeferSelected(opened.view);
+        DoOp::FlushAll();
+        ASSERT_EQ(opened.design.DeferredParts().size(), 2u);
+        written = Written(opened.design);
+    }
+    Opened opened;
+    ReadInto(opened, written);
+    ASSERT_EQ(opened.design.DeferredParts().size(), 2u);
+    const Pin* via = opened.design.GetNamedPart("VIA1")->Pins().front();
+    EXPECT_TRUE(via->MyPart()->IsDeferred());
+    EXPECT_EQ(via->HoleSize(), 30 * kMil);
+    EXPECT_FALSE(via->IsPlated());
+    EXPECT_FALSE(via->SolderMask());
+    EXPECT_EQ(via->FrontMaskPeg(), nullptr);
+    const Part* r1 = opened.design.GetNamedPart("R1");
+    const PinPeg* changed = r1->Pins().front()->PegOnLayerNumber(0);
+    const PinPeg* unchanged = r1->Pins().back()->PegOnLayerNumber(0);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(changed->IsolatedPadType()->Width(), 70 * kMil);
+    EXPECT_EQ(unchanged->IsolatedPadType()->Width(), 50 * kMil);
+    EXPECT_EQ(r1->Pins().back()->FrontMaskPeg()->IsolatedPadType()->Width(), 95 * kMil);
+    // The changed pad's own opening follows it: 70 mil and the ring round it.
+    EXPECT_EQ(r1->Pins().front()->FrontMaskPeg()->IsolatedPadType()->Width(), 90 * kMil);
+    // The deferred parts' pads stay off the board.
+    EXPECT_FALSE(changed->IsPlanted());
+    EXPECT_FALSE(via->AnyPeg()->GetLayerWeb()->Installed());
+    // The placed part is untouched. Read back, the deferred part is unturned: from there on the
+    // text reads back as written (RoundTrip).
+    EXPECT_EQ(opened.design.GetNamedPart("R2")
+                  ->Pins()
+                  .front()
+                  ->PegOnLayerNumber(0)
+                  ->IsolatedPadType()
+                  ->Width(),
+              50 * kMil);
+    const std::string again = RoundTrip(written);
+    EXPECT_EQ(Records(again, "PinChange"), 1) << again;
+    EXPECT_EQ(Records(again, "PadChange"), 5) << again;
+    EXPECT_EQ(Records(again, "MaskPadChange"), 1) << again;
+}
+
 TEST_F(DesignFileTest, ATieToAPadGoesThroughTheWholeFile) {
     std::string written;
     {
