@@ -668,11 +668,12 @@ public:
     // with the smallest n from 1 that the library index does not hold; returns n. The index is
     // not re-keyed.
     int MakeUniqueLibraryName(Part& type);
-    // Takes a part type out of the library and destroys it, unless a placed or deferred part uses
-    // it: then a stop alert says so and nothing changes. Removing one makes the undo log final,
-    // since a part the last action discarded may be of that type.
+    // Takes a part type out of the library and destroys it, unless a placed or deferred part or
+    // another part type uses it: then a stop alert says so and nothing changes. Removing one
+    // makes the undo log final, since a part the last action discarded may be of that type.
     void RemoveFromLibrary(Part* type);
-    // Some placed or deferred part, or a sub-part of one, has this type; false for null.
+    // Some placed or deferred part, or a sub-part of one, or a sub-part of another part type, has
+    // this type; false for null.
     bool PartIsReferenced(const Part* type) const;
     // The part types in order of arrival.
     const std::list<PartPtr>& LibraryParts() const { return library_.types; }
@@ -683,12 +684,13 @@ public:
     // nothing when another type of the library holds that name already: two types under one name
     // would write a library whose parts bind to the wrong type when it is read back.
     void RenameLibraryPart(Part* type, const std::string& newName);
-    // Counts for every part type the placed and deferred parts whose own type it is
-    // (Part::LibraryReferenceCount); sub-parts are not counted.
+    // Counts for every part type its uses (Part::LibraryReferenceCount): the placed and deferred
+    // parts of that type and their sub-parts of it, at any depth, and the sub-parts of it in the
+    // other part types.
     void UpdateLibraryReferenceCount();
     // Removes, in library order, every part type whose count is 0 and whose name does not begin
-    // with an apostrophe (RemoveFromLibrary: a type a sub-part still uses stays, with its alert),
-    // then has the library window brought up to date.
+    // with an apostrophe (RemoveFromLibrary), then has the library window brought up to date. A
+    // type only a removed type used stays until the next pruning.
     void PruneLibrary(CTavrinView& view);
     // Makes a part type of the one selected part, relative to its origin, under the name the view
     // asks for (its type's name, or "Part_Type", proposed); the type goes through AddPartType and

@@ -247,6 +247,9 @@ void Part::IncrementLibraryReferenceCount() {
     if (Part* type = PartTemplate()) {
         ++type->libraryReferenceCount_;
     }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IncrementLibraryReferenceCount();
+    }
 }
 
 int Part::TopSubDesignIndex() const {

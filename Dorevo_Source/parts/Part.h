@@ -119,7 +119,8 @@ public:
     const std::list<PartPtr>& SubParts() const { return subParts_; }
     int32_t LibraryReferenceCount() const { return libraryReferenceCount_; }
     void ResetLibraryReferenceCount() { libraryReferenceCount_ = 0; }
-    // Counts one more use of this part's type, if it has one.
+    // Counts one more use of this part's type, if it has one, and of each live sub-part's, at
+    // any depth.
     void IncrementLibraryReferenceCount();
     bool CanTemplatize() const { return true; }
     // Exact comparison with the name.
