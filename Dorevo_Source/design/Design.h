@@ -713,8 +713,8 @@ public:
     void NewReplaceSelectedParts(CTavrinView& view);
     // Runs the replacement window on the deferred parts; each part paired with a type is replaced
     // in the deferred list by a new part of a copy of that type entered in the library, with the
-    // old part's name, value and connections; the old part is destroyed. Not undoable: the undo
-    // log is made final before, before each old part is destroyed, and after.
+    // old part's name, value, sub-designs and connections; the old part is destroyed. Not undoable:
+    // the undo log is made final before, before each old part is destroyed, and after.
     void ReplaceDeferredParts(CTavrinView& view);
     // Brings every placed part whose type is a placeholder or an old version ("~n~" in its name)
     // up to the current type of its base name (GetLibraryPart, so also from another open design),
