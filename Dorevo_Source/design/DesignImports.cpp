@@ -442,7 +442,8 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
             DXF_Token::TextAlong along = DXF_Token::TextAlong::Left;
             DXF_Token::TextAcross across = DXF_Token::TextAcross::Baseline;
             token.GetTextJustification(along, across);
-            // The file's own values are checked first, in the order they are named.
+            // The file's values are checked before the text's origin is worked out from them,
+            // so that a value out of range is named itself.
             InchesToDots(x, xAt);
             InchesToDots(y, yAt);
             const int32_t size = InchesToDots(height, heightAt);

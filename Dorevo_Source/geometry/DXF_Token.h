@@ -105,6 +105,7 @@ private:
     [[noreturn]] void FailGroup() const;
     // The current TEXT is placed by its second alignment point.
     bool PlacedBySecondPoint() const;
+    // The alignment point the current TEXT is placed by.
     const Point3& TextPoint() const;
 
     bool pending_ = false;
