@@ -58,6 +58,9 @@ public:
     // Null for a null text, a text of blanks alone (or none) and a size of 0 or less.
     static TextPart* NewTextPart(const char* text, LayerReference& layer, int32_t size,
                                  Design& design);
+    // The length in dots of stroke text `text` `size` dots high, as that builder lays it out: from
+    // the origin to where a character after the last would start.
+    static double StrokeLength(std::string_view text, int32_t size);
     // System-font text: `text` rendered in `font` at `linesPerInch` pixels per inch, `size` dots
     // high, and traced. Null for a text of blanks alone (or none) and a size of 0 or less. Throws
     // TvError for lines per inch outside minLinesPerInch .. maxLinesPerInch, for a text too small

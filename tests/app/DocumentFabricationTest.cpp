@@ -434,8 +434,13 @@ TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
     const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
     std::filesystem::create_directories(folder.Path() / deep);
     const std::string names[] = {
-        "board with blanks.tav", "it's \"quoted\".tav", "$(touch x).tav",
-        "a; touch x; b.tav",     "`touch x`.tav",       deep + "/" + std::string(150, 'f') + ".tav",
+        "board with blanks.tav",
+        "it's \"quoted\".tav",
+        "$(touch x).tav",
+        "a; touch x; b.tav",
+        "`touch x`.tav",
+        deep + "/" + std::string(150, 'f') + ".tav",
+        "rev,v.tav",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name.substr(0, 40));
@@ -484,6 +489,33 @@ TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ",v")));
     EXPECT_EQ(ReadWholeFile(folder.Path() / name), kDesign);
+}
+
+TEST_F(DocumentFabricationTest, ADesignNamedLikeARevisionFileIsNotCheckedIn) {
+    // "ci" would take "board,v" for the revision file of "board". No "ci" is on the search path:
+    // a check-in that ran anyway would say it could not start.
+    TemporaryFolder emptyFolder;
+    const StSearchPath path(emptyFolder.Path().string());
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "as read");
+        session.Alerts().Clear();
+        folder.Write("board", "a file of the user's\n");
+        CTavrinDocument& document = OpenDesign("board,v");
+        document.GetDesign().SetDirty(modified);
+        document.DoArchive();
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+        EXPECT_EQ(Alerts()[0].message, Item707(28));
+        EXPECT_EQ(Alerts()[0].explanation, "\u201Cboard,v\u201D" + Item707(31));
+        // Nothing saved, nothing checked in.
+        EXPECT_EQ(document.IsModified(), modified);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / "board,v"), kDesign);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / "board"), "a file of the user's\n");
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"board", "board,v"}));
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+        document.GetDesign().SetDirty(false);
+        document.Close();
+    }
 }
 
 TEST_F(DocumentFabricationTest, ACheckInThatFailsIsAStopAlertWithItsReason) {
