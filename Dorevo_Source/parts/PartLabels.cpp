@@ -214,11 +214,7 @@ void Part::StandardizeText(CTavrinView& view) {
 // ---- Output ----
 
 void Part::Write_DXF_Text(DXF_File& file) {
-    for (const PartPtr& handle : subParts_) {
-        if (Part* sub = handle.Ptr()) {
-            sub->Write_DXF_Text(file);
-        }
-    }
+    // Sub-parts are not walked: each stands on the silk layer of its own side, which writes it.
     WriteLabelText(file, nameData_, name_, frontSide_);
     WriteLabelText(file, valueData_, value_, frontSide_);
 }
