@@ -117,6 +117,8 @@ public:
     // a design with no copper and no parts (IsEmpty; asserted), since the layers they stand on go;
     // the undo log is made final first. Throws std::invalid_argument for a count below 1.
     void SetLayers(int copperLayers);
+    // The width and height of a new board, the design's and its board view's alike: 10 inches.
+    static constexpr int32_t kNewBoardSize = 10 * dotsPerInch;
     // Resizes every layer group and the name and origin layers to a board of that size (dots).
     void Resize(int32_t width, int32_t height);
     int32_t BoardWidth() const { return boardWidth_; }
@@ -432,8 +434,8 @@ private:
     LayerGroup rats_{'R', 0, false};
     NameLayer nameLayer_;
     OriginLayer originLayer_;
-    int32_t boardWidth_ = 25'400'000;
-    int32_t boardHeight_ = 25'400'000;
+    int32_t boardWidth_ = kNewBoardSize;
+    int32_t boardHeight_ = kNewBoardSize;
 
     // ---- The design file: the whole-file reader and writer, the "Setup" block, skipping ----
 public:
