@@ -60,7 +60,8 @@ public:
     Design(const Design&) = delete;
     Design& operator=(const Design&) = delete;
 
-    // The document's modified flag; nothing (false) without a document.
+    // The document's modified flag; nothing (false) without a document, and nothing while an
+    // output runs (StKeepModifiedMark).
     void SetDirty(bool dirty);
     bool IsDirty() const;
 
@@ -395,6 +396,9 @@ private:
     void MakeFirstCopperCurrent();
 
     LDocument* document_;
+    // The outputs running (StKeepModifiedMark): while any runs, the modified flag stays as it is.
+    friend class StKeepModifiedMark;
+    int outputsRunning_ = 0;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;
     int32_t innerTraceSpacing_ = 25'400;

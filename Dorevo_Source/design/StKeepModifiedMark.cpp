@@ -1,13 +1,12 @@
-// StKeepModifiedMark: the modified mark put back after an output.
+// StKeepModifiedMark: the modified mark held as it stands while an output runs.
 #include "design/StKeepModifiedMark.h"
 
 #include "design/Design.h"
 
-StKeepModifiedMark::StKeepModifiedMark(Design& design)
-    : design_(design), modified_(design.IsDirty()) {}
+StKeepModifiedMark::StKeepModifiedMark(Design& design) : design_(design) {
+    ++design_.outputsRunning_;
+}
 
 StKeepModifiedMark::~StKeepModifiedMark() {
-    if (design_.IsDirty() != modified_) {
-        design_.SetDirty(modified_);
-    }
+    --design_.outputsRunning_;
 }

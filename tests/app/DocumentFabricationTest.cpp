@@ -425,6 +425,28 @@ TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {
 
 // ---- The modified mark ----
 
+// For its life, answers every alert with OK and notes the window's modified mark as the alert
+// shows: an output's alerts show while it runs (the Gerber set's missing glyph among them).
+class MarkWhenAlerted : public platform::AlertService {
+public:
+    explicit MarkWhenAlerted(const CTavrinDocument& document)
+        : document_(document), previous_(platform::AlertService::Install(this)) {}
+    ~MarkWhenAlerted() override { platform::AlertService::Install(previous_); }
+    MarkWhenAlerted(const MarkWhenAlerted&) = delete;
+    MarkWhenAlerted& operator=(const MarkWhenAlerted&) = delete;
+
+    int Show(const platform::Alert&) override {
+        marks.push_back(document_.GetWindow()->HasModifiedMark());
+        return platform::kAlertOk;
+    }
+
+    std::vector<bool> marks;
+
+private:
+    const CTavrinDocument& document_;
+    platform::AlertService* previous_;
+};
+
 // Every output of the design, run through its command: it leaves the design's modified mark as
 // it found it, set or clear.
 TEST_F(DocumentFabricationTest, OutputsLeaveTheModifiedMarkAsTheyFoundIt) {
@@ -467,11 +489,16 @@ TEST_F(DocumentFabricationTest, OutputsLeaveTheModifiedMarkAsTheyFoundIt) {
             session.Alerts().Clear();
             document.SetModified(modified);
             c.answer();
+            MarkWhenAlerted peek(document);
             EXPECT_TRUE(document.ProcessCommand(c.command, nullptr));
             EXPECT_EQ(backend.RemainingAnswers(), 0U);
             backend.ClearScript();
             EXPECT_EQ(document.IsModified(), modified);
             EXPECT_EQ(document.GetWindow()->HasModifiedMark(), modified);
+            // Nor does the window's mark change while the output runs.
+            for (const bool shown : peek.marks) {
+                EXPECT_EQ(shown, modified);
+            }
         }
     }
 }
