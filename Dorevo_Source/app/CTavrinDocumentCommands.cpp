@@ -2,6 +2,7 @@
 #include "app/CTavrinDocument.h"
 
 #include "app/FileDialogs.h"
+#include "design/StKeepModifiedMark.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
@@ -146,8 +147,11 @@ void WriteTextFile(const std::filesystem::path& file,
     out.Close();
 }
 
+// An export of the design as text, proposed beside the design file: the writer reads the design
+// and leaves its modified mark as it was.
 void ExportText(CTavrinDocument& document, const char* title, short untitledItem,
                 const char* suffix, const std::function<void(SaveStream&)>& write) {
+    const StKeepModifiedMark output(document.GetDesign());
     const std::optional<std::filesystem::path> file =
         AskExportFile(document, title, ProposedExportName(document, untitledItem, suffix));
     if (file) {
@@ -274,6 +278,7 @@ void CTavrinDocument::WriteSetup() {
 }
 
 void CTavrinDocument::CompareNets(const std::filesystem::path& file) {
+    const StKeepModifiedMark output(design_);
     TestNetList designSide;
     TestNetList fileSide;
     if (!RunComparison(
@@ -294,6 +299,7 @@ void CTavrinDocument::CompareNets(const std::filesystem::path& file) {
 }
 
 void CTavrinDocument::CompareParts(const std::filesystem::path& file) {
+    const StKeepModifiedMark output(design_);
     TestPartList designSide;
     TestPartList fileSide;
     if (!RunComparison(

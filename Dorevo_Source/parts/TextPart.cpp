@@ -399,14 +399,12 @@ void DestroyTextPart::operator()(TextPart* part) const {
 }
 
 void TextPart::PlaceAtLabel(const NameData& label, bool front) {
-    const Peg at = label.Position();
-    const int length =
-        static_cast<int>(std::min<std::size_t>(name_.size(), std::numeric_limits<int>::max()));
-    PositionAt(label.LeftPosition(length));
+    const PlacedLabel placed = label.Placed(name_, front);
+    PositionAt(placed.start);
     if (!front) {
-        Reverse(at);
+        Reverse(placed.start);
     }
-    Rotate(at, label.Rotation());
+    Rotate(placed.anchor, placed.rotationDegrees);
 }
 
 void TextPart::Mirror() {

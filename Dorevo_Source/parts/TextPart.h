@@ -100,9 +100,9 @@ public:
 
     // ---- Part overrides and edits ----
 
-    // Lays the text where the label puts it: its origin at the label's left position for the
-    // text's length in bytes (as the label's box counts it), flipped about the label position when
-    // `front` is false, turned about it by the label's rotation.
+    // Lays the text where the label puts it (NameData::Placed for the text): its origin at the
+    // label's start, flipped about it when `front` is false, turned about the anchor by the
+    // label's rotation.
     void PlaceAtLabel(const NameData& label, bool front);
 
     // Toggles the side and mirrors every stroke about the vertical line through the origin.
