@@ -2,6 +2,7 @@
 // current versions of their types, and of making a part type from a placed part.
 #include "design/Design.h"
 
+#include "support/OpenedDesign.h"
 #include "support/PartTextSupport.h"
 #include "support/ScriptedReplacement.h"
 #include "support/ViewTestSupport.h"
@@ -369,6 +370,19 @@ TEST_F(DesignReplaceTest, AReplacedDeferredPartKeepsItsSubDesigns) {
     EXPECT_EQ(made->SubDesignIndices(), (std::list<int>{2, 5}));
     EXPECT_EQ(ReplaceBoard::PinOf(*made, "1")->CompleteName(), "[2 5]D1-1");
     ExpectNothingToUndo(board.design);
+
+    // Written and read back, the part keeps them, and its pin its net: the text reads back as
+    // written.
+    StringSave out;
+    board.design.Write(out);
+    designtest::OpenedDesign opened(out.Text());
+    ASSERT_EQ(opened.design.DeferredParts().size(), 1u);
+    Part* read = opened.design.DeferredParts().front().Ptr();
+    EXPECT_EQ(read->SubDesignIndices(), (std::list<int>{2, 5}));
+    const Pin* pin = ReplaceBoard::PinOf(*read, "1");
+    ASSERT_NE(pin->GetSignal(), nullptr);
+    EXPECT_EQ(pin->GetSignal()->Name(), "N1");
+    EXPECT_EQ(opened.Written(), out.Text());
 }
 
 // Parts whose type is an old version or a placeholder go to the current type of the base name;
