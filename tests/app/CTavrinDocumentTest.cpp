@@ -543,6 +543,15 @@ TEST_F(DocumentTest, AnEmptyFileIsAnEmptyDesignAndAFileThatIsNoDesignIsNotTakenF
     EXPECT_TRUE(document->GetDesign().IsEmpty());
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(document->ReadIncomplete());
+    // Saved, the file holds the design, which opens again.
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    const std::string saved = ReadWhole(empty);
+    EXPECT_NE(saved.find("\nEnd\n"), std::string::npos) << saved;
+    document->Close();
+    document = Open(empty);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(Alerts().empty());
     document->Close();
 
     const std::string program("\x7f"
