@@ -63,16 +63,20 @@ int ReadLayerNumber(Token& token, const LayerGroup& group) {
 }
 
 // The pad family and the "P" / "Surround" words that end a pad-change body, up to its "}".
-// Returns the surround key (0 when none is given).
-int ReadPadChangeBody(Token& token, PadTypeFamily& family) {
+// Returns the surround key (0 when none is given); `reference` takes the pin reference.
+int ReadPadChangeBody(Token& token, PadTypeFamily& family, std::string* reference = nullptr) {
     family.ReadPadDefinition(token);
     int surround = 0;
     for (++token; token.current(); ++token) {
         if (token == "P") {
-            // The pin reference, for the reader's eye: the pin is found by point and index.
+            // The pin reference: the pin is found by point and index but in a deferred part's
+            // mask-pad change.
             ++token;
             if (token.AtEnd()) {
                 token.FailCut();
+            }
+            if (reference != nullptr) {
+                *reference = token();
             }
         } else if (token == "Surround") {
             surround = token.NextInt();
@@ -82,6 +86,51 @@ int ReadPadChangeBody(Token& token, PadTypeFamily& family) {
     }
     ExpectBodyEnd(token);
     return surround;
+}
+
+// The pin of a deferred part whose pads carry the peg number `number` (shifted as the text's
+// numbers are); null when none does.
+Pin* NumberedPin(const DeferredChanges& deferred, int number) {
+    std::list<Pin*> pins;
+    deferred.part->GatherPins(pins);
+    for (Pin* pin : pins) {
+        const PinPeg* pad = pin->AnyPeg();
+        if (pad != nullptr && pad->ID() == number + deferred.numberShift) {
+            return pin;
+        }
+    }
+    return nullptr;
+}
+
+// The mask pad on mask layer `layerIndex` of the deferred part's pin that `reference` names (it
+// ends in "-" and the pin's name; the longest such name is the pin's), the one at the point
+// among pins of one name, else the first; null when none.
+PinPeg* NamedMaskPad(const DeferredChanges& deferred, const std::string& reference, int layerIndex,
+                     const Peg& at) {
+    std::list<Pin*> pins;
+    deferred.part->GatherPins(pins);
+    PinPeg* found = nullptr;
+    std::size_t foundName = 0;
+    bool foundAtPoint = false;
+    for (Pin* pin : pins) {
+        const std::string ending = "-" + pin->Name();
+        if (!reference.ends_with(ending)) {
+            continue;
+        }
+        for (PinPeg* mask : {pin->FrontMaskPeg(), pin->BackMaskPeg()}) {
+            if (mask == nullptr || mask->GetLayerID() != layerIndex) {
+                continue;
+            }
+            const bool atPoint = mask->Pos() == at;
+            if (found == nullptr || ending.size() > foundName ||
+                (ending.size() == foundName && atPoint && !foundAtPoint)) {
+                found = mask;
+                foundName = ending.size();
+                foundAtPoint = atPoint;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -142,7 +191,7 @@ void Design::WritePinChanges(SaveStream& out) {
     out << "\n";
 }
 
-void Design::ReadPinChange(Token& in, int subDesign) {
+void Design::ReadPinChange(Token& in, int subDesign, const DeferredChanges& deferred) {
     in.Expect("{");
     const int index = in.NextInt();
     const Peg at(in);
@@ -151,7 +200,8 @@ void Design::ReadPinChange(Token& in, int subDesign) {
     auto findPin = [&]() -> Pin* {
         if (!searched) {
             searched = true;
-            pin = IndexedPinAt(at, index, subDesign);
+            pin = deferred.part != nullptr ? NumberedPin(deferred, index)
+                                           : IndexedPinAt(at, index, subDesign);
         }
         return pin;
     };
@@ -165,7 +215,15 @@ void Design::ReadPinChange(Token& in, int subDesign) {
                 pin->AdjustToHole();
             }
         } else if (in == "NoMask") {
-            if (findPin() != nullptr) {
+            if (findPin() == nullptr) {
+                continue;
+            }
+            if (deferred.part != nullptr) {
+                // Without the record, which would put the pads of a part waiting to be placed
+                // on the board.
+                pin->SetSolderMask(false);
+                pin->MakeSolderMasks(*this);
+            } else {
                 OpChangeSolderMask::Do(pin, false, *this);
             }
         } else if (in == "{") {
@@ -178,33 +236,45 @@ void Design::ReadPinChange(Token& in, int subDesign) {
     ExpectBodyEnd(in);
 }
 
-void Design::ReadPadChange(Token& in, int subDesign) {
+void Design::ReadPadChange(Token& in, int subDesign, const DeferredChanges& deferred) {
     in.Expect("{");
     const int number = ReadLayerNumber(in, copper_);
     const int index = in.NextInt();
     const Peg at(in);
     PadTypeFamily family;
     const int surround = ReadPadChangeBody(in, family);
-    Pin* pin = IndexedPinAt(at, index, subDesign);
+    Pin* pin = deferred.part != nullptr ? NumberedPin(deferred, index)
+                                        : IndexedPinAt(at, index, subDesign);
     // A pin whose stack is shorter than the group (none is, once placed) has no pad to change.
     if (pin == nullptr || number > pin->StackSize()) {
         return;
     }
     pin->ChangePad(LayerReference(copper_.Type(), number - 1, &copper_), family, surround);
     pin->MakeSolderMasks(*this);
-    pin->Install();
+    // A deferred part's pads stay off the layers until the part is placed.
+    if (deferred.part == nullptr) {
+        pin->Install();
+    }
 }
 
-void Design::ReadMaskPadChange(Token& in) {
+void Design::ReadMaskPadChange(Token& in, const DeferredChanges& deferred) {
     in.Expect("{");
     const int number = ReadLayerNumber(in, mask_);
     const Peg at(in);
     PadTypeFamily family;
-    const int surround = ReadPadChangeBody(in, family);
-    const LayerReference layer(mask_.Type(), number - 1, &mask_);
-    OpNearestPinPeg nearest(at);
-    layer.ForAllNeighborPegs(at, nearest);
-    PinPeg* pad = nearest.NearestPinPeg();
+    std::string reference;
+    const int surround = ReadPadChangeBody(in, family, &reference);
+    PinPeg* pad = nullptr;
+    if (deferred.part != nullptr) {
+        Peg point = at;
+        point += deferred.part->Origin();
+        pad = NamedMaskPad(deferred, reference, number - 1, point);
+    } else {
+        const LayerReference layer(mask_.Type(), number - 1, &mask_);
+        OpNearestPinPeg nearest(at);
+        layer.ForAllNeighborPegs(at, nearest);
+        pad = nearest.NearestPinPeg();
+    }
     if (pad == nullptr) {
         return;
     }

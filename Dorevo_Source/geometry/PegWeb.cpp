@@ -124,9 +124,9 @@ const char* PartLayerWord(char type, int mask) {
     case 'S':
         return mask == 1 ? "Silk\n" : (mask == 4 ? "BackSilk\n" : "Error\n");
     case 'A':
-        return mask == 1 ? "FrontAux\n" : (mask == 4 ? "BackAux" : "Error\n");
+        return mask == 1 ? "FrontAux\n" : (mask == 4 ? "BackAux\n" : "Error\n");
     case 'M':
-        return mask == 1 ? "FrontMask\n" : (mask == 4 ? "BackMask" : "Error\n");
+        return mask == 1 ? "FrontMask\n" : (mask == 4 ? "BackMask\n" : "Error\n");
     default:
         return "FrontMask\n";
     }
@@ -1049,8 +1049,7 @@ void PegWeb::WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg*
             }
         }
         if (step.peg->MyPinPeg() != nullptr) {
-            out << "P";
-            step.peg->MyPin()->Write(out);
+            step.peg->WritePinJoin(out);
         }
         step.peg->WritePosition(out);
         Trace* next = step.peg->OtherThan(step.arriving);

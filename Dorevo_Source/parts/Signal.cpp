@@ -539,9 +539,9 @@ void Signal::Write(SaveStream& out) const {
     }
     std::sort(references.begin(), references.end());
     references.erase(std::unique(references.begin(), references.end()), references.end());
-    out << "Signal" << name_ << "\n" << Delimiter{"{"};
+    out << "Signal" << Verbatim{name_} << "\n" << Delimiter{"{"};
     for (const std::string& reference : references) {
-        out << reference;
+        out << Verbatim{reference};
     }
     out << Delimiter{"}\n"};
 }
