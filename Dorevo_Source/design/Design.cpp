@@ -660,7 +660,7 @@ void Design::DumpNetList() {
             web->SetMark(false);
             OpGather reach;
             web->ForAllPegs(reach);
-            for (LayerPeg* peg : reach.PegSet()) {
+            for (LayerPeg* peg : reach.Pegs()) {
                 if (peg->GetSignalWeb() == web) {
                     peg->SetSignalWeb(nullptr);
                 }

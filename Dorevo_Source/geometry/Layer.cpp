@@ -1053,18 +1053,18 @@ void Layer::DeleteLayer(Design& design) {
     webs_.Clear();
     // Everything leaves the index while both ends of every trace are still alive; only then are
     // the pegs and traces freed.
-    for (Trace* trace : gather.TraceSet()) {
+    for (Trace* trace : gather.Traces()) {
         UnplantTrace(*trace);
     }
-    for (LayerPeg* peg : gather.PegSet()) {
+    for (LayerPeg* peg : gather.Pegs()) {
         UnplantPeg(*peg);
         peg->SetLayerWeb(nullptr);
         peg->SetSignalWeb(nullptr);
     }
-    for (LayerPeg* peg : gather.PegSet()) {
+    for (LayerPeg* peg : gather.Pegs()) {
         delete peg;
     }
-    for (Trace* trace : gather.TraceSet()) {
+    for (Trace* trace : gather.Traces()) {
         delete trace;
     }
 }

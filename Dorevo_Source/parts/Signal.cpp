@@ -104,7 +104,7 @@ void Signal::InsertWeb(SuperWeb& web) {
     webs_.push_back(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
-    for (Pin* pin : collect.ThePinSet()) {
+    for (Pin* pin : collect.ThePins()) {
         pins_.push_back(pin);
         pin->ResetSignal(this);
     }
@@ -115,7 +115,7 @@ void Signal::ExtractWeb(SuperWeb& web) {
     webs_.remove(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
-    for (Pin* pin : collect.ThePinSet()) {
+    for (Pin* pin : collect.ThePins()) {
         pins_.remove(pin);
         pin->ResetSignal(nullptr);
     }
