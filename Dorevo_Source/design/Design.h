@@ -33,6 +33,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class PinPlaces;
 class Token;
 class Trace;
 class BigRect;
@@ -975,8 +976,11 @@ public:
     void MakeAllPartsUnique();
     // Appends the pins with a hole of every placed part, sub-parts included.
     void GatherHoledPins(std::list<Pin*>& pins) const;
-    // Every net builds its rats nest.
+    // Every net builds its rats nest, its pins in place order (PinPlaceOrder).
     void ConstructRatsNest();
+    // The places of the pins of the placed and then the deferred parts, the order in which the
+    // design lists pins wherever that order reaches a file or the screen.
+    PinPlaces PinPlaceOrder() const;
     // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
     // must show this design.
     void SelfConnectParts(CTavrinView& view);
