@@ -946,6 +946,12 @@ void Layer::ForAllPegs(PegOperation& op) {
     }
 }
 
+void Layer::ForAllPegsAsWritten(PegOperation& op) {
+    for (PegWeb* web : webs_) {
+        web->ForAllPegs(op, web->WrittenStart());
+    }
+}
+
 void Layer::FindLoops(std::list<PegWeb*>& loops) const {
     for (PegWeb* web : webs_) {
         OpWebStat stat;
@@ -1624,7 +1630,7 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     auto forAllNonFloodPegs = [this](PegOperation& op) {
         for (PegWeb* web : webs_) {
             if (!web->Flood()) {
-                web->ForAllPegs(op);
+                web->ForAllPegs(op, web->WrittenStart());
             }
         }
     };
@@ -1655,7 +1661,7 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     for (PegWeb* web : webs_) {
         if (web->Flood()) {
             OpWriteGerberTraces traces(file);
-            web->ForAllPegs(traces);
+            web->ForAllPegs(traces, web->WrittenStart());
             web->GerberPartialFlood(file);
         }
     }
@@ -1709,7 +1715,7 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     ForAllPegs(setup);
     WritePlotHeader(file, design, fileName);
     OpWriteGerberSurfacePads pads(file);
-    ForAllPegs(pads);
+    ForAllPegsAsWritten(pads);
     file.WriteEndOfFile();
     file.Close();
 }

@@ -242,6 +242,9 @@ public:
     void ReIndex(int id);
     // Walks every installed web in list order; a stop ends the walk of that web only.
     void ForAllPegs(PegOperation& op);
+    // The same, each web walked from where the design file starts it (PegWeb::WrittenStart): the
+    // walk of the plots, which must not depend on where an edit left a root.
+    void ForAllPegsAsWritten(PegOperation& op);
     // Appends every web that is a closed outline.
     void FindLoops(std::list<PegWeb*>& loops) const;
     // Toggles every freehand web lying in `area` in and out of `selection` and redraws it.

@@ -333,15 +333,20 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
 }
 
 void PegWeb::FindEnd() {
-    if (root_ == nullptr || root_->TraceCount() < 2) {
-        return;
+    root_ = WrittenStart();
+}
+
+LayerPeg* PegWeb::WrittenStart() const {
+    LayerPeg* end = root_;
+    if (end == nullptr || end->TraceCount() < 2) {
+        return end;
     }
     Trace* previous = nullptr;
-    for (Trace* next = root_->OtherThan(previous); next != nullptr;
-         next = root_->OtherThan(previous)) {
-        root_ = next->OtherSide(root_);
+    for (Trace* next = end->OtherThan(previous); next != nullptr; next = end->OtherThan(previous)) {
+        end = next->OtherSide(end);
         previous = next;
     }
+    return end;
 }
 
 // ---- Changed webs ----

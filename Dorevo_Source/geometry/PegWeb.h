@@ -90,6 +90,10 @@ public:
     // Moves the root to an end of the tree: a root with two or more traces is walked across
     // OtherThan(previous trace) until a peg offers no other trace.
     void FindEnd();
+    // The peg FindEnd would move the root to, without moving it: where the design file starts
+    // the web's path, and so the root of the web read back. Plots walk from it, so that a plot is
+    // the same before the design is saved and after it is read back. Null for a null root.
+    LayerPeg* WrittenStart() const;
 
     // ---- Changed webs and their cleanup ----
 

@@ -100,6 +100,9 @@ public:
     const Peg& PickLocation() const { return pickLocation_; }
     void SetPickLocation(const Peg& location) { pickLocation_ = location; }
     double Rotation() const { return rotation_; }
+    // The rotation as the "Loc" block writes it, and so as a design read back holds it: brought
+    // into [-180, 180] by whole turns. A part turned to 270 degrees is written at -90.
+    double WrittenRotation() const;
     // Sets the field only (the undo of a turn puts the exact value back).
     void SetRotation(double rotation) { rotation_ = rotation; }
     bool FrontSide() const { return frontSide_; }
