@@ -146,7 +146,8 @@ public:
                          std::list<Pin*>& pins);
     // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
     // at its point (on the copper and mask layers, every sub-design), else minus its place among
-    // the pins there in pin order (PinComp).
+    // the pins there in pin order (PinComp), pins of one name, hole and plating in place order
+    // (PinPlaceOrder).
     int PinID(const Pin& pin) const;
     // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
     // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
@@ -1069,9 +1070,9 @@ public:
     // "SyncIndex" "{" counter "}" and a line end.
     void WriteSyncIndex(SaveStream& out, int counter);
     // The pin a pin-change or pad-change record names by point and index, within `subDesign`
-    // when above 0: the only pin there; with several, for an index <= 0 pin -index in pin order
-    // (null past the last), for an index above 0 the pin whose pad carries that peg ID at the
-    // point, else the first in pin order. Null when no pin is there.
+    // when above 0: the only pin there; with several, for an index <= 0 pin -index in the order
+    // PinID numbers them (null past the last), for an index above 0 the pin whose pad carries
+    // that peg ID at the point, else the first in that order. Null when no pin is there.
     Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
     // A "Signal" record: the net of that name (prefixed "[n]" for a sub-design n above 0), made
     // and added when the design has none, and the pins its references name put in it
