@@ -921,6 +921,12 @@ public:
     // ---- The selected paths and single pegs, read by the tools that drag the selection ----
     const std::list<PegWeb*>& SelectedWebs() const { return selectedWebs_; }
     const std::set<LayerPeg*, std::less<>>& SelectedPegs() const { return selectedPegs_; }
+    // The selected single pegs in an order the design keeps rather than that of their addresses
+    // (the set's): by layer, then point; pegs at one point of one layer by their webs' places on
+    // the layer's list, then their places in the walk of their web from where the file starts
+    // it. Moves plant them in this order (a layer meets its pegs in planting order), and the
+    // drag's ghost draws them in it.
+    std::vector<LayerPeg*> SelectedPegsInOrder() const;
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);
