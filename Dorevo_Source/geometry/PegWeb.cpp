@@ -332,6 +332,13 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
     }
 }
 
+bool PegWeb::IsFreePath() const {
+    if (root_ == nullptr || !installed_ || MyPart() != nullptr || layer_.LayerType() == 'R') {
+        return false;
+    }
+    return root_->MyPinPeg() == nullptr || !root_->isolated();
+}
+
 void PegWeb::FindEnd() {
     root_ = WrittenStart();
 }

@@ -219,6 +219,10 @@ public:
     // among them instead of walking all the layer's webs.
     static const std::vector<PegWeb*>& FloodWebs() { return FloodTable(); }
     bool Installed() const { return installed_; }
+    // A web the design's path list holds (and its file writes as a path): installed copper of no
+    // part, off the rats nest, that is more than a pin pad alone. A web being taken apart (no
+    // root) is none.
+    bool IsFreePath() const;
     void SetInstalled(bool installed) { installed_ = installed; }
 
     // ---- Building and copying ----

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class BigRect;
 class CTavrinView;
@@ -353,7 +354,13 @@ public:
     void Plant();
     void Unplant();
     void FakePlant(bool planted);
+    // Lists the part's copper, labels and pads on their layers: the live sub-parts first, then
+    // each pin's pads (Pin::InstalledPads; a pad lists its own web while no copper joins it),
+    // then the part's own webs.
     void Install();
+    // The webs Install lists, in its order: the pads' webs of pads no copper joins, and the
+    // part's own webs, the live sub-parts' first.
+    void GatherInstalledWebs(std::vector<PegWeb*>& webs) const;
     void Extract();
     void PlantOrigin(Design& design);
     void UnplantOrigin(Design& design);

@@ -1020,16 +1020,24 @@ void Pin::Plant() {
     }
 }
 
-void Pin::Install() {
+std::vector<PinPeg*> Pin::InstalledPads() const {
+    std::vector<PinPeg*> pads;
     for (PinPeg* pad : stack_) {
         if (IsReal(pad)) {
-            pad->Install();
+            pads.push_back(pad);
         }
     }
     for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
         if (pad != nullptr) {
-            pad->Install();
+            pads.push_back(pad);
         }
+    }
+    return pads;
+}
+
+void Pin::Install() {
+    for (PinPeg* pad : InstalledPads()) {
+        pad->Install();
     }
 }
 

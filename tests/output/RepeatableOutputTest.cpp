@@ -361,4 +361,30 @@ TEST_F(RepeatableOutputTest, APathPlotsAsTheFileWritesItWhateverItsRootAndTraceE
     ExpectSameFiles(FilesUnder(turned.Path()), FilesUnder(reread.Path()));
 }
 
+TEST_F(RepeatableOutputTest, ADesignEditedBeforeItsSetsWritesThemAgainReadBack) {
+    // Edits leave the layers' lists in an order of their own: a part placed after the paths, a
+    // part flipped to the other side. The sets written before saving are those of the design
+    // read back.
+    TemporaryFolder edited;
+    TemporaryFolder reread;
+    {
+        Board board;
+        board.Read(kBoard);
+        Part* type = board.design.GetLibraryPart("R0805");
+        ASSERT_NE(type, nullptr);
+        board.design.AddNewPart(type, "R9", Peg(1300 * kMil, 1800 * kMil));
+        Part* flipped = board.design.GetNamedPart("R1");
+        ASSERT_NE(flipped, nullptr);
+        board.design.FlipPart(*flipped);
+        DoOp::FlushAll();
+        WriteEverything(board.design, edited.Path());
+    }
+    {
+        Board board;
+        board.Read(ReadWholeFile(edited.Path() / "design.tav"));
+        WriteEverything(board.design, reread.Path());
+    }
+    ExpectSameFiles(FilesUnder(edited.Path()), FilesUnder(reread.Path()));
+}
+
 } // namespace
