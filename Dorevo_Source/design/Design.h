@@ -34,6 +34,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class PinPlaces;
 class Token;
 class Trace;
 class BigRect;
@@ -165,7 +166,8 @@ public:
                          std::list<Pin*>& pins);
     // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
     // at its point (on the copper and mask layers, every sub-design), else minus its place among
-    // the pins there in pin order (PinComp).
+    // the pins there in pin order (PinComp), pins of one name, hole and plating in place order
+    // (PinPlaceOrder).
     int PinID(const Pin& pin) const;
     // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
     // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
@@ -957,6 +959,12 @@ public:
     // ---- The selected paths and single pegs, read by the tools that drag the selection ----
     const std::list<PegWeb*>& SelectedWebs() const { return selectedWebs_; }
     const std::set<LayerPeg*, std::less<>>& SelectedPegs() const { return selectedPegs_; }
+    // The selected single pegs in an order the design keeps rather than that of their addresses
+    // (the set's): by layer, then point; pegs at one point of one layer by their webs' places on
+    // the layer's list, then their places in the walk of their web from where the file starts
+    // it. Moves plant them in this order (a layer meets its pegs in planting order), and the
+    // drag's ghost draws them in it.
+    std::vector<LayerPeg*> SelectedPegsInOrder() const;
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);
@@ -1013,8 +1021,11 @@ public:
     void MakeAllPartsUnique();
     // Appends the pins with a hole of every placed part, sub-parts included.
     void GatherHoledPins(std::list<Pin*>& pins) const;
-    // Every net builds its rats nest.
+    // Every net builds its rats nest, its pins in place order (PinPlaceOrder).
     void ConstructRatsNest();
+    // The places of the pins of the placed and then the deferred parts, the order in which the
+    // design lists pins wherever that order reaches a file or the screen.
+    PinPlaces PinPlaceOrder() const;
     // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
     // must show this design.
     void SelfConnectParts(CTavrinView& view);
@@ -1112,9 +1123,9 @@ public:
     // "SyncIndex" "{" counter "}" and a line end.
     void WriteSyncIndex(SaveStream& out, int counter);
     // The pin a pin-change or pad-change record names by point and index, within `subDesign`
-    // when above 0: the only pin there; with several, for an index <= 0 pin -index in pin order
-    // (null past the last), for an index above 0 the pin whose pad carries that peg ID at the
-    // point, else the first in pin order. Null when no pin is there.
+    // when above 0: the only pin there; with several, for an index <= 0 pin -index in the order
+    // PinID numbers them (null past the last), for an index above 0 the pin whose pad carries
+    // that peg ID at the point, else the first in that order. Null when no pin is there.
     Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
     // A "Signal" record: the net of that name (prefixed "[n]" for a sub-design n above 0), made
     // and added when the design has none, and the pins its references name put in it

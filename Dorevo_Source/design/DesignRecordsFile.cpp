@@ -14,6 +14,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
 #include <algorithm>
@@ -38,10 +39,19 @@ constexpr short kNoSuchLayer = 1;
 // The longest net name a file may give (bytes).
 constexpr std::size_t kMaxSignalName = 79;
 
-// The pins at a point in pin order.
-std::vector<Pin*> SortedPins(const std::set<Pin*>& pins) {
+// The pins at a point in pin order (PinComp). Pins it cannot tell apart (one part's own pins and
+// its sub-parts' pins of one name, hole and plating) follow their places in the design, never
+// their addresses, so that a number written names the same pin when the design is read back.
+std::vector<Pin*> SortedPins(const Design& design, const std::set<Pin*>& pins) {
     std::vector<Pin*> sorted(pins.begin(), pins.end());
-    std::stable_sort(sorted.begin(), sorted.end(), PinComp);
+    std::sort(sorted.begin(), sorted.end(), PinComp);
+    const auto alike = [](const Pin* a, const Pin* b) { return !PinComp(a, b) && !PinComp(b, a); };
+    if (std::adjacent_find(sorted.begin(), sorted.end(), alike) != sorted.end()) {
+        const PinPlaces places = design.PinPlaceOrder();
+        std::stable_sort(sorted.begin(), sorted.end(), [&places](const Pin* a, const Pin* b) {
+            return PinComp(a, b) || (!PinComp(b, a) && places.Before(a, b));
+        });
+    }
     return sorted;
 }
 
@@ -145,7 +155,7 @@ int Design::PinID(const Pin& pin) const {
     if (pins.size() < 2) {
         return 0;
     }
-    const std::vector<Pin*> sorted = SortedPins(pins);
+    const std::vector<Pin*> sorted = SortedPins(*this, pins);
     const auto found = std::find(sorted.begin(), sorted.end(), &pin);
     if (found == sorted.end()) {
         return 0;
@@ -162,7 +172,7 @@ Pin* Design::IndexedPinAt(const Peg& point, int index, int subDesign) {
     if (pins.size() == 1) {
         return *pins.begin();
     }
-    const std::vector<Pin*> sorted = SortedPins(pins);
+    const std::vector<Pin*> sorted = SortedPins(*this, pins);
     if (index <= 0) {
         const auto place = static_cast<std::size_t>(-static_cast<int64_t>(index));
         return place < sorted.size() ? sorted[place] : nullptr;

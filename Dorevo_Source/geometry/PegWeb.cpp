@@ -332,16 +332,28 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
     }
 }
 
+bool PegWeb::IsFreePath() const {
+    if (root_ == nullptr || !installed_ || MyPart() != nullptr || layer_.LayerType() == 'R') {
+        return false;
+    }
+    return root_->MyPinPeg() == nullptr || !root_->isolated();
+}
+
 void PegWeb::FindEnd() {
-    if (root_ == nullptr || root_->TraceCount() < 2) {
-        return;
+    root_ = WrittenStart();
+}
+
+LayerPeg* PegWeb::WrittenStart() const {
+    LayerPeg* end = root_;
+    if (end == nullptr || end->TraceCount() < 2) {
+        return end;
     }
     Trace* previous = nullptr;
-    for (Trace* next = root_->OtherThan(previous); next != nullptr;
-         next = root_->OtherThan(previous)) {
-        root_ = next->OtherSide(root_);
+    for (Trace* next = end->OtherThan(previous); next != nullptr; next = end->OtherThan(previous)) {
+        end = next->OtherSide(end);
         previous = next;
     }
+    return end;
 }
 
 // ---- Changed webs ----

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class BigRect;
 class CTavrinView;
@@ -100,6 +101,9 @@ public:
     const Peg& PickLocation() const { return pickLocation_; }
     void SetPickLocation(const Peg& location) { pickLocation_ = location; }
     double Rotation() const { return rotation_; }
+    // The rotation as the "Loc" block writes it, and so as a design read back holds it: brought
+    // into [-180, 180] by whole turns. A part turned to 270 degrees is written at -90.
+    double WrittenRotation() const;
     // Sets the field only (the undo of a turn puts the exact value back).
     void SetRotation(double rotation) { rotation_ = rotation; }
     bool FrontSide() const { return frontSide_; }
@@ -361,7 +365,13 @@ public:
     void Plant();
     void Unplant();
     void FakePlant(bool planted);
+    // Lists the part's copper, labels and pads on their layers: the live sub-parts first, then
+    // each pin's pads (Pin::InstalledPads; a pad lists its own web while no copper joins it),
+    // then the part's own webs.
     void Install();
+    // The webs Install lists, in its order: the pads' webs of pads no copper joins, and the
+    // part's own webs, the live sub-parts' first.
+    void GatherInstalledWebs(std::vector<PegWeb*>& webs) const;
     void Extract();
     void PlantOrigin(Design& design);
     void UnplantOrigin(Design& design);

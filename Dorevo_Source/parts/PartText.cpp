@@ -165,22 +165,6 @@ template <typename Fill> Part* Filled(Part* part, Design& design, Fill fill) {
 
 // ---- Writing helpers ----
 
-// The rotation as the "Loc" block writes it: brought into [-180, 180] by adding 360 while it is
-// below -180 and subtracting 360 while it is above 180; computed where those loops would end
-// (fmod is exact), so that a huge angle ends too.
-double WrittenRotation(double degrees) {
-    if (degrees >= -180.0 && degrees <= 180.0) {
-        return degrees;
-    }
-    double angle = std::fmod(degrees, 360.0);
-    if (angle > 180.0) {
-        angle -= 360.0;
-    } else if (angle < -180.0) {
-        angle += 360.0;
-    }
-    return angle;
-}
-
 // The type's label as the reader leaves it on a part placed at `origin`: moved there, flipped
 // about it on the back, turned about it by the rotation (the order of the "Loc" block).
 NameData CarriedLabel(NameData label, const Peg& origin, bool front, double rotation) {
@@ -217,6 +201,21 @@ void WritePins(SaveStream& out, const std::list<Pin*>& pins, bool inDefinition) 
 }
 
 } // namespace
+
+// Brought into [-180, 180] by adding 360 while below -180 and subtracting 360 while above 180;
+// computed where those loops would end (fmod is exact), so that a huge angle ends too.
+double Part::WrittenRotation() const {
+    if (rotation_ >= -180.0 && rotation_ <= 180.0) {
+        return rotation_;
+    }
+    double angle = std::fmod(rotation_, 360.0);
+    if (angle > 180.0) {
+        angle -= 360.0;
+    } else if (angle < -180.0) {
+        angle += 360.0;
+    }
+    return angle;
+}
 
 // ---- Readers ----
 
@@ -595,7 +594,7 @@ void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
     }
     if (!deferred_) {
         out << "Loc" << Delimiter{"{"} << origin_;
-        const double rotation = WrittenRotation(rotation_);
+        const double rotation = WrittenRotation();
         if (rotation != 0.0) {
             out << rotation;
         }

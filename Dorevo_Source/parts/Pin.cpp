@@ -670,7 +670,7 @@ void Pin::RemoveSignal() {
     web->ForAllPegs(reach);
     web->ForAllPegs(reach, AnyPeg());
     const bool isolated =
-        std::all_of(reach.PegSet().begin(), reach.PegSet().end(), [this](const LayerPeg* peg) {
+        std::all_of(reach.Pegs().begin(), reach.Pegs().end(), [this](const LayerPeg* peg) {
             const PinPeg* pad = peg->MyPinPeg();
             return pad != nullptr && pad->MyPin() == this;
         });
@@ -693,7 +693,7 @@ void Pin::RemoveSignal() {
         } else if (net != nullptr) {
             net->RemoveWeb(*web);
         }
-        for (LayerPeg* peg : reach.PegSet()) {
+        for (LayerPeg* peg : reach.Pegs()) {
             if (peg->GetSignalWeb() == web) {
                 peg->SetSignalWeb(nullptr);
             }
@@ -1020,16 +1020,24 @@ void Pin::Plant() {
     }
 }
 
-void Pin::Install() {
+std::vector<PinPeg*> Pin::InstalledPads() const {
+    std::vector<PinPeg*> pads;
     for (PinPeg* pad : stack_) {
         if (IsReal(pad)) {
-            pad->Install();
+            pads.push_back(pad);
         }
     }
     for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
         if (pad != nullptr) {
-            pad->Install();
+            pads.push_back(pad);
         }
+    }
+    return pads;
+}
+
+void Pin::Install() {
+    for (PinPeg* pad : InstalledPads()) {
+        pad->Install();
     }
 }
 

@@ -232,6 +232,9 @@ public:
 
     void ForAllPegs(PegOperation& op);
     void Plant();
+    // The pads Install lists on their layers, in its order: the real pads of the stack from the
+    // front, then the mask openings and the rats-nest pad that exist.
+    std::vector<PinPeg*> InstalledPads() const;
     void Install();
     void Unplant();
     void Extract();
