@@ -1571,11 +1571,6 @@ void Layer::ReportTraces() const {
 
 namespace {
 
-// The file of a layer's plot: base + the layer's number (from 1) + ".GBR".
-std::string PlotFileName(const std::string& base, int id) {
-    return base + std::to_string(id + 1) + ".GBR";
-}
-
 // The header of a plot whose apertures are registered: the table numbered, the format, the image
 // name (design name, a blank, the file name), the macro and the definitions. Mirroring is set
 // before the setup pass, since it turns the registered rectangles.
@@ -1585,6 +1580,15 @@ void WritePlotHeader(GerberFile& file, const Design& design, const std::string& 
     file.WriteImageName(design.Name() + " " + fileName);
     file.WriteApertureMacros();
     file.WriteDCodes();
+}
+
+// The comment of a plot that draws nothing, so that a reader of the set does not take the file
+// for one cut short.
+void WriteEmptyNote(GerberFile& file, const std::string& fileName, const std::string& layerName) {
+    if (!file.HasDrawn()) {
+        file.WriteComment(fileName + " (" + layerName +
+                          ") is empty: the layer has nothing to plot");
+    }
 }
 
 // The flood background of a photo plot: the layer's copper and the image (dots) together, grown
@@ -1609,14 +1613,20 @@ void WriteBoardArea(Layer& layer, GerberFile& file, int32_t imageWidth, int32_t 
 
 } // namespace
 
+std::string Layer::PlotFileName(const std::string& base, int id) {
+    return base + std::to_string(id + 1) + ".GBR";
+}
+
 void Layer::WriteGerber(const std::string& base, const std::filesystem::path& folder,
                         Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
                         bool showNames, bool showValues) {
     const std::string fileName = PlotFileName(base, id_);
     GerberFile file(folder / fileName);
+    const Peg datum = design.Datum();
     if (mirror) {
         file.Mirror(imageWidth);
     }
+    file.SetOrigin(datum);
     // The pours are written first and the other webs after them, each in list order, walked on
     // the list itself rather than on a copy of it.
     const bool hasFlood =
@@ -1647,6 +1657,12 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
         }
     }
     WritePlotHeader(file, design, fileName);
+    if (mirror) {
+        // The film is a mirror image: a reader must know it, and about which line, to put it in
+        // register with the drill files, which are never mirrored.
+        file.WriteComment(fileName + " (" + name_ + ") is mirrored: X is turned over about " +
+                          GerberFile::MirrorAxisText(imageWidth, datum));
+    }
 
     // A plane is copper over the whole board; what lies on it is its clearance.
     if (plane_) {
@@ -1698,6 +1714,7 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
             }
         }
     }
+    WriteEmptyNote(file, fileName, name_);
     file.WriteEndOfFile();
     file.Close();
 }
@@ -1705,11 +1722,13 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
 void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& design) {
     const std::string fileName = PlotFileName("SPASTE", id_);
     GerberFile file(folder / fileName);
+    file.SetOrigin(design.Datum());
     OpSetupGerberSurfacePads setup(file);
     ForAllPegs(setup);
     WritePlotHeader(file, design, fileName);
     OpWriteGerberSurfacePads pads(file);
     ForAllPegs(pads);
+    WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
     file.Close();
 }
