@@ -22,7 +22,6 @@
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
-#include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
 #include "view/BoardCanvas.h"
 
@@ -1696,13 +1695,6 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     OpWriteGerberTraces traces(file);
     forAllNonFloodPegs(pads);
     forAllNonFloodPegs(traces);
-
-    // Built and dropped at once as every stroke text is: a glyph the library lacks is reported
-    // once for the whole set (when armed), and "'_'" joins the library when it is missing.
-    {
-        LayerReference copper('L', 0, &design.NormalLayerGroup());
-        ThrowAwayTextPart probe(TextPart::NewTextPart("ABCDEFG1234567", copper, 10000, design));
-    }
 
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {

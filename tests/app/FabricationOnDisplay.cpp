@@ -310,8 +310,8 @@ void ExportCompareAndPlot(const std::string& tavrin) {
             AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
                              "09-photoplot-options");
         }
-        // The board's library holds no stroke-font glyphs: the set reports that once, and the
-        // user answers it.
+        // The built-in glyphs draw the board's ASCII labels; a character beyond them would be
+        // reported once, and the user would answer it.
         if (screen.WaitForOneUntitledWindow(5s)) {
             std::printf("note: the set reported a missing glyph\n");
             AnswerAlert(screen, "the missing-glyph alert shows once", "10-missing-glyph");

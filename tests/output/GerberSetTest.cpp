@@ -1,8 +1,8 @@
 // The whole Gerber set of a design: the options dialog in front of it, every file of a board
 // against the expected files, the plots and both drill files rendered by gerbv, the set written
 // twice, a set that fails part-way, the files of an earlier set that this one does not write, the
-// missing-glyph alert once per set, every hole on its pads from the datum, and the comments of
-// mirrored and empty films.
+// missing-glyph alert once per set, every hole on its pads from the datum, the comments of
+// mirrored and empty films, and labels drawn with the built-in glyphs.
 //
 // TAVRIN_REWRITE_EXPECTED=1 in the environment rewrites the expected files instead of comparing
 // (review the difference before committing it).
@@ -372,43 +372,53 @@ TEST_F(GerberSetTest, TheFilesOfAnEarlierSetThatThisOneDoesNotWriteGo) {
 
 // ---- The missing-glyph alert ----
 
-// A one-stroke glyph for each character of the labels and of the probe text every plot builds.
-std::string EveryGlyph() {
-    std::string glyphs;
-    for (const char character : std::string("ABCDEFGHILMNORTUV01234567")) {
-        glyphs += std::string("Type '") + character + "' { Path Silk { 0 0 W 2 12 14 } }\n";
-    }
-    return glyphs;
+// The board with a third resistor whose value, "1Ω", goes beyond the built-in glyphs.
+std::string BoardBeyondASCII(bool withGlyph) {
+    return std::string("Setup { Layers 4 }\n") +
+           (withGlyph ? "Type '\xCE\xA9' { Path Silk { 0 0 W 2 12 14 } }\n" : "") + kBoardParts +
+           "Part R0805 { Name R3 Value \"1\xCE\xA9\" Loc { 1500 500 } }\n" + kBoardCopper;
 }
 
 TEST_F(GerberSetTest, AMissingGlyphIsReportedOnceForTheWholeSet) {
     struct Case {
         const char* name;
-        bool glyphs;
+        bool glyph;
         bool armedBefore;
         std::size_t alerts;
         bool armedAfter;
     };
     const Case cases[] = {
-        // Every label on the front and back silk, and the probe text of each plot, miss glyphs.
-        {"no glyphs: one alert, then disarmed", false, false, 1, false},
-        {"no glyphs, armed before: one alert", false, true, 1, false},
+        // The value on the front silk misses its glyph.
+        {"no glyph: one alert, then disarmed", false, false, 1, false},
+        {"no glyph, armed before: one alert", false, true, 1, false},
         // Not left armed for text built later when the set did not need it...
-        {"every glyph: no alert, not left armed", true, false, 0, false},
+        {"the glyph: no alert, not left armed", true, false, 0, false},
         // ...nor disarmed when armed by someone else and not shown.
-        {"every glyph, armed before: still armed", true, true, 0, true},
+        {"the glyph, armed before: still armed", true, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Board board(std::string("Setup { Layers 4 }\n") + (c.glyphs ? EveryGlyph() : "") +
-                    kBoardParts + kBoardCopper);
+        Board board(BoardBeyondASCII(c.glyph));
         TextPart::reportNotInLib = c.armedBefore;
         session.Alerts().Clear();
         TemporaryFolder folder;
-        board.WriteSet(folder.Path());
+        board.design.WriteGerberSet(folder.Path(), true, true);
         EXPECT_EQ(session.Alerts().Shown().size(), c.alerts);
         EXPECT_EQ(TextPart::reportNotInLib, c.armedAfter);
     }
+}
+
+TEST_F(GerberSetTest, LabelsWithoutLibraryGlyphsAreStrokedAndNoAlertShows) {
+    // No glyph type at all: every ASCII label is drawn with the built-in glyphs.
+    Board board(std::string("Setup { Layers 4 }\n") + kBoardSize + kBoardParts + kBoardCopper);
+    session.Alerts().Clear();
+    TemporaryFolder folder;
+    board.WriteSet(folder.Path());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+    EXPECT_EQ(board.design.LibraryParts().size(), 5u) << "the library gained a glyph";
+    const gerbertest::Plot silk = gerbertest::ParsePlot(ReadFile(folder.Path() / "SILK1.GBR"));
+    // U1's and R1's names: far more strokes than the one-stroke fallback would make.
+    EXPECT_GT(silk.strokes.size(), 20u);
 }
 
 // ---- One origin for every file ----
@@ -540,6 +550,80 @@ TEST_F(GerberSetTest, MirroredAndEmptyPlotsSaySoInAComment) {
               std::string::npos)
         << report;
     EXPECT_NE(report.find("in\r\nTool   Size   Count  Plated\r\n"), std::string::npos) << report;
+}
+
+// ---- Legends ----
+
+TEST_F(GerberSetTest, ALabelWithoutLibraryGlyphsPlotsEachCharacterInItsCell) {
+    // A 140 mil label: a glyph mil is 10 mils, each character 120 mils on from the last.
+    const std::string type = "Type TP { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P }\n"
+                             "  NameData { 140 0 200 0 } }\n"
+                             "Part TP { Name \"R1 NE555 +5V\" Loc { 500 500 } }\n";
+    // The strokes' extent of each character in glyph mils (left, bottom, right, top); a blank
+    // has none. The label's own "5" glyph, when there is one, is one stroke across the cell.
+    struct Cell {
+        char character;
+        int left, bottom, right, top;
+    };
+    const Cell builtIn[] = {{'R', 1, 0, 9, 14}, {'1', 2, 0, 8, 14}, {' ', 0, 0, 0, 0},
+                            {'N', 1, 0, 9, 14}, {'E', 1, 0, 9, 14}, {'5', 1, 0, 9, 14},
+                            {'5', 1, 0, 9, 14}, {'5', 1, 0, 9, 14}, {' ', 0, 0, 0, 0},
+                            {'+', 1, 3, 9, 11}, {'5', 1, 0, 9, 14}, {'V', 1, 0, 9, 14}};
+    for (const bool ownFive : {false, true}) {
+        SCOPED_TRACE(ownFive ? "the design's own 5" : "built-in glyphs alone");
+        Board board("Setup { Layers 2 }\n" + std::string(kBoardSize) +
+                    (ownFive ? "Type '5' { Path Silk { 0 0 W 2 12 14 } }\n" : "") + type);
+        TemporaryFolder folder;
+        board.WriteSet(folder.Path());
+        EXPECT_TRUE(session.Alerts().Shown().empty());
+        const gerbertest::Plot silk = gerbertest::ParsePlot(ReadFile(folder.Path() / "SILK1.GBR"));
+        ASSERT_FALSE(silk.strokes.empty());
+        // The label starts where the R's left edge lies one glyph mil to the left, on the
+        // baseline of its lowest stroke.
+        const double glyphMil = 10 * kMil;
+        double left = silk.strokes[0].from.x;
+        double bottom = silk.strokes[0].from.y;
+        for (const gerbertest::Stroke& stroke : silk.strokes) {
+            left = std::min({left, stroke.from.x, stroke.to.x});
+            bottom = std::min({bottom, stroke.from.y, stroke.to.y});
+        }
+        const double originX = left - glyphMil;
+        for (std::size_t i = 0; i < std::size(builtIn); ++i) {
+            Cell cell = builtIn[i];
+            if (ownFive && cell.character == '5') {
+                cell = {'5', 0, 0, 12, 14};
+            }
+            SCOPED_TRACE(std::string("character ") + std::to_string(i) + " '" + cell.character +
+                         "'");
+            const double cellLeft = originX + static_cast<double>(i) * 12 * glyphMil;
+            double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+            int strokes = 0;
+            for (const gerbertest::Stroke& stroke : silk.strokes) {
+                const double middle = (stroke.from.x + stroke.to.x) / 2;
+                if (middle < cellLeft || middle >= cellLeft + 12 * glyphMil) {
+                    continue;
+                }
+                ++strokes;
+                minX = std::min({minX, stroke.from.x, stroke.to.x});
+                maxX = std::max({maxX, stroke.from.x, stroke.to.x});
+                minY = std::min({minY, stroke.from.y, stroke.to.y});
+                maxY = std::max({maxY, stroke.from.y, stroke.to.y});
+            }
+            if (cell.character == ' ') {
+                EXPECT_EQ(strokes, 0);
+                continue;
+            }
+            ASSERT_GT(strokes, 0);
+            const double unit = gerbertest::kDotsPerUnit;
+            EXPECT_NEAR(minX, cellLeft + cell.left * glyphMil, unit);
+            EXPECT_NEAR(maxX, cellLeft + cell.right * glyphMil, unit);
+            EXPECT_NEAR(minY, bottom + cell.bottom * glyphMil, unit);
+            EXPECT_NEAR(maxY, bottom + cell.top * glyphMil, unit);
+            if (ownFive && cell.character == '5') {
+                EXPECT_EQ(strokes, 1);
+            }
+        }
+    }
 }
 
 // ---- Rendered by gerbv ----
