@@ -253,11 +253,10 @@ std::string Item(short index) {
 } // namespace
 
 void CTavrinDocument::WriteGerber() {
-    ExportFabrication(*this, FabricationOutput::Gerber,
-                      [this](const std::filesystem::path& folder) {
-                          design_.WriteGerber(folder, view_->ImageWidth(), view_->ImageHeight(),
-                                              view_->ShowNames(), view_->ShowValues(), view_);
-                      });
+    ExportFabrication(
+        *this, FabricationOutput::Gerber, [this](const std::filesystem::path& folder) {
+            design_.WriteGerber(folder, view_->ShowNames(), view_->ShowValues(), view_);
+        });
 }
 
 void CTavrinDocument::WriteDXF() {

@@ -779,21 +779,42 @@ public:
     // OK stores the choices (a changed choice marks the design modified) and writes the set
     // (WriteGerberSet). The watch cursor shows meanwhile, and the cursor shown before comes back
     // on every exit. Throws WriteError.
-    void WriteGerber(const std::filesystem::path& folder, int32_t imageWidth, int32_t imageHeight,
-                     bool showNames, bool showValues, class LCommander* dialogSuper);
+    void WriteGerber(const std::filesystem::path& folder, bool showNames, bool showValues,
+                     class LCommander* dialogSuper);
     // Writes the whole fabrication set into the existing `folder` with the photoplot options as
     // they stand, staged so that the folder ends with the whole new set or, on a failure, the
     // previous one (output/FabricationSet.h): the plots of the copper, silk, mask and aux groups
-    // chosen by the options ("LAYER", "SILK", "MASK", "AUX" + layer number + ".GBR"; `imageWidth`
-    // and `imageHeight`, dots, span the flood background and give the mirror axis), the drill
-    // file "DRILL.TXT" (when there are holes), "IPC356.TXT", "HoleReport.txt", "PIK.TXT",
-    // "BOM.TXT", and the paste plots "SPASTE" + number + ".GBR" of the outer copper layers. A
+    // chosen by the options ("LAYER", "SILK", "MASK", "AUX" + layer number + ".GBR"; PlotImage
+    // spans the flood background and gives the mirror axis), the drill files "DRILL.TXT" of the
+    // plated holes and "NPTH.TXT" of the unplated ones (each when there are such holes),
+    // "IPC356.TXT", "HoleReport.txt", "PIK.TXT", "BOM.TXT", and the paste plots "SPASTE" + number
+    // + ".GBR" of the outer copper layers. Every file takes its coordinates from the datum. A
     // missing label glyph is reported once for the whole set. Every file of those names that
     // this run did not write (a layer now off or gone, the drill file of a board without holes)
     // is removed from the folder; nothing else there is touched. The modified mark is left as
     // it was (StKeepModifiedMark). Throws WriteError.
-    void WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
-                        int32_t imageHeight, bool showNames, bool showValues);
+    void WriteGerberSet(const std::filesystem::path& folder, bool showNames, bool showValues);
+    // The width and height (dots) of the image the plots are drawn on, from the origin: the
+    // board's size, grown to take in everything on the copper, silk, mask and aux layers (pads to
+    // their edges, traces to half their width), so that a board whose size no view block gave is
+    // plotted whole.
+    struct ImageSize {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    ImageSize PlotImage();
+    // The origin of every fabrication file: the position of the last pin named "S_DATUM" met
+    // over the placed parts in list order (each part's sub-parts first); (0, 0) when there is
+    // none.
+    Peg Datum() const;
+    // The name of the plot of a layer and whether it is mirrored, for the layers the photoplot
+    // options write, in the order the set writes them; mirrored about x = PlotImage().width / 2.
+    struct PlotLayer {
+        std::string fileName;
+        std::string layerName;
+        bool mirrored = false;
+    };
+    std::vector<PlotLayer> PlotLayers() const;
 
     // ---- The DXF set and its hole report ----
 public:
@@ -813,16 +834,20 @@ public:
 public:
     // The drilled holes of the placed parts, their sub-parts included.
     HoleTable CountHoles() const;
-    // Writes the Excellon drill file "DRILL.TXT" into `folder`: the tool table of the placed
-    // parts' holes, then each tool's hits part by part (sub-parts first), relative to the datum.
-    // No file is made when there are no holes. Throws WriteError.
+    // Writes the Excellon drill files into `folder`: "DRILL.TXT" of the plated holes and
+    // "NPTH.TXT" of the unplated ones, each the tool table of its holes, then each tool's hits
+    // part by part (sub-parts first), relative to the datum. A board house plates every hole of
+    // a drill file, so no file holds both. The tools are numbered over both files, as the hole
+    // report numbers them. No file is made for a kind of hole the board lacks. Throws
+    // WriteError.
     void WriteDrillFile(const std::filesystem::path& folder);
-    // Writes the hole report "HoleReport.txt" into `folder` in its Gerber form: each tool's
-    // number, size, count and plating. Always written; only the header when there are no holes.
-    // Throws WriteError.
+    // Writes the hole report "HoleReport.txt" into `folder` in its Gerber form: a line for each
+    // plot the options mirror (its file, layer and axis), then each tool's number, size, count
+    // and plating. Always written; only the header when there are no holes. Throws WriteError.
     void Write_Gerber_Hole_Report(const std::filesystem::path& folder);
-    // Writes the bare-board test netlist "IPC356.TXT" into `folder`: the nets' pin records, the
-    // unconnected pins' records and the end record, relative to the datum. Throws WriteError,
+    // Writes the bare-board test netlist "IPC356.TXT" into `folder` in the fixed columns of
+    // IPC-D-356: the header records (job, units, no panel), the nets' pin records, the
+    // unconnected pins' records and the end record "999", relative to the datum. Throws WriteError,
     // writing nothing, when a net number or a pin position does not fit its record.
     void Write_IPC_356(const std::filesystem::path& folder);
     // Writes the bill of materials "BOM.TXT" into `folder`: one group per type and value.

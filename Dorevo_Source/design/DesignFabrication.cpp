@@ -13,6 +13,7 @@
 #include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr const char* kDrillFile = "DRILL.TXT";
+constexpr const char* kUnplatedDrillFile = "NPTH.TXT";
 constexpr const char* kHoleReportFile = "HoleReport.txt";
 constexpr const char* kNetlistFile = "IPC356.TXT";
 constexpr const char* kMaterialsFile = "BOM.TXT";
@@ -39,20 +41,11 @@ constexpr const char* kViaType = "VIA";
 constexpr int32_t kLargestNetNumber = 99999;
 // A net name longer than this is numbered: the record's net field is 14 characters.
 constexpr std::size_t kLongestNetName = 14;
+// The columns of a netlist record, and where the value of a header record starts (from 0).
+constexpr std::size_t kNetlistColumns = 80;
+constexpr std::size_t kNetlistValueColumn = 9;
 // Designators on one line of the bill of materials.
 constexpr int kNamesPerLine = 10;
-
-// The design's datum: the position of the last pin named "S_DATUM" met over the placed parts in
-// list order (each part's sub-parts first); (0, 0) when there is none.
-Peg FindDatum(const Design& design) {
-    Peg datum(0, 0);
-    for (const PartPtr& handle : design.AllParts()) {
-        if (const Part* part = handle.Ptr()) {
-            part->FindSDatum(datum);
-        }
-    }
-    return datum;
-}
 
 // The text right-aligned in `width` characters.
 std::string RightAligned(std::string text, std::size_t width) {
@@ -141,6 +134,25 @@ std::vector<int32_t> NumberNets(const std::list<std::unique_ptr<Signal>>& signal
     return numbers;
 }
 
+// A record of the netlist: the text padded with blanks to the 80 columns of every record.
+std::string NetlistRecord(std::string text) {
+    text.resize(kNetlistColumns, ' ');
+    return text;
+}
+
+// The job's name as the header record holds it: printable ASCII (anything else a blank), cut to
+// the columns after the keyword.
+std::string JobName(const std::string& designName) {
+    std::string name = designName.substr(0, kNetlistColumns - kNetlistValueColumn);
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            c = ' ';
+        }
+    }
+    return name;
+}
+
 // Refuses a pin whose test record cannot hold its offset from the datum, naming it.
 void CheckTestRecord(const Pin& pin, const Peg& datum) {
     if (!pin.TestRecordFits(datum)) {
@@ -190,39 +202,75 @@ HoleTable Design::CountHoles() const {
     return holes;
 }
 
-void Design::WriteDrillFile(const std::filesystem::path& folder) {
-    const HoleTable holes = CountHoles();
-    if (holes.empty()) {
-        return;
-    }
-    const Peg datum = FindDatum(*this);
-    GerberFile file(folder / kDrillFile);
-    WriteLine(file, "M48");
-    WriteLine(file, "FMAT,2");
-    WriteLine(file, "INCH,LZ");
-    int tool = 0;
-    for (const auto& entry : holes) {
-        WriteLine(file, "T" + IntegerText(++tool) + "C" + InchesText(entry.first));
-    }
-    WriteLine(file, "%");
-    tool = 0;
-    for (const auto& entry : holes) {
-        WriteLine(file, "T" + IntegerText(++tool));
-        const int size = std::abs(entry.first);
-        const bool plated = entry.first > 0;
-        for (const PartPtr& handle : allParts_) {
-            if (const Part* part = handle.Ptr()) {
-                part->WriteDrill(file, size, plated, datum);
-            }
+Peg Design::Datum() const {
+    Peg datum(0, 0);
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            part->FindSDatum(datum);
         }
     }
-    WriteLine(file, "M30");
-    file.Close();
+    return datum;
+}
+
+void Design::WriteDrillFile(const std::filesystem::path& folder) {
+    const HoleTable holes = CountHoles();
+    const Peg datum = Datum();
+    // The tools are numbered in table order over both files, so that each keeps the number the
+    // hole report gives it; the unplated sizes come first in the table.
+    for (const bool plated : {false, true}) {
+        const bool any = std::any_of(holes.begin(), holes.end(), [plated](const auto& entry) {
+            return (entry.first > 0) == plated;
+        });
+        if (!any) {
+            continue;
+        }
+        GerberFile file(folder / (plated ? kDrillFile : kUnplatedDrillFile));
+        WriteLine(file, "M48");
+        // A comment of the header, for the reader who opens the file: which holes it holds.
+        WriteLine(file, plated ? ";PLATED HOLES" : ";UNPLATED HOLES: NOT TO BE PLATED");
+        WriteLine(file, "FMAT,2");
+        WriteLine(file, "INCH,LZ");
+        int tool = 0;
+        for (const auto& entry : holes) {
+            ++tool;
+            if ((entry.first > 0) == plated) {
+                WriteLine(file, "T" + IntegerText(tool) + "C" + InchesText(entry.first));
+            }
+        }
+        WriteLine(file, "%");
+        tool = 0;
+        for (const auto& entry : holes) {
+            ++tool;
+            if ((entry.first > 0) != plated) {
+                continue;
+            }
+            WriteLine(file, "T" + IntegerText(tool));
+            for (const PartPtr& handle : allParts_) {
+                if (const Part* part = handle.Ptr()) {
+                    part->WriteDrill(file, std::abs(entry.first), plated, datum);
+                }
+            }
+        }
+        WriteLine(file, "M30");
+        file.Close();
+    }
 }
 
 void Design::Write_Gerber_Hole_Report(const std::filesystem::path& folder) {
     const HoleTable holes = CountHoles();
     DXF_File file(folder / kHoleReportFile);
+    // The mirrored films first: whoever lines the films up with the drill files must know them.
+    const ImageSize image = PlotImage();
+    const Peg datum = Datum();
+    for (const PlotLayer& plot : PlotLayers()) {
+        if (!plot.mirrored) {
+            continue;
+        }
+        const std::string line = "Mirrored: " + plot.fileName + " (" + ReportField(plot.layerName) +
+                                 "), X turned over about " +
+                                 GerberFile::MirrorAxisText(image.width, datum);
+        file.WriteLine(line.c_str());
+    }
     file.WriteLine("Tool   Size   Count  Plated");
     file.WriteLine("");
     int tool = 0;
@@ -236,7 +284,7 @@ void Design::Write_Gerber_Hole_Report(const std::filesystem::path& folder) {
 }
 
 void Design::Write_IPC_356(const std::filesystem::path& folder) {
-    const Peg datum = FindDatum(*this);
+    const Peg datum = Datum();
     const std::vector<int32_t> numbers = NumberNets(signals_);
     const PinPlaces places = PinPlaceOrder();
     // Every record is checked before anything is written, so a refused pin leaves no netlist and
@@ -257,6 +305,11 @@ void Design::Write_IPC_356(const std::filesystem::path& folder) {
     }
 
     GerberFile file(folder / kNetlistFile);
+    // The header: the job, inches and degrees ("CUST 0": positions and sizes in ten-thousandths
+    // of an inch), and no panel of several images.
+    WriteLine(file, NetlistRecord("P  JOB   " + JobName(Name())));
+    WriteLine(file, NetlistRecord("P  UNITS CUST 0"));
+    WriteLine(file, NetlistRecord("P  DIM   N"));
     for (const auto& signal : signals_) {
         signal->Write_IPC_356(file, datum, places);
     }
@@ -265,9 +318,7 @@ void Design::Write_IPC_356(const std::filesystem::path& folder) {
             part->Write_Unused_IPC_356(file, datum);
         }
     }
-    std::string end = "999";
-    end.resize(80, ' ');
-    WriteLine(file, end);
+    WriteLine(file, NetlistRecord("999"));
     file.Close();
 }
 
@@ -305,7 +356,7 @@ void Design::Write_BOM(const std::filesystem::path& folder) {
 }
 
 void Design::Write_PIK(const std::filesystem::path& folder) {
-    const Peg datum = FindDatum(*this);
+    const Peg datum = Datum();
     GerberFile file(folder / kPickAndPlaceFile);
     WriteLine(file, "Designator\tPart\tMidx\tMidy\tRefx\tRefy\tPadx\tPady\tTB\tRotation");
     for (const PartPtr& handle : allParts_) {

@@ -4,12 +4,19 @@
 
 #include "design/StKeepModifiedMark.h"
 
+#include "geometry/EditingOps.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
+#include "geometry/Peg.h"
 #include "output/FabricationSet.h"
 #include "parts/TextPart.h"
 #include "platform/framework/UCursor.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,8 +32,8 @@ constexpr const char* kPlotSuffix = ".GBR";
 
 // The text files of the set, which the drill and report writers name themselves.
 const std::vector<std::string>& TextFiles() {
-    static const std::vector<std::string> names{"DRILL.TXT", "IPC356.TXT", "HoleReport.txt",
-                                                "PIK.TXT", "BOM.TXT"};
+    static const std::vector<std::string> names{"DRILL.TXT",      "NPTH.TXT", "IPC356.TXT",
+                                                "HoleReport.txt", "PIK.TXT",  "BOM.TXT"};
     return names;
 }
 
@@ -46,8 +53,7 @@ private:
 
 } // namespace
 
-void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth,
-                         int32_t imageHeight, bool showNames, bool showValues,
+void Design::WriteGerber(const std::filesystem::path& folder, bool showNames, bool showValues,
                          LCommander* dialogSuper) {
     const StWatchCursor watch;
     const GerberOptions before = gerberOptions_;
@@ -60,12 +66,48 @@ void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth
     }
     // The dialog's own event loop shows the arrow over it; the set is written under the watch.
     UCursor::SetWatch();
-    WriteGerberSet(folder, imageWidth, imageHeight, showNames, showValues);
+    WriteGerberSet(folder, showNames, showValues);
 }
 
-void Design::WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
-                            int32_t imageHeight, bool showNames, bool showValues) {
+Design::ImageSize Design::PlotImage() {
+    OpExpandRect bounds;
+    for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {
+        group->ForAllPegs(bounds);
+    }
+    ImageSize image{boardWidth_, boardHeight_};
+    if (!bounds.Empty()) {
+        image.width = Peg::Clamp(std::max<int64_t>(image.width, bounds.Rect().right));
+        image.height = Peg::Clamp(std::max<int64_t>(image.height, bounds.Rect().top));
+    }
+    return image;
+}
+
+std::vector<Design::PlotLayer> Design::PlotLayers() const {
+    std::vector<PlotLayer> plots;
+    const std::pair<const LayerGroup*, const char*> groups[] = {
+        {&copper_, kCopperBase}, {&silk_, kSilkBase}, {&mask_, kMaskBase}, {&aux_, kAuxBase}};
+    for (const auto& [group, base] : groups) {
+        for (int index = 0; index < group->size(); ++index) {
+            const Layer* layer = (*group)[index];
+            if (layer == nullptr) {
+                continue;
+            }
+            if (const std::optional<bool> mirrored = group->PlotMirror(*layer, gerberOptions_)) {
+                plots.push_back(
+                    {Layer::PlotFileName(base, layer->LayerID()), layer->Name(), *mirrored});
+            }
+        }
+    }
+    return plots;
+}
+
+void Design::WriteGerberSet(const std::filesystem::path& folder, bool showNames, bool showValues) {
     const StKeepModifiedMark output(*this);
+    // The board's image, not a window's: a design read without a view block still floods and
+    // mirrors over the whole board.
+    const ImageSize image = PlotImage();
+    const int32_t imageWidth = image.width;
+    const int32_t imageHeight = image.height;
     std::vector<FabricationSet::NumberedName> plots;
     for (const char* base : {kCopperBase, kSilkBase, kMaskBase, kAuxBase, kPasteBase}) {
         plots.push_back({base, kPlotSuffix});

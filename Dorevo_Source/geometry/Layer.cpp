@@ -22,7 +22,6 @@
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
-#include "parts/TextPart.h"
 #include "platform/core/LStr255.h"
 #include "view/BoardCanvas.h"
 
@@ -1606,11 +1605,6 @@ void Layer::ReportTraces() const {
 
 namespace {
 
-// The file of a layer's plot: base + the layer's number (from 1) + ".GBR".
-std::string PlotFileName(const std::string& base, int id) {
-    return base + std::to_string(id + 1) + ".GBR";
-}
-
 // The header of a plot whose apertures are registered: the table numbered, the format, the image
 // name (design name, a blank, the file name), the macro and the definitions. Mirroring is set
 // before the setup pass, since it turns the registered rectangles.
@@ -1620,6 +1614,15 @@ void WritePlotHeader(GerberFile& file, const Design& design, const std::string& 
     file.WriteImageName(design.Name() + " " + fileName);
     file.WriteApertureMacros();
     file.WriteDCodes();
+}
+
+// The comment of a plot that draws nothing, so that a reader of the set does not take the file
+// for one cut short.
+void WriteEmptyNote(GerberFile& file, const std::string& fileName, const std::string& layerName) {
+    if (!file.HasDrawn()) {
+        file.WriteComment(fileName + " (" + layerName +
+                          ") is empty: the layer has nothing to plot");
+    }
 }
 
 // The flood background of a photo plot: the layer's copper and the image (dots) together, grown
@@ -1644,14 +1647,20 @@ void WriteBoardArea(Layer& layer, GerberFile& file, int32_t imageWidth, int32_t 
 
 } // namespace
 
+std::string Layer::PlotFileName(const std::string& base, int id) {
+    return base + std::to_string(id + 1) + ".GBR";
+}
+
 void Layer::WriteGerber(const std::string& base, const std::filesystem::path& folder,
                         Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
                         bool showNames, bool showValues) {
     const std::string fileName = PlotFileName(base, id_);
     GerberFile file(folder / fileName);
+    const Peg datum = design.Datum();
     if (mirror) {
         file.Mirror(imageWidth);
     }
+    file.SetOrigin(datum);
     // The pours are written first and the other webs after them, each in the order of the design
     // read back (WebsAsRead), each from where its file starts it.
     const std::vector<PegWeb*> webs = WebsAsRead();
@@ -1683,6 +1692,12 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
         }
     }
     WritePlotHeader(file, design, fileName);
+    if (mirror) {
+        // The film is a mirror image: a reader must know it, and about which line, to put it in
+        // register with the drill files, which are never mirrored.
+        file.WriteComment(fileName + " (" + name_ + ") is mirrored: X is turned over about " +
+                          GerberFile::MirrorAxisText(imageWidth, datum));
+    }
 
     // A plane is copper over the whole board; what lies on it is its clearance.
     if (plane_) {
@@ -1717,13 +1732,6 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     forAllNonFloodPegs(pads);
     forAllNonFloodPegs(traces);
 
-    // Built and dropped at once as every stroke text is: a glyph the library lacks is reported
-    // once for the whole set (when armed), and "'_'" joins the library when it is missing.
-    {
-        LayerReference copper('L', 0, &design.NormalLayerGroup());
-        ThrowAwayTextPart probe(TextPart::NewTextPart("ABCDEFG1234567", copper, 10000, design));
-    }
-
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
@@ -1734,6 +1742,7 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
             }
         }
     }
+    WriteEmptyNote(file, fileName, name_);
     file.WriteEndOfFile();
     file.Close();
 }
@@ -1741,11 +1750,13 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
 void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& design) {
     const std::string fileName = PlotFileName("SPASTE", id_);
     GerberFile file(folder / fileName);
+    file.SetOrigin(design.Datum());
     OpSetupGerberSurfacePads setup(file);
     ForAllPegs(setup);
     WritePlotHeader(file, design, fileName);
     OpWriteGerberSurfacePads pads(file);
     ForAllPegsAsWritten(pads);
+    WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
     file.Close();
 }

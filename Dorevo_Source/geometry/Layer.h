@@ -307,17 +307,22 @@ public:
 
     // ---- Photo plots ----
 
-    // Writes the layer's photo plot, `base` + (id + 1) + ".GBR" in `folder`, named in the file
+    // The file of a layer's plot: `base` + the layer's number (id + 1) + ".GBR".
+    static std::string PlotFileName(const std::string& base, int id);
+    // Writes the layer's photo plot, PlotFileName(base, id) in `folder`, named in the file
     // after the design and the file: floods, the flood background, clearance islands, pads and
-    // traces, and the labels of the installed parts that are shown. Mirrored, X is turned over
-    // about `imageWidth`; the image (dots) spans the flood background. A plane is written as
-    // copper over the board with its clearances cut out. Throws WriteError; the old file stays
-    // then.
+    // traces, and the labels of the installed parts that are shown, every point taken from the
+    // design's datum. Mirrored, X is turned over about `imageWidth` (the mirrored image covers
+    // the image, so the axis is at half the width) and a comment says so; the image (dots) spans
+    // the flood background. A plane is written as copper over the board with its clearances cut
+    // out. A plot that draws nothing says in a comment that the layer is empty. Throws
+    // WriteError; the old file stays then.
     void WriteGerber(const std::string& base, const std::filesystem::path& folder, Design& design,
                      bool mirror, int32_t imageWidth, int32_t imageHeight, bool showNames,
                      bool showValues);
     // Writes the solder-paste plot "SPASTE" + (id + 1) + ".GBR" in `folder`: the pads of the
-    // surface pins on the layer. Throws WriteError.
+    // surface pins on the layer, from the design's datum; a comment says when there are none.
+    // Throws WriteError.
     void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
 
     // ---- Design text ----

@@ -424,6 +424,31 @@ void LayerGroup::WriteMaskPadChanges(SaveStream& out) {
 
 // ---- Photo plots ----
 
+std::optional<bool> LayerGroup::PlotMirror(const Layer& layer, const GerberOptions& options) const {
+    // The output flag of the layer's class; its odd and even mirror flags follow it. The options
+    // keep no class of their own for aux layers: they follow the silk flags.
+    GerberOptions::Flag output;
+    switch (type_) {
+    case 'L':
+        output = layer.IsSignalPlane() ? GerberOptions::PlaneLayers : GerberOptions::NormalLayers;
+        break;
+    case 'S':
+    case 'A':
+        output = GerberOptions::SilkLayers;
+        break;
+    case 'M':
+        output = GerberOptions::SolderMaskLayers;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!options.Get(output)) {
+        return std::nullopt;
+    }
+    const bool odd = (layer.LayerID() + 1) % 2 != 0;
+    return options.Get(static_cast<GerberOptions::Flag>(output + (odd ? 1 : 2)));
+}
+
 void LayerGroup::WriteGerber(const std::string& base, const std::filesystem::path& folder,
                              Design& design, int32_t imageWidth, int32_t imageHeight,
                              bool showNames, bool showValues) {
@@ -432,31 +457,10 @@ void LayerGroup::WriteGerber(const std::string& base, const std::filesystem::pat
         if (layer == nullptr) {
             continue;
         }
-        // The output flag of the layer's class; its odd and even mirror flags follow it. The
-        // options keep no class of their own for aux layers: they follow the silk flags.
-        GerberOptions::Flag output;
-        switch (type_) {
-        case 'L':
-            output =
-                layer->IsSignalPlane() ? GerberOptions::PlaneLayers : GerberOptions::NormalLayers;
-            break;
-        case 'S':
-        case 'A':
-            output = GerberOptions::SilkLayers;
-            break;
-        case 'M':
-            output = GerberOptions::SolderMaskLayers;
-            break;
-        default:
-            return;
+        if (const std::optional<bool> mirror = PlotMirror(*layer, options)) {
+            layer->WriteGerber(base, folder, design, *mirror, imageWidth, imageHeight, showNames,
+                               showValues);
         }
-        if (!options.Get(output)) {
-            continue;
-        }
-        const bool odd = (layer->LayerID() + 1) % 2 != 0;
-        const auto flip = static_cast<GerberOptions::Flag>(output + (odd ? 1 : 2));
-        layer->WriteGerber(base, folder, design, options.Get(flip), imageWidth, imageHeight,
-                           showNames, showValues);
     }
 }
 

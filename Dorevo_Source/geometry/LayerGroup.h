@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 class BigRect;
 class CTavrinView;
 class Design;
+class GerberOptions;
 class Layer;
 class Peg;
 class PegOperation;
@@ -138,6 +140,9 @@ public:
     // its number from 1 is odd. Throws WriteError.
     void WriteGerber(const std::string& base, const std::filesystem::path& folder, Design& design,
                      int32_t imageWidth, int32_t imageHeight, bool showNames, bool showValues);
+    // Whether the photoplot options write a plot of `layer`, a layer of this group, and, when
+    // they do, whether it is mirrored: the choice WriteGerber makes.
+    std::optional<bool> PlotMirror(const Layer& layer, const GerberOptions& options) const;
     // The solder-paste plots of the first and of the last layer. Throws WriteError.
     void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
 

@@ -190,6 +190,15 @@ void DXF_File::BeginEntity(const char* type, const FloatVector& point) {
 }
 
 void DXF_File::WriteHeader() {
+    // Without the units a reader takes the drawing's numbers for whatever its own default is
+    // (millimetres for most): $INSUNITS 1 is inches, $MEASUREMENT 0 the imperial drawing.
+    Group("  0", "SECTION");
+    Group("  2", "HEADER");
+    Group("  9", "$INSUNITS");
+    Group(" 70", "1");
+    Group("  9", "$MEASUREMENT");
+    Group(" 70", "0");
+    Group("  0", "ENDSEC");
     Group("  0", "SECTION");
     Group("  2", "ENTITIES");
 }

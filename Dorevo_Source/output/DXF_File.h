@@ -10,7 +10,8 @@
 
 class FloatVector;
 
-// Writes one ASCII DXF drawing that holds only an ENTITIES section, in inches: positions and
+// Writes one ASCII DXF drawing that holds a HEADER section naming its units and an ENTITIES
+// section, in inches: positions and
 // sizes handed in are inches, angles degrees (counter-clockwise). Every entity is a run of group
 // code and value lines, each ended by CR LF; numbers are written with four decimals (lengths and
 // coordinates) or one (angles) in the same form under every locale. The same class writes plain
@@ -43,7 +44,8 @@ public:
 
     // The text, then CR LF. Throws WriteError.
     virtual void WriteLine(const char* text);
-    // Opens the ENTITIES section.
+    // The HEADER section, which states the units (inches, imperial), then opens the ENTITIES
+    // section.
     void WriteHeader();
     // Closes the section and ends the drawing.
     void WriteTrailer();

@@ -179,7 +179,11 @@ int64_t GerberFile::CheckedUnits(int64_t dots) const {
 }
 
 int64_t GerberFile::WrittenX(int32_t x) const {
-    return mirror_ ? int64_t{mirrorX_} - x : int64_t{x};
+    return (mirror_ ? int64_t{mirrorX_} - x : int64_t{x}) - originX_;
+}
+
+int64_t GerberFile::WrittenY(int32_t y) const {
+    return int64_t{y} - originY_;
 }
 
 void GerberFile::AddToItem(const char* text) {
@@ -197,7 +201,7 @@ void GerberFile::AddToItem(int32_t dots) {
 void GerberFile::AddToItem(int32_t x, int32_t y) {
     // Both values are checked before either word is added, so a refused point leaves no half.
     const int64_t unitsX = CheckedUnits(WrittenX(x));
-    const int64_t unitsY = CheckedUnits(y);
+    const int64_t unitsY = CheckedUnits(WrittenY(y));
     if (unitsX != readerX_) {
         item_ += 'X';
         item_ += UnitText(unitsX);
@@ -246,24 +250,55 @@ void GerberFile::WriteFormatStatement() {
     WriteItemLine();
 }
 
-void GerberFile::WriteImageName(const std::string& name) {
-    std::string cleaned = name;
-    for (char& c : cleaned) {
+namespace {
+
+// The text with '*', '%' and bytes outside printable ASCII as '_': what a word of a photo plot
+// may hold.
+std::string PlotWordText(std::string text) {
+    for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte > 0x7E || c == '*' || c == '%') {
             c = '_';
         }
     }
+    return text;
+}
+
+} // namespace
+
+void GerberFile::WriteImageName(const std::string& name) {
     Newline();
     AddToItem("%IN ");
-    AddToItem(cleaned.c_str());
+    AddToItem(PlotWordText(name).c_str());
     AddToItem(" *%");
+    WriteItemLine();
+}
+
+void GerberFile::WriteComment(const std::string& text) {
+    Newline();
+    AddToItem("G04 ");
+    AddToItem(PlotWordText(text).c_str());
+    AddToItem("*");
     WriteItemLine();
 }
 
 void GerberFile::Mirror(int32_t mirrorX) {
     mirror_ = true;
     mirrorX_ = mirrorX;
+}
+
+std::string GerberFile::MirrorAxisText(int32_t mirrorX, const Peg& origin) {
+    // A point at x is written at mirrorX - x - origin, unmirrored at x - origin: the two meet at
+    // x = mirrorX / 2.
+    char number[kNumberTextCapacity];
+    const double inches =
+        (mirrorX / 2.0 - static_cast<double>(origin.X())) / DesignUnits::dotsPerInch;
+    return "X = " + std::string(number, FormatFixed(inches, 4, number)) + " in";
+}
+
+void GerberFile::SetOrigin(const Peg& origin) {
+    originX_ = origin.X();
+    originY_ = origin.Y();
 }
 
 GerberToolType GerberFile::KeyOf(char shape, int32_t width, int32_t height, double rotation) const {
@@ -390,6 +425,7 @@ bool WithinFilter(const Peg& point, int32_t lastX, int32_t lastY) {
 } // namespace
 
 void GerberFile::WriteStroke(const Peg& point, int dCode) {
+    drawn_ = drawn_ || dCode == 1;
     if (currentG_ != 1) {
         AddToItem("G01");
         currentG_ = 1;
@@ -426,6 +462,7 @@ void GerberFile::GLineTo(const Peg& point) {
         currentD_ = 1;
         WriteItem();
         penJustPlaced_ = false;
+        drawn_ = true;
     }
 }
 
@@ -435,6 +472,7 @@ void GerberFile::FlashPad(const Peg& point) {
     currentD_ = 3;
     WriteItem();
     penJustPlaced_ = true;
+    drawn_ = true;
 }
 
 void GerberFile::DrawTrace(const Peg& from, const Peg& to) {
@@ -467,7 +505,8 @@ void GerberFile::WriteRegion(const std::list<Peg>& points) {
     };
     std::vector<Vertex> contour;
     for (const Peg& point : points) {
-        const Vertex vertex{point, CheckedUnits(WrittenX(point.X())), CheckedUnits(point.Y())};
+        const Vertex vertex{point, CheckedUnits(WrittenX(point.X())),
+                            CheckedUnits(WrittenY(point.Y()))};
         if (contour.empty() || vertex.x != contour.back().x || vertex.y != contour.back().y) {
             contour.push_back(vertex);
         }

@@ -100,6 +100,17 @@ public:
     // before the setup pass.
     void Mirror(int32_t mirrorX);
     bool Mirrored() const { return mirror_; }
+    // Writes every later point as its offset from `origin` (dots), after mirroring: the plots,
+    // drill files and netlist of one set share the design's datum. The filter of GMoveTo and
+    // GLineTo and the 2.4 range apply to the written values.
+    void SetOrigin(const Peg& origin);
+    // Where a plot mirrored about `mirrorX` and taken from `origin` (dots) turns over, in the
+    // plot's coordinates: "X = 4.9000 in", the line half way across the mirrored image.
+    static std::string MirrorAxisText(int32_t mirrorX, const Peg& origin);
+    // "G04 <text>*" on a line of its own; '*', '%' and bytes outside printable ASCII become '_'.
+    void WriteComment(const std::string& text);
+    // Whether anything has been flashed, drawn or filled.
+    bool HasDrawn() const { return drawn_; }
     // Enters the aperture of that shape, size (dots) and rotation (degrees) in the table; nothing
     // unless both sizes are above 0. A rotated 'O' or 'H' becomes the circle of its smaller side;
     // a rotation that is not a finite number counts as rotated for 'O' and 'H' and as 0 for the
@@ -166,9 +177,10 @@ private:
     // The aperture definition of a key, without its code ("C,0.0100").
     static std::string Definition(const GerberToolType& key);
     // The units of a coordinate checked against the 2.4 range; the X of a point is mirrored first
-    // when mirroring is on.
+    // when mirroring is on, and both are then taken from the origin.
     int64_t CheckedUnits(int64_t dots) const;
     int64_t WrittenX(int32_t x) const;
+    int64_t WrittenY(int32_t y) const;
     // Appends the raw bytes to the output buffer.
     void Emit(const char* bytes, std::size_t count);
     void EmitLineEnd();
@@ -200,4 +212,7 @@ private:
     bool inRegion_ = false;
     bool mirror_ = false;
     int32_t mirrorX_ = 0;
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+    bool drawn_ = false;
 };

@@ -101,14 +101,15 @@ long TenthsOfMil(double dots) {
 // The largest offset a test record holds, in tenths of a mil (six digits).
 constexpr long kLargestTestOffset = 999999;
 
-// "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999. An offset that
-// rounds to 0 is written unsigned: "-0" would be no position a tester could take.
+// "X" or "Y", the sign, and the absolute offset in tenths of a mil, held at 999999, zero-filled
+// to six digits: "X+004600". An offset that rounds to 0 is "+000000": "-0" would be no position a
+// tester could take.
 std::string OffsetField(char axis, int64_t offsetDots) {
     const long tenths =
         std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), kLargestTestOffset);
-    const char sign = offsetDots < 0 && tenths != 0 ? '-' : ' ';
+    const char sign = offsetDots < 0 && tenths != 0 ? '-' : '+';
     char text[32];
-    std::snprintf(text, sizeof text, "%c%c%6ld", axis, sign, tenths);
+    std::snprintf(text, sizeof text, "%c%c%06ld", axis, sign, tenths);
     return text;
 }
 
@@ -1399,8 +1400,9 @@ void Pin::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) co
 namespace {
 
 // The pad a pin's test record gives the size of, when the pin gets a record: the front pad, else
-// the back one; (0, 0) for a peg without pad. Nothing for a pin with no peg, or whose pad is
-// nowhere larger than its hole: a hole without copper around it is no test point.
+// the back one; (0, 0) for a peg without pad. Nothing for a pin with no peg, or, but for an
+// unplated hole, whose pad is nowhere larger than its hole: a plated hole without copper around it
+// is no test point, while an unplated one is a tooling hole the tester's fixture is set on.
 std::optional<std::pair<int, int>> TestPadSize(const Pin& pin) {
     const PinPeg* front = pin.FrontPeg();
     const PinPeg* back = pin.BackPeg();
@@ -1410,10 +1412,34 @@ std::optional<std::pair<int, int>> TestPadSize(const Pin& pin) {
     const PadType* shape = front != nullptr ? front->padType() : back->padType();
     const int width = shape != nullptr ? shape->Width() : 0;
     const int height = shape != nullptr ? shape->Height() : 0;
-    if (width <= pin.HoleSize() && height <= pin.HoleSize()) {
+    const bool toolingHole = pin.HoleSize() != 0 && !pin.IsPlated();
+    if (!toolingHole && width <= pin.HoleSize() && height <= pin.HoleSize()) {
         return std::nullopt;
     }
     return std::make_pair(width, height);
+}
+
+// The pad's rotation in whole degrees from 0 to 359, for the record's three digits.
+long RotationField(const PinPeg* peg) {
+    const PadType* shape = peg != nullptr ? peg->padType() : nullptr;
+    if (shape == nullptr || !std::isfinite(shape->Rotation())) {
+        return 0;
+    }
+    const long degrees = std::lrint(std::fmod(shape->Rotation(), 360.0));
+    return ((degrees % 360) + 360) % 360;
+}
+
+// The text with every byte outside printable ASCII as a blank: a reader takes the columns of a
+// record as ASCII, one byte each.
+std::string AsciiField(const std::string& text) {
+    std::string field = text;
+    for (char& c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) {
+            c = ' ';
+        }
+    }
+    return field;
 }
 
 } // namespace
@@ -1441,58 +1467,76 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     const auto [width, height] = *padSize;
     char text[64];
 
-    file.AddToItem(front != nullptr && back != nullptr && hole_ != 0 ? "317" : "327");
-
-    std::string net;
-    if (signal_ == nullptr) {
-        net = FixedField("N/C", 14);
-    } else if (signal_->Index() != 0) {
-        std::snprintf(text, sizeof text, "NNAME%05d    ", static_cast<int>(signal_->Index()));
-        net = text;
+    // Columns from 1: 1-3 the code, 4-17 the net, 18-20 blank, 21-26 the designator, 27 '-',
+    // 28-31 the pin, 32 the mid-point mark (none), 33-38 the hole and its plating, 39-41 the
+    // access side, 42-49 and 50-57 the position, 58-62 and 63-67 the pad, 68-71 the rotation,
+    // 72 blank, 73-74 the solder mask, 75-80 blank. Every field is cut or padded to its columns.
+    std::string record;
+    record.reserve(80);
+    if (hole_ != 0 && !plated_) {
+        record += "367";
     } else {
-        // A longer name is written whole and shifts the rest of the line.
-        net = signal_->Name();
-        if (net.size() < 14) {
-            net.append(14 - net.size(), ' ');
-        }
+        record += front != nullptr && back != nullptr && hole_ != 0 ? "317" : "327";
     }
-    file.AddToItem(net.c_str());
-    file.AddToItem("   ");
+
+    if (signal_ == nullptr) {
+        record += FixedField("N/C", 14);
+    } else if (signal_->Index() != 0) {
+        std::snprintf(text, sizeof text, "NNAME%05d", static_cast<int>(signal_->Index()));
+        record += FixedField(text, 14);
+    } else {
+        record += FixedField(AsciiField(signal_->Name()), 14);
+    }
+    record += "   ";
 
     if (IsVia()) {
-        file.AddToItem("VIA   -     ");
+        record += "VIA   -    ";
     } else {
         Part* top = part_ != nullptr ? part_->TopPart() : nullptr;
-        const std::string reference =
-            FixedField(ReportField(top != nullptr ? top->Name() : "nopart"), 6) + "-" +
-            FixedField(ReportField(Name()), 5);
-        file.AddToItem(reference.c_str());
+        record += FixedField(AsciiField(ReportField(top != nullptr ? top->Name() : "nopart")), 6);
+        record += '-';
+        record += FixedField(AsciiField(ReportField(Name())), 4);
     }
+    record += ' ';
 
-    std::string hole = "     ";
     if (hole_ != 0) {
-        std::snprintf(text, sizeof text, "D%4ld", std::min(TenthsOfMil(hole_), 9999L));
-        hole = text;
+        std::snprintf(text, sizeof text, "D%04ld%c", std::min(TenthsOfMil(hole_), 9999L),
+                      plated_ ? 'P' : 'U');
+        record += text;
+    } else {
+        record += "      ";
     }
-    hole += plated_ ? "P" : "U";
-    file.AddToItem(hole.c_str());
 
     if (front != nullptr && back != nullptr) {
-        file.AddToItem("A00");
+        record += "A00";
     } else if (front != nullptr) {
-        file.AddToItem("A01");
+        record += "A01";
     } else {
         std::snprintf(text, sizeof text, "A%02d", back->GetLayerID() + 1);
-        file.AddToItem(text);
+        record += text;
     }
 
     const Peg at = Position();
-    file.AddToItem(OffsetField('X', static_cast<int64_t>(at.X()) - datum.X()).c_str());
-    file.AddToItem(OffsetField('Y', static_cast<int64_t>(at.Y()) - datum.Y()).c_str());
+    record += OffsetField('X', static_cast<int64_t>(at.X()) - datum.X());
+    record += OffsetField('Y', static_cast<int64_t>(at.Y()) - datum.Y());
 
-    std::snprintf(text, sizeof text, "X%4ldY%4ld", std::min(TenthsOfMil(width), 9999L),
-                  std::min(TenthsOfMil(height), 9999L));
-    file.AddToItem(text);
-    file.AddToItem("             ");
+    std::snprintf(text, sizeof text, "X%04ldY%04ldR%03ld", std::min(TenthsOfMil(width), 9999L),
+                  std::min(TenthsOfMil(height), 9999L),
+                  RotationField(front != nullptr ? front : back));
+    record += text;
+
+    // The solder mask covers the pad on the primary (front) side, 1, and on the secondary (back)
+    // side, 2, wherever the pin has no opening there. The openings are taken by the mask layer
+    // they lie on: a part on the back has its front pad's opening on the back mask.
+    int covered = 3;
+    for (const PinPeg* mask : {frontMask_, backMask_}) {
+        if (mask != nullptr) {
+            covered &= mask->GetLayerID() == 0 ? ~1 : ~2;
+        }
+    }
+    record += " S";
+    record += static_cast<char>('0' + covered);
+    record.resize(80, ' ');
+    file.AddToItem(record.c_str());
     file.WriteItemLine();
 }

@@ -274,10 +274,15 @@ public:
     // place among the pins at its point (Design::PinID); `design` may be null, and the record then
     // names it by its pads' peg number.
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
-    // The IPC-D-356 test record of the pin, offsets from `datum`: nothing for a pin with no pad
-    // peg, or whose pad is nowhere larger than its hole. An offset beyond the record's six digits
-    // is held at 999999 (the netlist's front end refuses such a pin first: TestRecordFits). Control
-    // characters of the designator and pin name are written as blanks.
+    // The IPC-D-356 test record of the pin in its fixed columns, 80 characters: 317 for a plated
+    // hole with pads on both sides, 367 for an unplated (tooling) hole, 327 for the rest; the net
+    // (14 characters), designator (6) and pin name (4), each cut to its columns; the hole and its
+    // plating, the access side, the signed zero-filled offsets from `datum` in ten-thousandths of
+    // an inch, the pad's size and rotation, and the sides the solder mask covers. Nothing for a
+    // pin with no pad peg, or, but for an unplated hole, whose pad is nowhere larger than its
+    // hole. An offset beyond the record's six digits is held at 999999 (the netlist's front end
+    // refuses such a pin first: TestRecordFits). Control characters and bytes beyond ASCII of the
+    // names are written as blanks.
     void Write_IPC_356(GerberFile& file, const Peg& datum) const;
     // False when Write_IPC_356 would write a record whose offset from `datum` does not fit its
     // six digits of ten-thousandths of an inch.

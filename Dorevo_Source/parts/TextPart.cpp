@@ -22,6 +22,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "parts/NameData.h"
+#include "parts/StrokeFont.h"
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
 #include "platform/core/Utf8.h"
@@ -48,10 +49,10 @@ constexpr double kGlyphCellHeight = 14.0;
 constexpr double kAdvance = 12.0;
 constexpr double kAdvanceOfI = 8.0;
 
-// The glyph every character without one of its own is drawn with, and its built-in definition
-// (one front-copper stroke from (2, 0) to (10, 0)) for a library that lacks it.
+// The glyph every character without one of its own, in the library or built in, is drawn with:
+// the library's, else the built-in one.
 constexpr const char* kFallbackGlyph = "'_'";
-constexpr const char* kFallbackDefinition = "Type '_' { Path Front { 2 0 10 0 } }";
+constexpr const char* kFallbackCharacter = "_";
 
 // ---- Reading helpers ----
 
@@ -149,6 +150,36 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
     PartUnderConstruction building(part);
     const double scale = StrokeScale(size);
     double x = 0.0;
+    // The glyph's webs copied onto the layer, scaled, at the pen.
+    auto drawLibraryGlyph = [&](const Part& glyph, const std::string& glyphName) {
+        if (std::find(part->glyphNames_.begin(), part->glyphNames_.end(), glyphName) ==
+            part->glyphNames_.end()) {
+            part->glyphNames_.push_back(glyphName);
+        }
+        for (PegWeb* web : glyph.Webs()) {
+            PegWeb* copy = web->Instantiate(layer);
+            if (copy == nullptr) {
+                continue;
+            }
+            copy->OffsetScale(nullptr, nullptr, x, scale);
+            part->appendWeb(*copy);
+        }
+    };
+    // A built-in glyph: each segment a hairline web, scaled as a library glyph's copy is.
+    auto drawBuiltInGlyph = [&](const std::vector<GlyphStroke>& strokes) {
+        constexpr int32_t dotsPerMil = DesignUnits::dotsPerInch / 1000;
+        auto at = [](const GlyphStroke::Point& point) {
+            return Peg(point.x * dotsPerMil, point.y * dotsPerMil);
+        };
+        for (const GlyphStroke& stroke : strokes) {
+            for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+                PegWeb* web = PegWeb::MakeOneSegmentWeb(at(stroke.points[i - 1]),
+                                                        at(stroke.points[i]), 0, 0, layer);
+                web->OffsetScale(nullptr, nullptr, x, scale);
+                part->appendWeb(*web);
+            }
+        }
+    };
     for (const std::string_view character : Characters(text)) {
         if (DrawsGlyph(character)) {
             std::string glyphName = GlyphName(character);
@@ -157,13 +188,17 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
                 glyphName = GlyphName(AsciiUpper(character));
                 glyph = design.GetLibraryPart(glyphName.c_str());
             }
-            if (glyph == nullptr) {
-                glyphName = kFallbackGlyph;
-                glyph = design.GetLibraryPart(kFallbackGlyph);
-                if (glyph == nullptr) {
-                    CStringToken definition(kFallbackDefinition);
-                    ++definition;
-                    glyph = design.AddPartType(Part::NewPartTemplate(definition, design));
+            // The design's own glyph wins; the built-in one serves where the library has none,
+            // and never joins the library.
+            if (glyph != nullptr) {
+                drawLibraryGlyph(*glyph, glyphName);
+            } else if (const std::vector<GlyphStroke>* builtIn = BuiltInGlyph(character)) {
+                drawBuiltInGlyph(*builtIn);
+            } else {
+                if (Part* fallback = design.GetLibraryPart(kFallbackGlyph)) {
+                    drawLibraryGlyph(*fallback, kFallbackGlyph);
+                } else {
+                    drawBuiltInGlyph(*BuiltInGlyph(kFallbackCharacter));
                 }
                 if (reportNotInLib) {
                     reportNotInLib = false;
@@ -172,18 +207,6 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
                     message += GetIndString(kPartErrors, kNoGlyphAfter);
                     PostStopAlert(message);
                 }
-            }
-            if (std::find(part->glyphNames_.begin(), part->glyphNames_.end(), glyphName) ==
-                part->glyphNames_.end()) {
-                part->glyphNames_.push_back(glyphName);
-            }
-            for (PegWeb* web : glyph->Webs()) {
-                PegWeb* copy = web->Instantiate(layer);
-                if (copy == nullptr) {
-                    continue;
-                }
-                copy->OffsetScale(nullptr, nullptr, x, scale);
-                part->appendWeb(*copy);
             }
         }
         x += StrokeAdvance(character, scale);

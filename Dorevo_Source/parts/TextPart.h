@@ -29,7 +29,8 @@ using ThrowAwayTextPart = std::unique_ptr<TextPart, DestroyTextPart>;
 // Text on one layer of the copper, silk, mask or aux group, kept as a part: its name is the text
 // and its webs are the strokes of the letters, laid out from the origin at the left end of the
 // baseline. Stroke text copies each character's glyph, a part type of the library named by the
-// character between single quotes, scaled to the text height. System-font text is rendered by the
+// character between single quotes, or the built-in glyph where the library has none, scaled to
+// the text height. System-font text is rendered by the
 // platform's font rasteriser and traced into one-pixel strokes, which the design file keeps, so
 // the font is not needed to read the design again.
 //
@@ -53,8 +54,10 @@ public:
 
     // Stroke text of UTF-8 `text` (each well-formed sequence is one character) `size` dots high on
     // `layer`, glyphs from the design's library: a lower-case letter without a glyph of its own
-    // takes its upper-case letter's, any other missing glyph "'_'", which is added to the library
-    // once from its built-in definition. Each character advances 12/14 of the size, an "I" 8/14.
+    // takes its upper-case letter's; a printable ASCII character the library has no glyph for is
+    // drawn with the built-in one (parts/StrokeFont.h), which the library never takes in; any
+    // other character without a glyph is drawn as "'_'" (the library's, else the built-in one)
+    // and reported when armed. Each character advances 12/14 of the size, an "I" 8/14.
     // Null for a null text, a text of blanks alone (or none) and a size of 0 or less.
     static TextPart* NewTextPart(const char* text, LayerReference& layer, int32_t size,
                                  Design& design);

@@ -85,7 +85,7 @@ void BM_GerberSet(benchmark::State& state) {
             ResetPeak();
             const int64_t before = StatusKiB("VmRSS");
             state.ResumeTiming();
-            board.design.WriteGerberSet(folder.path, board.side, board.side, true, true);
+            board.design.WriteGerberSet(folder.path, true, true);
             state.PauseTiming();
             growthKiB = std::max(growthKiB, StatusKiB("VmHWM") - before);
             state.ResumeTiming();

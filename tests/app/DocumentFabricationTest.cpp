@@ -6,6 +6,7 @@
 
 #include "support/DesignTexts.h"
 #include "support/FileContents.h"
+#include "support/GerberPlot.h"
 #include "support/TemporaryFolder.h"
 
 #include "design/Design.h"
@@ -364,40 +365,40 @@ TEST_F(DocumentFabricationTest, TheGerberSetIsCheckedFirstAndWrittenWhateverTheC
     EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
 }
 
-// The set is drawn as the window shows the board: its size (the mirror axis of mirrored layers)
-// and whether names are shown; the same set as the design writes with those values itself.
-TEST_F(DocumentFabricationTest, TheGerberSetTakesTheViewsBoardSizeAndLabels) {
+// The set is drawn on the board the design file gives (the mirror axis of mirrored layers), with
+// the names shown as the window shows them; the same set as the design writes with those labels
+// itself.
+TEST_F(DocumentFabricationTest, TheGerberSetTakesTheBoardsSizeAndTheViewsLabels) {
     // The parts' names have a size here, so that they are drawn when shown.
     std::string design = std::string("View { Width 6 Height 4 HideNames }\n") + kDesign;
     const std::string noName = "NameData { 0 0 0 0 }";
     design.replace(design.find(noName), noName.size(), "NameData { 50 0 100 0 }");
     CTavrinDocument& document = Open(folder.Write("board.tav", design));
     CTavrinView& view = *document.MyView();
-    ASSERT_NE(view.ImageWidth(), view.ImageHeight());
     ASSERT_FALSE(view.ShowNames());
+    const Design::ImageSize image = document.GetDesign().PlotImage();
+    EXPECT_EQ(image.width, 6 * Design::dotsPerInch);
+    EXPECT_EQ(image.height, 4 * Design::dotsPerInch);
     document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipOdd, true);
     document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
     backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK);
     document.WriteGerber();
     const std::filesystem::path written = folder.Path() / "GerberFiles";
+    EXPECT_NE(ReadWholeFile(written / "LAYER1.GBR").find("about X = 3.0000 in"), std::string::npos);
 
     struct Case {
         const char* name;
-        int32_t width;
-        int32_t height;
         bool names;
         bool same;
     };
     const Case cases[] = {
-        {"the view's values", view.ImageWidth(), view.ImageHeight(), false, true},
-        {"width and height swapped", view.ImageHeight(), view.ImageWidth(), false, false},
-        {"names shown", view.ImageWidth(), view.ImageHeight(), true, false},
+        {"the view's labels", false, true},
+        {"names shown", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryFolder reference;
-        document.GetDesign().WriteGerberSet(reference.Path(), c.width, c.height, c.names,
-                                            view.ShowValues());
+        document.GetDesign().WriteGerberSet(reference.Path(), c.names, view.ShowValues());
         ASSERT_EQ(Names(reference.Path()), Names(written));
         bool same = true;
         for (const std::string& name : Names(written)) {
@@ -405,6 +406,35 @@ TEST_F(DocumentFabricationTest, TheGerberSetTakesTheViewsBoardSizeAndLabels) {
         }
         EXPECT_EQ(same, c.same);
     }
+}
+
+// A design without a view block is plotted on its whole board: its pads 14 inches out, past a
+// new board's 10 inches, stay on the mirrored film, turned over about the middle of the board
+// (a window's 10-inch image put P2 four inches off the film).
+TEST_F(DocumentFabricationTest, AMirroredPlotOfABoardWithoutAViewBlockHoldsTheWholeBoard) {
+    const std::string design = "Setup { Layers 2 }\n"
+                               "Type TP { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+                               "Part TP { Name P1 Loc { 500 1000 } }\n"
+                               "Part TP { Name P2 Loc { 14000 1000 } }\n";
+    CTavrinDocument& document = Open(folder.Write("board.tav", design));
+    ASSERT_EQ(document.MyView()->ImageWidth(), Design::kNewBoardSize);
+    document.GetDesign().MyGerberOptions().Set(GerberOptions::NormalLayersFlipOdd, true);
+    backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK);
+    document.WriteGerber();
+    const gerbertest::Plot plot =
+        gerbertest::ParsePlot(ReadWholeFile(folder.Path() / "GerberFiles" / "LAYER1.GBR"));
+    // The image reaches past P2's pad to the edge of its mask opening, 35 mils beyond its
+    // centre: x is written as 14035 - x mils, the film's axis half way.
+    const double mil = Design::dotsPerInch / 1000.0;
+    EXPECT_EQ(document.GetDesign().PlotImage().width, 14035 * 2540);
+    std::vector<double> flashedX;
+    for (const gerbertest::Flash& flash : plot.flashes) {
+        flashedX.push_back(flash.at.x / mil);
+    }
+    std::sort(flashedX.begin(), flashedX.end());
+    EXPECT_EQ(flashedX, (std::vector<double>{35.0, 13535.0}));
+    ASSERT_EQ(plot.comments.size(), 1u);
+    EXPECT_NE(plot.comments[0].find("about X = 7.0175 in"), std::string::npos) << plot.comments[0];
 }
 
 TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {

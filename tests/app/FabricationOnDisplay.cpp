@@ -2,9 +2,10 @@
 // works: `tavrin board.tav` started in the design's folder; File > Export > Net List… saved under
 // the name proposed; File > Compare > Nets… with that file, answered by the note that the nets
 // match; File > Export > Gerber Set, answered by the final check's alert about the deferred part
-// and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a pad of the
-// first copper layer probed, Ctrl+Q ending the program without asking to save, and the design
-// file left as it was. Screenshots of the alerts and dialogs go to the folder named by
+// and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a plated and an
+// unplated hole probed on the first copper layer and in their drill files, all from the datum,
+// Ctrl+Q ending the program without asking to save, and the design file left as it was.
+// Screenshots of the alerts and dialogs, and the renderings, go to the folder named by
 // TAVRIN_SCREENSHOTS when it is set.
 #include "support/DesignTexts.h"
 #include "support/XTestClient.h"
@@ -34,14 +35,25 @@ using xclient::WaitUntil;
 using xclient::XScreen;
 
 // Two copper layers; a through-hole part type with two 200-mil square pads; R1 and R2 placed and
-// joined on the first layer by the net N1's trace; R3 left deferred (it has no location).
-const std::string kDesignText =
-    designtext::JoinedBigPads(true, "Part BIG { Name R3 }\nSignal N1 { R1-2 R2-1 }\n");
-// R1's first pad (850, 1000 mils) and a point of the bare board (1500, 1600 mils).
-constexpr int kPadXMils = 850;
-constexpr int kPadYMils = 1000;
-constexpr int kBareXMils = 1500;
-constexpr int kBareYMils = 1600;
+// joined on the first layer by the net N1's trace; R3 left deferred (it has no location); a
+// datum pin at (100, 100) mils and an unplated 125-mil mounting hole MH1 at (3000, 1500) mils in
+// a 160-mil pad, its name on the silk.
+const std::string kDesignText = designtext::JoinedBigPads(
+    true, "Part BIG { Name R3 }\nSignal N1 { R1-2 R2-1 }\n"
+          "Type DATUM { NameData { 0 0 0 0 } Pad A { Circle 50 } Pin S_DATUM { A A A 0 0 0 U } }\n"
+          "Part DATUM { Name D1 Loc { 100 100 } }\n"
+          "Type MHOLE { NameData { 80 -130 130 0 } Pad M { Circle 160 }\n"
+          "  Pin 1 { M M M 0 0 125 U } }\n"
+          "Part MHOLE { Name MH1 Loc { 3000 1500 } }\n");
+// Every file of the set is written from the datum: R1's first pad (850, 1000 mils on the board),
+// MH1's hole and a point of the bare board (1500, 1600 mils) as the files place them.
+constexpr int kDatumMils = 100;
+constexpr int kPadXMils = 850 - kDatumMils;
+constexpr int kPadYMils = 1000 - kDatumMils;
+constexpr int kHoleXMils = 3000 - kDatumMils;
+constexpr int kHoleYMils = 1500 - kDatumMils;
+constexpr int kBareXMils = 1500 - kDatumMils;
+constexpr int kBareYMils = 1600 - kDatumMils;
 
 // The design window's content, as its layout gives it.
 constexpr int kContentWidth = 900;
@@ -206,12 +218,13 @@ void CheckGerberSet(const std::filesystem::path& set, const std::filesystem::pat
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(set, missing)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".GBR" || name == "DRILL.TXT") {
+        if (entry.path().extension() == ".GBR" || name == "DRILL.TXT" || name == "NPTH.TXT") {
             plots.push_back(entry.path());
         }
     }
-    Check(plots.size() >= 3, "the set holds the plots and the drill file (" +
+    Check(plots.size() >= 4, "the set holds the plots and both drill files (" +
                                  std::to_string(plots.size()) + " of them)");
+    const char* shots = std::getenv("TAVRIN_SCREENSHOTS");
     for (const std::filesystem::path& plot : plots) {
         const std::string name = plot.filename().string();
         const Rendering rendering = Render(gerbv, plot, renders / (name + ".png"));
@@ -219,9 +232,21 @@ void CheckGerberSet(const std::filesystem::path& set, const std::filesystem::pat
                   rendering.said.find("CRITICAL") == std::string::npos &&
                   rendering.said.find("rror") == std::string::npos,
               "gerbv loads " + name + " cleanly (it said: " + rendering.said + ")");
+        if (shots != nullptr && *shots != '\0' &&
+            std::filesystem::exists(renders / (name + ".png"))) {
+            std::filesystem::copy_file(renders / (name + ".png"),
+                                       std::filesystem::path(shots) / ("render-" + name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        const bool onPad = rendering.Dark(kPadXMils, kPadYMils);
+        const bool onHole = rendering.Dark(kHoleXMils, kHoleYMils);
         if (name == "LAYER1.GBR") {
-            Check(rendering.Dark(kPadXMils, kPadYMils) && !rendering.Dark(kBareXMils, kBareYMils),
-                  "R1's pad is dark in LAYER1's image, the bare board is not");
+            Check(onPad && onHole && !rendering.Dark(kBareXMils, kBareYMils),
+                  "R1's pad and MH1's are dark in LAYER1's image, the bare board is not");
+        } else if (name == "DRILL.TXT") {
+            Check(onPad && !onHole, "R1's plated hole is drilled on its pad, MH1's is not here");
+        } else if (name == "NPTH.TXT") {
+            Check(onHole && !onPad, "MH1's unplated hole is drilled on its pad in NPTH.TXT alone");
         }
     }
 }
@@ -285,8 +310,8 @@ void ExportCompareAndPlot(const std::string& tavrin) {
             AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
                              "09-photoplot-options");
         }
-        // The board's library holds no stroke-font glyphs: the set reports that once, and the
-        // user answers it.
+        // The built-in glyphs draw the board's ASCII labels; a character beyond them would be
+        // reported once, and the user would answer it.
         if (screen.WaitForOneUntitledWindow(5s)) {
             std::printf("note: the set reported a missing glyph\n");
             AnswerAlert(screen, "the missing-glyph alert shows once", "10-missing-glyph");

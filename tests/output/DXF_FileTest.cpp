@@ -86,7 +86,10 @@ void ExpectPlots(const PlotCase* begin, const PlotCase* end) {
 TEST(DXF_FileTest, EachEntityIsItsGroupLines) {
     const FloatVector at(1.5, -0.25);
     const PlotCase cases[] = {
-        {"header", [](DXF_File& f) { f.WriteHeader(); }, {"  0", "SECTION", "  2", "ENTITIES"}},
+        {"header: the units, inches and imperial, then the entities",
+         [](DXF_File& f) { f.WriteHeader(); },
+         {"  0", "SECTION", "  2", "HEADER", "  9", "$INSUNITS", " 70", "1", "  9", "$MEASUREMENT",
+          " 70", "0", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"}},
         {"trailer", [](DXF_File& f) { f.WriteTrailer(); }, {"  0", "ENDSEC", "  0", "EOF"}},
         {"a plain line", [](DXF_File& f) { f.WriteLine("T1   0.0400"); }, {"T1   0.0400"}},
         {"an empty line", [](DXF_File& f) { f.WriteLine(""); }, {""}},
@@ -317,6 +320,8 @@ TEST(DXF_FileTest, CloseReplacesTheFileAndAWriterLeftUnclosedLeavesItWhole) {
     file.Close();
     file.Close();
     EXPECT_EQ(ReadWholeFile(path),
+              "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSUNITS\r\n 70\r\n1\r\n  9\r\n"
+              "$MEASUREMENT\r\n 70\r\n0\r\n  0\r\nENDSEC\r\n"
               "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
     EXPECT_THROW(file.WriteLine("late"), std::logic_error);
 }

@@ -134,8 +134,10 @@ TEST_F(DXFSetTest, ABoardWithoutHolesGetsTheSixDrawingsAlone) {
     EXPECT_EQ(Entities(set.at("pads1.dxf"), "LINE", "PADS1"), 4 + 2 * 4);
     EXPECT_EQ(Entities(set.at("silk1.dxf"), "TEXT", "SILK1"), 1);
     EXPECT_EQ(Entities(set.at("aux1.dxf"), "LINE", "AUX1"), 1);
-    EXPECT_EQ(set.at("aux2.dxf"), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\n"
-                                  "EOF\r\n");
+    EXPECT_EQ(set.at("aux2.dxf"),
+              "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$INSUNITS\r\n 70\r\n1\r\n  9\r\n"
+              "$MEASUREMENT\r\n 70\r\n0\r\n  0\r\nENDSEC\r\n"
+              "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
 }
 
 TEST_F(DXFSetTest, ASetWrittenTwiceIsTheSame) {

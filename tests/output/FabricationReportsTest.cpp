@@ -1,8 +1,8 @@
-// The drill file, the hole report, the test netlist, the bill of materials and the pick-and-place
-// list of designs read from design text: each file byte for byte against the expected files, the
-// netlist's records read back by their fixed columns, net numbering, positions either side of
-// what the files can hold, user text with tabs and line ends, a decimal-comma locale, and the
-// drill file rendered by gerbv over the copper plot.
+// The drill files, the hole report, the test netlist, the bill of materials and the
+// pick-and-place list of designs read from design text: each file byte for byte against the
+// expected files, the netlist's records read back by their fixed columns, net numbering, positions
+// either side of what the files can hold, user text with tabs and line ends, a decimal-comma
+// locale, and the drill files rendered by gerbv over the copper plot.
 //
 // TAVRIN_REWRITE_EXPECTED=1 in the environment rewrites the expected files instead of comparing
 // (review the difference before committing it).
@@ -191,7 +191,9 @@ std::map<std::string, std::vector<std::string>> HitsByTool(const std::string& dr
     std::string tool;
     bool body = false;
     for (const std::string& line : Lines(drill)) {
-        if (line == "%") {
+        if (line == "M48") {
+            body = false;
+        } else if (line == "%") {
             body = true;
         } else if (body && line.front() == 'T') {
             tool = line;
@@ -208,15 +210,28 @@ std::string ToolTable(const std::string& drill) {
     return drill.substr(0, drill.find("%\r\n"));
 }
 
+TEST_F(FabricationReportsTest, UnplatedHolesHaveADrillFileOfTheirOwn) {
+    const std::map<std::string, std::string> files = ReportsOf(kBoard);
+    ASSERT_EQ(files.count("NPTH.TXT"), 1u);
+    // The tools keep the numbers of the hole report over both files: the 40 mil unplated hole is
+    // T1, the plated sizes from the smallest T2 to T4: 12 (via), 32 and 40 mil.
+    EXPECT_EQ(ToolTable(files.at("DRILL.TXT")), "M48\r\n;PLATED HOLES\r\nFMAT,2\r\nINCH,LZ\r\n"
+                                                "T2C0.0120\r\nT3C0.0320\r\nT4C0.0400\r\n");
+    EXPECT_EQ(ToolTable(files.at("NPTH.TXT")),
+              "M48\r\n;UNPLATED HOLES: NOT TO BE PLATED\r\nFMAT,2\r\nINCH,LZ\r\nT1C0.0400\r\n");
+    EXPECT_TRUE(files.at("NPTH.TXT").ends_with("M30\r\n"));
+    // A board of plated holes alone has no unplated drill file.
+    EXPECT_EQ(ReportsOf(kViaBoard).count("NPTH.TXT"), 0u);
+}
+
 TEST_F(FabricationReportsTest, TheDatumMovesTheHitsAndNotTheTools) {
-    const std::string plain = ReportsOf(kBoard).at("DRILL.TXT");
-    const std::string moved = ReportsOf(kDatumBoard).at("DRILL.TXT");
-    EXPECT_EQ(ToolTable(moved), ToolTable(plain));
-    // 40 mil unplated, then the plated sizes from the smallest: 12 (via), 32 and 40 mil.
-    EXPECT_EQ(ToolTable(plain), "M48\r\nFMAT,2\r\nINCH,LZ\r\nT1C0.0400\r\nT2C0.0120\r\n"
-                                "T3C0.0320\r\nT4C0.0400\r\n");
-    const auto plainHits = HitsByTool(plain);
-    const auto movedHits = HitsByTool(moved);
+    const std::map<std::string, std::string> plain = ReportsOf(kBoard);
+    const std::map<std::string, std::string> moved = ReportsOf(kDatumBoard);
+    for (const char* name : {"DRILL.TXT", "NPTH.TXT"}) {
+        EXPECT_EQ(ToolTable(moved.at(name)), ToolTable(plain.at(name))) << name;
+    }
+    const auto plainHits = HitsByTool(plain.at("NPTH.TXT") + plain.at("DRILL.TXT"));
+    const auto movedHits = HitsByTool(moved.at("NPTH.TXT") + moved.at("DRILL.TXT"));
     const std::map<std::string, std::vector<std::string>> expectedPlain{
         {"T1", {"X018Y013"}},
         {"T2", {"X009Y008"}},
@@ -266,12 +281,12 @@ struct LimitCase {
 
 // 999,999 ten-thousandths of an inch are 99,999.9 mils: the last position either file holds.
 const LimitCase kLimitCases[] = {
-    {"the last position held", "99999.9", nullptr, "X999999Y0", "X 999999"},
+    {"the last position held", "99999.9", nullptr, "X999999Y0", "X+999999"},
     {"the last position held on the left", "-99999.9", nullptr, "X-999999Y0", "X-999999"},
     {"one ten-thousandth further", "100000", nullptr, "", ""},
     {"one ten-thousandth further on the left", "-100000", nullptr, "", ""},
     {"inside the board but too far from the datum", "50000", "-50000", "", ""},
-    {"far on the board but near the datum", "150000", "100000", "X5Y0", "X 500000"},
+    {"far on the board but near the datum", "150000", "100000", "X5Y0", "X+500000"},
 };
 
 TEST_F(FabricationReportsTest, DrillHitsBeyondTheFormatAreRefusedNamingThePin) {
@@ -304,7 +319,7 @@ TEST_F(FabricationReportsTest, DrillHitsBeyondTheFormatAreRefusedNamingThePin) {
 struct TestRecord {
     std::string code;
     std::string net;
-    std::string reference; // designator, "-", pin: "VIA   -     " for a via
+    std::string reference; // designator, "-", pin, the mid-point column: "VIA   -     " for a via
     std::string hole;      // "D" and four digits, or five blanks
     char plating = ' ';
     std::string access;
@@ -312,37 +327,49 @@ struct TestRecord {
     long y = 0;
     long padWidth = 0;
     long padHeight = 0;
+    long rotation = 0;
+    int mask = 0;
 };
 
-// The number right-aligned in `field` (blanks, then at least one digit); fails otherwise.
+// The digits of a zero-filled field; fails on anything else.
 long Number(const std::string& field) {
-    const std::size_t first = field.find_first_not_of(' ');
-    const bool digits = first != std::string::npos &&
-                        field.find_first_not_of("0123456789", first) == std::string::npos;
-    EXPECT_TRUE(digits) << "not a right-aligned number: '" << field << "'";
-    return digits ? std::atol(field.c_str() + first) : -1;
+    const bool digits =
+        !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
+    EXPECT_TRUE(digits) << "not a zero-filled number: '" << field << "'";
+    return digits ? std::atol(field.c_str()) : -1;
 }
 
-// A signed coordinate field: the axis letter, '-' or a blank, six digits' room.
+// A signed coordinate field: the axis letter, '+' or '-', six digits.
 long Coordinate(const std::string& field, char axis) {
     EXPECT_EQ(field[0], axis) << field;
-    EXPECT_TRUE(field[1] == ' ' || field[1] == '-') << field;
+    EXPECT_TRUE(field[1] == '+' || field[1] == '-') << field;
     const long value = Number(field.substr(2));
     return field[1] == '-' ? -value : value;
 }
 
+// The header records every netlist opens with, 80 columns each.
+const std::vector<std::string> kNetlistHeader = {
+    "P  JOB   " + std::string(71, ' '),
+    "P  UNITS CUST 0" + std::string(65, ' '),
+    "P  DIM   N" + std::string(70, ' '),
+};
+
 // Reads every record of a netlist by its fixed columns, checking each column's form, the
-// length of 80 characters and the end record that ends the file.
-std::vector<TestRecord> ReadTestRecords(const std::string& text) {
+// length of 80 characters, the header (the job named `job`) and the end record.
+std::vector<TestRecord> ReadTestRecords(const std::string& text, const std::string& job = "") {
     std::vector<std::string> lines = Lines(text);
-    EXPECT_FALSE(lines.empty());
-    if (lines.empty()) {
+    EXPECT_GE(lines.size(), 4u);
+    if (lines.size() < 4) {
         return {};
     }
+    std::vector<std::string> header = kNetlistHeader;
+    header[0].replace(9, job.size(), job);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), header);
     EXPECT_EQ(lines.back(), "999" + std::string(77, ' ')) << "the end record";
     lines.pop_back();
     std::vector<TestRecord> records;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         SCOPED_TRACE(line);
         EXPECT_EQ(line.size(), 80u);
         if (line.size() != 80) {
@@ -350,19 +377,22 @@ std::vector<TestRecord> ReadTestRecords(const std::string& text) {
         }
         TestRecord record;
         record.code = line.substr(0, 3);
-        EXPECT_TRUE(record.code == "317" || record.code == "327");
+        EXPECT_TRUE(record.code == "317" || record.code == "327" || record.code == "367");
         record.net = line.substr(3, 14);
         EXPECT_NE(record.net[0], ' ') << "an empty net field";
         EXPECT_EQ(line.substr(17, 3), "   ");
         record.reference = line.substr(20, 12);
         EXPECT_EQ(line[26], '-');
+        EXPECT_EQ(line[31], ' ') << "the mid-point column";
         record.hole = line.substr(32, 5);
+        record.plating = line[37];
         if (record.hole != "     ") {
             EXPECT_EQ(record.hole[0], 'D');
             Number(record.hole.substr(1));
+            EXPECT_TRUE(record.plating == 'P' || record.plating == 'U');
+        } else {
+            EXPECT_EQ(record.plating, ' ');
         }
-        record.plating = line[37];
-        EXPECT_TRUE(record.plating == 'P' || record.plating == 'U');
         record.access = line.substr(38, 3);
         EXPECT_EQ(record.access[0], 'A');
         Number(record.access.substr(1));
@@ -372,7 +402,12 @@ std::vector<TestRecord> ReadTestRecords(const std::string& text) {
         record.padWidth = Number(line.substr(58, 4));
         EXPECT_EQ(line[62], 'Y');
         record.padHeight = Number(line.substr(63, 4));
-        EXPECT_EQ(line.substr(67), std::string(13, ' '));
+        EXPECT_EQ(line[67], 'R');
+        record.rotation = Number(line.substr(68, 3));
+        EXPECT_EQ(line[71], ' ');
+        EXPECT_EQ(line[72], 'S');
+        record.mask = static_cast<int>(Number(line.substr(73, 1)));
+        EXPECT_EQ(line.substr(74), std::string(6, ' '));
         records.push_back(record);
     }
     return records;
@@ -387,7 +422,9 @@ TEST_F(FabricationReportsTest, EveryTestRecordHoldsItsColumns) {
     const std::vector<TestRecord> records =
         ReadTestRecords(ReportsOf(kDatumBoard).at("IPC356.TXT"));
     // Net and part order: GND's pins, VCC's, then the unconnected pins part by part. Each is
-    // (net, reference, code, hole, plating, access, x, y, pad) with the datum at (100, 100).
+    // (net, reference, code, hole, plating, access, x, y, pad, rotation, mask) with the datum at
+    // (100, 100). Every pin has its mask openings: a through pin is covered on neither side (0),
+    // a surface pad on the side it is not on (2 on the front, 1 on the back).
     struct Expected {
         const char* net;
         const char* reference;
@@ -399,26 +436,28 @@ TEST_F(FabricationReportsTest, EveryTestRecordHoldsItsColumns) {
         long y;
         long padWidth;
         long padHeight;
+        int mask;
     };
     const Expected expected[] = {
-        {"GND", "U1    -1    ", "317", "D 320", 'P', "A00", 4000, 4000, 600, 600},
-        {"GND", "R1    -2    ", "327", "     ", 'U', "A01", 11400, 4000, 500, 600},
-        {"GND", "VIA   -     ", "317", "D 120", 'P', "A00", 8000, 7000, 300, 300},
-        {"VCC", "U1    -4    ", "317", "D 320", 'P', "A00", 4000, 7000, 600, 600},
+        {"GND", "U1    -1    ", "317", "D0320", 'P', "A00", 4000, 4000, 600, 600, 0},
+        {"GND", "R1    -2    ", "327", "     ", ' ', "A01", 11400, 4000, 500, 600, 2},
+        {"GND", "VIA   -     ", "317", "D0120", 'P', "A00", 8000, 7000, 300, 300, 0},
+        {"VCC", "U1    -4    ", "317", "D0320", 'P', "A00", 4000, 7000, 600, 600, 0},
         // The back-side resistor, mirrored and turned 90 degrees, its pads turned with it.
-        {"VCC", "R2    -1    ", "327", "     ", 'U', "A02", 11000, 9400, 600, 500},
-        {"N/C", "U1    -2    ", "317", "D 320", 'P', "A00", 5000, 4000, 600, 600},
-        {"N/C", "U1    -3    ", "317", "D 320", 'P', "A00", 5000, 7000, 600, 600},
-        {"N/C", "R1    -1    ", "327", "     ", 'U', "A01", 10600, 4000, 500, 600},
-        {"N/C", "R2    -2    ", "327", "     ", 'U', "A02", 11000, 8600, 600, 500},
-        {"N/C", "MH1   -1    ", "317", "D 400", 'U', "A00", 17000, 12000, 700, 700},
-        {"N/C", "TP1   -1    ", "317", "D 400", 'P', "A00", 17000, 1000, 700, 700},
+        {"VCC", "R2    -1    ", "327", "     ", ' ', "A02", 11000, 9400, 600, 500, 1},
+        {"N/C", "U1    -2    ", "317", "D0320", 'P', "A00", 5000, 4000, 600, 600, 0},
+        {"N/C", "U1    -3    ", "317", "D0320", 'P', "A00", 5000, 7000, 600, 600, 0},
+        {"N/C", "R1    -1    ", "327", "     ", ' ', "A01", 10600, 4000, 500, 600, 2},
+        {"N/C", "R2    -2    ", "327", "     ", ' ', "A02", 11000, 8600, 600, 500, 1},
+        // The unplated hole: a tooling hole.
+        {"N/C", "MH1   -1    ", "367", "D0400", 'U', "A00", 17000, 12000, 700, 700, 0},
+        {"N/C", "TP1   -1    ", "317", "D0400", 'P', "A00", 17000, 1000, 700, 700, 0},
         // The group's sub-part is written under the group's designator.
-        {"N/C", "G1    -1    ", "317", "D 400", 'P', "A00", 2000, 12000, 700, 700},
-        {"N/C", "G1    -9    ", "317", "D 400", 'P', "A00", 14000, 12000, 700, 700},
-        {"N/C", "B1    -1    ", "327", "     ", 'U', "A02", 6000, 11000, 500, 600},
-        // The datum pin itself, at the datum.
-        {"N/C", "D1    -S_DAT", "327", "     ", 'U', "A00", 0, 0, 500, 500},
+        {"N/C", "G1    -1    ", "317", "D0400", 'P', "A00", 2000, 12000, 700, 700, 0},
+        {"N/C", "G1    -9    ", "317", "D0400", 'P', "A00", 14000, 12000, 700, 700, 0},
+        {"N/C", "B1    -1    ", "327", "     ", ' ', "A02", 6000, 11000, 500, 600, 1},
+        // The datum pin itself, at the datum, its name cut to the pin's four columns.
+        {"N/C", "D1    -S_DA ", "327", "     ", ' ', "A00", 0, 0, 500, 500, 0},
     };
     ASSERT_EQ(records.size(), std::size(expected));
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -435,6 +474,48 @@ TEST_F(FabricationReportsTest, EveryTestRecordHoldsItsColumns) {
         EXPECT_EQ(record.y, e.y);
         EXPECT_EQ(record.padWidth, e.padWidth);
         EXPECT_EQ(record.padHeight, e.padHeight);
+        EXPECT_EQ(record.rotation, 0);
+        EXPECT_EQ(record.mask, e.mask);
+    }
+}
+
+// The records of one-part boards, each read by its columns: the part's one record, with the
+// datum at the origin.
+TEST_F(FabricationReportsTest, TestRecordsKeepTheirColumnsWhateverThePin) {
+    struct Case {
+        const char* name;
+        std::string parts;
+        const char* line; // the whole record, 80 columns
+    };
+    const std::string viaType = "Type VIA { Pad V { Circle 30 } Pin 1 { V V V 0 0 12 P } }\n";
+    const Case cases[] = {
+        {"a pad turned 30 degrees keeps its size and gives its rotation",
+         "Type SQ { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 0 0 0 U } }\n"
+         "Part SQ { Name Q1 Loc { 1000 500 30 } }\n",
+         "327N/C              Q1    -1          A01X+010000Y+005000X0500Y0600R030 S2      "},
+        {"a designator and a pin name too long for their columns are cut",
+         "Type TP { Pad A { Circle 50 } Pin PLUS5V { A A A 0 0 20 P } }\n"
+         "Part TP { Name RESISTOR12 Loc { 100 200 } }\n",
+         "317N/C              RESIST-PLUS D0200PA00X+001000Y+002000X0500Y0500R000 S0      "},
+        {"a via in a net", viaType + "Part VIA { Name V7 Loc { 300 400 } }\nSignal GND { V7-1 }\n",
+         "317GND              VIA   -     D0120PA00X+003000Y+004000X0300Y0300R000 S0      "},
+        {"an unplated hole is a tooling hole, with or without copper round it",
+         "Type MH { Pad M { Circle 125 } Pin 1 { M M M 0 0 125 U } }\n"
+         "Part MH { Name MH1 Loc { 2000 100 } }\n",
+         "367N/C              MH1   -1    D1250UA00X+020000Y+001000X1250Y1250R000 S0      "},
+        {"negative coordinates",
+         "Type TP { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+         "Part TP { Name P1 Loc { -100 -0.04 } }\n",
+         "317N/C              P1    -1    D0200PA00X-001000Y+000000X0500Y0500R000 S0      "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadDesign board("Setup { Layers 2 }\n" + c.parts);
+        TemporaryFolder folder;
+        board.design.Write_IPC_356(folder.Path());
+        const std::string text = ReadFile(folder.Path() / "IPC356.TXT");
+        ASSERT_EQ(ReadTestRecords(text).size(), 1u);
+        EXPECT_EQ(Lines(text)[3], c.line);
     }
 }
 
@@ -594,9 +675,11 @@ TEST_F(FabricationReportsTest, APinBeyondItsRecordIsRefusedAndNoNetlistWritten) 
             if (*c.record != '\0') {
                 board.design.Write_IPC_356(folder.Path());
                 const std::string text = ReadFile(old);
-                // With a datum pin, its record follows the test point's.
-                ASSERT_EQ(text.size(), (c.datumX != nullptr ? 3 : 2) * 82u) << text;
-                EXPECT_EQ(text.substr(41, 8), c.record);
+                // Three header records, the test point's, the datum pin's when there is one,
+                // and the end record.
+                const std::size_t records = 3 + (c.datumX != nullptr ? 3 : 2);
+                ASSERT_EQ(text.size(), records * 82u) << text;
+                EXPECT_EQ(text.substr(3 * 82 + 41, 8), c.record);
                 continue;
             }
             try {
@@ -782,7 +865,7 @@ void Render(const std::filesystem::path& file, const std::filesystem::path& fold
     }
 }
 
-TEST_F(FabricationReportsTest, GerbvReadsTheDrillFileWithEachHitOnItsPad) {
+TEST_F(FabricationReportsTest, GerbvReadsTheDrillFilesWithEachHitOnItsPad) {
     if (std::system("command -v gerbv >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "gerbv is not installed";
     }
@@ -794,45 +877,56 @@ TEST_F(FabricationReportsTest, GerbvReadsTheDrillFileWithEachHitOnItsPad) {
     TemporaryFolder renders;
     Rendering drill;
     Render(folder.Path() / "DRILL.TXT", renders.Path(), drill);
+    Rendering unplated;
+    Render(folder.Path() / "NPTH.TXT", renders.Path(), unplated);
     Rendering copper;
     Render(folder.Path() / "LAYER1.GBR", renders.Path(), copper);
     EXPECT_EQ(drill.exitStatus, 0);
     EXPECT_EQ(drill.messages, "");
+    EXPECT_EQ(unplated.exitStatus, 0);
+    EXPECT_EQ(unplated.messages, "");
     ASSERT_TRUE(drill.loaded);
+    ASSERT_TRUE(unplated.loaded);
     ASSERT_TRUE(copper.loaded);
     ASSERT_EQ(drill.image.Width(), 2000);
     ASSERT_EQ(drill.image.Height(), 1500);
     // Each hole: dark on both renderings at the pad's centre and a little less than its radius
     // away in each direction; beyond the hole, the pad alone.
+    // The unplated hole is drilled from its own file alone.
     struct Hole {
         const char* what;
         int x;
         int y;
         int radius;
+        bool plated;
     };
     const Hole holes[] = {
-        {"U1-1, 32 mil", 500, 500, 16},
-        {"U1-3, 32 mil", 600, 800, 16},
-        {"via, 12 mil", 900, 800, 6},
-        {"unplated 40 mil", 1800, 1300, 20},
-        {"TP1, 40 mil", 1800, 200, 20},
-        {"the group's sub-part, 40 mil", 300, 1300, 20},
-        {"the group's pin, 40 mil", 1500, 1300, 20},
+        {"U1-1, 32 mil", 500, 500, 16, true},
+        {"U1-3, 32 mil", 600, 800, 16, true},
+        {"via, 12 mil", 900, 800, 6, true},
+        {"unplated 40 mil", 1800, 1300, 20, false},
+        {"TP1, 40 mil", 1800, 200, 20, true},
+        {"the group's sub-part, 40 mil", 300, 1300, 20, true},
+        {"the group's pin, 40 mil", 1500, 1300, 20, true},
     };
     for (const Hole& hole : holes) {
         SCOPED_TRACE(hole.what);
+        const Rendering& drilled = hole.plated ? drill : unplated;
+        const Rendering& other = hole.plated ? unplated : drill;
         const int in = hole.radius - 3;
         for (const auto& [dx, dy] : {std::pair{0, 0}, {in, 0}, {-in, 0}, {0, in}, {0, -in}}) {
-            EXPECT_TRUE(drill.Dark(hole.x + dx, hole.y + dy)) << dx << "," << dy;
+            EXPECT_TRUE(drilled.Dark(hole.x + dx, hole.y + dy)) << dx << "," << dy;
             EXPECT_TRUE(copper.Dark(hole.x + dx, hole.y + dy)) << dx << "," << dy;
         }
+        EXPECT_FALSE(other.Dark(hole.x, hole.y));
         const int out = hole.radius + 3;
-        EXPECT_FALSE(drill.Dark(hole.x + out, hole.y));
-        EXPECT_FALSE(drill.Dark(hole.x, hole.y - out));
+        EXPECT_FALSE(drilled.Dark(hole.x + out, hole.y));
+        EXPECT_FALSE(drilled.Dark(hole.x, hole.y - out));
         EXPECT_TRUE(copper.Dark(hole.x + out, hole.y));
     }
     // No hit where there is no hole: the surface pads.
     EXPECT_FALSE(drill.Dark(1160, 500));
+    EXPECT_FALSE(unplated.Dark(1160, 500));
     EXPECT_TRUE(copper.Dark(1160, 500));
 }
 

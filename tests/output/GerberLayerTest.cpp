@@ -380,13 +380,14 @@ TEST_F(GerberLayerTest, APadOfNoSizeIsNeitherRegisteredNorDrawn) {
     EXPECT_EQ(text.find("D03"), std::string::npos) << text;
 }
 
-TEST_F(GerberLayerTest, TheProbeTextAddsAMissingFallbackGlyphToTheLibrary) {
+TEST_F(GerberLayerTest, APlotLeavesTheLibraryAsItWas) {
     parttest::PartBoard board(2);
-    ASSERT_EQ(board.design.GetLibraryPart("'_'"), nullptr);
+    const std::size_t types = board.design.LibraryParts().size();
     TemporaryFolder folder;
     board.design.NormalLayerGroup()[0]->WriteGerber("LAYER", folder.Path(), board.design, false,
                                                     kImageWidth, kImageHeight, false, false);
-    EXPECT_NE(board.design.GetLibraryPart("'_'"), nullptr);
+    EXPECT_EQ(board.design.LibraryParts().size(), types);
+    EXPECT_EQ(board.design.GetLibraryPart("'_'"), nullptr);
 }
 
 TEST_F(GerberLayerTest, ASurfacePadOnAPlaneGetsPasteOnItsCopperShape) {

@@ -1,13 +1,15 @@
 // The whole Gerber set of a design: the options dialog in front of it, every file of a board
-// against the expected files, the plots and the drill file rendered by gerbv, the set written
-// twice, a set that fails part-way, the files of an earlier set that this one does not write, and
-// the missing-glyph alert once per set.
+// against the expected files, the plots and both drill files rendered by gerbv, the set written
+// twice, a set that fails part-way, the files of an earlier set that this one does not write, the
+// missing-glyph alert once per set, every hole on its pads from the datum, the comments of
+// mirrored and empty films, and labels drawn with the built-in glyphs.
 //
 // TAVRIN_REWRITE_EXPECTED=1 in the environment rewrites the expected files instead of comparing
 // (review the difference before committing it).
 #include "support/CopperFixture.h"
 #include "support/ExpectedFiles.h"
 #include "support/FileContents.h"
+#include "support/GerberPlot.h"
 #include "support/TemporaryFolder.h"
 #include "support/ViewTestSupport.h"
 
@@ -33,7 +35,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -47,9 +51,8 @@
 namespace {
 
 constexpr int32_t kMil = 2540;
-// The board image of the fixtures: 2 by 1.5 inches.
-constexpr int32_t kImageWidth = 2000 * kMil;
-constexpr int32_t kImageHeight = 1500 * kMil;
+// The board of the fixtures: 2 by 1.5 inches.
+const char* const kBoardSize = "View { Width 2 Height 1.5 }\n";
 
 using expected::ReadFile;
 
@@ -100,12 +103,12 @@ const char* const kBoardCopper = "Layer 3 { Plane PlaneSignal N2 }\n"
                                  "Path L 4 { W 12 S 10 300 1300 800 1300 }\n";
 
 std::string FourLayerBoard() {
-    return std::string("Setup { Layers 4 }\n") + kGlyphs + kBoardParts + kBoardCopper;
+    return std::string("Setup { Layers 4 }\n") + kBoardSize + kGlyphs + kBoardParts + kBoardCopper;
 }
 
 // The same parts on two layers.
 std::string TwoLayerBoard() {
-    return std::string("Setup { Layers 2 }\n") + kGlyphs + kBoardParts +
+    return std::string("Setup { Layers 2 }\n") + kBoardSize + kGlyphs + kBoardParts +
            "Path L 1 { W 10 S 10 P U1-1 500 500 800 500 P R1-1 1160 500 }\n";
 }
 
@@ -119,7 +122,7 @@ const char* const kSurfaceBoard = "Setup { Layers 2 }\n"
 // The files of the four-layer board's set with the default options.
 const char* const kFourLayerSet =
     "AUX1.GBR AUX2.GBR BOM.TXT DRILL.TXT HoleReport.txt IPC356.TXT LAYER1.GBR LAYER2.GBR "
-    "LAYER3.GBR LAYER4.GBR MASK1.GBR MASK2.GBR PIK.TXT SILK1.GBR SILK2.GBR SPASTE1.GBR "
+    "LAYER3.GBR LAYER4.GBR MASK1.GBR MASK2.GBR NPTH.TXT PIK.TXT SILK1.GBR SILK2.GBR SPASTE1.GBR "
     "SPASTE4.GBR";
 
 // No copper, pin, net, part or undo record may be left once a test's designs are gone; the
@@ -156,11 +159,11 @@ struct Board {
 
     // The set with the options as they stand, names shown, values not.
     void WriteSet(const std::filesystem::path& folder) {
-        design.WriteGerberSet(folder, kImageWidth, kImageHeight, true, false);
+        design.WriteGerberSet(folder, true, false);
     }
     // The Gerber command's writer, with its dialog under `super`.
     void WriteGerber(const std::filesystem::path& folder, LCommander* super) {
-        design.WriteGerber(folder, kImageWidth, kImageHeight, true, false, super);
+        design.WriteGerber(folder, true, false, super);
     }
 
     Design design;
@@ -212,7 +215,7 @@ TEST_F(GerberSetTest, TheOptionsDialogChoosesTheLayersOrEndsTheCommand) {
          {{GerberOptions::SilkLayers, false}, {GerberOptions::PlaneLayers, false}},
          msg_OK,
          "BOM.TXT DRILL.TXT HoleReport.txt IPC356.TXT LAYER1.GBR LAYER2.GBR LAYER4.GBR MASK1.GBR "
-         "MASK2.GBR PIK.TXT SPASTE1.GBR SPASTE4.GBR"},
+         "MASK2.GBR NPTH.TXT PIK.TXT SPASTE1.GBR SPASTE4.GBR"},
         // The drill file, the reports and the paste files do not depend on the options.
         {"OK with every output off",
          {{GerberOptions::NormalLayers, false},
@@ -220,7 +223,7 @@ TEST_F(GerberSetTest, TheOptionsDialogChoosesTheLayersOrEndsTheCommand) {
           {GerberOptions::SilkLayers, false},
           {GerberOptions::SolderMaskLayers, false}},
          msg_OK,
-         "BOM.TXT DRILL.TXT HoleReport.txt IPC356.TXT PIK.TXT SPASTE1.GBR SPASTE4.GBR"},
+         "BOM.TXT DRILL.TXT HoleReport.txt IPC356.TXT NPTH.TXT PIK.TXT SPASTE1.GBR SPASTE4.GBR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,13 +348,16 @@ TEST_F(GerberSetTest, TheFilesOfAnEarlierSetThatThisOneDoesNotWriteGo) {
     }
     EXPECT_EQ(Listing(folder.Path()),
               "AUX1.GBR AUX2.GBR BOM.TXT DRILL.TXT Drill.txt HoleReport.txt IPC356.TXT "
-              "LAYER03.GBR LAYER1.GBR LAYER2.GBR MASK1.GBR MASK2.GBR PIK.TXT SILK1.GBR SILK2.GBR "
+              "LAYER03.GBR LAYER1.GBR LAYER2.GBR MASK1.GBR MASK2.GBR NPTH.TXT PIK.TXT SILK1.GBR "
+              "SILK2.GBR "
               "SPASTE1.GBR SPASTE2.GBR layer3.gbr notes.txt");
     {
         Board noHoles(kSurfaceBoard);
         noHoles.WriteSet(folder.Path());
     }
+    // Both drill files of the earlier set go with the holes.
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "DRILL.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "NPTH.TXT"));
     EXPECT_EQ(ReadFile(folder.Path() / "notes.txt"), "mine");
     EXPECT_EQ(ReadFile(folder.Path() / "Drill.txt"), "mine");
     // A layer whose output is now off goes too: the folder holds exactly the set just written.
@@ -366,42 +372,257 @@ TEST_F(GerberSetTest, TheFilesOfAnEarlierSetThatThisOneDoesNotWriteGo) {
 
 // ---- The missing-glyph alert ----
 
-// A one-stroke glyph for each character of the labels and of the probe text every plot builds.
-std::string EveryGlyph() {
-    std::string glyphs;
-    for (const char character : std::string("ABCDEFGHILMNORTUV01234567")) {
-        glyphs += std::string("Type '") + character + "' { Path Silk { 0 0 W 2 12 14 } }\n";
-    }
-    return glyphs;
+// The board with a third resistor whose value, "1Ω", goes beyond the built-in glyphs.
+std::string BoardBeyondASCII(bool withGlyph) {
+    return std::string("Setup { Layers 4 }\n") +
+           (withGlyph ? "Type '\xCE\xA9' { Path Silk { 0 0 W 2 12 14 } }\n" : "") + kBoardParts +
+           "Part R0805 { Name R3 Value \"1\xCE\xA9\" Loc { 1500 500 } }\n" + kBoardCopper;
 }
 
 TEST_F(GerberSetTest, AMissingGlyphIsReportedOnceForTheWholeSet) {
     struct Case {
         const char* name;
-        bool glyphs;
+        bool glyph;
         bool armedBefore;
         std::size_t alerts;
         bool armedAfter;
     };
     const Case cases[] = {
-        // Every label on the front and back silk, and the probe text of each plot, miss glyphs.
-        {"no glyphs: one alert, then disarmed", false, false, 1, false},
-        {"no glyphs, armed before: one alert", false, true, 1, false},
+        // The value on the front silk misses its glyph.
+        {"no glyph: one alert, then disarmed", false, false, 1, false},
+        {"no glyph, armed before: one alert", false, true, 1, false},
         // Not left armed for text built later when the set did not need it...
-        {"every glyph: no alert, not left armed", true, false, 0, false},
+        {"the glyph: no alert, not left armed", true, false, 0, false},
         // ...nor disarmed when armed by someone else and not shown.
-        {"every glyph, armed before: still armed", true, true, 0, true},
+        {"the glyph, armed before: still armed", true, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Board board(std::string("Setup { Layers 4 }\n") + (c.glyphs ? EveryGlyph() : "") +
-                    kBoardParts + kBoardCopper);
+        Board board(BoardBeyondASCII(c.glyph));
         TextPart::reportNotInLib = c.armedBefore;
         session.Alerts().Clear();
         TemporaryFolder folder;
-        board.WriteSet(folder.Path());
+        board.design.WriteGerberSet(folder.Path(), true, true);
         EXPECT_EQ(session.Alerts().Shown().size(), c.alerts);
         EXPECT_EQ(TextPart::reportNotInLib, c.armedAfter);
+    }
+}
+
+TEST_F(GerberSetTest, LabelsWithoutLibraryGlyphsAreStrokedAndNoAlertShows) {
+    // No glyph type at all: every ASCII label is drawn with the built-in glyphs.
+    Board board(std::string("Setup { Layers 4 }\n") + kBoardSize + kBoardParts + kBoardCopper);
+    session.Alerts().Clear();
+    TemporaryFolder folder;
+    board.WriteSet(folder.Path());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+    EXPECT_EQ(board.design.LibraryParts().size(), 5u) << "the library gained a glyph";
+    const gerbertest::Plot silk = gerbertest::ParsePlot(ReadFile(folder.Path() / "SILK1.GBR"));
+    // U1's and R1's names: far more strokes than the one-stroke fallback would make.
+    EXPECT_GT(silk.strokes.size(), 20u);
+}
+
+// ---- One origin for every file ----
+
+// The datum pin's part, at (100, 100) mils.
+const char* const kDatumPart = "Type DATUM { Pad A { Circle 50 } Pin S_DATUM { A A A 0 0 0 U } }\n"
+                               "Part DATUM { Name D1 Loc { 100 100 } }\n";
+
+// The hits of an Excellon file written with 2.4 digits, leading zeros kept: each hit in dots.
+std::vector<gerbertest::PlotPoint> DrillHits(const std::string& drill) {
+    // The number of a word: the digits filled out to six on the right, ten-thousandths.
+    auto value = [](const std::string& digits) {
+        const bool negative = !digits.empty() && digits[0] == '-';
+        std::string text = digits.substr(negative ? 1 : 0);
+        text.append(6 - std::min<std::size_t>(6, text.size()), '0');
+        const double units = std::stod(text);
+        return (negative ? -units : units) * gerbertest::kDotsPerUnit;
+    };
+    std::vector<gerbertest::PlotPoint> hits;
+    std::size_t at = 0;
+    while ((at = drill.find("\r\nX", at)) != std::string::npos) {
+        const std::size_t x = at + 3;
+        const std::size_t y = drill.find('Y', x);
+        const std::size_t end = drill.find('\r', y);
+        hits.push_back({value(drill.substr(x, y - x)), value(drill.substr(y + 1, end - y - 1))});
+        at = end;
+    }
+    return hits;
+}
+
+// Whether the point lies inside a pad the plot flashes (a circle, a rectangle or an obround,
+// unturned), allowing a unit for rounding.
+bool OnAFlashedPad(const gerbertest::Plot& plot, const gerbertest::PlotPoint& point) {
+    for (const gerbertest::Flash& flash : plot.flashes) {
+        const gerbertest::Aperture& aperture = plot.ApertureOf(flash.dCode);
+        const double dx = std::abs(point.x - flash.at.x);
+        const double dy = std::abs(point.y - flash.at.y);
+        const double slack = gerbertest::kDotsPerUnit;
+        if (aperture.shape == 'C'
+                ? std::hypot(dx, dy) <= aperture.width / 2 + slack
+                : dx <= aperture.width / 2 + slack && dy <= aperture.height / 2 + slack) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(GerberSetTest, WithADatumEveryHoleStaysOnItsPads) {
+    struct Case {
+        const char* name;
+        std::string board;
+    };
+    const Case cases[] = {
+        {"no datum", TwoLayerBoard()},
+        {"a datum pin at (100, 100) mils", TwoLayerBoard() + kDatumPart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board(c.board);
+        TemporaryFolder folder;
+        board.WriteSet(folder.Path());
+        std::vector<gerbertest::PlotPoint> hits = DrillHits(ReadFile(folder.Path() / "DRILL.TXT"));
+        const std::vector<gerbertest::PlotPoint> unplated =
+            DrillHits(ReadFile(folder.Path() / "NPTH.TXT"));
+        // Four DIP pins and the via, plated; the mounting hole, not.
+        EXPECT_EQ(hits.size(), 5u);
+        EXPECT_EQ(unplated.size(), 1u);
+        hits.insert(hits.end(), unplated.begin(), unplated.end());
+        for (const char* layer : {"LAYER1.GBR", "LAYER2.GBR", "SPASTE1.GBR"}) {
+            SCOPED_TRACE(layer);
+            const gerbertest::Plot plot = gerbertest::ParsePlot(ReadFile(folder.Path() / layer));
+            if (std::string(layer).starts_with("SPASTE")) {
+                // The paste of R1's pads, in register with the copper.
+                const gerbertest::Plot copper =
+                    gerbertest::ParsePlot(ReadFile(folder.Path() / "LAYER1.GBR"));
+                ASSERT_FALSE(plot.flashes.empty());
+                for (const gerbertest::Flash& paste : plot.flashes) {
+                    EXPECT_TRUE(OnAFlashedPad(copper, paste.at)) << paste.at.x << "," << paste.at.y;
+                }
+                continue;
+            }
+            for (const gerbertest::PlotPoint& hit : hits) {
+                EXPECT_TRUE(OnAFlashedPad(plot, hit))
+                    << "a hit off its pad at " << hit.x << "," << hit.y;
+            }
+        }
+    }
+}
+
+// ---- What a reader of the films must know ----
+
+TEST_F(GerberSetTest, MirroredAndEmptyPlotsSaySoInAComment) {
+    // The two-layer board, 2 inches wide, its datum 0.1 inch in: the back copper and the front
+    // silk and aux layers mirrored; the back aux layer holds nothing.
+    Board board(TwoLayerBoard() + kDatumPart);
+    board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    board.design.MyGerberOptions().Set(GerberOptions::SilkLayersFlipOdd, true);
+    TemporaryFolder folder;
+    board.WriteSet(folder.Path());
+    auto comments = [&](const char* name) {
+        return gerbertest::ParsePlot(ReadFile(folder.Path() / name)).comments;
+    };
+    // Mirrored about the board's middle, x = 1 inch, which lies 0.9 inch from the datum.
+    const std::string axis = "is mirrored: X is turned over about X = 0.9000 in";
+    struct Case {
+        const char* file;
+        const char* says; // what the one comment holds; none when empty
+    };
+    const Case cases[] = {
+        {"LAYER1.GBR", ""}, {"LAYER2.GBR", "LAYER2.GBR ("}, {"SILK1.GBR", "SILK1.GBR ("},
+        {"SILK2.GBR", ""},  {"AUX1.GBR", "AUX1.GBR ("},     {"AUX2.GBR", "AUX2.GBR ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<std::string> found = comments(c.file);
+        if (*c.says == '\0') {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TRUE(found[0].starts_with(c.says)) << found[0];
+        const bool empty = std::string(c.file) == "AUX2.GBR";
+        EXPECT_NE(found[0].find(empty ? "is empty" : axis), std::string::npos) << found[0];
+    }
+    // The hole report names the mirrored films before its table.
+    const std::string report = ReadFile(folder.Path() / "HoleReport.txt");
+    EXPECT_TRUE(report.starts_with("Mirrored: LAYER2.GBR (")) << report;
+    EXPECT_NE(report.find("), X turned over about X = 0.9000 in\r\nMirrored: SILK1.GBR ("),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("in\r\nTool   Size   Count  Plated\r\n"), std::string::npos) << report;
+}
+
+// ---- Legends ----
+
+TEST_F(GerberSetTest, ALabelWithoutLibraryGlyphsPlotsEachCharacterInItsCell) {
+    // A 140 mil label: a glyph mil is 10 mils, each character 120 mils on from the last.
+    const std::string type = "Type TP { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P }\n"
+                             "  NameData { 140 0 200 0 } }\n"
+                             "Part TP { Name \"R1 NE555 +5V\" Loc { 500 500 } }\n";
+    // The strokes' extent of each character in glyph mils (left, bottom, right, top); a blank
+    // has none. The label's own "5" glyph, when there is one, is one stroke across the cell.
+    struct Cell {
+        char character;
+        int left, bottom, right, top;
+    };
+    const Cell builtIn[] = {{'R', 1, 0, 9, 14}, {'1', 2, 0, 8, 14}, {' ', 0, 0, 0, 0},
+                            {'N', 1, 0, 9, 14}, {'E', 1, 0, 9, 14}, {'5', 1, 0, 9, 14},
+                            {'5', 1, 0, 9, 14}, {'5', 1, 0, 9, 14}, {' ', 0, 0, 0, 0},
+                            {'+', 1, 3, 9, 11}, {'5', 1, 0, 9, 14}, {'V', 1, 0, 9, 14}};
+    for (const bool ownFive : {false, true}) {
+        SCOPED_TRACE(ownFive ? "the design's own 5" : "built-in glyphs alone");
+        Board board("Setup { Layers 2 }\n" + std::string(kBoardSize) +
+                    (ownFive ? "Type '5' { Path Silk { 0 0 W 2 12 14 } }\n" : "") + type);
+        TemporaryFolder folder;
+        board.WriteSet(folder.Path());
+        EXPECT_TRUE(session.Alerts().Shown().empty());
+        const gerbertest::Plot silk = gerbertest::ParsePlot(ReadFile(folder.Path() / "SILK1.GBR"));
+        ASSERT_FALSE(silk.strokes.empty());
+        // The label starts where the R's left edge lies one glyph mil to the left, on the
+        // baseline of its lowest stroke.
+        const double glyphMil = 10 * kMil;
+        double left = silk.strokes[0].from.x;
+        double bottom = silk.strokes[0].from.y;
+        for (const gerbertest::Stroke& stroke : silk.strokes) {
+            left = std::min({left, stroke.from.x, stroke.to.x});
+            bottom = std::min({bottom, stroke.from.y, stroke.to.y});
+        }
+        const double originX = left - glyphMil;
+        for (std::size_t i = 0; i < std::size(builtIn); ++i) {
+            Cell cell = builtIn[i];
+            if (ownFive && cell.character == '5') {
+                cell = {'5', 0, 0, 12, 14};
+            }
+            SCOPED_TRACE(std::string("character ") + std::to_string(i) + " '" + cell.character +
+                         "'");
+            const double cellLeft = originX + static_cast<double>(i) * 12 * glyphMil;
+            double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+            int strokes = 0;
+            for (const gerbertest::Stroke& stroke : silk.strokes) {
+                const double middle = (stroke.from.x + stroke.to.x) / 2;
+                if (middle < cellLeft || middle >= cellLeft + 12 * glyphMil) {
+                    continue;
+                }
+                ++strokes;
+                minX = std::min({minX, stroke.from.x, stroke.to.x});
+                maxX = std::max({maxX, stroke.from.x, stroke.to.x});
+                minY = std::min({minY, stroke.from.y, stroke.to.y});
+                maxY = std::max({maxY, stroke.from.y, stroke.to.y});
+            }
+            if (cell.character == ' ') {
+                EXPECT_EQ(strokes, 0);
+                continue;
+            }
+            ASSERT_GT(strokes, 0);
+            const double unit = gerbertest::kDotsPerUnit;
+            EXPECT_NEAR(minX, cellLeft + cell.left * glyphMil, unit);
+            EXPECT_NEAR(maxX, cellLeft + cell.right * glyphMil, unit);
+            EXPECT_NEAR(minY, bottom + cell.bottom * glyphMil, unit);
+            EXPECT_NEAR(maxY, bottom + cell.top * glyphMil, unit);
+            if (ownFive && cell.character == '5') {
+                EXPECT_EQ(strokes, 1);
+            }
+        }
     }
 }
 
@@ -466,7 +687,7 @@ struct Probe {
     bool dark;
 };
 
-TEST_F(GerberSetTest, EveryPlotAndTheDrillFileRenderWhereTheBoardPutsThem) {
+TEST_F(GerberSetTest, EveryPlotAndBothDrillFilesRenderWhereTheBoardPutsThem) {
     if (!HaveGerbv()) {
         GTEST_SKIP() << "gerbv is not installed";
     }
@@ -500,13 +721,17 @@ TEST_F(GerberSetTest, EveryPlotAndTheDrillFileRenderWhereTheBoardPutsThem) {
          {{"R1's paste", 1160, 500, true}, {"no paste on a through-hole pad", 500, 500, false}}},
         {"SPASTE4.GBR", {{"R2's paste", 1200, 1040, true}, {"not R1's", 1160, 500, false}}},
         {"DRILL.TXT",
+         {{"U1's pin 3", 600, 800, true},
+          {"the via", 900, 900, true},
+          {"the unplated mounting hole is not here", 1800, 1300, false}}},
+        {"NPTH.TXT",
          {{"the mounting hole", 1800, 1300, true},
-          {"U1's pin 3", 600, 800, true},
-          {"beside the mounting hole", 1700, 1300, false}}},
+          {"beside the mounting hole", 1700, 1300, false},
+          {"U1's plated pin 3 is not here", 600, 800, false}}},
     };
     TemporaryFolder renders;
     for (const auto& [name, bytes] : FolderContents(folder.Path())) {
-        if (!name.ends_with(".GBR") && name != "DRILL.TXT") {
+        if (!name.ends_with(".GBR") && name != "DRILL.TXT" && name != "NPTH.TXT") {
             continue;
         }
         SCOPED_TRACE(name);
@@ -593,7 +818,11 @@ TEST_F(GerberSetTest, TheSetOfAGeneratedBoardIsSoundAndRenders) {
         const Part* dip = design.GetNamedPart("U1");
         ASSERT_NE(dip, nullptr);
         knownPad = dip->Pins().front()->Position();
-        design.WriteGerberSet(folder.Path(), side, side, true, true);
+        // The board's size, not a window's: the view stays a new board's 10 inches.
+        ASSERT_NE(view.ImageWidth(), side);
+        EXPECT_EQ(design.PlotImage().width, side);
+        EXPECT_EQ(design.PlotImage().height, side);
+        design.WriteGerberSet(folder.Path(), true, true);
         PegWeb::ForgetChangedWebs();
     }
     EXPECT_EQ(Listing(folder.Path()),

@@ -61,12 +61,12 @@ TEST_F(NearZeroNumbersTest, OffsetsFromTheDatumThatRoundToZeroAreWrittenUnsigned
     };
     const Case cases[] = {
         // 76 dots (0.03 mil) left of and below the datum.
-        {"a hair left and below", "99.97 99.97", "X      0Y      0", "0.000\t0.000"},
-        {"a hair right and above", "100.03 100.03", "X      0Y      0", "0.000\t0.000"},
+        {"a hair left and below", "99.97 99.97", "X+000000Y+000000", "0.000\t0.000"},
+        {"a hair right and above", "100.03 100.03", "X+000000Y+000000", "0.000\t0.000"},
         // 152 dots: one tenth of a mil in the netlist, still 0.000 inches.
-        {"a tenth of a mil left", "99.94 100", "X-     1Y      0", "0.000\t0.000"},
+        {"a tenth of a mil left", "99.94 100", "X-000001Y+000000", "0.000\t0.000"},
         // 1524 dots: 6 tenths, 0.0006 inches rounding to 0.001.
-        {"0.6 mil left and below", "99.4 99.4", "X-     6Y-     6", "-0.001\t-0.001"},
+        {"0.6 mil left and below", "99.4 99.4", "X-000006Y-000006", "-0.001\t-0.001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,6 @@ extern char** environ;
 namespace {
 
 constexpr int32_t kMil = 2540;
-constexpr int32_t kImageSide = 3000 * kMil;
 
 // A four-layer board whose nets reach pins of several parts on both sides, pins of sub-parts and
 // vias. The paths come before the nets, so that giving a net to one pin takes in every pin its
@@ -124,7 +123,7 @@ struct Board {
 // path, and the sets must not depend on whether the design was saved before.
 void WriteEverything(Design& design, const std::filesystem::path& folder) {
     std::filesystem::create_directory(folder / "gerber");
-    design.WriteGerberSet(folder / "gerber", kImageSide, kImageSide, true, true);
+    design.WriteGerberSet(folder / "gerber", true, true);
     std::filesystem::create_directory(folder / "dxf");
     design.WriteDXF(folder / "dxf");
     {

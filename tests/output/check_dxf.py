@@ -133,6 +133,11 @@ def check_drawing(path, expected, failures):
     for error in auditor.errors:
         failures.append(f"{name}: audit error: {error.message}")
 
+    # Every drawing states its units: inches ($INSUNITS 1), an imperial drawing ($MEASUREMENT 0).
+    for variable, wanted in (("$INSUNITS", 1), ("$MEASUREMENT", 0)):
+        if doc.header.get(variable) != wanted:
+            failures.append(f"{name}: {variable} is {doc.header.get(variable)!r}, not {wanted}")
+
     entities = list(doc.modelspace())
     counts = {}
     for entity in entities:

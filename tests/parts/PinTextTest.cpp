@@ -215,63 +215,74 @@ TEST_F(PinTest, IpcTestRecordsHoldTheirFixedColumns) {
         Peg datum;
         std::vector<std::string> expected;
     };
-    const std::string blanks(13, ' ');
+    const std::string blanks(6, ' ');
     const Case cases[] = {
         {"a surface pad in no net",
          "Pin 1 { B 0 0 0 0 0 U }",
          -1,
          "",
          Peg(0, 0),
-         {"327N/C              nopart-1         UA01X      0Y      0X 600Y 600" + blanks}},
+         {"327N/C              nopart-1          A01X+000000Y+000000X0600Y0600R000 S2" + blanks}},
         {"a plated through pin of a numbered net",
          "Pin 2 { A A A 100 50 32 P }",
          7,
          "GND",
          Peg(0, 0),
-         {"317NNAME00007       nopart-2    D 320PA00X   1000Y    500X 600Y 600" + blanks}},
+         {"317NNAME00007       nopart-2    D0320PA00X+001000Y+000500X0600Y0600R000 S0" + blanks}},
         {"a named net",
          "Pin 3 { A 0 A 0 0 32 P }",
          0,
          "GND",
          Peg(0, 0),
-         {"317GND              nopart-3    D 320PA00X      0Y      0X 600Y 600" + blanks}},
-        {"a long net name is written whole",
+         {"317GND              nopart-3    D0320PA00X+000000Y+000000X0600Y0600R000 S0" + blanks}},
+        {"a long net name is cut to its fourteen columns",
          "Pin 3 { A 0 A 0 0 32 P }",
          0,
          "A_VERY_LONG_NET_NAME",
          Peg(0, 0),
-         {"317A_VERY_LONG_NET_NAME   nopart-3    D 320PA00X      0Y      0X 600Y 600" + blanks}},
+         {"317A_VERY_LONG_NE   nopart-3    D0320PA00X+000000Y+000000X0600Y0600R000 S0" + blanks}},
         {"one mil left of the datum",
          "Pin 4 { B 0 0 0 0 0 U }",
          -1,
          "",
          Peg(kMil, 0),
-         {"327N/C              nopart-4         UA01X-    10Y      0X 600Y 600" + blanks}},
+         {"327N/C              nopart-4          A01X-000010Y+000000X0600Y0600R000 S2" + blanks}},
         {"offsets held at 999999",
          "Pin 5 { B 0 0 200000 -200000 0 U }",
          -1,
          "",
          Peg(0, 0),
-         {"327N/C              nopart-5         UA01X 999999Y-999999X 600Y 600" + blanks}},
+         {"327N/C              nopart-5          A01X+999999Y-999999X0600Y0600R000 S2" + blanks}},
         {"hole and pad held at 9999",
          "Pin 6 { E 0 E 0 0 1200 P }",
          -1,
          "",
          Peg(0, 0),
-         {"317N/C              nopart-6    D9999PA00X      0Y      0X9999Y9999" + blanks}},
+         {"317N/C              nopart-6    D9999PA00X+000000Y+000000X9999Y9999R000 S0" + blanks}},
         {"a back pad only names its layer",
          "Pin 7 { 0 0 B 0 0 0 U }",
          -1,
          "",
          Peg(0, 0),
-         {"327N/C              nopart-7         UA04X      0Y      0X 600Y 600" + blanks}},
-        {"a long pin name is cut whole characters",
+         {"327N/C              nopart-7          A04X+000000Y+000000X0600Y0600R000 S1" + blanks}},
+        {"a pin name beyond ASCII is written as blanks, in its four columns",
          "Pin \xC3\x85\xC3\x85\xC3\x85 { B 0 0 0 0 0 U }",
          -1,
          "",
          Peg(0, 0),
-         {"327N/C              nopart-\xC3\x85\xC3\x85      UA01X      0Y      0X 600Y 600" +
-          blanks}},
+         {"327N/C              nopart-           A01X+000000Y+000000X0600Y0600R000 S2" + blanks}},
+        {"a long pin name is cut to its four columns, clear of the mid-point column",
+         "Pin ABCDEFG { B 0 0 0 0 0 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"327N/C              nopart-ABCD       A01X+000000Y+000000X0600Y0600R000 S2" + blanks}},
+        {"an unplated hole without copper round it is a tooling hole",
+         "Pin 8 { A 0 A 0 0 60 U }",
+         -1,
+         "",
+         Peg(0, 0),
+         {"367N/C              nopart-8    D0600UA00X+000000Y+000000X0600Y0600R000 S0" + blanks}},
         {"a hole without copper is no test point",
          "Pin 8 { A 0 A 0 0 60 P }",
          -1,
@@ -295,9 +306,7 @@ TEST_F(PinTest, IpcTestRecordsHoldTheirFixedColumns) {
         const std::vector<std::string> lines = IpcLines(*pin, c.datum);
         EXPECT_EQ(lines, c.expected);
         for (const std::string& line : lines) {
-            if (c.netName[0] == '\0' || std::string(c.netName).size() <= 14) {
-                EXPECT_EQ(line.size(), 80U) << line;
-            }
+            EXPECT_EQ(line.size(), 80U) << line;
         }
         if (c.netIndex >= 0) {
             net.RemovePin(*pin);

@@ -627,8 +627,10 @@ TEST_F(SignalTest, IpcRecordsFollowThePinListAndCarryTheNetIndex) {
     first.Write_IPC_356(expected, Peg(0, 0));
     second.Write_IPC_356(expected, Peg(0, 0));
     EXPECT_EQ(file.calls, expected.calls);
+    // Each record is one item of 80 columns, the net field in columns 4 to 17.
     ASSERT_GT(file.calls.size(), 1U);
-    EXPECT_EQ(file.calls[1], calltest::Call("AddToItem", "NNAME00007    "));
+    ASSERT_GE(file.calls[0].size(), 80U);
+    EXPECT_EQ(file.calls[0].substr(file.calls[0].size() - 80 + 3, 14), "NNAME00007    ");
 }
 
 } // namespace

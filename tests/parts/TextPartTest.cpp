@@ -176,30 +176,73 @@ TEST_F(TextPartTest, ABlankAdvancesAndAnIAdvancesLess) {
     EXPECT_EQ(PegsOf(*part), expected);
 }
 
-TEST_F(TextPartTest, MissingGlyphsAddTheFallbackOnceAndAlertOncePerBatch) {
+TEST_F(TextPartTest, ASCIIWithoutLibraryGlyphsIsDrawnBuiltInAndTheLibraryLeftAlone) {
     platform::ScopedHeadlessAlerts alerts;
     Board board;
     TextPart::ReportNotInLib();
-    TextPart* part = board.Stroke("#%", 14 * kMil);
+    // At 14 mil a glyph mil is a mil: the built-in "-" is one stroke from (2, 7) to (8, 7), the
+    // "|" one from (5, 15) to (5, -1), one advance on.
+    TextPart* part = board.Stroke("-|", 14 * kMil);
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ(board.LibraryCount("'_'"), 1);
-    EXPECT_EQ(board.design.LibraryParts().size(), 1u);
     const std::vector<std::vector<Peg>> expected = {
-        {Peg(2 * kMil, 0), Peg(10 * kMil, 0)},
-        {Peg(14 * kMil, 0), Peg(22 * kMil, 0)},
+        {Peg(2 * kMil, 7 * kMil), Peg(8 * kMil, 7 * kMil)},
+        {Peg(17 * kMil, 15 * kMil), Peg(17 * kMil, -1 * kMil)},
+    };
+    EXPECT_EQ(PegsOf(*part), expected);
+    // Hairline strokes, 2 mil at this size, as a library glyph's.
+    for (PegWeb* web : part->Webs()) {
+        EXPECT_EQ(web->AnyTrace()->GetWidth(), 2 * kMil);
+    }
+    EXPECT_TRUE(board.design.LibraryParts().empty());
+    EXPECT_TRUE(alerts->Shown().empty());
+    EXPECT_TRUE(TextPart::reportNotInLib) << "nothing was missing";
+    std::list<PartPtr> types;
+    part->ListAllParts(types, board.design);
+    EXPECT_TRUE(types.empty());
+}
+
+TEST_F(TextPartTest, MissingGlyphsBeyondASCIIAreDrawnAsTheFallbackAndAlertOncePerBatch) {
+    platform::ScopedHeadlessAlerts alerts;
+    Board board;
+    TextPart::ReportNotInLib();
+    // The built-in "_" is one stroke from (1, -1) to (9, -1).
+    TextPart* part = board.Stroke("\xCE\xA9\xC2\xB5", 14 * kMil);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(board.design.LibraryParts().empty()) << "the fallback joined the library";
+    const std::vector<std::vector<Peg>> expected = {
+        {Peg(1 * kMil, -1 * kMil), Peg(9 * kMil, -1 * kMil)},
+        {Peg(13 * kMil, -1 * kMil), Peg(21 * kMil, -1 * kMil)},
     };
     EXPECT_EQ(PegsOf(*part), expected);
     ASSERT_EQ(alerts->Shown().size(), 1u);
     EXPECT_EQ(alerts->Shown()[0].kind, platform::AlertKind::Stop);
     EXPECT_EQ(alerts->Shown()[0].message,
-              "The library has no glyph for the character \"#\"; it is drawn as '_'.");
+              "The library has no glyph for the character \"\xCE\xA9\"; it is drawn as '_'.");
     // The same batch: no second alert; a new batch: one more.
-    board.Stroke("&", 14 * kMil);
+    board.Stroke("\xCE\xA9", 14 * kMil);
     EXPECT_EQ(alerts->Shown().size(), 1u);
-    EXPECT_EQ(board.LibraryCount("'_'"), 1);
     TextPart::ReportNotInLib();
-    board.Stroke("&&", 14 * kMil);
+    board.Stroke("\xCE\xA9", 14 * kMil);
     EXPECT_EQ(alerts->Shown().size(), 2u);
+    // The library's own fallback glyph wins over the built-in one.
+    board.AddGlyphs({"Type '_' { Path Silk { 0 0 12 0 } }"});
+    part = board.Stroke("\xCE\xA9", 14 * kMil);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(PegsOf(*part), (std::vector<std::vector<Peg>>{{Peg(0, 0), Peg(12 * kMil, 0)}}));
+}
+
+TEST_F(TextPartTest, ALibraryGlyphWinsOverTheBuiltInOne) {
+    Board board;
+    board.AddGlyphs({kGlyphB});
+    // The library's B (one upright stroke) and, for the b, the library's B too; the built-in C.
+    TextPart* part = board.Stroke("BbC", 14 * kMil);
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::vector<Peg>> pegs = PegsOf(*part);
+    ASSERT_GE(pegs.size(), 3u);
+    EXPECT_EQ(pegs[0], (std::vector<Peg>{Peg(0, 0), Peg(0, 14 * kMil)}));
+    EXPECT_EQ(pegs[1], (std::vector<Peg>{Peg(12 * kMil, 0), Peg(12 * kMil, 14 * kMil)}));
+    // The C's first stroke starts at (9, 12), two advances on.
+    EXPECT_EQ(pegs[2][0], Peg(33 * kMil, 12 * kMil));
 }
 
 TEST_F(TextPartTest, AMultiByteCharacterIsOneCharacter) {
@@ -250,10 +293,10 @@ TEST_F(TextPartTest, ListAllPartsNamesUpperCaseGlyphsAndTheGlyphsDrawn) {
     part->ListAllParts(types, board.design);
     // B for the upper-case form of b, A, then b, which the text was drawn with.
     EXPECT_EQ(Names(types), (std::vector<std::string>{"'B'", "'A'", "'b'"}));
-    // Types already listed are not listed again; missing glyphs add nothing.
-    TextPart* other = board.Stroke("AZ", 14 * kMil);
+    // Types already listed are not listed again; built-in and missing glyphs add nothing.
+    TextPart* other = board.Stroke("AZ\xCE\xA9", 14 * kMil);
     other->ListAllParts(types, board.design);
-    EXPECT_EQ(Names(types), (std::vector<std::string>{"'B'", "'A'", "'b'", "'_'"}));
+    EXPECT_EQ(Names(types), (std::vector<std::string>{"'B'", "'A'", "'b'"}));
 }
 
 // ---- The record ----

@@ -46,6 +46,8 @@ struct Plot {
     std::vector<Flash> flashes;
     std::vector<Stroke> strokes;
     int regions = 0;
+    // The text of each "G04" comment, without the code and its blank.
+    std::vector<std::string> comments;
 
     const Aperture& ApertureOf(int dCode) const {
         const auto found = apertures.find(dCode);
@@ -129,7 +131,7 @@ inline void ReadAperture(const std::string& block, Plot& plot) {
 
 // Reads the text of one plot as the writer emits it: format, units, image name, the rotated
 // rectangle macro, the aperture table, polarity, selections, moves, draws (D modal), flashes,
-// regions and the end. Throws std::runtime_error for anything else.
+// regions, comments and the end. Throws std::runtime_error for anything else.
 inline Plot ParsePlot(const std::string& text) {
     Plot plot;
     PlotPoint current;
@@ -167,6 +169,10 @@ inline Plot ParsePlot(const std::string& text) {
         at = end + 1;
         if (word == "M02") {
             break;
+        }
+        if (word.rfind("G04", 0) == 0) {
+            plot.comments.push_back(word.substr(word.size() > 3 && word[3] == ' ' ? 4 : 3));
+            continue;
         }
         if (word == "G36" || word == "G37") {
             inRegion = word == "G36";
