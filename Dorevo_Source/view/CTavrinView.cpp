@@ -136,6 +136,7 @@ void CTavrinView::Initialize() {
     imageTop_ = Peg::Clamp(int64_t{kImagePixels} * dotsPerPixel_);
     boardWidth_ = imageTop_;
     boardHeight_ = imageTop_;
+    readCentre_.reset();
     SetDefaultColors();
     toolBox_ = nullptr;
     // A revert starts the view afresh: the dialogs it held go with their old contents.
