@@ -194,6 +194,20 @@ TEST_F(DocumentCommandsTest, AfterSaveAsOfANewDesignTheCommandsNeedingAFileAreEn
     EXPECT_EQ(backend.LastFileChooser().startFolder, folder.Path());
 }
 
+TEST_F(DocumentCommandsTest, SaveAsStartsBesideTheDesignFile) {
+    CTavrinDocument& untitled = NewDocument();
+    CTavrinDocument& titled = OpenBoard();
+    backend.CancelFileChooser();
+    titled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_EQ(backend.LastFileChooser().startFolder, folder.Path());
+    EXPECT_EQ(backend.LastFileChooser().proposedName, "board.tav");
+    // An untitled design has no folder of its own: the chooser's remembered folder serves.
+    backend.CancelFileChooser();
+    untitled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_TRUE(backend.LastFileChooser().startFolder.empty());
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
 TEST_F(DocumentCommandsTest, AnOutputNotWrittenYetReachedAnywayIsAnAlertAndTheCommandIsHandled) {
     CTavrinDocument& document = OpenBoard();
     for (CommandT command : {1039, 1049, -2033}) {
@@ -270,7 +284,7 @@ struct ExportCase {
     const char* withFile;
 };
 const ExportCase kExports[] = {
-    {"save a copy", 1106, 13, "board.tav copy"}, {"library", 1035, 14, "board.tav.lib"},
+    {"save a copy", 1106, 13, "board copy.tav"}, {"library", 1035, 14, "board.tav.lib"},
     {"part list", 1036, 15, "board.tav.prt"},    {"net list", 1037, 16, "board.tav.net"},
     {"setup", 1045, 17, "board.tav.rc"},
 };
