@@ -273,6 +273,7 @@ template <typename Edit> void CToolBox::Bracket(LCommander& commander, int16_t i
 void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     // Continuous placing from the library window would take the click here; that window does not
     // exist yet, so there is never such a click.
+    CloseEmptyCommandLine();
     if (currentTool_ == nullptr) {
         return;
     }
@@ -461,12 +462,26 @@ void CToolBox::Update(CTavrinView& view) {
 
 // ---- Help texts ----
 
+void CToolBox::Click(SMouseDownEvent& event) {
+    const Point where = event.wherePort;
+    const bool onMessageLine =
+        commandLine_ != nullptr && commandLine_->PointIsInFrame(where.h, where.v);
+    if (!onMessageLine && CloseEmptyCommandLine() && IsActive()) {
+        ShowHelpAt(where);
+    }
+    LView::Click(event);
+}
+
 void CToolBox::SpendTime(const EventRecord& event) {
     if (commandLineOpen_ || !IsActive()) {
         return;
     }
     Point where = event.where;
     GlobalToPortPoint(where);
+    ShowHelpAt(where);
+}
+
+void CToolBox::ShowHelpAt(Point where) {
     if (hoverButton_ != nullptr && hoverButton_ != selectedButton_ &&
         !FrameHolds(*hoverButton_, where)) {
         hoverButton_->Hide();
