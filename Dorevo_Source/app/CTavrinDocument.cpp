@@ -57,12 +57,7 @@ std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
     try {
         return std::make_unique<FileToken>(file);
     } catch (const ReadError& error) {
-        std::string reason = error.Message();
-        const std::string_view prefix = "Read Error opening the file: ";
-        if (reason.starts_with(prefix)) {
-            reason.erase(0, prefix.size());
-        }
-        throw DesignOpenFailure(file, reason);
+        throw DesignOpenFailure(file, OpenFailureReason(error));
     }
 }
 
@@ -86,6 +81,21 @@ void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& 
     const std::string current =
         LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
     PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+}
+
+std::string OpenFailureReason(const ReadError& error) {
+    std::string reason = error.Message();
+    const std::string_view prefix = "Read Error opening the file: ";
+    if (reason.starts_with(prefix)) {
+        reason.erase(0, prefix.size());
+    }
+    return reason;
+}
+
+void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason) {
+    platform::ShowAlert(
+        {platform::AlertKind::Stop,
+         "The file \u201C" + file.filename().string() + "\u201D could not be opened.", reason});
 }
 
 DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)

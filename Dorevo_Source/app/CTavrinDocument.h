@@ -32,6 +32,13 @@ private:
     std::string reason_;
 };
 
+// The system's reason in the read error of a file that could not be opened ("No such file or
+// directory").
+std::string OpenFailureReason(const ReadError& error);
+// The stop alert of a file that could not be opened (a design or an imported file): the file's
+// name, then the reason.
+void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason);
+
 // One design and its window (layout 128), which the document owns through the commander tree:
 // closing the window closes the document. The design's dirty flag is the document's modified
 // flag, shown as the window's modified mark. A document with a file writes into that file on

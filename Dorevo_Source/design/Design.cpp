@@ -77,7 +77,7 @@ Design::~Design() {
 }
 
 void Design::SetDirty(bool dirty) {
-    if (document_ != nullptr) {
+    if (document_ != nullptr && outputsRunning_ == 0) {
         document_->SetModified(dirty);
     }
 }

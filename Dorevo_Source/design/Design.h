@@ -60,7 +60,8 @@ public:
     Design(const Design&) = delete;
     Design& operator=(const Design&) = delete;
 
-    // The document's modified flag; nothing (false) without a document.
+    // The document's modified flag; nothing (false) without a document, and nothing while an
+    // output runs (StKeepModifiedMark).
     void SetDirty(bool dirty);
     bool IsDirty() const;
 
@@ -117,6 +118,8 @@ public:
     // a design with no copper and no parts (IsEmpty; asserted), since the layers they stand on go;
     // the undo log is made final first. Throws std::invalid_argument for a count below 1.
     void SetLayers(int copperLayers);
+    // The width and height of a new board, the design's and its board view's alike: 10 inches.
+    static constexpr int32_t kNewBoardSize = 10 * dotsPerInch;
     // Resizes every layer group and the name and origin layers to a board of that size (dots).
     void Resize(int32_t width, int32_t height);
     int32_t BoardWidth() const { return boardWidth_; }
@@ -393,6 +396,9 @@ private:
     void MakeFirstCopperCurrent();
 
     LDocument* document_;
+    // The outputs running (StKeepModifiedMark): while any runs, the modified flag stays as it is.
+    friend class StKeepModifiedMark;
+    int outputsRunning_ = 0;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;
     int32_t innerTraceSpacing_ = 25'400;
@@ -432,8 +438,8 @@ private:
     LayerGroup rats_{'R', 0, false};
     NameLayer nameLayer_;
     OriginLayer originLayer_;
-    int32_t boardWidth_ = 25'400'000;
-    int32_t boardHeight_ = 25'400'000;
+    int32_t boardWidth_ = kNewBoardSize;
+    int32_t boardHeight_ = kNewBoardSize;
 
     // ---- The design file: the whole-file reader and writer, the "Setup" block, skipping ----
 public:
@@ -738,8 +744,9 @@ private:
 public:
     // The Gerber command's writer: shows the photoplot options dialog (GerberOptions::DialogOK)
     // under `dialogSuper`; Cancel ends the command with nothing written and no option changed,
-    // OK stores the choices and writes the set (WriteGerberSet). The watch cursor shows
-    // meanwhile, and the cursor shown before comes back on every exit. Throws WriteError.
+    // OK stores the choices (a changed choice marks the design modified) and writes the set
+    // (WriteGerberSet). The watch cursor shows meanwhile, and the cursor shown before comes back
+    // on every exit. Throws WriteError.
     void WriteGerber(const std::filesystem::path& folder, int32_t imageWidth, int32_t imageHeight,
                      bool showNames, bool showValues, class LCommander* dialogSuper);
     // Writes the whole fabrication set into the existing `folder` with the photoplot options as
@@ -751,7 +758,8 @@ public:
     // "BOM.TXT", and the paste plots "SPASTE" + number + ".GBR" of the outer copper layers. A
     // missing label glyph is reported once for the whole set. Every file of those names that
     // this run did not write (a layer now off or gone, the drill file of a board without holes)
-    // is removed from the folder; nothing else there is touched. Throws WriteError.
+    // is removed from the folder; nothing else there is touched. The modified mark is left as
+    // it was (StKeepModifiedMark). Throws WriteError.
     void WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
                         int32_t imageHeight, bool showNames, bool showValues);
 
@@ -761,8 +769,8 @@ public:
     // new set or, on a failure, the previous one (output/FabricationSet.h): the holes drawing
     // "holes.dxf" and the hole report "HoleReport.txt" (only when the placed parts have drilled
     // holes), then "silk1.dxf", "silk2.dxf", "pads1.dxf", "pads2.dxf", "aux1.dxf" and "aux2.dxf".
-    // A set file this run did not write is removed from the folder. Shows the watch cursor.
-    // Throws WriteError.
+    // A set file this run did not write is removed from the folder. Shows the watch cursor; the
+    // modified mark is left as it was. Throws WriteError.
     void WriteDXF(const std::filesystem::path& folder);
     // Writes "HoleReport.txt" into `folder`: the sizes of the drilled holes of the placed parts
     // with their marks on the holes drawing, counts and plating, the blank-marked size first.

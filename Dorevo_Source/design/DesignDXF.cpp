@@ -1,6 +1,8 @@
 // The DXF set of a design: the holes, silk, pads and aux drawings, and the hole report.
 #include "design/Design.h"
 
+#include "design/StKeepModifiedMark.h"
+
 #include "geometry/LayerGroup.h"
 #include "geometry/OutputOps.h"
 #include "geometry/Utilities.h"
@@ -87,6 +89,7 @@ void Design::Write_Hole_Report(const std::filesystem::path& folder) {
 }
 
 void Design::WriteDXF(const std::filesystem::path& folder) {
+    const StKeepModifiedMark output(*this);
     UCursor::SetWatch();
     FabricationSet set(folder, {kHolesFile, kHoleReportFile, "silk1.dxf", "silk2.dxf", "pads1.dxf",
                                 "pads2.dxf", "aux1.dxf", "aux2.dxf"});

@@ -709,6 +709,13 @@ void LayerPeg::Rotate(const Peg& centre, double degrees, double sine, double cos
     }
 }
 
+void LayerPeg::Mirror(const Peg& axis) {
+    Peg::Mirror(axis);
+    if (pinPad_) {
+        MyPinPeg()->Mirror();
+    }
+}
+
 void LayerPeg::SwapWith(LayerPeg& other) {
     if (&other == this) {
         return;

@@ -228,6 +228,9 @@ public:
     // Rotates the position about `centre` (sine and cosine of `degrees` given) and turns a pin
     // pad by the angle.
     void Rotate(const Peg& centre, double degrees, double sine, double cosine);
+    // Mirrors the position about the vertical line through `axis`, and a pin pad's shapes with
+    // it (PinPeg::Mirror).
+    void Mirror(const Peg& axis);
     // Exchanges webs, trace slots (replanting the moved traces) and supports lists with `other`.
     void SwapWith(LayerPeg& other);
     // Exchanges webs and trace slots with `other`, re-pointing only.

@@ -1005,7 +1005,12 @@ void Part::SetNameLayer(Design& design) {
     for (Part* sub : LiveSubParts(subParts_)) {
         sub->SetNameLayer(design);
     }
+    // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
+    // way round) is plotted with the silk of its side.
     nameLayer_ = LayerReference('S', 0, &design.SilkLayerGroup());
+    if (!frontSide_) {
+        nameLayer_.Reverse();
+    }
 }
 
 void Part::Lock(bool locked) {

@@ -131,7 +131,8 @@ public:
     void PushSubDesignIndex(int index) { subDesignIndices_.push_back(index); }
     void ClearSubDesignIndices() { subDesignIndices_.clear(); }
     void CopySubDesignIndices(const Part& other) { subDesignIndices_ = other.subDesignIndices_; }
-    // The label layer (layer 0 of type 'S' of the design's silk group once SetNameLayer ran).
+    // The label layer: once SetNameLayer ran, the silk layer of the part's side (the first of the
+    // design's silk group on the front, the last on the back), and Reverse keeps it so.
     const LayerReference& NameLayerReference() const { return nameLayer_; }
 
     // ---- Queries ----
@@ -247,6 +248,7 @@ public:
     void ForAllDeepPegs(PegOperation& op);
     // The own pins' pegs, then the own webs' pegs; the stop test is not asked.
     void ForAllPegs(PegOperation& op);
+    // Puts the labels of the part and of its sub-parts, each on the silk of its own side.
     void SetNameLayer(Design& design);
     // Sets the flag, then the sub-parts'.
     void Lock(bool locked);
@@ -290,6 +292,8 @@ public:
     void AlignNameVertCenter(CTavrinView& view);
     void AlignNameHorizCenter(CTavrinView& view);
     void StandardizeText(CTavrinView& view);
+    // The part's own name and value as DXF text; its sub-parts are written by the silk layers
+    // that list them.
     void Write_DXF_Text(DXF_File& file);
     void SetupGerberName(GerberFile& file, const NameData& label, const std::string& text,
                          Design& design);

@@ -110,6 +110,10 @@ constexpr const char* kList707[] = {
     /* 28 */ "The design could not be checked in.",
     /* 29 */ "The revision control program \"ci\" ended with status ",
     /* 30 */ "The revision control program \"ci\" was stopped by signal ",
+    /* 31 */
+    " ends in \",v\", the ending of the revision files of the revision control program \"ci\" "
+    "(RCS), which would take the design for one. Save the design under a name that does not "
+    "end so, then check it in.",
 };
 
 // 708: the tokenizer's read errors, after "Read Error "; the offending token follows directly.

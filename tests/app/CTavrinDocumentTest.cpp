@@ -422,6 +422,28 @@ TEST_F(DocumentTest, TheRulesDialog) {
     }
 }
 
+// A new design is 10 inches square for the view and the design alike, and its rules dialog shows
+// that size.
+TEST_F(DocumentTest, ANewDesignIsTenInchesSquareWhereverItsSizeIsShown) {
+    const PaneIDT kWidth = FourCCId("ITM2");
+    const PaneIDT kHeight = FourCCId("ITM3");
+    CTavrinDocument& document = NewDocument();
+    const int32_t tenInches = 10 * Design::dotsPerInch;
+    EXPECT_EQ(document.MyView()->ImageWidth(), tenInches);
+    EXPECT_EQ(document.MyView()->ImageHeight(), tenInches);
+    EXPECT_EQ(document.GetDesign().BoardWidth(), tenInches);
+    EXPECT_EQ(document.GetDesign().BoardHeight(), tenInches);
+    // In millimetres.
+    backend.AnswerDialog(kRulesDialog)
+        .ChooseItem(FourCCId("MMl2"), 2)
+        .ChooseItem(FourCCId("MMl3"), 2)
+        .ExpectText(kWidth, "254 ")
+        .ExpectText(kHeight, "254 ")
+        .Press(msg_Cancel);
+    document.SetupDesignRules();
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
 TEST_F(DocumentTest, ChoosersRememberTheirFolderPerKeyInTheConfigurationFolder) {
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = previous != nullptr ? previous : "";

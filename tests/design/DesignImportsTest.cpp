@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -674,6 +675,44 @@ TEST_F(DesignImportsTest, ADXFTextBecomesATextPartOnTheCurrentLayer) {
         EXPECT_EQ(text->LayerType(), 'L');
         EXPECT_EQ(text->Layer(), 1);
         EXPECT_FALSE(DoOp::HasStuff());
+    }
+}
+
+TEST_F(DesignImportsTest, ADXFTextStandsWhereItsJustificationPutsIt) {
+    // "AB" 0.14 inch high: each letter advances 0.12 inch, so the text is 0.24 inch long. Its first
+    // alignment point is (1, 1), its second (3, 2).
+    struct Case {
+        const char* name;
+        std::vector<std::string> justification;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"left on the baseline", {}, 1.0, 1.0},
+        {"aligned", {"72", "3"}, 1.0, 1.0},
+        {"fitted", {"72", "5"}, 1.0, 1.0},
+        {"centred", {"72", "1"}, 2.88, 2.0},
+        {"right", {"72", "2"}, 2.76, 2.0},
+        {"middle", {"72", "4"}, 2.88, 1.93},
+        {"bottom left", {"100", "AcDbText", "73", "1"}, 3.0, 2.0},
+        {"middle left", {"100", "AcDbText", "73", "2"}, 3.0, 1.93},
+        {"top right", {"72", "2", "100", "AcDbText", "73", "3"}, 2.76, 1.86},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened opened;
+        ReadInto(opened, Types());
+        std::vector<std::string> groups = {"0",  "TEXT", "8",  "0", "100", "AcDbText", "10", "1",
+                                           "20", "1",    "30", "0", "40",  "0.14",     "1",  "AB",
+                                           "11", "3",    "21", "2", "31",  "0"};
+        groups.insert(groups.end(), c.justification.begin(), c.justification.end());
+        ReadDrawing(opened, Drawing(groups));
+        ASSERT_EQ(opened.design.AllParts().size(), 1U);
+        auto* text = dynamic_cast<TextPart*>(opened.design.AllParts().front().Ptr());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Size(), 355'600);
+        EXPECT_EQ(text->Origin(), Peg(static_cast<int32_t>(std::lround(c.x * kInch)),
+                                      static_cast<int32_t>(std::lround(c.y * kInch))));
     }
 }
 

@@ -590,8 +590,10 @@ TEST_F(DesignMovesTest, FlipOverTwiceGivesBackTheDesignWithItsRatsAndTheViewsCen
     EXPECT_EQ(board.PartNamed("R1").Origin(), Peg(mirror - 1000 * kMil, 1000 * kMil));
     EXPECT_FALSE(board.PartNamed("R1").FrontSide());
     ratsFollowPins();
+    // The view scrolls by whole pixels: the mirrored centre is shown to within one.
     const Peg centreFlipped = board.view.FrameCentre();
-    EXPECT_EQ(centreFlipped.X(), board.view.ImageWidth() - centreBefore.X());
+    EXPECT_NEAR(centreFlipped.X(), board.view.ImageWidth() - centreBefore.X(),
+                board.view.DotsPerPixel());
 
     board.design.FlipOver(board.view);
     EXPECT_FALSE(DoOp::HasStuff());
