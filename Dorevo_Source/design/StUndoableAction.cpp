@@ -19,6 +19,11 @@ StUndoableAction::~StUndoableAction() {
     }
 }
 
+void StUndoableAction::Commit(int16_t undoTextIndex) {
+    undoTextIndex_ = undoTextIndex;
+    Commit();
+}
+
 void StUndoableAction::Commit() {
     assert(!committed_ && "an undoable action is committed once");
     if (!DoOp::HasStuff()) {

@@ -38,6 +38,9 @@ public:
 
     // Ends the edit: posts the action when records were filed. Call once, as the last step.
     void Commit();
+    // Commit, naming the action by item `undoTextIndex` of list 300 instead: for an edit that
+    // turned out to be another action than the bracket was opened for.
+    void Commit(int16_t undoTextIndex);
 
 private:
     LCommander& commander_;

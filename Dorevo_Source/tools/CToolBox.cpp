@@ -264,10 +264,11 @@ void CToolBox::ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool) {
 
 // ---- The undo bracket ----
 
-template <typename Edit> void CToolBox::Bracket(LCommander& commander, int16_t index, Edit&& edit) {
-    StUndoableAction action(commander, index);
+template <typename Edit> void CToolBox::Bracket(LCommander& commander, Tools& tool, Edit&& edit) {
+    tool.ForgetActionName();
+    StUndoableAction action(commander, tool.RedoIndex());
     edit();
-    action.Commit();
+    action.Commit(tool.ActionIndex());
 }
 
 void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
@@ -279,7 +280,7 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     }
     Tools& tool = *currentTool_;
     try {
-        Bracket(view, tool.RedoIndex(), [&] {
+        Bracket(view, tool, [&] {
             tool.Apply(view, event);
             view.Refresh();
         });
@@ -301,8 +302,7 @@ bool CToolBox::ObeyCommand(CommandT command, void* ioParam) {
         return false;
     }
     Tools& tool = *currentTool_;
-    Bracket(*commander, tool.RedoIndex(),
-            [&] { tool.HandleOptions(static_cast<SDialogResponse*>(ioParam)); });
+    Bracket(*commander, tool, [&] { tool.HandleOptions(static_cast<SDialogResponse*>(ioParam)); });
     return true;
 }
 

@@ -184,8 +184,9 @@ private:
     void SelectByKey(PaneIDT id);
     // Puts the text in the field (when it differs) and draws it at once.
     void ShowInField(LPane* field, const std::string& text);
-    // Runs `edit` in one undo bracket posted from `commander` under undo text `index`.
-    template <typename Edit> void Bracket(LCommander& commander, int16_t index, Edit&& edit);
+    // Runs `edit` of `tool` in one undo bracket posted from `commander`, named by the tool's
+    // ActionIndex.
+    template <typename Edit> void Bracket(LCommander& commander, Tools& tool, Edit&& edit);
     // Frees every tool, in button order, and empties the map.
     void FreeTools();
     // SpendTime's work at a point of the port: shows the button under it and its help, or the
