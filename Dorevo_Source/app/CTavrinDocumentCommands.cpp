@@ -37,6 +37,8 @@ constexpr short kLibraryName = 14;
 constexpr short kPartListName = 15;
 constexpr short kNetListName = 16;
 constexpr short kSetupName = 17;
+// The message line's note after an export: "Wrote " and the file's name.
+constexpr short kWrote = 32;
 
 // When a command is enabled (a pending chooser of its own disables it whatever the row says).
 enum class Enabled {
@@ -165,6 +167,10 @@ void ExportText(CTavrinDocument& document, const char* title, const std::string&
     const std::optional<std::filesystem::path> file = AskExportFile(document, title, proposedName);
     if (file) {
         WriteTextFile(*file, write);
+        if (document.MyToolBox() != nullptr) {
+            document.MyToolBox()->PrintMessage(
+                std::string(GetIndString(kDocumentMessages, kWrote)) + file->filename().string());
+        }
     }
 }
 

@@ -46,13 +46,13 @@ private:
 
 } // namespace
 
-void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth,
-                         int32_t imageHeight, bool showNames, bool showValues,
-                         LCommander* dialogSuper) {
+std::size_t Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth,
+                                int32_t imageHeight, bool showNames, bool showValues,
+                                LCommander* dialogSuper) {
     const StWatchCursor watch;
     const GerberOptions before = gerberOptions_;
     if (!gerberOptions_.DialogOK(dialogSuper)) {
-        return;
+        return 0;
     }
     // The options are kept in the design file: a choice changed in the dialog is a change.
     if (gerberOptions_ != before) {
@@ -60,11 +60,11 @@ void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth
     }
     // The dialog's own event loop shows the arrow over it; the set is written under the watch.
     UCursor::SetWatch();
-    WriteGerberSet(folder, imageWidth, imageHeight, showNames, showValues);
+    return WriteGerberSet(folder, imageWidth, imageHeight, showNames, showValues);
 }
 
-void Design::WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
-                            int32_t imageHeight, bool showNames, bool showValues) {
+std::size_t Design::WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
+                                   int32_t imageHeight, bool showNames, bool showValues) {
     const StKeepModifiedMark output(*this);
     std::vector<FabricationSet::NumberedName> plots;
     for (const char* base : {kCopperBase, kSilkBase, kMaskBase, kAuxBase, kPasteBase}) {
@@ -86,5 +86,5 @@ void Design::WriteGerberSet(const std::filesystem::path& folder, int32_t imageWi
     Write_BOM(staging);
     copper_.WriteSurfaceGerber(staging, *this);
 
-    set.Commit();
+    return set.Commit();
 }

@@ -114,6 +114,9 @@ constexpr const char* kList707[] = {
     " ends in \",v\", the ending of the revision files of the revision control program \"ci\" "
     "(RCS), which would take the design for one. Save the design under a name that does not "
     "end so, then check it in.",
+    /* 32 */ "Wrote ",
+    /* 33 */ " files to ",
+    /* 34 */ " file to ",
 };
 
 // 708: the tokenizer's read errors, after "Read Error " (items that begin "in", "opening" or

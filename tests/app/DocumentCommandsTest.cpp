@@ -11,6 +11,7 @@
 #include "view/CTavrinView.h"
 
 #include "platform/core/StringLists.h"
+#include "platform/framework/LEditField.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/UCursor.h"
 
@@ -393,6 +394,11 @@ TEST_F(DocumentCommandsTest, EachExportReadsBackToWhatItWasWrittenFrom) {
         ASSERT_TRUE(std::filesystem::exists(file));
         const std::string text = ReadWhole(file);
         EXPECT_EQ(text.substr(text.size() - 4), "End\n");
+        // The source's message line names the file written.
+        const auto* line = dynamic_cast<const LEditField*>(
+            source.MyToolBox()->FindPaneByID(CToolBox::kCommandLineID));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetDescriptor(), "Wrote " + file.filename().string());
         EXPECT_EQ(c.readBack(file), c.expected(source));
         // The source keeps its file, title and modified mark.
         EXPECT_TRUE(source.UsesFileSpec(board));
