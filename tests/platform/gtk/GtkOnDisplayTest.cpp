@@ -3,7 +3,8 @@
 // run on nested main-loop iterations until answered; clicks outside a modal dialog are refused;
 // a drag is tracked until the release and Escape cancels it; keys arrive with their modifiers;
 // what panes draw into the backing store is what the screen shows; a still window leaves its
-// scroll bars alone; and the clipboard keeps a copy's flavours until cleared.
+// scroll bars alone; windows shown together settle on one active window; and the clipboard keeps
+// a copy's flavours until cleared.
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
@@ -13,6 +14,7 @@
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
+#include "platform/framework/UDesktop.h"
 #include "platform/framework/UEventDispatcher.h"
 #include "platform/framework/UMouseTracking.h"
 #include "platform/framework/URegistrar.h"
@@ -367,6 +369,38 @@ TEST_F(GtkOnDisplayTest, AStillWindowLeavesItsScrollBarsAlone) {
     }
     EXPECT_EQ(changes.Changes(), 0);
     delete window;
+}
+
+TEST_F(GtkOnDisplayTest, WindowsShownTogetherSettleOnTheLastOneSelected) {
+    // Three windows on top of one another, each shown and selected in turn, as the program
+    // opening three designs at once does: their focus changes arrive late, one behind another.
+    std::vector<LWindow*> windows;
+    for (int index = 0; index < 3; ++index) {
+        auto* window = new LWindow(Rect{100, 120, 500, 420}, "Stacked " + std::to_string(index + 1),
+                                   app.get());
+        window->Show();
+        window->Select();
+        windows.push_back(window);
+    }
+    ASSERT_TRUE(WaitUntilShown(*windows.back()));
+    RunFor(1000ms);
+    // Settled, the active window stays: a still program does not hand the focus round.
+    int changes = 0;
+    LWindow* active = UDesktop::GetActiveWindow();
+    RunUntil(
+        [&] {
+            if (UDesktop::GetActiveWindow() != active) {
+                ++changes;
+                active = UDesktop::GetActiveWindow();
+            }
+            return false;
+        },
+        2s);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(UDesktop::GetActiveWindow(), windows.back());
+    for (LWindow* window : windows) {
+        delete window;
+    }
 }
 
 TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
