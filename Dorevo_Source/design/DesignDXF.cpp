@@ -57,7 +57,7 @@ void WriteDrawing(const FabricationSet& set, const char* fileName, const char* l
 // The traces of a silk or aux layer, then the labels of the parts on it.
 void WriteLayerDrawing(DXF_File& file, const LayerReference& layer) {
     OpPlotDXF plot(file);
-    layer.ForAllPegs(plot);
+    layer.ForAllPegsAsWritten(plot);
     layer.Write_DXF_Text(file);
 }
 

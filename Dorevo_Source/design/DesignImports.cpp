@@ -307,7 +307,11 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     // The merged pegs are numbered above every peg of the design, so that no two share an ID.
     const int firstID = static_cast<int>(MaximumID()) + 1;
     int counter = firstID;
+    DeferredChanges deferredChanges{nullptr, firstID};
     for (++token; token.current() && token != "End";) {
+        if (token != "PinChange" && token != "PadChange" && token != "MaskPadChange") {
+            deferredChanges.part = nullptr;
+        }
         if (token == "Type") {
             AddPartType(Part::NewPartTemplate(token, *this));
         } else if (token == "Part") {
@@ -316,17 +320,18 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
             PlaceOrDefer(*this, *part);
             PegWeb::ForgetChangedWebs();
             part->IndexPart(counter);
+            deferredChanges.part = part->IsDeferred() ? part : nullptr;
         } else if (token == "TextPart") {
             if (TextPart* part = TextPart::NewTextPart(token, *this, subDesign)) {
                 PlaceOrDefer(*this, *part);
                 part->IndexPart(counter);
             }
         } else if (token == "PinChange") {
-            ReadPinChange(token, subDesign);
+            ReadPinChange(token, subDesign, deferredChanges);
         } else if (token == "PadChange") {
-            ReadPadChange(token, subDesign);
+            ReadPadChange(token, subDesign, deferredChanges);
         } else if (token == "MaskPadChange") {
-            ReadMaskPadChange(token);
+            ReadMaskPadChange(token, deferredChanges);
         } else if (token == "Signal") {
             ReadNewSignal(token, subDesign, view);
         } else if (token == "Path" || token == "FloodPath") {

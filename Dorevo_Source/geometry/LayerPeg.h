@@ -17,6 +17,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class SaveStream;
 class Signal;
 class SuperWeb;
 class Supporter;
@@ -132,6 +133,10 @@ public:
     Pin* MyPin() const;
     // The part: through the pin pad, else through the web's part; null for free copper.
     Part* MyPart() const;
+    // For a pin pad, what a path's text names it by: "P" and its pin's reference (Pin::Write). A
+    // pad of no pin has no reference a reader could find it by: WriteError rather than a text
+    // that would not read back.
+    void WritePinJoin(SaveStream& out) const;
     int32_t ID() const { return id_; }
     void SetID(int32_t id) { id_ = id; }
     bool IsPlanted() const { return planted_; }

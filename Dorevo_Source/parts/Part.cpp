@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +37,37 @@ std::vector<Part*> LiveSubParts(const std::list<PartPtr>& handles) {
         }
     }
     return parts;
+}
+
+// Part::NestingDepth of `part` with `room` levels left: its exact depth while that is at most
+// `room`, else `room` + 1. `known` holds the exact depths found so far, and -1 for the parts being
+// walked, which a chain of types reaching them again makes endless.
+int NestingDepthWithin(const Part& part, int room, std::map<const Part*, int>& known) {
+    const auto [entry, fresh] = known.try_emplace(&part, -1);
+    if (!fresh) {
+        return entry->second < 0 || entry->second > room ? room + 1 : entry->second;
+    }
+    if (room < 1) {
+        known.erase(entry);
+        return room + 1;
+    }
+    int depth = 1;
+    for (const PartPtr& handle : part.SubParts()) {
+        const Part* sub = handle.Ptr();
+        if (sub == nullptr) {
+            continue;
+        }
+        const Part* built = sub->PartTemplate() != nullptr ? sub->PartTemplate() : sub;
+        const int below = NestingDepthWithin(*built, room - 1, known);
+        if (below > room - 1) {
+            // Too deep: the answer is settled, and nothing half-walked may be kept as known.
+            known.erase(&part);
+            return room + 1;
+        }
+        depth = std::max(depth, below + 1);
+    }
+    known[&part] = depth;
+    return depth;
 }
 
 // The text a web writes (as part of a design, not of a type).
@@ -215,6 +247,9 @@ void Part::IncrementLibraryReferenceCount() {
     if (Part* type = PartTemplate()) {
         ++type->libraryReferenceCount_;
     }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IncrementLibraryReferenceCount();
+    }
 }
 
 int Part::TopSubDesignIndex() const {
@@ -393,6 +428,11 @@ bool Part::DoesReference(const Part* part) const {
         }
     }
     return false;
+}
+
+int Part::NestingDepth(int limit) const {
+    std::map<const Part*, int> known;
+    return NestingDepthWithin(*this, limit, known);
 }
 
 bool Part::IsVia() const {
@@ -973,6 +1013,15 @@ void Part::ReportPadChanges(SaveStream& out, const Peg& origin) const {
     }
     for (const Pin* pin : pins_) {
         pin->ReportPadChanges(out, origin);
+    }
+}
+
+void Part::ReportMaskPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ReportMaskPadChanges(out, origin);
+    }
+    for (const Pin* pin : pins_) {
+        pin->ReportMaskPadChanges(out, origin);
     }
 }
 

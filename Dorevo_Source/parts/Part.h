@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class BigRect;
 class CTavrinView;
@@ -100,6 +101,9 @@ public:
     const Peg& PickLocation() const { return pickLocation_; }
     void SetPickLocation(const Peg& location) { pickLocation_ = location; }
     double Rotation() const { return rotation_; }
+    // The rotation as the "Loc" block writes it, and so as a design read back holds it: brought
+    // into [-180, 180] by whole turns. A part turned to 270 degrees is written at -90.
+    double WrittenRotation() const;
     // Sets the field only (the undo of a turn puts the exact value back).
     void SetRotation(double rotation) { rotation_ = rotation; }
     bool FrontSide() const { return frontSide_; }
@@ -119,7 +123,8 @@ public:
     const std::list<PartPtr>& SubParts() const { return subParts_; }
     int32_t LibraryReferenceCount() const { return libraryReferenceCount_; }
     void ResetLibraryReferenceCount() { libraryReferenceCount_ = 0; }
-    // Counts one more use of this part's type, if it has one.
+    // Counts one more use of this part's type, if it has one, and of each live sub-part's, at
+    // any depth.
     void IncrementLibraryReferenceCount();
     bool CanTemplatize() const { return true; }
     // Exact comparison with the name.
@@ -167,6 +172,11 @@ public:
     bool InArea(const BigRect& area, LayerReference& layer);
     // The part's type, or a sub-part's (depth first), is `part`.
     bool DoesReference(const Part* part) const;
+    // How many parts deep an instance of this part nests, counted as Instantiate will build it: 1
+    // without sub-parts, else one more than the deepest sub-part, a typed sub-part counting as an
+    // instance of its type. Counted no further than `limit`: a deeper part, and a chain of types
+    // that comes back to a type on it, gives `limit` + 1. Each part and type is walked once.
+    int NestingDepth(int limit) const;
     // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
     // No pins, webs or sub-parts: the part holds nothing but its labels.
@@ -244,6 +254,7 @@ public:
     void DeleteWebs();
     void ReportPadChanges(SaveStream& out, const Peg& origin) const;
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
+    void ReportMaskPadChanges(SaveStream& out, const Peg& origin) const;
     // The pins' and webs' pegs of the part and of every sub-part.
     void ForAllDeepPegs(PegOperation& op);
     // The own pins' pegs, then the own webs' pegs; the stop test is not asked.
@@ -354,7 +365,13 @@ public:
     void Plant();
     void Unplant();
     void FakePlant(bool planted);
+    // Lists the part's copper, labels and pads on their layers: the live sub-parts first, then
+    // each pin's pads (Pin::InstalledPads; a pad lists its own web while no copper joins it),
+    // then the part's own webs.
     void Install();
+    // The webs Install lists, in its order: the pads' webs of pads no copper joins, and the
+    // part's own webs, the live sub-parts' first.
+    void GatherInstalledWebs(std::vector<PegWeb*>& webs) const;
     void Extract();
     void PlantOrigin(Design& design);
     void UnplantOrigin(Design& design);

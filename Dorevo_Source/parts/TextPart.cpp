@@ -352,16 +352,14 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
 
 void TextPart::Write(SaveStream& out) {
     out << "TextPart" << Delimiter{"{"};
-    if (!IsBlank(name_)) {
-        out << "Name" << name_;
+    if (!name_.empty()) {
+        out << "Name" << Verbatim{name_};
     }
     if (!subDesignIndices_.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    // Blank texts are not written: the writer takes the blanks at the end of a token for its
-    // separator, so the reader would take the next word in their place.
-    if (!IsBlank(value_)) {
-        out << "Value" << value_;
+    if (!value_.empty()) {
+        out << "Value" << Verbatim{value_};
     }
     out << "Lay" << Delimiter{"{"} << std::string(1, layerType_) << layerId_ + 1 << "1.0"
         << Delimiter{"}"};
@@ -379,7 +377,7 @@ void TextPart::Write(SaveStream& out) {
         out << "Size" << Delimiter{"{"} << Dimension(size_) << Delimiter{"}"};
     }
     if (!IsBlank(fontName_)) {
-        out << "Font" << fontName_ << linesPerInch_ << "\n";
+        out << "Font" << Verbatim{fontName_} << linesPerInch_ << "\n";
         for (PegWeb* web : webs_) {
             web->Write(out, false);
         }

@@ -168,6 +168,7 @@ constexpr const char* kList710[] = {
     /* 33 */ "Back",
     /* 34 */ "Nothing overlaps.",
     /* 35 */ "The design already holds parts or copper: it keeps its copper layers.",
+    /* 36 */ "Not a Tavrin design: the file holds no design record.",
 };
 
 // 711: layer blocks.

@@ -509,6 +509,42 @@ TEST_F(DesignImportsTest, TheSameDesignMergedTwiceGivesTwoSubDesigns) {
     EXPECT_EQ(opened.design.NormalLayerGroup().size(), 4);
 }
 
+// A merged design's deferred part keeps the pin and pad changes its records follow with: they
+// name its pins by the merged text's peg numbers, which the merge shifts above the design's.
+TEST_F(DesignImportsTest, AMergedDeferredPartKeepsItsChangedPinsAndPads) {
+    std::string merged;
+    {
+        Opened source;
+        ReadInto(source, Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part VIA { Name VIA9 Loc { 100 100 } }\n"
+                                   "PinChange { 0 100 100 Hole { 30 U } }\n"
+                                   "PadChange { 1 0 100 100 Pad { Circle 90 } }\n");
+        source.design.SelectPart(source.design.GetNamedPart("VIA9"));
+        source.design.DeferSelected(source.view);
+        DoOp::FlushAll();
+        merged = Written(source.design);
+    }
+    Opened opened;
+    ReadInto(opened, Types() + "Part VIA { Name VIA1 Loc { 500 500 } }\n"
+                               "Part VIA { Name VIA2 }\n");
+    for (int round = 0; round < 2; ++round) {
+        CStringToken token(merged.c_str());
+        opened.design.ReadSubDesign(token, opened.view);
+    }
+    DoOp::FlushAll();
+    ASSERT_EQ(opened.design.DeferredParts().size(), 3u);
+    for (const PartPtr& part : opened.design.DeferredParts()) {
+        SCOPED_TRACE(part->Name() + " of sub-design " + std::to_string(part->TopSubDesignIndex()));
+        const Pin* pin = part->Pins().front();
+        const bool fromMerge = part->Name() == "VIA9";
+        EXPECT_EQ(pin->HoleSize(), (fromMerge ? 30 : 20) * kMil);
+        EXPECT_EQ(pin->PegOnLayerNumber(0)->IsolatedPadType()->Width(),
+                  (fromMerge ? 90 : 50) * kMil);
+    }
+    // The design's placed via is untouched.
+    EXPECT_EQ(opened.design.GetNamedPart("VIA1")->Pins().front()->HoleSize(), 20 * kMil);
+}
+
 // ---- Setup files ----
 
 TEST_F(DesignImportsTest, ASetupFileWrittenReadsBackTheSame) {
