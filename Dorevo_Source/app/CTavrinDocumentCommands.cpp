@@ -37,6 +37,8 @@ constexpr short kLibraryName = 14;
 constexpr short kPartListName = 15;
 constexpr short kNetListName = 16;
 constexpr short kSetupName = 17;
+// The message line's note after an export: "Wrote " and the file's name.
+constexpr short kWrote = 32;
 
 // When a command is enabled (a pending chooser of its own disables it whatever the row says).
 enum class Enabled {
@@ -115,6 +117,16 @@ std::string ProposedExportName(const CTavrinDocument& document, short untitledIt
     return std::string(GetIndString(kDocumentMessages, untitledItem));
 }
 
+// The name a copy of the design proposes: " copy" before the design file's extension, so that
+// the copy opens as a design too ("board copy.tav").
+std::string ProposedCopyName(const CTavrinDocument& document) {
+    if (!document.IsSpecified()) {
+        return std::string(GetIndString(kDocumentMessages, kCopyName));
+    }
+    const std::filesystem::path& file = document.GetFilePath();
+    return file.stem().string() + " copy" + file.extension().string();
+}
+
 // The save chooser of an export or a report, in the design's folder; nullopt when cancelled, or
 // when the file chosen is that of an open document (refused with a stop alert).
 std::optional<std::filesystem::path> AskExportFile(CTavrinDocument& document,
@@ -147,15 +159,18 @@ void WriteTextFile(const std::filesystem::path& file,
     out.Close();
 }
 
-// An export of the design as text, proposed beside the design file: the writer reads the design
-// and leaves its modified mark as it was.
-void ExportText(CTavrinDocument& document, const char* title, short untitledItem,
-                const char* suffix, const std::function<void(SaveStream&)>& write) {
+// An export of the design as text under the name proposed: the writer reads the design and
+// leaves its modified mark as it was.
+void ExportText(CTavrinDocument& document, const char* title, const std::string& proposedName,
+                const std::function<void(SaveStream&)>& write) {
     const StKeepModifiedMark output(document.GetDesign());
-    const std::optional<std::filesystem::path> file =
-        AskExportFile(document, title, ProposedExportName(document, untitledItem, suffix));
+    const std::optional<std::filesystem::path> file = AskExportFile(document, title, proposedName);
     if (file) {
         WriteTextFile(*file, write);
+        if (document.MyToolBox() != nullptr) {
+            document.MyToolBox()->PrintMessage(
+                std::string(GetIndString(kDocumentMessages, kWrote)) + file->filename().string());
+        }
     }
 }
 
@@ -247,7 +262,7 @@ void CTavrinDocument::FindCommandStatus(CommandT command, bool& outEnabled, bool
 }
 
 void CTavrinDocument::SaveCopyAs() {
-    ExportText(*this, "Save a Copy", kCopyName, " copy", [this](SaveStream& out) {
+    ExportText(*this, "Save a Copy", ProposedCopyName(*this), [this](SaveStream& out) {
         view_->Write(out);
         toolBox_->Write(out);
         design_.Write(out);
@@ -255,26 +270,27 @@ void CTavrinDocument::SaveCopyAs() {
 }
 
 void CTavrinDocument::WriteLibrary() {
-    ExportText(*this, "Export Library", kLibraryName, ".lib",
+    ExportText(*this, "Export Library", ProposedExportName(*this, kLibraryName, ".lib"),
                [this](SaveStream& out) { design_.WriteLibrary(out); });
 }
 
 void CTavrinDocument::WritePartList() {
-    ExportText(*this, "Export Part List", kPartListName, ".prt",
+    ExportText(*this, "Export Part List", ProposedExportName(*this, kPartListName, ".prt"),
                [this](SaveStream& out) { design_.WriteParts(out); });
 }
 
 void CTavrinDocument::WriteNetList() {
-    ExportText(*this, "Export Net List", kNetListName, ".net",
+    ExportText(*this, "Export Net List", ProposedExportName(*this, kNetListName, ".net"),
                [this](SaveStream& out) { design_.WriteNets(out); });
 }
 
 void CTavrinDocument::WriteSetup() {
-    ExportText(*this, "Export Setup", kSetupName, ".rc", [this](SaveStream& out) {
-        view_->Write(out);
-        toolBox_->Write(out);
-        design_.WriteSeparateSetup(out);
-    });
+    ExportText(*this, "Export Setup", ProposedExportName(*this, kSetupName, ".rc"),
+               [this](SaveStream& out) {
+                   view_->Write(out);
+                   toolBox_->Write(out);
+                   design_.WriteSeparateSetup(out);
+               });
 }
 
 void CTavrinDocument::CompareNets(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 
 #include "design/Design.h"
 #include "geometry/TvError.h"
+#include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 
 #include "platform/core/AlertService.h"
@@ -37,6 +38,10 @@ constexpr short kCheckInFailed = 28;
 constexpr short kCheckInStatus = 29;
 constexpr short kCheckInSignal = 30;
 constexpr short kCheckInRevisionName = 31;
+// The message line's note after a set: "Wrote " count " files to " (or " file to ") folder.
+constexpr short kWrote = 32;
+constexpr short kFilesTo = 33;
+constexpr short kFileTo = 34;
 
 // The ending RCS gives its revision files: "ci" takes a file whose name ends so for the revision
 // file of the one without it.
@@ -100,11 +105,18 @@ std::filesystem::path MakeOutputFolder(const std::filesystem::path& designFile,
     return folder;
 }
 
+// The message line's note after a set is written: "Wrote 17 files to GerberFiles".
+std::string WroteFilesNote(std::size_t count, const char* folder) {
+    return std::string(GetIndString(kDocumentMessages, kWrote)) + std::to_string(count) +
+           std::string(GetIndString(kDocumentMessages, count == 1 ? kFileTo : kFilesTo)) + folder;
+}
+
 // The one path of every fabrication export: the watch cursor; the final check for the outputs
 // that run it (it only informs: the output is written whatever it finds); a design without a
-// file refused; the output folder made; then the writer with that folder.
+// file refused; the output folder made; then the writer with that folder, which returns how many
+// files it wrote (0: the user cancelled), and the message line says so.
 void ExportFabrication(CTavrinDocument& document, FabricationOutput output,
-                       const std::function<void(const std::filesystem::path&)>& write) {
+                       const std::function<std::size_t(const std::filesystem::path&)>& write) {
     const StWatchCursor watch;
     const OutputFolder& row = FolderOf(output);
     if (row.finalCheck) {
@@ -113,7 +125,10 @@ void ExportFabrication(CTavrinDocument& document, FabricationOutput output,
     if (!document.IsSpecified() || document.GetFilePath().empty()) {
         throw WriteError(kDocumentMessages, kSaveFirst);
     }
-    write(MakeOutputFolder(document.GetFilePath(), row));
+    const std::size_t written = write(MakeOutputFolder(document.GetFilePath(), row));
+    if (written > 0 && document.MyToolBox() != nullptr) {
+        document.MyToolBox()->PrintMessage(WroteFilesNote(written, row.name));
+    }
 }
 
 // A pipe whose ends close with it; both ends close on exec.
@@ -255,13 +270,14 @@ std::string Item(short index) {
 void CTavrinDocument::WriteGerber() {
     ExportFabrication(
         *this, FabricationOutput::Gerber, [this](const std::filesystem::path& folder) {
-            design_.WriteGerber(folder, view_->ShowNames(), view_->ShowValues(), view_);
+            return design_.WriteGerber(folder, view_->ShowNames(), view_->ShowValues(), view_);
         });
 }
 
 void CTavrinDocument::WriteDXF() {
-    ExportFabrication(*this, FabricationOutput::DXF,
-                      [this](const std::filesystem::path& folder) { design_.WriteDXF(folder); });
+    ExportFabrication(*this, FabricationOutput::DXF, [this](const std::filesystem::path& folder) {
+        return design_.WriteDXF(folder);
+    });
 }
 
 void CTavrinDocument::WritePostScript() {

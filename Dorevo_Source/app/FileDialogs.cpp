@@ -78,6 +78,10 @@ bool Do_SaveAs(LWindow* window) {
     request.preferenceKey = kSaveFolderKey;
     request.proposedName = ProposedSaveName(title);
     request.parent = document->GetWindow();
+    // A design with a file is saved anew beside it; an untitled one where the chooser was last.
+    if (document->IsSpecified()) {
+        request.startFolder = document->GetFilePath().parent_path();
+    }
     std::filesystem::path file;
     if (!PlatformBackend::Current().ChooseFileToSave(request, file)) {
         return false;

@@ -778,9 +778,9 @@ public:
     // under `dialogSuper`; Cancel ends the command with nothing written and no option changed,
     // OK stores the choices (a changed choice marks the design modified) and writes the set
     // (WriteGerberSet). The watch cursor shows meanwhile, and the cursor shown before comes back
-    // on every exit. Throws WriteError.
-    void WriteGerber(const std::filesystem::path& folder, bool showNames, bool showValues,
-                     class LCommander* dialogSuper);
+    // on every exit. Returns how many files it wrote, 0 when cancelled. Throws WriteError.
+    std::size_t WriteGerber(const std::filesystem::path& folder, bool showNames, bool showValues,
+                            class LCommander* dialogSuper);
     // Writes the whole fabrication set into the existing `folder` with the photoplot options as
     // they stand, staged so that the folder ends with the whole new set or, on a failure, the
     // previous one (output/FabricationSet.h): the plots of the copper, silk, mask and aux groups
@@ -792,8 +792,9 @@ public:
     // missing label glyph is reported once for the whole set. Every file of those names that
     // this run did not write (a layer now off or gone, the drill file of a board without holes)
     // is removed from the folder; nothing else there is touched. The modified mark is left as
-    // it was (StKeepModifiedMark). Throws WriteError.
-    void WriteGerberSet(const std::filesystem::path& folder, bool showNames, bool showValues);
+    // it was (StKeepModifiedMark). Returns how many files it wrote. Throws WriteError.
+    std::size_t WriteGerberSet(const std::filesystem::path& folder, bool showNames,
+                               bool showValues);
     // The width and height (dots) of the image the plots are drawn on, from the origin: the
     // board's size, grown to take in everything on the copper, silk, mask and aux layers (pads to
     // their edges, traces to half their width), so that a board whose size no view block gave is
@@ -823,8 +824,8 @@ public:
     // "holes.dxf" and the hole report "HoleReport.txt" (only when the placed parts have drilled
     // holes), then "silk1.dxf", "silk2.dxf", "pads1.dxf", "pads2.dxf", "aux1.dxf" and "aux2.dxf".
     // A set file this run did not write is removed from the folder. Shows the watch cursor; the
-    // modified mark is left as it was. Throws WriteError.
-    void WriteDXF(const std::filesystem::path& folder);
+    // modified mark is left as it was. Returns how many files it wrote. Throws WriteError.
+    std::size_t WriteDXF(const std::filesystem::path& folder);
     // Writes "HoleReport.txt" into `folder`: the sizes of the drilled holes of the placed parts
     // with their marks on the holes drawing, counts and plating, the blank-marked size first.
     // No file is made when there are no holes. Throws WriteError.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,30 @@ private:
     BoardCanvas& canvas_;
 };
 
+// The final check's note on a net whose copper is in pieces: the net and the first few pins its
+// largest piece does not reach, "Not all paths connected: net N1 does not reach R2-1, R3-1, R4-1
+// and 2 more."
+std::string UnconnectedNetNote(Signal& signal) {
+    constexpr std::size_t kPinsNamed = 3;
+    const std::vector<const Pin*> pins = signal.UnjoinedPins();
+    std::string note = "Not all paths connected: net " + signal.Name();
+    if (pins.empty()) {
+        return note + ".";
+    }
+    note += " does not reach ";
+    const std::size_t named = std::min(pins.size(), kPinsNamed);
+    for (std::size_t index = 0; index < named; ++index) {
+        if (index > 0) {
+            note += (index + 1 == named && pins.size() == named) ? " and " : ", ";
+        }
+        note += pins[index]->CompleteName();
+    }
+    if (pins.size() > named) {
+        note += " and " + std::to_string(pins.size() - named) + " more";
+    }
+    return note + ".";
+}
+
 int64_t FloorDiv(int64_t value, int64_t step) {
     const int64_t quotient = value / step;
     return (value % step != 0 && value < 0) ? quotient - 1 : quotient;
@@ -51,7 +76,7 @@ int64_t FloorDiv(int64_t value, int64_t step) {
 void Design::FinalCheck() {
     for (const std::unique_ptr<Signal>& signal : signals_) {
         if (!signal->AllConnected()) {
-            PostCautionAlert("Not all paths connected.");
+            PostCautionAlert(UnconnectedNetNote(*signal).c_str());
             return;
         }
     }

@@ -88,7 +88,7 @@ void Design::Write_Hole_Report(const std::filesystem::path& folder) {
     file.Close();
 }
 
-void Design::WriteDXF(const std::filesystem::path& folder) {
+std::size_t Design::WriteDXF(const std::filesystem::path& folder) {
     const StKeepModifiedMark output(*this);
     UCursor::SetWatch();
     FabricationSet set(folder, {kHolesFile, kHoleReportFile, "silk1.dxf", "silk2.dxf", "pads1.dxf",
@@ -137,5 +137,5 @@ void Design::WriteDXF(const std::filesystem::path& folder) {
     WriteDrawing(set, "aux2.dxf", "AUX2",
                  [&](DXF_File& file) { WriteLayerDrawing(file, LayerReference('A', 1, &aux_)); });
 
-    set.Commit();
+    return set.Commit();
 }

@@ -53,12 +53,12 @@ private:
 
 } // namespace
 
-void Design::WriteGerber(const std::filesystem::path& folder, bool showNames, bool showValues,
-                         LCommander* dialogSuper) {
+std::size_t Design::WriteGerber(const std::filesystem::path& folder, bool showNames,
+                                bool showValues, LCommander* dialogSuper) {
     const StWatchCursor watch;
     const GerberOptions before = gerberOptions_;
     if (!gerberOptions_.DialogOK(dialogSuper)) {
-        return;
+        return 0;
     }
     // The options are kept in the design file: a choice changed in the dialog is a change.
     if (gerberOptions_ != before) {
@@ -66,7 +66,7 @@ void Design::WriteGerber(const std::filesystem::path& folder, bool showNames, bo
     }
     // The dialog's own event loop shows the arrow over it; the set is written under the watch.
     UCursor::SetWatch();
-    WriteGerberSet(folder, showNames, showValues);
+    return WriteGerberSet(folder, showNames, showValues);
 }
 
 Design::ImageSize Design::PlotImage() {
@@ -101,7 +101,8 @@ std::vector<Design::PlotLayer> Design::PlotLayers() const {
     return plots;
 }
 
-void Design::WriteGerberSet(const std::filesystem::path& folder, bool showNames, bool showValues) {
+std::size_t Design::WriteGerberSet(const std::filesystem::path& folder, bool showNames,
+                                   bool showValues) {
     const StKeepModifiedMark output(*this);
     // The board's image, not a window's: a design read without a view block still floods and
     // mirrors over the whole board.
@@ -128,5 +129,5 @@ void Design::WriteGerberSet(const std::filesystem::path& folder, bool showNames,
     Write_BOM(staging);
     copper_.WriteSurfaceGerber(staging, *this);
 
-    set.Commit();
+    return set.Commit();
 }

@@ -4,13 +4,30 @@
 #include "design/DoOp.h"
 #include "design/TvAction.h"
 #include "platform/framework/LCommander.h"
+#include "platform/framework/LDocument.h"
 
 #include <cassert>
 #include <memory>
 
+namespace {
+
+// The document up the commander chain from `commander`; null when there is none.
+LDocument* DocumentAbove(LCommander& commander) {
+    for (LCommander* up = &commander; up != nullptr; up = up->GetSuperCommander()) {
+        if (auto* document = dynamic_cast<LDocument*>(up)) {
+            return document;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex)
     : commander_(commander), undoTextIndex_(undoTextIndex) {
     DoOp::FlushAll();
+    document_ = DocumentAbove(commander);
+    savedBefore_ = document_ != nullptr && !document_->IsModified();
 }
 
 StUndoableAction::~StUndoableAction() {
@@ -19,13 +36,19 @@ StUndoableAction::~StUndoableAction() {
     }
 }
 
+void StUndoableAction::Commit(int16_t undoTextIndex) {
+    undoTextIndex_ = undoTextIndex;
+    Commit();
+}
+
 void StUndoableAction::Commit() {
     assert(!committed_ && "an undoable action is committed once");
     if (!DoOp::HasStuff()) {
         committed_ = true;
         return;
     }
-    auto action = std::make_unique<TvAction>(kUndoTextList, undoTextIndex_, false);
+    auto action =
+        std::make_unique<TvAction>(kUndoTextList, undoTextIndex_, false, document_, savedBefore_);
     committed_ = true;
     // The undoer up the chain takes the action; without one the edit simply stands, as the
     // framework does with any action nobody keeps.

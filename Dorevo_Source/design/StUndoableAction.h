@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class LCommander;
+class LDocument;
 
 // Brackets one user action: everything the edit files in the undo log between the constructor
 // and Commit becomes one undoable action, which the framework's undoer offers as Undo and Redo
@@ -24,6 +25,10 @@ class LCommander;
 // undo, the rest of the edit stays as it is, final, and the refusal is written to the diagnostic
 // stream: the destructor never throws.
 //
+// The action keeps the modified mark of the document up the commander chain true to the file:
+// undone back to the state last saved, the design is not modified; redone away from it, it is
+// (TvAction).
+//
 // One bracket at a time; records filed outside one join the last action. A change that is not
 // undoable is bracketed by StFinalChange instead.
 class StUndoableAction {
@@ -38,9 +43,16 @@ public:
 
     // Ends the edit: posts the action when records were filed. Call once, as the last step.
     void Commit();
+    // Commit, naming the action by item `undoTextIndex` of list 300 instead: for an edit that
+    // turned out to be another action than the bracket was opened for.
+    void Commit(int16_t undoTextIndex);
 
 private:
     LCommander& commander_;
     int16_t undoTextIndex_;
     bool committed_ = false;
+    // The document up the chain from the commander (null: none), and whether its modified mark
+    // was clear when the edit began: undoing back to that state clears it again.
+    LDocument* document_ = nullptr;
+    bool savedBefore_ = false;
 };

@@ -21,9 +21,10 @@
 
 namespace {
 
-// The "no such layer" message of the path reader, shared by every record that names a layer.
+// The path reader's messages (string list 714), and the one a tie gives for a layer it cannot
+// find.
 constexpr short kPathErrors = 714;
-constexpr short kNoSuchLayer = 1;
+constexpr short kNoSuchLayerForTie = 6;
 
 // Moves a corner peg to `target` with undo records and marks its web changed.
 void MoveCorner(LayerPeg& peg, const Peg& target) {
@@ -204,7 +205,7 @@ Supporter* Supporter::Read(Token& token, LayerGroup& copper, int subDesign) {
     const int number = token.NextInt();
     // A number from a design with more copper layers, or none at all, names no layer here.
     if (number < 1 || number > copper.size() || copper[number - 1] == nullptr) {
-        token.Fail(ReadError(kPathErrors, kNoSuchLayer, token()));
+        token.Fail(ReadError(kPathErrors, kNoSuchLayerForTie, token()));
     }
     token.Expect("{");
     const int corner = token.NextInt();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +21,17 @@ std::size_t FittingLength(const char* text, std::size_t length, std::size_t room
         --cut;
     }
     return cut;
+}
+
+// "Read Error" or "Write Error" and a text of a string list: a text that carries the title on
+// ("in a number: ", "opening the file: ") follows after a space, any other (a clause or a
+// sentence of its own) after a colon.
+std::string TitledText(const char* title, short listId, short index) {
+    const std::string text(GetIndString(listId, index));
+    const std::string_view view = text;
+    const bool carriesOn =
+        view.starts_with("in ") || view.starts_with("opening ") || view.starts_with("reading ");
+    return std::string(title) + (carriesOn ? " " : ": ") + text;
 }
 
 } // namespace
@@ -55,8 +67,8 @@ ReadError::ReadError(const char* text, const char* more) : TvError(text) {
     AppendMessage(more);
 }
 
-ReadError::ReadError(short listId, short index, const char* token) : TvError("Read Error ") {
-    AppendMessage(std::string(GetIndString(listId, index)).c_str());
+ReadError::ReadError(short listId, short index, const char* token)
+    : TvError(TitledText("Read Error", listId, index).c_str()) {
     AppendMessage(token);
 }
 
@@ -66,9 +78,8 @@ UndefinedError::UndefinedError(const char* typeName) : ReadError("Unknown part t
 
 WriteError::WriteError() : TvError("Write Error") {}
 
-WriteError::WriteError(short listId, short index) : TvError("Write Error ") {
-    AppendMessage(std::string(GetIndString(listId, index)).c_str());
-}
+WriteError::WriteError(short listId, short index)
+    : TvError(TitledText("Write Error", listId, index).c_str()) {}
 
 WriteError::WriteError(const char* reason) : TvError("Write Error: ") {
     AppendMessage(reason);

@@ -30,7 +30,9 @@ public:
     ReadError(); // "Read Error"
     explicit ReadError(const char* text);
     ReadError(const char* text, const char* more);
-    // "Read Error " + the text of string list (listId, index) + the token, when there is one.
+    // "Read Error" + the text of string list (listId, index) + the token, when there is one: the
+    // text follows after a space when it carries the title on ("Read Error in a number: x"),
+    // else after a colon ("Read Error: the text ends inside a path").
     ReadError(short listId, short index, const char* token = nullptr);
 
     int Line() const { return line_; }
@@ -61,7 +63,7 @@ public:
 class WriteError : public TvError {
 public:
     WriteError(); // "Write Error"
-    // "Write Error " + the text of string list (listId, index).
+    // "Write Error: " + the text of string list (listId, index).
     WriteError(short listId, short index);
     // "Write Error: " + the reason, such as the system's description of a failed write.
     explicit WriteError(const char* reason);

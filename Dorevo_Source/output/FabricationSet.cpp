@@ -182,7 +182,7 @@ std::filesystem::path FabricationSet::StagedPath(std::string_view name) const {
     return staging_ / name;
 }
 
-void FabricationSet::Commit() {
+std::size_t FabricationSet::Commit() {
     if (committed_) {
         throw std::logic_error("FabricationSet: committed twice");
     }
@@ -251,4 +251,5 @@ void FabricationSet::Commit() {
     }
     committed_ = true;
     SyncFolder(folder_);
+    return written.size();
 }

@@ -64,8 +64,9 @@ public:
     // run wrote must be free or a file in the folder (a folder or other object there throws
     // WriteError and changes nothing); should a move still fail, what had moved is put back and
     // WriteError passes on. A file in the staging folder that is not a set file is a programming
-    // error (std::logic_error, nothing moved). Committing twice is a logic error.
-    void Commit();
+    // error (std::logic_error, nothing moved). Committing twice is a logic error. Returns how
+    // many files this run wrote.
+    std::size_t Commit();
 
 private:
     std::filesystem::path folder_;

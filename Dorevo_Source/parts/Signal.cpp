@@ -241,6 +241,21 @@ bool Signal::AllConnected() {
     return connected;
 }
 
+std::vector<const Pin*> Signal::UnjoinedPins() {
+    UnmarkWebs();
+    MarkMostPopulous();
+    MarkConnectedWebs();
+    std::vector<const Pin*> unjoined;
+    for (const Pin* pin : pins_) {
+        const SuperWeb* web = pin->GetSignalWeb();
+        if (web != nullptr && !web->GetMark()) {
+            unjoined.push_back(pin);
+        }
+    }
+    UnmarkWebs();
+    return unjoined;
+}
+
 LayerPeg* Signal::NearestPeg(const LayerReference& layer, const Peg& point) const {
     LayerPeg* nearest = nullptr;
     double best = 0.0;

@@ -100,6 +100,9 @@ public:
     void MarkConnectedWebs();
     // The net's copper is one whole, counting joins through plane layers. Leaves no mark.
     bool AllConnected();
+    // The pins, in net order, that the copper of the net's most populous web does not reach
+    // (counting joins through plane layers): empty when AllConnected. Leaves no mark.
+    std::vector<const Pin*> UnjoinedPins();
     // The peg on that layer nearest the point among the net's copper (pin pads of deferred parts
     // passed over); of equally near pegs in different webs, the one of the earlier web. Null for
     // none.

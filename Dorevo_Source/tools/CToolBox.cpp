@@ -264,21 +264,23 @@ void CToolBox::ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool) {
 
 // ---- The undo bracket ----
 
-template <typename Edit> void CToolBox::Bracket(LCommander& commander, int16_t index, Edit&& edit) {
-    StUndoableAction action(commander, index);
+template <typename Edit> void CToolBox::Bracket(LCommander& commander, Tools& tool, Edit&& edit) {
+    tool.ForgetActionName();
+    StUndoableAction action(commander, tool.RedoIndex());
     edit();
-    action.Commit();
+    action.Commit(tool.ActionIndex());
 }
 
 void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     // Continuous placing from the library window would take the click here; that window does not
     // exist yet, so there is never such a click.
+    CloseEmptyCommandLine();
     if (currentTool_ == nullptr) {
         return;
     }
     Tools& tool = *currentTool_;
     try {
-        Bracket(view, tool.RedoIndex(), [&] {
+        Bracket(view, tool, [&] {
             tool.Apply(view, event);
             view.Refresh();
         });
@@ -300,8 +302,7 @@ bool CToolBox::ObeyCommand(CommandT command, void* ioParam) {
         return false;
     }
     Tools& tool = *currentTool_;
-    Bracket(*commander, tool.RedoIndex(),
-            [&] { tool.HandleOptions(static_cast<SDialogResponse*>(ioParam)); });
+    Bracket(*commander, tool, [&] { tool.HandleOptions(static_cast<SDialogResponse*>(ioParam)); });
     return true;
 }
 
@@ -461,12 +462,26 @@ void CToolBox::Update(CTavrinView& view) {
 
 // ---- Help texts ----
 
+void CToolBox::Click(SMouseDownEvent& event) {
+    const Point where = event.wherePort;
+    const bool onMessageLine =
+        commandLine_ != nullptr && commandLine_->PointIsInFrame(where.h, where.v);
+    if (!onMessageLine && CloseEmptyCommandLine() && IsActive()) {
+        ShowHelpAt(where);
+    }
+    LView::Click(event);
+}
+
 void CToolBox::SpendTime(const EventRecord& event) {
     if (commandLineOpen_ || !IsActive()) {
         return;
     }
     Point where = event.where;
     GlobalToPortPoint(where);
+    ShowHelpAt(where);
+}
+
+void CToolBox::ShowHelpAt(Point where) {
     if (hoverButton_ != nullptr && hoverButton_ != selectedButton_ &&
         !FrameHolds(*hoverButton_, where)) {
         hoverButton_->Hide();

@@ -101,9 +101,14 @@ public:
     // freed; when it was current, the new one becomes current (selected).
     void ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool);
 
-    // A click in the board view: the current tool's Apply in one undo bracket, then the view is
-    // refreshed. An edit that throws is taken back whole and the error goes on.
+    // A click in the board view: a command line left empty is closed first, then the current
+    // tool's Apply runs in one undo bracket and the view is refreshed. An edit that throws is
+    // taken back whole and the error goes on.
     void Apply(CTavrinView& view, const SMouseDownEvent& event);
+    // A click on the palette outside the message line closes a command line left empty, so that
+    // the button under the pointer shows and takes the click; then the click goes to the pane
+    // under it.
+    void Click(SMouseDownEvent& event) override;
     // Selects the tool of button `id`: the old one Unselect, the new one Select; the same tool
     // again or an id without a tool changes nothing.
     void HandleSelect(PaneIDT id);
@@ -123,7 +128,8 @@ public:
     // How many times the view has been drawn with this palette: the tools' read-out is computed
     // again only after a redraw or a move of the pointer.
     uint64_t DrawCount() const { return drawCount_; }
-    // The help text of the tool whose button is under the pointer, and the hover button.
+    // The help text of the tool whose button is under the pointer, and the hover button; nothing
+    // while the command line is open or the palette is inactive.
     void SpendTime(const EventRecord& event) override;
     // Moves the icon strip and the tool buttons sideways by dx pixels.
     void ShiftTools(int dx);
@@ -182,10 +188,14 @@ private:
     void SelectByKey(PaneIDT id);
     // Puts the text in the field (when it differs) and draws it at once.
     void ShowInField(LPane* field, const std::string& text);
-    // Runs `edit` in one undo bracket posted from `commander` under undo text `index`.
-    template <typename Edit> void Bracket(LCommander& commander, int16_t index, Edit&& edit);
+    // Runs `edit` of `tool` in one undo bracket posted from `commander`, named by the tool's
+    // ActionIndex.
+    template <typename Edit> void Bracket(LCommander& commander, Tools& tool, Edit&& edit);
     // Frees every tool, in button order, and empties the map.
     void FreeTools();
+    // SpendTime's work at a point of the port: shows the button under it and its help, or the
+    // current tool's help off the buttons.
+    void ShowHelpAt(Point portPoint);
 
     PaneIDT selectedID_ = 3001;
     LBevelButton* selectedButton_ = nullptr;
@@ -234,6 +244,10 @@ public:
     // Escape in the open command line: closes it without running the line and gives the
     // keyboard back.
     void CancelCLI();
+    // Closes the open command line as CancelCLI does when nothing is typed after its prompt
+    // (Esc with nothing to cancel opens it, and a click elsewhere should not be lost to it);
+    // true when it closed it. A line with text in it stays open.
+    bool CloseEmptyCommandLine();
 
     // The interpreter's text output: each piece replaces the message line of the palette that is
     // the interpreter's user pointer; an empty piece leaves the line as it is.

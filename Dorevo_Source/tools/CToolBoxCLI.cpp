@@ -328,6 +328,22 @@ void CToolBox::CancelCLI() {
     }
 }
 
+bool CToolBox::CloseEmptyCommandLine() {
+    if (!commandLineOpen_ || commandLine_ == nullptr) {
+        return false;
+    }
+    const std::string text = commandLine_->GetDescriptor();
+    std::string_view line = text;
+    if (line.starts_with(kPromptWord)) {
+        line.remove_prefix(kPromptWord.size());
+    }
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+        return false;
+    }
+    CloseCLI();
+    return true;
+}
+
 void CToolBox::HandleCLI() {
     if (!commandLineOpen_ || commandLine_ == nullptr) {
         return;

@@ -422,13 +422,17 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         if ((modifiers & cmdKey) != 0) {
             view.ScrollView();
         } else {
+            NameAction(tooltable::kTurn.redoIndex);
             Turn(view, event);
         }
         return;
     }
+    // A label dragged, or the selection below, is a move in the Edit menu.
+    NameAction(tooltable::kMove.redoIndex);
     if (MoveName(view, *design, event.whereLocal, (modifiers & cmdKey) != 0)) {
         return;
     }
+    NameAction(RedoIndex());
 
     const Peg point = ClickPoint(view, event.whereLocal);
     Part* originPart = OriginHit(view, *design, point);
@@ -487,6 +491,7 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     }
 
     if (dragging_) {
+        NameAction(tooltable::kMove.redoIndex);
         DoMove(view, event);
         return;
     }

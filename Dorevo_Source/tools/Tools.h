@@ -83,6 +83,12 @@ public:
     virtual int16_t ButtonID() const;
     // The item of string lists 300 (undo text) and 305 (help text).
     virtual int16_t RedoIndex() const;
+    // The item of list 300 that names the edit of the last click or options answer in the Edit
+    // menu: RedoIndex, unless the edit was another tool's kind of action (a drag of the Select
+    // tool is a Move) and named itself so. The palette's undo bracket forgets it before each edit
+    // and reads it after.
+    int16_t ActionIndex() const { return actionIndex_ != 0 ? actionIndex_ : RedoIndex(); }
+    void ForgetActionName() { actionIndex_ = 0; }
 
     // Binds the tool to the palette's pane whose id is ButtonID() (null when there is none).
     void SetPane();
@@ -106,8 +112,13 @@ public:
     // Loads the shared cursors from cursor resources 128-132, 134 and 135, once.
     static void ReadyCursors();
 
+protected:
+    // Names the edit being made by item `undoIndex` of list 300 (see ActionIndex).
+    void NameAction(int16_t undoIndex) { actionIndex_ = undoIndex; }
+
 private:
     CToolBox& palette_;
+    int16_t actionIndex_ = 0;
     LPane* pane_ = nullptr;
     LayerPeg* lastReported_ = nullptr;
     int32_t lastX_ = 0;

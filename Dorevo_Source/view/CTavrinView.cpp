@@ -137,6 +137,7 @@ void CTavrinView::Initialize() {
     // The board of a new design, which the image of 720 pixels holds with a few dots to spare.
     boardWidth_ = Design::kNewBoardSize;
     boardHeight_ = Design::kNewBoardSize;
+    readCentre_.reset();
     SetDefaultColors();
     toolBox_ = nullptr;
     // A revert starts the view afresh: the dialogs it held go with their old contents.

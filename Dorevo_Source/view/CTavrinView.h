@@ -17,6 +17,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -323,8 +324,11 @@ public:
     // uncovers.
     bool ScrollsByCopy() const override { return true; }
     // After a resize: a frame reaching below the image keeps the image's bottom (where the board's
-    // Y = 0 edge is) at the frame's bottom, even when the image is shorter than the frame.
+    // Y = 0 edge is) at the frame's bottom, even when the image is shorter than the frame. A frame
+    // that already showed past the image's edges across or down (a small board centred in it)
+    // keeps its scroll that way: the board stays where it was in the frame.
     void ReconcileFrameAndImage(bool refresh) override;
+    void ResizeFrameTo(int32_t width, int32_t height, bool refresh) override;
     // The common end of every zoom: takes the exact dots per pixel (held within the bounds above),
     // resizes the image, scrolls the centre to the middle of the frame, shows the factor and
     // refreshes.
@@ -634,6 +638,38 @@ protected:
 
 private:
     friend class StSaveContext;
+
+    // Whether the frame shows past the image's edges across (left or right) and down (top or
+    // bottom).
+    struct PastImage {
+        bool across = false;
+        bool down = false;
+    };
+    PastImage ShowsPastImage() const;
+    // Scrolls back a frame that shows past the image's right or bottom edge, but not across or
+    // down where `keep` says so; the image's left edge is never pulled inside the frame.
+    void PullBackOverhang(PastImage keep, bool refresh);
+
+    // The mapping of board dots to the frame's pixels that the centre of a View block was shown
+    // at.
+    struct Mapping {
+        SPoint32 scroll;
+        SDimension32 frame;
+        double exactDotsPerPixel = 0;
+        int32_t imageLeft = 0;
+        int32_t imageTop = 0;
+        friend bool operator==(const Mapping&, const Mapping&) = default;
+    };
+    Mapping CurrentMapping() const;
+    // The centre shown: the one a View block asked for while the view still maps the board as
+    // it did after reading it, else the board point of the frame's middle pixel (which comes only
+    // within a pixel of any centre asked for). So an untouched design writes back its centre.
+    Peg ShownCentre() const;
+    struct ReadCentre {
+        Peg centre;
+        Mapping mapping;
+    };
+    std::optional<ReadCentre> readCentre_;
 
     // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
     // and what is missing.

@@ -152,8 +152,7 @@ void CTavrinView::Write(SaveStream& out) const {
     out << "Width" << Inches(boardWidth_) << "\n";
     out << "Height" << Inches(boardHeight_) << "\n";
     out << "Mag" << MagText(exactDotsPerPixel_, ZoomFactor()) << "\n";
-    Peg centre;
-    InvPixel(PortFrame().Center(), centre);
+    const Peg centre = ShownCentre();
     out << "Center" << Dimension(centre.X()) << Dimension(centre.Y()) << "\n";
     out << "Grid" << Dimension(gridX_) << Dimension(gridY_) << "\n";
     out << "Index" << Dimension(origin_.X()) << Dimension(origin_.Y()) << "\n";
@@ -210,8 +209,7 @@ void CTavrinView::Read(Token& token) {
     }
     int32_t width = boardWidth_;
     int32_t height = boardHeight_;
-    Peg centre;
-    InvPixel(PortFrame().Center(), centre);
+    Peg centre = ShownCentre();
     // Without "Mag" the view keeps its zoom exactly.
     std::optional<double> mag;
     for (++token; token.current(); ++token) {
@@ -297,6 +295,20 @@ void CTavrinView::Read(Token& token) {
     // fresh view zoomed by the factor would.
     ApplyZoom(mag ? ActualSizeDotsPerPixel() / *mag : exactDotsPerPixel_, centre);
     focus_ = centre;
+    readCentre_ = ReadCentre{centre, CurrentMapping()};
+}
+
+CTavrinView::Mapping CTavrinView::CurrentMapping() const {
+    return {GetScrollPosition(), GetFrameSize(), exactDotsPerPixel_, imageLeft_, imageTop_};
+}
+
+Peg CTavrinView::ShownCentre() const {
+    if (readCentre_ && readCentre_->mapping == CurrentMapping()) {
+        return readCentre_->centre;
+    }
+    Peg centre;
+    InvPixel(PortFrame().Center(), centre);
+    return centre;
 }
 
 void CTavrinView::ApplyWindowBounds(const Rect& wanted) {

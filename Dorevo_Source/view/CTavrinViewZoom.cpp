@@ -192,22 +192,46 @@ bool CTavrinView::AutoScrollImage(Point localPoint) {
     return scrolled;
 }
 
-void CTavrinView::ReconcileFrameAndImage(bool refresh) {
-    if (!GetReconcileOverhang()) {
-        return;
-    }
+CTavrinView::PastImage CTavrinView::ShowsPastImage() const {
+    const SDimension32 frame = GetFrameSize();
+    const SDimension32 image = GetImageSize();
+    const SPoint32 scroll = GetScrollPosition();
+    return {scroll.h < 0 || scroll.h + frame.width > image.width,
+            scroll.v < 0 || scroll.v + frame.height > image.height};
+}
+
+void CTavrinView::PullBackOverhang(PastImage keep, bool refresh) {
     const SDimension32 frame = GetFrameSize();
     const SDimension32 image = GetImageSize();
     const SPoint32 scroll = GetScrollPosition();
     int32_t h = scroll.h;
     int32_t v = scroll.v;
-    if (v + frame.height > image.height) {
+    if (!keep.down && v + frame.height > image.height) {
         v = image.height - frame.height;
     }
-    if (h + frame.width > image.width) {
+    if (!keep.across && h + frame.width > image.width) {
         h = std::max(image.width - frame.width, 0);
     }
     if (h != scroll.h || v != scroll.v) {
         ScrollImageTo(h, v, refresh);
+    }
+}
+
+void CTavrinView::ReconcileFrameAndImage(bool refresh) {
+    if (GetReconcileOverhang()) {
+        PullBackOverhang({}, refresh);
+    }
+}
+
+void CTavrinView::ResizeFrameTo(int32_t width, int32_t height, bool refresh) {
+    // A board zoomed to fit is centred by scrolling past the image's edges: a window made larger
+    // or smaller must not snap it to the frame's bottom-left.
+    const bool reconcile = GetReconcileOverhang();
+    const PastImage before = ShowsPastImage();
+    SetReconcileOverhang(false);
+    LView::ResizeFrameTo(width, height, refresh);
+    SetReconcileOverhang(reconcile);
+    if (reconcile) {
+        PullBackOverhang(before, refresh);
     }
 }

@@ -8,8 +8,10 @@
 #include "view/ColorControl.h"
 #include "view/LayerPopup.h"
 
+#include "platform/framework/PlatformBackend.h"
 #include "platform/framework/URegistrar.h"
 
+#include <algorithm>
 #include <string>
 
 void CTavrinWindow::RegisterClasses() {
@@ -63,7 +65,26 @@ void CTavrinWindow::FinishCreateSelf() {
     }
     Rect standard;
     CalcStandardBounds(standard);
+    const Rect area = PlatformBackend::Current().DocumentWindowArea();
+    if (!area.IsEmpty()) {
+        standard = BoundsInArea(area);
+        SetStandardSize({standard.Width(), standard.Height()});
+    }
     DoSetBounds(standard);
+}
+
+Rect CTavrinWindow::BoundsInArea(const Rect& area) {
+    // Most of the area, with a margin all round (where the desktop puts a window's title bar),
+    // but never less than the layout's size where the area has room for it.
+    const auto side = [](int32_t room, int32_t standard) {
+        const int32_t most = room - 2 * (room / kAreaMarginFraction);
+        return std::min(room, std::max(most, standard));
+    };
+    const int32_t width = side(area.Width(), kStandardWidth);
+    const int32_t height = side(area.Height(), kStandardHeight);
+    const int32_t left = area.left + (area.Width() - width) / 2;
+    const int32_t top = area.top + (area.Height() - height) / 2;
+    return {left, top, left + width, top + height};
 }
 
 std::string CTavrinWindow::CurrentLayerName() const {

@@ -23,9 +23,13 @@ public:
     static constexpr PaneIDT kLayerPopupID = 1104;
     // The layer popup's value message.
     static constexpr MessageT msg_LayerChosen = 1104;
-    // The design window's content size (its standard size).
+    // The design window's content size as its layout gives it (its standard size where the
+    // backend names no area for document windows).
     static constexpr int32_t kStandardWidth = 900;
     static constexpr int32_t kStandardHeight = 640;
+    // Where the backend names an area for document windows, the window fills it but for a
+    // margin of this fraction of the area's width and height on each side.
+    static constexpr int32_t kAreaMarginFraction = 20;
 
     // Registers every class a design window is built from: the window, its popup, swatch and
     // plain colour pane, the board views and their dialogs, and the palette with its buttons.
@@ -52,10 +56,14 @@ public:
     // '1' to '9' that reach the window (keys the board view passed on) set the popup's title to
     // the current layer's name; other keys go up the commander chain.
     bool HandleKeyPress(const EventRecord& event) override;
+    // The bounds the window opens with in the backend's area for document windows: centred in
+    // it, a twentieth of it left free on every side, at least the layout's size where the area
+    // has room, never beyond the area.
+    static Rect BoundsInArea(const Rect& area);
 
 protected:
     // Links the palette and the swatch to the board view, listens to the popup, and sizes the
-    // window to its standard size.
+    // window: to most of the backend's area for document windows, else to its standard size.
     void FinishCreateSelf() override;
 
 private:

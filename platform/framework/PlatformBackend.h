@@ -106,6 +106,11 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) = 0;
     // The screen in global coordinates (the main screen's usable area).
     virtual Rect ScreenBounds() = 0;
+    // The part of the screen a document window's content may fill when it opens (global
+    // coordinates): the usable area less the room the backend puts round a window's content (a
+    // menu bar above it). Empty when document windows keep the size their layouts give, as the
+    // headless backend's do unless a test asks otherwise, so that tests see fixed windows.
+    virtual Rect DocumentWindowArea() { return {}; }
     // Shows the cursor with the given id (resources/cursors).
     virtual void SetCursor(ResIDT cursorID) = 0;
     // Pops up a menu with its top-left at a global point; returns the chosen item, 0 for none.

@@ -306,6 +306,21 @@ Rect GtkBackendImpl::ScreenBounds() const {
     return {area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
+int GtkBackendImpl::MenuBarHeight() {
+    if (mMenuBarHeight == 0) {
+        // A menu bar as the windows build theirs, measured once: the content sits below it.
+        GtkWidget* bar = g_object_ref_sink(gtk_menu_bar_new());
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), gtk_menu_item_new_with_label("File"));
+        gtk_widget_show_all(bar);
+        int minimum = 0;
+        gtk_widget_get_preferred_height(bar, &minimum, &mMenuBarHeight);
+        gtk_widget_destroy(bar);
+        g_object_unref(bar);
+        mMenuBarHeight = std::max(mMenuBarHeight, 1);
+    }
+    return mMenuBarHeight;
+}
+
 void GtkBackendImpl::SetCursor(ResIDT cursorID) {
     if (cursorID == mCursorID) {
         return;
@@ -431,6 +446,12 @@ std::unique_ptr<NativeWindow> GtkBackend::CreateNativeWindow(LWindow& window) {
 
 Rect GtkBackend::ScreenBounds() {
     return mImpl->ScreenBounds();
+}
+
+Rect GtkBackend::DocumentWindowArea() {
+    Rect area = mImpl->ScreenBounds();
+    area.top = std::min(area.top + mImpl->MenuBarHeight(), area.bottom);
+    return area;
 }
 
 void GtkBackend::SetCursor(ResIDT cursorID) {

@@ -32,6 +32,8 @@ public:
     KeyMap HeldKeys() override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) override;
     Rect ScreenBounds() override;
+    // The monitor's work area less a menu bar's height at its top.
+    Rect DocumentWindowArea() override;
     void SetCursor(ResIDT cursorID) override;
     int16_t PopupMenuSelect(const LMenu& menu, int16_t currentItem, Point globalTopLeft) override;
     void DrawStandardPane(LPane& pane) override;

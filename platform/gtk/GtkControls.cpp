@@ -110,17 +110,19 @@ void ApplyTextTraits(GtkWidget* label, const TextTraitsResource* traits) {
 void SetAdjustment(GtkWidget* bar, int32_t value, int32_t maximum, int32_t page, int32_t step) {
     GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(bar));
     // Configuring redraws the bar even with the same values: the loop syncs every pass, and a
-    // still program must not redraw.
+    // still program must not redraw. GTK holds the value between 0 and the maximum, so a view
+    // scrolled past its image (a small board centred in a larger frame) is compared as the bar
+    // holds it; else the bar would be configured, and redrawn, on every pass.
     const double upper = maximum + page;
     const double stepIncrement = std::max(step, 1);
     const double pageIncrement = std::max(page, 1);
-    if (gtk_adjustment_get_value(adjustment) != value ||
-        gtk_adjustment_get_lower(adjustment) != 0 ||
+    const double held = std::clamp(value, 0, std::max(maximum, 0));
+    if (gtk_adjustment_get_value(adjustment) != held || gtk_adjustment_get_lower(adjustment) != 0 ||
         gtk_adjustment_get_upper(adjustment) != upper ||
         gtk_adjustment_get_step_increment(adjustment) != stepIncrement ||
         gtk_adjustment_get_page_increment(adjustment) != pageIncrement ||
         gtk_adjustment_get_page_size(adjustment) != page) {
-        gtk_adjustment_configure(adjustment, value, 0, upper, stepIncrement, pageIncrement, page);
+        gtk_adjustment_configure(adjustment, held, 0, upper, stepIncrement, pageIncrement, page);
     }
     if (gtk_widget_get_sensitive(bar) != (maximum > 0)) {
         gtk_widget_set_sensitive(bar, maximum > 0);

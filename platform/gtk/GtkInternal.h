@@ -216,6 +216,8 @@ public:
     GtkWindow* DialogParent() const;
 
     Rect ScreenBounds() const;
+    // The natural height of a window's menu bar, in pixels.
+    int MenuBarHeight();
     void SetCursor(ResIDT cursorID);
     int16_t PopupMenu(const LMenu& menu, int16_t currentItem, Point globalTopLeft);
     void DrawStandardPane(LPane& pane);
@@ -256,6 +258,7 @@ private:
     GdkEvent* mTrigger = nullptr;
     int64_t mStartMicros;
     ResIDT mCursorID = -1;
+    int mMenuBarHeight = 0;
     GdkCursor* mCursor = nullptr;
     GtkCssProvider* mCss = nullptr;
     uint64_t mPressedWindow = 0;

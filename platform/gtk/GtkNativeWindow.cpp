@@ -395,10 +395,15 @@ gboolean GtkNative::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
     if (backend != nullptr && native->mWindow.GetLayer() == WindowLayer::Regular) {
         uint64_t serial = native->mSerial;
         // The desktop brought the window to the front (a click on its frame, the window list).
+        // Only a window that still has the focus when the action runs is selected: focus changes
+        // queued behind one another (windows shown together, each presented in turn) would
+        // otherwise select each in turn, each selection presenting its window and so queueing
+        // another focus change, for ever.
         backend->queue.PushAction([backend, serial] {
             GtkNative* target = backend->Find(serial);
             if (target != nullptr && UDesktop::FetchTopModal() == nullptr &&
-                UDesktop::GetActiveWindow() != &target->mWindow && target->mWindow.IsVisible()) {
+                UDesktop::GetActiveWindow() != &target->mWindow && target->mWindow.IsVisible() &&
+                gtk_window_is_active(GTK_WINDOW(target->mToplevel))) {
                 target->mWindow.Select();
             }
         });

@@ -192,6 +192,8 @@ public:
     int DrawCount(const LPane& pane) const;
     HeadlessWindow* NativeFor(const LWindow& window) const;
     void SetScreenBounds(const Rect& bounds) { mScreen = bounds; }
+    // The area document windows open to fill; none (the default): they keep their layouts' size.
+    void SetDocumentWindowArea(const Rect& area) { mDocumentArea = area; }
 
     // PlatformBackend.
     bool GetNextEvent(EventRecord& outEvent, EventWait wait) override;
@@ -204,6 +206,7 @@ public:
     KeyMap HeldKeys() override;
     std::unique_ptr<NativeWindow> CreateNativeWindow(LWindow& window) override;
     Rect ScreenBounds() override { return mScreen; }
+    Rect DocumentWindowArea() override { return mDocumentArea; }
     void SetCursor(ResIDT cursorID) override;
     int16_t PopupMenuSelect(const LMenu& menu, int16_t currentItem, Point globalTopLeft) override;
     void DrawStandardPane(LPane& pane) override;
@@ -274,6 +277,7 @@ private:
     std::map<const LPane*, int> mDrawCounts;
     std::vector<HeadlessWindow*> mWindows;
     Rect mScreen{0, 0, 1920, 1080};
+    Rect mDocumentArea{};
     std::filesystem::path mPrintDestination;
     int mPrintJobs = 0;
     int mPageSetups = 0;

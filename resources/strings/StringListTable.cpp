@@ -114,9 +114,13 @@ constexpr const char* kList707[] = {
     " ends in \",v\", the ending of the revision files of the revision control program \"ci\" "
     "(RCS), which would take the design for one. Save the design under a name that does not "
     "end so, then check it in.",
+    /* 32 */ "Wrote ",
+    /* 33 */ " files to ",
+    /* 34 */ " file to ",
 };
 
-// 708: the tokenizer's read errors, after "Read Error "; the offending token follows directly.
+// 708: the tokenizer's read errors, after "Read Error " (items that begin "in", "opening" or
+// "reading" carry the title on) or "Read Error: "; the offending token follows directly.
 constexpr const char* kList708[] = {
     /* 1 */ "in a whole number or length: ",
     /* 2 */ "in a number: ",
@@ -202,6 +206,7 @@ constexpr const char* kList714[] = {
     /* 3 */ "a path point cannot be joined (three traces already, or the same path)",
     /* 4 */ "a path point joined to nothing (a branch before the path's first point)",
     /* 5 */ "the text ends inside a path",
+    /* 6 */ "no such layer (letter or number) for a tie, at layer ",
 };
 
 constexpr StringListResource kStringLists[] = {

@@ -10,6 +10,7 @@
 
 #include "design/Design.h"
 #include "design/DoOp.h"
+#include "design/StUndoableAction.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "tools/CToolBox.h"
@@ -639,6 +640,51 @@ TEST_F(DocumentTest, SaveWritesTheViewTheToolsAndTheDesignAndReadsBackTheSame) {
     document->GetDesign().SetDirty(true);
     document->ProcessCommand(cmd_Save, nullptr);
     EXPECT_EQ(ReadWhole(file), saved);
+}
+
+TEST_F(DocumentTest, UndoBackToTheSavedStateClearsTheModifiedMarkAndRedoSetsItAgain) {
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    Design& design = document->GetDesign();
+    const auto moveR1 = [&] {
+        StUndoableAction action(*document->MyView(), 2);
+        design.MovePart(*design.GetNamedPart("R1"), Peg(0, 100 * 2540));
+        action.Commit();
+    };
+    const auto modified = [&] {
+        EXPECT_EQ(document->GetWindow()->HasModifiedMark(), document->IsModified());
+        return document->IsModified();
+    };
+    const auto toggle = [&] { ASSERT_TRUE(app->ProcessCommand(cmd_Undo, nullptr)); };
+
+    // Undone back to the file as opened, the design is not modified; redone, it is again.
+    ASSERT_FALSE(modified());
+    moveR1();
+    EXPECT_TRUE(modified());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        toggle();
+        EXPECT_FALSE(modified());
+        toggle();
+        EXPECT_TRUE(modified());
+    }
+
+    // Saved after the edit: undoing leaves the saved state, redoing comes back to it.
+    document->ProcessCommand(cmd_Save, nullptr);
+    ASSERT_FALSE(modified());
+    toggle();
+    EXPECT_TRUE(modified());
+    toggle();
+    EXPECT_FALSE(modified());
+
+    // A design changed before the edit stays modified when the edit is undone.
+    design.SetDirty(true);
+    moveR1();
+    toggle();
+    EXPECT_TRUE(modified());
+    toggle();
+    EXPECT_TRUE(modified());
 }
 
 // The settings of the tools and the blocks of tools that do not read theirs yet go through a save

@@ -11,6 +11,7 @@
 #include "view/CTavrinView.h"
 
 #include "platform/core/StringLists.h"
+#include "platform/framework/LEditField.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/UCursor.h"
 
@@ -194,6 +195,20 @@ TEST_F(DocumentCommandsTest, AfterSaveAsOfANewDesignTheCommandsNeedingAFileAreEn
     EXPECT_EQ(backend.LastFileChooser().startFolder, folder.Path());
 }
 
+TEST_F(DocumentCommandsTest, SaveAsStartsBesideTheDesignFile) {
+    CTavrinDocument& untitled = NewDocument();
+    CTavrinDocument& titled = OpenBoard();
+    backend.CancelFileChooser();
+    titled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_EQ(backend.LastFileChooser().startFolder, folder.Path());
+    EXPECT_EQ(backend.LastFileChooser().proposedName, "board.tav");
+    // An untitled design has no folder of its own: the chooser's remembered folder serves.
+    backend.CancelFileChooser();
+    untitled.ProcessCommand(cmd_SaveAs, nullptr);
+    EXPECT_TRUE(backend.LastFileChooser().startFolder.empty());
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
 TEST_F(DocumentCommandsTest, AnOutputNotWrittenYetReachedAnywayIsAnAlertAndTheCommandIsHandled) {
     CTavrinDocument& document = OpenBoard();
     for (CommandT command : {1039, 1049, -2033}) {
@@ -270,7 +285,7 @@ struct ExportCase {
     const char* withFile;
 };
 const ExportCase kExports[] = {
-    {"save a copy", 1106, 13, "board.tav copy"}, {"library", 1035, 14, "board.tav.lib"},
+    {"save a copy", 1106, 13, "board copy.tav"}, {"library", 1035, 14, "board.tav.lib"},
     {"part list", 1036, 15, "board.tav.prt"},    {"net list", 1037, 16, "board.tav.net"},
     {"setup", 1045, 17, "board.tav.rc"},
 };
@@ -379,6 +394,11 @@ TEST_F(DocumentCommandsTest, EachExportReadsBackToWhatItWasWrittenFrom) {
         ASSERT_TRUE(std::filesystem::exists(file));
         const std::string text = ReadWhole(file);
         EXPECT_EQ(text.substr(text.size() - 4), "End\n");
+        // The source's message line names the file written.
+        const auto* line = dynamic_cast<const LEditField*>(
+            source.MyToolBox()->FindPaneByID(CToolBox::kCommandLineID));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetDescriptor(), "Wrote " + file.filename().string());
         EXPECT_EQ(c.readBack(file), c.expected(source));
         // The source keeps its file, title and modified mark.
         EXPECT_TRUE(source.UsesFileSpec(board));

@@ -15,12 +15,14 @@
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
+#include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDialogBox.h"
+#include "platform/framework/LEditField.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/UCursor.h"
 #include "platform/headless/HeadlessSession.h"
@@ -195,6 +197,12 @@ protected:
         return *document;
     }
     const std::vector<platform::Alert>& Alerts() { return session.Alerts().Shown(); }
+    // The text of the message line of the document's palette.
+    static std::string MessageLine(CTavrinDocument& document) {
+        const auto* line = dynamic_cast<const LEditField*>(
+            document.MyToolBox()->FindPaneByID(CToolBox::kCommandLineID));
+        return line != nullptr ? line->GetDescriptor() : std::string("(no message line)");
+    }
 
     HeadlessSession session;
     HeadlessBackend& backend = session.Backend();
@@ -270,6 +278,10 @@ TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
             EXPECT_NE(std::find(names.begin(), names.end(), set.fileOfSet), names.end());
             const bool kept = std::find(names.begin(), names.end(), "notes.txt") != names.end();
             EXPECT_EQ(kept, c.before == Before::FolderWithAFile);
+            // The message line says how many files went where.
+            const std::size_t written = names.size() - (kept ? 1 : 0);
+            EXPECT_EQ(MessageLine(document),
+                      "Wrote " + std::to_string(written) + " files to " + set.folder);
             if (kept) {
                 EXPECT_EQ(ReadWholeFile(out / "notes.txt"), "mine");
             }

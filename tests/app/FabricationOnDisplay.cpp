@@ -55,9 +55,9 @@ constexpr int kHoleYMils = 1500 - kDatumMils;
 constexpr int kBareXMils = 1500 - kDatumMils;
 constexpr int kBareYMils = 1600 - kDatumMils;
 
-// The design window's content, as its layout gives it.
-constexpr int kContentWidth = 900;
-constexpr int kContentHeight = 640;
+// The design window's content width as its layout gives it: on a screen with room the window
+// opens at least this wide.
+constexpr int kLayoutWidth = 900;
 // The File menu's title in the menu bar, from the window's left edge.
 constexpr int kFileTitleX = 15;
 // The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
@@ -267,8 +267,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
     std::optional<ScreenRect> window;
     const bool opened = WaitUntil(20s, [&] {
         ScreenRect bounds;
-        if (screen.FindWindow("board.tav", &bounds) != 0 && bounds.width == kContentWidth &&
-            bounds.height > kContentHeight) {
+        if (screen.FindWindow("board.tav", &bounds) != 0 && bounds.width >= kLayoutWidth) {
             window = bounds;
         }
         return window.has_value();

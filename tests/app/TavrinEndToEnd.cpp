@@ -1,18 +1,23 @@
 // End-to-end test of the program on an X display (run under Xvfb): starts `tavrin`, waits for
-// its design window, checks what the window shows (the board's outline and grid, the palette, the
-// layer popup and the colour swatch), picks a tool, zooms with '+', scrolls with the wheel,
-// chooses a layer from the popup's menu, types Ctrl+W (the Close menu item's key), closes a
-// window by its close box, and checks that the program without a display says so and fails,
-// through the tests' X client (support/XTestClient.h).
+// its design window, checks that it uses most of the screen and what it shows (the board's
+// outline and grid, the palette, the layer popup and the colour swatch), picks a tool, zooms with
+// '+', scrolls with the wheel, chooses a layer from the popup's menu, types Ctrl+W (the Close menu
+// item's key), closes a window by its close box, opens a design where its View block says, and
+// checks that the program without a display says so and fails, through the tests' X client
+// (support/XTestClient.h).
 #include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,9 +29,11 @@ using xclient::WaitUntil;
 using xclient::XScreen;
 using xclient::XWindowId;
 
-// The design window's content, as its layout gives it.
-constexpr int kContentWidth = 900;
-constexpr int kContentHeight = 640;
+// The design window's content as its layout gives it: the window is at least this wide where
+// the screen has room. The palette runs across its top, the scroll bars take 15 pixels.
+constexpr int kLayoutWidth = 900;
+constexpr int kPaletteHeight = 64;
+constexpr int kBarWidth = 15;
 // The layer popup, the colour swatch under it and a point of the board between grid lines, in
 // content coordinates.
 constexpr int kPopupX = 822;
@@ -36,13 +43,11 @@ constexpr int kSwatchY = 48;
 constexpr int kBoardX = 500;
 constexpr int kBoardY = 320;
 // The new design's board at actual size: 10 inches, 719.995 pixels of 35,278 dots, square with
-// its bottom-left corner at the view's bottom-left of the image's 720 pixels, so its outline's
-// left and right edges are columns 0 and 718 and its bottom edge row 624 (the view's last row). The
-// inch lines of the grid are 3 pixels wide at every 72 pixels from the board's origin; the 100-mil
-// lines fall between them.
+// its bottom-left corner at the view's bottom-left, so its outline's left and right edges are
+// columns 0 and 718 and its bottom edge the view's last row. The inch lines of the grid are 3
+// pixels wide at every 72 pixels from the board's origin; the 100-mil lines fall between them.
 constexpr int kBoardLeftX = 0;
 constexpr int kBoardRightX = 718;
-constexpr int kBoardBottomY = 624;
 constexpr int kOutlineRowY = 340;
 constexpr int kInchLineX = 71;
 constexpr int kFineLineX = 7;
@@ -54,20 +59,33 @@ constexpr int kMoveEdgeX = 78;
 constexpr int kToolEdgeY = 17;
 constexpr int kMoveIconX = 92;
 
+bool IsWhite(unsigned long pixel) {
+    return pixel == 0xFFFFFF;
+}
+
 // The window's content area (below the menu bar) on the screen, once the window is there with
-// its full size.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY) {
+// its full size: the content is as wide as the window and ends at its bottom, and its first row
+// is the palette's white under the menu bar.
+bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
+                   int& outHeight) {
     xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0) {
+    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+        return false;
+    }
+    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
+    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
+    if (white == column.begin() || white == column.end()) {
         return false;
     }
     outX = bounds.x;
-    outY = bounds.y + bounds.height - kContentHeight;
-    return bounds.width == kContentWidth && bounds.height > kContentHeight;
+    outY = bounds.y + static_cast<int>(white - column.begin());
+    outHeight = bounds.y + bounds.height - outY;
+    return true;
 }
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
+// The board view's height in the content.
+int ViewHeight(int contentHeight) {
+    return contentHeight - kPaletteHeight - kBarWidth;
 }
 
 // A new design opens with its rules dialog: Return takes the values as they are.
@@ -113,14 +131,24 @@ int DarkPixels(XScreen& screen, int x, int y, int width, int height) {
     return dark;
 }
 
-// Starts the program and waits for its design window and its first drawing.
-XWindowId OpenDesignWindow(XScreen& screen, int& x, int& y) {
+// Starts the program and waits for its design window, which uses most of the screen, and its
+// first drawing.
+XWindowId OpenDesignWindow(XScreen& screen, int& x, int& y, int& height) {
     AnswerRulesDialog(screen);
-    bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "untitled", x, y); });
-    Check(shown, "the design window \"untitled\" appears with its content of 900 x 640");
+    bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "untitled", x, y, height); });
+    Check(shown, "the design window \"untitled\" appears");
     if (!shown) {
         return 0;
     }
+    xclient::ScreenRect bounds;
+    screen.FindWindow("untitled", &bounds);
+    const xclient::ScreenRect whole = screen.Size();
+    Check(bounds.width * 10 >= whole.width * 8 && height * 10 >= whole.height * 7 &&
+              bounds.x >= 0 && bounds.y >= 0 && bounds.x + bounds.width <= whole.width &&
+              bounds.y + bounds.height <= whole.height,
+          "the design window uses most of the screen and stays on it (" +
+              std::to_string(bounds.width) + " x " + std::to_string(bounds.height) + " on " +
+              std::to_string(whole.width) + " x " + std::to_string(whole.height) + ")");
     Check(WaitUntil(10s, [&] { return IsWhite(screen.Pixel(x + kBoardX, y + kBoardY)); }),
           "the empty board shows white between its grid lines");
     return screen.FindWindow("untitled");
@@ -131,7 +159,8 @@ void ClickKeyAndScreenshot(const std::string& path) {
     LaunchedProgram program(path);
     int x = 0;
     int y = 0;
-    if (OpenDesignWindow(screen, x, y) == 0) {
+    int height = 0;
+    if (OpenDesignWindow(screen, x, y, height) == 0) {
         return;
     }
     unsigned long selected = screen.Pixel(x + kSelectEdgeX, y + kToolEdgeY);
@@ -156,7 +185,7 @@ void ClickKeyAndScreenshot(const std::string& path) {
     // The board's outline and grid at their pixels.
     Check(IsBlack(screen.Pixel(x + kBoardLeftX, y + kOutlineRowY)) &&
               IsBlack(screen.Pixel(x + kBoardRightX, y + kOutlineRowY)) &&
-              IsBlack(screen.Pixel(x + kBoardX, y + kBoardBottomY)),
+              IsBlack(screen.Pixel(x + kBoardX, y + kPaletteHeight + ViewHeight(height) - 1)),
           "the board's outline shows at its left, right and bottom edges");
     Check(screen.Pixel(x + kInchLineX, y + kOutlineRowY) == kGridColour &&
               screen.Pixel(x + kFineLineX, y + kOutlineRowY) == kGridColour &&
@@ -232,7 +261,8 @@ void CloseBox(const std::string& path) {
     LaunchedProgram program(path);
     int x = 0;
     int y = 0;
-    XWindowId window = OpenDesignWindow(screen, x, y);
+    int height = 0;
+    XWindowId window = OpenDesignWindow(screen, x, y, height);
     if (window == 0) {
         return;
     }
@@ -245,9 +275,12 @@ void CloseBox(const std::string& path) {
 
 // Two parts of a type with two large square pads, and a trace between them.
 const std::string kDesignText = designtext::JoinedBigPads(false);
-// The view shows its 720-row image scrolled to the bottom: the board's origin is at content row
-// 64 + 720 - 159, and a mil is 0.072 pixels. The parts' row (1000 mils up) is 553.
-constexpr int kPartRow = 553;
+// The view shows its 720-row image with the image's bottom at the view's: the board's origin is
+// at the view's last row, and a mil is 0.072 pixels. The parts' row is 1000 mils, 72 pixels,
+// above it.
+int PartRow(int contentHeight) {
+    return kPaletteHeight + ViewHeight(contentHeight) - 72;
+}
 // The middle of the trace (1500 mils across), and the left edge of R1's first pad (750 mils).
 constexpr int kTraceX = 108;
 constexpr int kPadEdgeX = 54;
@@ -302,30 +335,32 @@ void OpenEditSave(const std::string& path) {
     LaunchedProgram program(path, {file});
     int x = 0;
     int y = 0;
-    const bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "design.tav", x, y); });
+    int height = 0;
+    const bool shown =
+        WaitUntil(20s, [&] { return ContentOrigin(screen, "design.tav", x, y, height); });
     Check(shown, "the design window opens titled by its file, \"design.tav\"");
     if (shown) {
-        Check(
-            WaitUntil(10s,
-                      [&] { return AnyNear(screen, x + kTraceX, y + kPartRow, 2, IsTraceColour); }),
-            "the trace shows in its layer's colour between the parts");
-        Check(AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark),
+        const int partRow = PartRow(height);
+        Check(WaitUntil(
+                  10s, [&] { return AnyNear(screen, x + kTraceX, y + partRow, 2, IsTraceColour); }),
+              "the trace shows in its layer's colour between the parts");
+        Check(AnyNear(screen, x + kPadEdgeX, y + partRow, 2, IsDark),
               "the edge of a pad shows where the part stands");
 
         // The select tool drags R1 by its pad one inch up.
-        screen.MoveTo(x + kPadX, y + kPartRow);
+        screen.MoveTo(x + kPadX, y + partRow);
         std::this_thread::sleep_for(200ms);
         screen.Button(true);
         for (int step = 1; step <= 8; ++step) {
             std::this_thread::sleep_for(60ms);
-            screen.MoveTo(x + kPadX, y + kPartRow - 9 * step);
+            screen.MoveTo(x + kPadX, y + partRow - 9 * step);
         }
         std::this_thread::sleep_for(200ms);
         screen.Button(false);
         Check(WaitUntil(5s,
                         [&] {
-                            return AnyNear(screen, x + kPadEdgeX, y + kPartRow - 72, 2, IsDark) &&
-                                   !AnyNear(screen, x + kPadEdgeX, y + kPartRow, 2, IsDark);
+                            return AnyNear(screen, x + kPadEdgeX, y + partRow - 72, 2, IsDark) &&
+                                   !AnyNear(screen, x + kPadEdgeX, y + partRow, 2, IsDark);
                         }),
               "the dragged part shows one inch higher");
 
@@ -357,13 +392,98 @@ void OpenEditSave(const std::string& path) {
           "the saved file holds the View and Tools blocks");
 }
 
+// ---- A design opened where its View block says ----
+
+// A bare 2,500-mil board whose View block shows it at actual size (180 pixels square) about its
+// middle.
+const std::string kCentredBoard =
+    "View {\nWidth 2.5\nHeight 2.5\nMag 1\nCenter 1250 1250\n}\n" + designtext::Setup(2) + "End\n";
+constexpr int kCentredBoardPixels = 180;
+
+// The first and last black pixels of a line of pixels; nullopt when none is black.
+std::optional<std::pair<int, int>> BlackSpan(const std::vector<unsigned long>& pixels) {
+    const auto first = std::find_if(pixels.begin(), pixels.end(), IsBlack);
+    if (first == pixels.end()) {
+        return std::nullopt;
+    }
+    const auto last = std::find_if(pixels.rbegin(), pixels.rend(), IsBlack);
+    return std::make_pair(static_cast<int>(first - pixels.begin()),
+                          static_cast<int>(pixels.rend() - last) - 1);
+}
+
+// The span's middle is the view's middle, and it is as long as the board is wide.
+bool CentredSpan(const std::optional<std::pair<int, int>>& span, int middle) {
+    return span && std::abs(span->first + span->second - 2 * middle) <= 2 &&
+           std::abs(span->second - span->first + 1 - kCentredBoardPixels) <= 2;
+}
+
+void OpenWhereItsViewSays(const std::string& path) {
+    TemporaryFolder folder;
+    const std::string file = folder.Write("centred.tav", kCentredBoard).string();
+    XScreen screen;
+    LaunchedProgram program(path, {file});
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    const bool shown =
+        WaitUntil(20s, [&] { return ContentOrigin(screen, "centred.tav", x, y, height); });
+    Check(shown, "the design window opens titled \"centred.tav\"");
+    if (shown) {
+        xclient::ScreenRect bounds;
+        screen.FindWindow("centred.tav", &bounds);
+        // The board's outline crosses the view's middle row and column.
+        const int viewWidth = bounds.width - kBarWidth;
+        const int viewHeight = ViewHeight(height);
+        const int middleX = viewWidth / 2;
+        const int middleY = viewHeight / 2;
+        std::optional<std::pair<int, int>> across;
+        std::optional<std::pair<int, int>> down;
+        const bool centred = WaitUntil(10s, [&] {
+            across = BlackSpan(screen.Grab(x, y + kPaletteHeight + middleY, viewWidth, 1));
+            down = BlackSpan(screen.Grab(x + middleX, y + kPaletteHeight, 1, viewHeight));
+            return CentredSpan(across, middleX) && CentredSpan(down, middleY);
+        });
+        const auto spanText = [](const std::optional<std::pair<int, int>>& span) {
+            return span ? std::to_string(span->first) + ".." + std::to_string(span->second)
+                        : std::string("none");
+        };
+        Check(centred, "the board shows at actual size about the view's middle, as its View block "
+                       "says (columns " +
+                           spanText(across) + " of " + std::to_string(viewWidth) + ", rows " +
+                           spanText(down) + " of " + std::to_string(viewHeight) + ")");
+
+        // Saved under another name without a change, the View block is the one read.
+        screen.Key(XK_Shift_L, true);
+        screen.Tap(XK_s, XK_Control_L);
+        screen.Key(XK_Shift_L, false);
+        if (screen.WaitForWindow("Save As", 15s)) {
+            std::this_thread::sleep_for(500ms);
+            screen.Tap(XK_a, XK_Control_L);
+            screen.Type("again");
+            screen.Tap(XK_period);
+            screen.Type("tav");
+            screen.Tap(XK_Return);
+        }
+        const std::filesystem::path again = folder.Path() / "again.tav";
+        Check(WaitUntil(10s, [&] { return std::filesystem::exists(again); }),
+              "Save As writes the design under the new name, in the design's folder");
+        std::this_thread::sleep_for(300ms);
+        const std::string saved = xclient::ReadWholeFile(again);
+        Check(saved.find("Mag 1 \nCenter 1250 1250 \n") != std::string::npos,
+              "the untouched design is saved with the zoom and centre it was read with");
+        screen.Tap(XK_q, XK_Control_L);
+    }
+    xclient::CheckEndsCleanly(program, 15s, "Ctrl+Q ends the program", "the centred board's run");
+}
+
 // Without a file: the rules dialog, then an untitled window; Ctrl+Q ends the program at once.
 void NewDesignQuits(const std::string& path) {
     XScreen screen;
     LaunchedProgram program(path);
     int x = 0;
     int y = 0;
-    if (OpenDesignWindow(screen, x, y) == 0) {
+    int height = 0;
+    if (OpenDesignWindow(screen, x, y, height) == 0) {
         return;
     }
     screen.Tap(XK_q, XK_Control_L);
@@ -393,6 +513,7 @@ int main(int argc, char** argv) {
     ClickKeyAndScreenshot(path);
     CloseBox(path);
     OpenEditSave(path);
+    OpenWhereItsViewSays(path);
     NewDesignQuits(path);
     NoDisplay(path);
     std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());

@@ -438,7 +438,8 @@ TEST_F(DesignChecksTest, TheFinalCheckReportsOnlyTheFirstProblem) {
     const std::string unconnected =
         Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) + "Signal N1 { VIA1-1 VIA2-1 }\n";
     const Case cases[] = {
-        {"an unconnected net and a deferred part", unconnected, true, "Not all paths connected."},
+        {"an unconnected net and a deferred part", unconnected, true,
+         "Not all paths connected: net N1 does not reach VIA2-1."},
         {"a deferred part", Via("VIA1", 1000, 1000), true, "Parts remain in deferred list."},
         {"all well", Via("VIA1", 1000, 1000), false, nullptr},
     };
@@ -458,6 +459,42 @@ TEST_F(DesignChecksTest, TheFinalCheckReportsOnlyTheFirstProblem) {
             EXPECT_NE(shown.front().message.find(c.shown), std::string::npos)
                 << shown.front().message;
         }
+    }
+}
+
+TEST_F(DesignChecksTest, TheFinalCheckNamesTheFirstUnconnectedNetAndAFewOfItsPins) {
+    // A row of vias; a net's largest piece is two of them joined by a path, which the net's other
+    // pins are apart from.
+    std::string vias;
+    for (int index = 1; index <= 8; ++index) {
+        vias += Via(("VIA" + std::to_string(index)).c_str(), 1000 * index, 1000);
+    }
+    const auto path = [](int from, int to) {
+        return "Path L 1 { W 10 S 10 P VIA" + std::to_string(from) + "-1 " +
+               std::to_string(1000 * from) + " 1000 P VIA" + std::to_string(to) + "-1 " +
+               std::to_string(1000 * to) + " 1000 }\n";
+    };
+    struct Case {
+        const char* name;
+        std::string nets;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"two pins apart", "Signal N1 { VIA3-1 VIA1-1 VIA2-1 VIA4-1 }\n" + path(1, 2),
+         "Not all paths connected: net N1 does not reach VIA3-1 and VIA4-1."},
+        {"more than three apart, after a connected net",
+         "Signal N0 { VIA1-1 VIA2-1 }\nSignal N2 { VIA3-1 VIA4-1 VIA5-1 VIA6-1 VIA7-1 VIA8-1 }\n" +
+             path(1, 2) + path(7, 8),
+         "Not all paths connected: net N2 does not reach VIA3-1, VIA4-1, VIA5-1 and 1 more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board board(vias + c.nets);
+        session.Alerts().Clear();
+        board.design.FinalCheck();
+        const auto& shown = session.Alerts().Shown();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown.front().message, c.shown);
     }
 }
 

@@ -273,7 +273,7 @@ TEST_F(PadTypeFamilyTest, ACutBodyNamesWhereTheTextEnds) {
         family.ReadPadDefinition(token);
         ADD_FAILURE() << "no error";
     } catch (const ReadError& error) {
-        EXPECT_STREQ(error.Message(), "Read Error the text ends inside a block");
+        EXPECT_STREQ(error.Message(), "Read Error: the text ends inside a block");
         EXPECT_EQ(error.Line(), 2);
         EXPECT_EQ(error.Column(), 10);
     }

@@ -241,6 +241,16 @@ void XScreen::Close(XWindowId window) {
     XFlush(display);
 }
 
+ScreenRect XScreen::Size() {
+    ScreenRect size;
+    if (Ready()) {
+        Display* display = connection_->display;
+        size.width = DisplayWidth(display, DefaultScreen(display));
+        size.height = DisplayHeight(display, DefaultScreen(display));
+    }
+    return size;
+}
+
 unsigned long XScreen::Pixel(int x, int y) {
     const std::vector<unsigned long> pixels = Grab(x, y, 1, 1);
     return pixels.empty() ? 0 : pixels.front();

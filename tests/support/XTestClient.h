@@ -93,6 +93,8 @@ public:
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void Close(XWindowId window);
 
+    // The whole screen (the root window); empty when there is no connection.
+    ScreenRect Size();
     // 0xRRGGBB of a screen pixel (0 when it cannot be read).
     unsigned long Pixel(int x, int y);
     // The pixels of a rectangle of the screen, row by row, as 0xRRGGBB.

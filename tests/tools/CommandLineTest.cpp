@@ -79,6 +79,16 @@ public:
     int16_t RedoIndex() const override { return 1; }
 };
 
+// A select tool that counts the clicks it is given.
+class CountingTool : public Tools {
+public:
+    explicit CountingTool(CToolBox& palette) : Tools(palette) {}
+    void Apply(CTavrinView&, const SMouseDownEvent&) override { ++clicks; }
+    int16_t ButtonID() const override { return 3001; }
+    int16_t RedoIndex() const override { return 1; }
+    int clicks = 0;
+};
+
 const std::string& kTypes = designtext::kResistorType;
 
 // Two resistors, one of them upside down, a third alone, and a path.
@@ -271,6 +281,62 @@ TEST_F(CommandLineTest, WhileOpenTheHelpIsSilentAndAToolTakingEscapeGetsARefresh
     EXPECT_TRUE(palette->HandleKeyPress(escape));
     EXPECT_FALSE(palette->CommandLineOpen());
     EXPECT_TRUE(view->IsTarget());
+}
+
+TEST_F(CommandLineTest, AClickOnTheBoardOrThePaletteClosesAnEmptyLineFirstAndThenActs) {
+    auto counting = std::make_unique<CountingTool>(*palette);
+    CountingTool& select = *counting;
+    palette->ReplaceTool(3001, std::move(counting));
+    const LPane& moveButton = *window->FindPaneByID(3002);
+    Rect frame;
+    moveButton.CalcPortFrameRect(frame);
+    const Point onMoveIcon = HeadlessBackend::GlobalPoint(*window, frame.Center());
+
+    // Escape with nothing to cancel opens the line; a click on the board closes it and reaches
+    // the tool.
+    backend.KeyDown(char_Escape);
+    backend.RunPending();
+    ASSERT_TRUE(palette->CommandLineOpen());
+    backend.ClickPane(*view);
+    backend.RunPending();
+    EXPECT_FALSE(palette->CommandLineOpen());
+    EXPECT_EQ(select.clicks, 1);
+    EXPECT_TRUE(view->IsTarget());
+
+    // While the line is open the buttons do not show under the pointer; a click on a tool's
+    // icon closes the line, and the button that then shows takes the click.
+    backend.KeyDown(char_Escape);
+    backend.MouseMove(onMoveIcon);
+    backend.RunPending();
+    ASSERT_TRUE(palette->CommandLineOpen());
+    EXPECT_FALSE(moveButton.IsVisible());
+    backend.Click(onMoveIcon);
+    backend.RunPending();
+    EXPECT_FALSE(palette->CommandLineOpen());
+    EXPECT_EQ(palette->CurrentTool(), palette->ToolAt(3002));
+    EXPECT_TRUE(view->IsTarget());
+    EXPECT_EQ(Message(), std::string(GetIndString(CToolBox::kHelpTextList, 2)));
+
+    // A line with text in it stays open whatever is clicked; the click in the message line
+    // places the caret there.
+    backend.KeyDown('s');
+    backend.KeyDown('/');
+    backend.TypeText("1 2");
+    backend.RunPending();
+    ASSERT_EQ(palette->CurrentTool(), &select);
+    backend.Click(onMoveIcon);
+    backend.ClickPane(*view);
+    backend.ClickPane(Field());
+    backend.RunPending();
+    EXPECT_TRUE(palette->CommandLineOpen());
+    EXPECT_EQ(Message(), "Command: 1 2");
+    EXPECT_EQ(palette->CurrentTool(), &select);
+    // An empty line clicked in stays open too.
+    palette->CancelCLI();
+    backend.KeyDown('/');
+    backend.ClickPane(Field());
+    backend.RunPending();
+    EXPECT_TRUE(palette->CommandLineOpen());
 }
 
 TEST_F(CommandLineTest,

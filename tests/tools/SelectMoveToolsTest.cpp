@@ -253,7 +253,8 @@ TEST_F(SelectMoveToolsTest, ADragOfTheSelectionIsUndoneAndRedoneAsOneAction) {
     // The pad went where the mouse took it, snapped to the grid.
     EXPECT_EQ(PadOf("R1", 1), Landed(Peg(pad, Mils(300, 200))));
     const std::string after = Written();
-    EXPECT_EQ(UndoItemText(), UndoText(1));
+    // The Edit menu names the drag a move, though the Select tool made it.
+    EXPECT_EQ(UndoItemText(), UndoText(2));
     ChooseUndo();
     EXPECT_EQ(Written(), before);
     ChooseRedo();
@@ -457,7 +458,7 @@ TEST_F(SelectMoveToolsTest, OptionClickTurnsALabelAPartOrAPathByAQuarter) {
         EXPECT_DOUBLE_EQ(std::fmod(r1.Rotation() - rotation + 360.0, 360.0),
                          std::fmod(c.angle + 360.0, 360.0));
         EXPECT_EQ(PadOf("R1", 1), pad);
-        EXPECT_EQ(UndoItemText(), UndoText(1));
+        EXPECT_EQ(UndoItemText(), UndoText(7));
         ChooseUndo();
         EXPECT_DOUBLE_EQ(r1.Rotation(), rotation);
 

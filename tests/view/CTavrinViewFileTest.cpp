@@ -247,6 +247,49 @@ TEST_F(ViewBlockTest, MagTwoIntoAFreshViewHalvesTheDotsPerPixel) {
     EXPECT_EQ(view.DotsPerPixel(), 17'639);
 }
 
+TEST_F(ViewBlockTest, AnUntouchedViewWritesBackTheCentreAndZoomItRead) {
+    // A 2,500-mil board at actual size, centred on points between the frame's pixels (a pixel
+    // is 13.9 mils): the frame's middle pixel only comes near them.
+    struct Case {
+        const char* name;
+        const char* centre;
+    };
+    const Case cases[] = {
+        {"the board's middle", "1250 1250"},
+        {"tenths of a mil", "1234.5 987.6"},
+        {"hundredths of a millimetre", "31.76m 12.34m"},
+        {"off the board", "-3000 8000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string block =
+            std::string("View { Width 2.5 Height 2.5 Mag 1 Center ") + c.centre + " }";
+        TestView view;
+        ReadInto(view, block);
+        const std::string text = Written(view);
+        EXPECT_TRUE(HasLine(text, std::string("Center ") + c.centre)) << text;
+        EXPECT_TRUE(HasLine(text, "Mag 1")) << text;
+        // Read again into a fresh view, it is the same block.
+        TestView again;
+        ReadInto(again, text);
+        EXPECT_EQ(Written(again), text);
+    }
+
+    // Once the view moves, the centre is the frame's middle pixel's again.
+    TestView view;
+    ReadInto(view, "View { Width 2.5 Height 2.5 Mag 1 Center 1250 1250 }");
+    view.ScrollImageBy(10, 0, false);
+    Peg middle;
+    view.InvPixel({200, 150}, middle);
+    const std::string moved = Written(view);
+    EXPECT_FALSE(HasLine(moved, "Center 1250 1250")) << moved;
+    TestView again;
+    ReadInto(again, moved);
+    Peg middleAgain;
+    again.InvPixel({200, 150}, middleAgain);
+    EXPECT_EQ(middleAgain, middle);
+}
+
 TEST_F(ViewBlockTest, AbsentFlagsKeepTheirValuesAndHideNamesTurnsNamesOff) {
     TestView view;
     view.fullWidth_ = true;

@@ -141,6 +141,32 @@ TEST(CTavrinViewZoomTest, AFrameTallerThanTheImageKeepsTheBoardsBottomAtTheFrame
     EXPECT_EQ(view.PixelY(0), 900);
 }
 
+TEST(CTavrinViewZoomTest, AResizedFrameKeepsABoardCentredInItWhereItWas) {
+    // A board smaller than the frame, centred: the frame shows past the image's bottom.
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"the same size", 400, 300},
+        {"larger", 520, 390},
+        {"smaller", 380, 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestView view;
+        view.Resize(2500 * 2540, 2500 * 2540);
+        view.ZoomActualSize();
+        view.ZoomBy(1.0, Peg(1250 * 2540, 1250 * 2540));
+        ASSERT_EQ(view.PixelX(1250 * 2540), 200);
+        ASSERT_EQ(view.PixelY(1250 * 2540), 150);
+        view.ResizeFrameTo(c.width, c.height, false);
+        EXPECT_EQ(view.PixelX(1250 * 2540), 200);
+        EXPECT_EQ(view.PixelY(1250 * 2540), 150);
+    }
+}
+
 TEST(CTavrinViewZoomTest, FlipOverKeepsTheSameBoardSpotAtTheCentre) {
     TestView view;
     view.Resize(10000000, 8000000);

@@ -142,6 +142,34 @@ TEST_F(CTavrinWindowTest, TheWindowTakesItsStandardSize) {
     EXPECT_EQ(bounds.Height(), CTavrinWindow::kStandardHeight);
 }
 
+TEST_F(CTavrinWindowTest, WhereTheBackendNamesAnAreaTheWindowFillsMostOfItAndNeverMore) {
+    struct Case {
+        const char* name;
+        Rect area;
+        Rect bounds;
+    };
+    const Case cases[] = {
+        // A twentieth of the area free on each side.
+        {"a full-HD work area below a panel", {0, 57, 1920, 1080}, {96, 108, 1824, 1029}},
+        // At least the layout's size where it fits.
+        {"an area a little larger than the layout", {0, 20, 960, 700}, {30, 40, 930, 680}},
+        // Never more than the area.
+        {"an area smaller than the layout", {10, 30, 810, 630}, {10, 30, 810, 630}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.SetDocumentWindowArea(c.area);
+        Open();
+        EXPECT_EQ(window->GetGlobalBounds(), c.bounds);
+        // The board view grows with the window; the palette keeps its height.
+        const SDimension32 frame = view->GetFrameSize();
+        EXPECT_EQ(frame.width, c.bounds.Width() - 15);
+        EXPECT_EQ(frame.height, c.bounds.Height() - 64 - 15);
+        delete window;
+        window = nullptr;
+    }
+}
+
 TEST_F(CTavrinWindowTest, APopupClickWithoutADesignShowsAnEmptyMenuWithItemOneCurrent) {
     Open(false);
     LayerPopup* popup = window->MyLayerPopup();

@@ -2,15 +2,19 @@
 // reaches the framework's loops. A modal dialog's loop and a button's tracking loop nested in it
 // run on nested main-loop iterations until answered; clicks outside a modal dialog are refused;
 // a drag is tracked until the release and Escape cancels it; keys arrive with their modifiers;
-// what panes draw into the backing store is what the screen shows; and the clipboard keeps a
-// copy's flavours until cleared.
+// what panes draw into the backing store is what the screen shows; a still window leaves its
+// scroll bars alone; windows shown together settle on one active window; and the clipboard keeps
+// a copy's flavours until cleared.
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/LApplication.h"
 #include "platform/framework/LDialogBox.h"
+#include "platform/framework/LPeriodical.h"
+#include "platform/framework/LScrollerView.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
+#include "platform/framework/UDesktop.h"
 #include "platform/framework/UEventDispatcher.h"
 #include "platform/framework/UMouseTracking.h"
 #include "platform/framework/URegistrar.h"
@@ -19,12 +23,15 @@
 #include "support/GtkDisplayFixture.h"
 
 #include <gtest/gtest.h>
+// The scroll bars' adjustments are asked directly: what the test counts is GTK's own work.
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +108,13 @@ public:
         keys.push_back(event);
         return true;
     }
+};
+
+// An idler that does nothing: while it idles, a loop waiting for input wakes four times a second.
+class Waker : public LPeriodical {
+public:
+    Waker() { StartIdling(); }
+    void SpendTime(const EventRecord&) override {}
 };
 
 class Listener : public LListener {
@@ -273,6 +287,120 @@ TEST_F(GtkOnDisplayTest, TheScreenShowsWhatPanesDrawIntoTheBackingStore) {
     EXPECT_TRUE(RunUntil([&] { return ScreenPixel(inside) == 0xFF0000; }));
     Point outside{window.GetGlobalBounds().left + 250, window.GetGlobalBounds().top + 180};
     EXPECT_NE(ScreenPixel(outside), 0xFF0000UL);
+}
+
+// Every property change of every scroll bar of the process's windows, counted.
+class ScrollBarChanges {
+public:
+    ScrollBarChanges() {
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item != nullptr; item = item->next) {
+            Watch(GTK_WIDGET(item->data));
+        }
+        g_list_free(toplevels);
+    }
+    ~ScrollBarChanges() {
+        for (auto [adjustment, handler] : handlers_) {
+            g_signal_handler_disconnect(adjustment, handler);
+            g_object_unref(adjustment);
+        }
+    }
+    ScrollBarChanges(const ScrollBarChanges&) = delete;
+    ScrollBarChanges& operator=(const ScrollBarChanges&) = delete;
+
+    int Bars() const { return static_cast<int>(handlers_.size()); }
+    int Changes() const { return changes_; }
+
+private:
+    void Watch(GtkWidget* widget) {
+        if (GTK_IS_SCROLLBAR(widget)) {
+            // Held, so that the window may go first.
+            GtkAdjustment* adjustment =
+                GTK_ADJUSTMENT(g_object_ref(gtk_range_get_adjustment(GTK_RANGE(widget))));
+            handlers_.emplace_back(
+                adjustment, g_signal_connect(adjustment, "notify", G_CALLBACK(Count), &changes_));
+        }
+        if (GTK_IS_CONTAINER(widget)) {
+            gtk_container_forall(
+                GTK_CONTAINER(widget),
+                [](GtkWidget* child, gpointer self) {
+                    static_cast<ScrollBarChanges*>(self)->Watch(child);
+                },
+                this);
+        }
+    }
+    static void Count(GObject*, GParamSpec*, gpointer changes) { ++*static_cast<int*>(changes); }
+
+    std::vector<std::pair<GtkAdjustment*, gulong>> handlers_;
+    int changes_ = 0;
+};
+
+TEST_F(GtkOnDisplayTest, AStillWindowLeavesItsScrollBarsAlone) {
+    // A view whose small image is centred in its larger frame is scrolled to before the image's
+    // start, where no bar can show it: the bars hold 0.
+    RegisterLayout({3003,
+                    {.classID = FourCC("wind"),
+                     .frame = {120, 140, 420, 340},
+                     .title = "Centred",
+                     .children = {{.classID = FourCC("sclv"),
+                                   .paneID = 10,
+                                   .frame = {0, 0, 300, 200},
+                                   .children = {{.classID = FourCC("view"),
+                                                 .paneID = 11,
+                                                 .frame = {0, 0, 285, 185},
+                                                 .imageSize = {100, 80}}}}}}});
+    LWindow* window = LWindow::CreateWindow(3003, app.get());
+    auto* view = dynamic_cast<LView*>(window->FindPaneByID(11));
+    ASSERT_NE(view, nullptr);
+    view->ScrollImageTo(-92, -52, false);
+    window->Show();
+    ASSERT_TRUE(WaitUntilShown(*window));
+    // The loop brings the bars in step before it sleeps; after that, passes with nothing new
+    // change nothing.
+    for (int pass = 0; pass < 3; ++pass) {
+        UEventDispatcher::ProcessNextEvent(EventWait::WaitForEvent);
+    }
+    ScrollBarChanges changes;
+    ASSERT_EQ(changes.Bars(), 2);
+    // An idler wakes the waiting loop four times a second.
+    Waker waker;
+    for (int pass = 0; pass < 6; ++pass) {
+        UEventDispatcher::ProcessNextEvent(EventWait::WaitForEvent);
+    }
+    EXPECT_EQ(changes.Changes(), 0);
+    delete window;
+}
+
+TEST_F(GtkOnDisplayTest, WindowsShownTogetherSettleOnTheLastOneSelected) {
+    // Three windows on top of one another, each shown and selected in turn, as the program
+    // opening three designs at once does: their focus changes arrive late, one behind another.
+    std::vector<LWindow*> windows;
+    for (int index = 0; index < 3; ++index) {
+        auto* window = new LWindow(Rect{100, 120, 500, 420}, "Stacked " + std::to_string(index + 1),
+                                   app.get());
+        window->Show();
+        window->Select();
+        windows.push_back(window);
+    }
+    ASSERT_TRUE(WaitUntilShown(*windows.back()));
+    RunFor(1000ms);
+    // Settled, the active window stays: a still program does not hand the focus round.
+    int changes = 0;
+    LWindow* active = UDesktop::GetActiveWindow();
+    RunUntil(
+        [&] {
+            if (UDesktop::GetActiveWindow() != active) {
+                ++changes;
+                active = UDesktop::GetActiveWindow();
+            }
+            return false;
+        },
+        2s);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(UDesktop::GetActiveWindow(), windows.back());
+    for (LWindow* window : windows) {
+        delete window;
+    }
 }
 
 TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
