@@ -576,14 +576,16 @@ public:
     void CutSelected(CTavrinView& view, bool copyFirst);
     // Sends every selected part that is neither locked nor carrying copper back to the deferred
     // parts, its origin moved to (0, 0), through undo records; its ties go with records too. Parts
-    // with copper stay placed. Every selected part ends unselected.
+    // with copper stay placed. Every selected part ends unselected, through records, so that undo
+    // selects them again in their order.
     void DeferSelected(CTavrinView& view);
     // Makes one group part of the selected parts and paths, placed at the view's reference origin
     // or, with `atSelectionCorner` and no selected peg on that origin, at the lower-left corner of
     // the selection's pegs. A selected part holding only a name gives the group its name and label
     // and is destroyed; otherwise the name is asked in dialog 2017, and Cancel or a blank name
     // ends the command with nothing changed. Parts with fewer than two items are absorbed, others
-    // become sub-parts. Not undoable: the undo log is made final once the name is settled.
+    // become sub-parts. Nothing happens when no part or path is selected. Not undoable: the undo
+    // log is made final once the name is settled.
     void GroupSelectedParts(CTavrinView& view, bool atSelectionCorner);
     // Breaks every selected part into its paths, sub-parts and one-pin parts, and destroys it. Not
     // undoable: the undo log is made final first when a part is selected.
@@ -596,15 +598,26 @@ public:
     // final after the checks.
     void PaintSelectedWeb(CTavrinView& view);
 
+private:
+    // Empties the selected parts through records (OpSelectPart), so that undo selects them again
+    // in their order; a handle to a destroyed part just leaves.
+    void DeselectPartsThroughRecords();
+
+public:
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
     // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
     // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
     // recorded for undo. Nothing for null or for a part placed already.
     void AddPart(Part* part);
+    // The same, putting the part at `index` of the placed parts (before the part there), at the
+    // end for kNotListed or an index past the end: the undo of a removal puts it back in its place.
+    void AddPartAt(Part* part, std::size_t index);
     // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
     // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
     void RemovePart(Part* part);
+    // The index of a part among the placed parts; kNotListed when it is not placed.
+    std::size_t PartIndex(const Part* part) const;
     // A new part of the type (Part::Instantiate) with that name, put at the point and placed
     // with AddPart; returns it. Null for a null type.
     Part* AddNewPart(Part* type, const std::string& name, const Peg& at);
@@ -830,7 +843,8 @@ public:
     // the new trace's copper group (and what it reaches through planes) as the net's shown
     // group. Returns the new trace; null (after the straightening, nothing changed) when an end
     // is no pin pad, the current layer is no copper layer or a pin has no pad on it, and null
-    // after the cut when the copper refuses the join.
+    // when the copper refuses the join, the cut taken back (DoOp::UndoNewerThan): the connection
+    // stays whole, straightened.
     Trace* TransferToCurrentLayer(Trace& trace, CTavrinView& view);
 
 private:
@@ -922,6 +936,17 @@ public:
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);
+    // The same, putting the part at `index` of the selected parts, at the end for kNotListed or an
+    // index past the end.
+    void SelectPartAt(Part* part, std::size_t index);
+    // The index of a part among the selected parts; kNotListed when it is not selected.
+    std::size_t SelectedPartIndex(const Part* part) const;
+    // A path put back among the selected paths at `index` (at the end for kNotListed or an index
+    // past the end), marked selected, without a redraw; nothing for null or a path selected
+    // already. The undo of a removal selects a path again in its place.
+    void SelectPegWebAt(PegWeb* web, std::size_t index);
+    // The index of a path among the selected paths; kNotListed when it is not selected.
+    std::size_t SelectedWebIndex(const PegWeb* web) const;
     void SelectPegWeb(PegWeb* web, CTavrinView& view);
     // Inserts the peg into the selected pegs and marks it selected.
     void AddToSelectedPegs(LayerPeg* peg);

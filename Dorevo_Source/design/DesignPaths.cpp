@@ -3,6 +3,7 @@
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
+#include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SuperWeb.h"
@@ -96,9 +97,12 @@ Trace* Design::TransferToCurrentLayer(Trace& trace, CTavrinView& view) {
     if (pads[0] == nullptr || pads[1] == nullptr) {
         return nullptr;
     }
+    const std::size_t kept = DoOp::FiledCount();
     OpCutTrace::Do(&trace);
     Trace* joined = OpJoinPegs::Do(pads[0], pads[1]);
     if (joined == nullptr) {
+        // The copper refuses the join: the connection stays where it was, whole.
+        DoOp::UndoNewerThan(kept);
         return nullptr;
     }
     LayerPeg* start = joined->Peg1();

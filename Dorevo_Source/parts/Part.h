@@ -252,6 +252,8 @@ public:
     void Lock(bool locked);
     // The sub-parts' first, then the flag.
     void SetDeferred(bool deferred);
+    // This part's flag alone (the undo of SetDeferred gives each part its own back).
+    void SetDeferredFlag(bool deferred) { deferred_ = deferred; }
 
     // ---- Part text ----
 

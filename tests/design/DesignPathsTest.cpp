@@ -516,6 +516,36 @@ TEST_F(DesignPathsTest, AConnectionThatCannotMoveChangesNothing) {
     EXPECT_EQ(Written(board), before);
 }
 
+TEST_F(DesignPathsTest, AConnectionTheCopperRefusesToTakeStaysWhole) {
+    PathBoard board;
+    Design& design = board.design();
+    Signal& net = board.AddNet("N");
+    Pin& first = board.AddPin(0, 0);
+    Pin& second = board.AddPin(300, 200);
+    first.SetSignal(&net, board.view);
+    second.SetSignal(&net, board.view);
+    // The first pin's pad on the current layer has no slot left for the moved connection.
+    for (const char* legs : {"{ -100 0 }", "{ 0 100 }", "{ 0 -100 }"}) {
+        board.Path(legs);
+    }
+    ASSERT_NE(board.JoinToPad(first, -100, 0), nullptr);
+    ASSERT_NE(board.JoinToPad(first, 0, 100), nullptr);
+    ASSERT_NE(board.JoinToPad(first, 0, -100), nullptr);
+    net.ConstructRatsNest();
+    Trace* rats = first.RatsPeg()->AnyTrace();
+    ASSERT_NE(rats, nullptr);
+    design.SetCurrentLayer(0);
+    DoOp::FlushAll();
+    const std::string before = Written(board);
+
+    EXPECT_EQ(design.TransferToCurrentLayer(*rats, board.view), nullptr);
+    EXPECT_EQ(first.RatsPeg()->TraceConnecting(second.RatsPeg()), rats);
+    EXPECT_EQ(Written(board), before);
+    DoOp::UndoAll();
+    EXPECT_EQ(Written(board), before);
+    DoOp::FlushAll();
+}
+
 // ---- Cutting a pin pad out of its traces ----
 
 TEST_F(DesignPathsTest, IsolatingAPadBypassesItsNeighbours) {

@@ -134,22 +134,6 @@ std::string Board(Design& design) {
     return out.str();
 }
 
-// The same with its lines in order: undoing a removal puts the part back at the end of the placed
-// parts.
-std::string SortedBoard(Design& design) {
-    std::istringstream in(Board(design));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string sorted;
-    for (const std::string& line : lines) {
-        sorted += line + '\n';
-    }
-    return sorted;
-}
-
 // The log is empty, and undoing it changes nothing.
 void ExpectNothingToUndo(Design& design) {
     EXPECT_TRUE(DoOp::UndoList().empty());
@@ -173,7 +157,7 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         board.Connect(*r1, "1", *tp1, "1", board.Net("N1"));
         ReplaceBoard::PinOf(*r1, "2")->SetSignal(board.Net("N2"), board.view);
         DoOp::FlushAll();
-        const std::string before = SortedBoard(board.design);
+        const std::string before = Board(board.design);
 
         board.design.ReplacePart(*r1, *wide, keepTemplate, board.view);
         const std::string after = Board(board.design);
@@ -188,7 +172,7 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             DoOp::UndoAll();
-            EXPECT_EQ(SortedBoard(board.design), before);
+            EXPECT_EQ(Board(board.design), before);
             EXPECT_EQ(board.design.GetNamedPart("R1"), r1);
             DoOp::RedoAll();
             EXPECT_EQ(Board(board.design), after);
@@ -221,7 +205,7 @@ TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibr
         Part* r1 = board.Place(*res, "R1", 1000, 1000, 180.0);
         ReplaceBoard::PinOf(*r1, "1")->SetChanged(c.changed);
         DoOp::FlushAll();
-        const std::string before = SortedBoard(board.design);
+        const std::string before = Board(board.design);
 
         board.design.ReplacePart(*r1, c.typeName, board.view);
         Part* now = board.design.GetNamedPart("R1");
@@ -233,7 +217,7 @@ TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibr
             EXPECT_EQ(now->Rotation(), 180.0);
             DoOp::UndoAll();
         }
-        EXPECT_EQ(SortedBoard(board.design), before);
+        EXPECT_EQ(Board(board.design), before);
     }
 }
 
