@@ -111,7 +111,10 @@ void Roots::Take(std::initializer_list<LayerPeg*> pegs) {
             return root.through->GetLayerWeb() == web;
         });
         if (!taken) {
-            roots_.push_back(WebRoot{peg, web->FirstPeg(), LayerPlace::Of(web)});
+            const Layer* layer = web->MyLayerReference().ValidLayer();
+            roots_.push_back(WebRoot{peg, web->FirstPeg(), LayerPlace::Of(web),
+                                     layer != nullptr ? layer->GetDesign().SelectedWebIndex(web)
+                                                      : Design::kNotListed});
         }
     }
 }
@@ -132,6 +135,17 @@ void Roots::Restore() const {
     for (const WebRoot* taken : byPlace) {
         if (PegWeb* web = taken->through->GetLayerWeb()) {
             taken->place.Restore(*web);
+        }
+    }
+    // A web that a cut left a pin pad alone, or that a join merged away, left the selection: it
+    // comes back in its place there, the first places first.
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const WebRoot* a, const WebRoot* b) { return a->selected < b->selected; });
+    for (const WebRoot* taken : byPlace) {
+        PegWeb* web = taken->through->GetLayerWeb();
+        Layer* layer = web != nullptr ? web->MyLayerReference().ValidLayer() : nullptr;
+        if (taken->selected != Design::kNotListed && layer != nullptr) {
+            layer->GetDesign().SelectPegWebAt(web, taken->selected);
         }
     }
 }
@@ -159,7 +173,8 @@ void LayerPlace::Restore(PegWeb& web) const {
 
 ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
     const std::size_t index = design.PathIndex(path);
-    return {index != Design::kNotListed, index, LayerPlace::Of(path)};
+    return {index != Design::kNotListed, index, LayerPlace::Of(path),
+            design.SelectedWebIndex(path)};
 }
 
 void ListPlace::Restore(Design& design, PegWeb& path) const {
@@ -169,6 +184,9 @@ void ListPlace::Restore(Design& design, PegWeb& path) const {
         path.Install();
     }
     onLayer.Restore(path);
+    if (selected != Design::kNotListed) {
+        design.SelectPegWebAt(&path, selected);
+    }
 }
 
 namespace {
@@ -583,6 +601,16 @@ void OpRotateLayerPeg::DebugInfo() const {
 
 // ---- Paths ----
 
+NamedPath::NamedPath(PegWeb* path)
+    : web_(path), through_(path != nullptr ? path->FirstPeg() : nullptr) {}
+
+PegWeb* NamedPath::Get() const {
+    if (web_ != nullptr) {
+        return web_;
+    }
+    return through_ != nullptr ? through_->GetLayerWeb() : nullptr;
+}
+
 void OpPlantPegWeb::Change(KeptPath& kept) {
     kept.path->Plant();
 }
@@ -633,7 +661,7 @@ void OpMoveWebBy::DebugInfo() const {
 }
 
 std::vector<const void*> KeptPathTurn::Objects() const {
-    std::vector<const void*> objects;
+    std::vector<const void*> objects{path.Through()};
     for (const auto& [peg, position] : before) {
         objects.push_back(peg);
     }

@@ -79,6 +79,26 @@ private:
     PegWeb* web_;
 };
 
+// A path a record names whole: the web, watched, and a peg of it (its root when the record was
+// made). A later edit of the same action may merge the web away (a join); undoing that edit makes
+// the piece anew as another web object, which the peg, back in it, still names.
+class NamedPath {
+public:
+    // Implicit: a kept path is written as the web.
+    NamedPath(PegWeb* path = nullptr);
+
+    // The web, or the web of the peg once the web was deleted; null when neither is left.
+    PegWeb* Get() const;
+    operator PegWeb*() const { return Get(); }
+    PegWeb* operator->() const { return Get(); }
+    // The peg, for the records' check that none outlives what it names.
+    const LayerPeg* Through() const { return through_; }
+
+private:
+    WatchedWeb web_;
+    LayerPeg* through_;
+};
+
 // The slots (0..2) of some pegs and the two ends of the traces in them, taken before a change
 // and put back after its inverse: the inverse changes put the same traces back, but in the first
 // free slots and ends, so without this undoing would reverse branches and swap sides.
@@ -133,7 +153,9 @@ public:
     void Take(std::initializer_list<LayerPeg*> pegs);
     // Gives the web of each peg taken its root back, when that root is in the web (its web
     // pointer is the web): a root that went elsewhere is left alone. Then moves each web back to
-    // its place, the first places first, so that the webs between them keep their order.
+    // its place, the first places first, so that the webs between them keep their order, and
+    // selects each web that was selected again in its place (a change that leaves a pin pad
+    // alone in its web, or merges a web away, takes it out of the selection).
     void Restore() const;
     // The pegs taken and their roots.
     void AddObjects(std::vector<const void*>& objects) const;
@@ -144,20 +166,26 @@ private:
         LayerPeg* through;
         LayerPeg* root;
         LayerPlace place;
+        // Its index among the design's selected paths; Design::kNotListed when not selected.
+        std::size_t selected;
     };
     std::vector<WebRoot> roots_;
 };
 
-// Where a path stood on the design's list of paths and on its layer's list of webs: a path brought
-// in anew is appended to both.
+// Where a path stood on the design's list of paths and on its layer's list of webs, and among the
+// selected paths: a path brought in anew is appended to both lists, and taking a path out of the
+// design (Design::RemovePegWeb) takes it out of the selection.
 struct ListPlace {
     bool listed = true;
     std::size_t index = static_cast<std::size_t>(-1);
     LayerPlace onLayer;
+    // Its index among the selected paths; none (-1) when it was not selected.
+    std::size_t selected = static_cast<std::size_t>(-1);
 
-    // The places of a path on the design's list and its layer's list now.
+    // The places of a path on the design's list, its layer's list and the selection now.
     static ListPlace Of(const Design& design, const PegWeb* path);
-    // Brings the path into the design (installed on its layer) in these places.
+    // Brings the path into the design (installed on its layer) in these places, selected again
+    // in its place when it was selected.
     void Restore(Design& design, PegWeb& path) const;
 };
 
@@ -466,11 +494,11 @@ private:
 // ---- Paths ----
 
 struct KeptPath {
-    WatchedWeb path;
+    NamedPath path;
 
     bool Empty() const { return path == nullptr; }
     bool Lost() const { return path == nullptr; }
-    std::vector<const void*> Objects() const { return {}; }
+    std::vector<const void*> Objects() const { return {path.Through()}; }
 };
 
 class OpUnplantPegWeb;
@@ -525,11 +553,11 @@ private:
 };
 
 struct KeptPathOffset {
-    WatchedWeb path;
+    NamedPath path;
     Peg offset;
 
     bool Empty() const { return path == nullptr; }
-    std::vector<const void*> Objects() const { return {}; }
+    std::vector<const void*> Objects() const { return {path.Through()}; }
 };
 
 // Moves every peg of a path by an offset (PegWeb::MoveBy).
@@ -545,7 +573,7 @@ private:
 };
 
 struct KeptPathTurn {
-    WatchedWeb path;
+    NamedPath path;
     Peg centre;
     double angleDegrees;
     // Every peg of the path with its position before the turn.
@@ -603,7 +631,7 @@ private:
 };
 
 // Adds a path to the design (Design::AddPegWeb); as the undo of a discard, back in its place on
-// the design's list and its layer's list.
+// the design's list and its layer's list, and among the selected paths when it was one.
 class OpRestorePegWeb : public PairedRecord<OpRestorePegWeb, OpDiscardPegWeb, KeptDesignPath> {
 public:
     static void Do(PegWeb* path, Design& design);
