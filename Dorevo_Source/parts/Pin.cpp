@@ -782,8 +782,19 @@ void Pin::SwapCommon(Pin& other, bool wholeCopper) {
                 pad->SwapSignalWith(*otherPad);
             }
         }
-        pad->SetSignalWeb(theirs);
-        otherPad->SetSignalWeb(mine);
+    }
+    // Every pad of a pin is in its pin's group, also on a layer where the other pin has no pad
+    // (a surface part exchanged for one with holes): a pad left in the old group would keep it
+    // from the pin that takes it, and a second swap would lose it.
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->SetSignalWeb(theirs);
+        }
+    }
+    for (PinPeg* pad : other.stack_) {
+        if (pad != nullptr) {
+            pad->SetSignalWeb(mine);
+        }
     }
     if (ratsPeg_ != nullptr && other.ratsPeg_ != nullptr) {
         ratsPeg_->SwapWith(*other.ratsPeg_);
