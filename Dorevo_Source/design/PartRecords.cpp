@@ -535,11 +535,17 @@ void OpRotateValue::DebugInfo() const {
 }
 
 void OpReversePart::Do(Part* part, const Peg& centre) {
-    File({part, centre}, [](KeptPartFlip& kept) { kept.part->Reverse(kept.centre); });
+    if (part == nullptr) {
+        return;
+    }
+    File({part, centre, InstallState::Of(*part)},
+         [](KeptPartFlip& kept) { kept.part->Reverse(kept.centre); });
 }
 
 void OpReversePart::Undo() {
+    const InstallState before = kept_.installed;
     Do(kept_.part, kept_.centre);
+    before.Restore(*kept_.part);
 }
 
 void OpReversePart::DebugInfo() const {

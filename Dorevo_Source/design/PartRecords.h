@@ -407,12 +407,17 @@ private:
 struct KeptPartFlip {
     Part* part;
     Peg centre;
+    // Before the flip, which the undo gives back.
+    InstallState installed;
 
     bool Empty() const { return part == nullptr; }
     std::vector<const void*> Objects() const { return {part}; }
 };
 
-// Flips a part to the other side about a point (the part's Reverse); its own inverse.
+// Flips a part to the other side about a point (the part's Reverse); its own inverse, but for
+// what flipping back would not give back: the undo flips again, then gives its pads' webs their
+// places on their layers' lists (a pad moved to the other side's layer is listed there anew) and
+// its pads' planes (InstallState).
 class OpReversePart : public CopperRecord<OpReversePart, KeptPartFlip> {
 public:
     static void Do(Part* part, const Peg& centre);
