@@ -625,8 +625,9 @@ public:
     // deferred flag, is installed in its layers and gets its name and origin marks. Nothing for
     // null or for a part that is not deferred.
     void PlacePart(Part* part);
-    // Takes a via off the board, undoably: its first pin leaves its net, its supports go, and the
-    // part is unplanted and discarded. Nothing for a part that is not a via.
+    // Takes a via off the board, undoably: its pins are cut out of their copper, its first pin
+    // leaves its net, its supports go, and the part is unplanted and discarded. Nothing for a part
+    // that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
     // The placed parts, in the order they were placed.

@@ -100,6 +100,8 @@ void Design::RemoveVia(Part& part, CTavrinView& view) {
     if (!part.IsVia()) {
         return;
     }
+    // Copper on its pad would keep the pad in its web once the via is gone.
+    part.IsolateAllPins(view);
     OpClearSignal::Do(part.GetFirstPin(), view);
     part.RemoveSupport();
     OpUnplantPart::Do(&part, *this);

@@ -163,6 +163,22 @@ TEST_F(DesignPlacingTest, UndoingARemovalPutsTheViaBackInItsPlace) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignPlacingTest, ARemovedViaTakesItsPadOutOfTheCopperOnIt) {
+    designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Path L 1 { W 10 1000 2000 P VIA1-1 1500 2000 1500 2500 }\n");
+    const std::string before = board.Written();
+    board.design.RemoveVia(board.PartNamed("VIA1"), board.view);
+    const std::string after = board.Written();
+    EXPECT_EQ(after.find("VIA1"), std::string::npos) << after;
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    DoOp::RedoAll();
+    // Made final, the via goes; the copper left on the board names no pad of it.
+    DoOp::FlushAll();
+    EXPECT_EQ(board.Written(), after);
+}
+
 // Placing what is not deferred would install a placed part's copper a second time.
 TEST_F(DesignPlacingTest, OnlyADeferredPartIsPlaced) {
     struct Case {
