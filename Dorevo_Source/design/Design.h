@@ -358,7 +358,7 @@ public:
     void AlignNameHorizCenter(CTavrinView& view);
     void AlignNameHorizLeft(CTavrinView& view);
     // Turns each selected part's upside-down name label the right way up
-    // (Part::StandardizeText). Not recorded, as the part's label change is not.
+    // (Part::StandardizeText), through label records.
     void FixText(CTavrinView& view);
     // Locks (true) or unlocks each selected part with its sub-parts. Not recorded.
     void LockSelected(bool locked);

@@ -174,6 +174,26 @@ void OpMoveNameBy::DebugInfo() const {
     std::cout << "Move Name " << static_cast<const void*>(kept_.part.Raw()) << '\n';
 }
 
+void OpSetLabel::Do(Part* part, const NameData& label, bool value) {
+    if (part == nullptr) {
+        return;
+    }
+    File({part, value ? part->MyValueData() : part->MyNameData(), value},
+         [&label](KeptLabel& kept) {
+             (kept.value ? kept.part->MyValueData() : kept.part->MyNameData()) = label;
+         });
+}
+
+void OpSetLabel::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        Do(part, kept_.label, kept_.value);
+    }
+}
+
+void OpSetLabel::DebugInfo() const {
+    std::cout << "Set Label " << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
 namespace {
 
 void Print(const char* label) {

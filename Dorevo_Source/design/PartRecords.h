@@ -162,6 +162,30 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+struct KeptLabel {
+    PartPtr part;
+    // The label the change replaces, which the undo sets again.
+    NameData label;
+    bool value;
+
+    bool Empty() const { return part.Ptr() == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Sets the part's name label (value false) or value label (true) to the one given, keeping the
+// one it replaces: its own inverse, exact both ways. The caller takes the part off the name layer
+// first (OpUnplantName). Held through a handle: once the part is destroyed the undo does nothing.
+class OpSetLabel : public CopperRecord<OpSetLabel, KeptLabel> {
+public:
+    static void Do(Part* part, const NameData& label, bool value);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
 // ---- Parts on their layers and in the design ----
 
 // A part and the design whose layers it is planted in. The part is kept as a plain pointer: in

@@ -291,6 +291,8 @@ public:
     void AlignNameHorizRight(CTavrinView& view);
     void AlignNameVertCenter(CTavrinView& view);
     void AlignNameHorizCenter(CTavrinView& view);
+    // Turns an upside-down name label the right way up over the same box, through label records
+    // (OpSetLabel, and the name layer's records when the part is on it).
     void StandardizeText(CTavrinView& view);
     void Write_DXF_Text(DXF_File& file);
     void SetupGerberName(GerberFile& file, const NameData& label, const std::string& text,

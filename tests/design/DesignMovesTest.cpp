@@ -329,17 +329,26 @@ TEST_F(DesignMovesTest, UndoAndRedoOfEachCommandGiveBackTheWrittenDesignExactly)
     }
 }
 
-TEST_F(DesignMovesTest, FixTextTurnsAnUpsideDownNameReadableWithoutARecord) {
+TEST_F(DesignMovesTest, FixTextTurnsAnUpsideDownNameReadableAndIsUndoneExactly) {
     Opened board(std::string(kTypes) + "Part R0805 { Name R1 Value 10k Loc { 1000 1000 180 } }\n"
                                        "Part R0805 { Name R2 Value 1k Loc { 2000 1000 } }\n");
     board.design.SelectPart(&board.PartNamed("R1"));
     board.design.SelectPart(&board.PartNamed("R2"));
     const NameData upright = board.PartNamed("R2").MyNameData();
-    ASSERT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 180.0);
+    const NameData upsideDown = board.PartNamed("R1").MyNameData();
+    ASSERT_EQ(upsideDown.Rotation(), 180.0);
+    const std::string before = board.Written();
     board.design.FixText(board.view);
     EXPECT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 0.0);
     EXPECT_EQ(board.PartNamed("R2").MyNameData(), upright);
-    EXPECT_FALSE(DoOp::HasStuff());
+    const std::string after = board.Written();
+    ASSERT_NE(after, before);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.PartNamed("R1").MyNameData(), upsideDown);
+    EXPECT_EQ(board.Written(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(board.Written(), after);
+    DoOp::FlushAll();
 }
 
 TEST_F(DesignMovesTest, TheNameAlignmentsOfAPartTurnedUpsideDownAreUndoneExactly) {
