@@ -949,6 +949,11 @@ public:
     // The index of a path among the selected paths; kNotListed when it is not selected.
     std::size_t SelectedWebIndex(const PegWeb* web) const;
     void SelectPegWeb(PegWeb* web, CTavrinView& view);
+    // Makes these parts, paths and single pegs the selection, the parts and paths in this order,
+    // marking them and unmarking what leaves it, without a redraw (OpSetSelection). Null entries
+    // are passed over.
+    void ReplaceSelection(const std::vector<Part*>& parts, const std::vector<PegWeb*>& paths,
+                          const std::vector<LayerPeg*>& pegs);
     // Inserts the peg into the selected pegs and marks it selected.
     void AddToSelectedPegs(LayerPeg* peg);
     // Toggles the selection of the outermost part under the point and redraws it.

@@ -245,6 +245,30 @@ void Design::SelectPegWeb(PegWeb* web, CTavrinView& view) {
     web->Draw(view);
 }
 
+void Design::ReplaceSelection(const std::vector<Part*>& parts, const std::vector<PegWeb*>& paths,
+                              const std::vector<LayerPeg*>& pegs) {
+    for (const PartPtr& held : selectedParts_) {
+        if (Part* part = held.Ptr()) {
+            part->MarkSelected(false);
+        }
+    }
+    selectedParts_.clear();
+    for (PegWeb* web : selectedWebs_) {
+        web->MarkSelected(false);
+    }
+    selectedWebs_.clear();
+    DeselectAllLayerPegs();
+    for (Part* part : parts) {
+        SelectPart(part);
+    }
+    for (PegWeb* web : paths) {
+        SelectPegWebAt(web, kNotListed);
+    }
+    for (LayerPeg* peg : pegs) {
+        AddToSelectedPegs(peg);
+    }
+}
+
 void Design::AddToSelectedPegs(LayerPeg* peg) {
     if (peg == nullptr) {
         return;

@@ -754,6 +754,50 @@ void OpSelectPart::DebugInfo() const {
     Print("Op Select Part");
 }
 
+std::vector<const void*> KeptSelection::Objects() const {
+    std::vector<const void*> objects(paths.begin(), paths.end());
+    objects.insert(objects.end(), pegs.begin(), pegs.end());
+    return objects;
+}
+
+void OpSetSelection::Do(Design* design, const std::vector<Part*>& parts,
+                        const std::vector<PegWeb*>& paths, const std::vector<LayerPeg*>& pegs) {
+    if (design == nullptr) {
+        return;
+    }
+    KeptSelection kept{design, {}, {}, {}};
+    for (const PartPtr& held : design->SelectedParts()) {
+        kept.parts.push_back(held);
+    }
+    for (PegWeb* web : design->SelectedWebs()) {
+        kept.paths.push_back(web->FirstPeg());
+    }
+    kept.pegs.assign(design->SelectedPegs().begin(), design->SelectedPegs().end());
+    File(std::move(kept), [&](KeptSelection& filed) {
+        filed.design->ReplaceSelection(parts, paths, pegs);
+    });
+}
+
+void OpSetSelection::Undo() {
+    std::vector<Part*> parts;
+    for (const PartPtr& held : kept_.parts) {
+        parts.push_back(held.Ptr());
+    }
+    std::vector<PegWeb*> paths;
+    for (LayerPeg* root : kept_.paths) {
+        PegWeb* web = root != nullptr ? root->GetLayerWeb() : nullptr;
+        if (web == nullptr) {
+            RecordPointerError();
+        }
+        paths.push_back(web);
+    }
+    Do(kept_.design, parts, paths, kept_.pegs);
+}
+
+void OpSetSelection::DebugInfo() const {
+    Print("Op Set Selection");
+}
+
 // ---- Pins ----
 
 void OpPlantPin::Change(KeptPin& kept) {

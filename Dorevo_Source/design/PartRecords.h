@@ -19,6 +19,7 @@ class Design;
 class LayerPeg;
 class PadType;
 class Part;
+class PegWeb;
 class Pin;
 class PinPeg;
 class Signal;
@@ -844,4 +845,34 @@ private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
     static void DoAt(Design* design, Part* part, bool select, std::size_t place);
+};
+
+struct KeptSelection {
+    Design* design;
+    // The selection the change replaces, which the undo sets again: the parts and paths in their
+    // order (each path named by its root peg, as undoing the edits filed after this record makes
+    // the state it was filed in again, while a join may have merged the path object away) and the
+    // single pegs.
+    std::vector<PartPtr> parts;
+    std::vector<LayerPeg*> paths;
+    std::vector<LayerPeg*> pegs;
+
+    bool Empty() const { return design == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
+// Makes these parts, paths and single pegs the design's selection (Design::ReplaceSelection),
+// keeping the one it replaces: its own inverse. For a selection a tool makes on the way to an edit
+// (a click that selects what it then drags), filed only when the edit happens. Files nothing for a
+// null design.
+class OpSetSelection : public CopperRecord<OpSetSelection, KeptSelection> {
+public:
+    static void Do(Design* design, const std::vector<Part*>& parts,
+                   const std::vector<PegWeb*>& paths, const std::vector<LayerPeg*>& pegs);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
 };
