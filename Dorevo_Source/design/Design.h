@@ -625,8 +625,9 @@ public:
     // deferred flag, is installed in its layers and gets its name and origin marks. Nothing for
     // null or for a part that is not deferred.
     void PlacePart(Part* part);
-    // Takes a via off the board, undoably: its pins are cut out of their copper, its first pin
-    // leaves its net, its supports go, and the part is unplanted and discarded. Nothing for a part
+    // Takes a via off the board, undoably: it leaves the selection, its pins are cut out of their
+    // copper, its first pin leaves its net, its supports go, and the part is unplanted and
+    // discarded. Nothing for a part
     // that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
@@ -684,8 +685,8 @@ public:
 
     // Replaces a placed part by a new part of `type` in its place, with its name, value, side,
     // turn, sub-designs and labels, undoably: the new part is added, takes over the old one's
-    // connections, and the old part is isolated, loses its nets and ties, and is discarded.
-    // Unless `keepTemplate`, the new part has no type (a void part).
+    // connections, and the old part leaves the selection, is isolated, loses its nets and ties,
+    // and is discarded. Unless `keepTemplate`, the new part has no type (a void part).
     void ReplacePart(Part& old, Part& type, bool keepTemplate, CTavrinView& view);
     // The same with the library's type of that name, the new part keeping it as its type; marks
     // the design dirty. Nothing when the library has no such type, or when it is the part's own
@@ -742,7 +743,7 @@ private:
     // was not on it.
     bool RemoveDeferredPart(Part& part);
     // The last steps of both ReplacePart: the new part added and handed the old one's
-    // connections, the old one isolated, its nets and ties removed, unplanted and discarded.
+    // connections, the old one deselected, isolated, its nets and ties removed, unplanted and discarded.
     void ExchangePart(Part& old, Part& made, CTavrinView& view);
     // The type a placed or deferred part is brought up to by the update commands; null when it is
     // not a placeholder or old version, or when no design holds its base name.

@@ -100,7 +100,9 @@ void Design::RemoveVia(Part& part, CTavrinView& view) {
     if (!part.IsVia()) {
         return;
     }
-    // Copper on its pad would keep the pad in its web once the via is gone.
+    // Copper on its pad would keep the pad in its web once the via is gone, and the selection
+    // would keep the via.
+    OpSelectPart::Do(this, &part, false);
     part.IsolateAllPins(view);
     OpClearSignal::Do(part.GetFirstPin(), view);
     part.RemoveSupport();

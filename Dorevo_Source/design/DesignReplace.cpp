@@ -41,6 +41,8 @@ std::string BaseName(const std::string& name) {
 } // namespace
 
 void Design::ExchangePart(Part& old, Part& made, CTavrinView& view) {
+    // The old part leaves the selection, which would otherwise keep it once it is destroyed.
+    OpSelectPart::Do(this, &old, false);
     OpRestorePart::Do(&made, *this);
     OpSwapParts::Do(&old, &made);
     old.IsolateAllPins(view);

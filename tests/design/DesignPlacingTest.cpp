@@ -163,6 +163,48 @@ TEST_F(DesignPlacingTest, UndoingARemovalPutsTheViaBackInItsPlace) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignPlacingTest, ARemovedViaOrAReplacedPartLeavesTheSelectionUntilUndone) {
+    // Made final, the part taken off is destroyed: the selection must not keep it.
+    struct Case {
+        const char* name;
+        const char* part;
+        std::function<void(designtest::OpenedDesign&, Part&)> edit;
+    };
+    const Case cases[] = {
+        {"remove a via", "VIA1",
+         [](designtest::OpenedDesign& board, Part& part) {
+             board.design.RemoveVia(part, board.view);
+         }},
+        {"replace a part", "R1",
+         [](designtest::OpenedDesign& board, Part& part) {
+             board.design.ReplacePart(part, *board.design.GetLibraryPart("VIA"), true, board.view);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                       "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                       "Part R0805 { Name R2 Loc { 2000 1000 } }\n");
+        Part& part = board.PartNamed(test.part);
+        Part& other = board.PartNamed("R2");
+        board.design.SelectPart(&part);
+        board.design.SelectPart(&other);
+        test.edit(board, part);
+        EXPECT_FALSE(board.design.InSelectedList(&part));
+        DoOp::UndoAll();
+        std::vector<Part*> selected;
+        for (const PartPtr& held : board.design.SelectedParts()) {
+            selected.push_back(held.Ptr());
+        }
+        EXPECT_EQ(selected, (std::vector<Part*>{&part, &other}));
+        DoOp::RedoAll();
+        DoOp::FlushAll();
+        ASSERT_EQ(board.design.SelectedParts().size(), 1U);
+        EXPECT_EQ(board.design.SelectedParts().front().Ptr(), &other);
+    }
+}
+
 TEST_F(DesignPlacingTest, ARemovedViaTakesItsPadOutOfTheCopperOnIt) {
     designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
                                    "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
