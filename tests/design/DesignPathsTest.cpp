@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,6 +265,47 @@ TEST_F(DesignPathsTest, FreehandJoinsExtendsOrStartsAPathUndoably) {
     }
 }
 
+TEST_F(DesignPathsTest, UndoingAJoinOfTwoPathsSelectsThemAgainInTheirPlaces) {
+    // Drawn from a peg inside one path (not an end) to a peg of another, which the join merges
+    // away: each selected path comes back selected, in its place.
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> selected;
+    };
+    const Case cases[] = {{"the first", {0}},
+                          {"the second", {1}},
+                          {"both", {1, 0}},
+                          {"the second and a third", {2, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathBoard board;
+        Design& design = board.design();
+        std::vector<PegWeb*> paths{board.Path("{ 0 0 100 0 100 200 }"),
+                                   board.Path("{ 300 0 400 0 { 400 100 } 500 0 }"),
+                                   board.Path("{ 0 500 100 500 }")};
+        for (std::size_t index : c.selected) {
+            design.SelectPegWeb(paths[index], board.view);
+        }
+        DoOp::FlushAll();
+        // The undo makes the path merged away anew: the paths are named by their places.
+        auto selectedPlaces = [&design] {
+            std::vector<std::size_t> places;
+            for (PegWeb* web : design.SelectedWebs()) {
+                places.push_back(design.PathIndex(web));
+            }
+            return places;
+        };
+        ASSERT_EQ(selectedPlaces(), c.selected);
+        design.Freehand(Mils(100, 0), Mils(300, 0), 12 * kMil, 7 * kMil, board.view);
+        // Neither joined path stays selected; the third does.
+        EXPECT_EQ(design.SelectedWebs().size(),
+                  static_cast<std::size_t>(std::count(c.selected.begin(), c.selected.end(), 2)));
+        DoOp::UndoAll();
+        EXPECT_EQ(selectedPlaces(), c.selected);
+        DoOp::FlushAll();
+    }
+}
+
 TEST_F(DesignPathsTest, FreehandFromAPointToItselfDrawsNothing) {
     PathBoard board;
     board.Path("{ 0 0 100 0 }");
@@ -286,13 +328,13 @@ TEST_F(DesignPathsTest, AJoinOfSelectedPathsLeavesNeitherSelectedNorDangling) {
         design.Freehand(Mils(100, 0), Mils(300, 0), 10 * kMil, 5 * kMil, board.view);
         EXPECT_TRUE(design.NoSelectedPaths());
     });
-    // Undone, the two paths are back, neither selected; the one merged away is a new web.
+    // Undone, the two paths are back, both selected again in their order; the one merged away is
+    // a new web.
     DoOp::UndoAll();
-    EXPECT_TRUE(design.NoSelectedPaths());
     EXPECT_EQ(design.AllPaths().size(), 2u);
-    // A selected path merged away by a later join leaves the selection with it.
-    PegWeb* back = PegAt(board.Copper(), 300, 0)->GetLayerWeb();
-    design.SelectPegWeb(back, board.view);
+    EXPECT_EQ(design.SelectedWebs(),
+              (std::list<PegWeb*>{first, PegAt(board.Copper(), 300, 0)->GetLayerWeb()}));
+    // A selected path merged away by the join again leaves the selection with it.
     DoOp::RedoAll();
     EXPECT_TRUE(design.NoSelectedPaths());
     ExpectPathListMatchesLayers(design);
