@@ -457,12 +457,23 @@ void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
     }
     PegWeb* headed = HeadedWeb(peg);
     KeptDiscardedPeg kept{
-        peg, layer, &design, headed, headed != nullptr, ListPlace::Of(design, headed)};
+        peg, layer, &design, headed, headed != nullptr, ListPlace::Of(design, headed), nullptr, {}};
+    // A loose peg that starts its group is all the group holds.
+    SuperWeb* group = peg->GetSignalWeb();
+    if (group != nullptr && group->ThePeg() == peg && group->GetSignal() != nullptr &&
+        peg->MyPinPeg() == nullptr && peg->Orphan()) {
+        kept.group = group;
+        const std::list<SuperWeb*>& groups = group->GetSignal()->Webs();
+        kept.netGroups.assign(groups.begin(), groups.end());
+    }
     File(std::move(kept), [](KeptDiscardedPeg& discarded) {
         discarded.layer.UnplantPeg(*discarded.peg);
         discarded.design->RemovePegWeb(discarded.headed);
         if (discarded.peg->IsSelected()) {
             discarded.design->DeselectPeg(*discarded.peg);
+        }
+        if (discarded.group != nullptr) {
+            discarded.group->GetSignal()->RemoveWeb(*discarded.group);
         }
     });
 }
@@ -470,6 +481,10 @@ void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
 OpDiscardPeg::~OpDiscardPeg() {
     if (owns_) {
         ReleaseReferences();
+        if (kept_.group != nullptr) {
+            kept_.group->Forget();
+            delete kept_.group;
+        }
         FreeLoosePeg(kept_.peg, kept_.headed);
     }
 }
@@ -479,7 +494,7 @@ void OpDiscardPeg::Undo() {
     if (kept_.headedAtDo && kept_.headed == nullptr) {
         RecordPointerError();
     }
-    OpRestorePeg::Restore(kept_.peg, kept_.layer, *kept_.design, kept_.place);
+    OpRestorePeg::Restore(kept_);
     owns_ = false;
 }
 
@@ -488,13 +503,20 @@ void OpDiscardPeg::DebugInfo() const {
 }
 
 void OpRestorePeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design) {
-    Restore(peg, layer, design, ListPlace{});
+    Restore({peg, layer, &design, nullptr, false, ListPlace{}, nullptr, {}});
 }
 
-void OpRestorePeg::Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
-                           const ListPlace& place) {
-    KeptDiscardedPeg kept{peg, layer, &design, nullptr, false, place};
-    File(std::move(kept), [](KeptDiscardedPeg& restored) {
+void OpRestorePeg::Restore(const KeptDiscardedPeg& discarded) {
+    KeptDiscardedPeg kept{discarded.peg, discarded.layer, discarded.design, nullptr, false,
+                          discarded.place, nullptr, {}};
+    SuperWeb* group = discarded.group;
+    const std::vector<SuperWeb*>& netGroups = discarded.netGroups;
+    File(std::move(kept), [group, &netGroups](KeptDiscardedPeg& restored) {
+        if (group != nullptr) {
+            Signal* net = group->GetSignal();
+            net->AddWeb(*group);
+            net->Reorder({net->Pins().begin(), net->Pins().end()}, netGroups);
+        }
         if (PegWeb* headed = HeadedWeb(restored.peg)) {
             restored.place.Restore(*restored.design, *headed);
         }

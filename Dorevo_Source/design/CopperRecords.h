@@ -348,13 +348,19 @@ struct KeptDiscardedPeg {
     WatchedWeb headed;
     bool headedAtDo = false;
     ListPlace place;
+    // The copper group the peg was the last of (the loose end of a chain taken off a net), and
+    // its net's groups in their order with it: the group leaves its net with the peg and comes
+    // back in its place.
+    SuperWeb* group = nullptr;
+    std::vector<SuperWeb*> netGroups;
 
     bool Empty() const { return peg == nullptr; }
     std::vector<const void*> Objects() const { return {peg}; }
 };
 
 // Unplants a peg from `layer`, takes the path it heads out of the design and out of the
-// selection, and owns the peg (and that path, when it is a freehand path no one else frees).
+// selection, and the copper group it is the last of out of its net, and owns the peg (and that
+// path, when it is a freehand path no one else frees, and that group).
 class OpDiscardPeg : public CopperRecord<OpDiscardPeg, KeptDiscardedPeg> {
 public:
     static void Do(LayerPeg* peg, const LayerReference& layer, Design& design);
@@ -380,9 +386,9 @@ private:
     friend OpDiscardPeg;
     using CopperRecord::CopperRecord;
 
-    // Do with the path the peg heads back in its place on the design's list.
-    static void Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
-                        const ListPlace& place);
+    // Do with the path the peg heads back in its place on the design's list, and the group the
+    // peg was the last of back in its place among its net's groups.
+    static void Restore(const KeptDiscardedPeg& discarded);
 };
 
 struct KeptPlanting {

@@ -1,0 +1,44 @@
+// Test support for the copper groups of the nets: each group of a net must start on a peg of the
+// board that is in it and reach every peg that names it, so that an undo, a flush or a later
+// change never walks a freed peg or leaves a peg holding a deleted group.
+#pragma once
+
+#include "design/Design.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/SuperWeb.h"
+#include "parts/Signal.h"
+
+#include <gtest/gtest.h>
+
+namespace netgroups {
+
+// Fails the caller's test for a group of `design`'s nets without a start on the board, starting
+// on a peg of another group, or not reaching a peg that names it.
+inline void ExpectGroupsHoldTogether(Design& design) {
+    OpGather board;
+    design.ForAllPegs(board);
+    for (const auto& net : design.Signals()) {
+        for (SuperWeb* group : net->Webs()) {
+            SCOPED_TRACE("net " + net->Name());
+            LayerPeg* start = group->ThePeg();
+            ASSERT_NE(start, nullptr);
+            // Rats pegs are on no layer the design walks.
+            if (start->MyPin() == nullptr || start->MyPinPeg() != nullptr) {
+                ASSERT_TRUE(board.PegSet().contains(start))
+                    << "the start at " << start->X() << "," << start->Y() << " is off the board";
+            }
+            EXPECT_EQ(start->GetSignalWeb(), group);
+            OpGather reach;
+            group->ForAllPegs(reach);
+            for (LayerPeg* peg : board.PegSet()) {
+                if (peg->GetSignalWeb() == group) {
+                    EXPECT_TRUE(reach.PegSet().contains(peg))
+                        << "a peg at " << peg->X() << "," << peg->Y() << " is cut off its group";
+                }
+            }
+        }
+    }
+}
+
+} // namespace netgroups
