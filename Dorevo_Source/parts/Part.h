@@ -214,6 +214,11 @@ public:
     void Consume(Part& other);
     // Exchanges pin data with `other`: pins of equal names first, then the leftovers in order.
     void SwapWith(Part& other);
+    // Before a SwapWith that hands this part's copper to `other`: cuts each pad of this part out of
+    // its traces, undoably, where the pin SwapWith pairs it with has no pad to take them (a part
+    // with holes exchanged for a surface part). Such copper would stay on this part's pad while
+    // the pin's copper group went to the other pin, splitting the group.
+    void IsolatePadsOtherLacks(Part& other, CTavrinView& view);
     // Hands the webs, sub-parts and pins (each as a new one-pin void part) to the design and
     // takes this part out of it. UngroupDeep ungroups the sub-parts the same way.
     void Ungroup(Design& design, CTavrinView& view);

@@ -855,6 +855,17 @@ void Pin::DoIsolate(CTavrinView& view) {
     }
 }
 
+void Pin::IsolatePadsOtherLacks(const Pin& other, CTavrinView& view) {
+    for (int index = 0; index < StackSize(); ++index) {
+        PinPeg* pad = stack_[static_cast<std::size_t>(index)];
+        const PinPeg* otherPad = other.PegOnLayerNumber(index);
+        // The pads SwapCommon exchanges the copper of.
+        if (pad != nullptr && (otherPad == nullptr || otherPad->ConnectedPadType() == nullptr)) {
+            pad->DoIsolate(view);
+        }
+    }
+}
+
 void Pin::CutAllPaths(const LayerReference& layer) {
     if (PinPeg* pad = PegOnLayer(layer)) {
         pad->CutPaths();

@@ -208,6 +208,9 @@ public:
     void SwapSignalWith(Pin& other);
     // Cuts every pad out of its traces, undoably.
     void DoIsolate(CTavrinView& view);
+    // Cuts out of its traces, undoably, each pad on a layer where `other` has no pad that a swap
+    // (SwapWith) hands the copper to.
+    void IsolatePadsOtherLacks(const Pin& other, CTavrinView& view);
     // Frees the paths attached to the pad on that layer (not undoable).
     void CutAllPaths(const LayerReference& layer);
     // Stamps the counter's value as the peg ID of every pad of the stack.

@@ -2,6 +2,9 @@
 // current versions of their types, and of making a part type from a placed part.
 #include "design/Design.h"
 
+#include "support/DesignTexts.h"
+#include "support/NetGroups.h"
+#include "support/OpenedDesign.h"
 #include "support/PartTextSupport.h"
 #include "support/ScriptedReplacement.h"
 #include "support/ViewTestSupport.h"
@@ -182,6 +185,33 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         DoOp::FlushAll();
         EXPECT_EQ(old.Ptr(), nullptr);
     }
+}
+
+TEST_F(DesignReplaceTest, CopperTheNewPartHasNoPadForIsCutOffBeforeItsPinTakesTheGroup) {
+    // A via with copper on both sides replaced by a surface part: the back copper, which the new
+    // part has no pad for, is cut off the via before the via's group goes to the new part's pin.
+    // Each group of the nets must start on a peg of it and reach every peg it holds, before and
+    // after undo and redo; made final, the old via goes and no group keeps it.
+    designtest::OpenedDesign board(
+        "Setup {\nLayers 2 TraceWidth 10 Spacing 10\n}\n" + designtext::kResistorAndViaTypes +
+        "Part R0805 { Name R1 Loc { 1000 2000 } }\n"
+        "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+        "Signal N { R1-2 VIA1-1 }\n"
+        "Path L 1 { W 10 S 10 P R1-2 1040 2000 P VIA1-1 1500 2000 }\n"
+        "Path L 2 { W 10 S 10 P VIA1-1 1500 2000 2000 2000 2000 2500 }\n");
+    const std::string before = board.Written();
+    board.design.ReplacePart(board.PartNamed("VIA1"), *board.design.GetLibraryPart("R0805"), true,
+                             board.view);
+    const std::string after = board.Written();
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::RedoAll();
+    EXPECT_EQ(board.Written(), after);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::FlushAll();
+    netgroups::ExpectGroupsHoldTogether(board.design);
 }
 
 TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibrary) {
