@@ -13,8 +13,12 @@
 //     TAVRIN_UNDO_ROUNDS=100000 TAVRIN_UNDO_SEED=1 build-sanitize/tests/design/
 //         design_undo_rounds_tests --gtest_filter='*Random*'
 // runs 100,000 actions from seed 1 on (each seed a fresh board); a failure names its seed and
-// action, and the seed alone gives the same run again.
+// action, and the seed alone gives the same run again. TAVRIN_UNDO_TRACE=1 names each action on
+// the error stream as it ends, for a sanitizer's report, which stops the program at once. After
+// every action the nets' copper groups must hold together (a start on a peg of the group, every
+// peg of it reached).
 #include "support/DesignWindow.h"
+#include "support/NetGroups.h"
 #include "support/RecordFixture.h"
 #include "support/UndoRounds.h"
 
@@ -40,6 +44,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -289,7 +295,11 @@ protected:
         for (uint32_t i = 0; i < pathCount; ++i) {
             design->SelectPegWeb(Pick(random, paths), *view);
         }
-        const std::vector<LayerPeg*> pegs = PathPegs();
+        // A single peg selected is a free path's peg: pads are selected with their parts.
+        std::vector<LayerPeg*> pegs = PathPegs();
+        pegs.erase(std::remove_if(pegs.begin(), pegs.end(),
+                                  [](const LayerPeg* peg) { return peg->MyPinPeg() != nullptr; }),
+                   pegs.end());
         if (!pegs.empty() && random() % 4 == 0) {
             design->AddToSelectedPegs(Pick(random, pegs));
         }
@@ -368,6 +378,16 @@ protected:
         return part.Pins().empty() ? part.Origin() : part.Pins().front()->Position();
     }
 
+    // Answers the router dialog's questions (the interference check's and the moat's) yes to
+    // all. On some boards a fix leaves the interference it was asked about, and the check asks
+    // again and again: a quit ends it after many questions.
+    void AnswerRouterQuestions() {
+        for (int question = 0; question < 64; ++question) {
+            backend.AnswerDialog(RouterControl::kLayoutID).Press(RouterControl::kAllButton);
+        }
+        backend.AnswerDialog(RouterControl::kLayoutID).Press(RouterControl::kQuitButton);
+    }
+
     // One random undoable action; its name is added to `steps`.
     void RandomAction(std::mt19937& random, std::string& steps);
     // One random final change; its name is added to `steps`.
@@ -438,10 +458,12 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
     case 7:
         if (part != nullptr && part->PartTemplate() != nullptr &&
             part->PartTemplate()->Pins().size() == 2) {
-            named("replace part");
             const char* types[] = {"R0805", "C0603", "DIP2"};
-            Part* type = design->GetLibraryPart(types[random() % 3]);
+            const char* typeName = types[random() % 3];
+            Part* type = design->GetLibraryPart(typeName);
             const bool keep = random() % 2 == 0;
+            steps += "replace part " + part->Name() + " by " + typeName +
+                     (keep ? " keeping the type" : "");
             Bracketed([&] { design->ReplacePart(*part, *type, keep, *view); });
         }
         break;
@@ -499,12 +521,14 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
         break;
     }
     case 12: {
-        named("draw");
         const std::vector<LayerPeg*> pegs = PathPegs();
         const Peg from =
             !pegs.empty() && random() % 2 == 0 ? Pick(random, pegs)->Pos() : RandomPoint(random);
         const Peg to = !pegs.empty() && random() % 3 == 0 ? Pick(random, pegs)->Pos()
                                                           : Peg(from, RandomOffset(random));
+        steps += "draw from " + std::to_string(from.X()) + "," + std::to_string(from.Y()) +
+                 " to " + std::to_string(to.X()) + "," + std::to_string(to.Y()) + " on layer " +
+                 std::to_string(design->CurrentLayerReference().LayerID());
         Bracketed([&] { design->Freehand(from, to, 10 * kMil, 10 * kMil, *view); });
         break;
     }
@@ -574,7 +598,10 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
                                "-30 0 movetn flip", "paint", "moat"};
         const std::string line = lines[random() % 8];
         steps += "command line \"" + line + "\"";
+        // A moat asks its questions in the router dialog.
+        AnswerRouterQuestions();
         RunLine(line);
+        view->RouterDialogOff();
         break;
     }
     case 18: {
@@ -598,7 +625,7 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
     }
     case 19: {
         named("interference check");
-        backend.AnswerDialog(RouterControl::kLayoutID).Press(RouterControl::kAllButton);
+        AnswerRouterQuestions();
         design->CheckCurrentLayer(*view);
         view->RouterDialogOff();
         break;
@@ -661,6 +688,9 @@ TEST_F(DesignUndoRoundsTest, TurningTheBoardOverTwiceGivesItBackByteForByte) {
 
 TEST_F(DesignUndoRoundsTest, RandomActionsComeBackExactly) {
     const undorounds::RoundPlan plan(8, 40);
+    // Each action named on the error stream as it ends: a sanitizer stops the program without
+    // naming the seed.
+    const bool trace = std::getenv("TAVRIN_UNDO_TRACE") != nullptr;
     for (uint32_t seed = plan.first; seed < plan.first + plan.count; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         if (seed != plan.first) {
@@ -707,6 +737,12 @@ TEST_F(DesignUndoRoundsTest, RandomActionsComeBackExactly) {
                 // A final change that refuses changes nothing.
             } catch (const std::exception& error) {
                 ADD_FAILURE() << "threw: " << error.what();
+            }
+            // The copper groups hold together after every action, so that no later one walks
+            // a freed peg.
+            netgroups::ExpectGroupsHoldTogether(*design);
+            if (trace) {
+                std::cerr << "seed " << seed << " action " << action << ": " << steps << std::endl;
             }
             backend.ClearScript();
             session.Alerts().Clear();

@@ -13,8 +13,8 @@
 
 namespace netgroups {
 
-// Fails the caller's test for a group of `design`'s nets without a start on the board, starting
-// on a peg of another group, or not reaching a peg that names it.
+// Fails the caller's test for a group of `design`'s nets without a start, starting on a free peg
+// off the board or on a peg of another group, or not reaching a peg of the board that names it.
 inline void ExpectGroupsHoldTogether(Design& design) {
     OpGather board;
     design.ForAllPegs(board);
@@ -23,8 +23,9 @@ inline void ExpectGroupsHoldTogether(Design& design) {
             SCOPED_TRACE("net " + net->Name());
             LayerPeg* start = group->ThePeg();
             ASSERT_NE(start, nullptr);
-            // Rats pegs are on no layer the design walks.
-            if (start->MyPin() == nullptr || start->MyPinPeg() != nullptr) {
+            // A pin's pegs (of a deferred part, or its rats peg) are on no layer the design
+            // walks.
+            if (start->MyPin() == nullptr) {
                 ASSERT_TRUE(board.PegSet().contains(start))
                     << "the start at " << start->X() << "," << start->Y() << " is off the board";
             }
