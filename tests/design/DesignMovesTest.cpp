@@ -565,6 +565,29 @@ TEST_F(DesignMovesTest, APartTurned30DegreesAndFlippedReadsBackTheSame) {
     EXPECT_NEAR(part.Rotation(), 30.0, 1e-9);
 }
 
+TEST_F(DesignMovesTest, UndoingAFlipGivesThePartsPadChangesTheirPlaces) {
+    // The pads of R1 and R2 changed on the front: flipped, R1's pads go to the back and come
+    // back on undo, listed where they were, so that the pad changes are written in their order.
+    Opened board(std::string(kTypes) + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                                       "PadChange { 1 0 960 1000 \nPad { Rectangle 40 40 } }\n"
+                                       "PadChange { 1 0 1960 1000 \nPad { Rectangle 30 30 } }\n"
+                                       "PadChange { 1 0 1040 1000 \nPad { Rectangle 20 20 } }\n");
+    const std::string before = board.Written();
+    ASSERT_NE(before.find("Rectangle 30 30"), std::string::npos) << before;
+    board.design.FlipPart(board.PartNamed("R1"));
+    const std::string after = board.Written();
+    EXPECT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+    }
+    DoOp::FlushAll();
+}
+
 // ---- Turning the board over ----
 
 TEST_F(DesignMovesTest, FlipOverTwiceGivesBackTheDesignWithItsRatsAndTheViewsCentre) {
