@@ -6,8 +6,8 @@
 // line's words, the tools' option dialogs and the interference check's fixes). Each action is
 // undone and redone again and again; the written design (the design file writer's text, so order
 // counts), the selection in its order and the view's origin must come back each time. The commands
-// that are final (grouping, ungrouping, painting, duplicating) are mixed in too: they must leave
-// nothing to undo. Random changes of the selection come between the actions.
+// that are final (grouping, ungrouping, painting, moats, duplicating) are mixed in too: they must
+// leave nothing to undo. Random changes of the selection come between the actions.
 //
 // The suite runs a few hundred actions. A longer run, outside the suite:
 //     TAVRIN_UNDO_ROUNDS=100000 TAVRIN_UNDO_SEED=1 build-sanitize/tests/design/
@@ -594,14 +594,11 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
         break;
     }
     case 17: {
-        const char* lines[] = {"10 20 movetn",      "flip",  "defer", "fixtext", "500 700 orgtn",
-                               "-30 0 movetn flip", "paint", "moat"};
-        const std::string line = lines[random() % 8];
+        const char* lines[] = {"10 20 movetn", "flip", "defer", "fixtext", "500 700 orgtn",
+                               "-30 0 movetn flip"};
+        const std::string line = lines[random() % 6];
         steps += "command line \"" + line + "\"";
-        // A moat asks its questions in the router dialog.
-        AnswerRouterQuestions();
         RunLine(line);
-        view->RouterDialogOff();
         break;
     }
     case 18: {
@@ -648,7 +645,7 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
 }
 
 void DesignUndoRoundsTest::RandomFinalChange(std::mt19937& random, std::string& steps) {
-    switch (random() % 4) {
+    switch (random() % 5) {
     case 0:
         steps += "group";
         // A final change: the selection may change outside the undo log.
@@ -671,6 +668,15 @@ void DesignUndoRoundsTest::RandomFinalChange(std::mt19937& random, std::string& 
         steps += "paint";
         design->PaintSelectedWeb(*view);
         break;
+    case 3: {
+        // The command line's final words: a moat asks its questions in the router dialog.
+        const std::string line = random() % 2 == 0 ? "paint" : "moat";
+        steps += "command line \"" + line + "\"";
+        AnswerRouterQuestions();
+        RunLine(line);
+        view->RouterDialogOff();
+        break;
+    }
     default:
         steps += "duplicate";
         design->DuplicateSelected(*view);
