@@ -10,7 +10,6 @@
 #include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
-#include "platform/core/AlertService.h"
 #include "platform/framework/LPrintout.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/PlatformBackend.h"
@@ -109,10 +108,7 @@ void CPPTavrinApp::OpenDocument(const std::filesystem::path& file) {
     try {
         new CTavrinDocument(this, &file);
     } catch (const DesignOpenFailure& failure) {
-        platform::ShowAlert(
-            {platform::AlertKind::Stop,
-             "The file \u201C" + failure.File().filename().string() + "\u201D could not be opened.",
-             failure.Reason()});
+        ShowOpenFailure(failure.File(), failure.Reason());
         return;
     }
     lastOpenedFile = file;

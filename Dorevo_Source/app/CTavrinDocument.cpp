@@ -57,13 +57,15 @@ std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
     try {
         return std::make_unique<FileToken>(file);
     } catch (const ReadError& error) {
-        std::string reason = error.Message();
-        const std::string_view prefix = "Read Error opening the file: ";
-        if (reason.starts_with(prefix)) {
-            reason.erase(0, prefix.size());
-        }
-        throw DesignOpenFailure(file, reason);
+        throw DesignOpenFailure(file, OpenFailureReason(error));
     }
+}
+
+// Why a file whose first record does not read is no design: that record's error, with its place.
+std::string FirstRecordFailed(const ReadError& error) {
+    return std::string(NotADesignError().Message()) + " Its first record does not read (line " +
+           std::to_string(error.Line()) + ", column " + std::to_string(error.Column()) +
+           "): " + error.Message();
 }
 
 // Refuses a length of the rules dialog: a stop alert naming the field.
@@ -86,6 +88,21 @@ void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& 
     const std::string current =
         LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
     PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+}
+
+std::string OpenFailureReason(const ReadError& error) {
+    std::string reason = error.Message();
+    const std::string_view prefix = "Read Error opening the file: ";
+    if (reason.starts_with(prefix)) {
+        reason.erase(0, prefix.size());
+    }
+    return reason;
+}
+
+void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason) {
+    platform::ShowAlert(
+        {platform::AlertKind::Stop,
+         "The file \u201C" + file.filename().string() + "\u201D could not be opened.", reason});
 }
 
 DesignOpenFailure::DesignOpenFailure(const std::filesystem::path& file, const std::string& reason)
@@ -150,17 +167,28 @@ void CTavrinDocument::DeleteWindow() {
 
 void CTavrinDocument::ReadDesignFile(const std::filesystem::path& file) {
     std::unique_ptr<FileToken> token = OpenDesignFile(file);
-    ReadDesign(*token);
+    ReadDesign(*token, file, true);
 }
 
-void CTavrinDocument::ReadDesign(FileToken& token) {
+void CTavrinDocument::ReadDesign(FileToken& token, const std::filesystem::path& file,
+                                 bool opening) {
     const StWatchCursor watch;
     readIncomplete_ = false;
-    try {
-        design_.Read(token, *view_);
-    } catch (const ReadError& error) {
+    const auto failed = [&](const ReadError& error, const std::string& notADesign) {
+        // Not one record read: a file of another kind, which no document may stand for, since
+        // its first save would replace the file.
+        if (opening && design_.RecordsRead() == 0) {
+            throw DesignOpenFailure(file, notADesign);
+        }
         readIncomplete_ = true;
         PostReadErrorAlert(error, token);
+    };
+    try {
+        design_.Read(token, *view_);
+    } catch (const NotADesignError& error) {
+        failed(error, error.Message());
+    } catch (const ReadError& error) {
+        failed(error, FirstRecordFailed(error));
     }
 }
 
@@ -281,15 +309,18 @@ void CTavrinDocument::DoRevert() {
         design_.DumpDesign();
         return;
     }
-    // Opened before the design is emptied: a file that is gone leaves the design as it was, and
-    // its last action undoable.
+    // Opened and looked over before the design is emptied: a file that is gone, or no longer a
+    // design, leaves the design as it was, and its last action undoable.
+    if (!Design::IsDesignText(*OpenDesignFile(GetFilePath()))) {
+        throw DesignOpenFailure(GetFilePath(), NotADesignError().Message());
+    }
     std::unique_ptr<FileToken> token = OpenDesignFile(GetFilePath());
     const StFinalChange change;
     design_.DumpDesign();
     view_->Initialize();
     view_->SetToolBox(toolBox_);
     view_->SetDesign(design_);
-    ReadDesign(*token);
+    ReadDesign(*token, GetFilePath(), false);
     design_.SetDirty(false);
     view_->Refresh();
 }

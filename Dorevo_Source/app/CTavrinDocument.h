@@ -32,15 +32,22 @@ private:
     std::string reason_;
 };
 
+// The system's reason in the read error of a file that could not be opened ("No such file or
+// directory").
+std::string OpenFailureReason(const ReadError& error);
+// The stop alert of a file that could not be opened (a design or an imported file): the file's
+// name, then the reason.
+void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason);
+
 // One design and its window (layout 128), which the document owns through the commander tree:
 // closing the window closes the document. The design's dirty flag is the document's modified
 // flag, shown as the window's modified mark. A document with a file writes into that file on
 // Save; an untitled one asks for a file (Save As).
 class CTavrinDocument : public LSingleDoc {
 public:
-    // Makes the design window; with a file, reads it (DesignOpenFailure when it cannot be opened,
-    // and then no document remains); without one, titles the window and runs the design-rules
-    // dialog. Shows the window and lists it in the Window menu.
+    // Makes the design window; with a file, reads it (DesignOpenFailure when it cannot be opened
+    // or is not a design, and then no document remains); without one, titles the window and runs
+    // the design-rules dialog. Shows the window and lists it in the Window menu.
     CTavrinDocument(LCommander* superCommander, const std::filesystem::path* file);
     ~CTavrinDocument() override;
 
@@ -50,8 +57,9 @@ public:
 
     // Reads the design file into the design. A read error shows the read-error alert and keeps
     // what was read before it; the document then stands for the file, clean, and the first save
-    // into that file asks before replacing it. A file that cannot be opened throws
-    // DesignOpenFailure and changes nothing.
+    // into that file asks before replacing it. A file that cannot be opened, or that is no
+    // design (a program, a text of another kind: not one record of it reads), throws
+    // DesignOpenFailure; a 0-byte file opens as an empty design bearing its name.
     void OpenFile(const std::filesystem::path& file);
     // Titles an untitled window: the first since launch keeps the layout's title, later ones get
     // " 2", " 3", ... after it.
@@ -70,7 +78,8 @@ public:
     // the old file and title.
     void DoAESave(const std::filesystem::path& file) override;
     // Rereads the design from its file; a read error keeps what was read. A file that can no
-    // longer be opened leaves the design as it was (DesignOpenFailure).
+    // longer be opened, or is no longer a design, leaves the design as it was
+    // (DesignOpenFailure).
     void DoRevert() override;
     // The Save As chooser (the window's title with the extension ".tav" proposed), then DoAESave.
     bool AskSaveAs() override;
@@ -204,9 +213,11 @@ private:
     // Reads the file into the design through the view; a read error shows the read-error alert
     // and marks the read incomplete. DesignOpenFailure when the file cannot be opened.
     void ReadDesignFile(const std::filesystem::path& file);
-    // Reads the design from the opened file under the watch cursor; a read error shows the
-    // read-error alert and marks the read incomplete.
-    void ReadDesign(FileToken& token);
+    // Reads the design from the opened `file` under the watch cursor; a read error shows the
+    // read-error alert and marks the read incomplete. When `opening`, a file that is no design
+    // (not one record read: NotADesignError, or the first record failed) throws
+    // DesignOpenFailure instead.
+    void ReadDesign(FileToken& token, const std::filesystem::path& file, bool opening);
     // Makes the window stand for the file: title, design name, specified.
     void NameAfterFile(const std::filesystem::path& file);
     // Before the first save into a file that was read only in part: a caution alert, Cancel the

@@ -2,6 +2,7 @@
 #include "app/CTavrinDocument.h"
 
 #include "app/FileDialogs.h"
+#include "design/StKeepModifiedMark.h"
 #include "geometry/Alerts.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
@@ -146,8 +147,11 @@ void WriteTextFile(const std::filesystem::path& file,
     out.Close();
 }
 
+// An export of the design as text, proposed beside the design file: the writer reads the design
+// and leaves its modified mark as it was.
 void ExportText(CTavrinDocument& document, const char* title, short untitledItem,
                 const char* suffix, const std::function<void(SaveStream&)>& write) {
+    const StKeepModifiedMark output(document.GetDesign());
     const std::optional<std::filesystem::path> file =
         AskExportFile(document, title, ProposedExportName(document, untitledItem, suffix));
     if (file) {
@@ -156,10 +160,18 @@ void ExportText(CTavrinDocument& document, const char* title, short untitledItem
 }
 
 // Reads the file through the comparison under the watch cursor. A read error is shown by
-// `showReadError` once the watch is gone; a file that cannot be opened throws ReadError.
-void RunComparison(const std::filesystem::path& file, const std::function<void(Token&)>& compare,
+// `showReadError` once the watch is gone. A file that cannot be opened is shown in a stop alert
+// and compares nothing: false.
+bool RunComparison(const std::filesystem::path& file, const std::function<void(Token&)>& compare,
                    void (*showReadError)(const ReadError&, CTavrinStream&)) {
-    FileToken token(file);
+    std::optional<FileToken> opened;
+    try {
+        opened.emplace(file);
+    } catch (const ReadError& error) {
+        ShowOpenFailure(file, OpenFailureReason(error));
+        return false;
+    }
+    FileToken& token = *opened;
     std::optional<ReadError> readError;
     {
         StWatchCursor watch;
@@ -172,6 +184,7 @@ void RunComparison(const std::filesystem::path& file, const std::function<void(T
     if (readError) {
         showReadError(*readError, token);
     }
+    return true;
 }
 
 // The report of a comparison: the heading of the design's side, its list, the heading of the
@@ -265,11 +278,16 @@ void CTavrinDocument::WriteSetup() {
 }
 
 void CTavrinDocument::CompareNets(const std::filesystem::path& file) {
+    const StKeepModifiedMark output(design_);
     TestNetList designSide;
     TestNetList fileSide;
-    RunComparison(
-        file, [&](Token& token) { design_.CompareNets(token, designSide, fileSide); },
-        [](const ReadError& error, CTavrinStream& stream) { PostReadErrorAlert(error, stream); });
+    if (!RunComparison(
+            file, [&](Token& token) { design_.CompareNets(token, designSide, fileSide); },
+            [](const ReadError& error, CTavrinStream& stream) {
+                PostReadErrorAlert(error, stream);
+            })) {
+        return;
+    }
     if (designSide.Empty() && fileSide.Empty()) {
         PostNoteAlert(kDocumentMessages, kNetsMatch);
         return;
@@ -281,11 +299,16 @@ void CTavrinDocument::CompareNets(const std::filesystem::path& file) {
 }
 
 void CTavrinDocument::CompareParts(const std::filesystem::path& file) {
+    const StKeepModifiedMark output(design_);
     TestPartList designSide;
     TestPartList fileSide;
-    RunComparison(
-        file, [&](Token& token) { design_.CompareParts(token, designSide, fileSide); },
-        [](const ReadError& error, CTavrinStream& stream) { PostReadErrorAlert(error, stream); });
+    if (!RunComparison(
+            file, [&](Token& token) { design_.CompareParts(token, designSide, fileSide); },
+            [](const ReadError& error, CTavrinStream& stream) {
+                PostReadErrorAlert(error, stream);
+            })) {
+        return;
+    }
     if (designSide.Empty() && fileSide.Empty()) {
         PostNoteAlert(kDocumentMessages, kPartsMatch);
         return;

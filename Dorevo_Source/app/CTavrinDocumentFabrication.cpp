@@ -36,6 +36,11 @@ constexpr short kCheckInNotStarted = 27;
 constexpr short kCheckInFailed = 28;
 constexpr short kCheckInStatus = 29;
 constexpr short kCheckInSignal = 30;
+constexpr short kCheckInRevisionName = 31;
+
+// The ending RCS gives its revision files: "ci" takes a file whose name ends so for the revision
+// file of the one without it.
+constexpr std::string_view kRevisionFileEnding = ",v";
 
 [[noreturn]] void FabricationNotBuilt(const char* member) {
     throw std::logic_error(std::string("CTavrinDocument::") + member +
@@ -278,6 +283,13 @@ void CTavrinDocument::HandleScamDialog() {
 
 void CTavrinDocument::DoArchive() {
     if (!IsSpecified() || GetFilePath().empty()) {
+        return;
+    }
+    // Checked in, such a design would be taken for a revision file: refused before it is saved.
+    const std::string name = GetFilePath().filename().string();
+    if (name.ends_with(kRevisionFileEnding)) {
+        platform::ShowAlert({platform::AlertKind::Stop, Item(kCheckInFailed),
+                             "\u201C" + name + "\u201D" + Item(kCheckInRevisionName)});
         return;
     }
     const StWatchCursor watch;

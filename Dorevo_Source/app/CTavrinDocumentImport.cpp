@@ -93,14 +93,14 @@ bool ConfirmManyCopies(int64_t copies, const std::filesystem::path& file) {
     return platform::ShowAlert(alert) == platform::kAlertOk;
 }
 
-// A token of kind `TokenKind` over the file, or null after a stop alert with the reason when the
-// file cannot be opened.
+// A token of kind `TokenKind` over the file, or null after a stop alert naming the file and the
+// reason when it cannot be opened.
 template <class TokenKind>
 std::unique_ptr<TokenKind> OpenForImport(const std::filesystem::path& file) {
     try {
         return std::make_unique<TokenKind>(file);
     } catch (const ReadError& error) {
-        PostStopAlert(error.Message());
+        ShowOpenFailure(file, OpenFailureReason(error));
         return nullptr;
     }
 }
@@ -292,6 +292,7 @@ void CTavrinDocument::ImportSubDesign(const std::filesystem::path& file) {
                     token = std::make_unique<FileToken>(file);
                     design_.ReadSubDesign(*token, *view_);
                 } catch (const ReadError& error) {
+                    // Without a token the file could not be opened (again).
                     failure = error;
                     failed = std::move(token);
                     break;
@@ -315,8 +316,7 @@ void CTavrinDocument::ImportSubDesign(const std::filesystem::path& file) {
         if (failed) {
             PostReadErrorAlert(*failure, *failed);
         } else {
-            // The file could not be opened again.
-            PostStopAlert(failure->Message());
+            ShowOpenFailure(file, OpenFailureReason(*failure));
         }
     }
 }

@@ -77,7 +77,7 @@ Design::~Design() {
 }
 
 void Design::SetDirty(bool dirty) {
-    if (document_ != nullptr) {
+    if (document_ != nullptr && outputsRunning_ == 0) {
         document_->SetModified(dirty);
     }
 }
@@ -90,20 +90,9 @@ bool Design::IsDirty() const {
 
 namespace {
 
-// A web the path list holds: installed copper of no part, off the rats nest, that is more than a
-// pin pad alone. A web being taken apart (no root) is none.
-bool IsFreePath(const PegWeb& web) {
-    const LayerPeg* root = web.FirstPeg();
-    if (root == nullptr || !web.Installed() || web.MyPart() != nullptr ||
-        web.MyLayerReference().LayerType() == 'R') {
-        return false;
-    }
-    return root->MyPinPeg() == nullptr || !root->isolated();
-}
-
 void CollectFrom(const Layer& layer, std::vector<PegWeb*>& paths) {
     for (PegWeb* web : layer.Webs()) {
-        if (IsFreePath(*web)) {
+        if (web->IsFreePath()) {
             paths.push_back(web);
         }
     }
@@ -207,7 +196,7 @@ void Design::AddPegWebAt(PegWeb* web, std::size_t index) {
 }
 
 std::size_t Design::PathIndex(const PegWeb* web) const {
-    if (web == nullptr || !IsFreePath(*web)) {
+    if (web == nullptr || !web->IsFreePath()) {
         return kNotListed;
     }
     const std::list<PegWeb*>& paths = AllPaths();
@@ -660,7 +649,7 @@ void Design::DumpNetList() {
             web->SetMark(false);
             OpGather reach;
             web->ForAllPegs(reach);
-            for (LayerPeg* peg : reach.PegSet()) {
+            for (LayerPeg* peg : reach.Pegs()) {
                 if (peg->GetSignalWeb() == web) {
                     peg->SetSignalWeb(nullptr);
                 }

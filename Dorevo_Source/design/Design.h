@@ -7,6 +7,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "geometry/TvError.h"
 #include "output/HoleTable.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
@@ -33,6 +34,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class PinPlaces;
 class Token;
 class Trace;
 class BigRect;
@@ -49,6 +51,22 @@ class DXF_Token;
 class TestNetList;
 class TestPartList;
 
+// The read error of a text that holds no record of a design (a program or a text of another kind
+// given as a design file): "Not a Tavrin design", string list 710 item 36.
+class NotADesignError : public ReadError {
+public:
+    NotADesignError();
+};
+
+// The deferred part whose pin and pad changes follow its record in a design text being read, and
+// what the text's peg numbers are shifted by (a merged text's are, its pegs being numbered above
+// the design's). With a part, a change record names its pin by that number alone: a deferred part
+// reads back unturned, whatever turn it had when it was written (Design::WriteDeferredChanges).
+struct DeferredChanges {
+    Part* part = nullptr;
+    int numberShift = 0;
+};
+
 // The board model of one open document, or the private design of a part editor (no document).
 // It owns the part-type library, the parts, the freehand paths (through their layers), the nets,
 // the selection and the layer groups; its dirty state lives in its document.
@@ -60,7 +78,8 @@ public:
     Design(const Design&) = delete;
     Design& operator=(const Design&) = delete;
 
-    // The document's modified flag; nothing (false) without a document.
+    // The document's modified flag; nothing (false) without a document, and nothing while an
+    // output runs (StKeepModifiedMark).
     void SetDirty(bool dirty);
     bool IsDirty() const;
 
@@ -117,6 +136,8 @@ public:
     // a design with no copper and no parts (IsEmpty; asserted), since the layers they stand on go;
     // the undo log is made final first. Throws std::invalid_argument for a count below 1.
     void SetLayers(int copperLayers);
+    // The width and height of a new board, the design's and its board view's alike: 10 inches.
+    static constexpr int32_t kNewBoardSize = 10 * dotsPerInch;
     // Resizes every layer group and the name and origin layers to a board of that size (dots).
     void Resize(int32_t width, int32_t height);
     int32_t BoardWidth() const { return boardWidth_; }
@@ -145,7 +166,8 @@ public:
                          std::list<Pin*>& pins);
     // The index written for a pin in pin-change and pad-change records: 0 when the pin is alone
     // at its point (on the copper and mask layers, every sub-design), else minus its place among
-    // the pins there in pin order (PinComp).
+    // the pins there in pin order (PinComp), pins of one name, hole and plating in place order
+    // (PinPlaceOrder).
     int PinID(const Pin& pin) const;
     // Deletes one trace, undoably (OpCutTrace): when both ends keep traces or a pin pad, the piece
     // cut off becomes a path of its own (OpRestoreNewTracePegWeb); an end left with no trace and
@@ -384,6 +406,8 @@ private:
     bool duplicateFlag_ = false;
     Peg pasteLocation_;
     bool pasteFlag_ = false;
+    // How many records the last whole-file read read whole.
+    std::size_t recordsRead_ = 0;
 
     // SetLayers without its checks and flush (the constructor's set-up).
     void BuildLayerSet(int copperLayers);
@@ -393,6 +417,9 @@ private:
     void MakeFirstCopperCurrent();
 
     LDocument* document_;
+    // The outputs running (StKeepModifiedMark): while any runs, the modified flag stays as it is.
+    friend class StKeepModifiedMark;
+    int outputsRunning_ = 0;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;
     int32_t innerTraceSpacing_ = 25'400;
@@ -432,8 +459,8 @@ private:
     LayerGroup rats_{'R', 0, false};
     NameLayer nameLayer_;
     OriginLayer originLayer_;
-    int32_t boardWidth_ = 25'400'000;
-    int32_t boardHeight_ = 25'400'000;
+    int32_t boardWidth_ = kNewBoardSize;
+    int32_t boardHeight_ = kNewBoardSize;
 
     // ---- The design file: the whole-file reader and writer, the "Setup" block, skipping ----
 public:
@@ -450,11 +477,20 @@ public:
     // record, until "End", a "}" where a keyword is due, or the end of the text; then joins each
     // part's own copper to its pins, refreshes the view and marks the design dirty, with a note
     // alert when a part named a type the library lacks. An unknown word is passed over; a "{"
-    // where a keyword is due starts a block that is skipped whole; "Tools" is skipped whole.
+    // where a keyword is due starts a block that is skipped whole; "Tools" goes to the view's
+    // palette. "PinChange", "PadChange" and "MaskPadChange" records right after a deferred part's
+    // record are that part's changes (WriteDeferredChanges).
     // The undo log is made final on entry and on the way out, also when an error escapes. The
     // view must show this design. Throws ReadError (and its kinds) with the line and column; what
-    // was read before stays.
+    // was read before stays. A text with bytes but no record of a design in it throws
+    // NotADesignError at its end, having changed nothing; an empty text is an empty design.
     void Read(Token& token, CTavrinView& view);
+    // The records the last Read read whole (one that failed is not counted).
+    std::size_t RecordsRead() const { return recordsRead_; }
+    // Passes over the text as Read does, up to its first record of a design, without reading
+    // one: false for a text Read would refuse as not a design (NotADesignError), true for any
+    // other, the empty text among them.
+    static bool IsDesignText(Token& token);
     // The "Setup" block: the copper layer count, the default trace widths and spacings (one item
     // when inner and outer agree), the mask ring and the metric default.
     void WriteSetup(SaveStream& out) const;
@@ -655,11 +691,12 @@ public:
     // with the smallest n from 1 that the library index does not hold; returns n. The index is
     // not re-keyed.
     int MakeUniqueLibraryName(Part& type);
-    // Takes a part type out of the library and destroys it, unless a placed or deferred part uses
-    // it: then a stop alert says so and nothing changes. Removing one makes the undo log final,
-    // since a part the last action discarded may be of that type.
+    // Takes a part type out of the library and destroys it, unless a placed or deferred part or
+    // another part type uses it: then a stop alert says so and nothing changes. Removing one
+    // makes the undo log final, since a part the last action discarded may be of that type.
     void RemoveFromLibrary(Part* type);
-    // Some placed or deferred part, or a sub-part of one, has this type; false for null.
+    // Some placed or deferred part, or a sub-part of one, or a sub-part of another part type, has
+    // this type; false for null.
     bool PartIsReferenced(const Part* type) const;
     // The part types in order of arrival.
     const std::list<PartPtr>& LibraryParts() const { return library_.types; }
@@ -670,12 +707,13 @@ public:
     // nothing when another type of the library holds that name already: two types under one name
     // would write a library whose parts bind to the wrong type when it is read back.
     void RenameLibraryPart(Part* type, const std::string& newName);
-    // Counts for every part type the placed and deferred parts whose own type it is
-    // (Part::LibraryReferenceCount); sub-parts are not counted.
+    // Counts for every part type its uses (Part::LibraryReferenceCount): the placed and deferred
+    // parts of that type and their sub-parts of it, at any depth, and the sub-parts of it in the
+    // other part types.
     void UpdateLibraryReferenceCount();
     // Removes, in library order, every part type whose count is 0 and whose name does not begin
-    // with an apostrophe (RemoveFromLibrary: a type a sub-part still uses stays, with its alert),
-    // then has the library window brought up to date.
+    // with an apostrophe (RemoveFromLibrary), then has the library window brought up to date. A
+    // type only a removed type used stays until the next pruning.
     void PruneLibrary(CTavrinView& view);
     // Makes a part type of the one selected part, relative to its origin, under the name the view
     // asks for (its type's name, or "Part_Type", proposed); the type goes through AddPartType and
@@ -698,8 +736,8 @@ public:
     void NewReplaceSelectedParts(CTavrinView& view);
     // Runs the replacement window on the deferred parts; each part paired with a type is replaced
     // in the deferred list by a new part of a copy of that type entered in the library, with the
-    // old part's name, value and connections; the old part is destroyed. Not undoable: the undo
-    // log is made final before, before each old part is destroyed, and after.
+    // old part's name, value, sub-designs and connections; the old part is destroyed. Not undoable:
+    // the undo log is made final before, before each old part is destroyed, and after.
     void ReplaceDeferredParts(CTavrinView& view);
     // Brings every placed part whose type is a placeholder or an old version ("~n~" in its name)
     // up to the current type of its base name (GetLibraryPart, so also from another open design),
@@ -753,8 +791,9 @@ private:
 public:
     // The Gerber command's writer: shows the photoplot options dialog (GerberOptions::DialogOK)
     // under `dialogSuper`; Cancel ends the command with nothing written and no option changed,
-    // OK stores the choices and writes the set (WriteGerberSet). The watch cursor shows
-    // meanwhile, and the cursor shown before comes back on every exit. Throws WriteError.
+    // OK stores the choices (a changed choice marks the design modified) and writes the set
+    // (WriteGerberSet). The watch cursor shows meanwhile, and the cursor shown before comes back
+    // on every exit. Throws WriteError.
     void WriteGerber(const std::filesystem::path& folder, int32_t imageWidth, int32_t imageHeight,
                      bool showNames, bool showValues, class LCommander* dialogSuper);
     // Writes the whole fabrication set into the existing `folder` with the photoplot options as
@@ -766,7 +805,8 @@ public:
     // "BOM.TXT", and the paste plots "SPASTE" + number + ".GBR" of the outer copper layers. A
     // missing label glyph is reported once for the whole set. Every file of those names that
     // this run did not write (a layer now off or gone, the drill file of a board without holes)
-    // is removed from the folder; nothing else there is touched. Throws WriteError.
+    // is removed from the folder; nothing else there is touched. The modified mark is left as
+    // it was (StKeepModifiedMark). Throws WriteError.
     void WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
                         int32_t imageHeight, bool showNames, bool showValues);
 
@@ -776,8 +816,8 @@ public:
     // new set or, on a failure, the previous one (output/FabricationSet.h): the holes drawing
     // "holes.dxf" and the hole report "HoleReport.txt" (only when the placed parts have drilled
     // holes), then "silk1.dxf", "silk2.dxf", "pads1.dxf", "pads2.dxf", "aux1.dxf" and "aux2.dxf".
-    // A set file this run did not write is removed from the folder. Shows the watch cursor.
-    // Throws WriteError.
+    // A set file this run did not write is removed from the folder. Shows the watch cursor; the
+    // modified mark is left as it was. Throws WriteError.
     void WriteDXF(const std::filesystem::path& folder);
     // Writes "HoleReport.txt" into `folder`: the sizes of the drilled holes of the placed parts
     // with their marks on the holes drawing, counts and plating, the blank-marked size first.
@@ -935,6 +975,12 @@ public:
     // ---- The selected paths and single pegs, read by the tools that drag the selection ----
     const std::list<PegWeb*>& SelectedWebs() const { return selectedWebs_; }
     const std::set<LayerPeg*, std::less<>>& SelectedPegs() const { return selectedPegs_; }
+    // The selected single pegs in an order the design keeps rather than that of their addresses
+    // (the set's): by layer, then point; pegs at one point of one layer by their webs' places on
+    // the layer's list, then their places in the walk of their web from where the file starts
+    // it. Moves plant them in this order (a layer meets its pegs in planting order), and the
+    // drag's ghost draws them in it.
+    std::vector<LayerPeg*> SelectedPegsInOrder() const;
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);
@@ -1007,8 +1053,11 @@ public:
     void MakeAllPartsUnique();
     // Appends the pins with a hole of every placed part, sub-parts included.
     void GatherHoledPins(std::list<Pin*>& pins) const;
-    // Every net builds its rats nest.
+    // Every net builds its rats nest, its pins in place order (PinPlaceOrder).
     void ConstructRatsNest();
+    // The places of the pins of the placed and then the deferred parts, the order in which the
+    // design lists pins wherever that order reaches a file or the screen.
+    PinPlaces PinPlaceOrder() const;
     // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
     // must show this design.
     void SelfConnectParts(CTavrinView& view);
@@ -1071,23 +1120,32 @@ public:
     // The "PinChange" records of the placed parts' changed pins (Part::ReportPinChange, pins
     // named by PinID), then a line end.
     void WritePinChanges(SaveStream& out);
+    // For a deferred part, which has no place on the board for the placed parts' records to find
+    // its pins at: its "PinChange", "PadChange" and "MaskPadChange" records, to follow its own
+    // record, relative to its origin, the first two naming each pin by the peg number of its pads
+    // (Part::ReportPinChange and Part::ReportPadChanges without a design), the last by its
+    // reference. Nothing for a placed part.
+    static void WriteDeferredChanges(const Part& part, SaveStream& out);
     // The record readers, each entered with its keyword current and returning with the record's
     // closing "}" current. `subDesign` (0 for the design itself) limits the pins and pegs a record
-    // names to those of that sub-design. A missing "{" or "}" throws SyntaxError, a record cut off
-    // by the end of the text ReadError (708, 7), both with line and column; a pin or peg that is
-    // not found drops the record silently.
+    // names to those of that sub-design; with `deferred`'s part, the records are that part's
+    // (DeferredChanges), whose pads stay off the board. A missing "{" or "}" throws SyntaxError, a
+    // record cut off by the end of the text ReadError (708, 7), both with line and column; a pin
+    // or peg that is not found drops the record silently.
     //
     // "PinChange": the pin's hole (its plane pads fitted to it, as the hole command does) and
-    // "NoMask" (an undoable OpChangeSolderMask); other words, and blocks after them, are passed
-    // over.
-    void ReadPinChange(Token& in, int subDesign);
+    // "NoMask" (an undoable OpChangeSolderMask on a placed part); other words, and blocks after
+    // them, are passed over.
+    void ReadPinChange(Token& in, int subDesign, const DeferredChanges& deferred = {});
     // "PadChange": the pin's pad on a copper layer. A layer number outside the copper group
     // throws ReadError (711, 1), a word other than "P" and "Surround" after the pad ReadError
     // (710, 2).
-    void ReadPadChange(Token& in, int subDesign);
+    void ReadPadChange(Token& in, int subDesign, const DeferredChanges& deferred = {});
     // "MaskPadChange": the shapes of the pin pad nearest the point on a mask layer; the same
-    // errors, the layer checked against the mask group.
-    void ReadMaskPadChange(Token& in);
+    // errors, the layer checked against the mask group. Of a deferred part, the mask pad on that
+    // layer of the pin the record's reference names ("-" and the pin's name end it), the one at
+    // the point among pins of one name.
+    void ReadMaskPadChange(Token& in, const DeferredChanges& deferred = {});
     // "Tie": Supporter::Read on the copper group; a tie whose pegs are missing or unsound is
     // dropped.
     void ReadSupport(Token& in, int subDesign);
@@ -1097,9 +1155,9 @@ public:
     // "SyncIndex" "{" counter "}" and a line end.
     void WriteSyncIndex(SaveStream& out, int counter);
     // The pin a pin-change or pad-change record names by point and index, within `subDesign`
-    // when above 0: the only pin there; with several, for an index <= 0 pin -index in pin order
-    // (null past the last), for an index above 0 the pin whose pad carries that peg ID at the
-    // point, else the first in pin order. Null when no pin is there.
+    // when above 0: the only pin there; with several, for an index <= 0 pin -index in the order
+    // PinID numbers them (null past the last), for an index above 0 the pin whose pad carries
+    // that peg ID at the point, else the first in that order. Null when no pin is there.
     Pin* IndexedPinAt(const Peg& point, int index, int subDesign);
     // A "Signal" record: the net of that name (prefixed "[n]" for a sub-design n above 0), made
     // and added when the design has none, and the pins its references name put in it

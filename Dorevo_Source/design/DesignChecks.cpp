@@ -12,6 +12,7 @@
 #include "geometry/TvError.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 #include "view/BoardCanvas.h"
 #include "view/PartAttributesWindow.h"
@@ -229,7 +230,7 @@ void Design::DestroyRatsNest() {
 void Design::ConstructCurrentRatsNest() {
     const StFinalChange change;
     if (currentSignal_ != nullptr) {
-        currentSignal_->ConstructRatsNest();
+        currentSignal_->ConstructRatsNest(PinPlaceOrder());
     }
 }
 

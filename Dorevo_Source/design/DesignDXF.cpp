@@ -1,6 +1,8 @@
 // The DXF set of a design: the holes, silk, pads and aux drawings, and the hole report.
 #include "design/Design.h"
 
+#include "design/StKeepModifiedMark.h"
+
 #include "geometry/LayerGroup.h"
 #include "geometry/OutputOps.h"
 #include "geometry/Utilities.h"
@@ -55,7 +57,7 @@ void WriteDrawing(const FabricationSet& set, const char* fileName, const char* l
 // The traces of a silk or aux layer, then the labels of the parts on it.
 void WriteLayerDrawing(DXF_File& file, const LayerReference& layer) {
     OpPlotDXF plot(file);
-    layer.ForAllPegs(plot);
+    layer.ForAllPegsAsWritten(plot);
     layer.Write_DXF_Text(file);
 }
 
@@ -87,6 +89,7 @@ void Design::Write_Hole_Report(const std::filesystem::path& folder) {
 }
 
 void Design::WriteDXF(const std::filesystem::path& folder) {
+    const StKeepModifiedMark output(*this);
     UCursor::SetWatch();
     FabricationSet set(folder, {kHolesFile, kHoleReportFile, "silk1.dxf", "silk2.dxf", "pads1.dxf",
                                 "pads2.dxf", "aux1.dxf", "aux2.dxf"});

@@ -10,6 +10,7 @@
 #include "output/ReportText.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
 #include <cstdint>
@@ -237,10 +238,11 @@ void Design::Write_Gerber_Hole_Report(const std::filesystem::path& folder) {
 void Design::Write_IPC_356(const std::filesystem::path& folder) {
     const Peg datum = FindDatum(*this);
     const std::vector<int32_t> numbers = NumberNets(signals_);
+    const PinPlaces places = PinPlaceOrder();
     // Every record is checked before anything is written, so a refused pin leaves no netlist and
-    // no net renumbered.
+    // no net renumbered; the first refused in the file's order is the one reported.
     for (const auto& signal : signals_) {
-        for (const Pin* pin : signal->Pins()) {
+        for (const Pin* pin : places.InPlaceOrder(signal->Pins())) {
             CheckTestRecord(*pin, datum);
         }
     }
@@ -256,7 +258,7 @@ void Design::Write_IPC_356(const std::filesystem::path& folder) {
 
     GerberFile file(folder / kNetlistFile);
     for (const auto& signal : signals_) {
-        signal->Write_IPC_356(file, datum);
+        signal->Write_IPC_356(file, datum, places);
     }
     for (const PartPtr& handle : allParts_) {
         if (const Part* part = handle.Ptr()) {

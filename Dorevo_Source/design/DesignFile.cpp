@@ -16,7 +16,10 @@
 #include "parts/TextPart.h"
 #include "view/BoardCanvas.h"
 
+#include "platform/core/StringLists.h"
+
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -27,14 +30,23 @@ constexpr short kOutOfRange = 4;
 constexpr short kDesignMessages = 710;
 constexpr short kPlaceholderTypeMade = 1;
 constexpr short kLayerCountKept = 35;
+constexpr short kNotADesign = 36;
 
-// A length of the "Setup" block; no rule of the design may be negative.
-int32_t NextRule(Token& token) {
-    const int32_t length = token.NextDotCount();
-    if (length < 0) {
-        token.Fail(ReadError(kReadErrorList, kOutOfRange, token()));
+// The keywords of the records of a design file, which Design::Read reads; any other word is
+// passed over.
+constexpr const char* kRecordKeywords[] = {
+    "View",   "Setup",     "GerberOptions", "Tools",    "Type",      "Part",      "TextPart",
+    "Layer",  "SilkLayer", "MaskLayer",     "AuxLayer", "PinChange", "PadChange", "MaskPadChange",
+    "Signal", "Path",      "FloodPath",     "Tie",      "SyncIndex",
+};
+
+bool IsRecordKeyword(const Token& token) {
+    for (const char* keyword : kRecordKeywords) {
+        if (token == keyword) {
+            return true;
+        }
     }
-    return length;
+    return false;
 }
 
 // Places a part just read, or files it with the deferred parts when it waits to be placed.
@@ -47,6 +59,9 @@ void PlaceOrDefer(Design& design, Part& part) {
 }
 
 } // namespace
+
+NotADesignError::NotADesignError()
+    : ReadError(std::string(GetIndString(kDesignMessages, kNotADesign)).c_str()) {}
 
 // ---- Writing ----
 
@@ -70,6 +85,7 @@ void Design::Write(SaveStream& out) {
             if (Part* part = held.Ptr()) {
                 part->IndexPart(counter);
                 part->Write(out);
+                WriteDeferredChanges(*part, out);
             }
         }
         out << "\n";
@@ -89,6 +105,14 @@ void Design::Write(SaveStream& out) {
     }
     copper_.WriteSupports(out);
     out << "End\n";
+}
+
+void Design::WriteDeferredChanges(const Part& part, SaveStream& out) {
+    if (part.IsDeferred()) {
+        part.ReportPinChange(out, part.Origin(), nullptr);
+        part.ReportPadChanges(out, part.Origin());
+        part.ReportMaskPadChanges(out, part.Origin());
+    }
 }
 
 void Design::WriteSetup(SaveStream& out) const {
@@ -127,6 +151,8 @@ void Design::Read(Token& token, CTavrinView& view) {
     Part::SetFakeTemplateFlag(false);
     int counter = 0;
     BoardCanvas& canvas = CanvasOf(view);
+    recordsRead_ = 0;
+    DeferredChanges deferredChanges;
     // A "}" met where a keyword is due ends the design, as the end of the text does; a file
     // cut off between two records reads as far as it goes.
     for (++token; !token.AtEnd() && token != "}"; ++token) {
@@ -135,9 +161,26 @@ void Design::Read(Token& token, CTavrinView& view) {
         }
         if (token == "{") {
             // A block where a keyword is due (after a word no reader knows) is passed over
-            // whole: its "}" would otherwise end the design and drop the rest of the file.
-            token.FlushBlock();
-        } else if (token == "View") {
+            // whole: its "}" would otherwise end the design and drop the rest of the file. Before
+            // any record, a block the text ends inside is a sign of another kind of file.
+            try {
+                token.FlushBlock();
+            } catch (const ReadError&) {
+                if (recordsRead_ == 0) {
+                    token.Fail(NotADesignError());
+                }
+                throw;
+            }
+            continue;
+        }
+        if (!IsRecordKeyword(token)) {
+            // Any other word is passed over by itself.
+            continue;
+        }
+        if (token != "PinChange" && token != "PadChange" && token != "MaskPadChange") {
+            deferredChanges.part = nullptr;
+        }
+        if (token == "View") {
             canvas.Read(token);
         } else if (token == "Setup") {
             ReadSetup(token);
@@ -154,6 +197,7 @@ void Design::Read(Token& token, CTavrinView& view) {
             PlaceOrDefer(*this, *part);
             PegWeb::ForgetChangedWebs();
             part->IndexPart(counter);
+            deferredChanges.part = part->IsDeferred() ? part : nullptr;
         } else if (token == "TextPart") {
             if (TextPart* part = TextPart::NewTextPart(token, *this, 0)) {
                 PlaceOrDefer(*this, *part);
@@ -168,11 +212,11 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "AuxLayer") {
             aux_.ReadParams(token);
         } else if (token == "PinChange") {
-            ReadPinChange(token, 0);
+            ReadPinChange(token, 0, deferredChanges);
         } else if (token == "PadChange") {
-            ReadPadChange(token, 0);
+            ReadPadChange(token, 0, deferredChanges);
         } else if (token == "MaskPadChange") {
-            ReadMaskPadChange(token);
+            ReadMaskPadChange(token, deferredChanges);
         } else if (token == "Signal") {
             ReadNewSignal(token, 0, view);
         } else if (token == "Path" || token == "FloodPath") {
@@ -182,12 +226,17 @@ void Design::Read(Token& token, CTavrinView& view) {
         } else if (token == "SyncIndex") {
             ReadSyncIndex(token, counter);
         }
-        // Any other word is passed over by itself.
+        ++recordsRead_;
         // Reading is not undoable, and the joins and cleanups of a large file file records by
         // the hundred thousand: they go in batches rather than all at the end.
         if (DoOp::UndoCount() >= kReadRecordBatch) {
             change.Flush();
         }
+    }
+    // A text with no record of a design in it is another kind of file (a 0-byte file is an
+    // empty design): taken for an empty design, its first save would replace it.
+    if (recordsRead_ == 0 && token.BytesRead() > 0) {
+        token.Fail(NotADesignError());
     }
     SelfConnectParts(view);
     canvas.Refresh();
@@ -195,6 +244,23 @@ void Design::Read(Token& token, CTavrinView& view) {
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
     }
+}
+
+bool Design::IsDesignText(Token& token) {
+    try {
+        for (++token; !token.AtEnd() && token != "}" && token != "End"; ++token) {
+            if (IsRecordKeyword(token)) {
+                return true;
+            }
+            if (token == "{") {
+                token.FlushBlock();
+            }
+        }
+    } catch (const ReadError&) {
+        // The text ends inside a block before any record.
+        return false;
+    }
+    return token.BytesRead() == 0;
 }
 
 void Design::ReadSetup(Token& token) {
@@ -218,19 +284,19 @@ void Design::ReadSetup(Token& token) {
                 layersKept = true;
             }
         } else if (token == "TraceWidth") {
-            outerWidth = innerWidth = NextRule(token);
+            outerWidth = innerWidth = token.NextNonNegativeDotCount();
         } else if (token == "InnerTraceWidth") {
-            innerWidth = NextRule(token);
+            innerWidth = token.NextNonNegativeDotCount();
         } else if (token == "OuterTraceWidth") {
-            outerWidth = NextRule(token);
+            outerWidth = token.NextNonNegativeDotCount();
         } else if (token == "Spacing") {
-            outerSpacing = innerSpacing = NextRule(token);
+            outerSpacing = innerSpacing = token.NextNonNegativeDotCount();
         } else if (token == "InnerTraceSpacing") {
-            innerSpacing = NextRule(token);
+            innerSpacing = token.NextNonNegativeDotCount();
         } else if (token == "OuterTraceSpacing") {
-            outerSpacing = NextRule(token);
+            outerSpacing = token.NextNonNegativeDotCount();
         } else if (token == "SolderMaskRing") {
-            SetSolderMaskRing(NextRule(token));
+            SetSolderMaskRing(token.NextNonNegativeDotCount());
         } else if (token == "DefaultMetric") {
             defaultMetric = true;
         } else if (token == "{") {

@@ -2,6 +2,8 @@
 // reports written into one folder, staged and moved in once the whole set is written.
 #include "design/Design.h"
 
+#include "design/StKeepModifiedMark.h"
+
 #include "geometry/LayerGroup.h"
 #include "output/FabricationSet.h"
 #include "parts/TextPart.h"
@@ -48,8 +50,13 @@ void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth
                          int32_t imageHeight, bool showNames, bool showValues,
                          LCommander* dialogSuper) {
     const StWatchCursor watch;
+    const GerberOptions before = gerberOptions_;
     if (!gerberOptions_.DialogOK(dialogSuper)) {
         return;
+    }
+    // The options are kept in the design file: a choice changed in the dialog is a change.
+    if (gerberOptions_ != before) {
+        SetDirty(true);
     }
     // The dialog's own event loop shows the arrow over it; the set is written under the watch.
     UCursor::SetWatch();
@@ -58,6 +65,7 @@ void Design::WriteGerber(const std::filesystem::path& folder, int32_t imageWidth
 
 void Design::WriteGerberSet(const std::filesystem::path& folder, int32_t imageWidth,
                             int32_t imageHeight, bool showNames, bool showValues) {
+    const StKeepModifiedMark output(*this);
     std::vector<FabricationSet::NumberedName> plots;
     for (const char* base : {kCopperBase, kSilkBase, kMaskBase, kAuxBase, kPasteBase}) {
         plots.push_back({base, kPlotSuffix});

@@ -307,7 +307,11 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     // The merged pegs are numbered above every peg of the design, so that no two share an ID.
     const int firstID = static_cast<int>(MaximumID()) + 1;
     int counter = firstID;
+    DeferredChanges deferredChanges{nullptr, firstID};
     for (++token; token.current() && token != "End";) {
+        if (token != "PinChange" && token != "PadChange" && token != "MaskPadChange") {
+            deferredChanges.part = nullptr;
+        }
         if (token == "Type") {
             AddPartType(Part::NewPartTemplate(token, *this));
         } else if (token == "Part") {
@@ -316,17 +320,18 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
             PlaceOrDefer(*this, *part);
             PegWeb::ForgetChangedWebs();
             part->IndexPart(counter);
+            deferredChanges.part = part->IsDeferred() ? part : nullptr;
         } else if (token == "TextPart") {
             if (TextPart* part = TextPart::NewTextPart(token, *this, subDesign)) {
                 PlaceOrDefer(*this, *part);
                 part->IndexPart(counter);
             }
         } else if (token == "PinChange") {
-            ReadPinChange(token, subDesign);
+            ReadPinChange(token, subDesign, deferredChanges);
         } else if (token == "PadChange") {
-            ReadPadChange(token, subDesign);
+            ReadPadChange(token, subDesign, deferredChanges);
         } else if (token == "MaskPadChange") {
-            ReadMaskPadChange(token);
+            ReadMaskPadChange(token, deferredChanges);
         } else if (token == "Signal") {
             ReadNewSignal(token, subDesign, view);
         } else if (token == "Path" || token == "FloodPath") {
@@ -373,6 +378,34 @@ int32_t InchesToDots(double inches, const DXF_Token::Position& at) {
     return static_cast<int32_t>(dots);
 }
 
+// Where a DXF text's justification point lies along its length (0 the left end, 1 the right).
+double AlongFraction(DXF_Token::TextAlong along) {
+    switch (along) {
+    case DXF_Token::TextAlong::Centre:
+        return 0.5;
+    case DXF_Token::TextAlong::Right:
+        return 1.0;
+    case DXF_Token::TextAlong::Left:
+        break;
+    }
+    return 0.0;
+}
+
+// Where it lies across the text's size (0 the baseline, 1 the top). A stroke glyph's cell stands
+// on the baseline, so the bottom of the text is its baseline.
+double AcrossFraction(DXF_Token::TextAcross across) {
+    switch (across) {
+    case DXF_Token::TextAcross::Middle:
+        return 0.5;
+    case DXF_Token::TextAcross::Top:
+        return 1.0;
+    case DXF_Token::TextAcross::Baseline:
+    case DXF_Token::TextAcross::Bottom:
+        break;
+    }
+    return 0.0;
+}
+
 } // namespace
 
 void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
@@ -411,10 +444,21 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
             DXF_Token::Position yAt;
             DXF_Token::Position heightAt;
             token.GetTextInfoPositions(xAt, yAt, heightAt);
-            const Peg at(InchesToDots(x, xAt), InchesToDots(y, yAt));
+            DXF_Token::TextAlong along = DXF_Token::TextAlong::Left;
+            DXF_Token::TextAcross across = DXF_Token::TextAcross::Baseline;
+            token.GetTextJustification(along, across);
+            // The file's values are checked before the text's origin is worked out from them,
+            // so that a value out of range is named itself.
+            InchesToDots(x, xAt);
+            InchesToDots(y, yAt);
             const int32_t size = InchesToDots(height, heightAt);
+            // The text's box runs from its origin along its stroke length and up its size; the
+            // file's point is the box's justification point.
+            const double length = TextPart::StrokeLength(text, size) / dotsPerInch;
+            const Peg origin(InchesToDots(x - AlongFraction(along) * length, xAt),
+                             InchesToDots(y - AcrossFraction(across) * size / dotsPerInch, yAt));
             if (TextPart* part = TextPart::NewTextPart(text.c_str(), currentLayer_, size, *this)) {
-                part->PositionAt(at);
+                part->PositionAt(origin);
                 OpRestorePart::Do(part, *this);
             }
             PegWeb::ForgetChangedWebs();

@@ -140,10 +140,12 @@ bool Design::PartIsReferenced(const Part* type) const {
     if (type == nullptr) {
         return false;
     }
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+    // A type another type holds as a sub-part is in use too: without it that type would lose
+    // the sub-part's content.
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred, &library_.types}) {
         for (const PartPtr& handle : *parts) {
             const Part* part = handle.Ptr();
-            if (part != nullptr && part->DoesReference(type)) {
+            if (part != nullptr && part != type && part->DoesReference(type)) {
                 return true;
             }
         }
@@ -188,7 +190,7 @@ void Design::UpdateLibraryReferenceCount() {
             type->ResetLibraryReferenceCount();
         }
     }
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
+    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred, &library_.types}) {
         for (const PartPtr& handle : *parts) {
             if (Part* part = handle.Ptr()) {
                 part->IncrementLibraryReferenceCount();

@@ -5,7 +5,10 @@
 #include "design/CopperRecords.h"
 #include "design/PartRecords.h"
 #include "design/StFinalChange.h"
+#include "geometry/ConnectivityOps.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Supporter.h"
@@ -14,6 +17,7 @@
 #include "parts/Pin.h"
 #include "view/BoardCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -22,7 +26,9 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,13 +73,27 @@ void RequireFiniteAngle(double angleDegrees, const char* member) {
     }
 }
 
+// Where a peg stands among the pegs of its layer at its point: its web's place on the layer's
+// list, then its place in the walk of its web from where the file starts it.
+std::pair<std::size_t, std::size_t> PlaceAtPoint(const LayerPeg& peg) {
+    PegWeb* web = peg.GetLayerWeb();
+    const Layer* layer = peg.MyLayerReference().ValidLayer();
+    if (web == nullptr || layer == nullptr) {
+        return {Layer::kNotListed, 0};
+    }
+    OpGather walk;
+    web->ForAllPegs(walk, web->WrittenStart());
+    const auto found = std::find(walk.Pegs().begin(), walk.Pegs().end(), &peg);
+    return {layer->WebPlace(*web), static_cast<std::size_t>(found - walk.Pegs().begin())};
+}
+
 // What a move or turn of the selection walks: its live parts (locked ones too), its paths and its
-// single pegs, copied before anything is filed so that the records cannot change what is walked.
+// single pegs (Design::SelectedPegsInOrder), copied before anything is filed so that the records
+// cannot change what is walked.
 struct MovingSelection {
     MovingSelection(const std::list<PartPtr>& selectedParts, const std::list<PegWeb*>& selectedWebs,
-                    const std::set<LayerPeg*, std::less<>>& selectedPegs)
-        : parts(LiveParts(selectedParts)), webs(selectedWebs),
-          pegs(selectedPegs.begin(), selectedPegs.end()) {}
+                    std::vector<LayerPeg*> selectedPegs)
+        : parts(LiveParts(selectedParts)), webs(selectedWebs), pegs(std::move(selectedPegs)) {}
 
     // Calls `onPart` for each unlocked part, then `onWeb` for each path, then `onPeg` for each
     // single peg.
@@ -202,8 +222,29 @@ void Design::TurnPath(PegWeb& path, const Peg& centre, double angleDegrees) {
 
 // ---- Moving and turning the selection ----
 
+std::vector<LayerPeg*> Design::SelectedPegsInOrder() const {
+    std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
+    const auto key = [](const LayerPeg* peg) {
+        const LayerReference layer = peg->MyLayerReference();
+        return std::tuple(layer.LayerType(), layer.GetLayerID(), peg->X(), peg->Y());
+    };
+    std::sort(pegs.begin(), pegs.end(),
+              [&key](const LayerPeg* a, const LayerPeg* b) { return key(a) < key(b); });
+    for (auto run = pegs.begin(); run != pegs.end();) {
+        const auto end = std::find_if(run, pegs.end(),
+                                      [&](const LayerPeg* peg) { return key(peg) != key(*run); });
+        if (end - run > 1) {
+            std::sort(run, end, [](const LayerPeg* a, const LayerPeg* b) {
+                return PlaceAtPoint(*a) < PlaceAtPoint(*b);
+            });
+        }
+        run = end;
+    }
+    return pegs;
+}
+
 void Design::MoveSelected(const Peg& offset) {
-    const MovingSelection moving(selectedParts_, selectedWebs_, selectedPegs_);
+    const MovingSelection moving(selectedParts_, selectedWebs_, SelectedPegsInOrder());
     Replant(*this, moving, [&] {
         AdjustDuplicateOffset(offset);
         moving.ForEachMoving([&offset](Part* part) { OpMovePartBy::Do(part, offset); },
@@ -230,7 +271,7 @@ void Design::MoveSelected(const Peg& offset) {
 void Design::RotateSelected(const Peg& centre, double angleDegrees) {
     // Refused before anything moves, so that a bad angle leaves no half-turned selection.
     RequireFiniteAngle(angleDegrees, "RotateSelected");
-    const MovingSelection moving(selectedParts_, selectedWebs_, selectedPegs_);
+    const MovingSelection moving(selectedParts_, selectedWebs_, SelectedPegsInOrder());
     Replant(*this, moving, [&] {
         moving.ForEachMoving(
             [&](Part* part) { OpRotatePart::Do(part, centre, angleDegrees); },

@@ -1,6 +1,7 @@
 // The design's nets: the list it owns, the index by name, free names and stepping through them.
 #include "design/Design.h"
 
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
 #include <algorithm>
@@ -80,7 +81,12 @@ Signal* Design::GetPreviousSignal() {
 }
 
 void Design::ConstructRatsNest() {
+    const PinPlaces places = PinPlaceOrder();
     for (const std::unique_ptr<Signal>& signal : signals_) {
-        signal->ConstructRatsNest();
+        signal->ConstructRatsNest(places);
     }
+}
+
+PinPlaces Design::PinPlaceOrder() const {
+    return PinPlaces({&allParts_, &library_.deferred});
 }

@@ -14,6 +14,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
 #include <algorithm>
@@ -38,10 +39,19 @@ constexpr short kNoSuchLayer = 1;
 // The longest net name a file may give (bytes).
 constexpr std::size_t kMaxSignalName = 79;
 
-// The pins at a point in pin order.
-std::vector<Pin*> SortedPins(const std::set<Pin*>& pins) {
+// The pins at a point in pin order (PinComp). Pins it cannot tell apart (one part's own pins and
+// its sub-parts' pins of one name, hole and plating) follow their places in the design, never
+// their addresses, so that a number written names the same pin when the design is read back.
+std::vector<Pin*> SortedPins(const Design& design, const std::set<Pin*>& pins) {
     std::vector<Pin*> sorted(pins.begin(), pins.end());
-    std::stable_sort(sorted.begin(), sorted.end(), PinComp);
+    std::sort(sorted.begin(), sorted.end(), PinComp);
+    const auto alike = [](const Pin* a, const Pin* b) { return !PinComp(a, b) && !PinComp(b, a); };
+    if (std::adjacent_find(sorted.begin(), sorted.end(), alike) != sorted.end()) {
+        const PinPlaces places = design.PinPlaceOrder();
+        std::stable_sort(sorted.begin(), sorted.end(), [&places](const Pin* a, const Pin* b) {
+            return PinComp(a, b) || (!PinComp(b, a) && places.Before(a, b));
+        });
+    }
     return sorted;
 }
 
@@ -63,16 +73,20 @@ int ReadLayerNumber(Token& token, const LayerGroup& group) {
 }
 
 // The pad family and the "P" / "Surround" words that end a pad-change body, up to its "}".
-// Returns the surround key (0 when none is given).
-int ReadPadChangeBody(Token& token, PadTypeFamily& family) {
+// Returns the surround key (0 when none is given); `reference` takes the pin reference.
+int ReadPadChangeBody(Token& token, PadTypeFamily& family, std::string* reference = nullptr) {
     family.ReadPadDefinition(token);
     int surround = 0;
     for (++token; token.current(); ++token) {
         if (token == "P") {
-            // The pin reference, for the reader's eye: the pin is found by point and index.
+            // The pin reference: the pin is found by point and index but in a deferred part's
+            // mask-pad change.
             ++token;
             if (token.AtEnd()) {
                 token.FailCut();
+            }
+            if (reference != nullptr) {
+                *reference = token();
             }
         } else if (token == "Surround") {
             surround = token.NextInt();
@@ -82,6 +96,51 @@ int ReadPadChangeBody(Token& token, PadTypeFamily& family) {
     }
     ExpectBodyEnd(token);
     return surround;
+}
+
+// The pin of a deferred part whose pads carry the peg number `number` (shifted as the text's
+// numbers are); null when none does.
+Pin* NumberedPin(const DeferredChanges& deferred, int number) {
+    std::list<Pin*> pins;
+    deferred.part->GatherPins(pins);
+    for (Pin* pin : pins) {
+        const PinPeg* pad = pin->AnyPeg();
+        if (pad != nullptr && pad->ID() == number + deferred.numberShift) {
+            return pin;
+        }
+    }
+    return nullptr;
+}
+
+// The mask pad on mask layer `layerIndex` of the deferred part's pin that `reference` names (it
+// ends in "-" and the pin's name; the longest such name is the pin's), the one at the point
+// among pins of one name, else the first; null when none.
+PinPeg* NamedMaskPad(const DeferredChanges& deferred, const std::string& reference, int layerIndex,
+                     const Peg& at) {
+    std::list<Pin*> pins;
+    deferred.part->GatherPins(pins);
+    PinPeg* found = nullptr;
+    std::size_t foundName = 0;
+    bool foundAtPoint = false;
+    for (Pin* pin : pins) {
+        const std::string ending = "-" + pin->Name();
+        if (!reference.ends_with(ending)) {
+            continue;
+        }
+        for (PinPeg* mask : {pin->FrontMaskPeg(), pin->BackMaskPeg()}) {
+            if (mask == nullptr || mask->GetLayerID() != layerIndex) {
+                continue;
+            }
+            const bool atPoint = mask->Pos() == at;
+            if (found == nullptr || ending.size() > foundName ||
+                (ending.size() == foundName && atPoint && !foundAtPoint)) {
+                found = mask;
+                foundName = ending.size();
+                foundAtPoint = atPoint;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -96,7 +155,7 @@ int Design::PinID(const Pin& pin) const {
     if (pins.size() < 2) {
         return 0;
     }
-    const std::vector<Pin*> sorted = SortedPins(pins);
+    const std::vector<Pin*> sorted = SortedPins(*this, pins);
     const auto found = std::find(sorted.begin(), sorted.end(), &pin);
     if (found == sorted.end()) {
         return 0;
@@ -113,7 +172,7 @@ Pin* Design::IndexedPinAt(const Peg& point, int index, int subDesign) {
     if (pins.size() == 1) {
         return *pins.begin();
     }
-    const std::vector<Pin*> sorted = SortedPins(pins);
+    const std::vector<Pin*> sorted = SortedPins(*this, pins);
     if (index <= 0) {
         const auto place = static_cast<std::size_t>(-static_cast<int64_t>(index));
         return place < sorted.size() ? sorted[place] : nullptr;
@@ -142,7 +201,7 @@ void Design::WritePinChanges(SaveStream& out) {
     out << "\n";
 }
 
-void Design::ReadPinChange(Token& in, int subDesign) {
+void Design::ReadPinChange(Token& in, int subDesign, const DeferredChanges& deferred) {
     in.Expect("{");
     const int index = in.NextInt();
     const Peg at(in);
@@ -151,7 +210,8 @@ void Design::ReadPinChange(Token& in, int subDesign) {
     auto findPin = [&]() -> Pin* {
         if (!searched) {
             searched = true;
-            pin = IndexedPinAt(at, index, subDesign);
+            pin = deferred.part != nullptr ? NumberedPin(deferred, index)
+                                           : IndexedPinAt(at, index, subDesign);
         }
         return pin;
     };
@@ -165,7 +225,15 @@ void Design::ReadPinChange(Token& in, int subDesign) {
                 pin->AdjustToHole();
             }
         } else if (in == "NoMask") {
-            if (findPin() != nullptr) {
+            if (findPin() == nullptr) {
+                continue;
+            }
+            if (deferred.part != nullptr) {
+                // Without the record, which would put the pads of a part waiting to be placed
+                // on the board.
+                pin->SetSolderMask(false);
+                pin->MakeSolderMasks(*this);
+            } else {
                 OpChangeSolderMask::Do(pin, false, *this);
             }
         } else if (in == "{") {
@@ -178,33 +246,45 @@ void Design::ReadPinChange(Token& in, int subDesign) {
     ExpectBodyEnd(in);
 }
 
-void Design::ReadPadChange(Token& in, int subDesign) {
+void Design::ReadPadChange(Token& in, int subDesign, const DeferredChanges& deferred) {
     in.Expect("{");
     const int number = ReadLayerNumber(in, copper_);
     const int index = in.NextInt();
     const Peg at(in);
     PadTypeFamily family;
     const int surround = ReadPadChangeBody(in, family);
-    Pin* pin = IndexedPinAt(at, index, subDesign);
+    Pin* pin = deferred.part != nullptr ? NumberedPin(deferred, index)
+                                        : IndexedPinAt(at, index, subDesign);
     // A pin whose stack is shorter than the group (none is, once placed) has no pad to change.
     if (pin == nullptr || number > pin->StackSize()) {
         return;
     }
     pin->ChangePad(LayerReference(copper_.Type(), number - 1, &copper_), family, surround);
     pin->MakeSolderMasks(*this);
-    pin->Install();
+    // A deferred part's pads stay off the layers until the part is placed.
+    if (deferred.part == nullptr) {
+        pin->Install();
+    }
 }
 
-void Design::ReadMaskPadChange(Token& in) {
+void Design::ReadMaskPadChange(Token& in, const DeferredChanges& deferred) {
     in.Expect("{");
     const int number = ReadLayerNumber(in, mask_);
     const Peg at(in);
     PadTypeFamily family;
-    const int surround = ReadPadChangeBody(in, family);
-    const LayerReference layer(mask_.Type(), number - 1, &mask_);
-    OpNearestPinPeg nearest(at);
-    layer.ForAllNeighborPegs(at, nearest);
-    PinPeg* pad = nearest.NearestPinPeg();
+    std::string reference;
+    const int surround = ReadPadChangeBody(in, family, &reference);
+    PinPeg* pad = nullptr;
+    if (deferred.part != nullptr) {
+        Peg point = at;
+        point += deferred.part->Origin();
+        pad = NamedMaskPad(deferred, reference, number - 1, point);
+    } else {
+        const LayerReference layer(mask_.Type(), number - 1, &mask_);
+        OpNearestPinPeg nearest(at);
+        layer.ForAllNeighborPegs(at, nearest);
+        pad = nearest.NearestPinPeg();
+    }
     if (pad == nullptr) {
         return;
     }

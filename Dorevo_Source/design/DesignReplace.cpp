@@ -123,6 +123,8 @@ void Design::ReplaceDeferredParts(CTavrinView& view) {
         Part* made = type->Instantiate(*this);
         made->Rename(old->Name());
         made->Revalue(old->Value());
+        // The sub-designs name the part in the nets and references of the design file.
+        made->CopySubDesignIndices(*old);
         old->SwapWith(*made);
         old->RemoveAllSignals(view);
         PegWeb::ForgetChangedWebs();

@@ -961,7 +961,7 @@ void OpSetSignal::Undo() {
     }
     std::vector<SuperWeb*> groups;
     std::vector<Pin*> pins;
-    for (LayerPeg* peg : reach.PegSet()) {
+    for (LayerPeg* peg : reach.Pegs()) {
         SuperWeb* group = peg->GetSignalWeb();
         if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
             groups.push_back(group);
@@ -985,7 +985,7 @@ void OpSetSignal::Undo() {
     }
     // One group again, or none when the pin had none.
     SuperWeb* kept = kept_.hadGroup && !groups.empty() ? groups.front() : nullptr;
-    for (LayerPeg* peg : reach.PegSet()) {
+    for (LayerPeg* peg : reach.Pegs()) {
         peg->SetSignalWeb(kept);
     }
     for (SuperWeb* group : groups) {

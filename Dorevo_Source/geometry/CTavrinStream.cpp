@@ -85,6 +85,7 @@ bool CTavrinStream::Refill() {
     if (!endOfData_) {
         got = ReadData(reinterpret_cast<char*>(buffer_.data() + kPutBackRoom), kBufferSize);
         got = std::min(got, kBufferSize);
+        bytesRead_ += got;
     }
     position_ = kPutBackRoom;
     end_ = kPutBackRoom + got;
@@ -406,6 +407,10 @@ void CTavrinStream::PutBytes(std::string_view bytes) {
 }
 
 void CTavrinStream::WriteString(std::string_view text) {
+    WriteToken(text, SaveStream::HasSpaces(text));
+}
+
+void CTavrinStream::WriteToken(std::string_view text, bool quoted) {
     // Most texts (words, numbers with their blank) need neither quotes nor escapes: copy them.
     std::size_t ordinary = 0;
     while (ordinary < text.size() &&
@@ -413,15 +418,14 @@ void CTavrinStream::WriteString(std::string_view text) {
         ++ordinary;
     }
     bool endsInBlank = ordinary + 1 == text.size() && text[ordinary] == ' ';
-    if (ordinary == text.size() ||
-        (endsInBlank && column_ + static_cast<int>(ordinary) <= kBreakColumn)) {
+    if (!quoted && (ordinary == text.size() ||
+                    (endsInBlank && column_ + static_cast<int>(ordinary) <= kBreakColumn))) {
         PutBytes(text.substr(0, ordinary));
         column_ += static_cast<int>(text.size());
         PutByte(' ');
         return;
     }
 
-    bool quoted = SaveStream::HasSpaces(text);
     if (quoted) {
         PutByte('"');
     }

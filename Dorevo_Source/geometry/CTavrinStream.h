@@ -64,6 +64,8 @@ public:
     bool Empty() const { return count_ == 0; }
     // True once the source has delivered no more characters.
     bool EndOfData() const { return endOfData_; }
+    // How many bytes the source has delivered so far.
+    std::size_t BytesRead() const { return bytesRead_; }
     // True when a character of the current token was escaped or quoted: such a "{" or "}" token is
     // data, not a delimiter.
     bool TokenIsLiteral() const { return tokenLiteral_; }
@@ -88,6 +90,9 @@ protected:
     void PutBytes(std::string_view bytes);
     // Writes `text` with the line-break rule: a blank past column 70 becomes a line end.
     void PutRaw(std::string_view text);
+    // Writes `text` as one token followed by a blank, in double quotes when `quoted` (so that
+    // every character of it reads back, an empty text as an empty token), else as WriteString.
+    void WriteToken(std::string_view text, bool quoted);
     int OutputColumn() const { return column_; }
     // Discards the output collected in the buffer and starts a new line.
     void DiscardOutput();
@@ -116,6 +121,7 @@ private:
     std::size_t end_ = kPutBackRoom;      // one past the last valid byte
     std::size_t count_ = 0;               // valid bytes delivered by the last ReadData
     std::size_t fill_ = 0;                // output bytes waiting in the buffer
+    std::size_t bytesRead_ = 0;           // bytes delivered by ReadData in all
 
     int lineTerminator_ = -1; // CR or LF once known
     int line_ = 1;

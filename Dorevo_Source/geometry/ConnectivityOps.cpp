@@ -21,9 +21,11 @@ void OpSuperWebLink::Op(LayerPeg& peg, Trace*) {
 }
 
 void OpGather::Op(LayerPeg& peg, Trace* arriving) {
-    pegs_.insert(&peg);
-    if (arriving != nullptr) {
-        traces_.insert(arriving);
+    if (seen_.insert(&peg).second) {
+        pegs_.push_back(&peg);
+    }
+    if (arriving != nullptr && seen_.insert(arriving).second) {
+        traces_.push_back(arriving);
     }
 }
 
@@ -35,8 +37,8 @@ void OpCollectPins::Op(LayerPeg& peg, Trace*) {
     if (peg.MyPinPeg() == nullptr) {
         return;
     }
-    if (Pin* pin = peg.MyPin()) {
-        pins_.insert(pin);
+    if (Pin* pin = peg.MyPin(); pin != nullptr && seen_.insert(pin).second) {
+        pins_.push_back(pin);
     }
 }
 

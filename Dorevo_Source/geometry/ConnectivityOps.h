@@ -10,6 +10,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Part;
@@ -40,17 +41,19 @@ private:
     SuperWeb* superWeb_;
 };
 
-// Collects the visited pegs and the traces they were reached through, each once (sets ordered by
-// address: the gatherers only delete or count what they hold).
+// Collects the visited pegs and the traces they were reached through, each once, in walk order
+// (never in the order of their addresses, which differs from run to run: the gatherers' callers
+// build net orders and records from what they hold).
 class OpGather : public PegOperation {
 public:
     void Op(LayerPeg& peg, Trace* arriving) override;
-    const std::set<LayerPeg*>& PegSet() const { return pegs_; }
-    const std::set<Trace*>& TraceSet() const { return traces_; }
+    const std::vector<LayerPeg*>& Pegs() const { return pegs_; }
+    const std::vector<Trace*>& Traces() const { return traces_; }
 
 private:
-    std::set<LayerPeg*> pegs_;
-    std::set<Trace*> traces_;
+    std::vector<LayerPeg*> pegs_;
+    std::vector<Trace*> traces_;
+    std::unordered_set<const void*> seen_;
 };
 
 // Lists the positions of the visited pegs in walk order (the outline of a flood).
@@ -63,14 +66,16 @@ private:
     std::list<Peg> pegs_;
 };
 
-// Collects the pins of the visited pin pads, each once.
+// Collects the pins of the visited pin pads, each once, in walk order: a net takes them in in
+// this order, which must not depend on where the pins lie in memory.
 class OpCollectPins : public PegOperation {
 public:
     void Op(LayerPeg& peg, Trace* arriving) override;
-    const std::set<Pin*>& ThePinSet() const { return pins_; }
+    const std::vector<Pin*>& ThePins() const { return pins_; }
 
 private:
-    std::set<Pin*> pins_;
+    std::vector<Pin*> pins_;
+    std::unordered_set<const Pin*> seen_;
 };
 
 // Prices a routed path: the length (dots) of the traces the walk arrives by, and how many of them

@@ -7,8 +7,23 @@ namespace {
 
 constexpr short kReadErrorList = 708;
 constexpr short kBadGroup = 3;
-// The group of a TEXT's height.
+// The groups of a TEXT that the import reads.
+constexpr int kTextStringCode = 1;
+constexpr int kFirstPointCode = 10;
+constexpr int kSecondPointCode = 11;
 constexpr int kTextHeightCode = 40;
+constexpr int kHorizontalCode = 72;
+constexpr int kVerticalCode = 73;
+
+// The justification codes of groups 72 and 73.
+constexpr int kCentre = 1;
+constexpr int kRight = 2;
+constexpr int kAligned = 3;
+constexpr int kMiddle = 4;
+constexpr int kFit = 5;
+constexpr int kBottom = 1;
+constexpr int kVerticalMiddle = 2;
+constexpr int kTop = 3;
 
 // How the value of a group is handled, by its code.
 enum class GroupKind {
@@ -16,7 +31,7 @@ enum class GroupKind {
     Point,         // x here, then the y group (code + 10) and maybe the z group (code + 20)
     Double,        // kept as the value
     DroppedDouble, // checked as a number and dropped
-    DroppedInt,    // checked as a whole number and dropped
+    Int,           // kept as the whole-number value
     Other,         // a code the reader does not use: its value line is passed over unread
 };
 
@@ -40,7 +55,7 @@ GroupKind KindOf(int code) {
     }
     if (InRange(code, 60, 79) || InRange(code, 90, 99) || InRange(code, 170, 179) ||
         InRange(code, 270, 299) || InRange(code, 370, 389) || InRange(code, 1060, 1071)) {
-        return GroupKind::DroppedInt;
+        return GroupKind::Int;
     }
     // Extrusion directions, true colours, handles, 64-bit integers and the like: a group is
     // always one code line and one value line, so the value can be passed over whatever it holds.
@@ -142,9 +157,9 @@ void DXF_Token::ReadGroup() {
     case GroupKind::DroppedDouble:
         ReadDoubleValue();
         break;
-    case GroupKind::DroppedInt:
+    case GroupKind::Int:
         ReadValueLine();
-        CurrentInt();
+        intValue_ = CurrentInt();
         break;
     case GroupKind::Other:
         ReadValueLine();
@@ -199,17 +214,83 @@ void DXF_Token::ReadLine() {
 }
 
 void DXF_Token::ReadText() {
+    text_.clear();
     textHeight_ = kDefaultTextHeight;
     textHeightAt_ = Position{};
+    textFirstPoint_ = Point3{};
+    hasSecondPoint_ = false;
+    horizontalCode_ = 0;
+    verticalCode_ = 0;
     ReadGroup();
     while (!Break()) {
-        if (code_ == 1) {
+        switch (code_) {
+        case kTextStringCode:
             text_ = valueText_;
-        } else if (code_ == kTextHeightCode) {
+            break;
+        case kFirstPointCode:
+            textFirstPoint_ = point_;
+            break;
+        case kSecondPointCode:
+            textSecondPoint_ = point_;
+            hasSecondPoint_ = true;
+            break;
+        case kTextHeightCode:
             textHeight_ = value_;
             textHeightAt_ = valueAt_;
+            break;
+        case kHorizontalCode:
+            horizontalCode_ = intValue_;
+            break;
+        case kVerticalCode:
+            verticalCode_ = intValue_;
+            break;
+        default:
+            break;
         }
         ReadGroup();
+    }
+}
+
+bool DXF_Token::PlacedBySecondPoint() const {
+    TextAlong along = TextAlong::Left;
+    TextAcross across = TextAcross::Baseline;
+    GetTextJustification(along, across);
+    return hasSecondPoint_ && (along != TextAlong::Left || across != TextAcross::Baseline);
+}
+
+const DXF_Token::Point3& DXF_Token::TextPoint() const {
+    return PlacedBySecondPoint() ? textSecondPoint_ : textFirstPoint_;
+}
+
+void DXF_Token::GetTextJustification(TextAlong& along, TextAcross& across) const {
+    switch (horizontalCode_) {
+    case kCentre:
+    case kMiddle:
+        along = TextAlong::Centre;
+        break;
+    case kRight:
+        along = TextAlong::Right;
+        break;
+    case kAligned:
+    case kFit:
+    default:
+        along = TextAlong::Left;
+        break;
+    }
+    switch (verticalCode_) {
+    case kBottom:
+        across = TextAcross::Bottom;
+        break;
+    case kVerticalMiddle:
+        across = TextAcross::Middle;
+        break;
+    case kTop:
+        across = TextAcross::Top;
+        break;
+    default:
+        // "Middle" text (72 = 4) on the baseline code is centred across as well as along.
+        across = horizontalCode_ == kMiddle ? TextAcross::Middle : TextAcross::Baseline;
+        break;
     }
 }
 
@@ -221,8 +302,9 @@ void DXF_Token::GetLineSegment(double& startX, double& startY, double& endX, dou
 }
 
 void DXF_Token::GetTextInfo(double& x, double& y, double& height, std::string& text) const {
-    x = point_.x;
-    y = point_.y;
+    const Point3& point = TextPoint();
+    x = point.x;
+    y = point.y;
     height = textHeight_;
     text = text_;
 }
@@ -236,7 +318,8 @@ void DXF_Token::GetLineSegmentPositions(Position& startX, Position& startY, Posi
 }
 
 void DXF_Token::GetTextInfoPositions(Position& x, Position& y, Position& height) const {
-    x = point_.xAt;
-    y = point_.yAt;
+    const Point3& point = TextPoint();
+    x = point.xAt;
+    y = point.yAt;
     height = textHeightAt_;
 }

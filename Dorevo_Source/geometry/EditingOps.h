@@ -169,7 +169,8 @@ private:
     double cosine_;
 };
 
-// Mirrors every visited peg about the vertical line through a point: x becomes 2 * axis.x - x.
+// Mirrors every visited peg about the vertical line through a point: x becomes 2 * axis.x - x;
+// a pin pad's shape is mirrored with it.
 class OpMirror : public PegOperation {
 public:
     explicit OpMirror(const Peg& axisPoint) : axisPoint_(axisPoint) {}

@@ -946,6 +946,41 @@ void Layer::ForAllPegs(PegOperation& op) {
     }
 }
 
+std::vector<PegWeb*> Layer::WebsAsRead() const {
+    std::unordered_set<const PegWeb*> ofParts;
+    for (const PegWeb* web : webs_) {
+        if (!web->IsFreePath()) {
+            ofParts.insert(web);
+        }
+    }
+    std::vector<PegWeb*> ordered;
+    ordered.reserve(webs_.size());
+    std::vector<PegWeb*> installed;
+    for (const PartPtr& held : design_->AllParts()) {
+        if (const Part* part = held.Ptr()) {
+            installed.clear();
+            part->GatherInstalledWebs(installed);
+            for (PegWeb* web : installed) {
+                if (ofParts.erase(web) != 0) {
+                    ordered.push_back(web);
+                }
+            }
+        }
+    }
+    for (PegWeb* web : webs_) {
+        if (web->IsFreePath() || ofParts.contains(web)) {
+            ordered.push_back(web);
+        }
+    }
+    return ordered;
+}
+
+void Layer::ForAllPegsAsWritten(PegOperation& op) {
+    for (PegWeb* web : WebsAsRead()) {
+        web->ForAllPegs(op, web->WrittenStart());
+    }
+}
+
 void Layer::FindLoops(std::list<PegWeb*>& loops) const {
     for (PegWeb* web : webs_) {
         OpWebStat stat;
@@ -1053,18 +1088,18 @@ void Layer::DeleteLayer(Design& design) {
     webs_.Clear();
     // Everything leaves the index while both ends of every trace are still alive; only then are
     // the pegs and traces freed.
-    for (Trace* trace : gather.TraceSet()) {
+    for (Trace* trace : gather.Traces()) {
         UnplantTrace(*trace);
     }
-    for (LayerPeg* peg : gather.PegSet()) {
+    for (LayerPeg* peg : gather.Pegs()) {
         UnplantPeg(*peg);
         peg->SetLayerWeb(nullptr);
         peg->SetSignalWeb(nullptr);
     }
-    for (LayerPeg* peg : gather.PegSet()) {
+    for (LayerPeg* peg : gather.Pegs()) {
         delete peg;
     }
-    for (Trace* trace : gather.TraceSet()) {
+    for (Trace* trace : gather.Traces()) {
         delete trace;
     }
 }
@@ -1617,14 +1652,15 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (mirror) {
         file.Mirror(imageWidth);
     }
-    // The pours are written first and the other webs after them, each in list order, walked on
-    // the list itself rather than on a copy of it.
+    // The pours are written first and the other webs after them, each in the order of the design
+    // read back (WebsAsRead), each from where its file starts it.
+    const std::vector<PegWeb*> webs = WebsAsRead();
     const bool hasFlood =
-        std::any_of(webs_.begin(), webs_.end(), [](const PegWeb* web) { return web->Flood(); });
-    auto forAllNonFloodPegs = [this](PegOperation& op) {
-        for (PegWeb* web : webs_) {
+        std::any_of(webs.begin(), webs.end(), [](const PegWeb* web) { return web->Flood(); });
+    auto forAllNonFloodPegs = [&webs](PegOperation& op) {
+        for (PegWeb* web : webs) {
             if (!web->Flood()) {
-                web->ForAllPegs(op);
+                web->ForAllPegs(op, web->WrittenStart());
             }
         }
     };
@@ -1652,10 +1688,10 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (plane_) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : webs) {
         if (web->Flood()) {
             OpWriteGerberTraces traces(file);
-            web->ForAllPegs(traces);
+            web->ForAllPegs(traces, web->WrittenStart());
             web->GerberPartialFlood(file);
         }
     }
@@ -1709,7 +1745,7 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     ForAllPegs(setup);
     WritePlotHeader(file, design, fileName);
     OpWriteGerberSurfacePads pads(file);
-    ForAllPegs(pads);
+    ForAllPegsAsWritten(pads);
     file.WriteEndOfFile();
     file.Close();
 }

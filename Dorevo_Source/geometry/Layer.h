@@ -242,6 +242,16 @@ public:
     void ReIndex(int id);
     // Walks every installed web in list order; a stop ends the walk of that web only.
     void ForAllPegs(PegOperation& op);
+    // The installed webs in the order the layer lists them once its design is read back from
+    // its file: the webs its placed parts install (Part::GatherInstalledWebs), part by part in
+    // the design's order, then the others (the free paths, which the file writes in list order)
+    // in list order. Edits list webs in an order of their own (a part placed after the paths
+    // comes last), which the file does not keep.
+    std::vector<PegWeb*> WebsAsRead() const;
+    // Walks the webs in that order, each from where the design file starts it
+    // (PegWeb::WrittenStart): the walk of the plots and of the pad-change records, which must
+    // not depend on the order of edits or on where an edit left a root.
+    void ForAllPegsAsWritten(PegOperation& op);
     // Appends every web that is a closed outline.
     void FindLoops(std::list<PegWeb*>& loops) const;
     // Toggles every freehand web lying in `area` in and out of `selection` and redraws it.

@@ -384,7 +384,8 @@ void LayerGroup::WriteSupports(SaveStream& out) {
         if (layer == nullptr) {
             continue;
         }
-        for (PegWeb* web : layer->Webs()) {
+        // In the order of the design read back, as the pad changes.
+        for (PegWeb* web : layer->WebsAsRead()) {
             web->WriteSupports(out);
         }
     }
@@ -393,16 +394,18 @@ void LayerGroup::WriteSupports(SaveStream& out) {
 
 void LayerGroup::WritePadChanges(SaveStream& out, Design& design) {
     const Peg origin(0, 0);
+    // In the order of the design read back (Layer::ForAllPegsAsWritten), so that the records
+    // come out the same after a save and a reopen.
     for (const auto& layer : layers_) {
         if (layer == nullptr) {
             continue;
         }
         if (layer->IsSignalPlane()) {
             OpReportPlaneChange report(out, origin, design);
-            layer->ForAllPegs(report);
+            layer->ForAllPegsAsWritten(report);
         } else {
             OpReportPinPegChange report(out, origin, design);
-            layer->ForAllPegs(report);
+            layer->ForAllPegsAsWritten(report);
         }
     }
     out << "\n";
@@ -413,7 +416,7 @@ void LayerGroup::WriteMaskPadChanges(SaveStream& out) {
     for (const auto& layer : layers_) {
         if (layer != nullptr) {
             OpReportMaskPadChange report(out, origin);
-            layer->ForAllPegs(report);
+            layer->ForAllPegsAsWritten(report);
         }
     }
     out << "\n";

@@ -5,6 +5,7 @@
 #include "geometry/BigRect.h"
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
+#include "geometry/SaveStream.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
@@ -312,6 +313,15 @@ LayerReference LayerPeg::MyLayerReference() const {
 
 Pin* LayerPeg::MyPin() const {
     return pinPad_ ? MyPinPeg()->MyPin() : nullptr;
+}
+
+void LayerPeg::WritePinJoin(SaveStream& out) const {
+    const Pin* pin = MyPin();
+    if (pin == nullptr) {
+        throw WriteError("a path runs through a pin pad that belongs to no pin");
+    }
+    out << "P";
+    pin->Write(out);
 }
 
 Part* LayerPeg::MyPart() const {
@@ -706,6 +716,13 @@ void LayerPeg::Rotate(const Peg& centre, double degrees, double sine, double cos
     Peg::Rotate(centre, sine, cosine);
     if (pinPad_) {
         MyPinPeg()->Rotate(degrees);
+    }
+}
+
+void LayerPeg::Mirror(const Peg& axis) {
+    Peg::Mirror(axis);
+    if (pinPad_) {
+        MyPinPeg()->Mirror();
     }
 }
 

@@ -17,6 +17,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class SaveStream;
 class Signal;
 class SuperWeb;
 class Supporter;
@@ -132,6 +133,10 @@ public:
     Pin* MyPin() const;
     // The part: through the pin pad, else through the web's part; null for free copper.
     Part* MyPart() const;
+    // For a pin pad, what a path's text names it by: "P" and its pin's reference (Pin::Write). A
+    // pad of no pin has no reference a reader could find it by: WriteError rather than a text
+    // that would not read back.
+    void WritePinJoin(SaveStream& out) const;
     int32_t ID() const { return id_; }
     void SetID(int32_t id) { id_ = id; }
     bool IsPlanted() const { return planted_; }
@@ -228,6 +233,9 @@ public:
     // Rotates the position about `centre` (sine and cosine of `degrees` given) and turns a pin
     // pad by the angle.
     void Rotate(const Peg& centre, double degrees, double sine, double cosine);
+    // Mirrors the position about the vertical line through `axis`, and a pin pad's shapes with
+    // it (PinPeg::Mirror).
+    void Mirror(const Peg& axis);
     // Exchanges webs, trace slots (replanting the moved traces) and supports lists with `other`.
     void SwapWith(LayerPeg& other);
     // Exchanges webs and trace slots with `other`, re-pointing only. A web whose root was one of

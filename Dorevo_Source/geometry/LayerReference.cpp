@@ -292,6 +292,10 @@ void LayerReference::ForAllPegs(PegOperation& op) const {
     OnLayer(&Layer::ForAllPegs, op);
 }
 
+void LayerReference::ForAllPegsAsWritten(PegOperation& op) const {
+    OnLayer(&Layer::ForAllPegsAsWritten, op);
+}
+
 void LayerReference::InstallPart(Part& part) const {
     OnLayer(&Layer::InstallPart, part);
 }

@@ -132,6 +132,7 @@ public:
     // Points the web's reference at this group, then takes the web off the layer's list.
     void UnInstallWeb(PegWeb& web) const;
     void ForAllPegs(PegOperation& op) const;
+    void ForAllPegsAsWritten(PegOperation& op) const;
     void InstallPart(Part& part) const;
     void UnInstallPart(Part& part) const;
     void SelectPegWebs(std::list<PegWeb*>& selection, const BigRect& area, CTavrinView& view) const;

@@ -24,9 +24,7 @@ bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
     if (text.empty() || label.Size() <= 0) {
         return false;
     }
-    const int length =
-        static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
-    label.MakeBox(box, length, part.FrontSide());
+    box = label.Placed(text, part.FrontSide()).box;
     return true;
 }
 

@@ -28,13 +28,15 @@ void OpWritePostScriptTraces::Op(LayerPeg&, Trace*) {
     NotBuilt("OpWritePostScriptTraces");
 }
 
-void OpPlotDXF::Op(LayerPeg&, Trace* arriving) {
+void OpPlotDXF::Op(LayerPeg& peg, Trace* arriving) {
     if (arriving == nullptr) {
         return;
     }
+    // From the peg the walk left to the one it reached, as the design file writes the path: the
+    // drawing does not depend on how each trace was once drawn.
     const double inch = DesignUnits::dotsPerInch;
-    const LayerPeg& first = *arriving->Peg1();
-    const LayerPeg& second = *arriving->Peg2();
+    const LayerPeg& first = *arriving->OtherSide(&peg);
+    const LayerPeg& second = peg;
     file_->PlotLine(FloatVector(first.X() / inch, first.Y() / inch),
                     FloatVector(second.X() / inch, second.Y() / inch));
 }
@@ -146,7 +148,7 @@ void OpSetupGerberLayer::Op(LayerPeg& peg, Trace* arriving) {
     }
 }
 
-void OpWriteGerberTraces::Op(LayerPeg&, Trace* arriving) {
+void OpWriteGerberTraces::Op(LayerPeg& peg, Trace* arriving) {
     if (arriving == nullptr) {
         return;
     }
@@ -155,7 +157,7 @@ void OpWriteGerberTraces::Op(LayerPeg&, Trace* arriving) {
         return;
     }
     file_->SelectTool('C', width, width, 0.0);
-    file_->DrawTrace(*arriving);
+    file_->DrawTrace(arriving->OtherSide(&peg)->Pos(), peg.Pos());
 }
 
 void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {

@@ -28,8 +28,8 @@ private:
     int extraWidth_ = 0;
 };
 
-// Draws each arriving trace into a Gerber file; in island mode the trace's clearance island (its
-// width plus twice its spacing) instead.
+// Draws each arriving trace into a Gerber file, from the peg the walk left to the peg it reached;
+// in island mode the trace's clearance island (its width plus twice its spacing) instead.
 class OpWriteGerberTraces : public PegOperation {
 public:
     explicit OpWriteGerberTraces(GerberFile& file) : file_(&file) {}
@@ -91,8 +91,8 @@ private:
     [[maybe_unused]] PostscriptFile* file_;
 };
 
-// Writes each arriving trace as a DXF LINE from its first peg to its second, in inches, on the
-// file's current layer; trace widths are not drawn.
+// Writes each arriving trace as a DXF LINE from the peg the walk left to the peg it reached, in
+// inches, on the file's current layer; trace widths are not drawn.
 class OpPlotDXF : public PegOperation {
 public:
     explicit OpPlotDXF(DXF_File& file) : file_(&file) {}

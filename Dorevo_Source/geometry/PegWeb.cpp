@@ -124,9 +124,9 @@ const char* PartLayerWord(char type, int mask) {
     case 'S':
         return mask == 1 ? "Silk\n" : (mask == 4 ? "BackSilk\n" : "Error\n");
     case 'A':
-        return mask == 1 ? "FrontAux\n" : (mask == 4 ? "BackAux" : "Error\n");
+        return mask == 1 ? "FrontAux\n" : (mask == 4 ? "BackAux\n" : "Error\n");
     case 'M':
-        return mask == 1 ? "FrontMask\n" : (mask == 4 ? "BackMask" : "Error\n");
+        return mask == 1 ? "FrontMask\n" : (mask == 4 ? "BackMask\n" : "Error\n");
     default:
         return "FrontMask\n";
     }
@@ -332,16 +332,28 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
     }
 }
 
+bool PegWeb::IsFreePath() const {
+    if (root_ == nullptr || !installed_ || MyPart() != nullptr || layer_.LayerType() == 'R') {
+        return false;
+    }
+    return root_->MyPinPeg() == nullptr || !root_->isolated();
+}
+
 void PegWeb::FindEnd() {
-    if (root_ == nullptr || root_->TraceCount() < 2) {
-        return;
+    root_ = WrittenStart();
+}
+
+LayerPeg* PegWeb::WrittenStart() const {
+    LayerPeg* end = root_;
+    if (end == nullptr || end->TraceCount() < 2) {
+        return end;
     }
     Trace* previous = nullptr;
-    for (Trace* next = root_->OtherThan(previous); next != nullptr;
-         next = root_->OtherThan(previous)) {
-        root_ = next->OtherSide(root_);
+    for (Trace* next = end->OtherThan(previous); next != nullptr; next = end->OtherThan(previous)) {
+        end = next->OtherSide(end);
         previous = next;
     }
+    return end;
 }
 
 // ---- Changed webs ----
@@ -1049,8 +1061,7 @@ void PegWeb::WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg*
             }
         }
         if (step.peg->MyPinPeg() != nullptr) {
-            out << "P";
-            step.peg->MyPin()->Write(out);
+            step.peg->WritePinJoin(out);
         }
         step.peg->WritePosition(out);
         Trace* next = step.peg->OtherThan(step.arriving);

@@ -90,6 +90,10 @@ public:
     // Moves the root to an end of the tree: a root with two or more traces is walked across
     // OtherThan(previous trace) until a peg offers no other trace.
     void FindEnd();
+    // The peg FindEnd would move the root to, without moving it: where the design file starts
+    // the web's path, and so the root of the web read back. Plots walk from it, so that a plot is
+    // the same before the design is saved and after it is read back. Null for a null root.
+    LayerPeg* WrittenStart() const;
 
     // ---- Changed webs and their cleanup ----
 
@@ -215,6 +219,10 @@ public:
     // among them instead of walking all the layer's webs.
     static const std::vector<PegWeb*>& FloodWebs() { return FloodTable(); }
     bool Installed() const { return installed_; }
+    // A web the design's path list holds (and its file writes as a path): installed copper of no
+    // part, off the rats nest, that is more than a pin pad alone. A web being taken apart (no
+    // root) is none.
+    bool IsFreePath() const;
     void SetInstalled(bool installed) { installed_ = installed; }
 
     // ---- Building and copying ----

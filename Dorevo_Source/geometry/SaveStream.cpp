@@ -62,6 +62,15 @@ SaveStream& SaveStream::operator<<(Delimiter delimiter) {
     return *this;
 }
 
+SaveStream& SaveStream::operator<<(Verbatim text) {
+    bool quoted = text.quoted || text.text.empty();
+    for (char c : text.text) {
+        quoted = quoted || IsWhiteSpace(c);
+    }
+    WriteToken(text.text, quoted);
+    return *this;
+}
+
 void SaveStream::WriteDelimiter(const char* text) {
     std::string_view delimiter = text == nullptr ? std::string_view() : std::string_view(text);
     bool valid = !delimiter.empty() && (delimiter[0] == '{' || delimiter[0] == '}');

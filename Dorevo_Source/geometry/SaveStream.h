@@ -18,6 +18,16 @@ struct Delimiter {
     const char* text;
 };
 
+// A user's text for SaveStream (a name, a value, a note, a type or net name), written so that it
+// reads back exactly as it stands: a text that is empty or holds white space anywhere, leading
+// and trailing included, is double-quoted, as is every text written with `quoted` (a text that
+// would otherwise read as a keyword of its place). A text written with operator<< takes its
+// trailing white space for its separator instead.
+struct Verbatim {
+    std::string_view text;
+    bool quoted = false;
+};
+
 // Writes the syntax that Token reads: each item one token followed by a blank. A data text with
 // white space inside it is double-quoted; "#", "\", '"', "{" and "}" are escaped with "\" (and a
 // line end inside quotes); trailing white space of a text is its separator and is written as it
@@ -39,6 +49,7 @@ public:
     // take it back.
     SaveStream& operator<<(double value);
     SaveStream& operator<<(Delimiter delimiter);
+    SaveStream& operator<<(Verbatim text);
 
     // Writes a block delimiter (see Delimiter); any other text is a programming error
     // (std::invalid_argument).

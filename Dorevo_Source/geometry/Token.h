@@ -56,6 +56,9 @@ public:
     // outside 32 bits or not finite: ReadError (708, 4).
     int32_t DotCount();
     int32_t NextDotCount();
+    // A length that may not be negative (a width, a spacing, a rule): as NextDotCount, and
+    // ReadError (708, 4) for a negative one.
+    int32_t NextNonNegativeDotCount();
 
     // From a block's "{" (or any token inside it): skips to the block's closing "}" (nested blocks
     // included) and reads the token after it.

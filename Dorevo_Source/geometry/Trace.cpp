@@ -493,8 +493,7 @@ void Trace::WriteSmallLeg(SaveStream& out, int32_t width, int32_t spacing, const
         }
         const bool pinPad = peg->MyPinPeg() != nullptr;
         if (pinPad) {
-            out << "P";
-            peg->MyPin()->Write(out);
+            peg->WritePinJoin(out);
         }
         peg->WritePosition(out);
         if (peg->Support() != nullptr) {

@@ -417,7 +417,7 @@ void WebPartition::DrawFlood(CTavrinView& view) {
 void WebPartition::GerberFlood(GerberFile& file) {
     for (PegWeb* web : floods_) {
         OpWriteGerberTraces traces(file);
-        web->ForAllPegs(traces);
+        web->ForAllPegs(traces, web->WrittenStart());
         web->GerberPartialFlood(file);
     }
 }

@@ -60,16 +60,37 @@ void AppendHex(std::string& out, char32_t unit) {
     }
 }
 
-// A text as one DXF value line: control characters (which would end the line or be read as
-// something else) become blanks, ASCII stays, and every other character is escaped as \U+XXXX,
-// a character beyond the 16-bit range as its two UTF-16 halves, as readers that decode the
-// escape build it back. Bytes that are not UTF-8 become U+FFFD.
+// Whether the code points from `at` begin an escape that readers decode before showing a text:
+// "\U+" (a character by its number) or "\M+" (a multi-byte character), in either case.
+bool BeginsUnicodeEscape(const std::u32string& text, std::size_t at) {
+    return text[at] == U'\\' && at + 2 < text.size() &&
+           (text[at + 1] == U'U' || text[at + 1] == U'u' || text[at + 1] == U'M' ||
+            text[at + 1] == U'm') &&
+           text[at + 2] == U'+';
+}
+
+// A text as one DXF value line that readers show as it was typed. Control characters (which
+// would end the line or be read as something else) become blanks. What a reader would take for a
+// code is escaped in the form it decodes back: a caret, which starts caret notation, as "^ "; a
+// percent sign followed by another, which together start a control code ("%%d" draws a degree
+// sign), as "%%%"; a backslash that starts a typed "\U+" or "\M+" as \U+005C. Other ASCII stays,
+// and every other character is escaped as \U+XXXX, a character beyond the 16-bit range as its two
+// UTF-16 halves, as readers that decode the escape build it back. Bytes that are not UTF-8
+// become U+FFFD.
 std::string TextValue(std::string_view text) {
+    const std::u32string codes = DecodeUtf8(text);
     std::string value;
     value.reserve(text.size());
-    for (char32_t code : DecodeUtf8(text)) {
+    for (std::size_t at = 0; at < codes.size(); ++at) {
+        const char32_t code = codes[at];
         if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
             value += ' ';
+        } else if (code == U'^') {
+            value += "^ ";
+        } else if (code == U'%' && at + 1 < codes.size() && codes[at + 1] == U'%') {
+            value += "%%%";
+        } else if (BeginsUnicodeEscape(codes, at)) {
+            AppendHex(value, code);
         } else if (code < 0x80) {
             value += static_cast<char>(code);
         } else if (code <= 0xFFFF) {

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -74,6 +76,63 @@ std::vector<std::string> EntryNames(const std::filesystem::path& folder) {
     return names;
 }
 
+// A staging folder's name: the prefix, then the six letters or digits mkdtemp makes.
+constexpr std::string_view kStagingPrefix = ".tavrin-staging-";
+constexpr std::size_t kStagingSuffixLength = 6;
+
+bool IsStagingName(std::string_view name) {
+    return name.size() == kStagingPrefix.size() + kStagingSuffixLength &&
+           name.starts_with(kStagingPrefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kStagingPrefix.size()),
+                       name.end(), [](char c) {
+                           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                  (c >= 'A' && c <= 'Z');
+                       });
+}
+
+// The folder at `path` itself (never what a link there leads to), open and locked without
+// waiting; none when it cannot be opened or another holds its lock.
+platform::FileDescriptor LockedFolder(const std::filesystem::path& path) {
+    platform::FileDescriptor folder(
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.IsOpen() && ::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
+        folder.Reset();
+    }
+    return folder;
+}
+
+// Removes the staging folders in `folder`, other than `own`, that a crash left behind: real
+// folders of a staging name, unchanged for FabricationSet::kStaleAfter, whose lock is free. Each
+// is removed while this process holds its lock, so no other set takes it for its own or removes
+// it at the same time. What cannot be read or removed stays; nothing here stops the set.
+void RemoveStaleStagingFolders(const std::filesystem::path& folder,
+                               const std::filesystem::path& own) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    std::vector<std::filesystem::path> candidates;
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (IsStagingName(name) && name != own.filename().string()) {
+            candidates.push_back(entry->path());
+        }
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(candidate, ignored))) {
+            continue;
+        }
+        const auto changed = std::filesystem::last_write_time(candidate, ignored);
+        if (ignored || now - changed < FabricationSet::kStaleAfter) {
+            continue;
+        }
+        const platform::FileDescriptor lock = LockedFolder(candidate);
+        if (lock.IsOpen()) {
+            std::filesystem::remove_all(candidate, ignored);
+        }
+    }
+}
+
 } // namespace
 
 FabricationSet::FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names,
@@ -84,11 +143,15 @@ FabricationSet::FabricationSet(const std::filesystem::path& folder, std::vector<
         throw SystemWriteError(folder_.filename().string(), errno);
     }
     staging_ = pattern;
+    stagingLock_ = LockedFolder(staging_);
+    RemoveStaleStagingFolders(folder_, staging_);
 }
 
 FabricationSet::~FabricationSet() {
+    // Removed while still locked, so that no other set takes it for a stale one meanwhile.
     std::error_code ignored;
     std::filesystem::remove_all(staging_, ignored);
+    stagingLock_.Reset();
 }
 
 bool FabricationSet::IsSetName(std::string_view name) const {

@@ -2,6 +2,9 @@
 // the whole new set or the whole previous one.
 #pragma once
 
+#include "platform/core/FileDescriptor.h"
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +15,13 @@
 // this run did not write is removed from the folder by Commit, so no file of an earlier set is
 // left beside the new one; files of other names are never touched. Without Commit (an exception
 // is unwinding) the folder is left as it was. The staging folder is removed on every exit.
+//
+// A staging folder holds a lock (flock) on itself for as long as its set lives; the system drops
+// the lock when the process ends, however it ends. A staging folder that a crash left behind is
+// therefore one whose lock is free: each new set removes those of the folder it writes into,
+// once they have also gone unchanged for kStaleAfter (which covers the moment between making a
+// folder and locking it, and file systems that do not share locks). Only real folders named as
+// staging folders are removed; a link of that name, and everything else, stays.
 //
 // A set names its files in two ways: by a list of fixed names ("DRILL.TXT"), and by numbered
 // families, a prefix, a number and a suffix ("LAYER" 3 ".GBR"), for sets with one file per layer.
@@ -25,8 +35,13 @@ public:
         std::string suffix;
     };
 
+    // How long a staging folder whose lock is free must have gone unchanged to be taken for one
+    // a crash left behind.
+    static constexpr std::chrono::seconds kStaleAfter = std::chrono::hours(1);
+
     // A set of the files `names` and the numbered families `numbered` for the existing folder
-    // `folder`. Throws WriteError when the staging folder cannot be made.
+    // `folder`; removes the stale staging folders in it. Throws WriteError when the staging
+    // folder cannot be made.
     FabricationSet(const std::filesystem::path& folder, std::vector<std::string> names,
                    std::vector<NumberedName> numbered = {});
     // Removes the staging folder with what is in it. Never throws.
@@ -57,5 +72,7 @@ private:
     std::vector<std::string> names_;
     std::vector<NumberedName> numbered_;
     std::filesystem::path staging_;
+    // The staging folder, open and locked for the life of the set (none where it cannot be).
+    platform::FileDescriptor stagingLock_;
     bool committed_ = false;
 };

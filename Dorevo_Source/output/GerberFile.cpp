@@ -2,9 +2,7 @@
 #include "output/GerberFile.h"
 
 #include "geometry/DesignUnits.h"
-#include "geometry/LayerPeg.h"
 #include "geometry/Peg.h"
-#include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 #include "platform/core/FileError.h"
@@ -439,17 +437,15 @@ void GerberFile::FlashPad(const Peg& point) {
     penJustPlaced_ = true;
 }
 
-void GerberFile::DrawTrace(const Trace& trace) {
-    const Peg first = trace.Peg1()->Pos();
-    const Peg second = trace.Peg2()->Pos();
+void GerberFile::DrawTrace(const Peg& from, const Peg& to) {
     const Peg last(lastX_, lastY_);
-    if (first == last) {
-        GLineTo(second);
-    } else if (second == last) {
-        GLineTo(first);
+    if (from == last) {
+        GLineTo(to);
+    } else if (to == last) {
+        GLineTo(from);
     } else {
-        GMoveTo(first);
-        GLineTo(second);
+        GMoveTo(from);
+        GLineTo(to);
     }
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 
 class Peg;
-class Trace;
 
 // The key of one aperture: shape ('C' circle, 'R' rectangle, 'O' obround), width and height in
 // dots and rotation in degrees. Ordered by shape (as a signed char), width, height, rotation.
@@ -128,8 +127,10 @@ public:
     virtual void GLineTo(const Peg& point);
     // A flash of the current aperture at the point.
     void FlashPad(const Peg& point);
-    // Draws the trace, continuing from the last point when it ends or starts there.
-    void DrawTrace(const Trace& trace);
+    // Draws a trace from `from` to `to`, continuing from the last point when it is either end.
+    // The writers give the ends in the order their walk meets them, as the design file writes the
+    // path, so that the plot does not depend on how each trace was once drawn.
+    void DrawTrace(const Peg& from, const Peg& to);
     // The rectangle with corners (x1, y1) and (x2, y2) as a filled region.
     void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The outline as one filled region, closed on its first point; an outline of fewer than three

@@ -7,7 +7,9 @@
 #include "geometry/Token.h"
 #include "geometry/Utilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -127,53 +129,41 @@ int64_t NameData::Width(int length, bool front) const {
     return front ? width : -width;
 }
 
-Peg NameData::LeftPosition(int length) const {
-    const int64_t width = int64_t{length} * size_;
+PlacedLabel NameData::Placed(int length, bool front) const {
+    const int64_t x = position_.X();
+    const int64_t y = position_.Y();
+    const int64_t w = Width(length, front);
+    int64_t start = x;
     if (justification_ == kCentre) {
-        return position_.Offset(-(width / 2), 0);
+        start = x - w / 2;
+    } else if (justification_ == kRight) {
+        start = x - w;
     }
-    if (justification_ == kRight) {
-        return position_.Offset(-width, 0);
+    const int64_t end = start + w;
+    const int64_t top = y + size_;
+    PlacedLabel placed;
+    placed.anchor = position_;
+    placed.start = Peg(Peg::Clamp(start), Peg::Clamp(y));
+    placed.rotationDegrees = rotation_;
+    placed.box.AddCorner(0, Peg::Clamp(start), Peg::Clamp(y));
+    placed.box.AddCorner(1, Peg::Clamp(end), Peg::Clamp(y));
+    placed.box.AddCorner(2, Peg::Clamp(end), Peg::Clamp(top));
+    placed.box.AddCorner(3, Peg::Clamp(start), Peg::Clamp(top));
+    if (!EssentiallyZero(rotation_)) {
+        placed.box.Rotate(position_, Sine(rotation_), Cosine(rotation_));
     }
-    return position_;
+    placed.box.CalcBounds();
+    return placed;
 }
 
-FloatVector NameData::StartPosition(bool front, int length) const {
-    const double width = static_cast<double>(Width(length, front));
-    double offset = 0.0;
-    if (justification_ == kCentre) {
-        offset = -width / 2.0;
-    } else if (justification_ == kRight) {
-        offset = -width;
-    } else {
-        return FloatVector(position_);
-    }
-    FloatVector start(offset * Cosine(rotation_), offset * Sine(rotation_));
-    start += position_;
-    return start;
+PlacedLabel NameData::Placed(std::string_view text, bool front) const {
+    return Placed(TextLength(text), front);
+}
+
+int NameData::TextLength(std::string_view text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
 }
 
 void NameData::MakeBox(Box& box, int length, bool front) const {
-    const int64_t x = position_.X();
-    const int64_t y = position_.Y();
-    const int64_t top = y + size_;
-    const int64_t w = Width(length, front);
-    int64_t left = x;
-    int64_t right = x + w;
-    if (justification_ == kCentre) {
-        const int64_t h = w / 2;
-        left = x - h;
-        right = x + h;
-    } else if (justification_ == kRight) {
-        left = x - w;
-        right = x;
-    }
-    box.AddCorner(0, Peg::Clamp(left), Peg::Clamp(y));
-    box.AddCorner(1, Peg::Clamp(right), Peg::Clamp(y));
-    box.AddCorner(2, Peg::Clamp(right), Peg::Clamp(top));
-    box.AddCorner(3, Peg::Clamp(left), Peg::Clamp(top));
-    if (!EssentiallyZero(rotation_)) {
-        box.Rotate(position_, Sine(rotation_), Cosine(rotation_));
-    }
-    box.CalcBounds();
+    box = Placed(length, front).box;
 }

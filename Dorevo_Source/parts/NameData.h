@@ -1,14 +1,25 @@
 // NameData: where one text label of a part (its name or its value) stands and how it runs.
 #pragma once
 
-#include "geometry/FloatVector.h"
+#include "geometry/Box.h"
 #include "geometry/Peg.h"
 
 #include <cstdint>
+#include <string_view>
 
-class Box;
 class SaveStream;
 class Token;
+
+// A label laid out for its text. `start` is where the text's base line begins once justified,
+// before the turn: the text runs from there to the right on the front and to the left on the
+// back, where it reads mirrored. `box` is the outline the text covers, turned about the anchor:
+// corner 0 is the start turned, corner 1 the far end of the base line, corners 2 and 3 the top.
+struct PlacedLabel {
+    Peg anchor;
+    Peg start;
+    double rotationDegrees = 0.0;
+    Box box;
+};
 
 // The placement of a part label: the anchor point of its text, the character height (a character
 // cell is `size` wide and `size` high), the angle of its base line in degrees and its
@@ -58,12 +69,16 @@ public:
     // 180).
     double ClosestAngle() const;
 
-    // Where a text of `length` characters starts, the rotation ignored.
-    Peg LeftPosition(int length) const;
-    // Where a text of `length` characters starts along the rotated base line; on the back side
-    // the text runs the other way.
-    FloatVector StartPosition(bool front, int length) const;
-    // The outline a text of `length` characters covers, turned by the rotation, with its bounds.
+    // The label laid out for a text of `length` characters (the bytes of its UTF-8 text) on the
+    // part's side: the one layout that the board view and the print draw, the label index hit
+    // tests and the Gerber, EPS and DXF outputs plot. A centred label starts half its width
+    // (truncated to a dot) before the anchor, a right-justified one its whole width; the box is
+    // turned only when the rotation is not essentially zero.
+    PlacedLabel Placed(int length, bool front) const;
+    PlacedLabel Placed(std::string_view text, bool front) const;
+    // The length a label's layout takes for a text: its bytes, held within the int range.
+    static int TextLength(std::string_view text);
+    // The box of Placed, with its bounds.
     void MakeBox(Box& box, int length, bool front) const;
 
 private:

@@ -234,6 +234,15 @@ const PadType* PadType::RotatedBy(double angleDegrees) const {
     return BuildPad(letter_, width_, height_, spacing_, sum);
 }
 
+const PadType* PadType::Mirrored() const {
+    // The shapes are symmetric about both of their own axes: mirroring one turns its axes the
+    // other way. Negated exactly, the rotation finds the shape it came from when mirrored back.
+    if (rotation_ == 0.0) {
+        return this;
+    }
+    return BuildPad(letter_, width_, height_, spacing_, -rotation_);
+}
+
 const PadType* RoundPadType::RotatedBy(double angleDegrees) const {
     if (!std::isfinite(angleDegrees)) {
         throw std::logic_error("RoundPadType::RotatedBy: the angle is not finite");

@@ -71,6 +71,10 @@ public:
     // (-180, 180], or else the shape with the plain sum. Throws std::logic_error for an angle that
     // is not finite.
     virtual const PadType* RotatedBy(double angleDegrees) const;
+    // The interned shape mirrored left to right about its centre, as a part's pads are when the
+    // part goes to the other side: a turned kind turns the other way (its rotation negated), every
+    // other shape is its own mirror image. Mirrored twice gives the shape itself.
+    const PadType* Mirrored() const;
 
     // Drawing and plotting (board view, part preview, EPS), with their sizes per kind.
     virtual void WritePostScript(PostscriptFile& ps, const Peg& at, int hole) const = 0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cassert>
 #include <list>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -38,6 +39,37 @@ std::vector<Part*> LiveSubParts(const std::list<PartPtr>& handles) {
         }
     }
     return parts;
+}
+
+// Part::NestingDepth of `part` with `room` levels left: its exact depth while that is at most
+// `room`, else `room` + 1. `known` holds the exact depths found so far, and -1 for the parts being
+// walked, which a chain of types reaching them again makes endless.
+int NestingDepthWithin(const Part& part, int room, std::map<const Part*, int>& known) {
+    const auto [entry, fresh] = known.try_emplace(&part, -1);
+    if (!fresh) {
+        return entry->second < 0 || entry->second > room ? room + 1 : entry->second;
+    }
+    if (room < 1) {
+        known.erase(entry);
+        return room + 1;
+    }
+    int depth = 1;
+    for (const PartPtr& handle : part.SubParts()) {
+        const Part* sub = handle.Ptr();
+        if (sub == nullptr) {
+            continue;
+        }
+        const Part* built = sub->PartTemplate() != nullptr ? sub->PartTemplate() : sub;
+        const int below = NestingDepthWithin(*built, room - 1, known);
+        if (below > room - 1) {
+            // Too deep: the answer is settled, and nothing half-walked may be kept as known.
+            known.erase(&part);
+            return room + 1;
+        }
+        depth = std::max(depth, below + 1);
+    }
+    known[&part] = depth;
+    return depth;
 }
 
 // The text a web writes (as part of a design, not of a type).
@@ -217,6 +249,9 @@ void Part::IncrementLibraryReferenceCount() {
     if (Part* type = PartTemplate()) {
         ++type->libraryReferenceCount_;
     }
+    for (Part* sub : LiveSubParts(subParts_)) {
+        sub->IncrementLibraryReferenceCount();
+    }
 }
 
 int Part::TopSubDesignIndex() const {
@@ -395,6 +430,11 @@ bool Part::DoesReference(const Part* part) const {
         }
     }
     return false;
+}
+
+int Part::NestingDepth(int limit) const {
+    std::map<const Part*, int> known;
+    return NestingDepthWithin(*this, limit, known);
 }
 
 bool Part::IsVia() const {
@@ -998,6 +1038,15 @@ void Part::ReportPadChanges(SaveStream& out, const Peg& origin) const {
     }
 }
 
+void Part::ReportMaskPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const Part* sub : LiveSubParts(subParts_)) {
+        sub->ReportMaskPadChanges(out, origin);
+    }
+    for (const Pin* pin : pins_) {
+        pin->ReportMaskPadChanges(out, origin);
+    }
+}
+
 void Part::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const {
     for (const Part* sub : LiveSubParts(subParts_)) {
         sub->ReportPinChange(out, origin, design);
@@ -1027,7 +1076,12 @@ void Part::SetNameLayer(Design& design) {
     for (Part* sub : LiveSubParts(subParts_)) {
         sub->SetNameLayer(design);
     }
+    // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
+    // way round) is plotted with the silk of its side.
     nameLayer_ = LayerReference('S', 0, &design.SilkLayerGroup());
+    if (!frontSide_) {
+        nameLayer_.Reverse();
+    }
 }
 
 void Part::Lock(bool locked) {

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class BigRect;
 class CTavrinView;
@@ -100,6 +101,9 @@ public:
     const Peg& PickLocation() const { return pickLocation_; }
     void SetPickLocation(const Peg& location) { pickLocation_ = location; }
     double Rotation() const { return rotation_; }
+    // The rotation as the "Loc" block writes it, and so as a design read back holds it: brought
+    // into [-180, 180] by whole turns. A part turned to 270 degrees is written at -90.
+    double WrittenRotation() const;
     // Sets the field only (the undo of a turn puts the exact value back).
     void SetRotation(double rotation) { rotation_ = rotation; }
     bool FrontSide() const { return frontSide_; }
@@ -119,7 +123,8 @@ public:
     const std::list<PartPtr>& SubParts() const { return subParts_; }
     int32_t LibraryReferenceCount() const { return libraryReferenceCount_; }
     void ResetLibraryReferenceCount() { libraryReferenceCount_ = 0; }
-    // Counts one more use of this part's type, if it has one.
+    // Counts one more use of this part's type, if it has one, and of each live sub-part's, at
+    // any depth.
     void IncrementLibraryReferenceCount();
     bool CanTemplatize() const { return true; }
     // Exact comparison with the name.
@@ -131,7 +136,8 @@ public:
     void PushSubDesignIndex(int index) { subDesignIndices_.push_back(index); }
     void ClearSubDesignIndices() { subDesignIndices_.clear(); }
     void CopySubDesignIndices(const Part& other) { subDesignIndices_ = other.subDesignIndices_; }
-    // The label layer (layer 0 of type 'S' of the design's silk group once SetNameLayer ran).
+    // The label layer: once SetNameLayer ran, the silk layer of the part's side (the first of the
+    // design's silk group on the front, the last on the back), and Reverse keeps it so.
     const LayerReference& NameLayerReference() const { return nameLayer_; }
 
     // ---- Queries ----
@@ -166,6 +172,11 @@ public:
     bool InArea(const BigRect& area, LayerReference& layer);
     // The part's type, or a sub-part's (depth first), is `part`.
     bool DoesReference(const Part* part) const;
+    // How many parts deep an instance of this part nests, counted as Instantiate will build it: 1
+    // without sub-parts, else one more than the deepest sub-part, a typed sub-part counting as an
+    // instance of its type. Counted no further than `limit`: a deeper part, and a chain of types
+    // that comes back to a type on it, gives `limit` + 1. Each part and type is walked once.
+    int NestingDepth(int limit) const;
     // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
     // No pins, webs or sub-parts: the part holds nothing but its labels.
@@ -248,10 +259,12 @@ public:
     void DeleteWebs();
     void ReportPadChanges(SaveStream& out, const Peg& origin) const;
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
+    void ReportMaskPadChanges(SaveStream& out, const Peg& origin) const;
     // The pins' and webs' pegs of the part and of every sub-part.
     void ForAllDeepPegs(PegOperation& op);
     // The own pins' pegs, then the own webs' pegs; the stop test is not asked.
     void ForAllPegs(PegOperation& op);
+    // Puts the labels of the part and of its sub-parts, each on the silk of its own side.
     void SetNameLayer(Design& design);
     // Sets the flag, then the sub-parts'.
     void Lock(bool locked);
@@ -299,6 +312,8 @@ public:
     // Turns an upside-down name label the right way up over the same box, through label records
     // (OpSetLabel, and the name layer's records when the part is on it).
     void StandardizeText(CTavrinView& view);
+    // The part's own name and value as DXF text; its sub-parts are written by the silk layers
+    // that list them.
     void Write_DXF_Text(DXF_File& file);
     void SetupGerberName(GerberFile& file, const NameData& label, const std::string& text,
                          Design& design);
@@ -359,7 +374,13 @@ public:
     void Plant();
     void Unplant();
     void FakePlant(bool planted);
+    // Lists the part's copper, labels and pads on their layers: the live sub-parts first, then
+    // each pin's pads (Pin::InstalledPads; a pad lists its own web while no copper joins it),
+    // then the part's own webs.
     void Install();
+    // The webs Install lists, in its order: the pads' webs of pads no copper joins, and the
+    // part's own webs, the live sub-parts' first.
+    void GatherInstalledWebs(std::vector<PegWeb*>& webs) const;
     void Extract();
     void PlantOrigin(Design& design);
     void UnplantOrigin(Design& design);

@@ -21,11 +21,6 @@
 
 namespace {
 
-// The number of characters of a label's text as the label geometry takes it.
-int LabelLength(const std::string& text) {
-    return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
-}
-
 // A distance in dots, rounded to the nearest dot and held within the 32-bit range.
 int32_t RoundedDots(double value) {
     const double limit = std::numeric_limits<int32_t>::max();
@@ -43,20 +38,20 @@ Design& ViewDesign(CTavrinView& view, const char* member) {
 
 // Turns a label by the angle about the centre of its box.
 void RotateLabel(NameData& label, const std::string& text, bool front, double angleDegrees) {
-    Box box;
-    label.MakeBox(box, LabelLength(text), front);
+    const Box box = label.Placed(text, front).box;
     const Peg centre(static_cast<int32_t>((int64_t{box.MinX()} + box.MaxX()) / 2),
                      static_cast<int32_t>((int64_t{box.MinY()} + box.MaxY()) / 2));
     label.Rotate(centre, angleDegrees);
 }
 
-// The one text entity of a label, when it has a text and a size to show.
+// The one text entity of a label, when it has a text and a size to show: it starts where the
+// label's box starts.
 void WriteLabelText(DXF_File& file, const NameData& label, const std::string& text, bool front) {
     // A size of zero or less marks a label that is not written, as the board view shows none.
     if (text.empty() || label.Size() <= 0) {
         return;
     }
-    FloatVector start = label.StartPosition(front, LabelLength(text));
+    FloatVector start(label.Placed(text, front).box.Corner(0));
     start /= Design::dotsPerInch;
     file.PlotText(start, static_cast<double>(label.Size()) / Design::dotsPerInch, label.Rotation(),
                   !front, text.c_str());
@@ -103,8 +98,7 @@ namespace {
 // The offset that puts the name label's box against (or centred in) the part's silk outline;
 // false when the label has no extent or the part no silk.
 bool AlignOffset(const Part& part, Edge edge, Peg& offset) {
-    Box box;
-    part.MyNameData().MakeBox(box, LabelLength(part.Name()), part.FrontSide());
+    const Box box = part.MyNameData().Placed(part.Name(), part.FrontSide()).box;
     if (box.MinX() == box.MaxX() || box.MinY() == box.MaxY()) {
         return false;
     }
@@ -192,7 +186,7 @@ void Part::StandardizeText(CTavrinView& view) {
     }
     // The far upper corner of the label takes the place of its anchor and the label turns half
     // round about it: the same box, read the right way up.
-    double w = static_cast<double>(nameData_.Size()) * LabelLength(name_);
+    double w = static_cast<double>(nameData_.Size()) * NameData::TextLength(name_);
     if (!frontSide_) {
         w = -w;
     }
@@ -221,11 +215,7 @@ void Part::StandardizeText(CTavrinView& view) {
 // ---- Output ----
 
 void Part::Write_DXF_Text(DXF_File& file) {
-    for (const PartPtr& handle : subParts_) {
-        if (Part* sub = handle.Ptr()) {
-            sub->Write_DXF_Text(file);
-        }
-    }
+    // Sub-parts are not walked: each stands on the silk layer of its own side, which writes it.
     WriteLabelText(file, nameData_, name_, frontSide_);
     WriteLabelText(file, valueData_, value_, frontSide_);
 }

@@ -152,8 +152,11 @@ void Part::Write_PIK(GerberFile& file, const Peg& datum) const {
     if (!frontSide_) {
         pickOffset.SetX(Peg::Clamp(-int64_t{pickOffset.X()}));
     }
+    // The rotation the design file keeps, so that the line is the same for the design read back
+    // (a part turned to 270 degrees is written, and read back, at -90).
+    const double rotation = WrittenRotation();
     Peg pick(origin_, pickOffset);
-    pick.Rotate(origin_, Sine(rotation_), Cosine(rotation_));
+    pick.Rotate(origin_, Sine(rotation), Cosine(rotation));
 
     Peg pinOne = origin_;
     for (const Pin* pin : pins_) {
@@ -162,11 +165,10 @@ void Part::Write_PIK(GerberFile& file, const Peg& datum) const {
         }
     }
 
-    // The rotation is written as stored, not brought into one turn.
     const std::string line = ReportField(name_) + "\t" + ReportField(type->Name()) + "\t" +
                              PointFields(pick, datum) + "\t" + PointFields(origin_, datum) + "\t" +
                              PointFields(pinOne, datum) + "\t" + (frontSide_ ? "Top" : "Bottom") +
-                             "\t" + FixedField(rotation_, 1, 3);
+                             "\t" + FixedField(rotation, 1, 3);
     file.AddToItem(line.c_str());
     file.WriteItemLine();
 }

@@ -32,6 +32,14 @@ constexpr short kUnknownTypeWord = 2;
 constexpr short kUnknownLayerWord = 3;
 constexpr short kNestedTooDeep = 7;
 
+// The type word of a part without type. A type of that name is written quoted, and only the word
+// itself, unquoted and unescaped, stands for no type, so that such a type reads back.
+constexpr const char* kVoidType = "void";
+
+bool IsVoidWord(const Token& token) {
+    return token == kVoidType && !token.TokenIsLiteral();
+}
+
 // How deep "SubPart" records may nest: each level is a call of the readers, so a text of endless
 // nesting would otherwise run the stack out.
 constexpr int kMaxSubPartDepth = 100;
@@ -66,6 +74,17 @@ void ExpectBodyEnd(const Token& token) {
 
 // The sub-part records being read, one per reader call open.
 int subPartDepth = 0;
+
+// Refuses a part type whose instance, under `levels` parts of the record being read, would nest
+// deeper than the records may (a part and kMaxSubPartDepth levels of sub-parts): making it
+// recurses once per level, and a chain of types that comes back to itself would never end. The
+// error names the type, at its name in the record (the current token).
+void CheckTypeNesting(const Token& token, const Part& type, int levels) {
+    const int room = kMaxSubPartDepth + 1 - levels;
+    if (type.NestingDepth(room) > room) {
+        token.Fail(ReadError(kPartErrors, kNestedTooDeep, type.Name().c_str()));
+    }
+}
 
 // Counts one more level of "SubPart" nesting while it lives; past the limit the record is
 // refused at its keyword.
@@ -146,22 +165,6 @@ template <typename Fill> Part* Filled(Part* part, Design& design, Fill fill) {
 
 // ---- Writing helpers ----
 
-// The rotation as the "Loc" block writes it: brought into [-180, 180] by adding 360 while it is
-// below -180 and subtracting 360 while it is above 180; computed where those loops would end
-// (fmod is exact), so that a huge angle ends too.
-double WrittenRotation(double degrees) {
-    if (degrees >= -180.0 && degrees <= 180.0) {
-        return degrees;
-    }
-    double angle = std::fmod(degrees, 360.0);
-    if (angle > 180.0) {
-        angle -= 360.0;
-    } else if (angle < -180.0) {
-        angle += 360.0;
-    }
-    return angle;
-}
-
 // The type's label as the reader leaves it on a part placed at `origin`: moved there, flipped
 // about it on the back, turned about it by the rotation (the order of the "Loc" block).
 NameData CarriedLabel(NameData label, const Peg& origin, bool front, double rotation) {
@@ -198,6 +201,21 @@ void WritePins(SaveStream& out, const std::list<Pin*>& pins, bool inDefinition) 
 }
 
 } // namespace
+
+// Brought into [-180, 180] by adding 360 while below -180 and subtracting 360 while above 180;
+// computed where those loops would end (fmod is exact), so that a huge angle ends too.
+double Part::WrittenRotation() const {
+    if (rotation_ >= -180.0 && rotation_ <= 180.0) {
+        return rotation_;
+    }
+    double angle = std::fmod(rotation_, 360.0);
+    if (angle > 180.0) {
+        angle -= 360.0;
+    } else if (angle < -180.0) {
+        angle += 360.0;
+    }
+    return angle;
+}
 
 // ---- Readers ----
 
@@ -244,7 +262,7 @@ void Part::ReadPartDefinition(Token& token, Design& design) {
 
 Part* Part::NewPart(Token& token, Design& design, int subDesign) {
     const std::string typeName = token.NextValue();
-    if (token == "void") {
+    if (IsVoidWord(token)) {
         return Filled(new Part, design, [&](Part& part) {
             part.ReadDetails(token, design, subDesign, false);
             part.SetNameLayer(design);
@@ -254,6 +272,7 @@ Part* Part::NewPart(Token& token, Design& design, int subDesign) {
     if (type == nullptr) {
         type = FakeTemplate(typeName);
     }
+    CheckTypeNesting(token, *type, 0);
     return Filled(type->Instantiate(design), design, [&](Part& part) {
         part.SetTemplate(type);
         part.ReadDetails(token, design, subDesign, false);
@@ -264,13 +283,14 @@ Part* Part::NewSubPart(Token& token, Design& design, int subDesign, bool inDefin
     const NestingLevel level(token);
     const std::string typeName = token.NextValue();
     Part* part = nullptr;
-    if (token == "void") {
+    if (IsVoidWord(token)) {
         part = new Part;
     } else {
         Part* type = design.GetLibraryPart(typeName.c_str());
         if (type == nullptr) {
             token.Fail(UndefinedError(typeName.c_str()));
         }
+        CheckTypeNesting(token, *type, subPartDepth);
         part = inDefinition ? new Part : type->Instantiate(design);
         part->SetTemplate(type);
     }
@@ -518,11 +538,9 @@ void Part::IgnorePartTemplate(Token& token) {
 // ---- Writers ----
 
 void Part::WritePartDefinition(SaveStream& out) const {
-    out << "Type" << name_ << Delimiter{"{\n"};
-    // A note of blanks alone would be written as nothing, and the reader would take the next
-    // word for the note.
-    if (!IsBlank(note_)) {
-        out << "Note" << note_ << "\n";
+    out << "Type" << Verbatim{name_} << Delimiter{"{\n"};
+    if (!note_.empty()) {
+        out << "Note" << Verbatim{note_} << "\n";
     }
     nameData_.Write(out, "NameData");
     valueData_.Write(out, "ValueData");
@@ -553,25 +571,30 @@ void Part::WriteSubPart(SaveStream& out, bool inDefinition) const {
 
 void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
     const Part* type = PartTemplate();
-    out << (type != nullptr ? type->Name() : std::string("void")) << Delimiter{"{"};
-    if (!IsBlank(name_)) {
-        out << "Name" << name_;
+    if (type != nullptr) {
+        out << Verbatim{type->Name(), Equivalent(type->Name().c_str(), kVoidType)};
+    } else {
+        out << kVoidType;
+    }
+    out << Delimiter{"{"};
+    if (!name_.empty()) {
+        out << "Name" << Verbatim{name_};
     }
     if (!subDesignIndices_.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    if (!IsBlank(value_)) {
-        out << "Value" << value_;
+    if (!value_.empty()) {
+        out << "Value" << Verbatim{value_};
     }
-    if (!IsBlank(note_)) {
-        out << "Note" << note_;
+    if (!note_.empty()) {
+        out << "Note" << Verbatim{note_};
     }
     if (locked_) {
         out << "Locked";
     }
     if (!deferred_) {
         out << "Loc" << Delimiter{"{"} << origin_;
-        const double rotation = WrittenRotation(rotation_);
+        const double rotation = WrittenRotation();
         if (rotation != 0.0) {
             out << rotation;
         }

@@ -10,6 +10,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/Utilities.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "view/BoardCanvas.h"
 
 #include <algorithm>
@@ -241,6 +242,18 @@ void Part::Install() {
     CheckPlanes();
     nameLayer_.InstallPart(*this);
     installed_ = true;
+}
+
+void Part::GatherInstalledWebs(std::vector<PegWeb*>& webs) const {
+    ForLiveSubParts(subParts_, [&webs](Part& sub) { sub.GatherInstalledWebs(webs); });
+    for (const Pin* pin : pins_) {
+        for (const PinPeg* pad : pin->InstalledPads()) {
+            if (pad->isolated() && pad->GetLayerWeb() != nullptr) {
+                webs.push_back(pad->GetLayerWeb());
+            }
+        }
+    }
+    webs.insert(webs.end(), webs_.begin(), webs_.end());
 }
 
 void Part::Extract() {

@@ -684,7 +684,7 @@ void Pin::RemoveSignal() {
     web->ForAllPegs(reach);
     web->ForAllPegs(reach, AnyPeg());
     const bool isolated =
-        std::all_of(reach.PegSet().begin(), reach.PegSet().end(), [this](const LayerPeg* peg) {
+        std::all_of(reach.Pegs().begin(), reach.Pegs().end(), [this](const LayerPeg* peg) {
             const PinPeg* pad = peg->MyPinPeg();
             return pad != nullptr && pad->MyPin() == this;
         });
@@ -707,7 +707,7 @@ void Pin::RemoveSignal() {
         } else if (net != nullptr) {
             net->RemoveWeb(*web);
         }
-        for (LayerPeg* peg : reach.PegSet()) {
+        for (LayerPeg* peg : reach.Pegs()) {
             if (peg->GetSignalWeb() == web) {
                 peg->SetSignalWeb(nullptr);
             }
@@ -1099,16 +1099,24 @@ void Pin::Plant() {
     }
 }
 
-void Pin::Install() {
+std::vector<PinPeg*> Pin::InstalledPads() const {
+    std::vector<PinPeg*> pads;
     for (PinPeg* pad : stack_) {
         if (IsReal(pad)) {
-            pad->Install();
+            pads.push_back(pad);
         }
     }
     for (PinPeg* pad : {frontMask_, backMask_, ratsPeg_}) {
         if (pad != nullptr) {
-            pad->Install();
+            pads.push_back(pad);
         }
+    }
+    return pads;
+}
+
+void Pin::Install() {
+    for (PinPeg* pad : InstalledPads()) {
+        pad->Install();
     }
 }
 
@@ -1270,6 +1278,14 @@ void Pin::ReportPadChanges(SaveStream& out, const Peg& origin) const {
     }
 }
 
+void Pin::ReportMaskPadChanges(SaveStream& out, const Peg& origin) const {
+    for (const PinPeg* mask : {frontMask_, backMask_}) {
+        if (mask != nullptr && mask->Changed()) {
+            mask->ReportMaskPadChange(out, origin);
+        }
+    }
+}
+
 void Pin::Write_DXF_Pads(DXF_File& file, const LayerReference& layer) const {
     for (const PinPeg* pad : stack_) {
         const PadType* shape = pad != nullptr ? pad->padType() : nullptr;
@@ -1335,7 +1351,7 @@ void Pin::WritePinDefinition(const PadTypeFamilyContainer& container, SaveStream
                              bool asTemplate) const {
     const PinPeg* pads[3];
     DefinitionPads(asTemplate, pads);
-    out << "Pin" << Name() << Delimiter{"{"};
+    out << "Pin" << Verbatim{Name()} << Delimiter{"{"};
     for (const PinPeg* pad : pads) {
         out << container.Tag(pad);
     }
@@ -1432,7 +1448,7 @@ std::string Pin::CompleteName() const {
 
 void Pin::Write(SaveStream& out) const {
     if (part_ != nullptr) {
-        out << CompleteName();
+        out << Verbatim{CompleteName()};
     }
 }
 
@@ -1445,7 +1461,10 @@ void Pin::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) co
     if (!changed_) {
         return;
     }
-    const int id = design != nullptr ? design->PinID(*this) : 0;
+    // With a design the pin is named by its place among the pins at its point; without one (the
+    // clipboard, a deferred part) by the peg number of its pads, as a pad change names its pad.
+    const PinPeg* pad = AnyPeg();
+    const int id = design != nullptr ? design->PinID(*this) : (pad != nullptr ? pad->ID() : 0);
     Peg at = Position();
     at -= origin;
     out << "PinChange" << Delimiter{"{"} << id << at << "\n";

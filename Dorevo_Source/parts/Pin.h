@@ -244,6 +244,9 @@ public:
 
     void ForAllPegs(PegOperation& op);
     void Plant();
+    // The pads Install lists on their layers, in its order: the real pads of the stack from the
+    // front, then the mask openings and the rats-nest pad that exist.
+    std::vector<PinPeg*> InstalledPads() const;
     void Install();
     void Unplant();
     void Extract();
@@ -264,6 +267,8 @@ public:
     void GatherPadTypeFamilies(PadTypeFamilyContainer& container) const;
     void AddToPegList(std::list<PinPeg*>& pads) const;
     void ReportPadChanges(SaveStream& out, const Peg& origin) const;
+    // The "MaskPadChange" records of the changed solder-mask pads, front then back.
+    void ReportMaskPadChanges(SaveStream& out, const Peg& origin) const;
     void Write_DXF_Pads(DXF_File& file, const LayerReference& layer) const;
 
     // ---- Text forms ----
@@ -277,7 +282,9 @@ public:
     std::string CompleteName() const;
     // The pin reference as one token; nothing without a part.
     void Write(SaveStream& out) const;
-    // The "PinChange" record when the changed flag is set; `design` may be null.
+    // The "PinChange" record when the changed flag is set. With a design the pin is named by its
+    // place among the pins at its point (Design::PinID); `design` may be null, and the record then
+    // names it by its pads' peg number.
     void ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const;
     // The IPC-D-356 test record of the pin, offsets from `datum`: nothing for a pin with no pad
     // peg, or whose pad is nowhere larger than its hole. An offset beyond the record's six digits

@@ -482,6 +482,15 @@ void PinPeg::Rotate(double angleDegrees) {
     surroundKey_ = static_cast<int16_t>((key & kTiedKey) | TurnedEdgeBits(key, steps));
 }
 
+void PinPeg::Mirror() {
+    if (isolated_ != nullptr) {
+        isolated_ = isolated_->Mirrored();
+    }
+    if (connected_ != nullptr) {
+        connected_ = connected_->Mirrored();
+    }
+}
+
 void PinPeg::DoIsolate(CTavrinView& view) {
     Design* design = CanvasOf(view).ThisDesign();
     if (design == nullptr) {

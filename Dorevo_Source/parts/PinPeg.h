@@ -191,6 +191,9 @@ public:
     // Turns the shapes with the part by the angle (finite; std::logic_error otherwise), and the
     // key's edge bits by the nearest multiple of 45 degrees.
     void Rotate(double angleDegrees);
+    // Mirrors the isolated and connected shapes left to right (PadType::Mirrored), as the part's
+    // side changes; the plane pad is round and the surround key is left to the caller.
+    void Mirror();
     // Cuts the pad out of the copper running through it, undoably, on the view's design; a pad on
     // a plane that is tied becomes a solid connection.
     void DoIsolate(CTavrinView& view);

@@ -13,6 +13,7 @@
 #include "geometry/Trace.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/PinPlaces.h"
 #include "parts/TestNetList.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void Signal::InsertWeb(SuperWeb& web) {
     webs_.push_back(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
-    for (Pin* pin : collect.ThePinSet()) {
+    for (Pin* pin : collect.ThePins()) {
         pins_.push_back(pin);
         pin->ResetSignal(this);
     }
@@ -120,7 +121,7 @@ void Signal::ExtractWeb(SuperWeb& web) {
     webs_.remove(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
-    for (Pin* pin : collect.ThePinSet()) {
+    for (Pin* pin : collect.ThePins()) {
         pins_.remove(pin);
         pin->ResetSignal(nullptr);
     }
@@ -313,7 +314,7 @@ constexpr int kNone = -1;
 
 } // namespace
 
-// The pins of the net (those of deferred parts left out) in pin-list order, each once, and their
+// The pins of the net (those of deferred parts left out) in the order given, each once, and their
 // copper groups: the super webs of their pads, those tied to one plane layer counted as one
 // group. The joined pins are those connected to the start pin's group; a rats line brings the
 // whole group of the outside pin it reaches in. Every outside pin keeps its nearest joined pin
@@ -425,9 +426,17 @@ bool Signal::HasRatsConnection() const {
 }
 
 void Signal::ConstructRatsNest() {
+    BuildRatsNest(std::vector<Pin*>(pins_.begin(), pins_.end()));
+}
+
+void Signal::ConstructRatsNest(const PinPlaces& places) {
+    BuildRatsNest(places.InPlaceOrder(pins_));
+}
+
+void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
     RatsNest nest;
     std::unordered_set<const Pin*> seen;
-    for (Pin* pin : pins_) {
+    for (Pin* pin : order) {
         if (pin->IsDeferred() || !seen.insert(pin).second) {
             continue;
         }
@@ -544,15 +553,15 @@ void Signal::Write(SaveStream& out) const {
     }
     std::sort(references.begin(), references.end());
     references.erase(std::unique(references.begin(), references.end()), references.end());
-    out << "Signal" << name_ << "\n" << Delimiter{"{"};
+    out << "Signal" << Verbatim{name_} << "\n" << Delimiter{"{"};
     for (const std::string& reference : references) {
-        out << reference;
+        out << Verbatim{reference};
     }
     out << Delimiter{"}\n"};
 }
 
-void Signal::Write_IPC_356(GerberFile& file, const Peg& datum) const {
-    for (const Pin* pin : pins_) {
+void Signal::Write_IPC_356(GerberFile& file, const Peg& datum, const PinPlaces& places) const {
+    for (const Pin* pin : places.InPlaceOrder(pins_)) {
         pin->Write_IPC_356(file, datum);
     }
 }

@@ -14,6 +14,7 @@ class LayerPeg;
 class LayerReference;
 class Peg;
 class Pin;
+class PinPlaces;
 class SaveStream;
 class SuperWeb;
 class TestNetList;
@@ -112,11 +113,14 @@ public:
     bool HasRatsConnection() const;
     // Builds the rats nest: starting from the copper group of the pin nearest the centre of the
     // pins (deferred parts' pins left out), the shortest rats line from the groups joined so far
-    // to a pin outside them is added, until every pin is joined. Of equally short lines, the one
-    // whose joined pin and then whose outside pin comes first in the pin list. A pin whose rats
-    // pad carries three lines already offers no more; when no pair with free rats pads is left,
-    // the pins still outside get no rats line.
+    // to a pin outside them is added, until every pin is joined. Of equally near pins and equally
+    // short lines, the one whose joined pin and then whose outside pin comes first: in the pin
+    // list, or with `places` in place order, so that a design gets the same nest however its
+    // pins joined the net (as read back from its file, say). A pin whose rats pad carries three
+    // lines already offers no more; when no pair with free rats pads is left, the pins still
+    // outside get no rats line.
     void ConstructRatsNest();
+    void ConstructRatsNest(const PinPlaces& places);
     // Cuts and deletes every rats line of every pin.
     void DestroyRatsNest();
 
@@ -125,14 +129,17 @@ public:
     // The "Signal" block: the name, then the reference of every pin that has a part, sorted
     // byte-wise and each once. Nothing at all when no pin has a part.
     void Write(SaveStream& out) const;
-    // The IPC-D-356 record of every pin, in list order; offsets from `datum`.
-    void Write_IPC_356(GerberFile& file, const Peg& datum) const;
+    // The IPC-D-356 record of every pin, in place order (not in the order the pins joined the
+    // net, which a design read back from its file does not keep); offsets from `datum`.
+    void Write_IPC_356(GerberFile& file, const Peg& datum, const PinPlaces& places) const;
     // Copies the net into a comparison list: the references of its pins that are not vias.
     void AddToTestList(TestNetList& list) const;
 
 private:
     // The state of one rats-nest build (Signal.cpp).
     struct RatsNest;
+    // Builds the rats nest of the pins in the order given (each once).
+    void BuildRatsNest(const std::vector<Pin*>& order);
     // Brings a copper group (and the groups tied to it through planes) into the joined pins, each
     // newly joined pin offering its free rats slots to the pins still outside.
     static void GatherThesePins(RatsNest& nest, int group);

@@ -96,6 +96,16 @@ bool DrawsGlyph(std::string_view character) {
     return byte > 0x20 && byte < 0x7F;
 }
 
+// How far the pen moves after a character of stroke text drawn at `scale` (dots per glyph mil).
+double StrokeAdvance(std::string_view character, double scale) {
+    return DesignUnits::DotsPerMil() * (character == "I" ? kAdvanceOfI : kAdvance) * scale;
+}
+
+// The dots per glyph mil of stroke text `size` dots high.
+double StrokeScale(int32_t size) {
+    return size / DesignUnits::DotsPerMil() / kGlyphCellHeight;
+}
+
 // Destroys a part being built when an exception leaves the builder.
 class PartUnderConstruction {
 public:
@@ -137,7 +147,7 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
     }
     auto* part = new TextPart(text, {}, layer, size, 1);
     PartUnderConstruction building(part);
-    const double scale = size / DesignUnits::DotsPerMil() / kGlyphCellHeight;
+    const double scale = StrokeScale(size);
     double x = 0.0;
     for (const std::string_view character : Characters(text)) {
         if (DrawsGlyph(character)) {
@@ -176,9 +186,18 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
                 part->appendWeb(*copy);
             }
         }
-        x += DesignUnits::DotsPerMil() * (character == "I" ? kAdvanceOfI : kAdvance) * scale;
+        x += StrokeAdvance(character, scale);
     }
     return static_cast<TextPart*>(building.Release());
+}
+
+double TextPart::StrokeLength(std::string_view text, int32_t size) {
+    const double scale = StrokeScale(size);
+    double length = 0.0;
+    for (const std::string_view character : Characters(text)) {
+        length += StrokeAdvance(character, scale);
+    }
+    return length;
 }
 
 TextPart* TextPart::NakedTextPart(std::string_view text, std::string_view font,
@@ -333,16 +352,14 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
 
 void TextPart::Write(SaveStream& out) {
     out << "TextPart" << Delimiter{"{"};
-    if (!IsBlank(name_)) {
-        out << "Name" << name_;
+    if (!name_.empty()) {
+        out << "Name" << Verbatim{name_};
     }
     if (!subDesignIndices_.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    // Blank texts are not written: the writer takes the blanks at the end of a token for its
-    // separator, so the reader would take the next word in their place.
-    if (!IsBlank(value_)) {
-        out << "Value" << value_;
+    if (!value_.empty()) {
+        out << "Value" << Verbatim{value_};
     }
     out << "Lay" << Delimiter{"{"} << std::string(1, layerType_) << layerId_ + 1 << "1.0"
         << Delimiter{"}"};
@@ -360,7 +377,7 @@ void TextPart::Write(SaveStream& out) {
         out << "Size" << Delimiter{"{"} << Dimension(size_) << Delimiter{"}"};
     }
     if (!IsBlank(fontName_)) {
-        out << "Font" << fontName_ << linesPerInch_ << "\n";
+        out << "Font" << Verbatim{fontName_} << linesPerInch_ << "\n";
         for (PegWeb* web : webs_) {
             web->Write(out, false);
         }
@@ -380,14 +397,12 @@ void DestroyTextPart::operator()(TextPart* part) const {
 }
 
 void TextPart::PlaceAtLabel(const NameData& label, bool front) {
-    const Peg at = label.Position();
-    const int length =
-        static_cast<int>(std::min<std::size_t>(name_.size(), std::numeric_limits<int>::max()));
-    PositionAt(label.LeftPosition(length));
+    const PlacedLabel placed = label.Placed(name_, front);
+    PositionAt(placed.start);
     if (!front) {
-        Reverse(at);
+        Reverse(placed.start);
     }
-    Rotate(at, label.Rotation());
+    Rotate(placed.anchor, placed.rotationDegrees);
 }
 
 void TextPart::Mirror() {

@@ -58,6 +58,9 @@ public:
     // Null for a null text, a text of blanks alone (or none) and a size of 0 or less.
     static TextPart* NewTextPart(const char* text, LayerReference& layer, int32_t size,
                                  Design& design);
+    // The length in dots of stroke text `text` `size` dots high, as that builder lays it out: from
+    // the origin to where a character after the last would start.
+    static double StrokeLength(std::string_view text, int32_t size);
     // System-font text: `text` rendered in `font` at `linesPerInch` pixels per inch, `size` dots
     // high, and traced. Null for a text of blanks alone (or none) and a size of 0 or less. Throws
     // TvError for lines per inch outside minLinesPerInch .. maxLinesPerInch, for a text too small
@@ -97,9 +100,9 @@ public:
 
     // ---- Part overrides and edits ----
 
-    // Lays the text where the label puts it: its origin at the label's left position for the
-    // text's length in bytes (as the label's box counts it), flipped about the label position when
-    // `front` is false, turned about it by the label's rotation.
+    // Lays the text where the label puts it (NameData::Placed for the text): its origin at the
+    // label's start, flipped about it when `front` is false, turned about the anchor by the
+    // label's rotation.
     void PlaceAtLabel(const NameData& label, bool front);
 
     // Toggles the side and mirrors every stroke about the vertical line through the origin.

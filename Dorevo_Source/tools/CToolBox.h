@@ -1,6 +1,8 @@
 // CToolBox: the tool palette beside the board view, with its message line and read-outs.
 #pragma once
 
+#include "geometry/UnreadText.h"
+
 #include "platform/framework/Events.h"
 #include "platform/framework/FrameworkTypes.h"
 #include "platform/framework/LBroadcaster.h"
@@ -148,12 +150,14 @@ public:
     void Clear();
 
     // ---- The "Tools" section of the design file ----
-    // Writes "Tools", "{", every tool's settings block in button order, "}" and an empty line.
+    // Writes "Tools", "{", every tool's settings block in button order, the words and blocks of
+    // the last section read that no tool took, "}" and an empty line.
     void Write(SaveStream& out) const;
     // Reads the section, entered with "Tools" current and returning with its "}" current. Each
-    // tool's block goes to that tool's Read (under the palette's view); a block that no tool
-    // reads yet, an unknown word and a block after it are passed over. SyntaxError without "{";
-    // ReadError when the text ends inside the section; a tool's own errors pass through.
+    // tool's block goes to that tool's Read (under the palette's view), which keeps a block it
+    // does not read yet; any other word, and a block after it, is kept by the palette, so that
+    // the next Write gives back every block read. SyntaxError without "{"; ReadError when the
+    // text ends inside the section; a tool's own errors pass through.
     void Read(Token& token);
 
     // How many times the palette has rewritten one of its three text fields.
@@ -190,6 +194,8 @@ private:
     LBroadcasterEditField* commandLine_ = nullptr;
     LEditField* coordsReadout_ = nullptr;
     ToolsByButton tools_;
+    // The words and blocks of the last "Tools" section read that belong to no tool of the palette.
+    UnreadText unreadText_;
     bool commandLineOpen_ = false;
     bool editingMode_ = false;
     LCommander* savedTarget_ = nullptr;

@@ -6,8 +6,6 @@
 #include "tools/Tools.h"
 #include "view/CTavrinView.h"
 
-#include <cstring>
-
 namespace {
 
 // The keywords of the tools' settings blocks and the buttons of their tools.
@@ -29,6 +27,7 @@ void CToolBox::Write(SaveStream& out) const {
             tool->Write(out);
         }
     }
+    unreadText_.Write(out);
     out << Delimiter{"}\n"} << "\n";
 }
 
@@ -37,32 +36,25 @@ void CToolBox::Read(Token& token) {
     if (token != "{") {
         token.FailSyntax();
     }
+    unreadText_.Clear();
     for (++token; token.current(); ++token) {
-        if (token == "{") {
-            // A block after a word this reader does not know is passed over whole, so that its
-            // "}" does not end the section.
-            token.FlushBlock();
-            continue;
-        }
+        Tools* tool = nullptr;
         for (const ToolBlock& block : kToolBlocks) {
-            if (token != block.keyword) {
-                continue;
+            if (token == block.keyword) {
+                tool = ToolAt(block.tool);
+                break;
             }
-            Tools* tool = ToolAt(block.tool);
-            const int line = token.GetLineNumber();
-            const int column = token.GetColumnNumber();
-            if (tool != nullptr) {
-                tool->Read(token, view_);
-            }
-            // A tool that does not read its settings yet leaves its keyword current: its block
-            // is passed over, so that the file still opens and the blocks after it are read.
-            if (token.GetLineNumber() == line && token.GetColumnNumber() == column) {
-                token.Expect("{");
-                token.FlushBlock();
-            }
-            break;
         }
-        // Any other word is passed over by itself.
+        if (tool != nullptr) {
+            // The tool keeps what it does not read yet itself (Tools::Read).
+            tool->Read(token, view_);
+        } else if (token == "{") {
+            // A block after a word no tool reads is kept whole, so that its "}" does not end the
+            // section.
+            unreadText_.AddBlock(token);
+        } else {
+            unreadText_.AddWord(token);
+        }
     }
     if (token != "}") {
         token.FailCut();

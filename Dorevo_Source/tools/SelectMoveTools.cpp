@@ -269,7 +269,7 @@ void DraggingTool::GatherGroup(Design& design) {
     for (PegWeb* path : design.SelectedWebs()) {
         paths_.push_back(path);
     }
-    for (LayerPeg* peg : design.SelectedPegs()) {
+    for (LayerPeg* peg : design.SelectedPegsInOrder()) {
         pegs_.push_back(peg);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "design/Design.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/Token.h"
+#include "geometry/UnreadText.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 Tools::Tools(CToolBox& palette) : palette_(palette) {
     ReadyCursors();
@@ -60,9 +63,17 @@ void Tools::Unselect() {
 
 void Tools::Reset() {}
 
-void Tools::Write(SaveStream&) {}
+void Tools::Write(SaveStream& out) {
+    keptBlock_.Write(out);
+}
 
-void Tools::Read(Token&, LCommander*) {}
+void Tools::Read(Token& token, LCommander*) {
+    UnreadText block;
+    block.AddWord(token);
+    token.Expect("{");
+    block.AddBlock(token);
+    keptBlock_ = std::move(block);
+}
 
 void Tools::CopySettings(const Tools&, LCommander*) {}
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/Peg.h"
+#include "geometry/UnreadText.h"
 #include "platform/framework/Events.h"
 #include "platform/framework/FrameworkTypes.h"
 #include "platform/framework/LPeriodical.h"
@@ -66,7 +67,10 @@ public:
     virtual void Unselect();
     // Forgets a half-done operation (before the options dialog opens); nothing by default.
     virtual void Reset();
-    // The tool's settings block of the design file; nothing by default.
+    // The tool's settings block of the design file. Read is entered with the block's keyword
+    // current and returns with its closing "}" current. A tool that does not read its settings
+    // yet keeps the block as it was read (the keyword and the block) and writes it back as it
+    // stands: a save loses none of them. Nothing is written before a block is read.
     virtual void Write(SaveStream& out);
     virtual void Read(Token& token, LCommander* commander);
     // Takes the settings of the same tool of another palette; nothing by default.
@@ -110,6 +114,8 @@ private:
     int32_t lastY_ = 0;
     bool coordsShown_ = false;
     LWindow* optionsDialog_ = nullptr;
+    // The settings block read for a tool that does not read its settings yet.
+    UnreadText keptBlock_;
 
     // What the last read-out pass saw; an unchanged pass is skipped.
     struct ReadoutKey {

@@ -134,8 +134,9 @@ void CTavrinView::Initialize() {
     ResizeImageTo(kImagePixels, kImagePixels, false);
     imageLeft_ = 0;
     imageTop_ = Peg::Clamp(int64_t{kImagePixels} * dotsPerPixel_);
-    boardWidth_ = imageTop_;
-    boardHeight_ = imageTop_;
+    // The board of a new design, which the image of 720 pixels holds with a few dots to spare.
+    boardWidth_ = Design::kNewBoardSize;
+    boardHeight_ = Design::kNewBoardSize;
     SetDefaultColors();
     toolBox_ = nullptr;
     // A revert starts the view afresh: the dialogs it held go with their old contents.

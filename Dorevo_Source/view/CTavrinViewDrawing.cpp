@@ -788,7 +788,9 @@ void CTavrinView::DrawText(const NameData& label, const std::string& text, bool 
         DrawVectorText(label, text, front);
         return;
     }
-    DrawLabelText(label.Position(), label.Size(), label.Rotation(), text, front);
+    // The text starts where the label's box starts, as the hit tests and the plots have it.
+    DrawLabelText(label.Placed(text, front).box.Corner(0), label.Size(), label.Rotation(), text,
+                  front);
 }
 
 void CTavrinView::DrawPinText(const Pin& pin) {

@@ -198,7 +198,7 @@ void CTavrinView::Write(SaveStream& out) const {
     }
     WriteColor(out, "BackgroundColor", backgroundColor_);
     for (const std::string& grid : customGrids_) {
-        out << "CustomGrid" << grid << "\n";
+        out << "CustomGrid" << Verbatim{grid} << "\n";
     }
     out << Delimiter{"}\n"} << "\n";
 }

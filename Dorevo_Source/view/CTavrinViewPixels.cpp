@@ -27,11 +27,6 @@ int32_t ClampPixel(int64_t value) {
     return static_cast<int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
 }
 
-// The number of characters of a label's text as the label geometry takes it.
-int LabelLength(const std::string& text) {
-    return static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max()));
-}
-
 // The XOR pen of the ghosts: black on white, grey pattern, 2 x 2 pixels. Restores the port's
 // state when it goes.
 class StGhostPen {
@@ -351,8 +346,7 @@ void CTavrinView::DrawFatLineGhost(const Peg& a, const Peg& b, int width) {
 }
 
 void CTavrinView::DrawGhostText(const NameData& label, const std::string& text, bool front) {
-    Box box;
-    label.MakeBox(box, LabelLength(text), front);
+    const Box box = label.Placed(text, front).box;
     WithPixelPort([&](PixelPort& port) {
         std::vector<Point> polygon;
         polygon.reserve(4);

@@ -133,7 +133,9 @@ void CTavrinView::PanEnd() {
     // The board's bottom-right corner. The board's bottom edge is the image's bottom; a board
     // narrower than the frame starts at the frame's left.
     const SDimension32 frame = GetFrameSize();
-    const int32_t h = std::max(0, boardWidth_ / dotsPerPixel_ - frame.width);
+    // The column that holds the board's right edge shows, also when the edge falls inside it.
+    const int64_t boardColumns = (int64_t{boardWidth_} + dotsPerPixel_ - 1) / dotsPerPixel_;
+    const int32_t h = Peg::Clamp(std::max<int64_t>(0, boardColumns - frame.width));
     const int32_t v = GetImageSize().height - frame.height;
     SetForeAndBackColors(nullptr, &backgroundColor_);
     ScrollImageTo(h, v, true);

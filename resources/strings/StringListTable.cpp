@@ -110,6 +110,10 @@ constexpr const char* kList707[] = {
     /* 28 */ "The design could not be checked in.",
     /* 29 */ "The revision control program \"ci\" ended with status ",
     /* 30 */ "The revision control program \"ci\" was stopped by signal ",
+    /* 31 */
+    " ends in \",v\", the ending of the revision files of the revision control program \"ci\" "
+    "(RCS), which would take the design for one. Save the design under a name that does not "
+    "end so, then check it in.",
 };
 
 // 708: the tokenizer's read errors, after "Read Error "; the offending token follows directly.
@@ -160,6 +164,7 @@ constexpr const char* kList710[] = {
     /* 33 */ "Back",
     /* 34 */ "Nothing overlaps.",
     /* 35 */ "The design already holds parts or copper: it keeps its copper layers.",
+    /* 36 */ "Not a Tavrin design: the file holds no design record.",
 };
 
 // 711: layer blocks.

@@ -125,6 +125,22 @@ TEST_F(DocumentTest, OpeningADesignFile) {
          "Line: 13\nColumn: 22\nPart R0805 { Name R2 Lox { 2000 1000 } }"},
         {"a missing file", "", false, false, {}, "could not be opened", "No such file"},
         {"a folder", "", true, false, {}, "could not be opened", "directory"},
+        {"a program's bytes are not a design",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0{\x90\xff\n\x01",
+                     16),
+         false,
+         false,
+         {},
+         "could not be opened",
+         "Not a Tavrin design"},
+        {"a text of another kind is not a design",
+         "#!/bin/sh\necho Part one\n",
+         false,
+         false,
+         {},
+         "could not be opened",
+         "Not a Tavrin design"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -422,6 +438,28 @@ TEST_F(DocumentTest, TheRulesDialog) {
     }
 }
 
+// A new design is 10 inches square for the view and the design alike, and its rules dialog shows
+// that size.
+TEST_F(DocumentTest, ANewDesignIsTenInchesSquareWhereverItsSizeIsShown) {
+    const PaneIDT kWidth = FourCCId("ITM2");
+    const PaneIDT kHeight = FourCCId("ITM3");
+    CTavrinDocument& document = NewDocument();
+    const int32_t tenInches = 10 * Design::dotsPerInch;
+    EXPECT_EQ(document.MyView()->ImageWidth(), tenInches);
+    EXPECT_EQ(document.MyView()->ImageHeight(), tenInches);
+    EXPECT_EQ(document.GetDesign().BoardWidth(), tenInches);
+    EXPECT_EQ(document.GetDesign().BoardHeight(), tenInches);
+    // In millimetres.
+    backend.AnswerDialog(kRulesDialog)
+        .ChooseItem(FourCCId("MMl2"), 2)
+        .ChooseItem(FourCCId("MMl3"), 2)
+        .ExpectText(kWidth, "254 ")
+        .ExpectText(kHeight, "254 ")
+        .Press(msg_Cancel);
+    document.SetupDesignRules();
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+}
+
 TEST_F(DocumentTest, ChoosersRememberTheirFolderPerKeyInTheConfigurationFolder) {
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = previous != nullptr ? previous : "";
@@ -494,6 +532,52 @@ TEST_F(DocumentTest, RevertRereadsTheFileAndKeepsWhatWasReadBeforeAnError) {
     EXPECT_NE(design.GetNamedPart("R2"), nullptr);
 }
 
+// An empty file is an empty design of that name; a file that is no design, opened or reverted
+// to, is refused and leaves no document standing for it whose save would replace it.
+TEST_F(DocumentTest, AnEmptyFileIsAnEmptyDesignAndAFileThatIsNoDesignIsNotTakenForOne) {
+    const std::filesystem::path empty = folder.Write("empty.tav", "");
+    CTavrinDocument* document = Open(empty);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Title(*document), "empty.tav");
+    EXPECT_TRUE(document->GetDesign().IsEmpty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->ReadIncomplete());
+    // Saved, the file holds the design, which opens again.
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    const std::string saved = ReadWhole(empty);
+    EXPECT_NE(saved.find("\nEnd\n"), std::string::npos) << saved;
+    document->Close();
+    document = Open(empty);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(Alerts().empty());
+    document->Close();
+
+    const std::string program("\x7f"
+                              "ELF\x02\x01\x01\0\0\0{\x90",
+                              13);
+    const std::filesystem::path notDesign = folder.Write("program.tav", program);
+    EXPECT_EQ(Open(notDesign), nullptr);
+    EXPECT_TRUE(LDocument::GetDocumentList().empty());
+    EXPECT_EQ(ReadWhole(notDesign), program);
+
+    const std::filesystem::path file = folder.Write("board.tav", kDesign);
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
+    folder.Write("board.tav", program);
+    try {
+        document->DoRevert();
+        ADD_FAILURE() << "reverted to a file that is no design";
+    } catch (const DesignOpenFailure& failure) {
+        EXPECT_NE(failure.Reason().find("Not a Tavrin design"), std::string::npos)
+            << failure.Reason();
+    }
+    EXPECT_NE(document->GetDesign().GetNamedPart("R1"), nullptr);
+    EXPECT_NE(document->GetDesign().GetNamedPart("R2"), nullptr);
+    EXPECT_EQ(ReadWhole(file), program);
+}
+
 TEST_F(DocumentTest, ClosingAModifiedDocumentFollowsTheAskToSaveAnswer) {
     constexpr ResIDT kSaveChanges = 1000;
     const std::filesystem::path file = folder.Write("board.tav", kDesign);
@@ -552,6 +636,28 @@ TEST_F(DocumentTest, SaveWritesTheViewTheToolsAndTheDesignAndReadsBackTheSame) {
     document = Open(file);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->MyView()->DotsPerPixel(), zoom);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    EXPECT_EQ(ReadWhole(file), saved);
+}
+
+// The settings of the tools and the blocks of tools that do not read theirs yet go through a save
+// and a second open as the file had them.
+TEST_F(DocumentTest, SaveKeepsTheToolsSectionTheFileHad) {
+    const std::string tools = "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
+                              "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
+                              "ChangePadTool {\nConPadType Circle \nConWidth 60 \n}\n}\n\n";
+    const std::filesystem::path file = folder.Write("board.tav", tools + kDesign);
+    CTavrinDocument* document = Open(file);
+    ASSERT_NE(document, nullptr);
+    document->GetDesign().SetDirty(true);
+    document->ProcessCommand(cmd_Save, nullptr);
+    const std::string saved = ReadWhole(file);
+    EXPECT_NE(saved.find("\n" + tools), std::string::npos) << saved;
+    document->Close();
+
+    document = Open(file);
+    ASSERT_NE(document, nullptr);
     document->GetDesign().SetDirty(true);
     document->ProcessCommand(cmd_Save, nullptr);
     EXPECT_EQ(ReadWhole(file), saved);

@@ -654,8 +654,12 @@ TEST_F(DocumentCommandsTest, AReportThatCannotBeWrittenOrIsCancelledWritesNothin
     EXPECT_NE(Alerts()[0].message.find("file of this design"), std::string::npos);
     EXPECT_EQ(ReadWhole(board), kBoard);
     EXPECT_EQ(folder.Entries(), before);
-    // A file that cannot be opened at all is a read error the caller shows.
-    EXPECT_THROW(document.CompareParts(folder.Path() / "missing.prt"), ReadError);
+    // A file that cannot be opened at all: a stop alert naming it, and no report.
+    session.Alerts().Clear();
+    document.CompareParts(folder.Path() / "missing.prt");
+    ASSERT_EQ(Alerts().size(), 1U);
+    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+    EXPECT_EQ(Alerts()[0].message, "The file \u201Cmissing.prt\u201D could not be opened.");
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
 }
 

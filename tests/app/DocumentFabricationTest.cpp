@@ -423,6 +423,119 @@ TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"board.tav"}));
 }
 
+// ---- The modified mark ----
+
+// For its life, answers every alert with OK and notes the window's modified mark as the alert
+// shows: an output's alerts show while it runs (the Gerber set's missing glyph among them).
+class MarkWhenAlerted : public platform::AlertService {
+public:
+    explicit MarkWhenAlerted(const CTavrinDocument& document)
+        : document_(document), previous_(platform::AlertService::Install(this)) {}
+    ~MarkWhenAlerted() override { platform::AlertService::Install(previous_); }
+    MarkWhenAlerted(const MarkWhenAlerted&) = delete;
+    MarkWhenAlerted& operator=(const MarkWhenAlerted&) = delete;
+
+    int Show(const platform::Alert&) override {
+        marks.push_back(document_.GetWindow()->HasModifiedMark());
+        return platform::kAlertOk;
+    }
+
+    std::vector<bool> marks;
+
+private:
+    const CTavrinDocument& document_;
+    platform::AlertService* previous_;
+};
+
+// Every output of the design, run through its command: it leaves the design's modified mark as
+// it found it, set or clear.
+TEST_F(DocumentFabricationTest, OutputsLeaveTheModifiedMarkAsTheyFoundIt) {
+    // The parts' names have a size, so that the plots draw their labels.
+    std::string design = kDesign;
+    const std::string noName = "NameData { 0 0 0 0 }";
+    design.replace(design.find(noName), noName.size(), "NameData { 50 0 100 0 }");
+    CTavrinDocument& document = Open(folder.Write("board.tav", design));
+    const std::filesystem::path nets = folder.Write("other.net", "Signal X { R1-1 R2-2 }\nEnd\n");
+    const std::filesystem::path parts = folder.Write("other.prt", "Part R0805 { Name R9 }\nEnd\n");
+    struct Case {
+        const char* name;
+        CommandT command;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"Gerber set", 1018, [&] { backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK); }},
+        {"Gerber set, options cancelled", 1018,
+         [&] { backend.AnswerDialog(kGerberOptionsDialog).Press(msg_Cancel); }},
+        {"DXF set", 1019, [] {}},
+        {"net list", 1037, [&] { backend.AnswerSaveFile(folder.Path() / "board.net"); }},
+        {"part list", 1036, [&] { backend.AnswerSaveFile(folder.Path() / "board.prt"); }},
+        {"library", 1035, [&] { backend.AnswerSaveFile(folder.Path() / "board.lib"); }},
+        {"setup", 1045, [&] { backend.AnswerSaveFile(folder.Path() / "board.rc"); }},
+        {"a copy", 1106, [&] { backend.AnswerSaveFile(folder.Path() / "copy.tav"); }},
+        {"net comparison", 1063,
+         [&] {
+             backend.AnswerChooseFile(nets);
+             backend.AnswerSaveFile(folder.Path() / "NetDifferences.txt");
+         }},
+        {"part comparison", 1064,
+         [&] {
+             backend.AnswerChooseFile(parts);
+             backend.AnswerSaveFile(folder.Path() / "PartDifferences.txt");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool modified : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (modified ? ", modified" : ", unmodified"));
+            session.Alerts().Clear();
+            document.SetModified(modified);
+            c.answer();
+            MarkWhenAlerted peek(document);
+            EXPECT_TRUE(document.ProcessCommand(c.command, nullptr));
+            EXPECT_EQ(backend.RemainingAnswers(), 0U);
+            backend.ClearScript();
+            EXPECT_EQ(document.IsModified(), modified);
+            EXPECT_EQ(document.GetWindow()->HasModifiedMark(), modified);
+            // Nor does the window's mark change while the output runs.
+            for (const bool shown : peek.marks) {
+                EXPECT_EQ(shown, modified);
+            }
+        }
+    }
+}
+
+// A choice the user changes in the photoplot options is a change of the design, kept only when
+// the dialog is left with OK.
+TEST_F(DocumentFabricationTest, AChangedPhotoplotOptionMarksTheDesignModified) {
+    CTavrinDocument& document = OpenDesign();
+    const PaneIDT silk = GerberOptions::DialogPaneIDs()[GerberOptions::SilkLayersFlipOdd];
+    struct Case {
+        const char* name;
+        bool change;
+        MessageT answer;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"OK with the choices as they were", false, msg_OK, false},
+        {"OK with a changed choice", true, msg_OK, true},
+        {"Cancel with a changed choice", true, msg_Cancel, false},
+        {"OK with the choice changed back", true, msg_OK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.SetModified(false);
+        const GerberOptions before = document.GetDesign().MyGerberOptions();
+        const bool mirrored = before.Get(GerberOptions::SilkLayersFlipOdd);
+        backend.AnswerDialog(kGerberOptionsDialog)
+            .SetValue(silk, (c.change ? !mirrored : mirrored) ? 1 : 0)
+            .Press(c.answer);
+        EXPECT_TRUE(document.ProcessCommand(1018, nullptr));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(document.IsModified(), c.modified);
+        EXPECT_EQ(document.GetDesign().MyGerberOptions().Get(GerberOptions::SilkLayersFlipOdd),
+                  c.change && c.answer == msg_OK ? !mirrored : mirrored);
+    }
+}
+
 // ---- The revision check-in ----
 
 TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
@@ -434,8 +547,13 @@ TEST_F(DocumentFabricationTest, CheckInTakesAnyFileNameAsOneArgument) {
     const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e');
     std::filesystem::create_directories(folder.Path() / deep);
     const std::string names[] = {
-        "board with blanks.tav", "it's \"quoted\".tav", "$(touch x).tav",
-        "a; touch x; b.tav",     "`touch x`.tav",       deep + "/" + std::string(150, 'f') + ".tav",
+        "board with blanks.tav",
+        "it's \"quoted\".tav",
+        "$(touch x).tav",
+        "a; touch x; b.tav",
+        "`touch x`.tav",
+        deep + "/" + std::string(150, 'f') + ".tav",
+        "rev,v.tav",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name.substr(0, 40));
@@ -484,6 +602,33 @@ TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ",v")));
     EXPECT_EQ(ReadWholeFile(folder.Path() / name), kDesign);
+}
+
+TEST_F(DocumentFabricationTest, ADesignNamedLikeARevisionFileIsNotCheckedIn) {
+    // "ci" would take "board,v" for the revision file of "board". No "ci" is on the search path:
+    // a check-in that ran anyway would say it could not start.
+    TemporaryFolder emptyFolder;
+    const StSearchPath path(emptyFolder.Path().string());
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "as read");
+        session.Alerts().Clear();
+        folder.Write("board", "a file of the user's\n");
+        CTavrinDocument& document = OpenDesign("board,v");
+        document.GetDesign().SetDirty(modified);
+        document.DoArchive();
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+        EXPECT_EQ(Alerts()[0].message, Item707(28));
+        EXPECT_EQ(Alerts()[0].explanation, "\u201Cboard,v\u201D" + Item707(31));
+        // Nothing saved, nothing checked in.
+        EXPECT_EQ(document.IsModified(), modified);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / "board,v"), kDesign);
+        EXPECT_EQ(ReadWholeFile(folder.Path() / "board"), "a file of the user's\n");
+        EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"board", "board,v"}));
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
+        document.GetDesign().SetDirty(false);
+        document.Close();
+    }
 }
 
 TEST_F(DocumentFabricationTest, ACheckInThatFailsIsAStopAlertWithItsReason) {

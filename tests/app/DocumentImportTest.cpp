@@ -373,16 +373,31 @@ TEST_F(DocumentImportTest, ACancelledChooserOrAFileThatCannotBeOpenedReadsNothin
     EXPECT_TRUE(Alerts().empty());
     EXPECT_EQ(document->PendingCommand(), 0);
 
-    // A file gone between choosing and reading: its reason in a stop alert.
-    backend.AnswerChooseFile(folder.Path() / "gone.prt");
-    document->Import_Text_Dialog(1042);
-    ASSERT_EQ(Alerts().size(), 1U);
-    EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
-    EXPECT_NE(Alerts()[0].message.find("No such file"), std::string::npos) << Alerts()[0].message;
-    EXPECT_EQ(document->PendingCommand(), 0);
-    StringSave out;
-    design->Write(out);
-    EXPECT_EQ(out.Text(), before);
+    // A file gone between choosing and reading: one stop alert naming the file, with the reason;
+    // a comparison reports no match and asks for no report.
+    const struct {
+        const char* name;
+        long command;
+    } commands[] = {
+        {"library", 1041},        {"part list", 1042},     {"net list", 1043},
+        {"parts and nets", 1073}, {"setup", 1044},         {"DXF drawing", 1038},
+        {"compare nets", 1063},   {"compare parts", 1064}, {"sub-design", 1114},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        session.Alerts().Clear();
+        backend.AnswerChooseFile(folder.Path() / "gone.prt");
+        RunImport(*document, c.command);
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+        EXPECT_EQ(Alerts()[0].message, "The file \u201Cgone.prt\u201D could not be opened.");
+        EXPECT_EQ(Alerts()[0].explanation, "No such file or directory");
+        EXPECT_EQ(document->PendingCommand(), 0);
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        StringSave out;
+        design->Write(out);
+        EXPECT_EQ(out.Text(), before);
+    }
 }
 
 TEST_F(DocumentImportTest, TheImportFilterAlsoPassesThePartialTextsButOpensStaysWithDesigns) {

@@ -3,8 +3,9 @@
 // the name proposed; File > Compare > Nets… with that file, answered by the note that the nets
 // match; File > Export > Gerber Set, answered by the final check's alert about the deferred part
 // and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a pad of the
-// first copper layer probed, Ctrl+Q, and the design file left as it was. Screenshots of the
-// alerts and dialogs go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+// first copper layer probed, Ctrl+Q ending the program without asking to save, and the design
+// file left as it was. Screenshots of the alerts and dialogs go to the folder named by
+// TAVRIN_SCREENSHOTS when it is set.
 #include "support/DesignTexts.h"
 #include "support/XTestClient.h"
 
@@ -301,9 +302,12 @@ void ExportCompareAndPlot(const std::string& tavrin) {
         Screenshot("11-after-the-set");
 
         screen.Tap(XK_q, XK_Control_L);
-        // Should the design ask to be saved, it is not.
-        if (std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 2s)) {
-            std::printf("note: Ctrl+Q asked to save the design\n");
+        // The exports changed nothing the user made: Ctrl+Q asks nothing. Should the design ask
+        // to be saved all the same, it is not.
+        const std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 2s);
+        Check(!ask.has_value(), "Ctrl+Q ends without asking to save: the exports left the design "
+                                "unmodified");
+        if (ask) {
             Screenshot("12-ask-to-save");
             screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
         }

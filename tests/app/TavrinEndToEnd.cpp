@@ -35,12 +35,13 @@ constexpr int kSwatchX = 822;
 constexpr int kSwatchY = 48;
 constexpr int kBoardX = 500;
 constexpr int kBoardY = 320;
-// The new design's board at actual size: 720 pixels square with its bottom-left corner at the
-// view's bottom-left, so its left and right edges are columns 0 and 719 and its bottom edge row
-// 624 (the view's last row). The inch lines of the grid are 3 pixels wide at every 72 pixels
-// from the board's origin; the 100-mil lines fall between them.
+// The new design's board at actual size: 10 inches, 719.995 pixels of 35,278 dots, square with
+// its bottom-left corner at the view's bottom-left of the image's 720 pixels, so its outline's
+// left and right edges are columns 0 and 718 and its bottom edge row 624 (the view's last row). The
+// inch lines of the grid are 3 pixels wide at every 72 pixels from the board's origin; the 100-mil
+// lines fall between them.
 constexpr int kBoardLeftX = 0;
-constexpr int kBoardRightX = 719;
+constexpr int kBoardRightX = 718;
 constexpr int kBoardBottomY = 624;
 constexpr int kOutlineRowY = 340;
 constexpr int kInchLineX = 71;

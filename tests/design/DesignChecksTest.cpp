@@ -30,10 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -487,6 +489,53 @@ TEST_F(DesignChecksTest, TheRatsNestCommandsFileNothingAndFreeAnUndoneTransferSa
     EXPECT_TRUE(DoOp::RedoList().empty());
     EXPECT_FALSE(DoOp::HasStuff());
     EXPECT_FALSE(board.design.RatsLayerGroup().HasTraces());
+}
+
+// The rats lines of the board as pairs of the names of the pins at their ends, each pair in name
+// order, sorted.
+std::vector<std::pair<std::string, std::string>> RatsLines(const Design& design) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const PartPtr& held : design.AllParts()) {
+        for (const Pin* pin : held->Pins()) {
+            const PinPeg* rats = pin->RatsPeg();
+            for (int slot = 0; rats != nullptr && slot < 3; ++slot) {
+                const Trace* line = rats->TraceN(slot);
+                if (line == nullptr || line->Peg1() != rats) {
+                    continue;
+                }
+                std::string a = pin->CompleteName();
+                std::string b = line->Peg2()->MyPin()->CompleteName();
+                lines.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(DesignChecksTest, TheRatsNestIsTheSameWhateverOrderThePinsJoinedTheirNet) {
+    // Four vias at the corners of a square: every pin is as near the centre as the others and
+    // every side as long as the others, so only the order of the pins decides the nest. It is
+    // that of the parts, however the net's block lists them (as a design read back from its
+    // file lists them in name order).
+    const std::string square = Via("V1", 1000, 1000) + Via("V2", 2000, 1000) +
+                               Via("V3", 2000, 2000) + Via("V4", 1000, 2000);
+    const char* const orders[] = {"Signal N1 { V1-1 V2-1 V3-1 V4-1 }\n",
+                                  "Signal N1 { V4-1 V3-1 V2-1 V1-1 }\n",
+                                  "Signal N1 { V3-1 V1-1 V4-1 V2-1 }\n"};
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"V1-1", "V2-1"}, {"V1-1", "V4-1"}, {"V2-1", "V3-1"}};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        Board board(square + order);
+        board.design.ConstructRatsNest();
+        EXPECT_EQ(RatsLines(board.design), expected);
+        board.design.DestroyRatsNest();
+        board.design.SetCurrentSignal(board.design.GetNamedSignal("N1"));
+        board.design.ConstructCurrentRatsNest();
+        EXPECT_EQ(RatsLines(board.design), expected);
+        board.design.DestroyCurrentRatsNest();
+    }
 }
 
 // ---- Contours inside an outline ----

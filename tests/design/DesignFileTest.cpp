@@ -29,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,17 @@ int Records(const std::string& text, const std::string& word) {
         at += word.size();
     }
     return count;
+}
+
+// No copper, pin, net or part is left alive.
+void ExpectNothingAlive() {
+    EXPECT_EQ(LayerPeg::Count(), 0);
+    EXPECT_EQ(Trace::Count(), 0);
+    EXPECT_EQ(PegWeb::Count(), 0);
+    EXPECT_EQ(Supporter::Count(), 0);
+    EXPECT_EQ(Pin::Count(), 0);
+    EXPECT_EQ(Signal::Count(), 0);
+    EXPECT_EQ(Part::Count(), 0);
 }
 
 // ---- Texts the designs are read from ----
@@ -210,6 +223,95 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
     }
 }
 
+// The user's texts of a design as the reader left them, each in brackets so that blanks show:
+// the types with their pins, the placed and deferred parts with their sub-parts, the nets with
+// their pins in name order.
+void DescribePart(std::string& out, const Part& part) {
+    const Part* type = part.PartTemplate();
+    out += (type != nullptr ? "[" + type->Name() + "]" : std::string("<void>")) + " [" +
+           part.Name() + "] [" + part.Value() + "] [" + part.Note() + "]";
+    for (const PartPtr& sub : part.SubParts()) {
+        out += " (";
+        DescribePart(out, *sub.Ptr());
+        out += ")";
+    }
+}
+
+std::string Described(Design& design) {
+    std::string out;
+    for (const PartPtr& type : design.LibraryParts()) {
+        out += "type [" + type->Name() + "]";
+        for (const Pin* pin : type->Pins()) {
+            out += " [" + pin->Name() + "]";
+        }
+        out += "\n";
+    }
+    for (const std::list<PartPtr>* parts : {&design.AllParts(), &design.DeferredParts()}) {
+        for (const PartPtr& part : *parts) {
+            out += "part ";
+            DescribePart(out, *part.Ptr());
+            out += "\n";
+        }
+    }
+    for (const auto& signal : design.Signals()) {
+        std::vector<std::string> pins;
+        for (const Pin* pin : signal->Pins()) {
+            pins.push_back("[" + pin->CompleteName() + "]");
+        }
+        std::sort(pins.begin(), pins.end());
+        out += "net [" + signal->Name() + "]";
+        for (const std::string& pin : pins) {
+            out += " " + pin;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// Reads the text, writes it, reads that and writes it again: the two written texts must be equal
+// and the design read back must hold what the first read did. Returns the first design's
+// description.
+std::string DescribedRoundTrip(const std::string& text) {
+    std::string first;
+    std::string described;
+    {
+        Opened opened;
+        ReadInto(opened, text);
+        described = Described(opened.design);
+        first = Written(opened.design);
+    }
+    Opened again;
+    ReadInto(again, first);
+    EXPECT_EQ(Written(again.design), first);
+    EXPECT_EQ(Described(again.design), described);
+    return described;
+}
+
+TEST_F(DesignFileTest, UsersTextsAndTypeNamesReadBackAsTheyStand) {
+    platform::ScopedHeadlessAlerts alerts;
+    const std::string described = DescribedRoundTrip(
+        "Type \"R \" { Pad A { Rectangle 50 60 } Pin \"1 \" { A 0 0 -40 0 0 U }"
+        " Pin 2 { A 0 0 40 0 0 U } Note \" a note \" }\n"
+        "Type \"void\" { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+        "Type \"\" { Pad A { Circle 40 } Pin 1 { A A A 0 0 20 P } }\n"
+        "Part \"R \" { Name \"R1 \" Value \"10k \" Note \" by hand\" Loc { 1000 1000 } }\n"
+        "Part \"void\" { Name U1 Loc { 2000 1000 } }\n"
+        "Part \"\" { Name \"  \" Loc { 3000 1000 } }\n"
+        "Part void { Name G1 SubPart \"void\" { Name U3 Loc { 500 500 } } }\n"
+        "Part \"void\" { Name U4 }\n"
+        "Signal \"net \" { \"R1 -1 \" U1-1 }\n");
+    EXPECT_EQ(described, "type [R ] [1 ] [2]\n"
+                         "type [void] [1]\n"
+                         "type [] [1]\n"
+                         "part [R ] [R1 ] [10k ] [ by hand]\n"
+                         "part [void] [U1] [] []\n"
+                         "part [] [  ] [] []\n"
+                         "part <void> [G1] [] [] ([void] [U3] [] [])\n"
+                         "part [void] [U4] [] []\n"
+                         "net [net ] [R1 -1 ] [U1-1]\n");
+    EXPECT_TRUE(alerts->Shown().empty());
+}
+
 TEST_F(DesignFileTest, PathsFromPinPadsKeepTheirPlaceInTheFile) {
     // A path that starts on a pin pad is read into that pad's web, which the part listed before
     // any free path; it must still be written where the file had it.
@@ -300,6 +402,62 @@ TEST_F(DesignFileTest, ChangedPinsAndPadsReadBackOntoTheirPins) {
     const PinPeg* pad = pinOf("R1")->PegOnLayerNumber(0);
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->IsolatedPadType()->Width(), 70 * kMil);
+}
+
+// A part sent back to the deferred list keeps its changed pins and pads through a save and a
+// read, also when it was turned while placed (a deferred part reads back unturned).
+TEST_F(DesignFileTest, ADeferredPartKeepsItsChangedPinsAndPads) {
+    std::string written;
+    {
+        Opened opened;
+        ReadInto(opened, Types() + "Part R0805 { Name R1 Loc { 1000 1000 90 } }\n"
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Part R0805 { Name R2 Loc { 3000 1000 } }\n"
+                                   "PinChange { 0 1500 2000 Hole { 30 U } NoMask }\n"
+                                   "PadChange { 1 0 1000 960 Pad { Circle 70 } }\n"
+                                   "MaskPadChange { 1 1000 1040 Pad { Circle 95 } }\n");
+        opened.design.SelectPart(opened.design.GetNamedPart("R1"));
+        opened.design.SelectPart(opened.design.GetNamedPart("VIA1"));
+        opened.design.DeferSelected(opened.view);
+        DoOp::FlushAll();
+        ASSERT_EQ(opened.design.DeferredParts().size(), 2u);
+        written = Written(opened.design);
+    }
+    Opened opened;
+    ReadInto(opened, written);
+    ASSERT_EQ(opened.design.DeferredParts().size(), 2u);
+    const Pin* via = opened.design.GetNamedPart("VIA1")->Pins().front();
+    EXPECT_TRUE(via->MyPart()->IsDeferred());
+    EXPECT_EQ(via->HoleSize(), 30 * kMil);
+    EXPECT_FALSE(via->IsPlated());
+    EXPECT_FALSE(via->SolderMask());
+    EXPECT_EQ(via->FrontMaskPeg(), nullptr);
+    const Part* r1 = opened.design.GetNamedPart("R1");
+    const PinPeg* changed = r1->Pins().front()->PegOnLayerNumber(0);
+    const PinPeg* unchanged = r1->Pins().back()->PegOnLayerNumber(0);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(changed->IsolatedPadType()->Width(), 70 * kMil);
+    EXPECT_EQ(unchanged->IsolatedPadType()->Width(), 50 * kMil);
+    EXPECT_EQ(r1->Pins().back()->FrontMaskPeg()->IsolatedPadType()->Width(), 95 * kMil);
+    // The changed pad's own opening follows it: 70 mil and the ring round it.
+    EXPECT_EQ(r1->Pins().front()->FrontMaskPeg()->IsolatedPadType()->Width(), 90 * kMil);
+    // The deferred parts' pads stay off the board.
+    EXPECT_FALSE(changed->IsPlanted());
+    EXPECT_FALSE(via->AnyPeg()->GetLayerWeb()->Installed());
+    // The placed part is untouched. Read back, the deferred part is unturned: from there on the
+    // text reads back as written (RoundTrip).
+    EXPECT_EQ(opened.design.GetNamedPart("R2")
+                  ->Pins()
+                  .front()
+                  ->PegOnLayerNumber(0)
+                  ->IsolatedPadType()
+                  ->Width(),
+              50 * kMil);
+    const std::string again = RoundTrip(written);
+    EXPECT_EQ(Records(again, "PinChange"), 1) << again;
+    EXPECT_EQ(Records(again, "PadChange"), 5) << again;
+    EXPECT_EQ(Records(again, "MaskPadChange"), 1) << again;
 }
 
 TEST_F(DesignFileTest, ATieToAPadGoesThroughTheWholeFile) {
@@ -570,6 +728,69 @@ TEST_F(DesignFileTest, AnUnknownWordIsPassedOverAndABlockAfterItSkippedWhole) {
     EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R3");
 }
 
+// A text with bytes but no record of a design is another kind of file: refused, with nothing
+// read, rather than read as an empty design that a save would write over it. The empty text is
+// an empty design.
+TEST_F(DesignFileTest, ATextWithoutADesignRecordIsNotADesign) {
+    std::string program = "\x7f"
+                          "ELF\x02\x01\x01";
+    program += std::string(9, '\0') + "\x02\0>\0\x01\0\0\0\xa0\x10@\0{\x90\xff\xfe\n\x01\"x";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a program's bytes, a block left open", program},
+        {"a program's source", "#include <stdio.h>\nint main(void) {\n    return 0;\n}\n"},
+        {"a script", "#!/bin/sh\necho hello world\n"},
+        {"a note of another kind", "Nothing here is a board.\n"},
+        {"End alone", "End\n"},
+        {"a closing brace before a record", "}\nSetup { Layers 2 }\n"},
+        {"blanks and a comment", "  \n# nothing\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            CStringToken probe(test.text.c_str());
+            EXPECT_FALSE(Design::IsDesignText(probe));
+        }
+        {
+            Opened opened;
+            const int layers = opened.design.Layers();
+            try {
+                // Through a token of the whole text, NUL bytes and all.
+                struct Whole : Token {
+                    explicit Whole(const std::string& text) : text_(text) {}
+                    std::size_t ReadData(char* buffer, std::size_t count) override {
+                        const std::size_t size = std::min(count, text_.size() - offset_);
+                        text_.copy(buffer, size, offset_);
+                        offset_ += size;
+                        return size;
+                    }
+                    const std::string& text_;
+                    std::size_t offset_ = 0;
+                } token(test.text);
+                opened.design.Read(token, opened.view);
+                ADD_FAILURE() << "read as a design";
+            } catch (const NotADesignError& error) {
+                EXPECT_STREQ(error.Message(), GetIndString(710, 36).data());
+                EXPECT_GE(error.Line(), 1);
+                EXPECT_GE(error.Column(), 1);
+            }
+            EXPECT_EQ(opened.design.Layers(), layers);
+            EXPECT_TRUE(opened.design.IsEmpty());
+            EXPECT_FALSE(DoOp::HasStuff());
+        }
+        ExpectNothingAlive();
+    }
+    for (const char* text : {"", "Setup { Layers 2 }", "Zebra { 1 } Layer 1 { Outer }"}) {
+        SCOPED_TRACE(text);
+        CStringToken probe(text);
+        EXPECT_TRUE(Design::IsDesignText(probe));
+        Opened opened;
+        ReadInto(opened, text);
+    }
+}
+
 TEST_F(DesignFileTest, TheViewReadsItsSectionAndAViewWithoutAPalettePassesTheToolsOverWhole) {
     Opened opened;
     ReadInto(opened, "View {\nWidth 3.000000000\nGrid 7 7\nCustomGrid \"1 mm\"\n}\n"
@@ -588,6 +809,53 @@ TEST_F(DesignFileTest, APartOfAMissingTypeGetsAPlaceholderAndOneNote) {
     EXPECT_EQ(opened.design.AllParts().size(), 2u);
     ASSERT_EQ(alerts->Shown().size(), 1u);
     EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 1));
+}
+
+// The chain of types a part's instance is built from nests no deeper than sub-part records may:
+// a deeper chain, or one that comes back to itself, is refused at the type's name, never run to
+// the end of the stack.
+TEST_F(DesignFileTest, SubPartTypeChainsDeeperThanTheLimitAreRefused) {
+    const auto chain = [](int types) {
+        std::string text = "Type T0 { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n";
+        for (int type = 1; type < types; ++type) {
+            text += "Type T" + std::to_string(type) + " { SubPart T" + std::to_string(type - 1) +
+                    " { } }\n";
+        }
+        return text;
+    };
+    {
+        // 101 parts deep, the top one and 100 levels of sub-parts: as deep as records may nest.
+        Opened opened;
+        ReadInto(opened, chain(101) + "Part T100 { Name U1 Loc { 0 0 } }\n");
+        ASSERT_EQ(opened.design.AllParts().size(), 1u);
+        EXPECT_EQ(opened.design.AllParts().front()->NestingDepth(1000), 101);
+    }
+    ExpectNothingAlive();
+    {
+        Opened opened;
+        ExpectRefused([&] { ReadInto(opened, chain(102)); }, {Kind::read, 102, 21, "T100"});
+    }
+    Part::DumpFakeTemplates();
+    ExpectNothingAlive();
+    {
+        // A type whose sub-part is of the type itself.
+        Opened opened;
+        auto* type = new Part;
+        type->Rename("LOOP");
+        auto* sub = new Part;
+        sub->SetTemplate(type);
+        type->appendPart(*sub);
+        opened.design.AddPartType(type);
+        EXPECT_EQ(type->NestingDepth(100), 101);
+        ExpectRefused([&] { ReadInto(opened, "Part LOOP { Name U1 Loc { 0 0 } }"); },
+                      {Kind::read, 1, 6, "LOOP"});
+        ExpectRefused([&] { ReadInto(opened, "Part void { SubPart LOOP { } }"); },
+                      {Kind::read, 1, 21, "LOOP"});
+        EXPECT_TRUE(opened.design.AllParts().empty());
+        // The loop of holds is broken for the design to free the type.
+        sub->SetTemplate(nullptr);
+    }
+    ExpectNothingAlive();
 }
 
 TEST_F(DesignFileTest, MalformedRecordsAreRefusedWithTheirPlace) {
@@ -622,16 +890,6 @@ TEST_F(DesignFileTest, MalformedRecordsAreRefusedWithTheirPlace) {
 }
 
 // ---- Files cut short ----
-
-void ExpectNothingAlive() {
-    EXPECT_EQ(LayerPeg::Count(), 0);
-    EXPECT_EQ(Trace::Count(), 0);
-    EXPECT_EQ(PegWeb::Count(), 0);
-    EXPECT_EQ(Supporter::Count(), 0);
-    EXPECT_EQ(Pin::Count(), 0);
-    EXPECT_EQ(Signal::Count(), 0);
-    EXPECT_EQ(Part::Count(), 0);
-}
 
 // Where a written text may be cut: for every length of a prefix, the depth of braces open at its
 // end, and whether it ends between two records (after a record's closing brace and its line

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -508,6 +509,42 @@ TEST_F(DesignImportsTest, TheSameDesignMergedTwiceGivesTwoSubDesigns) {
     EXPECT_EQ(opened.design.NormalLayerGroup().size(), 4);
 }
 
+// A merged design's deferred part keeps the pin and pad changes its records follow with: they
+// name its pins by the merged text's peg numbers, which the merge shifts above the design's.
+TEST_F(DesignImportsTest, AMergedDeferredPartKeepsItsChangedPinsAndPads) {
+    std::string merged;
+    {
+        Opened source;
+        ReadInto(source, Types() + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part VIA { Name VIA9 Loc { 100 100 } }\n"
+                                   "PinChange { 0 100 100 Hole { 30 U } }\n"
+                                   "PadChange { 1 0 100 100 Pad { Circle 90 } }\n");
+        source.design.SelectPart(source.design.GetNamedPart("VIA9"));
+        source.design.DeferSelected(source.view);
+        DoOp::FlushAll();
+        merged = Written(source.design);
+    }
+    Opened opened;
+    ReadInto(opened, Types() + "Part VIA { Name VIA1 Loc { 500 500 } }\n"
+                               "Part VIA { Name VIA2 }\n");
+    for (int round = 0; round < 2; ++round) {
+        CStringToken token(merged.c_str());
+        opened.design.ReadSubDesign(token, opened.view);
+    }
+    DoOp::FlushAll();
+    ASSERT_EQ(opened.design.DeferredParts().size(), 3u);
+    for (const PartPtr& part : opened.design.DeferredParts()) {
+        SCOPED_TRACE(part->Name() + " of sub-design " + std::to_string(part->TopSubDesignIndex()));
+        const Pin* pin = part->Pins().front();
+        const bool fromMerge = part->Name() == "VIA9";
+        EXPECT_EQ(pin->HoleSize(), (fromMerge ? 30 : 20) * kMil);
+        EXPECT_EQ(pin->PegOnLayerNumber(0)->IsolatedPadType()->Width(),
+                  (fromMerge ? 90 : 50) * kMil);
+    }
+    // The design's placed via is untouched.
+    EXPECT_EQ(opened.design.GetNamedPart("VIA1")->Pins().front()->HoleSize(), 20 * kMil);
+}
+
 // ---- Setup files ----
 
 TEST_F(DesignImportsTest, ASetupFileWrittenReadsBackTheSame) {
@@ -674,6 +711,44 @@ TEST_F(DesignImportsTest, ADXFTextBecomesATextPartOnTheCurrentLayer) {
         EXPECT_EQ(text->LayerType(), 'L');
         EXPECT_EQ(text->Layer(), 1);
         EXPECT_FALSE(DoOp::HasStuff());
+    }
+}
+
+TEST_F(DesignImportsTest, ADXFTextStandsWhereItsJustificationPutsIt) {
+    // "AB" 0.14 inch high: each letter advances 0.12 inch, so the text is 0.24 inch long. Its first
+    // alignment point is (1, 1), its second (3, 2).
+    struct Case {
+        const char* name;
+        std::vector<std::string> justification;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"left on the baseline", {}, 1.0, 1.0},
+        {"aligned", {"72", "3"}, 1.0, 1.0},
+        {"fitted", {"72", "5"}, 1.0, 1.0},
+        {"centred", {"72", "1"}, 2.88, 2.0},
+        {"right", {"72", "2"}, 2.76, 2.0},
+        {"middle", {"72", "4"}, 2.88, 1.93},
+        {"bottom left", {"100", "AcDbText", "73", "1"}, 3.0, 2.0},
+        {"middle left", {"100", "AcDbText", "73", "2"}, 3.0, 1.93},
+        {"top right", {"72", "2", "100", "AcDbText", "73", "3"}, 2.76, 1.86},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened opened;
+        ReadInto(opened, Types());
+        std::vector<std::string> groups = {"0",  "TEXT", "8",  "0", "100", "AcDbText", "10", "1",
+                                           "20", "1",    "30", "0", "40",  "0.14",     "1",  "AB",
+                                           "11", "3",    "21", "2", "31",  "0"};
+        groups.insert(groups.end(), c.justification.begin(), c.justification.end());
+        ReadDrawing(opened, Drawing(groups));
+        ASSERT_EQ(opened.design.AllParts().size(), 1U);
+        auto* text = dynamic_cast<TextPart*>(opened.design.AllParts().front().Ptr());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Size(), 355'600);
+        EXPECT_EQ(text->Origin(), Peg(static_cast<int32_t>(std::lround(c.x * kInch)),
+                                      static_cast<int32_t>(std::lround(c.y * kInch))));
     }
 }
 

@@ -157,6 +157,38 @@ TEST_F(PartTextTest, ATypeAPartUsesIsNotRemoved) {
     board.design.RemovePart(placed);
 }
 
+// A type that only another type holds as a sub-part is in use: removing it would leave that
+// type's sub-part without its content, and the library written would lose it.
+TEST_F(PartTextTest, ATypeAnotherTypeHoldsAsASubPartIsInUseAndCounted) {
+    platform::ScopedHeadlessAlerts alerts;
+    PartBoard board;
+    Part* inner = board.AddType(TypeText("INNER", 40));
+    Part* outer = board.AddType("Type OUTER { SubPart INNER { Loc { 100 0 } }"
+                                " SubPart INNER { Loc { -100 0 } } }");
+    Part* top = board.AddType("Type TOP { SubPart OUTER { } }");
+    EXPECT_TRUE(board.design.PartIsReferenced(inner));
+    EXPECT_TRUE(board.design.PartIsReferenced(outer));
+    EXPECT_FALSE(board.design.PartIsReferenced(top));
+
+    board.design.UpdateLibraryReferenceCount();
+    EXPECT_EQ(inner->LibraryReferenceCount(), 2);
+    EXPECT_EQ(outer->LibraryReferenceCount(), 1);
+    EXPECT_EQ(top->LibraryReferenceCount(), 0);
+
+    const std::string before = parttext::TypeText(*outer);
+    board.design.RemoveFromLibrary(inner);
+    EXPECT_TRUE(inner->IsAlive());
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 15));
+    EXPECT_EQ(parttext::TypeText(*outer), before);
+    // The type nothing uses goes; then the type it held is free to go too.
+    board.design.RemoveFromLibrary(top);
+    board.design.RemoveFromLibrary(outer);
+    board.design.RemoveFromLibrary(inner);
+    EXPECT_TRUE(LibraryNames(board.design).empty());
+    EXPECT_EQ(alerts->Shown().size(), 1u);
+}
+
 TEST_F(PartTextTest, PruningRemovesTheTypesNoPartUsesButApostropheNames) {
     platform::ScopedHeadlessAlerts alerts;
     viewtest::TestView view;
@@ -180,15 +212,14 @@ TEST_F(PartTextTest, PruningRemovesTheTypesNoPartUsesButApostropheNames) {
     for (const PartPtr& type : board.design.LibraryParts()) {
         counts.push_back(type->LibraryReferenceCount());
     }
-    // A sub-part's type is not counted.
-    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 1, 0, 0}));
+    // A sub-part's type is counted as a use.
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 1, 1, 0}));
 
     board.design.PruneLibrary(view);
-    // The type only a sub-part uses stays, with its alert.
+    // The type only a sub-part uses is in use: it stays, and no removal is tried.
     EXPECT_EQ(LibraryNames(board.design),
               (std::vector<std::string>{"'KEPT", "PLACED", "DEFERRED", "NESTED"}));
-    ASSERT_EQ(alerts->Shown().size(), 1u);
-    EXPECT_EQ(alerts->Shown()[0].message, GetIndString(710, 15));
+    EXPECT_TRUE(alerts->Shown().empty());
     board.design.RemovePart(placed);
 }
 

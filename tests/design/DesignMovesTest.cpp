@@ -6,9 +6,11 @@
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
+#include "geometry/StripIndex.h"
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "parts/PadType.h"
@@ -258,6 +260,61 @@ TEST_F(DesignMovesTest, TheSelectionLeavesItsIndexesChangesAndComesBackAsOne) {
         EXPECT_EQ(FiledRecords(), test.filed);
         DoOp::FlushAll();
     }
+}
+
+TEST_F(DesignMovesTest, SelectedPegsArePlantedAgainInTheDesignsOrderNotByAddress) {
+    // The ends of two paths within one bin of the layer's index, which meets its pegs in the
+    // order they were planted. Whichever path was read (and its pegs made) first, the left end
+    // is planted again first, as the design orders the pegs by layer and point.
+    const char* const left = "Path L 1 { W 10 S 10 1000 1000 1000 1300 }\n";
+    const char* const right = "Path L 1 { W 10 S 10 1100 1000 1100 1300 }\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {{"left path read first", std::string(left) + right},
+                 {"right path read first", std::string(right) + left}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened board(c.text);
+        LayerPeg* leftEnd = board.PathPegAt(Mils(1000, 1000));
+        LayerPeg* rightEnd = board.PathPegAt(Mils(1100, 1000));
+        ASSERT_NE(leftEnd, nullptr);
+        ASSERT_NE(rightEnd, nullptr);
+        board.design.AddToSelectedPegs(rightEnd);
+        board.design.AddToSelectedPegs(leftEnd);
+        EXPECT_EQ(board.design.SelectedPegsInOrder(), (std::vector<LayerPeg*>{leftEnd, rightEnd}));
+        board.design.MoveSelected(Mils(0, -50));
+        const Layer* layer = leftEnd->MyLayerReference().ValidLayer();
+        ASSERT_NE(layer, nullptr);
+        std::vector<LayerPeg*> planted;
+        for (LayerPeg* peg :
+             layer->PegListY(StripScheme::StripOf(leftEnd->Y(), layer->YStrips()))) {
+            if (peg == leftEnd || peg == rightEnd) {
+                planted.push_back(peg);
+            }
+        }
+        EXPECT_EQ(planted, (std::vector<LayerPeg*>{leftEnd, rightEnd}));
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, SelectedPegsAtOnePointFollowTheirPathsOnTheLayersList) {
+    // Two paths ending at one point: their ends there come in the order the layer lists (and
+    // the file writes) the paths, also once that is no longer the order they were made in.
+    Opened board("Path L 1 { W 10 S 10 1000 1000 1000 1300 }\n"
+                 "Path L 1 { W 10 S 10 1000 1000 700 1000 }\n");
+    std::vector<LayerPeg*> ends;
+    for (PegWeb* path : board.design.AllPaths()) {
+        ends.push_back(path->FirstPeg());
+        board.design.AddToSelectedPegs(path->FirstPeg());
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    ASSERT_EQ(ends[0]->Pos(), ends[1]->Pos());
+    EXPECT_EQ(board.design.SelectedPegsInOrder(), ends);
+    Layer* layer = ends[0]->MyLayerReference().ValidLayer();
+    ASSERT_NE(layer, nullptr);
+    layer->MoveWebTo(*ends[0]->GetLayerWeb(), 1);
+    EXPECT_EQ(board.design.SelectedPegsInOrder(), (std::vector<LayerPeg*>{ends[1], ends[0]}));
 }
 
 TEST_F(DesignMovesTest, TurningAPartOrPathByAnAngleThatIsNotFiniteIsRefusedBeforeAnyRecord) {
@@ -622,8 +679,10 @@ TEST_F(DesignMovesTest, FlipOverTwiceGivesBackTheDesignWithItsRatsAndTheViewsCen
     EXPECT_EQ(board.PartNamed("R1").Origin(), Peg(mirror - 1000 * kMil, 1000 * kMil));
     EXPECT_FALSE(board.PartNamed("R1").FrontSide());
     ratsFollowPins();
+    // The view scrolls by whole pixels: the mirrored centre is shown to within one.
     const Peg centreFlipped = board.view.FrameCentre();
-    EXPECT_EQ(centreFlipped.X(), board.view.ImageWidth() - centreBefore.X());
+    EXPECT_NEAR(centreFlipped.X(), board.view.ImageWidth() - centreBefore.X(),
+                board.view.DotsPerPixel());
 
     board.design.FlipOver(board.view);
     EXPECT_FALSE(DoOp::HasStuff());

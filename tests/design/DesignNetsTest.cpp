@@ -1,15 +1,19 @@
 // Tests of the design's nets: adding them, finding them by name, free generated names, and
 // stepping through the nets that are not all connected.
+#include "support/OpenedDesign.h"
 #include "support/OwningBoard.h"
 #include "support/PartTextSupport.h"
 
 #include "design/Design.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,33 @@ TEST_F(DesignNetsTest, AGeneratedNameTakesTheFirstFreeNumber) {
         design.AddSignal(fresh);
         EXPECT_EQ(design.GetNamedSignal(c.expected), fresh);
     }
+}
+
+TEST_F(DesignNetsTest, PinPlacesFollowThePlacedThenTheDeferredPartsAndEachPartsPins) {
+    // U2 is placed before U1; G1 is a group with a pin of its own and a sub-part; D1 waits to be
+    // placed (no location) though it comes first in the text.
+    designtest::OpenedDesign board(
+        "Setup { Layers 2 }\n"
+        "Type TWO { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } Pin 2 { A A A 100 0 20 P } }\n"
+        "Part TWO { Name D1 }\n"
+        "Part TWO { Name U2 Loc { 1000 1000 } }\n"
+        "Part TWO { Name U1 Loc { 2000 1000 } }\n"
+        "Part void { Name G1 Loc { 0 0 } SubPart TWO { Name S Loc { 500 2000 } }\n"
+        "  Pad A { Circle 50 } Pin 9 { A A A 300 2000 20 P } }\n");
+    std::list<Pin*> pins;
+    for (const std::list<PartPtr>* parts :
+         {&board.design.DeferredParts(), &board.design.AllParts()}) {
+        for (const PartPtr& held : *parts) {
+            held->GatherPins(pins);
+        }
+    }
+    pins.reverse();
+    std::vector<std::string> names;
+    for (const Pin* pin : board.design.PinPlaceOrder().InPlaceOrder(pins)) {
+        names.push_back(pin->CompleteName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"U2-1", "U2-2", "U1-1", "U1-2", "G1-9", "G1-1",
+                                               "G1-2", "D1-1", "D1-2"}));
 }
 
 // Nets in list order: A and C have pins on copper groups apart (not all connected), B has one pin

@@ -171,6 +171,39 @@ TEST_F(DesignRecordsFileTest, PinsAtOnePointAreNumberedInPinOrder) {
     EXPECT_EQ(board.design.IndexedPinAt(shared, 0, 2), FirstPin(imported));
 }
 
+TEST_F(DesignRecordsFileTest, PinsOfOneNameAtOnePointAreNumberedInPlaceOrder) {
+    // A group's own pin and its sub-part's pin share the group's name, the pin name, the hole
+    // and the point: the part's own pins come first, then its sub-parts', whichever was read (and
+    // made, and so lies first in memory) first.
+    struct Case {
+        const char* name;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"the sub-part read first",
+         "Part void { Name G1 Loc { 0 0 } SubPart TP { Name S Loc { 1000 1000 } }\n"
+         "  Pad A { Circle 50 } Pin 1 { A A A 1000 1000 20 P } }"},
+        {"the own pin read first",
+         "Part void { Name G1 Loc { 0 0 } Pad A { Circle 50 } Pin 1 { A A A 1000 1000 20 P }\n"
+         "  SubPart TP { Name S Loc { 1000 1000 } } }"},
+    };
+    const Peg shared(1000 * kMil, 1000 * kMil);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordBoard board;
+        Part* group = board.ReadPart(c.part);
+        board.design.AddPart(group);
+        ASSERT_EQ(group->SubParts().size(), 1u);
+        Pin* own = FirstPin(group);
+        Pin* sub = FirstPin(group->SubParts().front().Ptr());
+        ASSERT_EQ(own->CompleteName(), sub->CompleteName());
+        EXPECT_EQ(board.design.PinID(*own), 0);
+        EXPECT_EQ(board.design.PinID(*sub), -1);
+        EXPECT_EQ(board.design.IndexedPinAt(shared, 0, 0), own);
+        EXPECT_EQ(board.design.IndexedPinAt(shared, -1, 0), sub);
+    }
+}
+
 // Two designs built alike: the changes made in the first, written and read into the second,
 // reach the same pins and write the same text again.
 TEST_F(DesignRecordsFileTest, PinAndPadChangesReachThePinTheirNumberNames) {

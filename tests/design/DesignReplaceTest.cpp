@@ -362,6 +362,42 @@ TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNet
     ExpectNothingToUndo(board.design);
 }
 
+// A deferred part that came in through merged designs is still named by them once replaced: its
+// nets and references write it with its sub-designs.
+TEST_F(DesignReplaceTest, AReplacedDeferredPartKeepsItsSubDesigns) {
+    ScriptedReplacement window;
+    ReplaceBoard board;
+    Part* big = board.AddType(TypeText("BIG", 3));
+    Part* small = board.AddType(TypeText("SMALL", 2, 60));
+    Part* d1 = board.Defer(*big, "D1");
+    d1->PushSubDesignIndex(2);
+    d1->PushSubDesignIndex(5);
+    ReplaceBoard::PinOf(*d1, "1")->SetSignal(board.Net("N1"), board.view);
+    DoOp::FlushAll();
+
+    window.AnswerOK({{d1, small}});
+    board.design.ReplaceDeferredParts(board.view);
+    ASSERT_EQ(board.design.DeferredParts().size(), 1u);
+    Part* made = board.design.DeferredParts().front().Ptr();
+    EXPECT_EQ(made->PartTemplate()->Name(), "SMALL");
+    EXPECT_EQ(made->SubDesignIndices(), (std::list<int>{2, 5}));
+    EXPECT_EQ(ReplaceBoard::PinOf(*made, "1")->CompleteName(), "[2 5]D1-1");
+    ExpectNothingToUndo(board.design);
+
+    // Written and read back, the part keeps them, and its pin its net: the text reads back as
+    // written.
+    StringSave out;
+    board.design.Write(out);
+    designtest::OpenedDesign opened(out.Text());
+    ASSERT_EQ(opened.design.DeferredParts().size(), 1u);
+    Part* read = opened.design.DeferredParts().front().Ptr();
+    EXPECT_EQ(read->SubDesignIndices(), (std::list<int>{2, 5}));
+    const Pin* pin = ReplaceBoard::PinOf(*read, "1");
+    ASSERT_NE(pin->GetSignal(), nullptr);
+    EXPECT_EQ(pin->GetSignal()->Name(), "N1");
+    EXPECT_EQ(opened.Written(), out.Text());
+}
+
 // Parts whose type is an old version or a placeholder go to the current type of the base name;
 // the old parts are destroyed, so nothing of the command may be left to undo.
 TEST_F(DesignReplaceTest, UpdatingPlacedPartsBringsThemToTheCurrentTypes) {

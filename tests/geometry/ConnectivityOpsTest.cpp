@@ -91,15 +91,26 @@ TEST_F(ConnectivityOpsTest, WebStatMeasuresAndTellsClosedOutlines) {
     EXPECT_FALSE(none.Closed());
 }
 
-TEST_F(ConnectivityOpsTest, GatherHoldsEachPegAndTraceOnce) {
+TEST_F(ConnectivityOpsTest, GatherHoldsEachPegAndTraceOnceInWalkOrder) {
     CopperBuilder copper;
-    std::vector<Visit> walk = Chain(copper, {Peg(0, 0), Peg(10, 0), Peg(20, 0)});
-    // A walk that meets a peg and a trace twice still gathers each once.
-    walk.push_back(walk[1]);
-    OpGather gather;
-    Walk(gather, walk);
-    EXPECT_EQ(gather.PegSet().size(), 3u);
-    EXPECT_EQ(gather.TraceSet().size(), 2u);
+    const std::vector<Visit> chain = Chain(copper, {Peg(0, 0), Peg(10, 0), Peg(20, 0)});
+    LayerPeg* const a = chain[0].peg;
+    LayerPeg* const b = chain[1].peg;
+    LayerPeg* const c = chain[2].peg;
+    Trace* const ab = chain[1].arriving;
+    Trace* const bc = chain[2].arriving;
+    // Walked from either end: whichever way the pegs lie in memory, one of the two walks runs
+    // against it. A walk that meets a peg and a trace twice still gathers each once.
+    const std::vector<Visit> forward{{a, nullptr}, {b, ab}, {c, bc}, {b, bc}};
+    const std::vector<Visit> backward{{c, nullptr}, {b, bc}, {a, ab}, {b, ab}};
+    OpGather fromA;
+    Walk(fromA, forward);
+    EXPECT_EQ(fromA.Pegs(), (std::vector<LayerPeg*>{a, b, c}));
+    EXPECT_EQ(fromA.Traces(), (std::vector<Trace*>{ab, bc}));
+    OpGather fromC;
+    Walk(fromC, backward);
+    EXPECT_EQ(fromC.Pegs(), (std::vector<LayerPeg*>{c, b, a}));
+    EXPECT_EQ(fromC.Traces(), (std::vector<Trace*>{bc, ab}));
 }
 
 TEST_F(ConnectivityOpsTest, DumpDeletesFreeCopperAndClearsMarksNoLayerBacks) {

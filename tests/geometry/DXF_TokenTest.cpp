@@ -88,7 +88,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // among others, with groups the reader does not use (handles, subclass markers, true colour,
 // transparency, line weight, extrusion, 64-bit integers, extended data). The lower-case "line"
 // is not a LINE; the second LINE has no end point; the second TEXT has a 2D insertion point, so
-// its group 40 is read ahead, and an alignment point after its text.
+// its group 40 is read ahead, and a second alignment point after its text, which its
+// justification (none) does not use.
 const std::vector<std::string> kDrawing = Lines(R"(999
 written by a test
   0
@@ -268,8 +269,9 @@ const std::vector<std::string> kDrawingEntities = {
     // A LINE without group 11 keeps the previous LINE's end.
     "LINE -1 -2 3.5 4.5",
     "TEXT 0.25 0.75 0.1 [R1 #2 \\P {x} }]",
-    // The alignment point (group 11) came last, so it is the point delivered.
-    "TEXT 1.5 2.5 0.05 [" + kLongText + "]",
+    // Left on its baseline, the text stands at its first alignment point, though the second
+    // (group 11) came last.
+    "TEXT 1 2 0.05 [" + kLongText + "]",
     // A value line holding only "}" is text like any other; the drawing goes on after it.
     "TEXT 3 4 0.2 [}]",
     "LINE 7 8 9 10",
@@ -324,6 +326,118 @@ TEST(DXF_TokenTest, ATextsHeightIsItsGroup40Alone) {
         EXPECT_EQ(EntitiesOf(Join(lines, "\n")),
                   (std::vector<std::string>{"TEXT 0 0 9 [X]", c.entity}));
     }
+}
+
+// One TEXT with its first alignment point at (1, 2) and the given groups: the point delivered,
+// its justification, and the line of the point's x value.
+struct PlacedText {
+    std::string point;
+    DXF_Token::TextAlong along;
+    DXF_Token::TextAcross across;
+    int xLine;
+};
+
+PlacedText ReadOneText(const std::vector<std::string>& groups) {
+    std::vector<std::string> lines = {"0",   "SECTION",  "2",  "ENTITIES", "0",  "TEXT",
+                                      "100", "AcDbText", "10", "1",        "20", "2",
+                                      "40",  "0.1",      "1",  "AB"};
+    lines.insert(lines.end(), groups.begin(), groups.end());
+    lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
+    TemporaryFolder folder;
+    DXF_Token dxf(folder.Write("drawing.dxf", Join(lines, "\n")));
+    dxf.FindEntitiesSection();
+    dxf.ReadGroup();
+    EXPECT_TRUE(dxf.TextGroup());
+    dxf.ReadText();
+    double x = 0, y = 0, height = 0;
+    std::string text;
+    dxf.GetTextInfo(x, y, height, text);
+    PlacedText placed{Number(x) + " " + Number(y), {}, {}, 0};
+    dxf.GetTextJustification(placed.along, placed.across);
+    DXF_Token::Position xAt, yAt, heightAt;
+    dxf.GetTextInfoPositions(xAt, yAt, heightAt);
+    placed.xLine = xAt.line;
+    return placed;
+}
+
+TEST(DXF_TokenTest, ATextIsPlacedByThePointItsJustificationNames) {
+    using Along = DXF_Token::TextAlong;
+    using Across = DXF_Token::TextAcross;
+    // The first point's x value stands on line 10; group pairs after the text's string start at
+    // line 17.
+    constexpr int kFirstX = 10;
+    constexpr int kSecondX = 18;
+    struct Case {
+        const char* name;
+        std::vector<std::string> groups;
+        const char* point;
+        Along along;
+        Across across;
+        int xLine;
+    };
+    const std::vector<std::string> second = {"11", "3", "21", "4"};
+    const auto with = [&](std::vector<std::string> justification) {
+        std::vector<std::string> groups = second;
+        groups.insert(groups.end(), justification.begin(), justification.end());
+        return groups;
+    };
+    const Case cases[] = {
+        {"left on the baseline, no codes", second, "1 2", Along::Left, Across::Baseline, kFirstX},
+        {"left on the baseline, codes 0", with({"72", "0", "100", "AcDbText", "73", "0"}), "1 2",
+         Along::Left, Across::Baseline, kFirstX},
+        {"centred", with({"72", "1"}), "3 4", Along::Centre, Across::Baseline, kSecondX},
+        {"right", with({"72", "2"}), "3 4", Along::Right, Across::Baseline, kSecondX},
+        {"aligned runs from the first point", with({"72", "3"}), "1 2", Along::Left,
+         Across::Baseline, kFirstX},
+        {"middle, centred both ways", with({"72", "4"}), "3 4", Along::Centre, Across::Middle,
+         kSecondX},
+        {"fitted runs from the first point", with({"72", "5"}), "1 2", Along::Left,
+         Across::Baseline, kFirstX},
+        {"bottom left, 73 after the second subclass marker", with({"100", "AcDbText", "73", "1"}),
+         "3 4", Along::Left, Across::Bottom, kSecondX},
+        {"middle right", with({"72", "2", "100", "AcDbText", "73", "2"}), "3 4", Along::Right,
+         Across::Middle, kSecondX},
+        {"top centre", with({"72", "1", "73", "3"}), "3 4", Along::Centre, Across::Top, kSecondX},
+        {"justified without a second point",
+         {"72", "2"},
+         "1 2",
+         Along::Right,
+         Across::Baseline,
+         kFirstX},
+        {"codes DXF does not define", with({"72", "9", "73", "-1"}), "1 2", Along::Left,
+         Across::Baseline, kFirstX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlacedText placed = ReadOneText(c.groups);
+        EXPECT_EQ(placed.point, c.point);
+        EXPECT_EQ(placed.along, c.along);
+        EXPECT_EQ(placed.across, c.across);
+        EXPECT_EQ(placed.xLine, c.xLine);
+    }
+}
+
+TEST(DXF_TokenTest, NothingOfATextCarriesOverToTheNext) {
+    // A right-justified text with a second point, then a text with no point, no string and no
+    // justification of its own.
+    std::string bytes =
+        Join({"0",  "SECTION", "2",  "ENTITIES", "0",  "TEXT",   "10", "1",  "20", "2",
+              "11", "3",       "21", "4",        "72", "2",      "73", "3",  "1",  "R1",
+              "0",  "TEXT",    "40", "0.5",      "0",  "ENDSEC", "0",  "EOF"},
+             "\n");
+    EXPECT_EQ(EntitiesOf(bytes),
+              (std::vector<std::string>{"TEXT 3 4 0.2 [R1]", "TEXT 0 0 0.5 []"}));
+    TemporaryFolder folder;
+    DXF_Token dxf(folder.Write("drawing.dxf", bytes));
+    dxf.FindEntitiesSection();
+    dxf.ReadGroup();
+    dxf.ReadText();
+    dxf.ReadText();
+    DXF_Token::TextAlong along = DXF_Token::TextAlong::Right;
+    DXF_Token::TextAcross across = DXF_Token::TextAcross::Top;
+    dxf.GetTextJustification(along, across);
+    EXPECT_EQ(along, DXF_Token::TextAlong::Left);
+    EXPECT_EQ(across, DXF_Token::TextAcross::Baseline);
 }
 
 TEST(DXF_TokenTest, DeliveredValuesKnowTheirLines) {

@@ -913,10 +913,10 @@ TEST_F(PegWebTest, WritesThePartTypeLayerWords) {
         {"silk back", 'S', 4, "Path BackSilk\n{ "},
         {"silk inner", 'S', 2, "Path Error\n{ "},
         {"aux front", 'A', 1, "Path FrontAux\n{ "},
-        {"aux back: no line end", 'A', 4, "Path BackAux { "},
+        {"aux back", 'A', 4, "Path BackAux\n{ "},
         {"aux outer", 'A', 5, "Path Error\n{ "},
         {"mask front", 'M', 1, "Path FrontMask\n{ "},
-        {"mask back: no line end", 'M', 4, "Path BackMask { "},
+        {"mask back", 'M', 4, "Path BackMask\n{ "},
         {"mask all", 'M', 7, "Path Error\n{ "},
         {"another type", 'R', 4, "Path FrontMask\n{ "},
     };
@@ -1033,6 +1033,29 @@ TEST_F(PegWebTest, IgnoreSkipsARecordAndLeavesTheNextTokenCurrent) {
     CStringToken missing("Path L 1 0 0 }");
     ++missing;
     EXPECT_THROW(PegWeb::Ignore(missing), SyntaxError);
+}
+
+// A path through a pin pad names the pad by its pin; a pad that belongs to no pin cannot be
+// named, and the writers refuse it rather than write a text that would not read back.
+TEST_F(PegWebTest, APathThroughAPadOfNoPinIsRefusedByItsWriters) {
+    CopperBoard board;
+    BoardPads pads(board);
+    PinPeg* pad = pads.Add(0, 100, 0, nullptr, nullptr);
+    pads.Join(pad, 0, 0);
+    PegWeb* web = pad->GetLayerWeb();
+    for (const bool inPart : {false, true}) {
+        SCOPED_TRACE(inPart ? "in a part type" : "in a design");
+        StringSave out;
+        try {
+            web->Write(out, inPart);
+            ADD_FAILURE() << "written: " << out.Text();
+        } catch (const WriteError& error) {
+            EXPECT_NE(std::string(error.Message()).find("belongs to no pin"), std::string::npos)
+                << error.Message();
+        }
+    }
+    StringSave out;
+    EXPECT_THROW(pad->TraceN(0)->WriteSmallWeb(out), WriteError);
 }
 
 TEST_F(PegWebTest, DeleteWebLeavesPinPadsToTheirPins) {

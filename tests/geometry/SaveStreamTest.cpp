@@ -257,6 +257,58 @@ TEST(SaveStreamTest, TextsRoundTrip) {
     }
 }
 
+TEST(SaveStreamTest, UsersTextsAreWrittenAsTheyStand) {
+    struct Case {
+        const char* name;
+        Verbatim text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a plain word", {"R1"}, "R1 "},
+        {"a trailing blank is kept in quotes", {"A "}, "\"A \" "},
+        {"a trailing tab is kept in quotes", {"A\t"}, "\"A\t\" "},
+        {"blanks alone", {"  "}, "\"  \" "},
+        {"the empty text", {""}, "\"\" "},
+        {"a blank inside", {"net one"}, "\"net one\" "},
+        {"braces and a hash escaped", {"{a}#"}, "\\{a\\}\\# "},
+        {"a word asked in quotes", {"void", true}, "\"void\" "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringSave out;
+        out << c.text;
+        EXPECT_EQ(out.Text(), c.written);
+    }
+}
+
+// Every text at all, empty and white space included, written as a user's text reads back as the
+// same single token, whatever column the writer is at.
+TEST(SaveStreamTest, UsersTextsRoundTripWhiteSpaceAndAll) {
+    std::vector<std::string> texts = {"", " ", "A ", " A", "\t", "a\n", "a \r\n", "{", "} ", "#"};
+    const std::string alphabet = std::string("ab{}\"#\\ \t\n\r\xFF") + "xyz09";
+    std::mt19937 random(12);
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t size = random() % 90;
+        std::string text;
+        for (std::size_t j = 0; j < size; ++j) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        texts.push_back(text);
+    }
+    StringSave out;
+    for (const std::string& text : texts) {
+        out << "k" << Verbatim{text};
+    }
+    CStringToken token(out.String());
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(++token == "k");
+        ++token;
+        ASSERT_EQ(std::string(token(), token.length()), text);
+        ASSERT_TRUE(token.current());
+    }
+    EXPECT_TRUE((++token).AtEnd());
+}
+
 // A numpunct with a decimal comma, as a German locale has.
 struct CommaNumpunct : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }

@@ -1,9 +1,11 @@
 // The DXF writer: every entity as its exact group-code lines, the shapes too small to draw, label
-// text that must stay one value line, numbers under a decimal-comma locale, and the file itself
-// (replaced on Close, left whole without it).
+// text that must stay one value line and show as typed, numbers under a decimal-comma locale, and
+// the file itself (replaced on Close, left whole without it). TAVRIN_REWRITE_EXPECTED=1 in the
+// environment rewrites the expected drawing of labels instead of comparing.
 #include "output/DXF_File.h"
 
 #include "support/DecimalCommaLocale.h"
+#include "support/ExpectedFiles.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
@@ -208,6 +210,62 @@ TEST(DXF_FileTest, ALabelStaysOneValueLine) {
     file.SetLayer("L");
     file.PlotCharacter(FloatVector(0, 0), 0.05, '\n');
     EXPECT_EQ(LinesOf(file.Text()).back(), " ");
+}
+
+TEST(DXF_FileTest, WhatAReaderWouldTakeForACodeIsEscaped) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"a caret, which starts caret notation", "^J 2^8", "^ J 2^ 8"},
+        {"a caret at the end", "x^", "x^ "},
+        {"a control code", "45%%d", "45%%%%d"},
+        {"a run of percent signs", "%%%", "%%%%%%%"},
+        {"a percent sign alone", "10% 5%d", "10% 5%d"},
+        {"a typed unicode escape", "\\U+0041", "\\U+005CU+0041"},
+        {"a typed unicode escape in lower case", "\\u+03a9", "\\U+005Cu+03a9"},
+        {"a typed multi-byte escape", "\\M+18140", "\\U+005CM+18140"},
+        {"a backslash that starts no escape", "A\\B \\U0041 \\", "A\\B \\U0041 \\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DXF_File file;
+        file.SetLayer("L");
+        file.PlotText(FloatVector(0, 0), 0.05, 0.0, false, c.text);
+        EXPECT_EQ(LinesOf(file.Text()),
+                  Joined({Start("TEXT", "0.0000", "0.0000"), {" 40", "0.0500", "  1", c.value}}));
+    }
+    DXF_File file;
+    file.SetLayer("L");
+    file.PlotCharacter(FloatVector(0, 0), 0.05, '^');
+    EXPECT_EQ(LinesOf(file.Text()).back(), "^ ");
+}
+
+// A drawing of labels that readers would take for codes, compared with its expected file, which
+// the ezdxf check (check_dxf.py) reads back: each label must show as it was typed.
+TEST(DXF_FileTest, LabelsThatLookLikeCodesReadBackAsTyped) {
+    const char* const labels[] = {
+        "^J",
+        "%%d",
+        "%%%",
+        "\\U+0041",
+        "50% ^2 %%p \\u+00b0",
+        "R\xc3\xa9"
+        "f %%c",
+    };
+    DXF_File file;
+    file.WriteHeader();
+    file.SetLayer("LABELS");
+    double y = 0.1;
+    for (const char* label : labels) {
+        file.PlotText(FloatVector(0.1, y), 0.05, 0.0, false, label);
+        y += 0.1;
+    }
+    file.WriteTrailer();
+    file.Close();
+    expected::CompareWithFolder({{"labels.dxf", file.Text()}}, TAVRIN_DXF_LABELS_EXPECTED);
 }
 
 TEST(DXF_FileTest, TheLayerNameIsTheWritersOwnCopy) {

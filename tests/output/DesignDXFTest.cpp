@@ -88,6 +88,42 @@ TEST_F(DXFSetTest, TheBoardOutlineIsInTheHolesAndBothPadsDrawings) {
               std::string::npos);
 }
 
+// A group's sub-parts each write their labels once, on the silk of their own side: one on the
+// front and one on the back, in a group on the front and in a group on the back.
+TEST_F(DXFSetTest, EachSubPartLabelIsWrittenOnceOnTheSilkOfItsSide) {
+    const std::string board =
+        std::string("Setup { Layers 2 }\n"
+                    "Type R0805 { Pad A { Rectangle 50 60 }\n"
+                    "  Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U }\n"
+                    "  NameData { 40 -80 60 0 } }\n") +
+        "Part void { Name G1 SubPart R0805 { Name RF Loc { 500 400 } }\n"
+        "  SubPart R0805 { Name RB Loc { 800 400 Back } } Loc { 0 0 } }\n"
+        "Part void { Name G2 SubPart R0805 { Name SF Loc { 500 800 } }\n"
+        "  SubPart R0805 { Name SB Loc { 800 800 Back } } Loc { 1000 0 Back } }\n";
+    const std::map<std::string, std::string> set = WrittenSet(board.c_str());
+    // The text of a label as the drawing holds it.
+    const auto count = [](const std::string& drawing, const std::string& text) {
+        int found = 0;
+        const std::string entry = "\r\n  1\r\n" + text + "\r\n";
+        for (std::size_t at = drawing.find(entry); at != std::string::npos;
+             at = drawing.find(entry, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    // G2 flipped the sub-parts over with it.
+    const std::map<std::string, std::string> sideOf{
+        {"RF", "silk1.dxf"}, {"RB", "silk2.dxf"}, {"SF", "silk2.dxf"}, {"SB", "silk1.dxf"}};
+    for (const auto& [label, drawing] : sideOf) {
+        SCOPED_TRACE(label);
+        for (const char* silk : {"silk1.dxf", "silk2.dxf"}) {
+            EXPECT_EQ(count(set.at(silk), label), silk == drawing ? 1 : 0) << silk;
+        }
+    }
+    EXPECT_EQ(Entities(set.at("silk1.dxf"), "TEXT", "SILK1"), 2);
+    EXPECT_EQ(Entities(set.at("silk2.dxf"), "TEXT", "SILK2"), 2);
+}
+
 TEST_F(DXFSetTest, ABoardWithoutHolesGetsTheSixDrawingsAlone) {
     const std::map<std::string, std::string> set = WrittenSet(dxftest::kSurfaceBoard);
     std::set<std::string> written;

@@ -438,6 +438,41 @@ TEST_F(FabricationReportsTest, EveryTestRecordHoldsItsColumns) {
     }
 }
 
+TEST_F(FabricationReportsTest, ANetsRecordsFollowThePartsWhateverOrderItsPinsJoinedIn) {
+    // A design read back from its file lists each net's pins in name order ("R10" before "R2"),
+    // and a net given to a pin takes in at once every pin its copper reaches: the records
+    // follow the parts' order instead, as written before the design was saved.
+    const std::string parts = "Setup { Layers 2 }\n"
+                              "Type R0805 { Pad A { Rectangle 50 60 }\n"
+                              "  Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
+                              "Part R0805 { Name R2 Loc { 500 400 } }\n"
+                              "Part R0805 { Name R10 Loc { 800 400 } }\n"
+                              "Part R0805 { Name R1 Loc { 1100 400 } }\n";
+    const std::string joined = "Path L 1 { W 10 S 10 P R1-1 1060 400 1000 600 P R2-2 540 400 }\n"
+                               "Path L 1 { W 10 S 10 P R1-1 1060 400 P R10-2 840 400 }\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"in the parts' order", parts + "Signal N1 { R2-2 R10-2 R1-1 }\n"},
+        {"in name order", parts + "Signal N1 { R1-1 R10-2 R2-2 }\n"},
+        {"in reverse", parts + "Signal N1 { R1-1 R2-2 R10-2 }\n"},
+        {"through copper from R1", parts + joined + "Signal N1 { R1-1 }\n"},
+        {"through copper from R10", parts + joined + "Signal N1 { R10-2 }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> references;
+        for (const TestRecord& record : ReadTestRecords(ReportsOf(c.text).at("IPC356.TXT"))) {
+            references.push_back(Trimmed(record.net) + " " + record.reference);
+        }
+        EXPECT_EQ(references, (std::vector<std::string>{"N1 R2    -2    ", "N1 R10   -2    ",
+                                                        "N1 R1    -1    ", "N/C R2    -1    ",
+                                                        "N/C R10   -1    ", "N/C R1    -2    "}));
+    }
+}
+
 // A board of one-pin parts N1, N2 … each in a net of its own, the nets then renamed to `names`
 // in list order (the reader would make them unique).
 struct NetBoard {

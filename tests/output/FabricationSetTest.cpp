@@ -1,5 +1,6 @@
 // Staged writing of a fabrication set: the files move in only on Commit, stale set files go,
-// other files stay, and a failure leaves the folder as it was, with no staging folder.
+// other files stay, and a failure leaves the folder as it was, with no staging folder; the
+// staging folders a crash left behind go with the next set, those in use stay.
 #include "output/FabricationSet.h"
 
 #include "support/FileContents.h"
@@ -9,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +172,96 @@ TEST(FabricationSetTest, AStagedFileOutsideTheSetIsAProgrammingError) {
     }
     const std::map<std::string, std::string> expected{{"LAYER1.GBR", "old 1"}};
     EXPECT_EQ(FolderContents(folder.Path()), expected);
+}
+
+// ---- Staging folders a crash left behind ----
+
+// Dates the last change of the entry at `path` (what a link leads to) `age` back.
+void MakeOld(const std::filesystem::path& path, std::chrono::seconds age) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+constexpr std::chrono::seconds kLongAgo = FabricationSet::kStaleAfter + std::chrono::minutes(1);
+
+// The names in the folder that begin as staging folders' do.
+std::vector<std::string> StagingNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : FolderContents(folder)) {
+        if (name.starts_with(".tavrin-staging-")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST(FabricationSetTest, TheNextSetRemovesTheStagingFoldersACrashLeftBehind) {
+    TemporaryFolder folder;
+    // A process that ends while its set is half written, without unwinding: its staging folder
+    // stays, and its lock goes with the process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* crashed = new FabricationSet(folder.Path(), {"a.dxf"});
+        std::ofstream(crashed->StagedPath("a.dxf")) << "half";
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> crashed = StagingNames(folder.Path());
+    ASSERT_EQ(crashed.size(), 1U);
+    // A folder that a program which never locked left, with folders of its own inside.
+    std::filesystem::create_directories(folder.Path() / ".tavrin-staging-Ab12Z9/.previous");
+    folder.Write(".tavrin-staging-Ab12Z9/.previous/a.dxf", "older");
+    for (const std::string& name : {crashed.front(), std::string(".tavrin-staging-Ab12Z9")}) {
+        MakeOld(folder.Path() / name, kLongAgo);
+    }
+    folder.Write("a.dxf", "previous set");
+    {
+        FabricationSet set(folder.Path(), {"a.dxf"});
+        EXPECT_EQ(StagingNames(folder.Path()),
+                  std::vector<std::string>{set.StagingFolder().filename().string()});
+        WriteStaged(set, "a.dxf", "new set");
+        set.Commit();
+    }
+    const std::map<std::string, std::string> expected{{"a.dxf", "new set"}};
+    EXPECT_EQ(FolderContents(folder.Path()), expected);
+}
+
+TEST(FabricationSetTest, AStagingFolderInUseOrRecentAndAnythingElseStays) {
+    TemporaryFolder folder;
+    TemporaryFolder elsewhere;
+    elsewhere.Write("mine.txt", "kept");
+    MakeOld(elsewhere.Path(), kLongAgo);
+    // Another set still writing, its folder unchanged for long.
+    FabricationSet writing(folder.Path(), {"a.dxf"});
+    WriteStaged(writing, "a.dxf", "written meanwhile");
+    MakeOld(writing.StagingFolder(), kLongAgo);
+    // A staging folder made a moment ago (its set has yet to lock it).
+    std::filesystem::create_directory(folder.Path() / ".tavrin-staging-young1");
+    // Old entries that are no staging folders: a link of a staging name to a folder elsewhere, a
+    // file of a staging name, and folders of other names.
+    std::filesystem::create_directory_symlink(elsewhere.Path(),
+                                              folder.Path() / ".tavrin-staging-link01");
+    folder.Write(".tavrin-staging-file01", "a file");
+    MakeOld(folder.Path() / ".tavrin-staging-file01", kLongAgo);
+    for (const char* name :
+         {".tavrin-staging-toolong", ".tavrin-staging-ab.def", "tavrin-staging-abcdef"}) {
+        std::filesystem::create_directory(folder.Path() / name);
+        MakeOld(folder.Path() / name, kLongAgo);
+    }
+    const auto before = FolderContents(folder.Path());
+    {
+        FabricationSet set(folder.Path(), {"b.dxf"});
+        auto during = FolderContents(folder.Path());
+        during.erase(set.StagingFolder().filename().string());
+        EXPECT_EQ(during, before);
+    }
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+    EXPECT_EQ(FolderContents(elsewhere.Path()).at("mine.txt"), "kept");
+    // The set that was writing still commits.
+    writing.Commit();
+    EXPECT_EQ(FolderContents(folder.Path()).at("a.dxf"), "written meanwhile");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "geometry/Layer.h"
 
 #include "support/ExpectedFiles.h"
+#include "support/GerberPlot.h"
 #include "support/PlacedParts.h"
 #include "support/TemporaryFolder.h"
 
@@ -27,11 +28,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -418,6 +421,226 @@ TEST_F(GerberLayerTest, AFailedPlotLeavesTheOldFile) {
     EXPECT_EQ(folder.Entries(), 1u);
 }
 
+// ---- Pad outlines read back ----
+
+// How far a convex outline reaches from its centre along a unit direction (its support value),
+// in dots: two outlines that reach alike in every direction of a fine fan are the same outline.
+using Reach = std::function<double(double, double)>;
+
+// A rectangle width by height turned by `degrees`.
+Reach RectangleReach(double width, double height, double degrees) {
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    return [=](double ux, double uy) {
+        return std::fabs(width / 2 * (ux * c + uy * s)) +
+               std::fabs(height / 2 * (-ux * s + uy * c));
+    };
+}
+
+// An obround width by height turned by `degrees`: a stroke as wide as its short side.
+Reach ObroundReach(double width, double height, double degrees) {
+    const double radians = degrees * M_PI / 180.0 + (width >= height ? 0.0 : M_PI / 2);
+    const double longSide = std::max(width, height);
+    const double shortSide = std::min(width, height);
+    return [=](double ux, double uy) {
+        return (longSide - shortSide) / 2 *
+                   std::fabs(ux * std::cos(radians) + uy * std::sin(radians)) +
+               shortSide / 2;
+    };
+}
+
+// The outline the model gives the pad: a rectangle's is its outline's corners (the copper's
+// clearances are taken from them); a round pad, an obround and a hexagon (shown and plotted as an
+// obround) are their kind, sizes and turn.
+Reach ModelReach(const PadType& pad) {
+    switch (pad.GetTypeDesignator()) {
+    case 'C':
+        return ObroundReach(pad.Width(), pad.Width(), 0.0);
+    case 'R':
+        return [corners = pad.VertexTable()](double ux, double uy) {
+            double reach = -1e300;
+            for (const Peg& corner : corners) {
+                reach = std::max(reach, corner.X() * ux + corner.Y() * uy);
+            }
+            return reach;
+        };
+    default:
+        return ObroundReach(pad.Width(), pad.Height(), pad.Rotation());
+    }
+}
+
+// One plotted shape: its centre and its reach about it.
+struct PlottedShape {
+    gerbertest::PlotPoint centre;
+    Reach reach;
+};
+
+// Every flash and stroke of the plot as a shape.
+std::vector<PlottedShape> PlottedShapes(const gerbertest::Plot& plot) {
+    std::vector<PlottedShape> shapes;
+    for (const gerbertest::Flash& flash : plot.flashes) {
+        const gerbertest::Aperture& aperture = plot.ApertureOf(flash.dCode);
+        switch (aperture.shape) {
+        case 'C':
+            shapes.push_back({flash.at, ObroundReach(aperture.width, aperture.width, 0.0)});
+            break;
+        case 'R':
+            shapes.push_back({flash.at, RectangleReach(aperture.width, aperture.height, 0.0)});
+            break;
+        case 'M':
+            shapes.push_back({flash.at, RectangleReach(aperture.width, aperture.height,
+                                                       aperture.rotationDegrees)});
+            break;
+        default:
+            shapes.push_back({flash.at, ObroundReach(aperture.width, aperture.height, 0.0)});
+        }
+    }
+    for (const gerbertest::Stroke& stroke : plot.strokes) {
+        const gerbertest::Aperture& aperture = plot.ApertureOf(stroke.dCode);
+        const double dx = stroke.to.x - stroke.from.x;
+        const double dy = stroke.to.y - stroke.from.y;
+        const double length = std::hypot(dx, dy);
+        const double degrees = std::atan2(dy, dx) * 180.0 / M_PI;
+        shapes.push_back({{(stroke.from.x + stroke.to.x) / 2, (stroke.from.y + stroke.to.y) / 2},
+                          ObroundReach(length + aperture.width, aperture.width, degrees)});
+    }
+    return shapes;
+}
+
+// The largest difference of the two reaches over a fan of 32 directions, in dots.
+double LargestDifference(const Reach& a, const Reach& b) {
+    double largest = 0.0;
+    for (int step = 0; step < 32; ++step) {
+        const double radians = step * M_PI / 16;
+        largest = std::max(largest, std::fabs(a(std::cos(radians), std::sin(radians)) -
+                                              b(std::cos(radians), std::sin(radians))));
+    }
+    return largest;
+}
+
+// The outline a part's type gives a pad, where the part puts it: mirrored left to right on the
+// back, then turned by the part's rotation.
+Reach PlacedTypeReach(const PadType& typePad, bool back, double turnDegrees) {
+    const double rotation = (back ? -typePad.Rotation() : typePad.Rotation()) + turnDegrees;
+    switch (typePad.GetTypeDesignator()) {
+    case 'C':
+        return ObroundReach(typePad.Width(), typePad.Width(), 0.0);
+    case 'R':
+        return RectangleReach(typePad.Width(), typePad.Height(), rotation);
+    default:
+        return ObroundReach(typePad.Width(), typePad.Height(), rotation);
+    }
+}
+
+// A shape read from a plot mirrored about x = mirrorX, put back where the board has it.
+PlottedShape Unmirrored(const PlottedShape& shape, double mirrorX) {
+    return {{mirrorX - shape.centre.x, shape.centre.y},
+            [reach = shape.reach](double ux, double uy) { return reach(-ux, uy); }};
+}
+
+// Every pad shape of a surface pin, upright and turned in its type, on both sides at turns of 0,
+// 30, 90, 135 and 270 degrees: the pad the model gives the part (which the board view draws) is
+// the type's pad mirrored on the back and turned with the part, and so is each pad read back from
+// its copper plot, plain and mirrored, and from its paste plot.
+TEST_F(GerberLayerTest, EveryPlottedPadIsThePadOfItsPlacedType) {
+    parttest::PartBoard board(2);
+    struct Shape {
+        const char* tag;
+        const PadType* pad;
+    };
+    const Shape shapes[] = {
+        {"CI", PadType::BuildPad('C', 40 * kMil, 40 * kMil, 0, 0.0)},
+        {"OV", PadType::BuildPad('O', 60 * kMil, 30 * kMil, 0, 0.0)},
+        {"RE", PadType::BuildPad('R', 60 * kMil, 30 * kMil, 0, 0.0)},
+        {"HX", PadType::BuildPad('H', 60 * kMil, 30 * kMil, 0, 0.0)},
+        {"OT", PadType::BuildPad('O', 60 * kMil, 30 * kMil, 0, 20.0)},
+        {"RT", PadType::BuildPad('R', 60 * kMil, 30 * kMil, 0, 20.0)},
+        {"HT", PadType::BuildPad('H', 60 * kMil, 30 * kMil, 0, 20.0)},
+    };
+    const double turns[] = {0.0, 30.0, 90.0, 135.0, 270.0};
+    struct Placed {
+        std::string name;
+        Part* part;
+        Reach expected;
+    };
+    std::vector<Placed> placed;
+    int row = 0;
+    for (const Shape& shape : shapes) {
+        board.families.Add(shape.tag, shape.pad, shape.pad);
+        Part* type = board.Type(shape.tag);
+        board.AddPin(*type, (std::string("Pin 1 { ") + shape.tag + " 0 0 0 0 0 U }").c_str());
+        for (const bool back : {false, true}) {
+            int column = 0;
+            for (const double turn : turns) {
+                const std::string name = std::string(shape.tag) + (back ? " back " : " front ") +
+                                         std::to_string(static_cast<int>(turn));
+                const Peg at((200 + 150 * column) * kMil, (100 + 150 * row) * kMil);
+                placed.push_back({name, board.Place(*type, name, at, turn, back),
+                                  PlacedTypeReach(*shape.pad, back, turn)});
+                ++column;
+            }
+            ++row;
+        }
+    }
+    const int32_t size = 3 * kInch;
+    TemporaryFolder plain;
+    board.design.NormalLayerGroup().WriteGerber("LAYER", plain.Path(), board.design, size, size,
+                                                false, false);
+    board.design.NormalLayerGroup().WriteSurfaceGerber(plain.Path(), board.design);
+    TemporaryFolder mirrored;
+    board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipOdd, true);
+    board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    board.design.NormalLayerGroup().WriteGerber("LAYER", mirrored.Path(), board.design, size, size,
+                                                false, false);
+
+    struct Plot {
+        const char* name;
+        std::filesystem::path file;
+        int layer;
+        bool mirrored;
+    };
+    const Plot plots[] = {
+        {"front copper", plain.Path() / "LAYER1.GBR", 0, false},
+        {"back copper", plain.Path() / "LAYER2.GBR", 1, false},
+        {"front paste", plain.Path() / "SPASTE1.GBR", 0, false},
+        {"back paste", plain.Path() / "SPASTE2.GBR", 1, false},
+        {"front copper mirrored", mirrored.Path() / "LAYER1.GBR", 0, true},
+        {"back copper mirrored", mirrored.Path() / "LAYER2.GBR", 1, true},
+    };
+    for (const Plot& plot : plots) {
+        SCOPED_TRACE(plot.name);
+        std::vector<PlottedShape> shapesRead =
+            PlottedShapes(gerbertest::ParsePlot(ReadFile(plot.file)));
+        if (plot.mirrored) {
+            for (PlottedShape& shape : shapesRead) {
+                shape = Unmirrored(shape, size);
+            }
+        }
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(p.name);
+            const PinPeg* pad = p.part->Pins().front()->PegOnLayerNumber(plot.layer);
+            const bool onThisSide = pad != nullptr && pad->padType() != nullptr;
+            ASSERT_EQ(onThisSide, p.part->FrontSide() == (plot.layer == 0));
+            if (!onThisSide) {
+                continue;
+            }
+            // The model's pad, to the rounding of the turned outline's corners.
+            EXPECT_LT(LargestDifference(ModelReach(*pad->padType()), p.expected), 4.0);
+            const PlottedShape* found = nullptr;
+            for (const PlottedShape& shape : shapesRead) {
+                if (std::hypot(shape.centre.x - pad->X(), shape.centre.y - pad->Y()) < 300.0) {
+                    ASSERT_EQ(found, nullptr) << "two shapes at the pad";
+                    found = &shape;
+                }
+            }
+            ASSERT_NE(found, nullptr) << "no shape at the pad";
+            // A coordinate and a size are each rounded to a ten-thousandth of an inch.
+            EXPECT_LT(LargestDifference(found->reach, p.expected), 400.0);
+        }
+    }
+}
+
 // ---- Rendered by gerbv ----
 
 // A plot rendered to PNG by gerbv: the origin at the image's lower left, 1000 pixels an inch, the
@@ -557,10 +780,12 @@ TEST_F(GerberLayerTest, FourLayerPlotsRenderFloodsPlanesAndMirroredLayers) {
                                    {"LAYER4.GBR",
                                     {{"U1 pad (mirrored)", 2000 - 500, 500, true},
                                      {"where U1 would lie unmirrored", 500, 500, false},
+                                     // S2's pad, mirrored on the back, is seen from below
+                                     // as its type has it.
                                      {"turned rectangle's corner on the back (mirrored)",
-                                      2000 - 1000 - kTurnedX, 1000 + kTurnedY, true},
+                                      2000 - 1000 + kTurnedX, 1000 + kTurnedY, true},
                                      {"the corner of the other turn (mirrored)",
-                                      2000 - 1000 - kTurnedX, 1000 - kTurnedY, false}}}});
+                                      2000 - 1000 + kTurnedX, 1000 - kTurnedY, false}}}});
 }
 
 } // namespace

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """Reads the expected DXF drawings with ezdxf, as a CAD program would, and checks what it finds.
 
-Usage: check_dxf.py FOLDER
+Usage: check_dxf.py FOLDER...
 
 Every drawing must load (ezdxf.readfile) and audit without errors; the fixes ezdxf makes to a
 drawing that holds only an ENTITIES section (such as the layer table entries it adds) are printed,
 not failures. Per drawing the checker then compares the entity counts by type and the layer name
 of every entity, and, where the table below names them, a pad's circle, an oval's arcs and a
-label's text, position, height, rotation and mirroring. The set tests compare the written files
-with these byte for byte, so what is checked here is what the program writes.
+label's text as a reader shows it, position, height, rotation and mirroring. The set and writer
+tests compare the written files with these byte for byte, so what is checked here is what the
+program writes.
 """
 
-import math
 import sys
 from pathlib import Path
 
 import ezdxf
+from ezdxf.lldxf.const import SPECIAL_CHAR_ENCODING
+from ezdxf.tools.text import caret_decode
 
 TOLERANCE = 1e-9
 
@@ -60,7 +62,54 @@ EXPECTED = {
     },
     "aux1.dxf": {"layer": "AUX1", "counts": {"LINE": 1}},
     "aux2.dxf": {"layer": "AUX2", "counts": {"LINE": 2}},
+    # Labels a reader would take for codes (caret notation, control codes, typed escapes): each
+    # must show as it was typed.
+    "labels.dxf": {
+        "layer": "LABELS",
+        "counts": {"TEXT": 6},
+        "texts": [("^J", (0.1, 0.1), 0.05, 0.0, False), ("%%d", (0.1, 0.2), 0.05, 0.0, False),
+                  ("%%%", (0.1, 0.3), 0.05, 0.0, False),
+                  ("\\U+0041", (0.1, 0.4), 0.05, 0.0, False),
+                  ("50% ^2 %%p \\u+00b0", (0.1, 0.5), 0.05, 0.0, False),
+                  ("R\u00e9f %%c", (0.1, 0.6), 0.05, 0.0, False)],
+    },
 }
+
+
+def shown_text(value):
+    """The text a CAD program shows for a TEXT value.
+
+    ezdxf decodes the \\U+ escapes (as its recovering reader does on loading) and undoes caret
+    notation; the control codes are then read as the DXF reference lists them: %%c, %%d and %%p a
+    symbol, %%k, %%o and %%u a line switched (nothing shown), %%% a percent sign, %%nnn the
+    character of that number. ezdxf's own plain_text reads all but the last two, which a writer
+    needs to show percent signs as typed, so that step is written out here.
+    """
+    text = caret_decode(ezdxf.decode_dxf_unicode(value))
+    shown = []
+    at = 0
+    while at < len(text):
+        if text.startswith("%%", at) and at + 2 < len(text):
+            code = text[at + 2].lower()
+            digits = text[at + 2:at + 5]
+            if code == "%":
+                shown.append("%")
+                at += 3
+                continue
+            if code in SPECIAL_CHAR_ENCODING:
+                shown.append(SPECIAL_CHAR_ENCODING[code])
+                at += 3
+                continue
+            if code in "kou":
+                at += 3
+                continue
+            if len(digits) == 3 and digits.isdigit():
+                shown.append(chr(int(digits)))
+                at += 5
+                continue
+        shown.append(text[at])
+        at += 1
+    return "".join(shown)
 
 
 def close(a, b):
@@ -109,7 +158,7 @@ def check_drawing(path, expected, failures):
 
     texts = [e for e in entities if e.dxftype() == "TEXT"]
     for text, position, height, rotation, mirrored in expected.get("texts", []):
-        found = [t for t in texts if ezdxf.decode_dxf_unicode(t.dxf.text) == text]
+        found = [t for t in texts if shown_text(t.dxf.text) == text]
         if not found:
             failures.append(f"{name}: no text {text!r}")
             continue
@@ -125,12 +174,12 @@ def check_drawing(path, expected, failures):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    folder = Path(sys.argv[1])
     failures = []
-    drawings = sorted(folder.glob("*.dxf"))
+    drawings = sorted((path for folder in sys.argv[1:] for path in Path(folder).glob("*.dxf")),
+                      key=lambda path: path.name)
     if sorted(p.name for p in drawings) != sorted(EXPECTED):
         failures.append(f"drawings {[p.name for p in drawings]}, expected {sorted(EXPECTED)}")
     for path in drawings:

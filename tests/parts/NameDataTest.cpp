@@ -1,4 +1,4 @@
-// Tests of a part label's placement: angles, justification, its boxes and start points, and its
+// Tests of a part label's placement: angles, justification, its layout (start and box), and its
 // text block.
 #include "parts/NameData.h"
 
@@ -151,10 +151,11 @@ TEST(NameDataTest, MakeBoxPerJustificationAndSide) {
          Peg(121, 57), 100, 50, 121, 57},
         {"left on the back runs leftwards", Label(7, 0.0, kLeft, 100, 50), 3, false, Peg(100, 50),
          Peg(79, 50), Peg(79, 57), 79, 50, 100, 57},
-        {"centre on the front", Label(7, 0.0, kCentre, 100, 50), 3, true, Peg(90, 50), Peg(110, 50),
-         Peg(110, 57), 90, 50, 110, 57},
+        {"centre on the front: starts h = 10 before, the whole width long",
+         Label(7, 0.0, kCentre, 100, 50), 3, true, Peg(90, 50), Peg(111, 50), Peg(111, 57), 90, 50,
+         111, 57},
         {"centre on the back: h = -10", Label(7, 0.0, kCentre, 100, 50), 3, false, Peg(110, 50),
-         Peg(90, 50), Peg(90, 57), 90, 50, 110, 57},
+         Peg(89, 50), Peg(89, 57), 89, 50, 110, 57},
         {"right on the front", Label(7, 0.0, kRight, 100, 50), 3, true, Peg(79, 50), Peg(100, 50),
          Peg(100, 57), 79, 50, 100, 57},
         {"right on the back", Label(7, 0.0, kRight, 100, 50), 3, false, Peg(121, 50), Peg(100, 50),
@@ -182,43 +183,42 @@ TEST(NameDataTest, MakeBoxPerJustificationAndSide) {
     }
 }
 
-TEST(NameDataTest, LeftPositionIgnoresRotationAndSide) {
-    struct Case {
-        const char* name;
-        int justification;
-        Peg expected;
-    };
-    const Case cases[] = {
-        {"left", kLeft, Peg(100, 50)},
-        {"centre: half the width, truncated", kCentre, Peg(90, 50)},
-        {"right", kRight, Peg(79, 50)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Label(7, 90.0, c.justification, 100, 50).LeftPosition(3), c.expected);
-    }
-}
-
-TEST(NameDataTest, StartPositionPerJustificationAndSide) {
+// The start of the base line before the turn (where the Gerber strokes are laid out), and where
+// the turn puts it (where the board view and the DXF text start): both the box's corner 0.
+TEST(NameDataTest, PlacedStartPerJustificationAndSide) {
     struct Case {
         const char* name;
         NameData label;
+        int length;
         bool front;
-        FloatVector expected;
+        Peg start;
+        Peg turnedStart;
     };
     const Case cases[] = {
-        {"left is the anchor", Label(10, 30.0, kLeft, 5, 6), false, FloatVector(5, 6)},
-        {"centre on the front", Label(10, 0.0, kCentre, 100, 0), true, FloatVector(90, 0)},
-        {"centre on the back", Label(10, 0.0, kCentre, 100, 0), false, FloatVector(110, 0)},
-        {"right on the front, turned", Label(10, 90.0, kRight, 0, 0), true, FloatVector(0, -20)},
-        {"right on the back, turned", Label(10, 90.0, kRight, 0, 0), false, FloatVector(0, 20)},
-        {"centre of an odd width is not truncated (3 characters)", Label(7, 0.0, kCentre, 0, 0),
-         true, FloatVector(-10.5, 0)},
+        {"left is the anchor", Label(10, 30.0, kLeft, 5, 6), 2, false, Peg(5, 6), Peg(5, 6)},
+        {"centre on the front", Label(10, 0.0, kCentre, 100, 0), 2, true, Peg(90, 0), Peg(90, 0)},
+        {"centre on the back", Label(10, 0.0, kCentre, 100, 0), 2, false, Peg(110, 0), Peg(110, 0)},
+        {"right on the front, turned", Label(10, 90.0, kRight, 0, 0), 2, true, Peg(-20, 0),
+         Peg(0, -20)},
+        {"right on the back, turned", Label(10, 90.0, kRight, 0, 0), 2, false, Peg(20, 0),
+         Peg(0, 20)},
+        {"centre of an odd width: half of it truncated (3 characters)",
+         Label(7, 0.0, kCentre, 0, 0), 3, true, Peg(-10, 0), Peg(-10, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.label.StartPosition(c.front, c.label.Size() == 7 ? 3 : 2), c.expected);
+        const PlacedLabel placed = c.label.Placed(c.length, c.front);
+        EXPECT_EQ(placed.anchor, c.label.Position());
+        EXPECT_EQ(placed.start, c.start);
+        EXPECT_EQ(placed.rotationDegrees, c.label.Rotation());
+        EXPECT_EQ(placed.box.Corner(0), c.turnedStart);
+        Box box;
+        c.label.MakeBox(box, c.length, c.front);
+        EXPECT_EQ(box.Corner(0), c.turnedStart);
+        EXPECT_EQ(box.Corner(2), placed.box.Corner(2));
     }
+    // A text's length is its bytes: one character of two bytes.
+    EXPECT_EQ(Label(10, 0.0, kRight, 100, 0).Placed("\xce\xa9", true).start, Peg(80, 0));
 }
 
 TEST(NameDataTest, ClosestAngleAtTheBoundaries) {

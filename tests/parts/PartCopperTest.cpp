@@ -244,7 +244,7 @@ TEST_F(PartCopperTest, LookupsTellPartsPadsFromFreeCopperAndKeepTheFirstOfEqualP
 
     OpCollectPins collect;
     visit(collect);
-    EXPECT_EQ(collect.ThePinSet().size(), 3u);
+    EXPECT_EQ(collect.ThePins().size(), 3u);
 
     int counter = 7;
     part->IndexPart(counter);

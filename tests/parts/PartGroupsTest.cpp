@@ -5,6 +5,7 @@
 #include "support/ViewTestSupport.h"
 
 #include "design/Design.h"
+#include "design/DoOp.h"
 #include "geometry/PegWeb.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
@@ -87,6 +88,26 @@ TEST_F(PartGroupsTest, InstantiatePlacesEachSubPartAndCopyTemplateLeavesUntypedO
     EXPECT_EQ(copied->Rotation(), 90.0);
     placed->Destroy();
     copy->Destroy();
+}
+
+// A sub-part's labels stand on the silk of its own side (the silk layers list the labels the
+// plots write), through the placing of its group and a flip of the whole group.
+TEST_F(PartGroupsTest, ASubPartsLabelsStandOnTheSilkOfItsOwnSide) {
+    PartBoard board(2);
+    GroupType types(board);
+    Part* placed = board.Place(*types.group, "G1", Peg(kInch, kInch));
+    const Part* typed = placed->SubParts().front().Ptr();
+    const Part* untyped = placed->SubParts().back().Ptr();
+    const int front = 0;
+    const int back = board.design.SilkLayerGroup().size() - 1;
+    EXPECT_EQ(placed->NameLayerReference().LayerID(), front);
+    EXPECT_EQ(typed->NameLayerReference().LayerID(), back);
+    EXPECT_EQ(untyped->NameLayerReference().LayerID(), front);
+    board.design.FlipPart(*placed);
+    DoOp::FlushAll();
+    EXPECT_EQ(placed->NameLayerReference().LayerID(), back);
+    EXPECT_EQ(typed->NameLayerReference().LayerID(), front);
+    EXPECT_EQ(untyped->NameLayerReference().LayerID(), back);
 }
 
 TEST_F(PartGroupsTest, TemplatizeMakesAFrontSideTypeAboutTheOrigin) {

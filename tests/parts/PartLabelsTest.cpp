@@ -9,11 +9,15 @@
 #include "geometry/Box.h"
 #include "geometry/Layer.h"
 #include "geometry/NameLayer.h"
+#include "geometry/Token.h"
+#include "output/DXF_File.h"
+#include "output/GerberFile.h"
 #include "parts/NameData.h"
 #include "parts/Part.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -105,6 +109,97 @@ TEST_F(PartLabelsTest, MovingALabelMovesOnlyThatLabel) {
     EXPECT_EQ(part->MyValueData(), value);
     part->MoveValueBy(Peg(-5, 5), view);
     EXPECT_EQ(part->MyValueData().Position(), value.Position().Offset(-5, 5));
+}
+
+// ---- The plots ----
+
+// The points a label's strokes reach in a photo plot, without an aperture table.
+class StrokePoints : public GerberFile {
+public:
+    void SelectTool(char, int, int, double) override {}
+    void GMoveTo(const Peg& point) override { points.push_back(point); }
+    void GLineTo(const Peg& point) override { points.push_back(point); }
+
+    std::vector<Peg> points;
+};
+
+// Where the DXF set starts a label's text, in inches.
+class TextStarts : public DXF_File {
+public:
+    void PlotText(const FloatVector& start, double, double, bool, const char*) override {
+        starts.push_back(start);
+    }
+
+    std::vector<FloatVector> starts;
+};
+
+// Whether the point lies in the turned box, to a dot: its place along the edges from corner 0 to
+// corners 1 and 3.
+bool InBox(const Box& box, const Peg& point) {
+    const double ax = box.Corner(1).X() - box.Corner(0).X();
+    const double ay = box.Corner(1).Y() - box.Corner(0).Y();
+    const double bx = box.Corner(3).X() - box.Corner(0).X();
+    const double by = box.Corner(3).Y() - box.Corner(0).Y();
+    const double px = point.X() - box.Corner(0).X();
+    const double py = point.Y() - box.Corner(0).Y();
+    const double along = (px * ax + py * ay) / std::sqrt(ax * ax + ay * ay);
+    const double across = (px * bx + py * by) / std::sqrt(bx * bx + by * by);
+    return along >= -1.5 && along <= std::sqrt(ax * ax + ay * ay) + 1.5 && across >= -1.5 &&
+           across <= std::sqrt(bx * bx + by * by) + 1.5;
+}
+
+// The Gerber strokes of a label lie in its box (the box a click hits), from one end of it to the
+// other, and the DXF text starts at the box's start, whatever the justification, side and turn.
+TEST_F(PartLabelsTest, ThePlotsLayEveryLabelInItsBox) {
+    PartBoard board;
+    for (const char* glyph : {"Type 'U' { Path Silk { 0 14 W 2 0 0 12 0 12 14 } }",
+                              "Type '1' { Path Silk { 6 0 W 2 6 14 } }",
+                              "Type '2' { Path Silk { 0 14 W 2 12 14 12 7 0 7 0 0 12 0 } }"}) {
+        CStringToken token(glyph);
+        ++token;
+        board.design.AddPartType(Part::NewPartTemplate(token, board.design));
+    }
+    Part* type = OutlinedType(board);
+    for (const int justification : {1, 2, 3}) {
+        for (const bool back : {false, true}) {
+            for (const double turn : {0.0, 30.0, 90.0, 200.0}) {
+                SCOPED_TRACE(std::to_string(justification) + (back ? " back " : " front ") +
+                             std::to_string(turn));
+                Part* part = board.Make(*type, "U12", kAt, turn, back);
+                NameData& label = part->MyNameData();
+                label.SetSize(51 * kMil);
+                label.SetJustification(justification);
+                Box box;
+                label.MakeBox(box, 3, !back);
+
+                StrokePoints strokes;
+                part->WriteGerberName(strokes, label, part->Name(), board.design);
+                ASSERT_FALSE(strokes.points.empty());
+                double leastAlong = 1e300;
+                double mostAlong = -1e300;
+                const double ax = box.Corner(1).X() - box.Corner(0).X();
+                const double ay = box.Corner(1).Y() - box.Corner(0).Y();
+                for (const Peg& point : strokes.points) {
+                    EXPECT_TRUE(InBox(box, point)) << point.X() << " " << point.Y();
+                    const double along = ((point.X() - box.Corner(0).X()) * ax +
+                                          (point.Y() - box.Corner(0).Y()) * ay) /
+                                         (ax * ax + ay * ay);
+                    leastAlong = std::min(leastAlong, along);
+                    mostAlong = std::max(mostAlong, along);
+                }
+                // "U" starts at the box's start; each character advances 12 of the 14 units of
+                // its cell, so "2" ends 6 units short of the box's end.
+                EXPECT_NEAR(leastAlong, 0.0, 0.001);
+                EXPECT_NEAR(mostAlong, 36.0 / 42.0, 0.001);
+
+                TextStarts texts;
+                part->Write_DXF_Text(texts);
+                ASSERT_EQ(texts.starts.size(), 1u);
+                EXPECT_NEAR(texts.starts[0].X() * Design::dotsPerInch, box.Corner(0).X(), 1.0);
+                EXPECT_NEAR(texts.starts[0].Y() * Design::dotsPerInch, box.Corner(0).Y(), 1.0);
+            }
+        }
+    }
 }
 
 // ---- Reading the right way up ----

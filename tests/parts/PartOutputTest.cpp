@@ -78,8 +78,11 @@ TEST_F(PartTextTest, APickAndPlaceLineGivesThePointsInInchesFromTheDatum) {
          PickLine("R1\tR\t1.000\t2.000\t1.000\t2.000\t1.000\t2.000\tTop\t0.0")},
         {"left of and below the datum", "Part R { Name R1 Loc { -500 -250 } }", Peg(),
          PickLine("R1\tR\t-0.500\t-0.250\t-0.500\t-0.250\t-0.500\t-0.250\tTop\t0.0")},
-        {"450 degrees written as stored", "Part R { Name R1 Loc { 2000 3000 450 } }", Peg(),
-         PickLine("R1\tR\t2.000\t3.000\t2.000\t3.000\t2.000\t3.000\tTop\t450.0")},
+        // The rotation as the design file keeps it, so that a design read back writes the same.
+        {"450 degrees written as 90", "Part R { Name R1 Loc { 2000 3000 450 } }", Peg(),
+         PickLine("R1\tR\t2.000\t3.000\t2.000\t3.000\t2.000\t3.000\tTop\t90.0")},
+        {"270 degrees written as -90", "Part R { Name R1 Loc { 2000 3000 270 } }", Peg(),
+         PickLine("R1\tR\t2.000\t3.000\t2.000\t3.000\t2.000\t3.000\tTop\t-90.0")},
         {"a back-side part", "Part R { Name R1 Loc { 2000 3000 -90 back } }", Peg(),
          PickLine("R1\tR\t2.000\t3.000\t2.000\t3.000\t2.000\t3.000\tBottom\t-90.0")},
         {"no pin named 1: the pin-1 point is the origin", "Part Q { Name Q1 Loc { 500 0 } }", Peg(),

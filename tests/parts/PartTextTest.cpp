@@ -108,13 +108,23 @@ TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
          " Path BackSilk { 0 0 7 0 } Path FrontAux { 0 0 8 0 }"
          " Path BackAux { 0 0 9 0 } Path FrontMask { 0 0 10 0 }"
          " Path BackMask { 0 0 11 0 } }",
-         ""},
+         "Type W {\n"
+         "NameData { 0 0 0 0 }\n"
+         "ValueData { 0 0 0 0 }\n"
+         "Path Front\n{ 0 0 1 0 }\nPath Inner\n{ 0 0 2 0 }\n"
+         "Path Back\n{ 0 0 3 0 }\nPath All\n{ 0 0 4 0 }\n"
+         "FloodPath Outer\n{ 0 0 5 0 5 5 }\nPath Silk\n{ 0 0 6 0 }\n"
+         "Path BackSilk\n{ 0 0 7 0 }\nPath FrontAux\n{ 0 0 8 0 }\n"
+         "Path BackAux\n{ 0 0 9 0 }\nPath FrontMask\n{ 0 0 10 0 }\n"
+         "Path BackMask\n{ 0 0 11 0 }\n"
+         "}\n\n"},
         {"layer words in any case", "Type W { path front { 0 0 1 0 } PATH BACKSILK { 0 0 2 0 } }",
          ""},
         {"an empty web definition adds nothing", "Type E { Path Front { } Path Silk { 1 1 2 2 } }",
          ""},
-        {"a note of blanks is not written", "Type B { Note \"   \" Pin 1 { 0 0 0 0 0 0 U } }",
+        {"a note of blanks reads back", "Type B { Note \"   \" Pin 1 { 0 0 0 0 0 0 U } }",
          "Type B {\n"
+         "Note \"   \" \n"
          "NameData { 0 0 0 0 }\n"
          "ValueData { 0 0 0 0 }\n"
          "Pin 1 { 0 0 0 0 0 0 U }\n"
@@ -133,7 +143,7 @@ TEST_F(PartTextTest, TypeRecordsReadAndWriteBack) {
 
 TEST_F(PartTextTest, TypeWebsCarryTheirLayerWordsMasks) {
     PartBoard board;
-    Part* type = board.Keep(
+    Part* read = board.Keep(
         ReadType("Type W { Path Front { 0 0 1 0 } Path Inner { 0 0 1 0 } Path Back { 0 0 1 0 }"
                  " Path All { 0 0 1 0 } FloodPath Outer { 0 0 1 0 } Path Silk { 0 0 1 0 }"
                  " Path BackSilk { 0 0 1 0 } Path FrontAux { 0 0 1 0 } Path BackAux { 0 0 1 0 }"
@@ -147,15 +157,20 @@ TEST_F(PartTextTest, TypeWebsCarryTheirLayerWordsMasks) {
     const Layer expected[] = {{'L', 1, false}, {'L', 2, false}, {'L', 4, false}, {'L', 7, false},
                               {'L', 5, true},  {'S', 1, false}, {'S', 4, false}, {'A', 1, false},
                               {'A', 4, false}, {'M', 1, false}, {'M', 4, false}};
-    ASSERT_EQ(type->WebCount(), 11);
-    auto web = type->Webs().begin();
-    for (const Layer& layer : expected) {
-        SCOPED_TRACE(std::string(1, layer.type) + std::to_string(layer.mask));
-        EXPECT_EQ((*web)->MyLayerReference().LayerType(), layer.type);
-        EXPECT_EQ((*web)->MyLayerReference().GetLayerID(), layer.mask);
-        EXPECT_EQ((*web)->Flood(), layer.flood);
-        EXPECT_EQ((*web)->MyPart(), type);
-        ++web;
+    // As read, and as read back from the text the type writes.
+    Part* readBack = board.Keep(ReadType(TypeText(*read), board.design));
+    for (Part* type : {read, readBack}) {
+        SCOPED_TRACE(type == read ? "read" : "read back");
+        ASSERT_EQ(type->WebCount(), 11);
+        auto web = type->Webs().begin();
+        for (const Layer& layer : expected) {
+            SCOPED_TRACE(std::string(1, layer.type) + std::to_string(layer.mask));
+            EXPECT_EQ((*web)->MyLayerReference().LayerType(), layer.type);
+            EXPECT_EQ((*web)->MyLayerReference().GetLayerID(), layer.mask);
+            EXPECT_EQ((*web)->Flood(), layer.flood);
+            EXPECT_EQ((*web)->MyPart(), type);
+            ++web;
+        }
     }
 }
 
@@ -222,8 +237,9 @@ TEST_F(PartTextTest, PlacedPartsWriteTheirLocationAndRotation) {
          "Part R0805 { Name R3 SubDesign \"1 2\" Locked }\n"},
         {"a note reads back", "Part R0805 { Name R4 Note \"hand fitted\" Loc { 0 0 } }",
          "Part R0805 { Name R4 Note \"hand fitted\" Loc { 0 0 }\n}\n"},
-        {"blank name and value are not written", "Part R0805 { Name \" \" Value \"\" Loc { 0 0 } }",
-         "Part R0805 { Loc { 0 0 }\n}\n"},
+        {"a blank name reads back, an empty value is not written",
+         "Part R0805 { Name \" \" Value \"\" Loc { 0 0 } }",
+         "Part R0805 { Name \" \" Loc { 0 0 }\n}\n"},
     };
     for (const WrittenCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -707,7 +707,9 @@ TEST_F(PartTransformsTest, LabelsOfSizeZeroOrLessWriteNoDxfText) {
     }
 }
 
-TEST_F(PartTransformsTest, DxfTextGoesInInchesSubPartsFirstAndMirroredOnTheBack) {
+// A part writes its own labels only: each sub-part stands on the silk layer of its own side,
+// which writes its labels (ASilkLayerWritesTheLabelsOfThePartsOnItsSide).
+TEST_F(PartTransformsTest, DxfTextGoesInInchesMirroredOnTheBackAndWithoutTheSubParts) {
     PartBoard board;
     Part* type = board.Type("EMPTY");
     type->MyNameData().SetSize(50 * kMil);
@@ -723,9 +725,12 @@ TEST_F(PartTransformsTest, DxfTextGoesInInchesSubPartsFirstAndMirroredOnTheBack)
     group->Write_DXF_Text(file);
     EXPECT_EQ(file.calls,
               (std::vector<std::string>{
-                  calltest::Call("PlotText", FloatVector(1.9, 1.0), 0.05, 0.0, false, "U1"),
                   calltest::Call("PlotText", FloatVector(1.1, 2.0), 0.05, 0.0, true, "G1"),
                   calltest::Call("PlotText", FloatVector(1.0, 2.0), 0.04, 0.0, true, "V")}));
+    calltest::RecordingDXF_File sub;
+    inner->Write_DXF_Text(sub);
+    EXPECT_EQ(sub.calls, (std::vector<std::string>{calltest::Call("PlotText", FloatVector(1.9, 1.0),
+                                                                  0.05, 0.0, false, "U1")}));
 }
 
 TEST_F(PartTransformsTest, ASilkLayerWritesTheLabelsOfThePartsOnItsSide) {

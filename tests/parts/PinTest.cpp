@@ -610,7 +610,7 @@ TEST_F(PinTest, RemoveSignalOfAConnectedPinTakesItsWholeCopperOutOfTheNet) {
     // Walking the copper afterwards touches nothing freed.
     OpCollectPins collect;
     pins.second->AnyPeg()->GetLayerWeb()->ForAllPegs(collect);
-    EXPECT_EQ(collect.ThePinSet().size(), 2U);
+    EXPECT_EQ(collect.ThePins().size(), 2U);
 }
 
 TEST_F(PinTest, SwapsExchangeNetsAndCopper) {
@@ -687,7 +687,8 @@ TEST_F(PinTest, ASuperWebWalkCrossesLayersThroughThePinsPads) {
     for (int index = 0; index < 4; ++index) {
         expected.insert(first->PegOnLayerNumber(index));
     }
-    EXPECT_EQ(reached.PegSet(), expected);
+    EXPECT_EQ(std::set<LayerPeg*>(reached.Pegs().begin(), reached.Pegs().end()), expected);
+    EXPECT_EQ(reached.Pegs().size(), expected.size());
     EXPECT_EQ(second->RatsPeg()->GetSignalWeb(), web);
 
     // The net takes in every pin its copper reaches, and lets them go again, undoably.

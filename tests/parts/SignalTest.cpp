@@ -18,6 +18,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "parts/PinPlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -619,8 +620,9 @@ TEST_F(SignalTest, IpcRecordsFollowThePinListAndCarryTheNetIndex) {
     second.SetNewSignal(&net);
     net.SetIndex(7);
 
+    // Pins of no part have no place: they keep the list's order (PinPlacesTest orders by place).
     calltest::RecordingGerberFile file;
-    net.Write_IPC_356(file, Peg(0, 0));
+    net.Write_IPC_356(file, Peg(0, 0), PinPlaces({}));
     calltest::RecordingGerberFile expected;
     first.Write_IPC_356(expected, Peg(0, 0));
     second.Write_IPC_356(expected, Peg(0, 0));

@@ -8,7 +8,10 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "tools/CToolBox.h"
+#include "tools/ChooseDrawTools.h"
+#include "tools/PadPinSurroundTools.h"
 #include "tools/Tools.h"
+#include "tools/WidthCheckTools.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,9 @@ protected:
 };
 
 TEST_F(ToolsSectionTest, WithoutSettingsTheSectionStillHasItsBracesAndEmptyLine) {
+    // The palette's tools with settings give way to tools without any.
+    Record(3010);
+    Record(3015);
     EXPECT_EQ(Written(), "Tools {\n}\n\n");
 }
 
@@ -125,6 +131,102 @@ TEST_F(ToolsSectionTest, UnknownWordsBlocksAndUnreadToolBlocksArePassedOverAndLa
         Read(c.text);
         EXPECT_EQ(width.reads, 1);
         EXPECT_EQ(width.value, 7);
+    }
+}
+
+// The palette's own tools, fresh, in place of those that have read a section.
+void FreshTools(CToolBox& palette) {
+    palette.ReplaceTool(3010, std::make_unique<WidthTool>(palette));
+    palette.ReplaceTool(3015, std::make_unique<DrawTool>(palette));
+    palette.ReplaceTool(3016, std::make_unique<ChangePadTool>(palette));
+    palette.ReplaceTool(3018, std::make_unique<NewPinTool>(palette));
+}
+
+// What the width and draw tools hold, in dots.
+std::string Settings(CToolBox& palette) {
+    const auto* width = dynamic_cast<const WidthTool*>(palette.ToolAt(3010));
+    const auto* draw = dynamic_cast<const DrawTool*>(palette.ToolAt(3015));
+    return "width " + std::to_string(width->IntWidth()) + " " +
+           std::to_string(width->IntSpacing()) + (width->SingleSegment() ? " single" : "") +
+           ", draw " + std::to_string(draw->IntWidth()) + " " + std::to_string(draw->IntSpacing()) +
+           " shape " + std::to_string(draw->Shape());
+}
+
+// Every block a section holds is written back: the width and draw tools' settings by those tools,
+// the blocks of tools that do not read theirs yet and the words and blocks of no tool as they
+// were read. Read, written, read by fresh tools and written again: the same text and settings.
+TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string settings;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"the width and draw tools' settings",
+         "Tools { WidthTool { Width 12 Spacing 10 } DrawTool { Width 10 Spacing 10 Line } }",
+         "width 30480 25400, draw 25400 25400 shape 0",
+         "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
+         "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n}\n\n"},
+        {"single segment, lengths in millimetres and points, each shape word",
+         "Tools { widthtool { SingleSegment Width 0.3m Spacing 2p Future 1 { Width 1 } } "
+         "DrawTool { CenteredOval Width 0.25m } }",
+         "width 30000 70556 single, draw 25000 25400 shape 3",
+         "Tools {\nWidthTool {\nWidth 0.30m \nSpacing 2p \nSingleSegment \n}\n"
+         "DrawTool {\nWidth 0.25m \nSpacing 10 \nCenteredOval \n}\n}\n\n"},
+        {"blocks no tool reads yet, and words and blocks of no tool",
+         "Tools {\nChangePadTool {\nConPadType Circle\nConWidth 60 { \"a b\" }\n}\n"
+         "Ruler 5\nGrid { \"\" \\{ }\nNewPinTool { }\n}",
+         "width 25400 25400, draw 25400 25400 shape 0",
+         "Tools {\nWidthTool {\nWidth 10 \nSpacing 10 \n}\n"
+         "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
+         "ChangePadTool {\nConPadType Circle \nConWidth 60 { \"a b\" }\n}\n"
+         "NewPinTool { }\n"
+         "Ruler 5 \nGrid { \"\" \\{ }\n}\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshTools(*palette);
+        Read(c.text + " After");
+        EXPECT_EQ(Settings(*palette), c.settings);
+        const std::string written = Written();
+        EXPECT_EQ(written, c.written);
+        FreshTools(*palette);
+        Read(written + "After");
+        EXPECT_EQ(Settings(*palette), c.settings);
+        EXPECT_EQ(Written(), written);
+    }
+}
+
+TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsPlace) {
+    using readerror::Kind;
+    struct Case {
+        const char* name;
+        const char* text;
+        readerror::Refusal refusal;
+    };
+    const Case cases[] = {
+        {"a negative width", "Tools { WidthTool { Width -2 } }", {Kind::read, 1, 27, "-2"}},
+        {"a negative spacing", "Tools { DrawTool { Spacing -1m } }", {Kind::read, 1, 28, "-1m"}},
+        {"a width tool without its brace",
+         "Tools { WidthTool Width 2 }",
+         {Kind::syntax, 1, 19, "Width"}},
+        {"a kept block without its brace",
+         "Tools { NewPinTool Name }",
+         {Kind::syntax, 1, 20, "Name"}},
+        {"a kept block cut short", "Tools { NewPinTool { Name", {Kind::read, 0, 0, ""}},
+        {"a block of no tool cut short", "Tools { Ruler { 1", {Kind::read, 0, 0, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshTools(*palette);
+        readerror::ExpectRefused(
+            [&] {
+                CStringToken token(c.text);
+                ++token;
+                palette->Read(token);
+            },
+            c.refusal);
     }
 }
 

@@ -2,6 +2,7 @@
 // the pad flag table, culling, colours, holes, text and floods.
 #include "support/ViewTestSupport.h"
 
+#include "geometry/Box.h"
 #include "parts/NameData.h"
 
 #include "platform/draw/PixelImage.h"
@@ -661,26 +662,38 @@ TEST_F(RecordingViewTest, LabelsOfSizeZeroOrLessDrawNothing) {
     }
 }
 
-TEST_F(RecordingViewTest, APartLabelIsDrawnAtItsAnchorWhateverItsJustification) {
+// A label's text starts where its box starts (the box a click hits and the plots fill): at the
+// anchor when left-justified, half or all its width before it when centred or right-justified,
+// along its turned base line, the other way on the back.
+TEST_F(RecordingViewTest, APartLabelIsDrawnFromTheStartOfItsBox) {
     struct Case {
         const char* name;
         int32_t size;
         int justification;
         std::string text;
         bool front;
+        double rotation;
     };
     const Case cases[] = {
-        {"front, left", 700, 1, "R12", true},     {"back, right", 700, 3, "R12", false},
-        {"centred", 500, 2, "10k", true},         {"size zero", 0, 1, "R12", true},
-        {"negative size", -700, 2, "R12", false}, {"empty text", 700, 1, "", true},
+        {"front, left", 700, 1, "R12", true, 30.0},
+        {"front, centred", 500, 2, "10k", true, 30.0},
+        {"front, right", 700, 3, "R12", true, 0.0},
+        {"back, left", 700, 1, "R12", false, 90.0},
+        {"back, centred, an odd width", 701, 2, "R12", false, 30.0},
+        {"back, right", 700, 3, "R12", false, 30.0},
+        {"size zero", 0, 2, "R12", true, 30.0},
+        {"negative size", -700, 2, "R12", false, 30.0},
+        {"empty text", 700, 3, "", true, 30.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NameData label(c.size, 30.0);
-        label.SetPosition(1000, 2000);
+        NameData label(c.size, c.rotation);
+        label.SetPosition(10000, 20000);
         label.SetJustification(c.justification);
+        Box box;
+        label.MakeBox(box, static_cast<int>(c.text.size()), c.front);
         RecordingDorevoContext& recording = Begin();
-        view.DrawLabelText(label.Position(), c.size, 30.0, c.text, c.front);
+        view.DrawLabelText(box.Corner(0), c.size, c.rotation, c.text, c.front);
         const std::vector<std::string> expected = recording.Lines();
         recording.ClearRecords();
         view.DrawText(label, c.text, c.front);

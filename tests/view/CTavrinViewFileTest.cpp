@@ -66,9 +66,9 @@ TEST_F(ViewBlockTest, ADefaultViewWritesEveryLineInItsPlace) {
     const std::string text = Written(view);
     const std::vector<std::string> expected{
         "View {",
-        // The default image of 720 pixels at actual size (35,278 dots a pixel).
-        "Width 10.000062992",
-        "Height 10.000062992",
+        // The board of a new design, 10 inches square.
+        "Width 10.000000000",
+        "Height 10.000000000",
         "Mag 1",
         // The frame's centre pixel, (200, 150), a point a pixel from the image's bottom-left.
         "Center 200p 150p",

@@ -37,8 +37,10 @@ TEST(CTavrinViewStateTest, InitializeSetsEveryDefault) {
     EXPECT_EQ(view.GridSizeY(), 254000);
     EXPECT_EQ(view.GetImageSize(), (SDimension32{720, 720}));
     EXPECT_EQ(view.imageTop_, 720 * kDefaultDotsPerPixel);
-    EXPECT_EQ(view.Width(), 25400160);
-    EXPECT_EQ(view.Height(), 25400160);
+    // The board of a new design, 10 inches square as the design's own.
+    EXPECT_EQ(view.Width(), 25400000);
+    EXPECT_EQ(view.Height(), 25400000);
+    EXPECT_EQ(view.Width(), Design::kNewBoardSize);
     EXPECT_EQ(view.ImageWidth(), view.Width());
     EXPECT_EQ(view.ImageHeight(), view.Height());
     EXPECT_EQ(view.PrintScale(), 1.0);

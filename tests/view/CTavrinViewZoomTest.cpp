@@ -116,7 +116,7 @@ TEST(CTavrinViewZoomTest, AZoomKeepsItsCentreInTheMiddleOfTheFrame) {
     EXPECT_NEAR(middle.X(), centre.X(), view.DotsPerPixel());
     EXPECT_NEAR(middle.Y(), centre.Y(), view.DotsPerPixel());
     // The image holds the whole board at the new zoom, its top edge at the board's top.
-    EXPECT_EQ(view.GetImageSize().width, 25400160 / 8819);
+    EXPECT_EQ(view.GetImageSize().width, 25400000 / 8819);
     EXPECT_EQ(view.imageTop_, view.GetImageSize().height * 8819);
 
     view.ZoomTo(Area(0, 0, 800000, 300000));

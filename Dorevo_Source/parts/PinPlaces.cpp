@@ -1,0 +1,38 @@
+// The places of a design's pins.
+#include "parts/PinPlaces.h"
+
+#include "parts/Part.h"
+
+#include <algorithm>
+#include <limits>
+
+PinPlaces::PinPlaces(std::initializer_list<const std::list<PartPtr>*> partLists) {
+    std::list<Pin*> pins;
+    for (const std::list<PartPtr>* parts : partLists) {
+        for (const PartPtr& held : *parts) {
+            if (const Part* part = held.Ptr()) {
+                part->GatherPins(pins);
+            }
+        }
+    }
+    places_.reserve(pins.size());
+    for (const Pin* pin : pins) {
+        places_.emplace(pin, places_.size());
+    }
+}
+
+std::size_t PinPlaces::PlaceOf(const Pin* pin) const {
+    const auto found = places_.find(pin);
+    return found != places_.end() ? found->second : std::numeric_limits<std::size_t>::max();
+}
+
+bool PinPlaces::Before(const Pin* a, const Pin* b) const {
+    return PlaceOf(a) < PlaceOf(b);
+}
+
+std::vector<Pin*> PinPlaces::InPlaceOrder(const std::list<Pin*>& pins) const {
+    std::vector<Pin*> ordered(pins.begin(), pins.end());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [this](const Pin* a, const Pin* b) { return Before(a, b); });
+    return ordered;
+}
