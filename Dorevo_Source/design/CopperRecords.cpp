@@ -507,8 +507,8 @@ void OpRestorePeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
 }
 
 void OpRestorePeg::Restore(const KeptDiscardedPeg& discarded) {
-    KeptDiscardedPeg kept{discarded.peg, discarded.layer, discarded.design, nullptr, false,
-                          discarded.place, nullptr, {}};
+    KeptDiscardedPeg kept{discarded.peg, discarded.layer, discarded.design, nullptr,
+                          false,         discarded.place, nullptr,          {}};
     SuperWeb* group = discarded.group;
     const std::vector<SuperWeb*>& netGroups = discarded.netGroups;
     File(std::move(kept), [group, &netGroups](KeptDiscardedPeg& restored) {

@@ -781,7 +781,8 @@ private:
     // was not on it.
     bool RemoveDeferredPart(Part& part);
     // The last steps of both ReplacePart: the new part added and handed the old one's
-    // connections, the old one deselected, isolated, its nets and ties removed, unplanted and discarded.
+    // connections, the old one deselected, isolated, its nets and ties removed, unplanted and
+    // discarded.
     void ExchangePart(Part& old, Part& made, CTavrinView& view);
     // The type a placed or deferred part is brought up to by the update commands; null when it is
     // not a placeholder or old version, or when no design holds its base name.

@@ -773,9 +773,8 @@ void OpSetSelection::Do(Design* design, const std::vector<Part*>& parts,
         kept.paths.push_back(web->FirstPeg());
     }
     kept.pegs.assign(design->SelectedPegs().begin(), design->SelectedPegs().end());
-    File(std::move(kept), [&](KeptSelection& filed) {
-        filed.design->ReplaceSelection(parts, paths, pegs);
-    });
+    File(std::move(kept),
+         [&](KeptSelection& filed) { filed.design->ReplaceSelection(parts, paths, pegs); });
 }
 
 void OpSetSelection::Undo() {

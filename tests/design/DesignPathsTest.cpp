@@ -564,13 +564,13 @@ TEST_F(DesignPathsTest, AConnectionThatCannotMoveChangesNothing) {
 TEST_F(DesignPathsTest, AChainTakenOffANetTakesItsCopperGroupWithIt) {
     // The chain hanging from the via's back pad is split off the via's group into a group of its
     // own, whose last peg then goes: the group leaves the net with it and comes back on undo.
-    designtest::OpenedDesign board("Setup {\nLayers 2 TraceWidth 10 Spacing 10\n}\n" +
-                                   designtext::kResistorAndViaTypes +
-                                   "Part R0805 { Name R1 Loc { 1000 2000 } }\n"
-                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
-                                   "Signal N { R1-2 VIA1-1 }\n"
-                                   "Path L 1 { W 10 S 10 P R1-2 1040 2000 P VIA1-1 1500 2000 }\n"
-                                   "Path L 2 { W 10 S 10 P VIA1-1 1500 2000 2000 2000 2000 2500 }\n");
+    designtest::OpenedDesign board(
+        "Setup {\nLayers 2 TraceWidth 10 Spacing 10\n}\n" + designtext::kResistorAndViaTypes +
+        "Part R0805 { Name R1 Loc { 1000 2000 } }\n"
+        "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+        "Signal N { R1-2 VIA1-1 }\n"
+        "Path L 1 { W 10 S 10 P R1-2 1040 2000 P VIA1-1 1500 2000 }\n"
+        "Path L 2 { W 10 S 10 P VIA1-1 1500 2000 2000 2000 2000 2500 }\n");
     Signal& net = *board.design.Signals().front();
     ASSERT_EQ(net.Webs().size(), 1U);
     LayerPeg* end = board.PathPegAt(Mils(2000, 2500));

@@ -45,8 +45,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -526,8 +526,8 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
             !pegs.empty() && random() % 2 == 0 ? Pick(random, pegs)->Pos() : RandomPoint(random);
         const Peg to = !pegs.empty() && random() % 3 == 0 ? Pick(random, pegs)->Pos()
                                                           : Peg(from, RandomOffset(random));
-        steps += "draw from " + std::to_string(from.X()) + "," + std::to_string(from.Y()) +
-                 " to " + std::to_string(to.X()) + "," + std::to_string(to.Y()) + " on layer " +
+        steps += "draw from " + std::to_string(from.X()) + "," + std::to_string(from.Y()) + " to " +
+                 std::to_string(to.X()) + "," + std::to_string(to.Y()) + " on layer " +
                  std::to_string(design->CurrentLayerReference().LayerID());
         Bracketed([&] { design->Freehand(from, to, 10 * kMil, 10 * kMil, *view); });
         break;
@@ -594,8 +594,8 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
         break;
     }
     case 17: {
-        const char* lines[] = {"10 20 movetn", "flip", "defer", "fixtext", "500 700 orgtn",
-                               "-30 0 movetn flip"};
+        const char* lines[] = {"10 20 movetn", "flip",          "defer",
+                               "fixtext",      "500 700 orgtn", "-30 0 movetn flip"};
         const std::string line = lines[random() % 6];
         steps += "command line \"" + line + "\"";
         RunLine(line);
