@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 namespace netgroups {
 
 // Fails the caller's test for a group of `design`'s nets without a start, starting on a free peg
 // off the board or on a peg of another group, or not reaching a peg of the board that names it.
 inline void ExpectGroupsHoldTogether(Design& design) {
-    OpGather board;
-    design.ForAllPegs(board);
+    OpGather gathered;
+    design.ForAllPegs(gathered);
+    const std::unordered_set<const LayerPeg*> board(gathered.Pegs().begin(), gathered.Pegs().end());
     for (const auto& net : design.Signals()) {
         for (SuperWeb* group : net->Webs()) {
             SCOPED_TRACE("net " + net->Name());
@@ -26,15 +29,16 @@ inline void ExpectGroupsHoldTogether(Design& design) {
             // A pin's pegs (of a deferred part, or its rats peg) are on no layer the design
             // walks.
             if (start->MyPin() == nullptr) {
-                ASSERT_TRUE(board.PegSet().contains(start))
+                ASSERT_TRUE(board.contains(start))
                     << "the start at " << start->X() << "," << start->Y() << " is off the board";
             }
             EXPECT_EQ(start->GetSignalWeb(), group);
-            OpGather reach;
-            group->ForAllPegs(reach);
-            for (LayerPeg* peg : board.PegSet()) {
+            OpGather walk;
+            group->ForAllPegs(walk);
+            const std::unordered_set<const LayerPeg*> reach(walk.Pegs().begin(), walk.Pegs().end());
+            for (const LayerPeg* peg : board) {
                 if (peg->GetSignalWeb() == group) {
-                    EXPECT_TRUE(reach.PegSet().contains(peg))
+                    EXPECT_TRUE(reach.contains(peg))
                         << "a peg at " << peg->X() << "," << peg->Y() << " is cut off its group";
                 }
             }
