@@ -10,6 +10,7 @@
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
 #include "geometry/Utilities.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <algorithm>
@@ -600,11 +601,30 @@ void OpMovePeg::DebugInfo() const {
     Print("Move Peg ", kept_.peg);
 }
 
+PadShapes PadShapes::Of(LayerPeg& peg) {
+    PinPeg* pad = peg.MyPinPeg();
+    if (pad == nullptr) {
+        return {};
+    }
+    return {pad, pad->IsolatedPadType(), pad->ConnectedPadType(), pad->SurroundKey()};
+}
+
+void PadShapes::Restore() const {
+    if (pad == nullptr) {
+        return;
+    }
+    pad->SetIsolatedPadType(isolated);
+    pad->SetConnectedPadType(connected);
+    if (pad->SurroundKey() != surroundKey) {
+        pad->SetSurround(surroundKey);
+    }
+}
+
 void OpRotateLayerPeg::Do(LayerPeg* peg, const Peg& centre, double angleDegrees) {
     if (peg == nullptr) {
         return;
     }
-    File({peg, centre, angleDegrees, peg->Pos()}, [](KeptPegTurn& kept) {
+    File({peg, centre, angleDegrees, peg->Pos(), PadShapes::Of(*peg)}, [](KeptPegTurn& kept) {
         kept.peg->Rotate(kept.centre, kept.angleDegrees, Sine(kept.angleDegrees),
                          Cosine(kept.angleDegrees));
     });
@@ -615,6 +635,7 @@ void OpRotateLayerPeg::Undo() {
     // pad turns back with the peg, and the peg lands where it was, whatever the rounding did.
     Do(kept_.peg, kept_.centre, -kept_.angleDegrees);
     kept_.peg->SetPosition(kept_.before);
+    kept_.shapes.Restore();
 }
 
 void OpRotateLayerPeg::DebugInfo() const {
@@ -696,7 +717,13 @@ void OpRotatePegWeb::Do(PegWeb* path, const Peg& centre, double angleDegrees) {
     }
     OpGatherPositions gather;
     path->ForAllPegs(gather);
-    File({path, centre, angleDegrees, std::move(gather.positions)},
+    std::vector<PadShapes> shapes;
+    for (const auto& [peg, position] : gather.positions) {
+        if (const PadShapes pad = PadShapes::Of(*peg); pad.pad != nullptr) {
+            shapes.push_back(pad);
+        }
+    }
+    File({path, centre, angleDegrees, std::move(gather.positions), std::move(shapes)},
          [](KeptPathTurn& kept) { kept.path->Rotate(kept.centre, kept.angleDegrees); });
 }
 
@@ -708,6 +735,9 @@ void OpRotatePegWeb::Undo() {
     Do(kept_.path, kept_.centre, -kept_.angleDegrees);
     for (const auto& [peg, position] : kept_.before) {
         peg->SetPosition(position);
+    }
+    for (const PadShapes& pad : kept_.shapes) {
+        pad.Restore();
     }
 }
 

@@ -14,7 +14,9 @@
 
 class Design;
 class LayerPeg;
+class PadType;
 class PegWeb;
+class PinPeg;
 class Signal;
 class SuperWeb;
 class Supporter;
@@ -473,19 +475,36 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+// The shapes of a pin pad (its isolated and connected pad types and its surround), taken before a
+// turn and put back after the turn back: turning back derives them anew, which can describe the
+// same shape otherwise (a rectangle at -45 degrees turned by half a turn and back is written at
+// -225), and the written design would change.
+struct PadShapes {
+    PinPeg* pad = nullptr;
+    const PadType* isolated = nullptr;
+    const PadType* connected = nullptr;
+    int surroundKey = 0;
+
+    // The shapes of the peg's pad; nothing (a null pad) for a peg that is no pin pad.
+    static PadShapes Of(LayerPeg& peg);
+    void Restore() const;
+};
+
 struct KeptPegTurn {
     LayerPeg* peg;
     Peg centre;
     double angleDegrees;
-    // The peg's position before the turn.
+    // The peg's position before the turn, and its pad's shapes.
     Peg before;
+    PadShapes shapes;
 
     bool Empty() const { return peg == nullptr; }
     std::vector<const void*> Objects() const { return {peg}; }
 };
 
 // Turns a peg (and its pin pad) about a centre (LayerPeg::Rotate). Turning back can land a dot
-// off after rounding, so the undo turns back and then puts the peg on its position from before.
+// off after rounding, so the undo turns back and then puts the peg on its position from before,
+// and the pad's shapes from before back.
 class OpRotateLayerPeg : public CopperRecord<OpRotateLayerPeg, KeptPegTurn> {
 public:
     static void Do(LayerPeg* peg, const Peg& centre, double angleDegrees);
@@ -582,15 +601,17 @@ struct KeptPathTurn {
     NamedPath path;
     Peg centre;
     double angleDegrees;
-    // Every peg of the path with its position before the turn.
+    // Every peg of the path with its position before the turn, and the shapes of its pin pads.
     std::vector<std::pair<LayerPeg*, Peg>> before;
+    std::vector<PadShapes> shapes;
 
     bool Empty() const { return path == nullptr; }
     std::vector<const void*> Objects() const;
 };
 
 // Turns every peg of a path about a centre (PegWeb::Rotate). The undo turns back and then puts
-// every peg on its position from before, so rounding never moves copper.
+// every peg on its position from before, so rounding never moves copper, and gives its pin pads
+// their shapes from before.
 class OpRotatePegWeb : public CopperRecord<OpRotatePegWeb, KeptPathTurn> {
 public:
     static void Do(PegWeb* path, const Peg& centre, double angleDegrees);

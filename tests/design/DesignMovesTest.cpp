@@ -645,6 +645,29 @@ TEST_F(DesignMovesTest, UndoingAFlipGivesThePartsPadChangesTheirPlaces) {
     DoOp::FlushAll();
 }
 
+TEST_F(DesignMovesTest, UndoingATurnOfAPathGivesItsPinPadsTheirShapesAsTheyWereWritten) {
+    // A path through the pad of a one-pin part, turned alone: the pad turns with it. Turned back,
+    // a rectangle at -45 degrees would come back as the same shape written otherwise.
+    for (const double angle : {180.0, -180.0, -135.0, 45.0}) {
+        SCOPED_TRACE(angle);
+        Opened board(std::string(kTypes) + "Part void { Name P Loc { 1000 1000 }\n"
+                                           "Pad A { Rectangle 50 60 Rotation -45 }\n"
+                                           "Pin 1 { A 0 0 1000 1000 0 U }\n}\n"
+                                           "Path L 1 { W 10 S 10 P P-1 1000 1000 1300 1000 }\n");
+        ASSERT_EQ(board.design.AllPaths().size(), 1U);
+        board.design.SelectPegWeb(board.design.AllPaths().front(), board.view);
+        const std::string before = board.Written();
+        ASSERT_NE(before.find("Rotation -45"), std::string::npos) << before;
+        board.design.RotateSelected(Mils(1200, 1200), angle);
+        const std::string after = board.Written();
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::FlushAll();
+    }
+}
+
 // ---- Turning the board over ----
 
 TEST_F(DesignMovesTest, FlipOverTwiceGivesBackTheDesignWithItsRatsAndTheViewsCentre) {
