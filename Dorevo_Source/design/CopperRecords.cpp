@@ -856,7 +856,11 @@ void OpDiscardNewTracePegWeb::DebugInfo() const {
 // ---- Ties ----
 
 void OpAttachSupport::Change(KeptTie& kept) {
-    kept.tie->Attach();
+    if (kept.detached) {
+        kept.tie->AttachBefore(kept.next);
+    } else {
+        kept.tie->Attach();
+    }
 }
 
 void OpAttachSupport::DebugInfo() const {
@@ -864,6 +868,8 @@ void OpAttachSupport::DebugInfo() const {
 }
 
 void OpDetachSupport::Change(KeptTie& kept) {
+    kept.next = kept.tie->Next();
+    kept.detached = true;
     kept.tie->Detach();
 }
 
@@ -879,14 +885,22 @@ void OpDetachSupport::DebugInfo() const {
 }
 
 void OpTransferSupport::Do(Supporter* tie, LayerPeg* newBase) {
+    DoBefore(tie, newBase, newBase != nullptr ? newBase->Supports() : nullptr);
+}
+
+void OpTransferSupport::DoBefore(Supporter* tie, LayerPeg* newBase, Supporter* next) {
     if (tie == nullptr || newBase == nullptr) {
         return;
     }
-    File({tie, tie->Base()}, [newBase](KeptTieBase& kept) { kept.tie->TransferSupport(newBase); });
+    File({tie, tie->Base(), tie->Next()}, [newBase, next](KeptTieBase& kept) {
+        kept.tie->Detach();
+        kept.tie->ReplaceBase(newBase);
+        kept.tie->AttachBefore(next);
+    });
 }
 
 void OpTransferSupport::Undo() {
-    Do(kept_.tie, kept_.base);
+    DoBefore(kept_.tie, kept_.base, kept_.next);
 }
 
 void OpTransferSupport::DebugInfo() const {

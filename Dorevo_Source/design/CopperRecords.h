@@ -726,6 +726,10 @@ private:
 
 struct KeptTie {
     Supporter* tie;
+    // Once detached: the tie that followed it in its base's supports list, before which the
+    // attach undoing the detach puts it back.
+    Supporter* next = nullptr;
+    bool detached = false;
 
     bool Empty() const { return tie == nullptr; }
     bool Lost() const { return false; }
@@ -734,7 +738,7 @@ struct KeptTie {
 
 class OpDetachSupport;
 
-// Attaches a tie (Supporter::Attach). Nothing for null.
+// Attaches a tie (Supporter::Attach), or puts a detached one back in its place. Nothing for null.
 class OpAttachSupport : public PairedRecord<OpAttachSupport, OpDetachSupport, KeptTie> {
 public:
     static void Do(Supporter* tie) { File({tie}); }
@@ -762,13 +766,16 @@ private:
 struct KeptTieBase {
     Supporter* tie;
     LayerPeg* base;
+    // The tie that followed it in that base's supports list: the undo puts it back before it.
+    Supporter* next;
 
     bool Empty() const { return tie == nullptr || base == nullptr; }
     std::vector<const void*> Objects() const { return {tie, base}; }
 };
 
-// Moves an attached tie to another base peg (Supporter::TransferSupport); keeps the old base.
-// Nothing when either is null.
+// Moves an attached tie to the front of another base peg's list (Supporter::TransferSupport);
+// keeps the old base and the tie's place in its list, where the undo puts it back. Nothing when
+// either is null.
 class OpTransferSupport : public CopperRecord<OpTransferSupport, KeptTieBase> {
 public:
     static void Do(Supporter* tie, LayerPeg* newBase);
@@ -778,6 +785,8 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
+    // The move, putting the tie before `next` in the new base's list.
+    static void DoBefore(Supporter* tie, LayerPeg* newBase, Supporter* next);
 };
 
 struct KeptTieCorner {

@@ -528,6 +528,53 @@ TEST_F(CopperRecordsTest, TheNullChecksFileNothing) {
     EXPECT_EQ(State(), before);
 }
 
+TEST_F(CopperRecordsTest, UndoingADetachOrATransferPutsATieBackInItsPlaceAmongItsBasesTies) {
+    // Three ties on the bend at (100, 0); the middle one of its list is detached, or moved to
+    // the peg at (0, 0): undone, it stands where it stood, and the ties are written in order.
+    struct Case {
+        const char* name;
+        std::function<void(Supporter&, const LayerReference&)> edit;
+    };
+    const Case cases[] = {
+        {"detach", [](Supporter& tie, const LayerReference&) { OpDetachSupport::Do(&tie); }},
+        {"transfer",
+         [](Supporter& tie, const LayerReference& layer) {
+             OpTransferSupport::Do(&tie, PegAt(layer, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshBoard();
+        Path(kBend);
+        Path("{ 100 -20 300 -20 }");
+        Path("{ 120 0 300 40 }");
+        Path("{ 100 20 300 60 }");
+        const LayerReference layer = Layer();
+        LayerPeg* base = PegAt(layer, 100, 0);
+        (new Supporter(base, PegAt(layer, 100, -20), 6))->Attach();
+        (new Supporter(base, PegAt(layer, 120, 0), 0))->Attach();
+        (new Supporter(base, PegAt(layer, 100, 20), 2))->Attach();
+        auto ties = [base] {
+            std::vector<Supporter*> list;
+            for (Supporter* tie = base->Supports(); tie != nullptr; tie = tie->Next()) {
+                list.push_back(tie);
+            }
+            return list;
+        };
+        const std::vector<Supporter*> before = ties();
+        ASSERT_EQ(before.size(), 3U);
+        c.edit(*before[1], layer);
+        EXPECT_EQ(ties().size(), 2U);
+        DoOp::UndoAll();
+        EXPECT_EQ(ties(), before);
+        DoOp::RedoAll();
+        DoOp::UndoAll();
+        EXPECT_EQ(ties(), before);
+        DoOp::FlushAll();
+    }
+    FreshBoard();
+}
+
 TEST_F(CopperRecordsTest, ARecordWhosePathAJoinMergedAwayUndoesThroughItsPeg) {
     PegWeb* left = board->Web("{ 0 0 100 0 }");
     PegWeb* right = board->Web("{ 200 0 300 0 }");
