@@ -10,6 +10,7 @@
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
 #include "geometry/Utilities.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <algorithm>
@@ -111,7 +112,10 @@ void Roots::Take(std::initializer_list<LayerPeg*> pegs) {
             return root.through->GetLayerWeb() == web;
         });
         if (!taken) {
-            roots_.push_back(WebRoot{peg, web->FirstPeg(), LayerPlace::Of(web)});
+            const Layer* layer = web->MyLayerReference().ValidLayer();
+            roots_.push_back(WebRoot{peg, web->FirstPeg(), LayerPlace::Of(web),
+                                     layer != nullptr ? layer->GetDesign().SelectedWebIndex(web)
+                                                      : Design::kNotListed});
         }
     }
 }
@@ -132,6 +136,17 @@ void Roots::Restore() const {
     for (const WebRoot* taken : byPlace) {
         if (PegWeb* web = taken->through->GetLayerWeb()) {
             taken->place.Restore(*web);
+        }
+    }
+    // A web that a cut left a pin pad alone, or that a join merged away, left the selection: it
+    // comes back in its place there, the first places first.
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const WebRoot* a, const WebRoot* b) { return a->selected < b->selected; });
+    for (const WebRoot* taken : byPlace) {
+        PegWeb* web = taken->through->GetLayerWeb();
+        Layer* layer = web != nullptr ? web->MyLayerReference().ValidLayer() : nullptr;
+        if (taken->selected != Design::kNotListed && layer != nullptr) {
+            layer->GetDesign().SelectPegWebAt(web, taken->selected);
         }
     }
 }
@@ -159,7 +174,8 @@ void LayerPlace::Restore(PegWeb& web) const {
 
 ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
     const std::size_t index = design.PathIndex(path);
-    return {index != Design::kNotListed, index, LayerPlace::Of(path)};
+    return {index != Design::kNotListed, index, LayerPlace::Of(path),
+            design.SelectedWebIndex(path)};
 }
 
 void ListPlace::Restore(Design& design, PegWeb& path) const {
@@ -169,6 +185,9 @@ void ListPlace::Restore(Design& design, PegWeb& path) const {
         path.Install();
     }
     onLayer.Restore(path);
+    if (selected != Design::kNotListed) {
+        design.SelectPegWebAt(&path, selected);
+    }
 }
 
 namespace {
@@ -439,12 +458,23 @@ void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
     }
     PegWeb* headed = HeadedWeb(peg);
     KeptDiscardedPeg kept{
-        peg, layer, &design, headed, headed != nullptr, ListPlace::Of(design, headed)};
+        peg, layer, &design, headed, headed != nullptr, ListPlace::Of(design, headed), nullptr, {}};
+    // A loose peg that starts its group is all the group holds.
+    SuperWeb* group = peg->GetSignalWeb();
+    if (group != nullptr && group->ThePeg() == peg && group->GetSignal() != nullptr &&
+        peg->MyPinPeg() == nullptr && peg->Orphan()) {
+        kept.group = group;
+        const std::list<SuperWeb*>& groups = group->GetSignal()->Webs();
+        kept.netGroups.assign(groups.begin(), groups.end());
+    }
     File(std::move(kept), [](KeptDiscardedPeg& discarded) {
         discarded.layer.UnplantPeg(*discarded.peg);
         discarded.design->RemovePegWeb(discarded.headed);
         if (discarded.peg->IsSelected()) {
             discarded.design->DeselectPeg(*discarded.peg);
+        }
+        if (discarded.group != nullptr) {
+            discarded.group->GetSignal()->RemoveWeb(*discarded.group);
         }
     });
 }
@@ -452,6 +482,10 @@ void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
 OpDiscardPeg::~OpDiscardPeg() {
     if (owns_) {
         ReleaseReferences();
+        if (kept_.group != nullptr) {
+            kept_.group->Forget();
+            delete kept_.group;
+        }
         FreeLoosePeg(kept_.peg, kept_.headed);
     }
 }
@@ -461,7 +495,7 @@ void OpDiscardPeg::Undo() {
     if (kept_.headedAtDo && kept_.headed == nullptr) {
         RecordPointerError();
     }
-    OpRestorePeg::Restore(kept_.peg, kept_.layer, *kept_.design, kept_.place);
+    OpRestorePeg::Restore(kept_);
     owns_ = false;
 }
 
@@ -470,13 +504,20 @@ void OpDiscardPeg::DebugInfo() const {
 }
 
 void OpRestorePeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design) {
-    Restore(peg, layer, design, ListPlace{});
+    Restore({peg, layer, &design, nullptr, false, ListPlace{}, nullptr, {}});
 }
 
-void OpRestorePeg::Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
-                           const ListPlace& place) {
-    KeptDiscardedPeg kept{peg, layer, &design, nullptr, false, place};
-    File(std::move(kept), [](KeptDiscardedPeg& restored) {
+void OpRestorePeg::Restore(const KeptDiscardedPeg& discarded) {
+    KeptDiscardedPeg kept{discarded.peg, discarded.layer, discarded.design, nullptr,
+                          false,         discarded.place, nullptr,          {}};
+    SuperWeb* group = discarded.group;
+    const std::vector<SuperWeb*>& netGroups = discarded.netGroups;
+    File(std::move(kept), [group, &netGroups](KeptDiscardedPeg& restored) {
+        if (group != nullptr) {
+            Signal* net = group->GetSignal();
+            net->AddWeb(*group);
+            net->Reorder({net->Pins().begin(), net->Pins().end()}, netGroups);
+        }
         if (PegWeb* headed = HeadedWeb(restored.peg)) {
             restored.place.Restore(*restored.design, *headed);
         }
@@ -560,11 +601,30 @@ void OpMovePeg::DebugInfo() const {
     Print("Move Peg ", kept_.peg);
 }
 
+PadShapes PadShapes::Of(LayerPeg& peg) {
+    PinPeg* pad = peg.MyPinPeg();
+    if (pad == nullptr) {
+        return {};
+    }
+    return {pad, pad->IsolatedPadType(), pad->ConnectedPadType(), pad->SurroundKey()};
+}
+
+void PadShapes::Restore() const {
+    if (pad == nullptr) {
+        return;
+    }
+    pad->SetIsolatedPadType(isolated);
+    pad->SetConnectedPadType(connected);
+    if (pad->SurroundKey() != surroundKey) {
+        pad->SetSurround(surroundKey);
+    }
+}
+
 void OpRotateLayerPeg::Do(LayerPeg* peg, const Peg& centre, double angleDegrees) {
     if (peg == nullptr) {
         return;
     }
-    File({peg, centre, angleDegrees, peg->Pos()}, [](KeptPegTurn& kept) {
+    File({peg, centre, angleDegrees, peg->Pos(), PadShapes::Of(*peg)}, [](KeptPegTurn& kept) {
         kept.peg->Rotate(kept.centre, kept.angleDegrees, Sine(kept.angleDegrees),
                          Cosine(kept.angleDegrees));
     });
@@ -575,6 +635,7 @@ void OpRotateLayerPeg::Undo() {
     // pad turns back with the peg, and the peg lands where it was, whatever the rounding did.
     Do(kept_.peg, kept_.centre, -kept_.angleDegrees);
     kept_.peg->SetPosition(kept_.before);
+    kept_.shapes.Restore();
 }
 
 void OpRotateLayerPeg::DebugInfo() const {
@@ -582,6 +643,16 @@ void OpRotateLayerPeg::DebugInfo() const {
 }
 
 // ---- Paths ----
+
+NamedPath::NamedPath(PegWeb* path)
+    : web_(path), through_(path != nullptr ? path->FirstPeg() : nullptr) {}
+
+PegWeb* NamedPath::Get() const {
+    if (web_ != nullptr) {
+        return web_;
+    }
+    return through_ != nullptr ? through_->GetLayerWeb() : nullptr;
+}
 
 void OpPlantPegWeb::Change(KeptPath& kept) {
     kept.path->Plant();
@@ -633,7 +704,7 @@ void OpMoveWebBy::DebugInfo() const {
 }
 
 std::vector<const void*> KeptPathTurn::Objects() const {
-    std::vector<const void*> objects;
+    std::vector<const void*> objects{path.Through()};
     for (const auto& [peg, position] : before) {
         objects.push_back(peg);
     }
@@ -646,7 +717,13 @@ void OpRotatePegWeb::Do(PegWeb* path, const Peg& centre, double angleDegrees) {
     }
     OpGatherPositions gather;
     path->ForAllPegs(gather);
-    File({path, centre, angleDegrees, std::move(gather.positions)},
+    std::vector<PadShapes> shapes;
+    for (const auto& [peg, position] : gather.positions) {
+        if (const PadShapes pad = PadShapes::Of(*peg); pad.pad != nullptr) {
+            shapes.push_back(pad);
+        }
+    }
+    File({path, centre, angleDegrees, std::move(gather.positions), std::move(shapes)},
          [](KeptPathTurn& kept) { kept.path->Rotate(kept.centre, kept.angleDegrees); });
 }
 
@@ -658,6 +735,9 @@ void OpRotatePegWeb::Undo() {
     Do(kept_.path, kept_.centre, -kept_.angleDegrees);
     for (const auto& [peg, position] : kept_.before) {
         peg->SetPosition(position);
+    }
+    for (const PadShapes& pad : kept_.shapes) {
+        pad.Restore();
     }
 }
 
@@ -776,7 +856,11 @@ void OpDiscardNewTracePegWeb::DebugInfo() const {
 // ---- Ties ----
 
 void OpAttachSupport::Change(KeptTie& kept) {
-    kept.tie->Attach();
+    if (kept.detached) {
+        kept.tie->AttachBefore(kept.next);
+    } else {
+        kept.tie->Attach();
+    }
 }
 
 void OpAttachSupport::DebugInfo() const {
@@ -784,6 +868,8 @@ void OpAttachSupport::DebugInfo() const {
 }
 
 void OpDetachSupport::Change(KeptTie& kept) {
+    kept.next = kept.tie->Next();
+    kept.detached = true;
     kept.tie->Detach();
 }
 
@@ -799,14 +885,22 @@ void OpDetachSupport::DebugInfo() const {
 }
 
 void OpTransferSupport::Do(Supporter* tie, LayerPeg* newBase) {
+    DoBefore(tie, newBase, newBase != nullptr ? newBase->Supports() : nullptr);
+}
+
+void OpTransferSupport::DoBefore(Supporter* tie, LayerPeg* newBase, Supporter* next) {
     if (tie == nullptr || newBase == nullptr) {
         return;
     }
-    File({tie, tie->Base()}, [newBase](KeptTieBase& kept) { kept.tie->TransferSupport(newBase); });
+    File({tie, tie->Base(), tie->Next()}, [newBase, next](KeptTieBase& kept) {
+        kept.tie->Detach();
+        kept.tie->ReplaceBase(newBase);
+        kept.tie->AttachBefore(next);
+    });
 }
 
 void OpTransferSupport::Undo() {
-    Do(kept_.tie, kept_.base);
+    DoBefore(kept_.tie, kept_.base, kept_.next);
 }
 
 void OpTransferSupport::DebugInfo() const {

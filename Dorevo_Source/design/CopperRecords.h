@@ -14,7 +14,9 @@
 
 class Design;
 class LayerPeg;
+class PadType;
 class PegWeb;
+class PinPeg;
 class Signal;
 class SuperWeb;
 class Supporter;
@@ -79,6 +81,26 @@ private:
     PegWeb* web_;
 };
 
+// A path a record names whole: the web, watched, and a peg of it (its root when the record was
+// made). A later edit of the same action may merge the web away (a join); undoing that edit makes
+// the piece anew as another web object, which the peg, back in it, still names.
+class NamedPath {
+public:
+    // Implicit: a kept path is written as the web.
+    NamedPath(PegWeb* path = nullptr);
+
+    // The web, or the web of the peg once the web was deleted; null when neither is left.
+    PegWeb* Get() const;
+    operator PegWeb*() const { return Get(); }
+    PegWeb* operator->() const { return Get(); }
+    // The peg, for the records' check that none outlives what it names.
+    const LayerPeg* Through() const { return through_; }
+
+private:
+    WatchedWeb web_;
+    LayerPeg* through_;
+};
+
 // The slots (0..2) of some pegs and the two ends of the traces in them, taken before a change
 // and put back after its inverse: the inverse changes put the same traces back, but in the first
 // free slots and ends, so without this undoing would reverse branches and swap sides.
@@ -133,7 +155,9 @@ public:
     void Take(std::initializer_list<LayerPeg*> pegs);
     // Gives the web of each peg taken its root back, when that root is in the web (its web
     // pointer is the web): a root that went elsewhere is left alone. Then moves each web back to
-    // its place, the first places first, so that the webs between them keep their order.
+    // its place, the first places first, so that the webs between them keep their order, and
+    // selects each web that was selected again in its place (a change that leaves a pin pad
+    // alone in its web, or merges a web away, takes it out of the selection).
     void Restore() const;
     // The pegs taken and their roots.
     void AddObjects(std::vector<const void*>& objects) const;
@@ -144,20 +168,26 @@ private:
         LayerPeg* through;
         LayerPeg* root;
         LayerPlace place;
+        // Its index among the design's selected paths; Design::kNotListed when not selected.
+        std::size_t selected;
     };
     std::vector<WebRoot> roots_;
 };
 
-// Where a path stood on the design's list of paths and on its layer's list of webs: a path brought
-// in anew is appended to both.
+// Where a path stood on the design's list of paths and on its layer's list of webs, and among the
+// selected paths: a path brought in anew is appended to both lists, and taking a path out of the
+// design (Design::RemovePegWeb) takes it out of the selection.
 struct ListPlace {
     bool listed = true;
     std::size_t index = static_cast<std::size_t>(-1);
     LayerPlace onLayer;
+    // Its index among the selected paths; none (-1) when it was not selected.
+    std::size_t selected = static_cast<std::size_t>(-1);
 
-    // The places of a path on the design's list and its layer's list now.
+    // The places of a path on the design's list, its layer's list and the selection now.
     static ListPlace Of(const Design& design, const PegWeb* path);
-    // Brings the path into the design (installed on its layer) in these places.
+    // Brings the path into the design (installed on its layer) in these places, selected again
+    // in its place when it was selected.
     void Restore(Design& design, PegWeb& path) const;
 };
 
@@ -320,13 +350,19 @@ struct KeptDiscardedPeg {
     WatchedWeb headed;
     bool headedAtDo = false;
     ListPlace place;
+    // The copper group the peg was the last of (the loose end of a chain taken off a net), and
+    // its net's groups in their order with it: the group leaves its net with the peg and comes
+    // back in its place.
+    SuperWeb* group = nullptr;
+    std::vector<SuperWeb*> netGroups;
 
     bool Empty() const { return peg == nullptr; }
     std::vector<const void*> Objects() const { return {peg}; }
 };
 
 // Unplants a peg from `layer`, takes the path it heads out of the design and out of the
-// selection, and owns the peg (and that path, when it is a freehand path no one else frees).
+// selection, and the copper group it is the last of out of its net, and owns the peg (and that
+// path, when it is a freehand path no one else frees, and that group).
 class OpDiscardPeg : public CopperRecord<OpDiscardPeg, KeptDiscardedPeg> {
 public:
     static void Do(LayerPeg* peg, const LayerReference& layer, Design& design);
@@ -352,9 +388,9 @@ private:
     friend OpDiscardPeg;
     using CopperRecord::CopperRecord;
 
-    // Do with the path the peg heads back in its place on the design's list.
-    static void Restore(LayerPeg* peg, const LayerReference& layer, Design& design,
-                        const ListPlace& place);
+    // Do with the path the peg heads back in its place on the design's list, and the group the
+    // peg was the last of back in its place among its net's groups.
+    static void Restore(const KeptDiscardedPeg& discarded);
 };
 
 struct KeptPlanting {
@@ -439,19 +475,36 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+// The shapes of a pin pad (its isolated and connected pad types and its surround), taken before a
+// turn and put back after the turn back: turning back derives them anew, which can describe the
+// same shape otherwise (a rectangle at -45 degrees turned by half a turn and back is written at
+// -225), and the written design would change.
+struct PadShapes {
+    PinPeg* pad = nullptr;
+    const PadType* isolated = nullptr;
+    const PadType* connected = nullptr;
+    int surroundKey = 0;
+
+    // The shapes of the peg's pad; nothing (a null pad) for a peg that is no pin pad.
+    static PadShapes Of(LayerPeg& peg);
+    void Restore() const;
+};
+
 struct KeptPegTurn {
     LayerPeg* peg;
     Peg centre;
     double angleDegrees;
-    // The peg's position before the turn.
+    // The peg's position before the turn, and its pad's shapes.
     Peg before;
+    PadShapes shapes;
 
     bool Empty() const { return peg == nullptr; }
     std::vector<const void*> Objects() const { return {peg}; }
 };
 
 // Turns a peg (and its pin pad) about a centre (LayerPeg::Rotate). Turning back can land a dot
-// off after rounding, so the undo turns back and then puts the peg on its position from before.
+// off after rounding, so the undo turns back and then puts the peg on its position from before,
+// and the pad's shapes from before back.
 class OpRotateLayerPeg : public CopperRecord<OpRotateLayerPeg, KeptPegTurn> {
 public:
     static void Do(LayerPeg* peg, const Peg& centre, double angleDegrees);
@@ -466,11 +519,11 @@ private:
 // ---- Paths ----
 
 struct KeptPath {
-    WatchedWeb path;
+    NamedPath path;
 
     bool Empty() const { return path == nullptr; }
     bool Lost() const { return path == nullptr; }
-    std::vector<const void*> Objects() const { return {}; }
+    std::vector<const void*> Objects() const { return {path.Through()}; }
 };
 
 class OpUnplantPegWeb;
@@ -525,11 +578,11 @@ private:
 };
 
 struct KeptPathOffset {
-    WatchedWeb path;
+    NamedPath path;
     Peg offset;
 
     bool Empty() const { return path == nullptr; }
-    std::vector<const void*> Objects() const { return {}; }
+    std::vector<const void*> Objects() const { return {path.Through()}; }
 };
 
 // Moves every peg of a path by an offset (PegWeb::MoveBy).
@@ -545,18 +598,20 @@ private:
 };
 
 struct KeptPathTurn {
-    WatchedWeb path;
+    NamedPath path;
     Peg centre;
     double angleDegrees;
-    // Every peg of the path with its position before the turn.
+    // Every peg of the path with its position before the turn, and the shapes of its pin pads.
     std::vector<std::pair<LayerPeg*, Peg>> before;
+    std::vector<PadShapes> shapes;
 
     bool Empty() const { return path == nullptr; }
     std::vector<const void*> Objects() const;
 };
 
 // Turns every peg of a path about a centre (PegWeb::Rotate). The undo turns back and then puts
-// every peg on its position from before, so rounding never moves copper.
+// every peg on its position from before, so rounding never moves copper, and gives its pin pads
+// their shapes from before.
 class OpRotatePegWeb : public CopperRecord<OpRotatePegWeb, KeptPathTurn> {
 public:
     static void Do(PegWeb* path, const Peg& centre, double angleDegrees);
@@ -603,7 +658,7 @@ private:
 };
 
 // Adds a path to the design (Design::AddPegWeb); as the undo of a discard, back in its place on
-// the design's list and its layer's list.
+// the design's list and its layer's list, and among the selected paths when it was one.
 class OpRestorePegWeb : public PairedRecord<OpRestorePegWeb, OpDiscardPegWeb, KeptDesignPath> {
 public:
     static void Do(PegWeb* path, Design& design);
@@ -671,6 +726,10 @@ private:
 
 struct KeptTie {
     Supporter* tie;
+    // Once detached: the tie that followed it in its base's supports list, before which the
+    // attach undoing the detach puts it back.
+    Supporter* next = nullptr;
+    bool detached = false;
 
     bool Empty() const { return tie == nullptr; }
     bool Lost() const { return false; }
@@ -679,7 +738,7 @@ struct KeptTie {
 
 class OpDetachSupport;
 
-// Attaches a tie (Supporter::Attach). Nothing for null.
+// Attaches a tie (Supporter::Attach), or puts a detached one back in its place. Nothing for null.
 class OpAttachSupport : public PairedRecord<OpAttachSupport, OpDetachSupport, KeptTie> {
 public:
     static void Do(Supporter* tie) { File({tie}); }
@@ -707,13 +766,16 @@ private:
 struct KeptTieBase {
     Supporter* tie;
     LayerPeg* base;
+    // The tie that followed it in that base's supports list: the undo puts it back before it.
+    Supporter* next;
 
     bool Empty() const { return tie == nullptr || base == nullptr; }
     std::vector<const void*> Objects() const { return {tie, base}; }
 };
 
-// Moves an attached tie to another base peg (Supporter::TransferSupport); keeps the old base.
-// Nothing when either is null.
+// Moves an attached tie to the front of another base peg's list (Supporter::TransferSupport);
+// keeps the old base and the tie's place in its list, where the undo puts it back. Nothing when
+// either is null.
 class OpTransferSupport : public CopperRecord<OpTransferSupport, KeptTieBase> {
 public:
     static void Do(Supporter* tie, LayerPeg* newBase);
@@ -723,6 +785,8 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
+    // The move, putting the tie before `next` in the new base's list.
+    static void DoBefore(Supporter* tie, LayerPeg* newBase, Supporter* next);
 };
 
 struct KeptTieCorner {

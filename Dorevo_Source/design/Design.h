@@ -380,7 +380,7 @@ public:
     void AlignNameHorizCenter(CTavrinView& view);
     void AlignNameHorizLeft(CTavrinView& view);
     // Turns each selected part's upside-down name label the right way up
-    // (Part::StandardizeText). Not recorded, as the part's label change is not.
+    // (Part::StandardizeText), through label records.
     void FixText(CTavrinView& view);
     // Locks (true) or unlocks each selected part with its sub-parts. Not recorded.
     void LockSelected(bool locked);
@@ -612,14 +612,16 @@ public:
     void CutSelected(CTavrinView& view, bool copyFirst);
     // Sends every selected part that is neither locked nor carrying copper back to the deferred
     // parts, its origin moved to (0, 0), through undo records; its ties go with records too. Parts
-    // with copper stay placed. Every selected part ends unselected.
+    // with copper stay placed. Every selected part ends unselected, through records, so that undo
+    // selects them again in their order.
     void DeferSelected(CTavrinView& view);
     // Makes one group part of the selected parts and paths, placed at the view's reference origin
     // or, with `atSelectionCorner` and no selected peg on that origin, at the lower-left corner of
     // the selection's pegs. A selected part holding only a name gives the group its name and label
     // and is destroyed; otherwise the name is asked in dialog 2017, and Cancel or a blank name
     // ends the command with nothing changed. Parts with fewer than two items are absorbed, others
-    // become sub-parts. Not undoable: the undo log is made final once the name is settled.
+    // become sub-parts. Nothing happens when no part or path is selected. Not undoable: the undo
+    // log is made final once the name is settled.
     void GroupSelectedParts(CTavrinView& view, bool atSelectionCorner);
     // Breaks every selected part into its paths, sub-parts and one-pin parts, and destroys it. Not
     // undoable: the undo log is made final first when a part is selected.
@@ -632,15 +634,26 @@ public:
     // final after the checks.
     void PaintSelectedWeb(CTavrinView& view);
 
+private:
+    // Empties the selected parts through records (OpSelectPart), so that undo selects them again
+    // in their order; a handle to a destroyed part just leaves.
+    void DeselectPartsThroughRecords();
+
+public:
     // ---- Placed parts: AddPart, RemovePart and the placed-parts list ----
 public:
     // Places a part: installs it in its layers (Part::Install), checks its plane pads, clears its
     // deferred flag, plants its name and origin marks and appends it to the placed parts. Not
     // recorded for undo. Nothing for null or for a part placed already.
     void AddPart(Part* part);
+    // The same, putting the part at `index` of the placed parts (before the part there), at the
+    // end for kNotListed or an index past the end: the undo of a removal puts it back in its place.
+    void AddPartAt(Part* part, std::size_t index);
     // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
     // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
     void RemovePart(Part* part);
+    // The index of a part among the placed parts; kNotListed when it is not placed.
+    std::size_t PartIndex(const Part* part) const;
     // A new part of the type (Part::Instantiate) with that name, put at the point and placed
     // with AddPart; returns it. Null for a null type.
     Part* AddNewPart(Part* type, const std::string& name, const Peg& at);
@@ -648,8 +661,10 @@ public:
     // deferred flag, is installed in its layers and gets its name and origin marks. Nothing for
     // null or for a part that is not deferred.
     void PlacePart(Part* part);
-    // Takes a via off the board, undoably: its first pin leaves its net, its supports go, and the
-    // part is unplanted and discarded. Nothing for a part that is not a via.
+    // Takes a via off the board, undoably: it leaves the selection, its pins are cut out of their
+    // copper, its first pin leaves its net, its supports go, and the part is unplanted and
+    // discarded. Nothing for a part
+    // that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
     // The placed parts, in the order they were placed.
@@ -708,8 +723,8 @@ public:
 
     // Replaces a placed part by a new part of `type` in its place, with its name, value, side,
     // turn, sub-designs and labels, undoably: the new part is added, takes over the old one's
-    // connections, and the old part is isolated, loses its nets and ties, and is discarded.
-    // Unless `keepTemplate`, the new part has no type (a void part).
+    // connections, and the old part leaves the selection, is isolated, loses its nets and ties,
+    // and is discarded. Unless `keepTemplate`, the new part has no type (a void part).
     void ReplacePart(Part& old, Part& type, bool keepTemplate, CTavrinView& view);
     // The same with the library's type of that name, the new part keeping it as its type; marks
     // the design dirty. Nothing when the library has no such type, or when it is the part's own
@@ -766,7 +781,8 @@ private:
     // was not on it.
     bool RemoveDeferredPart(Part& part);
     // The last steps of both ReplacePart: the new part added and handed the old one's
-    // connections, the old one isolated, its nets and ties removed, unplanted and discarded.
+    // connections, the old one deselected, isolated, its nets and ties removed, unplanted and
+    // discarded.
     void ExchangePart(Part& old, Part& made, CTavrinView& view);
     // The type a placed or deferred part is brought up to by the update commands; null when it is
     // not a placeholder or old version, or when no design holds its base name.
@@ -896,7 +912,8 @@ public:
     // the new trace's copper group (and what it reaches through planes) as the net's shown
     // group. Returns the new trace; null (after the straightening, nothing changed) when an end
     // is no pin pad, the current layer is no copper layer or a pin has no pad on it, and null
-    // after the cut when the copper refuses the join.
+    // when the copper refuses the join, the cut taken back (DoOp::UndoNewerThan): the connection
+    // stays whole, straightened.
     Trace* TransferToCurrentLayer(Trace& trace, CTavrinView& view);
 
 private:
@@ -994,7 +1011,23 @@ public:
 
     // Selection changes; none is recorded for undo.
     void SelectPart(Part* part);
+    // The same, putting the part at `index` of the selected parts, at the end for kNotListed or an
+    // index past the end.
+    void SelectPartAt(Part* part, std::size_t index);
+    // The index of a part among the selected parts; kNotListed when it is not selected.
+    std::size_t SelectedPartIndex(const Part* part) const;
+    // A path put back among the selected paths at `index` (at the end for kNotListed or an index
+    // past the end), marked selected, without a redraw; nothing for null or a path selected
+    // already. The undo of a removal selects a path again in its place.
+    void SelectPegWebAt(PegWeb* web, std::size_t index);
+    // The index of a path among the selected paths; kNotListed when it is not selected.
+    std::size_t SelectedWebIndex(const PegWeb* web) const;
     void SelectPegWeb(PegWeb* web, CTavrinView& view);
+    // Makes these parts, paths and single pegs the selection, the parts and paths in this order,
+    // marking them and unmarking what leaves it, without a redraw (OpSetSelection). Null entries
+    // are passed over.
+    void ReplaceSelection(const std::vector<Part*>& parts, const std::vector<PegWeb*>& paths,
+                          const std::vector<LayerPeg*>& pegs);
     // Inserts the peg into the selected pegs and marks it selected.
     void AddToSelectedPegs(LayerPeg* peg);
     // Toggles the selection of the outermost part under the point and redraws it.

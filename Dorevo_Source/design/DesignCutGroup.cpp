@@ -92,17 +92,7 @@ void Design::CutSelected(CTavrinView& view, bool copyFirst) {
             OpDiscardPart::Do(part, *this);
         }
     }
-    // Through records, so that undo selects the parts again.
-    while (!selectedParts_.empty()) {
-        Part* part = selectedParts_.front().Ptr();
-        const std::size_t before = selectedParts_.size();
-        if (part != nullptr) {
-            OpSelectPart::Do(this, part, false);
-        }
-        if (selectedParts_.size() == before) {
-            selectedParts_.pop_front();
-        }
-    }
+    DeselectPartsThroughRecords();
     const std::list<PegWeb*> webs = selectedWebs_;
     for (PegWeb* web : webs) {
         web->MarkSelected(false);
@@ -135,8 +125,23 @@ void Design::DeferSelected(CTavrinView& view) {
         OpSetDeferred::Do(part, true);
         OpHandoffPart::Do(part, allParts_, library_.deferred);
     }
-    selectedParts_.clear();
+    DeselectPartsThroughRecords();
     CanvasOf(view).RefreshDeferredParts();
+}
+
+void Design::DeselectPartsThroughRecords() {
+    // From the front, so that undoing puts each back before those after it: the selection comes
+    // back in its order.
+    while (!selectedParts_.empty()) {
+        Part* part = selectedParts_.front().Ptr();
+        const std::size_t before = selectedParts_.size();
+        if (part != nullptr) {
+            OpSelectPart::Do(this, part, false);
+        }
+        if (selectedParts_.size() == before) {
+            selectedParts_.pop_front();
+        }
+    }
 }
 
 // ---- Grouping and ungrouping ----
@@ -144,6 +149,10 @@ void Design::DeferSelected(CTavrinView& view) {
 void Design::GroupSelectedParts(CTavrinView& view, bool atSelectionCorner) {
     const std::vector<Part*> parts = LiveParts(selectedParts_);
     const std::list<PegWeb*> webs = selectedWebs_;
+    // A group of nothing would be an empty part on the board, with a name asked for nothing.
+    if (parts.empty() && webs.empty()) {
+        return;
+    }
 
     BoardCanvas& canvas = CanvasOf(view);
     Peg origin = canvas.Origin();

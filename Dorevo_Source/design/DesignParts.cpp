@@ -6,6 +6,8 @@
 #include "parts/Part.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 bool Design::InPartList(const Part* part) const {
     // Only a part entered in the placed list once may stand on it; the walk over the list
@@ -28,6 +30,29 @@ void Design::AddPart(Part* part) {
     allParts_.emplace_back(part);
     placedOnce_.insert(part);
     IndexPartNames(*part);
+}
+
+void Design::AddPartAt(Part* part, std::size_t index) {
+    if (part == nullptr || InPartList(part)) {
+        return;
+    }
+    AddPart(part);
+    if (index >= allParts_.size() - 1) {
+        return;
+    }
+    allParts_.splice(std::next(allParts_.begin(), static_cast<std::ptrdiff_t>(index)), allParts_,
+                     std::prev(allParts_.end()));
+}
+
+std::size_t Design::PartIndex(const Part* part) const {
+    std::size_t index = 0;
+    for (const PartPtr& held : allParts_) {
+        if (held == part) {
+            return index;
+        }
+        ++index;
+    }
+    return kNotListed;
 }
 
 void Design::RemovePart(Part* part) {
@@ -75,6 +100,10 @@ void Design::RemoveVia(Part& part, CTavrinView& view) {
     if (!part.IsVia()) {
         return;
     }
+    // Copper on its pad would keep the pad in its web once the via is gone, and the selection
+    // would keep the via.
+    OpSelectPart::Do(this, &part, false);
+    part.IsolateAllPins(view);
     OpClearSignal::Do(part.GetFirstPin(), view);
     part.RemoveSupport();
     OpUnplantPart::Do(&part, *this);

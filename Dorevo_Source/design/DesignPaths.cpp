@@ -3,6 +3,8 @@
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
+#include "design/DoOp.h"
+#include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SuperWeb.h"
@@ -10,6 +12,8 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
+
+#include <vector>
 
 namespace {
 
@@ -96,9 +100,12 @@ Trace* Design::TransferToCurrentLayer(Trace& trace, CTavrinView& view) {
     if (pads[0] == nullptr || pads[1] == nullptr) {
         return nullptr;
     }
+    const std::size_t kept = DoOp::FiledCount();
     OpCutTrace::Do(&trace);
     Trace* joined = OpJoinPegs::Do(pads[0], pads[1]);
     if (joined == nullptr) {
+        // The copper refuses the join: the connection stays where it was, whole.
+        DoOp::UndoNewerThan(kept);
         return nullptr;
     }
     LayerPeg* start = joined->Peg1();
@@ -123,27 +130,23 @@ void Design::Freehand(const Peg& from, const Peg& to, int32_t width, int32_t spa
     const bool bSits = Sits(b, to);
     Trace* trace = nullptr;
     if (aSits && bSits && a->GetLayerWeb() != b->GetLayerWeb()) {
-        // Joining two paths merges one away: neither stays selected. The path list follows the
-        // layers by itself.
-        PegWeb* const webs[2] = {a->GetLayerWeb(), b->GetLayerWeb()};
-        bool selected[2] = {false, false};
-        for (int index = 0; index < 2; ++index) {
-            if (PegWeb* web = webs[index]) {
-                selected[index] = InSelectedList(web);
-                web->MarkSelected(false);
-                UnlistPegWeb(web);
-                web->Draw(view);
-            }
-        }
         trace = OpJoinPegs::Do(a, b);
         if (trace == nullptr) {
-            // Both paths are as they were: those that were selected are again.
-            for (int index = 0; index < 2; ++index) {
-                if (selected[index]) {
-                    SelectPegWeb(webs[index], view);
-                }
-            }
             return;
+        }
+        // Joining two paths merges one away, which leaves the selection with it (the join's undo
+        // selects it again); the path made of both is not selected either, through a record.
+        if (PegWeb* joined = trace->Peg1()->GetLayerWeb();
+            joined != nullptr && InSelectedList(joined)) {
+            std::vector<Part*> parts;
+            for (const PartPtr& held : selectedParts_) {
+                parts.push_back(held.Ptr());
+            }
+            std::vector<PegWeb*> paths(selectedWebs_.begin(), selectedWebs_.end());
+            std::erase(paths, joined);
+            const std::vector<LayerPeg*> pegs(selectedPegs_.begin(), selectedPegs_.end());
+            OpSetSelection::Do(this, parts, paths, pegs);
+            joined->Draw(view);
         }
     } else if (aSits || bSits) {
         // A path extended by a new end (also between two pegs of one path, which would close it).

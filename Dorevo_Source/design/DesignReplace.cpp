@@ -41,7 +41,12 @@ std::string BaseName(const std::string& name) {
 } // namespace
 
 void Design::ExchangePart(Part& old, Part& made, CTavrinView& view) {
+    // The old part leaves the selection, which would otherwise keep it once it is destroyed.
+    OpSelectPart::Do(this, &old, false);
     OpRestorePart::Do(&made, *this);
+    // Copper the new part has no pad to take is cut off first, so that each copper group goes
+    // whole to the pin that takes it.
+    old.IsolatePadsOtherLacks(made, view);
     OpSwapParts::Do(&old, &made);
     old.IsolateAllPins(view);
     old.RemoveAllSignals(view);

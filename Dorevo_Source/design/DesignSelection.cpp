@@ -15,6 +15,8 @@
 #include "view/BoardCanvas.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -186,6 +188,51 @@ void Design::SelectPart(Part* part) {
     selectedParts_.emplace_back(part);
 }
 
+void Design::SelectPartAt(Part* part, std::size_t index) {
+    if (part == nullptr || InSelectedList(part)) {
+        return;
+    }
+    SelectPart(part);
+    if (index >= selectedParts_.size() - 1) {
+        return;
+    }
+    selectedParts_.splice(std::next(selectedParts_.begin(), static_cast<std::ptrdiff_t>(index)),
+                          selectedParts_, std::prev(selectedParts_.end()));
+}
+
+std::size_t Design::SelectedPartIndex(const Part* part) const {
+    std::size_t index = 0;
+    for (const PartPtr& held : selectedParts_) {
+        if (held.Raw() == part) {
+            return index;
+        }
+        ++index;
+    }
+    return kNotListed;
+}
+
+void Design::SelectPegWebAt(PegWeb* web, std::size_t index) {
+    if (web == nullptr || InSelectedList(web)) {
+        return;
+    }
+    web->MarkSelected(true);
+    auto at = index < selectedWebs_.size()
+                  ? std::next(selectedWebs_.begin(), static_cast<std::ptrdiff_t>(index))
+                  : selectedWebs_.end();
+    selectedWebs_.insert(at, web);
+}
+
+std::size_t Design::SelectedWebIndex(const PegWeb* web) const {
+    std::size_t index = 0;
+    for (const PegWeb* selected : selectedWebs_) {
+        if (selected == web) {
+            return index;
+        }
+        ++index;
+    }
+    return kNotListed;
+}
+
 void Design::SelectPegWeb(PegWeb* web, CTavrinView& view) {
     if (web == nullptr) {
         return;
@@ -196,6 +243,30 @@ void Design::SelectPegWeb(PegWeb* web, CTavrinView& view) {
     web->MarkSelected(true);
     selectedWebs_.push_back(web);
     web->Draw(view);
+}
+
+void Design::ReplaceSelection(const std::vector<Part*>& parts, const std::vector<PegWeb*>& paths,
+                              const std::vector<LayerPeg*>& pegs) {
+    for (const PartPtr& held : selectedParts_) {
+        if (Part* part = held.Ptr()) {
+            part->MarkSelected(false);
+        }
+    }
+    selectedParts_.clear();
+    for (PegWeb* web : selectedWebs_) {
+        web->MarkSelected(false);
+    }
+    selectedWebs_.clear();
+    DeselectAllLayerPegs();
+    for (Part* part : parts) {
+        SelectPart(part);
+    }
+    for (PegWeb* web : paths) {
+        SelectPegWebAt(web, kNotListed);
+    }
+    for (LayerPeg* peg : pegs) {
+        AddToSelectedPegs(peg);
+    }
 }
 
 void Design::AddToSelectedPegs(LayerPeg* peg) {

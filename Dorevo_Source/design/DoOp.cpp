@@ -70,13 +70,41 @@ void DoOp::Save(std::unique_ptr<DoOp> record) {
     if (record == nullptr) {
         return;
     }
-    std::list<DoOp*>& target =
-        undoing_ ? (special_ ? discarded_ : redoList_) : (special_ ? specialList_ : undoList_);
+    std::list<DoOp*>& target = withdrawing_ ? discarded_
+                                            : (undoing_ ? (special_ ? discarded_ : redoList_)
+                                                        : (special_ ? specialList_ : undoList_));
     // Should the list not take it (out of memory), the record goes with the exception: nothing
     // was changed yet and it owns nothing yet.
     target.push_back(record.get());
     record.release();
-    ++opCount_;
+    if (!withdrawing_) {
+        ++opCount_;
+    }
+}
+
+void DoOp::Withdraw(DoOp* record) noexcept {
+    for (std::list<DoOp*>* list : {&undoList_, &redoList_, &specialList_, &discarded_}) {
+        if (list->empty() || list->back() != record) {
+            continue;
+        }
+        list->pop_back();
+        if (list != &discarded_ || !withdrawing_) {
+            --opCount_;
+        }
+        {
+            const FlagScope withdrawing(withdrawing_, true);
+            try {
+                record->Undo();
+            } catch (...) {
+                ReportCurrentException("An edit that failed could not be taken back whole");
+            }
+        }
+        delete record;
+        if (!withdrawing_) {
+            DeleteDiscarded();
+        }
+        return;
+    }
 }
 
 void DoOp::Replay(std::list<DoOp*>& list) {
@@ -130,12 +158,13 @@ void DoOp::UndoSpecial() {
 }
 
 void DoOp::UndoNewerThan(std::size_t kept) {
-    if (undoList_.size() <= kept) {
+    std::list<DoOp*>& filed = special_ ? specialList_ : undoList_;
+    if (filed.size() <= kept) {
         return;
     }
     std::list<DoOp*> newer;
-    newer.splice(newer.begin(), undoList_, std::next(undoList_.begin(), static_cast<long>(kept)),
-                 undoList_.end());
+    newer.splice(newer.begin(), filed, std::next(filed.begin(), static_cast<long>(kept)),
+                 filed.end());
     const std::size_t redoKept = redoList_.size();
     // The inverse records land after the redo list's own; they are dropped however this ends.
     auto dropInverses = [redoKept] {
@@ -148,7 +177,7 @@ void DoOp::UndoNewerThan(std::size_t kept) {
         FlagScope undoing(undoing_, true);
         Replay(newer);
     } catch (...) {
-        undoList_.splice(undoList_.end(), newer);
+        filed.splice(filed.end(), newer);
         dropInverses();
         throw;
     }
@@ -170,6 +199,10 @@ void DoOp::FlushAll() {
 
 void DoOp::TakeBack() noexcept {
     try {
+        // In special mode the newest records of the step are on the special list: they go first.
+        if (special_) {
+            UndoSpecial();
+        }
         UndoAll();
     } catch (...) {
         // The refused record and those older than it stay done: the flush below makes them final

@@ -45,9 +45,10 @@ public:
     // ---- The undo log ----
 
     // Files a record: on the undo list, on the special list in special mode, on the redo list
-    // while an undo runs; while the special list is being undone in special mode the record is
-    // deleted as soon as the Do that filed it returns (its change made, so that what it removed is
-    // freed). Counts every record filed. A null record is no record: nothing happens. When the
+    // while an undo runs; while the special list is being undone in special mode, and while a
+    // record whose change threw is taken back (Withdraw), the record is deleted as soon as the Do
+    // that filed it returns (its change made, so that what it removed is freed). Counts every
+    // record filed but those. A null record is no record: nothing happens. When the
     // list cannot take it (out of memory) the record is deleted and the exception passes on.
     static void Save(std::unique_ptr<DoOp> record);
     // Undoes the undo list newest first (each record's Undo, then the record is deleted), the
@@ -63,20 +64,25 @@ public:
     // Undoes the special list newest first with the undoing flag set; called in special mode, the
     // inverse records are freed at once and nothing is left to redo.
     static void UndoSpecial();
-    // Takes back the newest records of the undo list, those after its first `kept`: each is
+    // Takes back the newest records of the list new records go to (the special list in special
+    // mode, else the undo list), those after its first `kept`: each is
     // undone, newest first, and the inverse record it files is deleted unreplayed, so that
     // nothing of them is left to redo; the older records stay. For one step of a larger action
     // that failed part way (a word of a command line). When an Undo throws, the records not yet
     // undone go back on the undo list, the inverse records filed so far are deleted, and the
     // exception passes on.
     static void UndoNewerThan(std::size_t kept);
+    // How many records the list that new records go to holds now (the special list in special
+    // mode, else the undo list): what UndoNewerThan keeps.
+    static std::size_t FiledCount() { return (special_ ? specialList_ : undoList_).size(); }
     // Ends the history: withdraws the action posted to the framework (posting null), then deletes
     // every record of the undo list and then of the redo list, newest first, without undoing it;
     // the count returns to 0. The special list is not touched.
     static void FlushAll();
-    // Takes back a step that failed: undoes the undo list (UndoAll), then flushes (FlushAll), so
-    // that the redo list keeps nothing a later action would replay and what the undone records
-    // took out of the model is freed. Should a record refuse its undo, it and the records older
+    // Takes back a step that failed: in special mode undoes the special list first (UndoSpecial),
+    // then undoes the undo list (UndoAll), then flushes (FlushAll), so that the redo list keeps
+    // nothing a later action would replay and what the undone records took out of the model is
+    // freed. Should a record refuse its undo, it and the records older
     // than it stay done, and the flush makes them final. Each failure is written to the diagnostic
     // stream and swallowed, so that the caller passes on the error that ended the step.
     static void TakeBack() noexcept;
@@ -106,6 +112,13 @@ public:
 protected:
     DoOp() = default;
 
+    // Takes back the record the last Save filed, whose change threw: it leaves its list and the
+    // count, its Undo takes back what the change made before it threw (the records that Undo
+    // files are deleted at once, nothing of them left to redo), and it is deleted. An Undo that
+    // throws in turn is written to the diagnostic stream: the change's exception is the one the
+    // caller passes on. Nothing for a record that is not the last of a list.
+    static void Withdraw(DoOp* record) noexcept;
+
     // Names an object (a peg, trace or tie) this record points at.
     void Refer(const void* object);
     // Drops every name this record gave: a record that frees what it owns does so first.
@@ -127,6 +140,8 @@ private:
     static inline uint32_t opCount_ = 0;
     static inline bool undoing_ = false;
     static inline bool special_ = false;
+    // A record whose change threw is being taken back (Withdraw).
+    static inline bool withdrawing_ = false;
 
 #ifndef NDEBUG
     std::vector<const void*> references_;

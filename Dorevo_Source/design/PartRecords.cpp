@@ -3,6 +3,7 @@
 
 #include "design/Design.h"
 #include "geometry/ConnectivityOps.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/NameLayer.h"
 #include "geometry/PegOperation.h"
@@ -15,7 +16,9 @@
 #include "view/BoardCanvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -171,6 +174,26 @@ void OpMoveNameBy::DebugInfo() const {
     std::cout << "Move Name " << static_cast<const void*>(kept_.part.Raw()) << '\n';
 }
 
+void OpSetLabel::Do(Part* part, const NameData& label, bool value) {
+    if (part == nullptr) {
+        return;
+    }
+    File({part, value ? part->MyValueData() : part->MyNameData(), value},
+         [&label](KeptLabel& kept) {
+             (kept.value ? kept.part->MyValueData() : kept.part->MyNameData()) = label;
+         });
+}
+
+void OpSetLabel::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        Do(part, kept_.label, kept_.value);
+    }
+}
+
+void OpSetLabel::DebugInfo() const {
+    std::cout << "Set Label " << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
 namespace {
 
 void Print(const char* label) {
@@ -223,12 +246,131 @@ void OpUnplantNameAndOrigin::DebugInfo() const {
     Print("Unplant Name and Origin");
 }
 
+// ---- What installing a part changes ----
+
+namespace {
+
+// Calls `onPad` for every pad of the part's and its sub-parts' pins, in stack order.
+template <typename OnPad> void ForEachPad(const Part& part, OnPad&& onPad) {
+    for (const PartPtr& held : part.SubParts()) {
+        if (const Part* sub = held.Ptr()) {
+            ForEachPad(*sub, onPad);
+        }
+    }
+    for (Pin* pin : part.Pins()) {
+        for (int layer = 0; layer < pin->StackSize(); ++layer) {
+            if (PinPeg* pad = pin->PegOnLayerNumber(layer)) {
+                onPad(*pad);
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Calls `onPeg` with a peg of every web of the part and its sub-parts: their own webs, then each
+// pin's pads (stack, masks, rats-nest pad).
+template <typename OnPeg> void ForEachWebPeg(const Part& part, OnPeg&& onPeg) {
+    for (const PartPtr& held : part.SubParts()) {
+        if (const Part* sub = held.Ptr()) {
+            ForEachWebPeg(*sub, onPeg);
+        }
+    }
+    for (PegWeb* web : part.Webs()) {
+        if (web->FirstPeg() != nullptr) {
+            onPeg(*web->FirstPeg());
+        }
+    }
+    for (Pin* pin : part.Pins()) {
+        for (int layer = 0; layer < pin->StackSize(); ++layer) {
+            if (PinPeg* pad = pin->PegOnLayerNumber(layer)) {
+                onPeg(*pad);
+            }
+        }
+        for (PinPeg* pad : {pin->FrontMaskPeg(), pin->BackMaskPeg(), pin->RatsPeg()}) {
+            if (pad != nullptr) {
+                onPeg(*pad);
+            }
+        }
+    }
+}
+
+// The layer a peg's web is listed on; null when it is in no web or its web is on no list.
+Layer* ListedLayer(const LayerPeg& peg) {
+    const PegWeb* web = peg.GetLayerWeb();
+    Layer* layer = web != nullptr ? web->MyLayerReference().ValidLayer() : nullptr;
+    return layer != nullptr && layer->WebKey(*web) != Layer::kNotListed ? layer : nullptr;
+}
+
+} // namespace
+
+InstallState InstallState::Of(const Part& part) {
+    InstallState state;
+    ForEachPad(part, [&state](PinPeg& pad) { state.pads_.push_back(pad.GetPlaneState()); });
+    ForEachWebPeg(part, [&state](LayerPeg& peg) {
+        if (const Layer* layer = ListedLayer(peg)) {
+            state.webs_.emplace_back(&peg, layer->WebKey(*peg.GetLayerWeb()));
+        }
+    });
+    return state;
+}
+
+void InstallState::Restore(const Part& part) const {
+    std::size_t count = 0;
+    ForEachPad(part, [&count](PinPeg&) { ++count; });
+    if (count == pads_.size()) {
+        std::size_t index = 0;
+        ForEachPad(part, [&](PinPeg& pad) { pad.SetPlaneState(pads_[index++]); });
+    }
+    for (const auto& [peg, key] : webs_) {
+        if (Layer* layer = ListedLayer(*peg)) {
+            layer->MoveWebToKey(*peg->GetLayerWeb(), key);
+        }
+    }
+}
+
+namespace {
+
+// The undo of a record of a pair that installs or takes out a part: the inverse record keeps the
+// install state as the change left it (for its own undo, the redo), and once the inverse change
+// is made the state from before the change comes back.
+template <typename Record> void UndoGivingBackInstallState(Record& record, KeptPart& kept) {
+    const InstallState before = kept.installed;
+    kept.installed = InstallState::Of(*kept.part);
+    record.Record::PairedRecord::Undo();
+    before.Restore(*kept.part);
+}
+
+} // namespace
+
+void OpInstallPart::Do(Part* part) {
+    if (part != nullptr) {
+        File({part, InstallState::Of(*part)});
+    }
+}
+
+void OpInstallPart::Undo() {
+    UndoGivingBackInstallState(*this, kept_);
+}
+
 void OpInstallPart::Change(KeptPart& kept) {
     kept.part->Install();
 }
 
 void OpInstallPart::DebugInfo() const {
     Print("Install Part");
+}
+
+void OpExtractPart::Do(Part* part) {
+    if (part != nullptr) {
+        File({part, InstallState::Of(*part)});
+    }
+}
+
+void OpExtractPart::Undo() {
+    UndoGivingBackInstallState(*this, kept_);
 }
 
 void OpExtractPart::Change(KeptPart& kept) {
@@ -413,47 +555,103 @@ void OpRotateValue::DebugInfo() const {
 }
 
 void OpReversePart::Do(Part* part, const Peg& centre) {
-    File({part, centre}, [](KeptPartFlip& kept) { kept.part->Reverse(kept.centre); });
+    if (part == nullptr) {
+        return;
+    }
+    File({part, centre, InstallState::Of(*part)},
+         [](KeptPartFlip& kept) { kept.part->Reverse(kept.centre); });
 }
 
 void OpReversePart::Undo() {
+    const InstallState before = kept_.installed;
     Do(kept_.part, kept_.centre);
+    before.Restore(*kept_.part);
 }
 
 void OpReversePart::DebugInfo() const {
     Print("ReversePart");
 }
 
+namespace {
+
+// The deferred flags of a part and its sub-parts, the part first.
+void TakeDeferredFlags(Part& part, std::vector<std::pair<Part*, bool>>& flags) {
+    flags.emplace_back(&part, part.IsDeferred());
+    for (const PartPtr& held : part.SubParts()) {
+        if (Part* sub = held.Ptr()) {
+            TakeDeferredFlags(*sub, flags);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<const void*> KeptDeferral::Objects() const {
+    std::vector<const void*> objects{part};
+    for (const auto& [each, flag] : before) {
+        objects.push_back(each);
+    }
+    return objects;
+}
+
 void OpSetDeferred::Do(Part* part, bool deferred) {
     if (part == nullptr) {
         return;
     }
-    File({part, deferred, part->IsDeferred()},
-         [](KeptDeferral& kept) { kept.part->SetDeferred(kept.deferred); });
+    KeptDeferral kept{part, deferred, {}};
+    TakeDeferredFlags(*part, kept.before);
+    File(std::move(kept), [](KeptDeferral& filed) { filed.part->SetDeferred(filed.deferred); });
 }
 
 void OpSetDeferred::Undo() {
-    Do(kept_.part, kept_.before);
+    // The redo sets the part's flag again, as the change did, keeping the flags now.
+    KeptDeferral redo{kept_.part, kept_.deferred, {}};
+    TakeDeferredFlags(*kept_.part, redo.before);
+    const std::vector<std::pair<Part*, bool>> flags = kept_.before;
+    File(std::move(redo), [&flags](KeptDeferral&) {
+        for (const auto& [part, deferred] : flags) {
+            part->SetDeferredFlag(deferred);
+        }
+    });
 }
 
 void OpSetDeferred::DebugInfo() const {
     Print("Set Deferred");
 }
 
-void OpHandoffPart::Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to) {
-    const auto held = std::find_if(from.begin(), from.end(),
-                                   [part](const PartPtr& handle) { return handle == part; });
-    if (part == nullptr || held == from.end()) {
+namespace {
+
+// The index of a part on a list of parts; kAtEnd when it is not on it.
+std::size_t IndexOn(const std::list<PartPtr>& parts, const Part* part) {
+    std::size_t index = 0;
+    for (const PartPtr& held : parts) {
+        if (held == part) {
+            return index;
+        }
+        ++index;
+    }
+    return kAtEnd;
+}
+
+} // namespace
+
+void OpHandoffPart::DoAt(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to,
+                         std::size_t place) {
+    const std::size_t was = IndexOn(from, part);
+    if (part == nullptr || was == kAtEnd) {
         return;
     }
-    File({part, &from, &to}, [held](KeptHandoff& kept) {
-        kept.from->erase(held);
-        kept.to->emplace_back(kept.part);
+    File({part, &from, &to, place, was}, [](KeptHandoff& kept) {
+        kept.from->erase(std::next(kept.from->begin(), static_cast<std::ptrdiff_t>(kept.was)));
+        auto at = kept.place < kept.to->size()
+                      ? std::next(kept.to->begin(), static_cast<std::ptrdiff_t>(kept.place))
+                      : kept.to->end();
+        kept.to->emplace(at, kept.part);
     });
 }
 
 void OpHandoffPart::Undo() {
-    Do(kept_.part, *kept_.to, *kept_.from);
+    DoAt(kept_.part, *kept_.to, *kept_.from, kept_.was);
 }
 
 void OpHandoffPart::DebugInfo() const {
@@ -474,8 +672,14 @@ void OpSwapParts::DebugInfo() const {
 
 // ---- Parts in and out of the design ----
 
+static_assert(kAtEnd == Design::kNotListed, "a place on a list of parts means one thing");
+
 void OpDiscardPart::Do(Part* part, Design& design) {
-    File({part, &design}, [](KeptPartInDesign& kept) { kept.design->RemovePart(kept.part.Ptr()); });
+    if (part == nullptr) {
+        return;
+    }
+    File({part, &design, design.PartIndex(part), InstallState::Of(*part)},
+         [](KeptPartInDesign& kept) { kept.design->RemovePart(kept.part.Ptr()); });
 }
 
 OpDiscardPart::~OpDiscardPart() {
@@ -494,7 +698,10 @@ OpDiscardPart::~OpDiscardPart() {
 
 void OpDiscardPart::Undo() {
     if (Part* part = kept_.part.Ptr()) {
-        OpRestorePart::Do(part, *kept_.design);
+        OpRestorePart::File(
+            {part, kept_.design, kept_.place, InstallState::Of(*part)},
+            [](KeptPartInDesign& kept) { kept.design->AddPartAt(kept.part.Ptr(), kept.place); });
+        kept_.installed.Restore(*part);
     }
     owns_ = false;
     kept_.part = nullptr;
@@ -505,12 +712,17 @@ void OpDiscardPart::DebugInfo() const {
 }
 
 void OpRestorePart::Do(Part* part, Design& design) {
-    File({part, &design}, [](KeptPartInDesign& kept) { kept.design->AddPart(kept.part.Ptr()); });
+    if (part == nullptr) {
+        return;
+    }
+    File({part, &design, kAtEnd, InstallState::Of(*part)},
+         [](KeptPartInDesign& kept) { kept.design->AddPartAt(kept.part.Ptr(), kept.place); });
 }
 
 void OpRestorePart::Undo() {
     if (Part* part = kept_.part.Ptr()) {
         OpDiscardPart::Do(part, *kept_.design);
+        kept_.installed.Restore(*part);
     }
 }
 
@@ -518,27 +730,71 @@ void OpRestorePart::DebugInfo() const {
     Print("Restore part");
 }
 
-void OpSelectPart::Do(Design* design, Part* part, bool select) {
+void OpSelectPart::DoAt(Design* design, Part* part, bool select, std::size_t place) {
     if (design == nullptr || part == nullptr || design->InSelectedList(part) == select) {
         return;
     }
-    File({part, design, select}, [](KeptPartSelection& kept) {
-        if (kept.select) {
-            kept.design->SelectPart(kept.part.Ptr());
-        } else {
-            kept.design->DeselectPart(kept.part.Ptr());
-        }
-    });
+    File({part, design, select, select ? place : design->SelectedPartIndex(part)},
+         [](KeptPartSelection& kept) {
+             if (kept.select) {
+                 kept.design->SelectPartAt(kept.part.Ptr(), kept.place);
+             } else {
+                 kept.design->DeselectPart(kept.part.Ptr());
+             }
+         });
 }
 
 void OpSelectPart::Undo() {
     if (Part* part = kept_.part.Ptr()) {
-        Do(kept_.design, part, !kept_.select);
+        DoAt(kept_.design, part, !kept_.select, kept_.place);
     }
 }
 
 void OpSelectPart::DebugInfo() const {
     Print("Op Select Part");
+}
+
+std::vector<const void*> KeptSelection::Objects() const {
+    std::vector<const void*> objects(paths.begin(), paths.end());
+    objects.insert(objects.end(), pegs.begin(), pegs.end());
+    return objects;
+}
+
+void OpSetSelection::Do(Design* design, const std::vector<Part*>& parts,
+                        const std::vector<PegWeb*>& paths, const std::vector<LayerPeg*>& pegs) {
+    if (design == nullptr) {
+        return;
+    }
+    KeptSelection kept{design, {}, {}, {}};
+    for (const PartPtr& held : design->SelectedParts()) {
+        kept.parts.push_back(held);
+    }
+    for (PegWeb* web : design->SelectedWebs()) {
+        kept.paths.push_back(web->FirstPeg());
+    }
+    kept.pegs.assign(design->SelectedPegs().begin(), design->SelectedPegs().end());
+    File(std::move(kept),
+         [&](KeptSelection& filed) { filed.design->ReplaceSelection(parts, paths, pegs); });
+}
+
+void OpSetSelection::Undo() {
+    std::vector<Part*> parts;
+    for (const PartPtr& held : kept_.parts) {
+        parts.push_back(held.Ptr());
+    }
+    std::vector<PegWeb*> paths;
+    for (LayerPeg* root : kept_.paths) {
+        PegWeb* web = root != nullptr ? root->GetLayerWeb() : nullptr;
+        if (web == nullptr) {
+            RecordPointerError();
+        }
+        paths.push_back(web);
+    }
+    Do(kept_.design, parts, paths, kept_.pegs);
+}
+
+void OpSetSelection::DebugInfo() const {
+    Print("Op Set Selection");
 }
 
 // ---- Pins ----

@@ -6,9 +6,12 @@
 #include "geometry/Peg.h"
 #include "parts/NameData.h"
 #include "parts/PartPtr.h"
+#include "parts/PinPeg.h"
 
+#include <cstddef>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CTavrinView;
@@ -16,6 +19,7 @@ class Design;
 class LayerPeg;
 class PadType;
 class Part;
+class PegWeb;
 class Pin;
 class PinPeg;
 class Signal;
@@ -159,6 +163,30 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+struct KeptLabel {
+    PartPtr part;
+    // The label the change replaces, which the undo sets again.
+    NameData label;
+    bool value;
+
+    bool Empty() const { return part.Ptr() == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Sets the part's name label (value false) or value label (true) to the one given, keeping the
+// one it replaces: its own inverse, exact both ways. The caller takes the part off the name layer
+// first (OpUnplantName). Held through a handle: once the part is destroyed the undo does nothing.
+class OpSetLabel : public CopperRecord<OpSetLabel, KeptLabel> {
+public:
+    static void Do(Part* part, const NameData& label, bool value);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
 // ---- Parts on their layers and in the design ----
 
 // A part and the design whose layers it is planted in. The part is kept as a plain pointer: in
@@ -224,8 +252,30 @@ private:
     static void Change(KeptPartPlanting& kept);
 };
 
+// What installing a part changes besides putting it in its layers, taken before a record's change
+// and given back after its inverse, whatever installing again would make of it: the plane state
+// of every pad of the part and its sub-parts (PinPeg::PlaneState), which installing re-derives
+// (Part::CheckPlanes) from the layers and nets as they are, so that a pad changed by hand (a
+// thermal chosen in a pad change) would come back re-derived; and the place of each of its webs
+// (its pads' webs, its own webs) on its layer's list, where installing appends it. Pads are taken
+// in the order of a walk over the pins' stacks; webs are named through a peg of theirs.
+class InstallState {
+public:
+    static InstallState Of(const Part& part);
+    // Gives the part's pads the planes taken (nothing when the part's pads are not those taken:
+    // another count), and moves each web back to its place on its layer's list.
+    void Restore(const Part& part) const;
+
+private:
+    std::vector<PinPeg::PlaneState> pads_;
+    // A peg of each web listed on a layer and the web's key on the list (Layer::WebKey).
+    std::vector<std::pair<LayerPeg*, std::size_t>> webs_;
+};
+
 struct KeptPart {
     Part* part;
+    // Before the change, which the undo gives back.
+    InstallState installed;
 
     bool Empty() const { return part == nullptr; }
     bool Lost() const { return false; }
@@ -234,10 +284,12 @@ struct KeptPart {
 
 class OpExtractPart;
 
-// Puts the part's pins and webs into their layers (Part::Install).
+// Puts the part's pins and webs into their layers (Part::Install), which re-derives its pads'
+// planes; the undo gives them back as they were (InstallState).
 class OpInstallPart : public PairedRecord<OpInstallPart, OpExtractPart, KeptPart> {
 public:
-    static void Do(Part* part) { File({part}); }
+    static void Do(Part* part);
+    void Undo() override;
     void DebugInfo() const override;
 
 private:
@@ -246,10 +298,12 @@ private:
     static void Change(KeptPart& kept);
 };
 
-// Takes the part's pins and webs out of their layers (Part::Extract).
+// Takes the part's pins and webs out of their layers (Part::Extract); the undo installs it again,
+// its pads' planes and its webs' places on their layers as they were (InstallState).
 class OpExtractPart : public PairedRecord<OpExtractPart, OpInstallPart, KeptPart> {
 public:
-    static void Do(Part* part) { File({part}); }
+    static void Do(Part* part);
+    void Undo() override;
     void DebugInfo() const override;
 
 private:
@@ -378,12 +432,17 @@ private:
 struct KeptPartFlip {
     Part* part;
     Peg centre;
+    // Before the flip, which the undo gives back.
+    InstallState installed;
 
     bool Empty() const { return part == nullptr; }
     std::vector<const void*> Objects() const { return {part}; }
 };
 
-// Flips a part to the other side about a point (the part's Reverse); its own inverse.
+// Flips a part to the other side about a point (the part's Reverse); its own inverse, but for
+// what flipping back would not give back: the undo flips again, then gives its pads' webs their
+// places on their layers' lists (a pad moved to the other side's layer is listed there anew) and
+// its pads' planes (InstallState).
 class OpReversePart : public CopperRecord<OpReversePart, KeptPartFlip> {
 public:
     static void Do(Part* part, const Peg& centre);
@@ -398,14 +457,16 @@ private:
 struct KeptDeferral {
     Part* part;
     bool deferred;
-    // The flag before the change, which the undo sets again.
-    bool before;
+    // The flags of the part and of each of its sub-parts before the change, which the undo sets
+    // again: setting the part's flag sets its sub-parts' too, which need not have had the same.
+    std::vector<std::pair<Part*, bool>> before;
 
     bool Empty() const { return part == nullptr; }
-    std::vector<const void*> Objects() const { return {part}; }
+    std::vector<const void*> Objects() const;
 };
 
-// Sets the part's deferred flag (Part::SetDeferred); the undo sets the flag it had.
+// Sets the part's deferred flag and its sub-parts' (Part::SetDeferred); the undo sets the flags
+// each had.
 class OpSetDeferred : public CopperRecord<OpSetDeferred, KeptDeferral> {
 public:
     static void Do(Part* part, bool deferred);
@@ -417,26 +478,38 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+// A place on a list of parts: before the part at that index, at the end for kAtEnd.
+constexpr std::size_t kAtEnd = static_cast<std::size_t>(-1);
+
 struct KeptHandoff {
     Part* part;
     std::list<PartPtr>* from;
     std::list<PartPtr>* to;
+    // Where the part goes on `to`.
+    std::size_t place = kAtEnd;
+    // Where it stood on `from`, where the undo puts it back.
+    std::size_t was = kAtEnd;
 
     bool Empty() const { return part == nullptr || from == nullptr || to == nullptr; }
     std::vector<const void*> Objects() const { return {part}; }
 };
 
-// Moves a part from one list of parts to the end of another (the placed and deferred lists).
-// Nothing, and no record, when the part is not in `from`.
+// Moves a part from one list of parts to the end of another (the placed and deferred lists); the
+// undo puts it back in its place on the first. Nothing, and no record, when the part is not in
+// `from`.
 class OpHandoffPart : public CopperRecord<OpHandoffPart, KeptHandoff> {
 public:
-    static void Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to);
+    static void Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to) {
+        DoAt(part, from, to, kAtEnd);
+    }
     void Undo() override;
     void DebugInfo() const override;
 
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
+    static void DoAt(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to,
+                     std::size_t place);
 };
 
 struct KeptPartPair {
@@ -464,13 +537,20 @@ private:
 struct KeptPartInDesign {
     PartPtr part;
     Design* design;
+    // Where the part goes on the placed parts (a restore), or stood there (a discard).
+    std::size_t place = kAtEnd;
+    // Before the change, which the undo gives back.
+    InstallState installed;
 
     bool Empty() const { return part.Ptr() == nullptr || design == nullptr; }
     std::vector<const void*> Objects() const { return {}; }
 };
 
+class OpRestorePart;
+
 // Takes a placed part off the design (Design::RemovePart) and owns it until undone: flushed, it
-// deletes the part's webs and destroys it. Held through a handle.
+// deletes the part's webs and destroys it. Held through a handle. The undo places it again in
+// its place on the placed parts, its pads' planes and webs' places as they were (InstallState).
 class OpDiscardPart : public CopperRecord<OpDiscardPart, KeptPartInDesign> {
 public:
     static void Do(Part* part, Design& design);
@@ -480,11 +560,13 @@ public:
 
 private:
     friend CopperRecord;
+    friend class OpRestorePart;
     using CopperRecord::CopperRecord;
 };
 
-// Places a part on the design (Design::AddPart). Held through a handle: once the part is
-// destroyed the undo does nothing.
+// Places a part on the design (Design::AddPart), at the end of the placed parts. Held through a
+// handle: once the part is destroyed the undo does nothing; else it takes the part off again, its
+// pads' planes and webs' places as they were before (InstallState).
 class OpRestorePart : public CopperRecord<OpRestorePart, KeptPartInDesign> {
 public:
     static void Do(Part* part, Design& design);
@@ -493,6 +575,7 @@ public:
 
 private:
     friend CopperRecord;
+    friend class OpDiscardPart;
     using CopperRecord::CopperRecord;
 };
 
@@ -740,17 +823,52 @@ struct KeptPartSelection {
     PartPtr part;
     Design* design;
     bool select;
+    // Where a selected part goes on the selected parts, or where a deselected one stood.
+    std::size_t place = kAtEnd;
 
     bool Empty() const { return part.Ptr() == nullptr || design == nullptr; }
     std::vector<const void*> Objects() const { return {}; }
 };
 
 // Selects or deselects a part in the design's selected parts (Design::SelectPart, DeselectPart),
-// without a redraw. Files nothing for a null design or part, or when the part's presence in the
-// list already matches. Held through a handle: once the part is destroyed the undo does nothing.
+// without a redraw; a part selected goes at the end of the list, and the undo of a deselection
+// puts it back in its place. Files nothing for a null design or part, or when the part's presence
+// in the list already matches. Held through a handle: once the part is destroyed the undo does
+// nothing.
 class OpSelectPart : public CopperRecord<OpSelectPart, KeptPartSelection> {
 public:
-    static void Do(Design* design, Part* part, bool select);
+    static void Do(Design* design, Part* part, bool select) { DoAt(design, part, select, kAtEnd); }
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+    static void DoAt(Design* design, Part* part, bool select, std::size_t place);
+};
+
+struct KeptSelection {
+    Design* design;
+    // The selection the change replaces, which the undo sets again: the parts and paths in their
+    // order (each path named by its root peg, as undoing the edits filed after this record makes
+    // the state it was filed in again, while a join may have merged the path object away) and the
+    // single pegs.
+    std::vector<PartPtr> parts;
+    std::vector<LayerPeg*> paths;
+    std::vector<LayerPeg*> pegs;
+
+    bool Empty() const { return design == nullptr; }
+    std::vector<const void*> Objects() const;
+};
+
+// Makes these parts, paths and single pegs the design's selection (Design::ReplaceSelection),
+// keeping the one it replaces: its own inverse. For a selection a tool makes on the way to an edit
+// (a click that selects what it then drags), filed only when the edit happens. Files nothing for a
+// null design.
+class OpSetSelection : public CopperRecord<OpSetSelection, KeptSelection> {
+public:
+    static void Do(Design* design, const std::vector<Part*>& parts,
+                   const std::vector<PegWeb*>& paths, const std::vector<LayerPeg*>& pegs);
     void Undo() override;
     void DebugInfo() const override;
 

@@ -20,7 +20,9 @@
 // - CopperRecord<Self, Kept>::File(kept, change): the one way a record is filed. The null guard,
 //   the record built and handed to the log (DoOp::Save), `change(kept)`, and from then on the
 //   record owns what the change took out (`owns_`, cleared by its undo; only the records that
-//   own what they took out free anything, in their destructors).
+//   own what they took out free anything, in their destructors). A change that throws is taken
+//   back through its record's undo and the record leaves the log (DoOp::Withdraw) before the
+//   exception passes on.
 // - PairedRecord<Self, Inverse, Kept>: a record whose undo is its inverse's change with the same
 //   kept state. Such a class gives only its Do (the arguments as its Kept), its change,
 //   `static void Change(Kept&)`, and its label. Undo refuses with TvError "Pointer error" when
@@ -55,7 +57,14 @@ protected:
         std::unique_ptr<Self> record(new Self(std::move(kept)));
         Self* filed = record.get();
         Save(std::move(record));
-        change(filed->kept_);
+        try {
+            change(filed->kept_);
+        } catch (...) {
+            // What the change made before it threw is taken back at once, and the record leaves
+            // the log: no later undo or flush takes it for a change that was made.
+            Withdraw(filed);
+            throw;
+        }
         filed->owns_ = true;
         return filed;
     }

@@ -764,12 +764,19 @@ void LayerPeg::SwapSignalWith(LayerPeg& other) {
     if (&other == this) {
         return;
     }
+    // A web keeps its root, unless the root was one of the two pegs: then the peg that takes its
+    // place in the web is the root, so that swapping back gives every web its root again.
+    PegWeb* const rootedHere =
+        layerWeb_ != nullptr && layerWeb_->FirstPeg() == this ? layerWeb_ : nullptr;
+    PegWeb* const rootedThere = other.layerWeb_ != nullptr && other.layerWeb_->FirstPeg() == &other
+                                    ? other.layerWeb_
+                                    : nullptr;
     std::swap(layerWeb_, other.layerWeb_);
-    if (layerWeb_ != nullptr) {
-        layerWeb_->SetPeg(this);
+    if (rootedHere != nullptr) {
+        rootedHere->SetPeg(&other);
     }
-    if (other.layerWeb_ != nullptr) {
-        other.layerWeb_->SetPeg(&other);
+    if (rootedThere != nullptr) {
+        rootedThere->SetPeg(this);
     }
     for (int slot = 0; slot < 3; ++slot) {
         std::swap(traces_[slot], other.traces_[slot]);

@@ -238,7 +238,9 @@ public:
     void Mirror(const Peg& axis);
     // Exchanges webs, trace slots (replanting the moved traces) and supports lists with `other`.
     void SwapWith(LayerPeg& other);
-    // Exchanges webs and trace slots with `other`, re-pointing only.
+    // Exchanges webs and trace slots with `other`, re-pointing only. A web whose root was one of
+    // the two takes the other as its root; every other root stays, so a second swap gives back
+    // the roots of the first.
     void SwapSignalWith(LayerPeg& other);
 
     // ---- Bounds ----

@@ -57,6 +57,26 @@ void Supporter::Attach() {
     peg_->SetSupport(this);
 }
 
+void Supporter::AttachBefore(Supporter* next) {
+    assert(base_ != nullptr && peg_ != nullptr);
+    assert(peg_->Support() == nullptr);
+    Supporter* head = base_->Supports();
+    Supporter* link = head;
+    if (next != head) {
+        while (link != nullptr && link->next_ != next) {
+            link = link->next_;
+        }
+    }
+    if (next == head || link == nullptr) {
+        next_ = head;
+        base_->SetSupports(this);
+    } else {
+        next_ = next;
+        link->next_ = this;
+    }
+    peg_->SetSupport(this);
+}
+
 void Supporter::Detach() {
     if (peg_ != nullptr && peg_->Support() == this) {
         peg_->SetSupport(nullptr);

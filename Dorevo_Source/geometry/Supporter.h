@@ -46,6 +46,10 @@ public:
     // Pushes the tie on the front of the base's supports list and makes it the corner peg's
     // support. The tie must not be attached already.
     void Attach();
+    // The same, putting the tie before `next` in the base's supports list (at the end for null,
+    // at the front when `next` is not in it): the undo of a detach or a transfer puts the tie back
+    // where it stood, so that the ties are written in their order.
+    void AttachBefore(Supporter* next);
     // Clears the corner peg's support (when it is this tie) and unlinks the tie from its base's
     // supports list, in which it must stand.
     void Detach();

@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <list>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -765,11 +767,16 @@ void Part::Consume(Part& other) {
     }
 }
 
-void Part::SwapWith(Part& other) {
+namespace {
+
+// The pins of two parts that SwapWith pairs: pins of equal names first, then the leftovers in
+// order.
+std::vector<std::pair<Pin*, Pin*>> PairedPins(const Part& part, const Part& other) {
     std::list<Pin*> mine;
     std::list<Pin*> theirs;
-    GatherPins(mine);
+    part.GatherPins(mine);
     other.GatherPins(theirs);
+    std::vector<std::pair<Pin*, Pin*>> pairs;
     for (auto a = mine.begin(); a != mine.end();) {
         auto b = std::find_if(theirs.begin(), theirs.end(),
                               [a](const Pin* pin) { return pin->IsNamed((*a)->Name()); });
@@ -777,13 +784,28 @@ void Part::SwapWith(Part& other) {
             ++a;
             continue;
         }
-        (*a)->SwapWith(**b);
+        pairs.emplace_back(*a, *b);
         theirs.erase(b);
         a = mine.erase(a);
     }
     for (auto a = mine.begin(), b = theirs.begin(); a != mine.end() && b != theirs.end();
          ++a, ++b) {
-        (*a)->SwapWith(**b);
+        pairs.emplace_back(*a, *b);
+    }
+    return pairs;
+}
+
+} // namespace
+
+void Part::SwapWith(Part& other) {
+    for (const auto& [mine, theirs] : PairedPins(*this, other)) {
+        mine->SwapWith(*theirs);
+    }
+}
+
+void Part::IsolatePadsOtherLacks(Part& other, CTavrinView& view) {
+    for (const auto& [mine, theirs] : PairedPins(*this, other)) {
+        mine->IsolatePadsOtherLacks(*theirs, view);
     }
 }
 

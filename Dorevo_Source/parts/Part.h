@@ -225,6 +225,11 @@ public:
     void Consume(Part& other);
     // Exchanges pin data with `other`: pins of equal names first, then the leftovers in order.
     void SwapWith(Part& other);
+    // Before a SwapWith that hands this part's copper to `other`: cuts each pad of this part out of
+    // its traces, undoably, where the pin SwapWith pairs it with has no pad to take them (a part
+    // with holes exchanged for a surface part). Such copper would stay on this part's pad while
+    // the pin's copper group went to the other pin, splitting the group.
+    void IsolatePadsOtherLacks(Part& other, CTavrinView& view);
     // Hands the webs, sub-parts and pins (each as a new one-pin void part) to the design and
     // takes this part out of it. UngroupDeep ungroups the sub-parts the same way.
     void Ungroup(Design& design, CTavrinView& view);
@@ -265,6 +270,8 @@ public:
     void Lock(bool locked);
     // The sub-parts' first, then the flag.
     void SetDeferred(bool deferred);
+    // This part's flag alone (the undo of SetDeferred gives each part its own back).
+    void SetDeferredFlag(bool deferred) { deferred_ = deferred; }
 
     // ---- Part text ----
 
@@ -302,6 +309,8 @@ public:
     void AlignNameHorizRight(CTavrinView& view);
     void AlignNameVertCenter(CTavrinView& view);
     void AlignNameHorizCenter(CTavrinView& view);
+    // Turns an upside-down name label the right way up over the same box, through label records
+    // (OpSetLabel, and the name layer's records when the part is on it).
     void StandardizeText(CTavrinView& view);
     // The part's own name and value as DXF text; its sub-parts are written by the silk layers
     // that list them.

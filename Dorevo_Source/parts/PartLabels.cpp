@@ -194,19 +194,20 @@ void Part::StandardizeText(CTavrinView& view) {
     const double sine = Sine(r);
     const double cosine = Cosine(r);
     const Peg offset(RoundedDots(w * cosine - s * sine), RoundedDots(w * sine + s * cosine));
-    BoardCanvas& canvas = CanvasOf(view);
-    // The name layer indexes the label's box: the part leaves it before the label moves and
-    // comes back after, when it was there.
-    NameLayer* names =
-        canvas.ThisDesign() != nullptr ? &canvas.ThisDesign()->MyNameLayer() : nullptr;
-    const bool planted = names != nullptr && names->IsPlanted(this);
+    NameData upright = nameData_;
+    upright.MoveBy(offset);
+    upright.Rotate(upright.Position(), 180.0);
+    // Through the records, so that the caller's bracket undoes it. The name layer indexes the
+    // label's box: the part leaves it before the label changes and comes back after, when it was
+    // there.
+    Design* design = CanvasOf(view).ThisDesign();
+    const bool planted = design != nullptr && design->MyNameLayer().IsPlanted(this);
     if (planted) {
-        names->Unplant(this);
+        OpUnplantName::Do(this, *design);
     }
-    nameData_.MoveBy(offset);
-    nameData_.Rotate(nameData_.Position(), 180.0);
+    OpSetLabel::Do(this, upright, false);
     if (planted) {
-        names->Plant(this);
+        OpPlantName::Do(this, *design);
     }
     Draw(view);
 }

@@ -144,9 +144,14 @@ const std::string& Pin::Name() const {
 Pin::~Pin() {
     // A record that names the pin would outlive it.
     assert(!DoOp::Refers(this));
-    // A pin deleted while in a net leaves it: no later pin at this address may pass for it.
+    // A pin deleted while in a net leaves it, and every net it is an explicit pin of forgets it:
+    // no later pin at this address may pass for it.
     if (signal_ != nullptr) {
         signal_->ForgetPin(*this);
+    }
+    const std::vector<Signal*> explicitIn = explicitIn_;
+    for (Signal* net : explicitIn) {
+        net->RemoveExplicitPin(*this);
     }
     for (PinPeg* pad : stack_) {
         DeletePad(pad);
@@ -606,6 +611,15 @@ void Pin::MakeRatsPeg(Design& design) {
 
 // ---- Nets ----
 
+void Pin::NoteExplicitIn(Signal& net, bool explicitPin) const {
+    const auto found = std::find(explicitIn_.begin(), explicitIn_.end(), &net);
+    if (explicitPin && found == explicitIn_.end()) {
+        explicitIn_.push_back(&net);
+    } else if (!explicitPin && found != explicitIn_.end()) {
+        explicitIn_.erase(found);
+    }
+}
+
 void Pin::SetNewSignal(Signal* signal) {
     if (signal == nullptr || signal_ != nullptr || GetSignalWeb() != nullptr) {
         return;
@@ -718,11 +732,44 @@ void Pin::UnmarkWeb() {
     }
 }
 
+LayerPeg* Pin::CounterpartIn(const LayerPeg* peg, const Pin& other) const {
+    if (peg == nullptr) {
+        return nullptr;
+    }
+    if (peg == ratsPeg_) {
+        return other.ratsPeg_;
+    }
+    for (int index = 0; index < StackSize(); ++index) {
+        if (peg == stack_[static_cast<std::size_t>(index)]) {
+            return other.PegOnLayerNumber(index);
+        }
+    }
+    return nullptr;
+}
+
 void Pin::SwapCommon(Pin& other, bool wholeCopper) {
     SuperWeb* mine = GetSignalWeb();
     SuperWeb* theirs = other.GetSignalWeb();
     Signal* myNet = signal_;
     Signal* theirNet = other.signal_;
+    // Each group keeps its start, unless the start is a pad of one of the two pins: then the pad
+    // of the other pin on that layer, which takes its place in the group, so that swapping back
+    // gives the starts back. The first pad of the other pin when there is none such.
+    auto startAfter = [&](const SuperWeb* group, const Pin& to) -> LayerPeg* {
+        LayerPeg* start = group->ThePeg();
+        LayerPeg* moved = CounterpartIn(start, other);
+        if (moved == nullptr) {
+            moved = other.CounterpartIn(start, *this);
+        }
+        if (moved != nullptr) {
+            return moved;
+        }
+        const bool padHere = start != nullptr && start->MyPinPeg() != nullptr &&
+                             (start->MyPin() == this || start->MyPin() == &other);
+        return padHere || start == nullptr ? to.AnyPeg() : start;
+    };
+    LayerPeg* const mineStart = mine != nullptr ? startAfter(mine, other) : nullptr;
+    LayerPeg* const theirStart = theirs != nullptr ? startAfter(theirs, *this) : nullptr;
     for (int index = 0; index < StackSize(); ++index) {
         PinPeg* pad = stack_[static_cast<std::size_t>(index)];
         PinPeg* otherPad = other.PegOnLayerNumber(index);
@@ -736,8 +783,19 @@ void Pin::SwapCommon(Pin& other, bool wholeCopper) {
                 pad->SwapSignalWith(*otherPad);
             }
         }
-        pad->SetSignalWeb(theirs);
-        otherPad->SetSignalWeb(mine);
+    }
+    // Every pad of a pin is in its pin's group, also on a layer where the other pin has no pad
+    // (a surface part exchanged for one with holes): a pad left in the old group would keep it
+    // from the pin that takes it, and a second swap would lose it.
+    for (PinPeg* pad : stack_) {
+        if (pad != nullptr) {
+            pad->SetSignalWeb(theirs);
+        }
+    }
+    for (PinPeg* pad : other.stack_) {
+        if (pad != nullptr) {
+            pad->SetSignalWeb(mine);
+        }
     }
     if (ratsPeg_ != nullptr && other.ratsPeg_ != nullptr) {
         ratsPeg_->SwapWith(*other.ratsPeg_);
@@ -748,11 +806,21 @@ void Pin::SwapCommon(Pin& other, bool wholeCopper) {
     if (other.ratsPeg_ != nullptr) {
         other.ratsPeg_->SetSignalWeb(mine);
     }
-    if (mine != nullptr && other.AnyPeg() != nullptr) {
-        mine->SetPeg(other.AnyPeg());
+    // A start the swap did not hand the group (the other pin has no pad on that layer) gives way
+    // to the other pin's first pad, as does any start of a group that moved.
+    auto settle = [](SuperWeb* group, LayerPeg* start, const Pin& to) {
+        if (start == nullptr || start->GetSignalWeb() != group) {
+            start = to.AnyPeg();
+        }
+        if (start != nullptr) {
+            group->SetPeg(start);
+        }
+    };
+    if (mine != nullptr) {
+        settle(mine, mineStart, other);
     }
-    if (theirs != nullptr && AnyPeg() != nullptr) {
-        theirs->SetPeg(AnyPeg());
+    if (theirs != nullptr) {
+        settle(theirs, theirStart, *this);
     }
     if (myNet != nullptr) {
         myNet->JustRemovePin(*this);
@@ -785,6 +853,17 @@ void Pin::DoIsolate(CTavrinView& view) {
     }
     if (ratsPeg_ != nullptr) {
         ratsPeg_->DoIsolate(view);
+    }
+}
+
+void Pin::IsolatePadsOtherLacks(const Pin& other, CTavrinView& view) {
+    for (int index = 0; index < StackSize(); ++index) {
+        PinPeg* pad = stack_[static_cast<std::size_t>(index)];
+        const PinPeg* otherPad = other.PegOnLayerNumber(index);
+        // The pads SwapCommon exchanges the copper of.
+        if (pad != nullptr && (otherPad == nullptr || otherPad->ConnectedPadType() == nullptr)) {
+            pad->DoIsolate(view);
+        }
     }
 }
 

@@ -16,6 +16,7 @@ class CTavrinView;
 class Design;
 class DXF_File;
 class GerberFile;
+class LayerPeg;
 class LayerReference;
 class PadType;
 class PadTypeFamily;
@@ -146,6 +147,12 @@ public:
     void SetPartLink(Part* part) { part_ = part; }
     // Sets the net pointer only.
     void ResetSignal(Signal* signal) { signal_ = signal; }
+    // The nets that name the pin one of their explicit pins, kept by the nets (Signal's
+    // AddExplicitPin and the members that take the pin out of its explicit pins): a pin that
+    // leaves its net by way of its copper group (Signal::ExtractWeb) stays explicit there, and
+    // when the pin is deleted every such net forgets it, so that no later pin at its address
+    // counts as explicit.
+    void NoteExplicitIn(Signal& net, bool explicitPin) const;
     void SetChanged(bool changed) { changed_ = changed; }
     // Sets the hole (dots) and plating, and the changed flag.
     void ChangeHole(int32_t hole, bool plated);
@@ -194,11 +201,16 @@ public:
     void RemoveSignal();
     void UnmarkWeb();
     // Pin swap and net swap: the pads exchange their copper (all of it, or only the net) with the
-    // other pin's pads on the same layers, and the two pins exchange nets.
+    // other pin's pads on the same layers, and the two pins exchange nets. Each copper group keeps
+    // its start peg, moved to the other pin's pad when it was a pad of one of the two, so that a
+    // second swap gives back the first.
     void SwapWith(Pin& other);
     void SwapSignalWith(Pin& other);
     // Cuts every pad out of its traces, undoably.
     void DoIsolate(CTavrinView& view);
+    // Cuts out of its traces, undoably, each pad on a layer where `other` has no pad that a swap
+    // (SwapWith) hands the copper to.
+    void IsolatePadsOtherLacks(const Pin& other, CTavrinView& view);
     // Frees the paths attached to the pad on that layer (not undoable).
     void CutAllPaths(const LayerReference& layer);
     // Stamps the counter's value as the peg ID of every pad of the stack.
@@ -310,6 +322,9 @@ private:
     void MakeMask(PinPeg*& mask, const PinPeg* copper, int maskLayer, Design& design, int ring);
     // The net swap and pin swap share everything but the exchange of each pad pair.
     void SwapCommon(Pin& other, bool wholeCopper);
+    // The peg of `other` in the place of one of this pin's pads (the same layer, or the rats-nest
+    // pad); null for a peg that is none of them or when `other` has no pad there.
+    LayerPeg* CounterpartIn(const LayerPeg* peg, const Pin& other) const;
 
     std::vector<PinPeg*> stack_;
     PinPeg* frontMask_ = nullptr;
@@ -318,6 +333,9 @@ private:
     // The owning part, held through a part handle.
     PartPtr part_;
     Signal* signal_ = nullptr;
+    // The nets whose explicit pins hold this pin (NoteExplicitIn); kept by those nets, even
+    // through a const pin.
+    mutable std::vector<Signal*> explicitIn_;
     int32_t hole_ = 0;
     int32_t nameIndex_ = -1;
     bool plated_ = false;

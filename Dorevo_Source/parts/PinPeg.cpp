@@ -104,6 +104,23 @@ void PinPeg::SetSurround(int key) {
     surroundSet_ = true;
 }
 
+PinPeg::PlaneState PinPeg::GetPlaneState() const {
+    return {plane_, surroundKey_, surroundSet_, changed_, onPlane_, (flags_ & kPlaneVoidFlag) != 0};
+}
+
+void PinPeg::SetPlaneState(const PlaneState& state) {
+    plane_ = state.plane;
+    surroundKey_ = state.surroundKey;
+    surroundSet_ = state.surroundSet;
+    changed_ = state.changed;
+    onPlane_ = state.onPlane;
+    if (state.planeVoid) {
+        flags_ |= kPlaneVoidFlag;
+    } else {
+        flags_ &= static_cast<uint16_t>(~kPlaneVoidFlag);
+    }
+}
+
 void PinPeg::MarkSelected(bool selected) {
     if (selected) {
         flags_ |= kSelectedFlag;

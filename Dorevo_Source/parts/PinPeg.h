@@ -81,6 +81,22 @@ public:
     // Clears both net-shown flags.
     void EraseNet();
 
+    // What re-deriving a pad's planes (MakePlane, MakeDefaultPlane, MakeNoPlane) sets: the plane
+    // pad, the key and whether it is set, the changed flag, whether the pad is on a signal plane
+    // and its void flag. The records that re-derive it keep it and put it back as it was.
+    struct PlaneState {
+        const PadType* plane = nullptr;
+        int16_t surroundKey = 0;
+        bool surroundSet = false;
+        bool changed = false;
+        bool onPlane = false;
+        bool planeVoid = false;
+
+        bool operator==(const PlaneState&) const = default;
+    };
+    PlaneState GetPlaneState() const;
+    void SetPlaneState(const PlaneState& state);
+
     // The shape in force: the plane pad on a signal plane, else the isolated shape while no trace
     // is attached, else the connected shape. May be null.
     const PadType* padType() const;

@@ -39,6 +39,9 @@ Signal::~Signal() {
             pin->ResetSignal(nullptr);
         }
     }
+    for (const Pin* pin : explicitPins_) {
+        pin->NoteExplicitIn(*this, false);
+    }
     --count_;
 }
 
@@ -62,16 +65,18 @@ void Signal::JustRemovePin(Pin& pin) {
 
 void Signal::RemovePin(Pin& pin) {
     JustRemovePin(pin);
-    explicitPins_.erase(&pin);
+    RemoveExplicitPin(pin);
     pin.RemoveSignal();
 }
 
 void Signal::AddExplicitPin(Pin& pin) {
     explicitPins_.insert(&pin);
+    pin.NoteExplicitIn(*this, true);
 }
 
 void Signal::RemoveExplicitPin(const Pin& pin) {
     explicitPins_.erase(&pin);
+    pin.NoteExplicitIn(*this, false);
 }
 
 void Signal::Reorder(const std::vector<Pin*>& pins, const std::vector<SuperWeb*>& webs) {
@@ -90,7 +95,7 @@ void Signal::Reorder(const std::vector<Pin*>& pins, const std::vector<SuperWeb*>
 
 void Signal::ForgetPin(const Pin& pin) {
     pins_.remove(const_cast<Pin*>(&pin));
-    explicitPins_.erase(&pin);
+    RemoveExplicitPin(pin);
 }
 
 void Signal::AddWeb(SuperWeb& web) {

@@ -48,6 +48,8 @@ public:
     const std::list<Pin*>& Pins() const { return pins_; }
     const std::list<SuperWeb*>& Webs() const { return webs_; }
     bool IsExplicitPin(const Pin& pin) const { return explicitPins_.contains(&pin); }
+    // The pins named explicitly as the net's, in it or gone out of it with their copper group.
+    const std::set<const Pin*, std::less<>>& ExplicitPins() const { return explicitPins_; }
 
     // Append the pin to the pin list (both alike).
     void AppendPin(Pin& pin);

@@ -435,6 +435,7 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     NameAction(RedoIndex());
 
     const Peg point = ClickPoint(view, event.whereLocal);
+    found_ = Selection::Of(*design);
     Part* originPart = OriginHit(view, *design, point);
     LayerPeg* hit = SelectedPeg(view, point);
     LayerPeg* freePeg = nullptr;
@@ -521,6 +522,18 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     }
 }
 
+SelectTool::Selection SelectTool::Selection::Of(const Design& design) {
+    Selection selection;
+    for (const PartPtr& held : design.SelectedParts()) {
+        if (Part* part = held.Ptr()) {
+            selection.parts.push_back(part);
+        }
+    }
+    selection.paths.assign(design.SelectedWebs().begin(), design.SelectedWebs().end());
+    selection.pegs.assign(design.SelectedPegs().begin(), design.SelectedPegs().end());
+    return selection;
+}
+
 void SelectTool::DoMove(CTavrinView& view, const SMouseDownEvent& event) {
     Design& design = *view.ThisDesign();
     Peg target = anchor_;
@@ -544,6 +557,12 @@ void SelectTool::DoMove(CTavrinView& view, const SMouseDownEvent& event) {
         Flush();
         dragging_ = false;
         return;
+    }
+    // What the click selected is part of the edit: its undo gives back the selection the click
+    // found. A click that only selects files nothing.
+    if (const Selection now = Selection::Of(design); !(now == found_)) {
+        design.ReplaceSelection(found_.parts, found_.paths, found_.pegs);
+        OpSetSelection::Do(&design, now.parts, now.paths, now.pegs);
     }
     offset_ = Difference(target, anchor_);
     design.MoveSelected(offset_);

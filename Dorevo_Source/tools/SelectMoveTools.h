@@ -7,6 +7,7 @@
 
 #include <array>
 #include <list>
+#include <vector>
 
 class Design;
 class LayerPeg;
@@ -127,7 +128,20 @@ private:
     // Drags the selection from the anchor (or places it with the position dialog with command).
     void DoMove(CTavrinView& view, const SMouseDownEvent& event);
 
+    // The selection in its order.
+    struct Selection {
+        std::vector<Part*> parts;
+        std::vector<PegWeb*> paths;
+        std::vector<LayerPeg*> pegs;
+
+        static Selection Of(const Design& design);
+        bool operator==(const Selection&) const = default;
+    };
+
     Rect lastRect_{};
+    // The selection the click found: a drag makes the click's selection through a record
+    // (OpSetSelection), so that its undo gives this back.
+    Selection found_;
 };
 
 // Drags the nearest part, path or selected single peg at once, without selecting it first.

@@ -3,6 +3,7 @@
 // flushed; refusals that file nothing; rotations that come back to the dot; and the checks that
 // catch a record outliving what it points at.
 #include "support/RecordFixture.h"
+#include "support/ViewTestSupport.h"
 
 #include "design/CopperRecords.h"
 #include "design/Design.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -526,29 +528,93 @@ TEST_F(CopperRecordsTest, TheNullChecksFileNothing) {
     EXPECT_EQ(State(), before);
 }
 
-TEST_F(CopperRecordsTest, ARecordWhosePathWasMergedAwayRefusesItsUndo) {
+TEST_F(CopperRecordsTest, UndoingADetachOrATransferPutsATieBackInItsPlaceAmongItsBasesTies) {
+    // Three ties on the bend at (100, 0); the middle one of its list is detached, or moved to
+    // the peg at (0, 0): undone, it stands where it stood, and the ties are written in order.
+    struct Case {
+        const char* name;
+        std::function<void(Supporter&, const LayerReference&)> edit;
+    };
+    const Case cases[] = {
+        {"detach", [](Supporter& tie, const LayerReference&) { OpDetachSupport::Do(&tie); }},
+        {"transfer",
+         [](Supporter& tie, const LayerReference& layer) {
+             OpTransferSupport::Do(&tie, PegAt(layer, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshBoard();
+        Path(kBend);
+        Path("{ 100 -20 300 -20 }");
+        Path("{ 120 0 300 40 }");
+        Path("{ 100 20 300 60 }");
+        const LayerReference layer = Layer();
+        LayerPeg* base = PegAt(layer, 100, 0);
+        (new Supporter(base, PegAt(layer, 100, -20), 6))->Attach();
+        (new Supporter(base, PegAt(layer, 120, 0), 0))->Attach();
+        (new Supporter(base, PegAt(layer, 100, 20), 2))->Attach();
+        auto ties = [base] {
+            std::vector<Supporter*> list;
+            for (Supporter* tie = base->Supports(); tie != nullptr; tie = tie->Next()) {
+                list.push_back(tie);
+            }
+            return list;
+        };
+        const std::vector<Supporter*> before = ties();
+        ASSERT_EQ(before.size(), 3U);
+        c.edit(*before[1], layer);
+        EXPECT_EQ(ties().size(), 2U);
+        DoOp::UndoAll();
+        EXPECT_EQ(ties(), before);
+        DoOp::RedoAll();
+        DoOp::UndoAll();
+        EXPECT_EQ(ties(), before);
+        DoOp::FlushAll();
+    }
+    FreshBoard();
+}
+
+TEST_F(CopperRecordsTest, ARecordWhosePathAJoinMergedAwayUndoesThroughItsPeg) {
     PegWeb* left = board->Web("{ 0 0 100 0 }");
     PegWeb* right = board->Web("{ 200 0 300 0 }");
+    const std::string before = State();
     OpUnplantPegWeb::Do(right);
     OpMoveWebBy::Do(right, Peg(10 * kMil, 0));
     OpPlantPegWeb::Do(right);
-    // The join keeps the left path and deletes the right one, which the move still names.
+    // The join keeps the left path and deletes the right one, which the move still names; the
+    // cut undoing the join makes the right path anew, which the move finds through its peg.
     ASSERT_NE(OpJoinPegs::Do(PegAt(Layer(), 100, 0), PegAt(Layer(), 210, 0)), nullptr);
     ASSERT_EQ(PegAt(Layer(), 300 + 10, 0)->GetLayerWeb(), left);
+    const std::string after = State();
 
-    try {
-        DoOp::UndoAll();
-        FAIL() << "the undo went on with a freed path";
-    } catch (const TvError& error) {
-        EXPECT_STREQ(error.Message(), "Pointer error");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_THROW(DoOp::UndoAll());
+        EXPECT_EQ(State(), before);
+        ASSERT_NO_THROW(DoOp::RedoAll());
+        EXPECT_EQ(State(), after);
     }
-    // The log is whole: not undoing any more, the refusing record back on its list with the ones
-    // before it, and a flush frees everything.
-    EXPECT_FALSE(DoOp::IsUndoing());
-    EXPECT_EQ(DoOp::UndoList().size(), 3u);
-    EXPECT_EQ(DoOp::RedoList().size(), 1u);
-    OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), kMil, kMil);
-    EXPECT_EQ(DoOp::UndoList().size(), 4u);
+}
+
+TEST_F(CopperRecordsTest, UndoingADiscardSelectsThePathAgainInItsPlace) {
+    viewtest::TestView view;
+    view.SetDesign(TheDesign());
+    PegWeb* first = Path("{ 0 0 100 0 }");
+    PegWeb* second = Path("{ 0 300 100 300 }");
+    TheDesign().SelectPegWeb(first, view);
+    TheDesign().SelectPegWeb(second, view);
+    const std::list<PegWeb*> selected = TheDesign().SelectedWebs();
+    OpDiscardPegWeb::Do(first, TheDesign());
+    EXPECT_EQ(TheDesign().SelectedWebs(), std::list<PegWeb*>{second});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DoOp::UndoAll();
+        EXPECT_EQ(TheDesign().SelectedWebs(), selected);
+        DoOp::RedoAll();
+        EXPECT_EQ(TheDesign().SelectedWebs(), std::list<PegWeb*>{second});
+    }
+    DoOp::UndoAll();
 }
 
 TEST_F(CopperRecordsTest, DebugInfoWritesOneLineWithTheLabel) {

@@ -88,28 +88,6 @@ std::string Board() {
                                  "Path L 1 { W 10 S 10 4000 4000 4200 4000 }\n";
 }
 
-// The lines of a written design, sorted: undoing a removal puts parts back at the end of their
-// list, so the order of the part records may differ while every record comes back.
-std::vector<std::string> SortedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> Names(const std::list<PartPtr>& parts) {
     std::vector<std::string> names;
     for (const PartPtr& held : parts) {
@@ -216,18 +194,83 @@ TEST_F(DesignCutGroupTest, UndoingACutBringsBackPartsNetsPathsAndThePartSelectio
     EXPECT_TRUE(board.design.InSelectedList(single));
     EXPECT_EQ(board.PathPegAt(Mils(4200, 4000)), single);
 
+    // The parts come back in their places, the selection in its order, the path selected again.
     DoOp::UndoAll();
-    EXPECT_EQ(SortedLines(board.Written()), SortedLines(before));
-    EXPECT_EQ(Sorted(Names(board.design.SelectedParts())),
-              (std::vector<std::string>{"R1", "R2", "R3", "VIA1"}));
+    EXPECT_EQ(board.Written(), before);
+    EXPECT_EQ(Names(board.design.SelectedParts()),
+              (std::vector<std::string>{"R1", "R2", "VIA1", "R3"}));
     for (const PartPtr& held : board.design.SelectedParts()) {
         EXPECT_TRUE(held->IsSelected()) << held->Name();
     }
+    ASSERT_NE(board.PathAt(Mils(3000, 3000)), nullptr);
+    EXPECT_TRUE(board.design.InSelectedList(board.PathAt(Mils(3000, 3000))));
     ASSERT_NE(board.design.GetNamedSignal("N1"), nullptr);
     EXPECT_EQ(board.design.GetNamedSignal("N1")->Pins().size(), 2U);
     EXPECT_TRUE(board.PartNamed("R1").HasConnection());
     DoOp::RedoAll();
-    EXPECT_EQ(SortedLines(board.Written()), SortedLines(after));
+    EXPECT_EQ(board.Written(), after);
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignCutGroupTest, UndoingACutOrADeferGivesBackThePlacedPartsAndTheSelectionInOrder) {
+    struct Case {
+        const char* name;
+        void (*command)(Design&, CTavrinView&);
+    };
+    const Case cases[] = {
+        {"cut", [](Design& design, CTavrinView& view) { design.CutSelected(view, false); }},
+        {"defer", [](Design& design, CTavrinView& view) { design.DeferSelected(view); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedDesign board(Board());
+        // Selected in another order than the placed parts'; R3 is locked and is not deferred.
+        const std::vector<std::string> selected{"R3", "VIA1", "R2"};
+        for (const std::string& name : selected) {
+            board.design.SelectPart(&board.PartNamed(name.c_str()));
+        }
+        const std::string before = board.Written();
+        alerts.QueueAnswer(platform::kAlertOk);
+        c.command(board.design, board.view);
+        const std::string after = board.Written();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            DoOp::UndoAll();
+            EXPECT_EQ(board.Written(), before);
+            EXPECT_EQ(Names(board.design.SelectedParts()), selected);
+            DoOp::RedoAll();
+            EXPECT_EQ(board.Written(), after);
+            EXPECT_TRUE(board.design.SelectedParts().empty());
+        }
+        DoOp::FlushAll();
+        alerts.Clear();
+    }
+}
+
+TEST_F(DesignCutGroupTest, UndoingACutGivesThePinsThePadsTheyHadOnAPlane) {
+    // U1's first pin is on GND, the net of the plane layer, where its pad was given a thermal of
+    // its own rather than the one the layer would make.
+    OpenedDesign board(
+        std::string(kTypes) +
+        "Type DIP2 { Pad D { Circle 60 } Pin 1 { D D D 0 0 30 P } Pin 2 { D D D 100 0 30 P } }\n"
+        "Part DIP2 { Name U1 Loc { 3000 2000 } }\n"
+        "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+        "Signal GND { U1-1 VIA1-1 }\n"
+        "Layer 2 { Plane Inner AnnularRing 12 VoidRing 14 SurroundWidth 16 PlaneSignal GND }\n"
+        "PadChange { 2 0 3000 2000 \nPad { Circle 60 Thermal Circle 40 } }\n");
+    const std::string before = board.Written();
+    ASSERT_NE(before.find("Thermal Circle 40"), std::string::npos) << before;
+    board.design.SelectPart(&board.PartNamed("U1"));
+    alerts.QueueAnswer(platform::kAlertOk);
+    board.design.CutSelected(board.view, false);
+    const std::string after = board.Written();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+    }
     DoOp::FlushAll();
 }
 
@@ -256,8 +299,10 @@ TEST_F(DesignCutGroupTest, DeferSendsBackOnlyFreeUnlockedParts) {
     EXPECT_EQ(board.PartNamed("R1").Origin(), Mils(1000, 1000));
     EXPECT_TRUE(board.design.InPartList(&board.PartNamed("R3")));
 
+    // Every part selected again, in its order.
     DoOp::UndoAll();
-    EXPECT_EQ(SortedLines(board.Written()), SortedLines(before));
+    EXPECT_EQ(board.Written(), before);
+    EXPECT_EQ(Names(board.design.SelectedParts()), (std::vector<std::string>{"R1", "R2", "R3"}));
     EXPECT_TRUE(board.design.DeferredParts().empty());
     EXPECT_EQ(board.PartNamed("R2").Origin(), Mils(2000, 1500));
     DoOp::FlushAll();
@@ -275,7 +320,7 @@ TEST_F(DesignCutGroupTest, DeferTakesTheTiesOfAPartThroughRecords) {
     EXPECT_EQ(board.Written().find("Tie"), std::string::npos);
 
     DoOp::UndoAll();
-    EXPECT_EQ(SortedLines(board.Written()), SortedLines(before));
+    EXPECT_EQ(board.Written(), before);
     DoOp::FlushAll();
 }
 
@@ -329,6 +374,22 @@ TEST_F(DesignCutGroupTest, GroupingAbsorbsOneItemPartsAndHoldsTheOthers) {
     // The net keeps its pins, one of them now the group's.
     ASSERT_NE(board.design.GetNamedSignal("N1"), nullptr);
     EXPECT_EQ(board.design.GetNamedSignal("N1")->Pins().size(), 2U);
+}
+
+TEST_F(DesignCutGroupTest, GroupingNothingMakesNoGroupAndAsksNoName) {
+    OpenedDesign board(Board());
+    const std::string before = board.Written();
+    const int32_t parts = Part::Count();
+    backend.AnswerDialog(kPartNameLayout)
+        .SetText(kNameField, "G9")
+        .SetText(kHeightField, "40")
+        .Press(msg_OK);
+    board.design.GroupSelectedParts(board.view, false);
+    EXPECT_EQ(backend.RemainingAnswers(), 1U) << "the name was asked";
+    backend.ClearScript();
+    EXPECT_EQ(board.design.GetNamedPart("G9"), nullptr);
+    EXPECT_EQ(Part::Count(), parts);
+    EXPECT_EQ(board.Written(), before);
 }
 
 TEST_F(DesignCutGroupTest, WithoutANamePartTheGroupIsNamedInTheDialog) {

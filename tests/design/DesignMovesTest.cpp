@@ -386,17 +386,26 @@ TEST_F(DesignMovesTest, UndoAndRedoOfEachCommandGiveBackTheWrittenDesignExactly)
     }
 }
 
-TEST_F(DesignMovesTest, FixTextTurnsAnUpsideDownNameReadableWithoutARecord) {
+TEST_F(DesignMovesTest, FixTextTurnsAnUpsideDownNameReadableAndIsUndoneExactly) {
     Opened board(std::string(kTypes) + "Part R0805 { Name R1 Value 10k Loc { 1000 1000 180 } }\n"
                                        "Part R0805 { Name R2 Value 1k Loc { 2000 1000 } }\n");
     board.design.SelectPart(&board.PartNamed("R1"));
     board.design.SelectPart(&board.PartNamed("R2"));
     const NameData upright = board.PartNamed("R2").MyNameData();
-    ASSERT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 180.0);
+    const NameData upsideDown = board.PartNamed("R1").MyNameData();
+    ASSERT_EQ(upsideDown.Rotation(), 180.0);
+    const std::string before = board.Written();
     board.design.FixText(board.view);
     EXPECT_EQ(board.PartNamed("R1").MyNameData().Rotation(), 0.0);
     EXPECT_EQ(board.PartNamed("R2").MyNameData(), upright);
-    EXPECT_FALSE(DoOp::HasStuff());
+    const std::string after = board.Written();
+    ASSERT_NE(after, before);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.PartNamed("R1").MyNameData(), upsideDown);
+    EXPECT_EQ(board.Written(), before);
+    DoOp::RedoAll();
+    EXPECT_EQ(board.Written(), after);
+    DoOp::FlushAll();
 }
 
 TEST_F(DesignMovesTest, TheNameAlignmentsOfAPartTurnedUpsideDownAreUndoneExactly) {
@@ -611,6 +620,52 @@ TEST_F(DesignMovesTest, APartTurned30DegreesAndFlippedReadsBackTheSame) {
     Part& part = again.PartNamed("R1");
     EXPECT_FALSE(part.FrontSide());
     EXPECT_NEAR(part.Rotation(), 30.0, 1e-9);
+}
+
+TEST_F(DesignMovesTest, UndoingAFlipGivesThePartsPadChangesTheirPlaces) {
+    // The pads of R1 and R2 changed on the front: flipped, R1's pads go to the back and come
+    // back on undo, listed where they were, so that the pad changes are written in their order.
+    Opened board(std::string(kTypes) + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                                       "PadChange { 1 0 960 1000 \nPad { Rectangle 40 40 } }\n"
+                                       "PadChange { 1 0 1960 1000 \nPad { Rectangle 30 30 } }\n"
+                                       "PadChange { 1 0 1040 1000 \nPad { Rectangle 20 20 } }\n");
+    const std::string before = board.Written();
+    ASSERT_NE(before.find("Rectangle 30 30"), std::string::npos) << before;
+    board.design.FlipPart(board.PartNamed("R1"));
+    const std::string after = board.Written();
+    EXPECT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+    }
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignMovesTest, UndoingATurnOfAPathGivesItsPinPadsTheirShapesAsTheyWereWritten) {
+    // A path through the pad of a one-pin part, turned alone: the pad turns with it. Turned back,
+    // a rectangle at -45 degrees would come back as the same shape written otherwise.
+    for (const double angle : {180.0, -180.0, -135.0, 45.0}) {
+        SCOPED_TRACE(angle);
+        Opened board(std::string(kTypes) + "Part void { Name P Loc { 1000 1000 }\n"
+                                           "Pad A { Rectangle 50 60 Rotation -45 }\n"
+                                           "Pin 1 { A 0 0 1000 1000 0 U }\n}\n"
+                                           "Path L 1 { W 10 S 10 P P-1 1000 1000 1300 1000 }\n");
+        ASSERT_EQ(board.design.AllPaths().size(), 1U);
+        board.design.SelectPegWeb(board.design.AllPaths().front(), board.view);
+        const std::string before = board.Written();
+        ASSERT_NE(before.find("Rotation -45"), std::string::npos) << before;
+        board.design.RotateSelected(Mils(1200, 1200), angle);
+        const std::string after = board.Written();
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::FlushAll();
+    }
 }
 
 // ---- Turning the board over ----

@@ -4,7 +4,10 @@
 // undo and redo.
 #include "design/Design.h"
 
+#include "support/DesignTexts.h"
 #include "support/NetFixture.h"
+#include "support/NetGroups.h"
+#include "support/OpenedDesign.h"
 #include "support/RecordFixture.h"
 #include "support/ViewTestSupport.h"
 
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,6 +268,47 @@ TEST_F(DesignPathsTest, FreehandJoinsExtendsOrStartsAPathUndoably) {
     }
 }
 
+TEST_F(DesignPathsTest, UndoingAJoinOfTwoPathsSelectsThemAgainInTheirPlaces) {
+    // Drawn from a peg inside one path (not an end) to a peg of another, which the join merges
+    // away: each selected path comes back selected, in its place.
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> selected;
+    };
+    const Case cases[] = {{"the first", {0}},
+                          {"the second", {1}},
+                          {"both", {1, 0}},
+                          {"the second and a third", {2, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathBoard board;
+        Design& design = board.design();
+        std::vector<PegWeb*> paths{board.Path("{ 0 0 100 0 100 200 }"),
+                                   board.Path("{ 300 0 400 0 { 400 100 } 500 0 }"),
+                                   board.Path("{ 0 500 100 500 }")};
+        for (std::size_t index : c.selected) {
+            design.SelectPegWeb(paths[index], board.view);
+        }
+        DoOp::FlushAll();
+        // The undo makes the path merged away anew: the paths are named by their places.
+        auto selectedPlaces = [&design] {
+            std::vector<std::size_t> places;
+            for (PegWeb* web : design.SelectedWebs()) {
+                places.push_back(design.PathIndex(web));
+            }
+            return places;
+        };
+        ASSERT_EQ(selectedPlaces(), c.selected);
+        design.Freehand(Mils(100, 0), Mils(300, 0), 12 * kMil, 7 * kMil, board.view);
+        // Neither joined path stays selected; the third does.
+        EXPECT_EQ(design.SelectedWebs().size(),
+                  static_cast<std::size_t>(std::count(c.selected.begin(), c.selected.end(), 2)));
+        DoOp::UndoAll();
+        EXPECT_EQ(selectedPlaces(), c.selected);
+        DoOp::FlushAll();
+    }
+}
+
 TEST_F(DesignPathsTest, FreehandFromAPointToItselfDrawsNothing) {
     PathBoard board;
     board.Path("{ 0 0 100 0 }");
@@ -286,13 +331,13 @@ TEST_F(DesignPathsTest, AJoinOfSelectedPathsLeavesNeitherSelectedNorDangling) {
         design.Freehand(Mils(100, 0), Mils(300, 0), 10 * kMil, 5 * kMil, board.view);
         EXPECT_TRUE(design.NoSelectedPaths());
     });
-    // Undone, the two paths are back, neither selected; the one merged away is a new web.
+    // Undone, the two paths are back, both selected again in their order; the one merged away is
+    // a new web.
     DoOp::UndoAll();
-    EXPECT_TRUE(design.NoSelectedPaths());
     EXPECT_EQ(design.AllPaths().size(), 2u);
-    // A selected path merged away by a later join leaves the selection with it.
-    PegWeb* back = PegAt(board.Copper(), 300, 0)->GetLayerWeb();
-    design.SelectPegWeb(back, board.view);
+    EXPECT_EQ(design.SelectedWebs(),
+              (std::list<PegWeb*>{first, PegAt(board.Copper(), 300, 0)->GetLayerWeb()}));
+    // A selected path merged away by the join again leaves the selection with it.
     DoOp::RedoAll();
     EXPECT_TRUE(design.NoSelectedPaths());
     ExpectPathListMatchesLayers(design);
@@ -514,6 +559,65 @@ TEST_F(DesignPathsTest, AConnectionThatCannotMoveChangesNothing) {
     EXPECT_EQ(design.TransferToCurrentLayer(*rats, board.view), nullptr);
     EXPECT_FALSE(DoOp::HasStuff());
     EXPECT_EQ(Written(board), before);
+}
+
+TEST_F(DesignPathsTest, AChainTakenOffANetTakesItsCopperGroupWithIt) {
+    // The chain hanging from the via's back pad is split off the via's group into a group of its
+    // own, whose last peg then goes: the group leaves the net with it and comes back on undo.
+    designtest::OpenedDesign board(
+        "Setup {\nLayers 2 TraceWidth 10 Spacing 10\n}\n" + designtext::kResistorAndViaTypes +
+        "Part R0805 { Name R1 Loc { 1000 2000 } }\n"
+        "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+        "Signal N { R1-2 VIA1-1 }\n"
+        "Path L 1 { W 10 S 10 P R1-2 1040 2000 P VIA1-1 1500 2000 }\n"
+        "Path L 2 { W 10 S 10 P VIA1-1 1500 2000 2000 2000 2000 2500 }\n");
+    Signal& net = *board.design.Signals().front();
+    ASSERT_EQ(net.Webs().size(), 1U);
+    LayerPeg* end = board.PathPegAt(Mils(2000, 2500));
+    ASSERT_NE(end, nullptr);
+    const std::string before = board.Written();
+    board.design.RemoveEntirePath(end->AnyTrace());
+    const std::string after = board.Written();
+    EXPECT_EQ(net.Webs().size(), 1U);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    EXPECT_EQ(net.Webs().size(), 1U);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::RedoAll();
+    EXPECT_EQ(board.Written(), after);
+    DoOp::FlushAll();
+    netgroups::ExpectGroupsHoldTogether(board.design);
+}
+
+TEST_F(DesignPathsTest, AConnectionTheCopperRefusesToTakeStaysWhole) {
+    PathBoard board;
+    Design& design = board.design();
+    Signal& net = board.AddNet("N");
+    Pin& first = board.AddPin(0, 0);
+    Pin& second = board.AddPin(300, 200);
+    first.SetSignal(&net, board.view);
+    second.SetSignal(&net, board.view);
+    // The first pin's pad on the current layer has no slot left for the moved connection.
+    for (const char* legs : {"{ -100 0 }", "{ 0 100 }", "{ 0 -100 }"}) {
+        board.Path(legs);
+    }
+    ASSERT_NE(board.JoinToPad(first, -100, 0), nullptr);
+    ASSERT_NE(board.JoinToPad(first, 0, 100), nullptr);
+    ASSERT_NE(board.JoinToPad(first, 0, -100), nullptr);
+    net.ConstructRatsNest();
+    Trace* rats = first.RatsPeg()->AnyTrace();
+    ASSERT_NE(rats, nullptr);
+    design.SetCurrentLayer(0);
+    DoOp::FlushAll();
+    const std::string before = Written(board);
+
+    EXPECT_EQ(design.TransferToCurrentLayer(*rats, board.view), nullptr);
+    EXPECT_EQ(first.RatsPeg()->TraceConnecting(second.RatsPeg()), rats);
+    EXPECT_EQ(Written(board), before);
+    DoOp::UndoAll();
+    EXPECT_EQ(Written(board), before);
+    DoOp::FlushAll();
 }
 
 // ---- Cutting a pin pad out of its traces ----

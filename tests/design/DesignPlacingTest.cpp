@@ -3,6 +3,8 @@
 // with the name lookup checked along the way.
 #include "design/Design.h"
 
+#include "support/DesignTexts.h"
+#include "support/OpenedDesign.h"
 #include "support/PartState.h"
 #include "support/PlacedParts.h"
 #include "support/ViewTestSupport.h"
@@ -14,12 +16,14 @@
 #include "geometry/Supporter.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,117 @@ TEST_F(DesignPlacingTest, PlacingADeferredPartIsUndoneAndRedone) {
     DoOp::FlushAll();
     EXPECT_EQ(board.design.AllParts().size(), 1U);
     EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+}
+
+// The plane state of every pad of a part, in pin and stack order.
+std::vector<PinPeg::PlaneState> PadPlanes(const Part& part) {
+    std::vector<PinPeg::PlaneState> planes;
+    for (const Pin* pin : part.Pins()) {
+        for (int layer = 0; layer < pin->StackSize(); ++layer) {
+            if (const PinPeg* pad = pin->PegOnLayerNumber(layer)) {
+                planes.push_back(pad->GetPlaneState());
+            }
+        }
+    }
+    return planes;
+}
+
+TEST_F(DesignPlacingTest, UndoingAPlacementGivesThePadsThePlanesTheyHad) {
+    // U3 waits on GND, the net of the plane layer: placing it makes its pads' planes.
+    designtest::OpenedDesign board(
+        "Type DIP2 { Pad D { Circle 60 } Pin 1 { D D D 0 0 30 P } Pin 2 { D D D 100 0 30 P } }\n"
+        "Part DIP2 { Name U3 }\n"
+        "Signal GND { U3-1 }\n"
+        "Layer 2 { Plane Inner AnnularRing 12 VoidRing 14 SurroundWidth 16 PlaneSignal GND }\n");
+    Part& part = board.PartNamed("U3");
+    const std::vector<PinPeg::PlaneState> before = PadPlanes(part);
+    board.design.PlacePart(&part);
+    const std::vector<PinPeg::PlaneState> after = PadPlanes(part);
+    ASSERT_NE(after, before) << "placing made no planes";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(PadPlanes(part), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(PadPlanes(part), after);
+    }
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignPlacingTest, UndoingARemovalPutsTheViaBackInItsPlace) {
+    designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                   "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Part R0805 { Name R2 Loc { 2000 1000 } }\n");
+    const std::string before = board.Written();
+    board.design.RemoveVia(board.PartNamed("VIA1"), board.view);
+    const std::string after = board.Written();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+    }
+    DoOp::FlushAll();
+}
+
+TEST_F(DesignPlacingTest, ARemovedViaOrAReplacedPartLeavesTheSelectionUntilUndone) {
+    // Made final, the part taken off is destroyed: the selection must not keep it.
+    struct Case {
+        const char* name;
+        const char* part;
+        std::function<void(designtest::OpenedDesign&, Part&)> edit;
+    };
+    const Case cases[] = {
+        {"remove a via", "VIA1",
+         [](designtest::OpenedDesign& board, Part& part) {
+             board.design.RemoveVia(part, board.view);
+         }},
+        {"replace a part", "R1",
+         [](designtest::OpenedDesign& board, Part& part) {
+             board.design.ReplacePart(part, *board.design.GetLibraryPart("VIA"), true, board.view);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                       "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                       "Part R0805 { Name R2 Loc { 2000 1000 } }\n");
+        Part& part = board.PartNamed(test.part);
+        Part& other = board.PartNamed("R2");
+        board.design.SelectPart(&part);
+        board.design.SelectPart(&other);
+        test.edit(board, part);
+        EXPECT_FALSE(board.design.InSelectedList(&part));
+        DoOp::UndoAll();
+        std::vector<Part*> selected;
+        for (const PartPtr& held : board.design.SelectedParts()) {
+            selected.push_back(held.Ptr());
+        }
+        EXPECT_EQ(selected, (std::vector<Part*>{&part, &other}));
+        DoOp::RedoAll();
+        DoOp::FlushAll();
+        ASSERT_EQ(board.design.SelectedParts().size(), 1U);
+        EXPECT_EQ(board.design.SelectedParts().front().Ptr(), &other);
+    }
+}
+
+TEST_F(DesignPlacingTest, ARemovedViaTakesItsPadOutOfTheCopperOnIt) {
+    designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                   "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+                                   "Path L 1 { W 10 1000 2000 P VIA1-1 1500 2000 1500 2500 }\n");
+    const std::string before = board.Written();
+    board.design.RemoveVia(board.PartNamed("VIA1"), board.view);
+    const std::string after = board.Written();
+    EXPECT_EQ(after.find("VIA1"), std::string::npos) << after;
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    DoOp::RedoAll();
+    // Made final, the via goes; the copper left on the board names no pad of it.
+    DoOp::FlushAll();
+    EXPECT_EQ(board.Written(), after);
 }
 
 // Placing what is not deferred would install a placed part's copper a second time.

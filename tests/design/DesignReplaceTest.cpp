@@ -2,6 +2,8 @@
 // current versions of their types, and of making a part type from a placed part.
 #include "design/Design.h"
 
+#include "support/DesignTexts.h"
+#include "support/NetGroups.h"
 #include "support/OpenedDesign.h"
 #include "support/PartTextSupport.h"
 #include "support/ScriptedReplacement.h"
@@ -135,22 +137,6 @@ std::string Board(Design& design) {
     return out.str();
 }
 
-// The same with its lines in order: undoing a removal puts the part back at the end of the placed
-// parts.
-std::string SortedBoard(Design& design) {
-    std::istringstream in(Board(design));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string sorted;
-    for (const std::string& line : lines) {
-        sorted += line + '\n';
-    }
-    return sorted;
-}
-
 // The log is empty, and undoing it changes nothing.
 void ExpectNothingToUndo(Design& design) {
     EXPECT_TRUE(DoOp::UndoList().empty());
@@ -174,7 +160,7 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         board.Connect(*r1, "1", *tp1, "1", board.Net("N1"));
         ReplaceBoard::PinOf(*r1, "2")->SetSignal(board.Net("N2"), board.view);
         DoOp::FlushAll();
-        const std::string before = SortedBoard(board.design);
+        const std::string before = Board(board.design);
 
         board.design.ReplacePart(*r1, *wide, keepTemplate, board.view);
         const std::string after = Board(board.design);
@@ -189,7 +175,7 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             DoOp::UndoAll();
-            EXPECT_EQ(SortedBoard(board.design), before);
+            EXPECT_EQ(Board(board.design), before);
             EXPECT_EQ(board.design.GetNamedPart("R1"), r1);
             DoOp::RedoAll();
             EXPECT_EQ(Board(board.design), after);
@@ -199,6 +185,33 @@ TEST_F(DesignReplaceTest, ReplacingAPartIsUndoneToTheOldPartWithItsNets) {
         DoOp::FlushAll();
         EXPECT_EQ(old.Ptr(), nullptr);
     }
+}
+
+TEST_F(DesignReplaceTest, CopperTheNewPartHasNoPadForIsCutOffBeforeItsPinTakesTheGroup) {
+    // A via with copper on both sides replaced by a surface part: the back copper, which the new
+    // part has no pad for, is cut off the via before the via's group goes to the new part's pin.
+    // Each group of the nets must start on a peg of it and reach every peg it holds, before and
+    // after undo and redo; made final, the old via goes and no group keeps it.
+    designtest::OpenedDesign board(
+        "Setup {\nLayers 2 TraceWidth 10 Spacing 10\n}\n" + designtext::kResistorAndViaTypes +
+        "Part R0805 { Name R1 Loc { 1000 2000 } }\n"
+        "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
+        "Signal N { R1-2 VIA1-1 }\n"
+        "Path L 1 { W 10 S 10 P R1-2 1040 2000 P VIA1-1 1500 2000 }\n"
+        "Path L 2 { W 10 S 10 P VIA1-1 1500 2000 2000 2000 2000 2500 }\n");
+    const std::string before = board.Written();
+    board.design.ReplacePart(board.PartNamed("VIA1"), *board.design.GetLibraryPart("R0805"), true,
+                             board.view);
+    const std::string after = board.Written();
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::UndoAll();
+    EXPECT_EQ(board.Written(), before);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::RedoAll();
+    EXPECT_EQ(board.Written(), after);
+    netgroups::ExpectGroupsHoldTogether(board.design);
+    DoOp::FlushAll();
+    netgroups::ExpectGroupsHoldTogether(board.design);
 }
 
 TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibrary) {
@@ -222,7 +235,7 @@ TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibr
         Part* r1 = board.Place(*res, "R1", 1000, 1000, 180.0);
         ReplaceBoard::PinOf(*r1, "1")->SetChanged(c.changed);
         DoOp::FlushAll();
-        const std::string before = SortedBoard(board.design);
+        const std::string before = Board(board.design);
 
         board.design.ReplacePart(*r1, c.typeName, board.view);
         Part* now = board.design.GetNamedPart("R1");
@@ -234,7 +247,7 @@ TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibr
             EXPECT_EQ(now->Rotation(), 180.0);
             DoOp::UndoAll();
         }
-        EXPECT_EQ(SortedBoard(board.design), before);
+        EXPECT_EQ(Board(board.design), before);
     }
 }
 

@@ -2,6 +2,7 @@
 // records are filed, the order of undo and redo, flushing, special mode, the count, an Undo that
 // throws, and taking back a failed step.
 #include "design/DoOp.h"
+#include "design/RecordShape.h"
 
 #include "support/CapturedDiagnostics.h"
 
@@ -274,6 +275,60 @@ TEST_F(DoOpTest, TakingBackASpecialEditInSpecialModeLeavesNothingToRedo) {
     DoOp::SetSpecial(false);
     DoOp::UndoSpecial();
     EXPECT_EQ(Names(DoOp::RedoList()), (Lines{"A'", "R3'"}));
+}
+
+TEST_F(DoOpTest, TakingBackAStepInSpecialModeUndoesTheSpecialListToo) {
+    Do({"A"});
+    DoOp::SetSpecial(true);
+    Do({"R1", "R2"});
+    journal.lines.clear();
+
+    DoOp::TakeBack();
+    EXPECT_EQ(journal.lines, (Lines{"undo R2 undoing", "do R2'", "undo R1 undoing", "do R1'",
+                                    "undo A undoing", "do A'"}));
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_TRUE(DoOp::RedoList().empty()) << "nothing of the step is left to redo";
+    EXPECT_TRUE(journal.alive.empty());
+}
+
+// A record in the shape of the edit records: its change adds one to a count and, when told to,
+// throws after; its undo takes one off.
+struct KeptCount {
+    int* count;
+    bool fail;
+
+    bool Empty() const { return count == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+class AddOne : public CopperRecord<AddOne, KeptCount> {
+public:
+    static void Do(int* count, bool fail) {
+        File({count, fail}, [](KeptCount& kept) {
+            ++*kept.count;
+            if (kept.fail) {
+                throw std::runtime_error("the change failed");
+            }
+        });
+    }
+    void Undo() override { --*kept_.count; }
+    void DebugInfo() const override {}
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+TEST_F(DoOpTest, AChangeThatThrowsIsTakenBackAndLeavesNoRecord) {
+    int count = 0;
+    AddOne::Do(&count, false);
+    EXPECT_THROW(AddOne::Do(&count, true), std::runtime_error);
+    EXPECT_EQ(count, 1) << "what the failed change made was taken back";
+    EXPECT_EQ(DoOp::UndoList().size(), 1U);
+    EXPECT_EQ(DoOp::UndoCount(), 1U);
+    DoOp::UndoAll();
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(DoOpTest, AnUndoThatThrowsLeavesTheLogWholeAndRetryable) {

@@ -2,7 +2,9 @@
 // comparing every pin's net, every pad's copper group and both nets' pins and groups in order.
 #include "design/PartRecords.h"
 
+#include "support/DesignTexts.h"
 #include "support/NetFixture.h"
+#include "support/OpenedDesign.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/CopperRecords.h"
@@ -263,6 +265,69 @@ TEST_F(NetRecordsTest, SwapsOfPinsAndOfTheirNetsAreTheirOwnInverse) {
             }
         });
     }
+}
+
+TEST_F(NetRecordsTest, SwappingNetsTwiceGivesThePathsTheirRootsAndTheGroupsTheirStarts) {
+    // Each path is written from its root, its far end from the pad.
+    designtest::OpenedDesign board(std::string(designtext::kResistorAndViaTypes) +
+                                   "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                   "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                                   "Signal N1 { R1-1 }\n"
+                                   "Signal N2 { R2-1 }\n"
+                                   "Path L 1 { W 10 500 800 700 1000 P R1-1 960 1000 }\n"
+                                   "Path L 1 { W 10 1500 800 1700 1000 P R2-1 1960 1000 }\n");
+    Pin* a = board.PartNamed("R1").Pins().front();
+    Pin* b = board.PartNamed("R2").Pins().front();
+    auto starts = [&board] {
+        std::vector<const LayerPeg*> pegs;
+        for (const auto& net : board.design.Signals()) {
+            for (const SuperWeb* group : net->Webs()) {
+                pegs.push_back(group->ThePeg());
+            }
+        }
+        return pegs;
+    };
+    for (const bool wholeCopper : {false, true}) {
+        SCOPED_TRACE(wholeCopper ? "pin swap" : "net swap");
+        const std::string before = board.Written();
+        const std::vector<const LayerPeg*> startsBefore = starts();
+        if (wholeCopper) {
+            OpSwapPins::Do(a, b);
+        } else {
+            OpSwapSignalOfPins::Do(a, b);
+        }
+        const std::string after = board.Written();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            DoOp::UndoAll();
+            EXPECT_EQ(board.Written(), before);
+            EXPECT_EQ(starts(), startsBefore);
+            DoOp::RedoAll();
+            EXPECT_EQ(board.Written(), after);
+        }
+        DoOp::UndoAll();
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(NetRecordsTest, APinThatLeftItsNetWithItsGroupIsForgottenWhenDeleted) {
+    viewtest::TestView view;
+    NetBoard board;
+    Signal& net = board.AddNet("N");
+    Pin& pin = board.AddPin(0, 0);
+    board.AddPin(300, 0).SetSignal(&net, view);
+    pin.SetSignal(&net, view);
+    ASSERT_TRUE(net.IsExplicitPin(pin));
+    // The group leaves the net with its pin, which stays one of the net's explicit pins.
+    OpExtractWeb::Do(&net, pin.GetSignalWeb());
+    DoOp::FlushAll();
+    EXPECT_EQ(pin.GetSignal(), nullptr);
+    // The group, out of every net, is no net's to free.
+    SuperWeb* group = pin.GetSignalWeb();
+    board.pins.erase(board.pins.begin());
+    group->Forget();
+    delete group;
+    EXPECT_EQ(net.ExplicitPins().size(), 1U) << "the deleted pin is still an explicit pin";
 }
 
 TEST_F(NetRecordsTest, ANetsRatsNestLeavesTheSetAndItsUndoWhole) {

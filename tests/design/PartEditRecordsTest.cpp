@@ -172,7 +172,7 @@ TEST_F(PartEditRecordsTest, DeferringAPartAlreadyDeferredIsUndoneToDeferred) {
     DoOp::FlushAll();
 }
 
-TEST_F(PartEditRecordsTest, AHandedOffPartComesBackAtTheEndOfItsList) {
+TEST_F(PartEditRecordsTest, AHandedOffPartComesBackInItsPlaceOnItsList) {
     PartBoard board;
     Part* type = TwoPinType(board);
     Part* first = board.Make(*type, "R1", Peg(kInch, kInch));
@@ -184,8 +184,11 @@ TEST_F(PartEditRecordsTest, AHandedOffPartComesBackAtTheEndOfItsList) {
     EXPECT_EQ(placed, std::list<PartPtr>{second});
     EXPECT_EQ(deferred, std::list<PartPtr>{first});
     DoOp::UndoAll();
-    EXPECT_EQ(placed, (std::list<PartPtr>{second, first}));
+    EXPECT_EQ(placed, (std::list<PartPtr>{first, second}));
     EXPECT_TRUE(deferred.empty());
+    DoOp::RedoAll();
+    EXPECT_EQ(placed, std::list<PartPtr>{second});
+    EXPECT_EQ(deferred, std::list<PartPtr>{first});
     DoOp::FlushAll();
 }
 

@@ -261,6 +261,50 @@ TEST_F(SelectMoveToolsTest, ADragOfTheSelectionIsUndoneAndRedoneAsOneAction) {
     EXPECT_EQ(Written(), after);
 }
 
+TEST_F(SelectMoveToolsTest, UndoingADragGivesBackTheSelectionTheClickFound) {
+    // The click selects what it drags (R2 alone, R2 added with shift, the path of a free peg);
+    // undo gives back the selection from before the click, in its order, and redo the dragged one.
+    struct Case {
+        const char* name;
+        bool pathGrabbed;
+        uint16_t modifiers;
+    };
+    const Case cases[] = {
+        {"a part", false, 0}, {"a part added with shift", false, shiftKey}, {"a path", true, 0}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DoOp::FlushAll();
+        design->DeselectAllParts(*view);
+        design->DeselectAllPegWebs(*view);
+        design->SelectPart(&PartNamed("VIA1"));
+        design->SelectPart(&PartNamed("R1"));
+        PegWeb* far = PathPegAt(Mils(3200, 2500))->GetLayerWeb();
+        design->SelectPegWeb(far, *view);
+        const std::string before = Written();
+        const Peg from = test.pathGrabbed ? Mils(1200, 1500) : PadOf("R2", 1);
+        Drag(from, Peg(from, Mils(200, 100)), test.modifiers);
+        ASSERT_NE(Written(), before);
+        const auto selectedParts = [this] {
+            std::vector<Part*> parts;
+            for (const PartPtr& held : design->SelectedParts()) {
+                parts.push_back(held.Ptr());
+            }
+            return parts;
+        };
+        const std::vector<Part*> draggedParts = selectedParts();
+        const std::size_t draggedPaths = design->SelectedWebs().size();
+        ChooseUndo();
+        EXPECT_EQ(Written(), before);
+        EXPECT_EQ(selectedParts(), (std::vector<Part*>{&PartNamed("VIA1"), &PartNamed("R1")}));
+        EXPECT_EQ(design->SelectedWebs(), std::list<PegWeb*>{far});
+        EXPECT_FALSE(Selected("R2"));
+        ChooseRedo();
+        EXPECT_EQ(selectedParts(), draggedParts);
+        EXPECT_EQ(design->SelectedWebs().size(), draggedPaths);
+        ChooseUndo();
+    }
+}
+
 TEST_F(SelectMoveToolsTest, ADragBackToItsStartFilesNothing) {
     const Peg pad = PadOf("R1", 1);
     Click(pad);
