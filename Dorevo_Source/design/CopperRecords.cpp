@@ -536,12 +536,32 @@ void OpRestorePeg::DebugInfo() const {
     Print("Restore Peg ", kept_.peg);
 }
 
+namespace {
+
+// The peg's traces that stand planted (or not), in slot order.
+std::vector<Trace*> TracesPlanted(const LayerPeg& peg, bool planted) {
+    std::vector<Trace*> traces;
+    for (int slot = 0; slot < 3; ++slot) {
+        Trace* trace = peg.TraceN(slot);
+        if (trace != nullptr && trace->Planted() == planted &&
+            std::find(traces.begin(), traces.end(), trace) == traces.end()) {
+            traces.push_back(trace);
+        }
+    }
+    return traces;
+}
+
+} // namespace
+
+void OpPlantPeg::Do(LayerPeg* peg, const LayerReference& layer) {
+    File(
+        {peg, nullptr, layer, peg != nullptr ? TracesPlanted(*peg, false) : std::vector<Trace*>{}});
+}
+
 void OpPlantPeg::Change(KeptPlanting& kept) {
     kept.layer.PlantPeg(*kept.peg);
-    for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = kept.peg->TraceN(slot)) {
-            kept.layer.PlantTrace(*trace);
-        }
+    for (Trace* trace : kept.traces) {
+        kept.layer.PlantTrace(*trace);
     }
 }
 
@@ -550,15 +570,16 @@ void OpPlantPeg::DebugInfo() const {
 }
 
 void OpUnplantPeg::Do(LayerPeg* peg) {
-    File({peg, nullptr, peg != nullptr ? peg->MyLayerReference() : LayerReference()});
+    if (peg == nullptr) {
+        return;
+    }
+    File({peg, nullptr, peg->MyLayerReference(), TracesPlanted(*peg, true)});
 }
 
 void OpUnplantPeg::Change(KeptPlanting& kept) {
     kept.layer.UnplantPeg(*kept.peg);
-    for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = kept.peg->TraceN(slot)) {
-            kept.layer.UnplantTrace(*trace);
-        }
+    for (Trace* trace : kept.traces) {
+        kept.layer.UnplantTrace(*trace);
     }
 }
 

@@ -398,19 +398,27 @@ struct KeptPlanting {
     Trace* trace;
     // The layer planted in or unplanted from.
     LayerReference layer;
+    // With a peg: those of its traces the change plants or unplants with it, read when the record
+    // is made. The undo takes back exactly these: a trace that was already planted (or already
+    // out) stays as it was, though its ends may have moved meanwhile.
+    std::vector<Trace*> traces = {};
 
     bool Empty() const { return peg == nullptr && trace == nullptr; }
     bool Lost() const { return false; }
-    std::vector<const void*> Objects() const { return {peg, trace}; }
+    std::vector<const void*> Objects() const {
+        std::vector<const void*> objects{peg, trace};
+        objects.insert(objects.end(), traces.begin(), traces.end());
+        return objects;
+    }
 };
 
 class OpUnplantPeg;
 class OpUnplantTrace;
 
-// Plants a peg, then each of its traces, in a layer.
+// Plants a peg, then each of its traces not yet planted, in a layer.
 class OpPlantPeg : public PairedRecord<OpPlantPeg, OpUnplantPeg, KeptPlanting> {
 public:
-    static void Do(LayerPeg* peg, const LayerReference& layer) { File({peg, nullptr, layer}); }
+    static void Do(LayerPeg* peg, const LayerReference& layer);
     void DebugInfo() const override;
 
 private:
@@ -419,7 +427,7 @@ private:
     static void Change(KeptPlanting& kept);
 };
 
-// Unplants a peg, then each of its traces, from the peg's own layer.
+// Unplants a peg, then each of its planted traces, from the peg's own layer.
 class OpUnplantPeg : public PairedRecord<OpUnplantPeg, OpPlantPeg, KeptPlanting> {
 public:
     static void Do(LayerPeg* peg);
