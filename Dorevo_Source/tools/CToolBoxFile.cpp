@@ -36,7 +36,14 @@ void CToolBox::Read(Token& token) {
     if (token != "{") {
         token.FailSyntax();
     }
+    // What an earlier section left kept is not this one's: a file read anew (a revert) writes
+    // back its own blocks only.
     unreadText_.Clear();
+    for (const auto& [id, tool] : tools_) {
+        if (tool != nullptr) {
+            tool->ForgetKeptBlock();
+        }
+    }
     for (++token; token.current(); ++token) {
         Tools* tool = nullptr;
         for (const ToolBlock& block : kToolBlocks) {

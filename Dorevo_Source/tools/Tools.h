@@ -73,6 +73,8 @@ public:
     // stands: a save loses none of them. Nothing is written before a block is read.
     virtual void Write(SaveStream& out);
     virtual void Read(Token& token, LCommander* commander);
+    // Lets go of a block kept by an earlier read: a section read anew holds all there is to keep.
+    void ForgetKeptBlock() { keptBlock_.Clear(); }
     // Takes the settings of the same tool of another palette; nothing by default.
     virtual void CopySettings(const Tools& from, LCommander* commander);
     // True when the tool used the Esc key itself.

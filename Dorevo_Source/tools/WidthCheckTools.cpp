@@ -23,6 +23,8 @@ void WidthTool::Write(SaveStream& out) {
 
 void WidthTool::Read(Token& token, LCommander*) {
     token.Expect("{");
+    // The word stands only when set: a block without it is a tool drawing whole paths.
+    singleSegment_ = false;
     for (++token; token.current(); ++token) {
         if (token == "Width") {
             width_ = token.NextNonNegativeDotCount();

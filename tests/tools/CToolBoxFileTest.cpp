@@ -198,6 +198,17 @@ TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
     }
 }
 
+// A section read anew (a revert) stands for itself: what the last one kept, or set by a word
+// this one leaves out, is not written back.
+TEST_F(ToolsSectionTest, ASectionReadAnewKeepsNothingOfTheLastOne) {
+    FreshTools(*palette);
+    Read("Tools { WidthTool { SingleSegment Width 12 } ChangePadTool { ConWidth 60 } Ruler 5 } "
+         "After");
+    Read("Tools { WidthTool { Width 12 Spacing 10 } } After");
+    EXPECT_EQ(Written(), "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
+                         "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n}\n\n");
+}
+
 TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsPlace) {
     using readerror::Kind;
     struct Case {
