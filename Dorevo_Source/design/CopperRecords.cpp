@@ -17,6 +17,7 @@
 #include <cassert>
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 // ---- The parts every record is made of ----
 
@@ -172,13 +173,48 @@ void LayerPlace::Restore(PegWeb& web) const {
     }
 }
 
-ListPlace ListPlace::Of(const Design& design, const PegWeb* path) {
+namespace {
+
+// Collects the pegs of a web.
+class OpGatherWebPegs : public PegOperation {
+public:
+    void Op(LayerPeg& peg, Trace*) override { pegs.push_back(&peg); }
+
+    std::vector<LayerPeg*> pegs;
+};
+
+} // namespace
+
+ListPlace ListPlace::Of(const Design& design, PegWeb* path) {
     const std::size_t index = design.PathIndex(path);
-    return {index != Design::kNotListed, index, LayerPlace::Of(path),
-            design.SelectedWebIndex(path)};
+    ListPlace place{index != Design::kNotListed, index, LayerPlace::Of(path),
+                    design.SelectedWebIndex(path)};
+    if (path != nullptr) {
+        OpGatherWebPegs gather;
+        path->ForAllPegs(gather);
+        const LayerReference layer = path->MyLayerReference();
+        for (const LayerPeg* peg : gather.pegs) {
+            if (peg->IsPlanted()) {
+                place.indexed.emplace_back(peg, layer.PlaceOf(*peg));
+            }
+        }
+    }
+    return place;
 }
 
 void ListPlace::Restore(Design& design, PegWeb& path) const {
+    if (!indexed.empty()) {
+        // Planted in their places first: installing the path plants the rest at the end.
+        const std::unordered_map<const LayerPeg*, PegPlace> places(indexed.begin(), indexed.end());
+        OpGatherWebPegs gather;
+        path.ForAllPegs(gather);
+        const LayerReference layer = path.MyLayerReference();
+        for (LayerPeg* peg : gather.pegs) {
+            if (const auto found = places.find(peg); found != places.end()) {
+                layer.PlantPeg(*peg, found->second);
+            }
+        }
+    }
     if (listed) {
         design.AddPegWebAt(&path, index);
     } else {
@@ -468,7 +504,7 @@ void OpDiscardPeg::Do(LayerPeg* peg, const LayerReference& layer, Design& design
         kept.netGroups.assign(groups.begin(), groups.end());
     }
     File(std::move(kept), [](KeptDiscardedPeg& discarded) {
-        discarded.layer.UnplantPeg(*discarded.peg);
+        discarded.indexed = discarded.layer.UnplantPeg(*discarded.peg);
         discarded.design->RemovePegWeb(discarded.headed);
         if (discarded.peg->IsSelected()) {
             discarded.design->DeselectPeg(*discarded.peg);
@@ -512,7 +548,8 @@ void OpRestorePeg::Restore(const KeptDiscardedPeg& discarded) {
                           false,         discarded.place, nullptr,          {}};
     SuperWeb* group = discarded.group;
     const std::vector<SuperWeb*>& netGroups = discarded.netGroups;
-    File(std::move(kept), [group, &netGroups](KeptDiscardedPeg& restored) {
+    const PegPlace indexed = discarded.indexed;
+    File(std::move(kept), [group, &netGroups, indexed](KeptDiscardedPeg& restored) {
         if (group != nullptr) {
             Signal* net = group->GetSignal();
             net->AddWeb(*group);
@@ -524,7 +561,7 @@ void OpRestorePeg::Restore(const KeptDiscardedPeg& discarded) {
         if (restored.peg->IsSelected()) {
             restored.design->SelectPeg(*restored.peg);
         }
-        restored.layer.PlantPeg(*restored.peg);
+        restored.layer.PlantPeg(*restored.peg, indexed);
     });
 }
 
@@ -536,12 +573,32 @@ void OpRestorePeg::DebugInfo() const {
     Print("Restore Peg ", kept_.peg);
 }
 
-void OpPlantPeg::Change(KeptPlanting& kept) {
-    kept.layer.PlantPeg(*kept.peg);
+namespace {
+
+// The peg's traces that stand planted (or not), in slot order.
+std::vector<Trace*> TracesPlanted(const LayerPeg& peg, bool planted) {
+    std::vector<Trace*> traces;
     for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = kept.peg->TraceN(slot)) {
-            kept.layer.PlantTrace(*trace);
+        Trace* trace = peg.TraceN(slot);
+        if (trace != nullptr && trace->Planted() == planted &&
+            std::find(traces.begin(), traces.end(), trace) == traces.end()) {
+            traces.push_back(trace);
         }
+    }
+    return traces;
+}
+
+} // namespace
+
+void OpPlantPeg::Do(LayerPeg* peg, const LayerReference& layer) {
+    File(
+        {peg, nullptr, layer, peg != nullptr ? TracesPlanted(*peg, false) : std::vector<Trace*>{}});
+}
+
+void OpPlantPeg::Change(KeptPlanting& kept) {
+    kept.layer.PlantPeg(*kept.peg, kept.place);
+    for (Trace* trace : kept.traces) {
+        kept.layer.PlantTrace(*trace);
     }
 }
 
@@ -550,15 +607,16 @@ void OpPlantPeg::DebugInfo() const {
 }
 
 void OpUnplantPeg::Do(LayerPeg* peg) {
-    File({peg, nullptr, peg != nullptr ? peg->MyLayerReference() : LayerReference()});
+    if (peg == nullptr) {
+        return;
+    }
+    File({peg, nullptr, peg->MyLayerReference(), TracesPlanted(*peg, true)});
 }
 
 void OpUnplantPeg::Change(KeptPlanting& kept) {
-    kept.layer.UnplantPeg(*kept.peg);
-    for (int slot = 0; slot < 3; ++slot) {
-        if (Trace* trace = kept.peg->TraceN(slot)) {
-            kept.layer.UnplantTrace(*trace);
-        }
+    kept.place = kept.layer.UnplantPeg(*kept.peg);
+    for (Trace* trace : kept.traces) {
+        kept.layer.UnplantTrace(*trace);
     }
 }
 

@@ -183,11 +183,15 @@ struct ListPlace {
     LayerPlace onLayer;
     // Its index among the selected paths; none (-1) when it was not selected.
     std::size_t selected = static_cast<std::size_t>(-1);
+    // Where each of its planted pegs stood in the layer's index (the pegs only named, never
+    // read through).
+    std::vector<std::pair<const LayerPeg*, PegPlace>> indexed = {};
 
-    // The places of a path on the design's list, its layer's list and the selection now.
-    static ListPlace Of(const Design& design, const PegWeb* path);
-    // Brings the path into the design (installed on its layer) in these places, selected again
-    // in its place when it was selected.
+    // The places of a path on the design's list, its layer's list, the selection and the index
+    // now.
+    static ListPlace Of(const Design& design, PegWeb* path);
+    // Brings the path into the design (installed on its layer) in these places, its pegs back
+    // in their places in the index, selected again in its place when it was selected.
     void Restore(Design& design, PegWeb& path) const;
 };
 
@@ -355,6 +359,8 @@ struct KeptDiscardedPeg {
     // back in its place.
     SuperWeb* group = nullptr;
     std::vector<SuperWeb*> netGroups;
+    // Where the peg stood in the layer's index: restored, it stands there again.
+    PegPlace indexed = {};
 
     bool Empty() const { return peg == nullptr; }
     std::vector<const void*> Objects() const { return {peg}; }
@@ -398,19 +404,30 @@ struct KeptPlanting {
     Trace* trace;
     // The layer planted in or unplanted from.
     LayerReference layer;
+    // With a peg: those of its traces the change plants or unplants with it, read when the record
+    // is made. The undo takes back exactly these: a trace that was already planted (or already
+    // out) stays as it was, though its ends may have moved meanwhile.
+    std::vector<Trace*> traces = {};
+    // Where an unplanted peg stood in the index's lists: planted back there, it is met again in
+    // the order it was (the order a reference to one of several pegs at one point counts in).
+    PegPlace place = {};
 
     bool Empty() const { return peg == nullptr && trace == nullptr; }
     bool Lost() const { return false; }
-    std::vector<const void*> Objects() const { return {peg, trace}; }
+    std::vector<const void*> Objects() const {
+        std::vector<const void*> objects{peg, trace};
+        objects.insert(objects.end(), traces.begin(), traces.end());
+        return objects;
+    }
 };
 
 class OpUnplantPeg;
 class OpUnplantTrace;
 
-// Plants a peg, then each of its traces, in a layer.
+// Plants a peg, then each of its traces not yet planted, in a layer.
 class OpPlantPeg : public PairedRecord<OpPlantPeg, OpUnplantPeg, KeptPlanting> {
 public:
-    static void Do(LayerPeg* peg, const LayerReference& layer) { File({peg, nullptr, layer}); }
+    static void Do(LayerPeg* peg, const LayerReference& layer);
     void DebugInfo() const override;
 
 private:
@@ -419,7 +436,7 @@ private:
     static void Change(KeptPlanting& kept);
 };
 
-// Unplants a peg, then each of its traces, from the peg's own layer.
+// Unplants a peg, then each of its planted traces, from the peg's own layer.
 class OpUnplantPeg : public PairedRecord<OpUnplantPeg, OpPlantPeg, KeptPlanting> {
 public:
     static void Do(LayerPeg* peg);

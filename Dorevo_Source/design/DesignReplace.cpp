@@ -83,12 +83,10 @@ void Design::NewReplaceSelectedParts(CTavrinView& view) {
     if (!ReplacementWindow::HandleReplacement(view, parts, pairs)) {
         return;
     }
-    for (const PartPtr& handle : selectedParts_) {
-        if (Part* part = handle.Ptr()) {
-            part->MarkSelected(false);
-        }
-    }
-    selectedParts_.clear();
+    // The parts leave the selection through a record: the undo selects them again in their
+    // order.
+    OpSetSelection::Do(this, {}, {selectedWebs_.begin(), selectedWebs_.end()},
+                       {selectedPegs_.begin(), selectedPegs_.end()});
     const std::vector<PartPtr> types = HoldTypes(pairs);
     for (const auto& [part, chosen] : pairs) {
         // Only a placed part is replaced in place: anything else would be discarded from lists it

@@ -400,30 +400,40 @@ std::vector<Trace*> Layer::TraceListY(int strip) const {
 
 // ---- Planting ----
 
-void Layer::PlantPeg(LayerPeg& peg) {
+void Layer::PlantPeg(LayerPeg& peg, const PegPlace& place) {
     if (peg.IsPlanted()) {
         return;
     }
     const PegEntry entry{StripRef<LayerPeg>(&peg, peg.MyPinPeg() != nullptr), peg.X(), peg.Y()};
-    pegs_.X().Append(StripX(peg.X()), entry, At(peg.Y()));
-    pegs_.Y().Append(StripY(peg.Y()), entry, At(peg.X()));
+    pegs_.X().Reinsert(StripX(peg.X()), entry, At(peg.Y()), place.x);
+    pegs_.Y().Reinsert(StripY(peg.Y()), entry, At(peg.X()), place.y);
     peg.SetPlanted(true);
     design_->SetDirty(true);
 }
 
-void Layer::UnplantPeg(LayerPeg& peg) {
+PegPlace Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
-        return;
+        return {};
     }
     const int stripX = StripX(peg.X());
     const int stripY = StripY(peg.Y());
     // Both bins are loaded at once, rather than the second only once the first is read.
     pegs_.X().PrefetchKept({stripX, stripX}, At(peg.Y()));
     pegs_.Y().PrefetchKept({stripY, stripY}, At(peg.X()));
+    const PegPlace place = PlaceOf(peg);
     pegs_.X().Remove(stripX, &peg, At(peg.Y()));
     pegs_.Y().Remove(stripY, &peg, At(peg.X()));
     peg.SetPlanted(false);
     design_->SetDirty(true);
+    return place;
+}
+
+PegPlace Layer::PlaceOf(const LayerPeg& peg) const {
+    if (!peg.IsPlanted()) {
+        return {};
+    }
+    return {pegs_.X().PlaceOf(StripX(peg.X()), &peg, At(peg.Y())),
+            pegs_.Y().PlaceOf(StripY(peg.Y()), &peg, At(peg.X()))};
 }
 
 void Layer::PlantTrace(Trace& trace) {

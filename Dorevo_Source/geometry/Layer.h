@@ -157,10 +157,14 @@ public:
     //
     // Each marks the design dirty when it changes the index.
 
-    // Lists the peg at its position; nothing when it is planted already.
-    void PlantPeg(LayerPeg& peg);
+    // Lists the peg at its position, at the end of its lists or at the places `place` names (as
+    // UnplantPeg gave them); nothing when it is planted already.
+    void PlantPeg(LayerPeg& peg, const PegPlace& place = {});
     // Removes every entry of the peg from the lists of its position; nothing when not planted.
-    void UnplantPeg(LayerPeg& peg);
+    // Returns where it stood, for planting it back in its place.
+    PegPlace UnplantPeg(LayerPeg& peg);
+    // Where the peg stands in the lists of its position; unknown when it is not planted.
+    PegPlace PlaceOf(const LayerPeg& peg) const;
     // Lists the trace over its span; nothing when it is planted already. Both ends must be set.
     void PlantTrace(Trace& trace);
     // Removes every entry of the trace from the lists of its span; nothing when not planted.

@@ -218,12 +218,12 @@ void LayerReference::MakeNoSignalPlane() const {
 
 // ---- The strip index ----
 
-void LayerReference::PlantPeg(LayerPeg& peg) const {
-    OnLayer(&Layer::PlantPeg, peg);
+void LayerReference::PlantPeg(LayerPeg& peg, const PegPlace& place) const {
+    OnLayer(&Layer::PlantPeg, peg, place);
 }
 
-void LayerReference::UnplantPeg(LayerPeg& peg) const {
-    OnLayer(&Layer::UnplantPeg, peg);
+PegPlace LayerReference::UnplantPeg(LayerPeg& peg) const {
+    return OnLayer(&Layer::UnplantPeg, peg);
 }
 
 void LayerReference::PlantTrace(Trace& trace) const {
@@ -232,6 +232,10 @@ void LayerReference::PlantTrace(Trace& trace) const {
 
 void LayerReference::UnplantTrace(Trace& trace) const {
     OnLayer(&Layer::UnplantTrace, trace);
+}
+
+PegPlace LayerReference::PlaceOf(const LayerPeg& peg) const {
+    return OnLayer(&Layer::PlaceOf, peg);
 }
 
 bool LayerReference::IsPlanted(const LayerPeg& peg) const {

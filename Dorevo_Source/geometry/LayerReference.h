@@ -1,6 +1,7 @@
 // LayerReference: the handle that names one layer of a layer group.
 #pragma once
 
+#include "geometry/StripPlace.h"
 #include "platform/core/PixelTypes.h"
 
 #include <cstdint>
@@ -111,8 +112,9 @@ public:
 
     // ---- The strip index ----
 
-    void PlantPeg(LayerPeg& peg) const;
-    void UnplantPeg(LayerPeg& peg) const;
+    void PlantPeg(LayerPeg& peg, const PegPlace& place = {}) const;
+    PegPlace UnplantPeg(LayerPeg& peg) const;
+    PegPlace PlaceOf(const LayerPeg& peg) const;
     void PlantTrace(Trace& trace) const;
     void UnplantTrace(Trace& trace) const;
     bool IsPlanted(const LayerPeg& peg) const;

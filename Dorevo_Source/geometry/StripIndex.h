@@ -2,6 +2,8 @@
 // copper and of the parts' labels and origins.
 #pragma once
 
+#include "geometry/StripPlace.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -134,6 +136,7 @@ public:
         std::vector<List>().swap(lists_);
         sizes_.assign(static_cast<std::size_t>(std::max(count, 1)), 0);
         binCount_ = std::max(binCount, 1);
+        ++generation_;
     }
     int Count() const { return static_cast<int>(sizes_.size()); }
     int BinCount() const { return binCount_; }
@@ -187,6 +190,43 @@ public:
     void Append(StripRange range, const Entry& entry, AlongSpan along) {
         for (int strip = range.low; strip <= range.high; ++strip) {
             Append(strip, entry, along);
+        }
+    }
+
+    // Where the entry of `object` appended over `along` stands in the list of `strip`; unknown
+    // when it does not stand there.
+    StripPlace PlaceOf(int strip, const Object* object, AlongSpan along) const {
+        const List* lists = Checked(strip);
+        if (lists == nullptr) {
+            return {};
+        }
+        const StripRange bins = Bins(along);
+        const List& list = Binned(bins) ? lists[1 + bins.low] : lists[0];
+        const Slot* found = std::find_if(list.begin(), list.end(), Of(object));
+        if (found == list.end()) {
+            return {};
+        }
+        return {found->number, generation_, true};
+    }
+    // Lists the entry of an object lying over `along` at a place an entry of it had (PlaceOf,
+    // read before that entry was removed): where it stood in list order, so that taking an
+    // object out and putting it back leaves the list as it was. Appends it when the place is
+    // unknown or from an earlier generation of the axis.
+    void Reinsert(int strip, const Entry& entry, AlongSpan along, const StripPlace& place) {
+        if (!place.known || place.generation != generation_ || lists_.empty()) {
+            Append(strip, entry, along);
+            return;
+        }
+        const Slot slot{entry, static_cast<Number>(place.number)};
+        const StripRange bins = Bins(along);
+        List* lists = ListsOf(strip);
+        ++sizes_[static_cast<std::size_t>(strip)];
+        if (!Binned(bins)) {
+            lists[0].Insert(slot);
+            return;
+        }
+        for (int bin = bins.low; bin <= bins.high; ++bin) {
+            lists[1 + bin].Insert(slot);
         }
     }
 
@@ -458,6 +498,18 @@ private:
             }
             data_[size_++] = slot;
         }
+        // Puts the slot in its place in number order.
+        void Insert(const Slot& slot) {
+            if (size_ == capacity_) {
+                Reallocate(std::size_t{size_} + size_ / 8 + 1);
+            }
+            Slot* at = std::upper_bound(
+                begin(), end(), slot.number,
+                [](Number number, const Slot& listed) { return number < listed.number; });
+            std::move_backward(at, end(), end() + 1);
+            *at = slot;
+            ++size_;
+        }
         // Removes the slots `drop` accepts, keeping the order of the others; answers how many.
         // Only the slots from the first one dropped on are moved: those before it stay untouched.
         template <typename Drop> std::size_t EraseIf(Drop drop) {
@@ -605,6 +657,7 @@ private:
     // (a walk compares the numbers of one strip only); throws std::length_error when even then
     // no number is left.
     void Renumber() {
+        ++generation_;
         Number next = 0;
         std::vector<Number> numbers;
         for (int strip = 0; strip < Count() && !lists_.empty(); ++strip) {
@@ -722,6 +775,8 @@ private:
     int binCount_ = 1;
     // The number of the next append; list order is number order within a strip.
     Number nextNumber_ = 0;
+    // Counts the renumberings and resets: a place read in another generation names nothing.
+    uint32_t generation_ = 0;
 };
 
 // A strip index: the lists of entries by X strip and by Y strip (see StripAxis), each axis at

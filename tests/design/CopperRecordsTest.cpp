@@ -575,6 +575,68 @@ TEST_F(CopperRecordsTest, UndoingADetachOrATransferPutsATieBackInItsPlaceAmongIt
     FreshBoard();
 }
 
+TEST_F(CopperRecordsTest, UndoingAPlantingTakesBackOnlyTheTracesItPlanted) {
+    // A part moving with a peg tied to it, as an alignment moves them: the pad (here the peg at
+    // (0, 0)) leaves the index with the trace between them, moves, and the tied peg leaves it,
+    // moves and comes back with the trace at its new ends before the pad does. The tied peg's
+    // unplanting found the trace out already; undone, it must leave it out until the pad is
+    // back, or the trace is indexed where it never stood.
+    PegWeb* path = Path("{ 0 0 1000 0 }");
+    LayerPeg* pad = path->FirstPeg();
+    LayerPeg* tied = PegAt(Layer(), 1000, 0);
+    Trace* trace = TraceBetween(Layer(), 0, 0, 1000, 0);
+    ASSERT_NE(trace, nullptr);
+    ExpectUndoRedo([&] {
+        OpUnplantPeg::Do(pad);
+        OpMovePeg::Do(pad, Peg(2000 * kMil, 3000 * kMil));
+        OpUnplantPeg::Do(tied);
+        OpMovePeg::Do(tied, Peg(3000 * kMil, 3000 * kMil));
+        OpPlantPeg::Do(tied, Layer());
+        OpPlantPeg::Do(pad, Layer());
+        EXPECT_TRUE(Layer().IsPlanted(*trace));
+    });
+    EXPECT_TRUE(Layer().IsPlanted(*trace));
+}
+
+TEST_F(CopperRecordsTest, UndoingAnUnplantingOrADiscardListsThePegInItsPlaceAgain) {
+    // Three pegs at one point: the middle one of the index's lists leaves and comes back by the
+    // undo where it stood, not at the end (a reference to one of several pegs at a point counts
+    // in that order).
+    struct Case {
+        const char* name;
+        std::function<void(LayerPeg*, const LayerReference&, Design&)> edit;
+    };
+    const Case cases[] = {
+        {"unplant", [](LayerPeg* peg, const LayerReference&, Design&) { OpUnplantPeg::Do(peg); }},
+        {"discard", [](LayerPeg* peg, const LayerReference& layer,
+                       Design& design) { OpDiscardPeg::Do(peg, layer, design); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshBoard();
+        std::vector<LayerPeg*> pegs;
+        for (int path = 0; path < 3; ++path) {
+            pegs.push_back(Path("{ 100 0 }")->FirstPeg());
+        }
+        const int stripX = Layer().ValidLayer()->StripX(100 * kMil);
+        const int stripY = Layer().ValidLayer()->StripY(0);
+        auto lists = [&] {
+            return std::make_pair(Layer().ValidLayer()->PegListX(stripX),
+                                  Layer().ValidLayer()->PegListY(stripY));
+        };
+        const auto before = lists();
+        ASSERT_EQ(before.first, pegs);
+        c.edit(pegs[1], Layer(), TheDesign());
+        DoOp::UndoAll();
+        EXPECT_EQ(lists(), before);
+        DoOp::RedoAll();
+        DoOp::UndoAll();
+        EXPECT_EQ(lists(), before);
+        DoOp::FlushAll();
+    }
+    FreshBoard();
+}
+
 TEST_F(CopperRecordsTest, ARecordWhosePathAJoinMergedAwayUndoesThroughItsPeg) {
     PegWeb* left = board->Web("{ 0 0 100 0 }");
     PegWeb* right = board->Web("{ 200 0 300 0 }");

@@ -293,9 +293,17 @@ TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
                      "placed R2 CAP vR2 at 5080000,2540000 turn 0 label 101600 1:N1/1 2:-/0\n"
                      "library RES WIDE CAP\nselected\nnet N1 2");
 
-    // Undone, the old parts come back with their connections (the selection and the library
-    // stay as they are).
+    // Undone, the old parts come back with their connections, selected again in their order
+    // (the library stays as it is).
     DoOp::UndoAll();
+    std::vector<Part*> selected;
+    for (const PartPtr& held : board.design.SelectedParts()) {
+        selected.push_back(held.Ptr());
+    }
+    EXPECT_EQ(selected, (std::vector<Part*>{r1, r2, r3}));
+    for (Part* part : {r1, r2, r3}) {
+        EXPECT_TRUE(part->IsSelected());
+    }
     EXPECT_EQ(board.design.GetNamedPart("R1"), r1);
     EXPECT_EQ(board.design.GetNamedPart("R2"), r2);
     EXPECT_EQ(ReplaceBoard::PinOf(*r1, "2")->GetSignal()->Name(), "N1");

@@ -416,6 +416,51 @@ TEST(StripIndexTest, RenumberingKeepsListOrderWhenTheNumbersRunOut) {
     EXPECT_EQ(full.ObjectsIn(0).front(), &many.front());
 }
 
+// An entry taken out and put back at the place it had stands where it stood, in a strip-wide
+// list as over several bins; a place from before a renumbering names nothing, and the entry is
+// appended.
+TEST(StripIndexTest, AnEntryReinsertedAtItsPlaceStandsWhereItStood) {
+    using SmallAxis = StripAxis<StretchEntry, uint8_t>;
+    struct Case {
+        const char* name;
+        AlongSpan along;
+    };
+    const Case cases[] = {
+        {"one bin", {0, 0}},
+        {"two bins", {0, kStrip}},
+        {"strip-wide", {0, 6 * kStrip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallAxis axis(2, 8);
+        std::vector<Item> items(4);
+        for (int i = 0; i < 4; ++i) {
+            items[static_cast<std::size_t>(i)].id = i;
+            axis.Append(1, StretchEntry{&items[static_cast<std::size_t>(i)], 0, 0, true}, c.along);
+        }
+        const StretchEntry middle{&items[1], 0, 0, true};
+        const StripPlace place = axis.PlaceOf(1, &items[1], c.along);
+        ASSERT_TRUE(place.known);
+        EXPECT_FALSE(axis.PlaceOf(0, &items[1], c.along).known);
+        ASSERT_EQ(axis.Remove(1, &items[1], c.along), 1u);
+        axis.Reinsert(1, middle, c.along, place);
+        EXPECT_EQ(Ids(axis.EntriesIn(1)), "0 1 2 3 ");
+        EXPECT_EQ(axis.Size(1), 4u);
+        EXPECT_EQ(axis.Occurrences(1, &items[1], c.along), 1);
+
+        // Enough appends and removals to run out of numbers renumber the axis.
+        const StripPlace stale = axis.PlaceOf(1, &items[1], c.along);
+        Item passing{9};
+        for (int round = 0; round < 300; ++round) {
+            axis.Append(0, StretchEntry{&passing, 0, 0, true}, c.along);
+            axis.Remove(0, &passing, c.along);
+        }
+        ASSERT_EQ(axis.Remove(1, &items[1], c.along), 1u);
+        axis.Reinsert(1, middle, c.along, stale);
+        EXPECT_EQ(Ids(axis.EntriesIn(1)), "0 2 3 1 ");
+    }
+}
+
 // An object listed several times in one strip, each time over several bins, is taken out once
 // for each listing, whether it is removed over its stretch or from the whole strip, and the
 // entries of other objects stay in order; the same object in another strip stays listed.
