@@ -69,6 +69,13 @@ constexpr const char* kList700[] = {
     "There is not enough memory to complete the operation.",
 };
 
+// 702: the fast router's alerts: a click on a layer that is not copper, a route end with no pad
+// on the layer it is laid on.
+constexpr const char* kList702[] = {
+    /* 1 */ "Routing works on copper layers only. Choose a copper layer first.",
+    /* 2 */ "The route cannot be laid: a pin it joins has no pad on the layer of the route.",
+};
+
 // 703: the grid dialog's captions of the X step: both steps equal, X step alone.
 constexpr const char* kList703[] = {
     /* 1 */ "Grid step:",
@@ -210,9 +217,9 @@ constexpr const char* kList714[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {703, kList703},
-    {707, kList707}, {708, kList708}, {710, kList710}, {711, kList711},
-    {712, kList712}, {713, kList713}, {714, kList714},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702},
+    {703, kList703}, {707, kList707}, {708, kList708}, {710, kList710},
+    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
 };
 
 } // namespace
