@@ -3,7 +3,18 @@
 
 #include "support/DesignWindow.h"
 
+#include "design/StFinalChange.h"
+#include "design/StUndoableAction.h"
+#include "geometry/LayerPeg.h"
+#include "geometry/LayerReference.h"
+#include "parts/Pin.h"
+#include "parts/Signal.h"
 #include "view/FastRouterWindow.h"
+
+#include "platform/core/HeadlessAlertService.h"
+#include "platform/core/StringLists.h"
+
+#include "support/DesignTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +108,266 @@ TEST_F(FastRouterWindowTest, TheStyleIsTheFirstButtonOnAndStraightWithNoneOn) {
     router->FindPaneByID(kButtons[5])->SetValue(0);
     EXPECT_EQ(group->GetCurrentRadioID(), 0);
     EXPECT_EQ(router->WhichButton(), 1);
+}
+
+// Two two-pin nets of through-hole pads on a two-layer board, each a rats line 700 mils long
+// (N1 from R1-2 at (1150, 1000) to R2-1 at (1850, 1000), N2 the same 1000 mils higher), a net N3
+// of surface pads on the first layer alone the same 600 mils higher still, and a free trace below
+// them.
+const std::string kTwoNets = designtext::Setup(2) + "Type BIG {\n"
+                                                    "NameData { 0 0 0 0 }\n"
+                                                    "ValueData { 0 0 0 0 }\n"
+                                                    "Pad A { Rectangle 100 100 }\n"
+                                                    "Pin 1 { A A A -150 0 40 P }\n"
+                                                    "Pin 2 { A A A 150 0 40 P }\n"
+                                                    "}\n"
+                                                    "Type SMD {\n"
+                                                    "NameData { 0 0 0 0 }\n"
+                                                    "ValueData { 0 0 0 0 }\n"
+                                                    "Pad A { Rectangle 100 100 }\n"
+                                                    "Pin 1 { A 0 0 -150 0 0 U }\n"
+                                                    "Pin 2 { A 0 0 150 0 0 U }\n"
+                                                    "}\n"
+                                                    "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+                                                    "Part BIG { Name R2 Loc { 2000 1000 } }\n"
+                                                    "Part BIG { Name R3 Loc { 1000 2000 } }\n"
+                                                    "Part BIG { Name R4 Loc { 2000 2000 } }\n"
+                                                    "Signal N1 { R1-2 R2-1 }\n"
+                                                    "Part SMD { Name R5 Loc { 1000 2600 } }\n"
+                                                    "Part SMD { Name R6 Loc { 2000 2600 } }\n"
+                                                    "Signal N2 { R3-2 R4-1 }\n"
+                                                    "Signal N3 { R5-2 R6-1 }\n"
+                                                    "Path L 1 { 1000 400 W 10 2000 400 }\n"
+                                                    "End\n";
+
+class FastRouterToolTest : public DesignWindowTest {
+protected:
+    void SetUp() override {
+        DesignWindowTest::SetUp();
+        Open(kTwoNets, Area(0, 0, 3000, 3000));
+        design->ConstructRatsNest();
+        view->SetGridSizeX(10 * kMil);
+        view->SetGridSizeY(10 * kMil);
+        Choose(tooltable::kFastRouter.buttonID);
+        before = Written();
+    }
+
+    FastRouterTool& Router() {
+        return dynamic_cast<FastRouterTool&>(*palette->ToolAt(tooltable::kFastRouter.buttonID));
+    }
+    Signal& Net(const char* name) {
+        Signal* net = design->GetNamedSignal(name);
+        EXPECT_NE(net, nullptr) << name;
+        return *net;
+    }
+    void Click(const Peg& at, uint16_t modifiers = 0) {
+        backend.Click(Global(at), modifiers);
+        backend.RunPending();
+    }
+    void Escape() {
+        backend.KeyDown(SpecialKey::Escape);
+        backend.RunPending();
+    }
+    // The text of the board's paths (the lines of the written design that begin "Path").
+    std::string Paths() {
+        const std::string text = Written();
+        std::string paths;
+        std::size_t at = 0;
+        while ((at = text.find("Path", at)) != std::string::npos) {
+            const std::size_t end = text.find('\n', at);
+            paths += text.substr(at, end - at) + "\n";
+            at = end;
+        }
+        return paths;
+    }
+    // One path of the board holds every piece of text given.
+    bool OnePathHolds(std::initializer_list<const char*> pieces) {
+        const std::string paths = Paths();
+        std::size_t at = 0;
+        while (at < paths.size()) {
+            const std::size_t end = paths.find('\n', at);
+            const std::string line = paths.substr(at, end - at);
+            bool all = true;
+            for (const char* piece : pieces) {
+                all = all && line.find(piece) != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+            at = end + 1;
+        }
+        return false;
+    }
+    // The route is over: no special mode, nothing to undo.
+    void ExpectIdle() {
+        EXPECT_FALSE(Router().Routing());
+        EXPECT_FALSE(DoOp::IsSpecial());
+        EXPECT_EQ(DoOp::SpecialOwner(), nullptr);
+        EXPECT_TRUE(DoOp::SpecialList().empty());
+        EXPECT_EQ(UndoItemText(), "Can't Undo");
+    }
+
+    std::string before;
+};
+
+TEST_F(FastRouterToolTest, AFirstClickOnNothingDoesNothing) {
+    // Far from every trace and rats line (a first click reaches as far as the layers' index
+    // looks round the point).
+    Click(Mils(100, 1700));
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FastRouterToolTest, AFirstClickOnARatsLineStartsItsRouteFromTheNearerEnd) {
+    ASSERT_TRUE(Net("N1").HasRatsConnection());
+    Click(Mils(1300, 1000));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_EQ(Router().FromPeg()->Pos(), Mils(1150, 1000));
+    EXPECT_EQ(Router().ToPeg()->Pos(), Mils(1850, 1000));
+    EXPECT_TRUE(DoOp::IsSpecial());
+    EXPECT_EQ(design->GetCurrentSignal(), &Net("N1"));
+    EXPECT_FALSE(Net("N1").HasRatsConnection()) << "the net's rats nest is taken down";
+    EXPECT_TRUE(Net("N2").HasRatsConnection());
+    EXPECT_EQ(UndoItemText(), "Can't Undo") << "an open route posts no action";
+}
+
+TEST_F(FastRouterToolTest, AClickOnThePadOfTheStartPinAbandonsTheRoute) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(Router().Routing());
+    // The start pad, even where the far end's test would also hold, abandons.
+    Click(Mils(1160, 1010));
+    ExpectIdle();
+    EXPECT_TRUE(Router().Route().empty());
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(Net("N1").HasRatsConnection()) << "the rats nest is built again";
+}
+
+TEST_F(FastRouterToolTest, EachClickAddsOneOrTwoPointsByStyle) {
+    struct Case {
+        int style;
+        std::size_t points;
+    };
+    // From (1150, 1000) to (1400, 1100): a bend for the bend styles, none when straight.
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto* group = dynamic_cast<LRadioGroupView*>(
+            FastRouterWindow::TheWindow()->FindPaneByID(FourCCId("Arog")));
+        ASSERT_NE(group, nullptr);
+        constexpr PaneIDT kButtons[] = {FourCCId("Aro1"), FourCCId("Aro2"), FourCCId("Aro3"),
+                                        FourCCId("Aro4"), FourCCId("Aro5")};
+        group->SetCurrentRadioID(kButtons[c.style - 1]);
+        Click(Mils(1300, 1000));
+        ASSERT_TRUE(Router().Routing());
+        Click(Mils(1400, 1100));
+        EXPECT_EQ(Router().Route().size(), c.points);
+        EXPECT_EQ(Router().Route().back().pos, Mils(1400, 1100));
+        Click(Mils(1150, 1000));
+        ExpectIdle();
+        EXPECT_EQ(Written(), before);
+    }
+}
+
+TEST_F(FastRouterToolTest, AClickOnTheFarPadLaysTheRouteForGood) {
+    const int beeps = backend.BeepCount();
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    Click(Mils(1850, 1000));
+    ExpectIdle();
+    EXPECT_EQ(backend.BeepCount(), beeps + 1);
+    EXPECT_TRUE(OnePathHolds({"P R1-2 1150 1000", "1500 1200", "P R2-1 1850 1000"})) << Paths();
+    EXPECT_FALSE(Net("N1").HasRatsConnection()) << "the net is joined";
+    EXPECT_TRUE(Net("N2").HasRatsConnection());
+}
+
+TEST_F(FastRouterToolTest, EscapeLaysTheRouteStraightToItsEnd) {
+    const int beeps = backend.BeepCount();
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    Escape();
+    ExpectIdle();
+    EXPECT_EQ(backend.BeepCount(), beeps) << "no sound";
+    EXPECT_TRUE(OnePathHolds({"P R1-2 1150 1000", "1500 1200", "P R2-1 1850 1000"})) << Paths();
+    EXPECT_FALSE(palette->CommandLineOpen());
+}
+
+TEST_F(FastRouterToolTest, EscapeWithoutARouteOpensTheCommandLine) {
+    Escape();
+    EXPECT_TRUE(palette->CommandLineOpen());
+}
+
+TEST_F(FastRouterToolTest, DeselectingTheToolAbandonsTheRoute) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    Choose(tooltable::kSelect.buttonID);
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FastRouterToolTest, ALayerChangeBetweenClicksSetsAViaWhereTheLayerChanges) {
+    ASSERT_EQ(design->GetLibraryPart("VIA"), nullptr);
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    design->SetCurrentLayer(1);
+    Click(Mils(1850, 1000));
+    ExpectIdle();
+    const std::string written = Written();
+    EXPECT_NE(written.find("Type VIA {"), std::string::npos) << "made on first need";
+    EXPECT_NE(written.find("Name VIA1"), std::string::npos) << written;
+    EXPECT_TRUE(OnePathHolds({"Path L 1", "P R1-2 1150 1000", "P VIA1-1 1500 1200"})) << Paths();
+    EXPECT_TRUE(OnePathHolds({"Path L 2", "P VIA1-1 1500 1200", "P R2-1 1850 1000"})) << Paths();
+    EXPECT_FALSE(Net("N1").HasRatsConnection());
+}
+
+TEST_F(FastRouterToolTest, AnEditElsewhereWhileRoutingAbandonsTheRouteFirst) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(Router().Routing());
+    // An undoable edit of another commander (a menu command, a dialog's answer, the command
+    // line): its own records are its own action.
+    {
+        StUndoableAction action(app, 1);
+        ExpectIdle();
+        EXPECT_EQ(Written(), before) << "the route is taken back before the edit";
+        design->SetCurrentLayer(1);
+        action.Commit();
+    }
+    EXPECT_FALSE(DoOp::IsSpecial());
+    EXPECT_TRUE(Net("N1").HasRatsConnection());
+
+    // A click in the route's own view goes on with a new route, not the old one.
+    Click(Mils(1300, 2000));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_EQ(Router().FromPeg()->Pos(), Mils(1150, 2000));
+    const StFinalChange change;
+    ExpectIdle();
+}
+
+TEST_F(FastRouterToolTest, ARouteWhoseEndPinHasNoPadOnItsLayerIsTakenBackWhole) {
+    platform::ScopedHeadlessAlerts alerts;
+    Click(Mils(1300, 2600));
+    ASSERT_TRUE(Router().Routing());
+    // The surface pad has no pad on the second layer, where the route goes on.
+    design->SetCurrentLayer(1);
+    Click(Mils(1500, 2800));
+    Escape();
+    ExpectIdle();
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown().front().message, GetIndString(702, 2));
+    design->SetCurrentLayer(0);
+    EXPECT_EQ(Written(), before) << "no via, no copper, the rats line back";
+}
+
+TEST_F(FastRouterToolTest, AClickOnALayerThatIsNotCopperIsRefused) {
+    platform::ScopedHeadlessAlerts alerts;
+    design->CurrentLayerReference() = LayerReference('S', 0, &design->SilkLayerGroup());
+    Click(Mils(1300, 1000));
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown().front().message, GetIndString(702, 1));
+    design->CurrentLayerReference() = LayerReference('L', 0, &design->NormalLayerGroup());
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
 }
 
 } // namespace
