@@ -75,6 +75,105 @@ int FastRouterTool::Style() {
     return window != nullptr ? window->WhichButton() : 1;
 }
 
+// ---- Idle time ----
+
+void FastRouterTool::SpendTime(const EventRecord& event) {
+    if (view_ == nullptr || !Routing()) {
+        idleSeen_ = false;
+        TableTool::SpendTime(event);
+        return;
+    }
+    CTavrinView& view = *view_;
+    if (!view.IsActive()) {
+        return;
+    }
+    Point where = event.where;
+    view.GlobalToPortPoint(where);
+    const IdleKey pass{where, view.GetImageLocation(), view.DotsPerPixel()};
+    if (idleSeen_ && pass == lastIdle_) {
+        return;
+    }
+    lastIdle_ = pass;
+    idleSeen_ = true;
+    view.Focus();
+    Peg point;
+    view.InvPixel(where, point);
+    UpdateCoords(point);
+    const FastRouterWindow* window = FastRouterWindow::Existing();
+    const Rect windowFrame =
+        window != nullptr && window->IsVisible() ? window->GetGlobalBounds() : Rect{};
+    const bool overWindow = event.where.h >= windowFrame.left &&
+                            event.where.h < windowFrame.right && event.where.v >= windowFrame.top &&
+                            event.where.v < windowFrame.bottom;
+    ghost_ = view.PointIsInFrame(where.h, where.v) && !overWindow;
+    CheckForBetterEnd(view, point);
+    view.SnapToGrid(point);
+    if (point != mousePoint_) {
+        mousePoint_ = point;
+        bendPoint_ = MiddlePeg(LastPoint(), point);
+        RedrawOverlay(ghost_);
+    }
+    view.Focus();
+}
+
+void FastRouterTool::CheckForBetterEnd(CTavrinView& view, const Peg& mouse) {
+    Signal* net = fromPeg_->GetSignal();
+    if (net == nullptr || toPeg_->Splinter()) {
+        return;
+    }
+    Design& design = *view.ThisDesign();
+    SuperWeb* startCopper = fromPeg_->GetSignalWeb();
+    LayerPeg* peg = net->NearestPeg(design.CurrentLayerReference(), mouse);
+    if (peg != nullptr && (peg->GetSignalWeb() == startCopper || peg->full())) {
+        peg = nullptr;
+    }
+    Trace* trace = design.NearestTrace(mouse);
+    if (trace != nullptr &&
+        (trace->Peg1()->GetSignal() != net || trace->Peg1()->GetSignalWeb() == startCopper ||
+         !view.CloseEnough(mouse, *trace, kPegReach))) {
+        trace = nullptr;
+    }
+    Peg crossing = peg != nullptr ? peg->Pos() : Peg(0, 0);
+    if (trace != nullptr) {
+        // The rubber band's last line, from the bend (or the route's start when there is none),
+        // must point at the trace.
+        const Peg& from = bendPoint_ == mousePoint_ ? startPoint_ : bendPoint_;
+        if (!trace->IsAimedBy(from, mousePoint_, crossing)) {
+            trace = nullptr;
+        }
+    }
+    betterEndTrace_ = trace;
+    Peg end = endPoint_;
+    if (trace != nullptr) {
+        end = crossing;
+    } else if (peg != nullptr) {
+        toPeg_ = peg;
+        end = peg->Pos();
+    }
+    if (end != endPoint_) {
+        endPoint_ = end;
+        if (ghost_) {
+            // The laid route is drawn too: the overlay is cleared on entry.
+            RedrawOverlay(true);
+        }
+    }
+}
+
+void FastRouterTool::Update(CTavrinView& view) {
+    if (!Routing() || &view != view_) {
+        return;
+    }
+    RedrawOverlay(ghost_);
+}
+
+void FastRouterTool::AdjustMouseSelf(Point, const EventRecord& event, RgnHandle) {
+    if ((event.modifiers & shiftKey) != 0) {
+        UCursor::Set(dropperCursor);
+    } else {
+        UCursor::SetArrow();
+    }
+}
+
 // ---- Clicks ----
 
 void FastRouterTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {

@@ -40,6 +40,13 @@ public:
     explicit FastRouterTool(CToolBox& palette) : TableTool(palette, tooltable::kFastRouter) {}
     ~FastRouterTool() override;
 
+    // While a route is open: the pointer's coordinates, a better end near the pointer, and the
+    // rubber band redrawn when the pointer's grid point moved. Otherwise the base's read-out.
+    void SpendTime(const EventRecord& event) override;
+    // The dropper with shift down (a click captures the pattern), else the arrow.
+    void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion) override;
+    // Draws the route and the rubber band again over the view's new drawing.
+    void Update(CTavrinView& view) override;
     // A click: begins a route, fixes a corner, ends or abandons it; with shift, captures the
     // pattern. Only on a copper layer (alert 702/1 otherwise).
     void Apply(CTavrinView& view, const SMouseDownEvent& event) override;
@@ -67,6 +74,7 @@ public:
     LayerPeg* FromPeg() const { return fromPeg_; }
     LayerPeg* ToPeg() const { return toPeg_; }
     const Peg& EndPoint() const { return endPoint_; }
+    Trace* BetterEndTrace() const { return betterEndTrace_; }
 
 private:
     // The bend style of the router window (1 when it was never made).
@@ -94,6 +102,10 @@ private:
     void RedrawOverlay(bool ghosts);
     void DrawReal(CTavrinView& view);
     void DrawGhosts(CTavrinView& view);
+    // Lets the route end on other copper of its net near the pointer `mouse` (unsnapped): a
+    // trace of the net within reach that the rubber band aims at (betterEndTrace, the crossing
+    // becoming endPoint), else the net's nearest peg outside the start's copper (toPeg).
+    void CheckForBetterEnd(CTavrinView& view, const Peg& mouse);
     // The last route point, or the start.
     const Peg& LastPoint() const { return route_.empty() ? startPoint_ : route_.back().pos; }
 
@@ -110,4 +122,14 @@ private:
     Trace* betterEndTrace_ = nullptr;
     std::vector<Peg3D> route_;
     std::vector<Peg> pattern_;
+    // The pointer (port pixel) and the view's mapping at the last idle pass: a pass that finds
+    // them unchanged does nothing.
+    struct IdleKey {
+        Point mouse{};
+        SPoint32 scroll{};
+        int32_t dotsPerPixel = 0;
+        friend bool operator==(const IdleKey&, const IdleKey&) = default;
+    };
+    IdleKey lastIdle_{};
+    bool idleSeen_ = false;
 };

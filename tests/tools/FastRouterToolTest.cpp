@@ -112,8 +112,8 @@ TEST_F(FastRouterWindowTest, TheStyleIsTheFirstButtonOnAndStraightWithNoneOn) {
 
 // Two two-pin nets of through-hole pads on a two-layer board, each a rats line 700 mils long
 // (N1 from R1-2 at (1150, 1000) to R2-1 at (1850, 1000), N2 the same 1000 mils higher), a net N3
-// of surface pads on the first layer alone the same 600 mils higher still, and a free trace below
-// them.
+// of surface pads on the first layer alone the same 600 mils higher still, a stub of N2 from R4-1
+// down to (1850, 1600), and a free trace below them.
 const std::string kTwoNets = designtext::Setup(2) + "Type BIG {\n"
                                                     "NameData { 0 0 0 0 }\n"
                                                     "ValueData { 0 0 0 0 }\n"
@@ -138,6 +138,7 @@ const std::string kTwoNets = designtext::Setup(2) + "Type BIG {\n"
                                                     "Signal N2 { R3-2 R4-1 }\n"
                                                     "Signal N3 { R5-2 R6-1 }\n"
                                                     "Path L 1 { 1000 400 W 10 2000 400 }\n"
+                                                    "Path L 1 { P R4-1 1850 2000 W 10 1850 1600 }\n"
                                                     "End\n";
 
 class FastRouterToolTest : public DesignWindowTest {
@@ -163,6 +164,11 @@ protected:
     void Click(const Peg& at, uint16_t modifiers = 0) {
         backend.Click(Global(at), modifiers);
         backend.RunPending();
+    }
+    // The pointer resting at a point for a few ticks of idle time.
+    void Hover(const Peg& at) {
+        backend.MouseMove(Global(at));
+        backend.RunFor(3);
     }
     void Escape() {
         backend.KeyDown(SpecialKey::Escape);
@@ -368,6 +374,50 @@ TEST_F(FastRouterToolTest, AClickOnALayerThatIsNotCopperIsRefused) {
     design->CurrentLayerReference() = LayerReference('L', 0, &design->NormalLayerGroup());
     ExpectIdle();
     EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FastRouterToolTest, AClickOnATraceOfTheNetFoundWhileIdlingEndsTheRouteWhereItIsAimedAt) {
+    Click(Mils(1300, 2000));
+    ASSERT_TRUE(Router().Routing());
+    // Straight from R3-2 at (1150, 2000) towards the stub, which runs down from (1850, 2000).
+    Hover(Mils(1800, 1800));
+    Hover(Mils(1840, 1790));
+    ASSERT_NE(Router().BetterEndTrace(), nullptr);
+    const Peg end = Router().EndPoint();
+    EXPECT_EQ(end.X(), Mils(1850, 0).X()) << "the crossing lies on the stub";
+    EXPECT_GT(end.Y(), Mils(0, 1600).Y());
+    EXPECT_LT(end.Y(), Mils(0, 2000).Y());
+    Click(Mils(1850, 1790));
+    ExpectIdle();
+    EXPECT_FALSE(Net("N2").HasRatsConnection()) << "the route joined the stub";
+    EXPECT_EQ(Router().Route().size(), 0u);
+}
+
+TEST_F(FastRouterToolTest, AClickBesideTheTraceFoundWhileIdlingAddsACorner) {
+    Click(Mils(1300, 2000));
+    Hover(Mils(1800, 1800));
+    Hover(Mils(1840, 1790));
+    ASSERT_NE(Router().BetterEndTrace(), nullptr);
+    // Well away from the stub: a corner like any other.
+    Click(Mils(1600, 1500));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_EQ(Router().Route().size(), 1u);
+    Click(Mils(1150, 2000));
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(FastRouterToolTest, IdlingMovesTheEndToTheNetsNearestPegOutsideTheStart) {
+    Click(Mils(1300, 2000));
+    ASSERT_EQ(Router().ToPeg()->Pos(), Mils(1850, 2000));
+    // Nearest the pointer, of N2's copper on the first layer outside R3's, is the stub's end.
+    Hover(Mils(1700, 1500));
+    EXPECT_EQ(Router().ToPeg()->Pos(), Mils(1850, 1600));
+    EXPECT_EQ(Router().EndPoint(), Mils(1850, 1600));
+    Escape();
+    ExpectIdle();
+    EXPECT_FALSE(Net("N2").HasRatsConnection());
+    EXPECT_TRUE(OnePathHolds({"P R3-2 1150 2000", "1850 1600"})) << Paths();
 }
 
 } // namespace
