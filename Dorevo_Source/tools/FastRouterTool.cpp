@@ -21,6 +21,7 @@
 
 #include "platform/framework/PlatformBackend.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -54,6 +55,33 @@ bool PadOnLayer(LayerPeg*& peg, int layer) {
     }
     peg = pad->MyPeg();
     return true;
+}
+
+// The stopper at one end of the chain of plain bends `trace` belongs to: from `peg`, one of the
+// trace's ends, along the chain away from the trace. The positions met, `peg`'s first, are
+// appended to `points`.
+LayerPeg* WalkToStopper(Trace* trace, LayerPeg* peg, std::vector<Peg>* points) {
+    const Trace* first = trace;
+    for (;;) {
+        if (points != nullptr) {
+            points->push_back(peg->Pos());
+        }
+        if (peg->Stopper()) {
+            return peg;
+        }
+        Trace* next = peg->OtherThan(trace);
+        // A closed chain of bends has no stopper: it ends where it began.
+        if (next == nullptr || next == first) {
+            return peg;
+        }
+        trace = next;
+        peg = trace->OtherSide(peg);
+    }
+}
+
+// The position of a minus that of b.
+Peg Offset(const Peg& a, const Peg& b) {
+    return Peg(0, 0).Offset(int64_t{a.X()} - b.X(), int64_t{a.Y()} - b.Y());
 }
 
 } // namespace
@@ -189,6 +217,7 @@ void FastRouterTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     view.InvPixel(event.whereLocal, click);
     const uint16_t modifiers = event.macEvent.modifiers;
     if ((modifiers & shiftKey) != 0) {
+        CapturePattern(click, view);
         return;
     }
     if (Routing()) {
@@ -221,8 +250,14 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     if (trace == nullptr) {
         return;
     }
-    DoOp::BeginSpecial(*this);
-    if (straighten) {
+    const bool pattern = PatternTool();
+    if (pattern && (!FitsPattern(trace) || !PatternEndsHavePads(trace, design))) {
+        return;
+    }
+    if (!pattern) {
+        DoOp::BeginSpecial(*this);
+    }
+    if (straighten || pattern) {
         StraightenTrace(trace, view);
     }
     LayerPeg* peg1 = trace->Peg1();
@@ -257,8 +292,79 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
         ratsSignal_->DestroyRatsNest();
         view.Refresh();
     }
+    if (pattern) {
+        // Laid at once with ordinary records: the palette makes one undoable action of them.
+        ApplyPattern(design);
+        Install(view, true);
+        route_.clear();
+        fromPeg_ = toPeg_ = nullptr;
+        RebuildRatsNest();
+        return;
+    }
     mousePoint_ = click;
     RedrawOverlay(true);
+}
+
+bool FastRouterTool::PatternEndsHavePads(Trace* trace, Design& design) const {
+    const int layer = design.CurrentLayerReference().LayerID();
+    for (LayerPeg* end : {trace->Peg1(), trace->Peg2()}) {
+        LayerPeg* stopper = WalkToStopper(trace, end, nullptr);
+        if (!PadOnLayer(stopper, layer)) {
+            PostStopAlert(kAlerts, kNoPad);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Pattern mode ----
+
+void FastRouterTool::CapturePattern(const Peg& click, CTavrinView& view) {
+    Trace* trace = view.ThisDesign()->NearestVisibleTrace(click);
+    if (trace != nullptr && !view.CloseEnough(click, *trace, kTraceReach)) {
+        trace = nullptr;
+    }
+    pattern_.clear();
+    if (trace == nullptr) {
+        return;
+    }
+    std::vector<Peg> first;
+    WalkToStopper(trace, trace->Peg1(), &first);
+    pattern_.assign(first.rbegin(), first.rend());
+    WalkToStopper(trace, trace->Peg2(), &pattern_);
+}
+
+bool FastRouterTool::FitsPattern(Trace* trace) {
+    if (trace == nullptr || pattern_.size() < 2) {
+        return false;
+    }
+    const Peg ends = Offset(WalkToStopper(trace, trace->Peg1(), nullptr)->Pos(),
+                            WalkToStopper(trace, trace->Peg2(), nullptr)->Pos());
+    if (ends == Offset(pattern_.front(), pattern_.back())) {
+        return true;
+    }
+    std::reverse(pattern_.begin(), pattern_.end());
+    return ends == Offset(pattern_.front(), pattern_.back());
+}
+
+void FastRouterTool::ApplyPattern(Design& design) {
+    if (!Routing() || pattern_.size() < 2) {
+        return;
+    }
+    const int layer = design.CurrentLayerReference().LayerID();
+    PadOnLayer(fromPeg_, layer);
+    PadOnLayer(toPeg_, layer);
+    route_.clear();
+    if (Offset(pattern_.front(), pattern_.back()) != Offset(fromPeg_->Pos(), toPeg_->Pos())) {
+        std::reverse(pattern_.begin(), pattern_.end());
+    }
+    const Peg origin = pattern_.front();
+    for (std::size_t index = 0; index < pattern_.size(); ++index) {
+        const Peg at = fromPeg_->Pos().Offset(int64_t{pattern_[index].X()} - origin.X(),
+                                              int64_t{pattern_[index].Y()} - origin.Y());
+        LayerPeg* end = index == 0 ? fromPeg_ : index + 1 == pattern_.size() ? toPeg_ : nullptr;
+        route_.emplace_back(at.X(), at.Y(), layer, end, nullptr);
+    }
 }
 
 void FastRouterTool::NextClick(Peg& click) {

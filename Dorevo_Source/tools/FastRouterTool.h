@@ -71,6 +71,8 @@ public:
     // A route is open: its start and end pegs are known.
     bool Routing() const { return fromPeg_ != nullptr && toPeg_ != nullptr; }
     const std::vector<Peg3D>& Route() const { return route_; }
+    // The captured pattern: the points of one path from end to end.
+    const std::vector<Peg>& Pattern() const { return pattern_; }
     LayerPeg* FromPeg() const { return fromPeg_; }
     LayerPeg* ToPeg() const { return toPeg_; }
     const Peg& EndPoint() const { return endPoint_; }
@@ -82,6 +84,13 @@ private:
     Peg MiddlePeg(const Peg& from, const Peg& to) const { return MiddlePeg(from, to, Style()); }
 
     void FirstClick(Peg& click, bool straighten);
+    // Pattern mode: the route's ends are pads of pins with a pad on the current layer (or not
+    // pins); alert 702/2 and false otherwise.
+    bool PatternEndsHavePads(Trace* trace, Design& design) const;
+    void CapturePattern(const Peg& click, CTavrinView& view);
+    bool FitsPattern(Trace* trace);
+    void ApplyPattern(Design& design);
+    static bool PatternTool() { return Style() == 6; }
     void NextClick(Peg& click);
     // Lays the route (Install), keeps its records on success and takes them back on failure,
     // then ends it. An error while laying takes the route back and ends it before it passes on.

@@ -165,6 +165,24 @@ protected:
         backend.Click(Global(at), modifiers);
         backend.RunPending();
     }
+    // Turns on bend style `style` in the router window.
+    void ChooseStyle(int style) {
+        constexpr PaneIDT kButtons[] = {FourCCId("Aro1"), FourCCId("Aro2"), FourCCId("Aro3"),
+                                        FourCCId("Aro4"), FourCCId("Aro5"), FourCCId("Aro6")};
+        auto* group = dynamic_cast<LRadioGroupView*>(
+            FastRouterWindow::TheWindow()->FindPaneByID(FourCCId("Arog")));
+        ASSERT_NE(group, nullptr);
+        group->SetCurrentRadioID(kButtons[style - 1]);
+    }
+    // N1 routed from R1-2 by two corners to R2-1, with the straight style.
+    void RouteFirstNet() {
+        Click(Mils(1300, 1000));
+        Click(Mils(1300, 1200));
+        Click(Mils(1700, 1200));
+        Click(Mils(1850, 1000));
+        ASSERT_FALSE(Router().Routing());
+        ASSERT_FALSE(Net("N1").HasRatsConnection());
+    }
     // The pointer resting at a point for a few ticks of idle time.
     void Hover(const Peg& at) {
         backend.MouseMove(Global(at));
@@ -418,6 +436,54 @@ TEST_F(FastRouterToolTest, IdlingMovesTheEndToTheNetsNearestPegOutsideTheStart) 
     ExpectIdle();
     EXPECT_FALSE(Net("N2").HasRatsConnection());
     EXPECT_TRUE(OnePathHolds({"P R3-2 1150 2000", "1850 1600"})) << Paths();
+}
+
+TEST_F(FastRouterToolTest, APatternCapturedFromARouteIsCopiedOntoAConnectionAsOneAction) {
+    RouteFirstNet();
+    ChooseStyle(6);
+    Click(Mils(1500, 1200), shiftKey);
+    EXPECT_EQ(Router().Pattern(), (std::vector<Peg>{Mils(1150, 1000), Mils(1300, 1200),
+                                                    Mils(1700, 1200), Mils(1850, 1000)}));
+    const std::string routed = Written();
+
+    // N2's rats line, clicked near its far end so that the copy runs the other way.
+    Click(Mils(1700, 2000));
+    EXPECT_FALSE(Router().Routing());
+    EXPECT_FALSE(DoOp::IsSpecial());
+    EXPECT_FALSE(Net("N2").HasRatsConnection());
+    EXPECT_TRUE(OnePathHolds({"P R3-2 1150 2000", "1300 2200", "1700 2200", "P R4-1 1850 2000"}))
+        << Paths();
+    const std::string copied = Written();
+    EXPECT_EQ(UndoItemText(), "Undo " + std::string(GetIndString(300, 23)));
+
+    ChooseUndo();
+    EXPECT_EQ(Written(), routed) << "the copy goes, the first route stays";
+    EXPECT_TRUE(Net("N2").HasRatsConnection());
+    ChooseRedo();
+    EXPECT_EQ(Written(), copied);
+}
+
+TEST_F(FastRouterToolTest, APatternDoesNothingOnAConnectionOfAnotherShape) {
+    RouteFirstNet();
+    ChooseStyle(6);
+    Click(Mils(1500, 1200), shiftKey);
+    const std::string routed = Written();
+    // The free trace is 1000 mils long, the pattern's ends 700 apart.
+    Click(Mils(1500, 400));
+    EXPECT_EQ(Written(), routed);
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
+TEST_F(FastRouterToolTest, AShiftClickBesideEveryTraceEmptiesThePattern) {
+    RouteFirstNet();
+    ChooseStyle(6);
+    Click(Mils(1500, 1200), shiftKey);
+    ASSERT_FALSE(Router().Pattern().empty());
+    Click(Mils(100, 1700), shiftKey);
+    EXPECT_TRUE(Router().Pattern().empty());
+    const std::string routed = Written();
+    Click(Mils(1700, 2000));
+    EXPECT_EQ(Written(), routed);
 }
 
 } // namespace
