@@ -58,7 +58,7 @@ constexpr const char* kList305[] = {
     /* 20 */ "New pin: click to add a pin to the part",
     /* 21 */ "Via: click on a path to place a via",
     /* 22 */ "New part: click to place the part chosen in the library",
-    /* 23 */ "Route: click a pin or point to route from it; Esc ends the route",
+    /* 23 */ "Route: click a connection, then each corner; click its end or press Esc to lay it",
     /* 24 */ "Swap: drag from one pin to another to swap their nets",
     /* 25 */ "Attach: drag a path end onto a pin or point to attach it",
 };

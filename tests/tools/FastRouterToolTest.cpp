@@ -486,4 +486,17 @@ TEST_F(FastRouterToolTest, AShiftClickBesideEveryTraceEmptiesThePattern) {
     EXPECT_EQ(Written(), routed);
 }
 
+TEST_F(FastRouterToolTest, ACommandLineRunWhileRoutingAbandonsTheRouteFirst) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(Router().Routing());
+    backend.KeyDown('/');
+    backend.TypeText("1 drop");
+    backend.KeyDown(char_Return);
+    backend.RunPending();
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(Net("N1").HasRatsConnection());
+}
+
 } // namespace
