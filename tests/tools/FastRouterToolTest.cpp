@@ -499,4 +499,33 @@ TEST_F(FastRouterToolTest, ACommandLineRunWhileRoutingAbandonsTheRouteFirst) {
     EXPECT_TRUE(Net("N1").HasRatsConnection());
 }
 
+TEST_F(FastRouterToolTest, AClickInAnotherWindowWhileRoutingAbandonsTheRouteFirst) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(Router().Routing());
+
+    // A second design window, in front, with the select tool.
+    LWindow* second = LWindow::CreateWindow(kDesignWindow, &app);
+    auto* secondView = dynamic_cast<CTavrinView*>(second->FindPaneByID(1002));
+    auto* secondPalette = dynamic_cast<CToolBox*>(second->FindPaneByID(1003));
+    ASSERT_NE(secondView, nullptr);
+    ASSERT_NE(secondPalette, nullptr);
+    auto secondDesign = std::make_unique<Design>();
+    secondView->SetDesign(*secondDesign);
+    secondView->SetToolBox(secondPalette);
+    secondPalette->SetView(secondView);
+    secondPalette->HandleSelect(tooltable::kSelect.buttonID);
+    second->Show();
+    second->Select();
+    LCommander::SwitchTarget(secondView);
+    backend.ClickPane(*secondView);
+    backend.RunPending();
+
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(Net("N1").HasRatsConnection());
+    delete second;
+    secondDesign.reset();
+}
+
 } // namespace
