@@ -3,10 +3,12 @@
 
 #include "support/DesignWindow.h"
 
+#include "design/CopperRecords.h"
 #include "design/StFinalChange.h"
 #include "design/StUndoableAction.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
+#include "geometry/Trace.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
 #include "view/FastRouterWindow.h"
@@ -526,6 +528,27 @@ TEST_F(FastRouterToolTest, AClickInAnotherWindowWhileRoutingAbandonsTheRouteFirs
     EXPECT_TRUE(Net("N1").HasRatsConnection());
     delete second;
     secondDesign.reset();
+}
+
+TEST_F(FastRouterToolTest, AClickAsFarFromBothEndsStartsAtTheSecondPeg) {
+    // The free trace's ends moved to lie exactly as far from the board point the click maps to.
+    const Peg click = BoardAt(PortPixel(Mils(1500, 400)));
+    Trace* trace = design->NearestTrace(click);
+    ASSERT_NE(trace, nullptr);
+    const int32_t half = 500 * kMil;
+    for (LayerPeg* end : {trace->Peg1(), trace->Peg2()}) {
+        const int32_t x = end == trace->Peg1() ? click.X() - half : click.X() + half;
+        OpUnplantPeg::Do(end);
+        OpMovePeg::Do(end, Peg(x, click.Y() + 100 * kMil));
+        OpPlantPeg::Do(end, LayerReference('L', 0, &design->NormalLayerGroup()));
+    }
+    DoOp::FlushAll();
+    ASSERT_EQ(click.DistanceTo(trace->Peg1()->Pos()), click.DistanceTo(trace->Peg2()->Pos()));
+    LayerPeg* second = trace->Peg2();
+
+    Click(Mils(1500, 400));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_EQ(Router().FromPeg(), second);
 }
 
 } // namespace
