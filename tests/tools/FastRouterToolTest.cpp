@@ -551,4 +551,21 @@ TEST_F(FastRouterToolTest, AClickAsFarFromBothEndsStartsAtTheSecondPeg) {
     EXPECT_EQ(Router().FromPeg(), second);
 }
 
+TEST_F(FastRouterToolTest, APatternOntoPinsWithoutAPadOnTheLayerChangesNothing) {
+    platform::ScopedHeadlessAlerts alerts;
+    RouteFirstNet();
+    ChooseStyle(6);
+    Click(Mils(1500, 1200), shiftKey);
+    const std::string routed = Written();
+    // N3's surface pads lie on the first layer alone.
+    design->SetCurrentLayer(1);
+    Click(Mils(1300, 2600));
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown().front().message, GetIndString(702, 2));
+    design->SetCurrentLayer(0);
+    EXPECT_EQ(Written(), routed);
+    EXPECT_TRUE(Net("N3").HasRatsConnection());
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
 } // namespace
