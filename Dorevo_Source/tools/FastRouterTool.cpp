@@ -10,6 +10,7 @@
 #include "geometry/QueryOps.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Trace.h"
+#include "geometry/TvError.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -539,6 +540,9 @@ bool FastRouterTool::Install(CTavrinView& view, bool sound) {
 LayerPeg* FastRouterTool::PlaceVia(Design& design, const Peg& at, int layer, Signal* net,
                                    CTavrinView& view) {
     Part* type = design.ViaPartType();
+    if (type->Pins().empty()) {
+        throw TvError("The part type VIA has no pin to place a via with.");
+    }
     Part* via = type->Instantiate(design);
     design.MakeUniqueViaName(*via);
     via->PositionAt(at);

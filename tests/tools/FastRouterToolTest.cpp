@@ -9,6 +9,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Trace.h"
+#include "geometry/TvError.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"
 #include "view/FastRouterWindow.h"
@@ -566,6 +567,32 @@ TEST_F(FastRouterToolTest, APatternOntoPinsWithoutAPadOnTheLayerChangesNothing) 
     EXPECT_EQ(Written(), routed);
     EXPECT_TRUE(Net("N3").HasRatsConnection());
     EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
+TEST_F(FastRouterToolTest, AnErrorWhileLayingTakesTheRouteBackAndEndsIt) {
+    // A library VIA type without a pin: no via can be placed, and laying fails part way.
+    CStringToken token("Type VIA { Pad A { Circle 50 } }");
+    ++token;
+    design->AddPartType(Part::NewPartTemplate(token, *design));
+    DoOp::FlushAll();
+    before = Written();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click on the end");
+        Click(Mils(1300, 1000));
+        Click(Mils(1500, 1200));
+        design->SetCurrentLayer(1);
+        if (byEscape) {
+            backend.KeyDown(SpecialKey::Escape);
+        } else {
+            backend.Click(Global(Mils(1850, 1000)));
+        }
+        EXPECT_THROW(backend.RunPending(), TvError);
+        design->SetCurrentLayer(0);
+        ExpectIdle();
+        EXPECT_EQ(Written(), before);
+        // Later edits are ordinary ones again.
+        EXPECT_FALSE(DoOp::IsSpecial());
+    }
 }
 
 } // namespace
