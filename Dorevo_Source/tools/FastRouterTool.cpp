@@ -88,11 +88,14 @@ Peg Offset(const Peg& a, const Peg& b) {
 } // namespace
 
 FastRouterTool::~FastRouterTool() {
-    // A palette going with its window: the view may be gone already, so nothing is drawn.
+    // A palette going with its window takes its open route back. The view may be gone already,
+    // so nothing is drawn; the design is still there (a design going abandons the route before
+    // its windows go), so the net's rats nest is built again.
     view_ = nullptr;
     if (DoOp::SpecialOwner() == this) {
         try {
             TakeBackRoute();
+            RebuildRatsNest();
         } catch (...) {
             DoOp::SetSpecial(false);
         }

@@ -595,4 +595,17 @@ TEST_F(FastRouterToolTest, AnErrorWhileLayingTakesTheRouteBackAndEndsIt) {
     }
 }
 
+TEST_F(FastRouterToolTest, ClosingTheWindowWhileRoutingTakesTheRouteBack) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(DoOp::IsSpecial());
+    delete window;
+    window = nullptr;
+    EXPECT_FALSE(DoOp::IsSpecial());
+    EXPECT_EQ(DoOp::SpecialOwner(), nullptr);
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(Net("N1").HasRatsConnection());
+}
+
 } // namespace
