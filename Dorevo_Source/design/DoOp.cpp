@@ -4,9 +4,9 @@
 #include "geometry/Diagnostics.h"
 #include "platform/framework/LCommander.h"
 
+#include <cassert>
 #include <iterator>
 #ifndef NDEBUG
-#include <cassert>
 #include <unordered_map>
 #endif
 

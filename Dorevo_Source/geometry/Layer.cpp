@@ -547,15 +547,18 @@ void Layer::ForPegsOutward(const Peg& point, OutwardPegOperation& op) const {
     }
     const int64_t x = point.X();
     const int64_t y = point.Y();
-    // The half-sides of the squares double from half a strip; the one reaching past every dot
-    // there is takes in the pegs lying beyond the board's strips too.
+    // The half-sides of the squares double from half a strip. The first square whose search
+    // reads every list of the index visits every peg left, those beyond the board's last strips
+    // too, so that no square reads the whole index twice.
     int64_t visited = -1;
     for (int64_t half = kHalfStrip;; half *= 2) {
-        const bool everything = half > int64_t{std::numeric_limits<uint32_t>::max()};
         const StripRange xRange = pegs_.X().Span(ClampToDots(x - half), ClampToDots(x + half));
         const StripRange yRange = pegs_.Y().Span(ClampToDots(y - half), ClampToDots(y + half));
         const auto walk = pegs_.Fewer(xRange, yRange);
         const StripRange bins = walk.axis.Bins(Around(walk.byX ? point.Y() : point.X(), half));
+        const bool everything = (walk.range.low == 0 && walk.range.high == walk.axis.Count() - 1 &&
+                                 bins.low == 0 && bins.high == walk.axis.BinCount() - 1) ||
+                                half > int64_t{std::numeric_limits<uint32_t>::max()};
         walk.axis.Prefetch(walk.range, bins);
         std::vector<PegEntry> list;
         for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {

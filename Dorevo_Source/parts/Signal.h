@@ -106,8 +106,8 @@ public:
     // (counting joins through plane layers): empty when AllConnected. Leaves no mark.
     std::vector<const Pin*> UnjoinedPins();
     // The peg on that layer nearest the point among the net's copper (pin pads of deferred parts
-    // passed over); of equally near pegs in different webs, the one of the earlier web. Null for
-    // none.
+    // passed over), found through the layer's strip index; of equally near pegs, the one at the
+    // lower X, then the lower Y, then pin pads first (OpNearestNetPeg). Null for none.
     LayerPeg* NearestPeg(const LayerReference& layer, const Peg& point) const;
 
     // ---- The rats nest ----
