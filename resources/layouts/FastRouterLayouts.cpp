@@ -38,7 +38,7 @@ LayoutResource FastRouterWindow() {
             {.classID = FourCC("FRwn"),
              .frame = {kDialogLeft, kDialogTop, kDialogLeft + width, kDialogTop + height},
              .title = "Router",
-             .flags = kLayoutHidden,
+             .flags = kLayoutHidden | kLayoutNoKeyboard,
              .kind = kWindowFloating,
              .children = {RadioGroup(
                  FourCCId("Arog"),

@@ -16,6 +16,7 @@
 
 #include "platform/core/HeadlessAlertService.h"
 #include "platform/core/StringLists.h"
+#include "platform/framework/UDesktop.h"
 
 #include "support/DesignTexts.h"
 
@@ -88,12 +89,28 @@ TEST_F(FastRouterWindowTest, OneWindowIsShownWhileTheToolIsSelected) {
     EXPECT_TRUE(router->IsVisible());
     EXPECT_EQ(router->WhichButton(), 1) << "straight at first";
     EXPECT_EQ(LCommander::GetTarget(), view) << "the window never takes the keyboard";
+    EXPECT_FALSE(router->TakesKeyboard()) << "nor does the desktop give it the focus";
+
+    // Off the screen while the application is inactive, back when it returns.
+    UDesktop::SetApplicationActive(false);
+    EXPECT_FALSE(router->IsShownOnScreen());
+    UDesktop::SetApplicationActive(true);
+    EXPECT_TRUE(router->IsShownOnScreen());
 
     Choose(tooltable::kSelect.buttonID);
     EXPECT_FALSE(router->IsVisible());
     Choose(tooltable::kFastRouter.buttonID);
     EXPECT_EQ(FastRouterWindow::Existing(), router) << "made once";
     EXPECT_TRUE(router->IsVisible());
+}
+
+TEST_F(FastRouterWindowTest, OptionDialogsFloatingLikeTheRouterWindowStillTakeTheKeyboard) {
+    // The select tool's options: a floating window of check boxes, which the keyboard may reach.
+    LWindow* options = LWindow::CreateWindow(2015, &app);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetLayer(), WindowLayer::Floating);
+    EXPECT_TRUE(options->TakesKeyboard());
+    delete options;
 }
 
 TEST_F(FastRouterWindowTest, TheStyleIsTheFirstButtonOnAndStraightWithNoneOn) {
