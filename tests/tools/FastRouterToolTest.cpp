@@ -612,6 +612,45 @@ TEST_F(FastRouterToolTest, AnErrorWhileLayingTakesTheRouteBackAndEndsIt) {
     }
 }
 
+TEST_F(FastRouterToolTest, RevertingWhileRoutingAbandonsTheRouteBeforeTheDesignIsEmptied) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(DoOp::IsSpecial());
+    // What a revert does: a final change round emptying the design and reading its file again.
+    {
+        const StFinalChange change;
+        ExpectIdle();
+        EXPECT_EQ(Written(), before) << "the route is taken back before the design is emptied";
+        design->DumpDesign();
+        CStringToken token(kTwoNets.c_str());
+        design->Read(token, *view);
+    }
+    design->ConstructRatsNest();
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+    // The router holds nothing of the copper that went: the pointer moving and a click on the
+    // design read again start a new route.
+    Hover(Mils(1600, 1100));
+    Click(Mils(1300, 1000));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_EQ(Router().FromPeg()->Pos(), Mils(1150, 1000));
+    const StFinalChange change;
+    ExpectIdle();
+}
+
+TEST_F(FastRouterToolTest, DumpingTheDesignWhileRoutingAbandonsTheRouteFirst) {
+    Click(Mils(1300, 1000));
+    Click(Mils(1500, 1200));
+    ASSERT_TRUE(DoOp::IsSpecial());
+    design->DumpDesign();
+    ExpectIdle();
+    // The view is still there and the tool idles over the empty design.
+    Hover(Mils(1600, 1100));
+    Click(Mils(1300, 1000));
+    EXPECT_FALSE(Router().Routing()) << "nothing left to route";
+    EXPECT_FALSE(DoOp::IsSpecial());
+}
+
 TEST_F(FastRouterToolTest, ClosingTheWindowWhileRoutingTakesTheRouteBack) {
     Click(Mils(1300, 1000));
     Click(Mils(1500, 1200));
