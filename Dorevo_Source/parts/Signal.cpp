@@ -524,15 +524,23 @@ void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
     }
 }
 
-void Signal::DestroyRatsNest() {
+void Signal::DestroyRatsNest(const Trace* keep) {
     for (Pin* pin : pins_) {
         PinPeg* rats = pin->RatsPeg();
         if (rats == nullptr) {
             continue;
         }
-        while (Trace* trace = rats->AnyTrace()) {
-            trace->Cut();
-            delete trace;
+        for (;;) {
+            Trace* line = nullptr;
+            for (int slot = 0; slot < 3 && line == nullptr; ++slot) {
+                Trace* candidate = rats->TraceN(slot);
+                line = candidate != keep ? candidate : nullptr;
+            }
+            if (line == nullptr) {
+                break;
+            }
+            line->Cut();
+            delete line;
         }
     }
 }

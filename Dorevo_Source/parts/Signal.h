@@ -18,6 +18,7 @@ class PinPlaces;
 class SaveStream;
 class SuperWeb;
 class TestNetList;
+class Trace;
 
 // A net: its name, its pins in the order they joined, the pins assigned to it directly (explicit
 // pins, as opposed to pins that joined through copper), and the super webs of its copper, which
@@ -124,8 +125,9 @@ public:
     // outside get no rats line.
     void ConstructRatsNest();
     void ConstructRatsNest(const PinPlaces& places);
-    // Cuts and deletes every rats line of every pin.
-    void DestroyRatsNest();
+    // Cuts and deletes every rats line of every pin, but `keep` (may be null) when it is one.
+    // Nothing is recorded for undo: no record may point at a line it deletes.
+    void DestroyRatsNest(const Trace* keep = nullptr);
 
     // ---- Text forms ----
 

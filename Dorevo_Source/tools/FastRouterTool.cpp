@@ -258,6 +258,17 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     if (pattern && (!FitsPattern(trace) || !PatternEndsHavePads(trace, design))) {
         return;
     }
+    Signal* net = trace->Peg1()->GetSignal();
+    if (!pattern && net != nullptr && net->HasRatsConnection()) {
+        // The net's rats nest goes while no record can point at its lines (a cut records the
+        // other lines at its ends); the line clicked stays, for the route's records to cut and
+        // give back. A pattern, an undoable action, leaves the other lines as they are: the one
+        // it replaces is all its undo and redo need.
+        ratsRebuild_ = true;
+        ratsSignal_ = net;
+        net->DestroyRatsNest(trace);
+        view.Refresh();
+    }
     if (!pattern) {
         DoOp::BeginSpecial(*this);
     }
@@ -279,11 +290,8 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     if (Signal* shown = design.GetCurrentSignal()) {
         shown->EraseNet();
     }
-    Signal* net = peg1->GetSignal();
     SuperWeb* group = peg1->GetSignalWeb();
     if (net != nullptr && group != nullptr) {
-        ratsRebuild_ = net->HasRatsConnection();
-        ratsSignal_ = ratsRebuild_ ? net : nullptr;
         net->UnmarkWebs();
         group->SetMark(true);
         net->MarkConnectedWebs();
@@ -292,17 +300,12 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
         Palette().PrintMessage(net->Name());
     }
     DumpTrace(trace);
-    if (ratsRebuild_) {
-        ratsSignal_->DestroyRatsNest();
-        view.Refresh();
-    }
     if (pattern) {
         // Laid at once with ordinary records: the palette makes one undoable action of them.
         ApplyPattern(design);
         Install(view, true);
         route_.clear();
         fromPeg_ = toPeg_ = nullptr;
-        RebuildRatsNest();
         return;
     }
     mousePoint_ = click;

@@ -11,6 +11,7 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 #include "view/FastRouterWindow.h"
 
@@ -21,6 +22,10 @@
 #include "support/DesignTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -481,6 +486,103 @@ TEST_F(FastRouterToolTest, APatternCapturedFromARouteIsCopiedOntoAConnectionAsOn
     EXPECT_TRUE(Net("N2").HasRatsConnection());
     ChooseRedo();
     EXPECT_EQ(Written(), copied);
+}
+
+// The rats lines of a net, each as the positions of its ends (mils, the lower end first), sorted.
+std::vector<std::pair<Peg, Peg>> RatsLines(const Signal& net) {
+    std::vector<const Trace*> seen;
+    std::vector<std::pair<Peg, Peg>> lines;
+    const auto lower = [](const Peg& a, const Peg& b) {
+        return a.X() != b.X() ? a.X() < b.X() : a.Y() < b.Y();
+    };
+    for (const Pin* pin : net.Pins()) {
+        const PinPeg* rats = pin->RatsPeg();
+        for (int slot = 0; rats != nullptr && slot < 3; ++slot) {
+            const Trace* line = rats->TraceN(slot);
+            if (line == nullptr || std::find(seen.begin(), seen.end(), line) != seen.end()) {
+                continue;
+            }
+            seen.push_back(line);
+            Peg a(line->Peg1()->X() / kMil, line->Peg1()->Y() / kMil);
+            Peg b(line->Peg2()->X() / kMil, line->Peg2()->Y() / kMil);
+            if (lower(b, a)) {
+                std::swap(a, b);
+            }
+            lines.emplace_back(a, b);
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [&lower](const auto& x, const auto& y) {
+        return x.first != y.first ? lower(x.first, y.first) : lower(x.second, y.second);
+    });
+    return lines;
+}
+
+class FastRouterThreePinTest : public FastRouterToolTest {
+protected:
+    // N2 with a third pin, R1-1 at (850, 1000): its rats lines run from R3-2 to R4-1 and to R1-1.
+    void SetUp() override {
+        FastRouterToolTest::SetUp();
+        std::string text = kTwoNets;
+        const std::string twoPins = "Signal N2 { R3-2 R4-1 }";
+        text.replace(text.find(twoPins), twoPins.size(), "Signal N2 { R3-2 R4-1 R1-1 }");
+        {
+            const StFinalChange change;
+            design->DumpDesign();
+        }
+        Open(text, Area(0, 0, 3000, 3000));
+        design->ConstructRatsNest();
+        nest = RatsLines(Net("N2"));
+        ASSERT_EQ(nest, (std::vector<std::pair<Peg, Peg>>{{Peg(850, 1000), Peg(1150, 2000)},
+                                                          {Peg(1150, 2000), Peg(1850, 2000)}}));
+        before = Written();
+    }
+
+    std::vector<std::pair<Peg, Peg>> nest;
+};
+
+TEST_F(FastRouterThreePinTest, ARouteOnOneOfSeveralRatsLinesIsTakenBackWithTheNest) {
+    // From R4-1 along its line to R3-2, the other line of the net at R3-2; abandoned on R4-1,
+    // then routed again and laid.
+    Click(Mils(1700, 2000));
+    ASSERT_TRUE(Router().Routing());
+    EXPECT_TRUE(RatsLines(Net("N2")).empty()) << "the net's rats nest is down while routing";
+    Click(Mils(1600, 2300));
+    Click(Mils(1850, 2000));
+    ExpectIdle();
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(RatsLines(Net("N2")), nest);
+
+    Click(Mils(1700, 2000));
+    Click(Mils(1600, 2300));
+    Click(Mils(1150, 2000));
+    ExpectIdle();
+    EXPECT_EQ(RatsLines(Net("N2")),
+              (std::vector<std::pair<Peg, Peg>>{{Peg(850, 1000), Peg(1150, 2000)}}))
+        << "built again: one line joins the routed pins to R1-1";
+}
+
+TEST_F(FastRouterThreePinTest, UndoingAPatternGivesTheNetsRatsNestBack) {
+    RouteFirstNet();
+    ChooseStyle(6);
+    Click(Mils(1500, 1200), shiftKey);
+    const std::string routed = Written();
+
+    Click(Mils(1700, 2000));
+    const std::string copied = Written();
+    ASSERT_NE(copied, routed) << "the copy is laid";
+    EXPECT_EQ(RatsLines(Net("N2")),
+              (std::vector<std::pair<Peg, Peg>>{{Peg(850, 1000), Peg(1150, 2000)}}))
+        << "the copper joins R3-2 and R4-1; one line joins them to R1-1";
+
+    ChooseUndo();
+    EXPECT_EQ(Written(), routed);
+    EXPECT_EQ(RatsLines(Net("N2")), nest) << "the line the copy replaced is back, once";
+    ChooseRedo();
+    EXPECT_EQ(Written(), copied);
+    EXPECT_EQ(RatsLines(Net("N2")),
+              (std::vector<std::pair<Peg, Peg>>{{Peg(850, 1000), Peg(1150, 2000)}}));
+    ChooseUndo();
+    EXPECT_EQ(RatsLines(Net("N2")), nest);
 }
 
 TEST_F(FastRouterToolTest, APatternDoesNothingOnAConnectionOfAnotherShape) {
