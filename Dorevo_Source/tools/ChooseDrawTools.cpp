@@ -720,14 +720,16 @@ void DrawTool::HandleOptions(SDialogResponse* response) {
         int32_t width = 0;
         int32_t spacing = 0;
         dialog->GetValues(width, spacing);
-        const int shape = dialog->GetDrawOption();
+        // A refused value leaves the dialog open, to be put right or cancelled.
         if (width <= 0) {
             PostStopAlert("The trace width must be more than 0.");
-        } else if (spacing < 0) {
-            PostStopAlert("The spacing may not be less than 0.");
-        } else {
-            SetSettings(width, spacing, static_cast<Mode>(shape));
+            return;
         }
+        if (spacing < 0) {
+            PostStopAlert("The spacing may not be less than 0.");
+            return;
+        }
+        SetSettings(width, spacing, static_cast<Mode>(dialog->GetDrawOption()));
     }
     KeepOptionsDialog(nullptr);
     delete box;

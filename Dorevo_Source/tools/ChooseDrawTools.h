@@ -96,7 +96,7 @@ public:
     void SetupOptions(LCommander* commander) override;
     // Takes the dialog's width, spacing and shape and closes it. A width of 0 or less or a
     // negative spacing is refused with a stop alert naming the field: the settings stay as they
-    // were.
+    // were and the dialog stays open.
     void HandleOptions(SDialogResponse* response) override;
     // Forgets the view and puts the pen at (0, 0).
     void Reset() override;

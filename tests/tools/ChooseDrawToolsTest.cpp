@@ -478,6 +478,7 @@ TEST_F(DrawToolTest, TheShapesAreOutlinesOfStraightTracesMadeAsOneAction) {
                 for (const Peg& centre : c.centres) {
                     off = std::min(off, std::abs(peg.DistanceTo(centre) - c.radius * kMil));
                 }
+                // Each coordinate is rounded to a dot: off the circle by at most a diagonal dot.
                 EXPECT_LE(off, std::sqrt(2.0)) << peg.X() << " " << peg.Y();
             }
         }
@@ -493,6 +494,26 @@ TEST_F(DrawToolTest, TheShapesAreOutlinesOfStraightTracesMadeAsOneAction) {
         ExpectUndoAndRedo(15, before, Nets());
         ChooseUndo();
         EXPECT_EQ(Written(), before);
+    }
+}
+
+// The tool leaves a centred circle's two sides of no length as it made them; the cleanup of
+// changed paths (after a move, say) takes one peg of each away as a bend straight through.
+TEST_F(DrawToolTest, ACentredCirclesSidesOfNoLengthGoWithACleanup) {
+    SetMode(DrawTool::kCenteredOval);
+    const std::set<PegWeb*> paths = Paths();
+    Drag(Mils(0, 0), Mils(100, 100));
+    const std::vector<PegWeb*> made = NewPaths(paths);
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(PegsOf(*made[0]).size(), 39U);
+    made[0]->Cleanup(*view);
+    PegWeb::CleanupWebs(*view);
+    const std::vector<PegWeb*> cleaned = NewPaths(paths);
+    ASSERT_EQ(cleaned.size(), 1U);
+    const std::vector<Peg> pegs = PegsOf(*cleaned[0]);
+    EXPECT_EQ(pegs.size(), 37U);
+    for (std::size_t i = 0; i + 1 < pegs.size(); ++i) {
+        EXPECT_NE(pegs[i], pegs[i + 1]) << i;
     }
 }
 
@@ -587,7 +608,12 @@ TEST_F(DrawToolTest, TheDialogRefusesAWidthOfZeroAndANegativeSpacing) {
         const std::size_t alerts = session.Alerts().Shown().size();
         backend.ClickPane(*dialog->FindPaneByID(msg_OK));
         backend.RunPending();
-        EXPECT_EQ(Tool().OpenOptionsDialog(), nullptr);
+        EXPECT_EQ(Tool().OpenOptionsDialog(), c.taken ? nullptr : dialog);
+        if (!c.taken) {
+            backend.ClickPane(*dialog->FindPaneByID(msg_Cancel));
+            backend.RunPending();
+            EXPECT_EQ(Tool().OpenOptionsDialog(), nullptr);
+        }
         if (c.taken) {
             EXPECT_EQ(session.Alerts().Shown().size(), alerts);
             EXPECT_EQ(Tool().IntWidth(), 12 * kMil);
