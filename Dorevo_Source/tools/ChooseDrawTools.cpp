@@ -384,7 +384,6 @@ void DrawTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     if (design == nullptr) {
         return;
     }
-    view_ = &view;
     Peg start = ClickPoint(view, event.whereLocal);
     if ((event.macEvent.modifiers & shiftKey) != 0) {
         // The dropper: the pen stays where it was.
@@ -669,15 +668,10 @@ void DrawTool::MoveTo(const Peg& point) {
 bool DrawTool::DrawBy(const Peg& offset, CTavrinView& view) {
     const int64_t x = int64_t{penEnd_.X()} + offset.X();
     const int64_t y = int64_t{penEnd_.Y()} + offset.Y();
-    if (x != Peg::Clamp(x) || y != Peg::Clamp(y)) {
-        Palette().PrintMessage("The pen would leave the board's range of 32 bits.");
-        return false;
-    }
     Design* design = view.ThisDesign();
-    if (design == nullptr) {
+    if (design == nullptr || x != Peg::Clamp(x) || y != Peg::Clamp(y)) {
         return false;
     }
-    view_ = &view;
     penEnd_ = Peg(static_cast<int32_t>(x), static_cast<int32_t>(y));
     design->Freehand(penStart_, penEnd_, width_, spacing_, view);
     penStart_ = penEnd_;
@@ -737,7 +731,6 @@ void DrawTool::HandleOptions(SDialogResponse* response) {
 }
 
 void DrawTool::Reset() {
-    view_ = nullptr;
     penStart_ = Peg(0, 0);
     penEnd_ = Peg(0, 0);
 }

@@ -98,7 +98,7 @@ public:
     // negative spacing is refused with a stop alert naming the field: the settings stay as they
     // were and the dialog stays open.
     void HandleOptions(SDialogResponse* response) override;
-    // Forgets the view and puts the pen at (0, 0).
+    // Puts the pen at (0, 0).
     void Reset() override;
     // "DrawTool {", "Width" and "Spacing" as lengths, the shape's word, "}".
     void Write(SaveStream& out) override;
@@ -112,8 +112,8 @@ public:
 
     // The pen of the command line: MoveTo puts it at the point without drawing; DrawBy draws one
     // freehand trace from it by the offset (dots) and leaves it at the end. An end beyond the
-    // 32-bit range is refused with a message on the message line: false, nothing drawn, the pen
-    // where it was.
+    // 32-bit range (or a view without a design) is refused: false, nothing drawn, the pen where
+    // it was; the command line says why.
     void MoveTo(const Peg& point);
     bool DrawBy(const Peg& offset, CTavrinView& view);
     const Peg& PenPosition() const { return penStart_; }
@@ -153,7 +153,6 @@ private:
     Mode mode_ = kLine;
     int width_;
     int spacing_;
-    CTavrinView* view_ = nullptr;
     Peg penStart_;
     Peg penEnd_;
 };
