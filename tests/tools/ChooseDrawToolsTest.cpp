@@ -199,6 +199,20 @@ TEST_F(ChooseToolTest, ADragJoinsNothingButAnUnjoinedPegOfTheStartsNet) {
     }
 }
 
+TEST_F(ChooseToolTest, AFullPegIsNotOfferedAndADragFromOneOnlyShowsItsNet) {
+    Open("Path L 1 { P R3-1 2960 1000 W 10 S 10 2960 1600 }\n"
+         "Path L 1 { P R3-1 2960 1000 W 10 S 10 3400 1600 }\n"
+         "Path L 1 { P R3-1 2960 1000 W 10 S 10 3400 400 }\n",
+         Area(0, 0, 3500, 2600));
+    ASSERT_TRUE(PadOf("R3", 1)->full());
+    const std::string before = Written();
+    Drag(At("R2", 2), At("R3", 1));
+    Drag(At("R3", 1), At("R2", 2));
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(design->GetCurrentSignal(), Net("N3"));
+}
+
 TEST_F(ChooseToolTest, ACancelledDragChangesNothing) {
     const std::string before = Written();
     CancelledDrag(At("R1", 1), At("R2", 1));
