@@ -70,18 +70,6 @@ protected:
         view->SetGridSizeX(10 * kMil);
         view->SetGridSizeY(10 * kMil);
     }
-    void Click(const Peg& at, uint16_t modifiers = 0) {
-        backend.Click(Global(at), modifiers);
-        backend.RunPending();
-    }
-    void Drag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.Drag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
-    void CancelledDrag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.CancelledDrag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
     Part& PartNamed(const char* name) {
         Part* part = design->GetNamedPart(name);
         EXPECT_NE(part, nullptr) << name;
@@ -97,11 +85,6 @@ protected:
         return PinOf(partName, pin).PegOnLayerNumber(design->CurrentLayerReference().LayerID());
     }
     Peg At(const char* partName, int pin) { return PinOf(partName, pin).Position(); }
-    std::string UndoText(int index) { return "Undo " + std::string(GetIndString(300, index)); }
-    std::string Message() {
-        auto* field = dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
-        return field != nullptr ? field->GetDescriptor() : "?";
-    }
     // The paths the design has now that it did not have in `before`.
     std::vector<PegWeb*> NewPaths(const std::set<PegWeb*>& before) {
         std::vector<PegWeb*> made;
