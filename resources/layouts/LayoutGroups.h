@@ -10,6 +10,7 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> OptionDialogLayouts();
+std::vector<LayoutResource> PadPinLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -20,6 +21,8 @@ std::vector<LayoutResource> SelectMoveLayouts();
 // clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
+    // The pad and pin tools' dialogs.
+    PadPinLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -33,9 +36,11 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
 std::vector<ListenerListResource> OptionDialogListenerLists();
+std::vector<ListenerListResource> PadPinListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     OptionDialogListenerLists,
+    PadPinListenerLists,
     PartNameListenerLists,
 };
