@@ -43,7 +43,7 @@ void StUndoableAction::Commit(int16_t undoTextIndex) {
 
 void StUndoableAction::Commit() {
     assert(!committed_ && "an undoable action is committed once");
-    if (!DoOp::HasStuff()) {
+    if (!DoOp::HasUndoable()) {
         committed_ = true;
         return;
     }

@@ -16,7 +16,8 @@ class LDocument;
 //
 // The constructor flushes the log (DoOp::FlushAll): the previous action becomes final and its
 // posted action is withdrawn. Commit posts one TvAction from `commander` up its chain to the
-// undoer, only when records were filed (DoOp::HasStuff).
+// undoer, only when records were filed to the undo list (DoOp::HasUndoable): records filed in
+// special mode belong to whoever turned it on, and an action of them alone would undo nothing.
 //
 // Leaving the scope without Commit, by an exception or a return, takes the edit back
 // (DoOp::TakeBack): what was filed is undone and the log is flushed, so the redo list keeps

@@ -3,6 +3,7 @@
 #include "tools/CToolBox.h"
 
 #include "design/Design.h"
+#include "design/DoOp.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Utilities.h"
 #include "tools/ChooseDrawTools.h"
@@ -279,6 +280,9 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     Tools& tool = *currentTool_;
+    // A tool keeping an edit open across clicks (special mode) goes on with it only in this
+    // click's bracket; any other flush of the log abandons that edit first.
+    const DoOp::StClick click(view);
     try {
         Bracket(view, tool, [&] {
             tool.Apply(view, event);

@@ -9,6 +9,7 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> FastRouterLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PadPinLayouts();
 std::vector<LayoutResource> PartNameLayouts();
@@ -20,6 +21,8 @@ std::vector<LayoutResource> SelectMoveLayouts();
 // One group a line, however many there are.
 // clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
+    // The fast router's bend styles.
+    FastRouterLayouts,
     OptionDialogLayouts,
     // The pad and pin tools' dialogs.
     PadPinLayouts,
