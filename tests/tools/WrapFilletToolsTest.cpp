@@ -1,0 +1,463 @@
+// The wrap tool driven by injected presses and drags in a headless design window: what a drag
+// across a pad files as one undoable action (the path bent round the pad on its clearance
+// octagon, each corner tied to it), the side of the trace the mouse ends on, ends inside the
+// clearance, rats lines, and drags that change nothing.
+#include "tools/WrapFilletTools.h"
+
+#include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
+#include "geometry/Supporter.h"
+#include "geometry/Trace.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "parts/PinPeg.h"
+
+#include "support/DesignTexts.h"
+#include "support/DesignWindow.h"
+#include "support/RecordFixture.h"
+
+#include "platform/core/StringLists.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using windowtest::kMil;
+using windowtest::Mils;
+
+constexpr PaneIDT kWrapButton = 3006;
+constexpr int16_t kWrapUndoIndex = 6;
+
+// VIA1, a round pad 50 mils across, with a straight path past it whose two middle pegs lie inside
+// its clearance; VIA2 with a path whose end lies inside VIA2's clearance; VIA3 and VIA4 on one net
+// (a rats line between them once the rats nest is built); VIA5 with a path passing clear of it; a
+// free path far off.
+std::string Board() {
+    return designtext::kResistorAndViaTypes +
+           "Part VIA { Name VIA1 Loc { 1000 1000 } }\n"
+           "Part VIA { Name VIA2 Loc { 2000 1000 } }\n"
+           "Part VIA { Name VIA3 Loc { 1000 2000 } }\n"
+           "Part VIA { Name VIA4 Loc { 1600 2000 } }\n"
+           "Part VIA { Name VIA5 Loc { 3000 1000 } }\n"
+           "Signal N1 { VIA3-1 VIA4-1 }\n"
+           "Path L 1 { W 10 S 10 600 1020 985 1020 1015 1020 1400 1020 }\n"
+           "Path L 1 { W 10 S 10 2000 1030 2010 1030 2400 1030 }\n"
+           "Path L 1 { W 10 S 10 2600 1060 3400 1060 }\n"
+           "Path L 1 { W 10 S 10 3000 2500 3200 2500 }\n";
+}
+
+class WrapToolTest : public windowtest::DesignWindowTest {
+public:
+    void SetUp() override {
+        DesignWindowTest::SetUp();
+        view->Resize(8000 * kMil, 6000 * kMil);
+        Open(Board(), Area(500, 500, 3500, 2600));
+        Choose(kWrapButton);
+    }
+
+    // The copper pad of a part's first pin.
+    PinPeg& PadOf(const char* partName) {
+        Part* part = design->GetNamedPart(partName);
+        EXPECT_NE(part, nullptr) << partName;
+        return *(*part->Pins().begin())->PegOnLayerNumber(0);
+    }
+    // The distance the wrap keeps from a pad: a 10-mil trace with 10 mils of spacing.
+    double Clearance(const PinPeg& pad) { return pad.SpacingNeeded(10.0 * kMil, 10.0 * kMil); }
+    // The free path peg at a point on the copper layer; null for none.
+    LayerPeg* PathPegAt(const Peg& point) {
+        for (PegWeb* path : design->AllPaths()) {
+            recordtest::OpCollect collect;
+            path->ForAllPegs(collect);
+            for (LayerPeg* peg : collect.pegs) {
+                if (peg->Pos() == point) {
+                    return peg;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The pegs of a path from one of its ends to the other.
+    static std::vector<LayerPeg*> PegsFrom(LayerPeg& end) {
+        std::vector<LayerPeg*> pegs{&end};
+        const Trace* arriving = nullptr;
+        LayerPeg* peg = &end;
+        while (Trace* next = peg->OtherThan(arriving)) {
+            arriving = next;
+            peg = next->OtherSide(peg);
+            pegs.push_back(peg);
+        }
+        return pegs;
+    }
+    // Every peg and trace of the path from `end` stands in its layer's index exactly once.
+    static void ExpectIndexed(LayerPeg& end) {
+        const LayerReference layer = end.MyLayerReference();
+        for (LayerPeg* peg : PegsFrom(end)) {
+            EXPECT_TRUE(layer.IsPlanted(*peg)) << peg->X() << " " << peg->Y();
+            for (int slot = 0; slot < 3; ++slot) {
+                if (const Trace* trace = peg->TraceN(slot)) {
+                    EXPECT_TRUE(layer.IsPlanted(*trace)) << peg->X() << " " << peg->Y();
+                }
+            }
+        }
+    }
+    static std::vector<Peg> Positions(const std::vector<LayerPeg*>& pegs) {
+        std::vector<Peg> positions;
+        for (const LayerPeg* peg : pegs) {
+            positions.push_back(peg->Pos());
+        }
+        return positions;
+    }
+    void Drag(const Peg& from, const Peg& to) {
+        backend.Drag(Global(from), Global(to), 4);
+        backend.RunPending();
+    }
+    // A press, moves through each point in turn, and the release at the last.
+    void DragThrough(const Peg& from, const std::vector<Peg>& points) {
+        backend.MouseDown(Global(from));
+        for (const Peg& point : points) {
+            backend.MouseMove(Global(point));
+        }
+        backend.MouseUp(Global(points.back()));
+        backend.RunPending();
+    }
+    std::string UndoText(int index) { return "Undo " + std::string(GetIndString(300, index)); }
+    // The path of VIA1's wrap, from its left end.
+    std::vector<Peg> FirstPath() {
+        LayerPeg* end = PathPegAt(Mils(600, 1020));
+        return end != nullptr ? Positions(PegsFrom(*end)) : std::vector<Peg>{};
+    }
+    WrapTool& Tool() { return dynamic_cast<WrapTool&>(*palette->ToolAt(kWrapButton)); }
+};
+
+TEST_F(WrapToolTest, APressAndReleaseWithoutMovingFilesNothing) {
+    const std::string before = Written();
+    const std::string undo = UndoItemText();
+    backend.Click(Global(Mils(1000, 1020)));
+    backend.RunPending();
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(UndoItemText(), undo);
+    EXPECT_EQ(Tool().WrappedTrace(), nullptr);
+    EXPECT_TRUE(Tool().Corners().empty());
+}
+
+TEST_F(WrapToolTest, ADragAcrossAPadBendsThePathRoundItsOctagonWithTiedCorners) {
+    PinPeg& pad = PadOf("VIA1");
+    const double d = Clearance(pad);
+    const std::string before = Written();
+    Drag(Mils(1000, 1020), Mils(1000, 900));
+    const std::string after = Written();
+
+    // The pegs inside the clearance are gone; below the pad, corners 5 and 6 of its octagon.
+    const std::vector<Peg> expected{Mils(600, 1020), pad.PegAt(5, d), pad.PegAt(6, d),
+                                    Mils(1400, 1020)};
+    EXPECT_EQ(FirstPath(), expected);
+    ExpectIndexed(*PathPegAt(Mils(600, 1020)));
+    EXPECT_EQ(PathPegAt(Mils(985, 1020)), nullptr);
+    EXPECT_EQ(PathPegAt(Mils(1015, 1020)), nullptr);
+    const int cornerOf[] = {5, 6};
+    for (int i = 0; i < 2; ++i) {
+        LayerPeg* corner = PathPegAt(expected[i + 1]);
+        ASSERT_NE(corner, nullptr);
+        ASSERT_NE(corner->Support(), nullptr) << "corner " << i;
+        EXPECT_EQ(corner->Support()->Base(), &pad);
+        EXPECT_EQ(corner->Support()->Corner(), cornerOf[i]);
+        EXPECT_TRUE(corner->IsPlanted());
+        EXPECT_TRUE(corner->MyLayerReference().IsPlanted(*corner->FirstTrace()));
+    }
+    EXPECT_TRUE(Tool().Corners().empty()) << "the ghost corners are freed";
+    EXPECT_EQ(Tool().WrappedTrace(), nullptr);
+
+    // One action, named by the wrap's undo text; the written webs and ties come back each way.
+    EXPECT_EQ(UndoItemText(), UndoText(kWrapUndoIndex));
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), after);
+}
+
+TEST_F(WrapToolTest, MovingBackAcrossTheTraceGoesRoundTheOtherSide) {
+    PinPeg& pad = PadOf("VIA1");
+    const double d = Clearance(pad);
+    DragThrough(Mils(1000, 1020), {Mils(1000, 900), Mils(1000, 960), Mils(1000, 1100)});
+    const std::vector<Peg> expected{Mils(600, 1020), pad.PegAt(2, d), pad.PegAt(1, d),
+                                    Mils(1400, 1020)};
+    EXPECT_EQ(FirstPath(), expected);
+    EXPECT_EQ(PathPegAt(expected[1])->Support()->Corner(), 2);
+    EXPECT_EQ(PathPegAt(expected[2])->Support()->Corner(), 1);
+}
+
+TEST_F(WrapToolTest, AWrapLeaningAwayFromTheMouseKeepsNoCornersAndFilesNothing) {
+    // VIA5's path passes clear of it; pulled up, away from the pad, the only way round would go
+    // under the pad, on the far side from the mouse.
+    const std::string before = Written();
+    Drag(Mils(3000, 1060), Mils(3000, 1150));
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    // Nor does a path with no pad near it.
+    Drag(Mils(3100, 2500), Mils(3100, 2400));
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(WrapToolTest, AnEndInsideTheClearanceKeepsNoCornersButTheInnerPegsGo) {
+    // VIA2's path ends at (2000, 1030), inside the clearance; (2010, 1030) is inside too.
+    const std::string before = Written();
+    Drag(Mils(2200, 1030), Mils(2050, 900));
+    LayerPeg* end = PathPegAt(Mils(2400, 1030));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(Positions(PegsFrom(*end)), (std::vector<Peg>{Mils(2400, 1030), Mils(2000, 1030)}));
+    ExpectIndexed(*end);
+    EXPECT_EQ(PathPegAt(Mils(2000, 1030))->Support(), nullptr);
+    EXPECT_EQ(UndoItemText(), UndoText(kWrapUndoIndex));
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(WrapToolTest, ACancelledDragChangesAndFilesNothing) {
+    const std::string before = Written();
+    const std::string undo = UndoItemText();
+    session.Alerts().Clear();
+    const int32_t pegs = LayerPeg::Count();
+    backend.CancelledDrag(Global(Mils(1000, 1020)), Global(Mils(1000, 900)));
+    EXPECT_NO_THROW(backend.RunPending());
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(UndoItemText(), undo);
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+    EXPECT_EQ(LayerPeg::Count(), pegs) << "the ghost corners are freed";
+    EXPECT_TRUE(Tool().Corners().empty());
+}
+
+TEST_F(WrapToolTest, ARatsLineGoesOntoTheCopperFirstAndBackWhenTheDragIsCancelled) {
+    design->ConstructRatsNest();
+    LayerReference('R', 0, &design->RatsLayerGroup()).SetVisible(true);
+    Pin& first = **design->GetNamedPart("VIA3")->Pins().begin();
+    Pin& second = **design->GetNamedPart("VIA4")->Pins().begin();
+    Trace* rats = first.RatsPeg()->AnyTrace();
+    ASSERT_NE(rats, nullptr);
+    const std::string before = Written();
+    session.Alerts().Clear();
+
+    backend.CancelledDrag(Global(Mils(1300, 2000)), Global(Mils(1300, 1900)));
+    EXPECT_NO_THROW(backend.RunPending());
+    EXPECT_EQ(first.RatsPeg()->AnyTrace(), rats) << "back on the rats layer";
+    EXPECT_TRUE(first.PegOnLayerNumber(0)->isolated());
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+
+    // Released, the line is copper between the two pads (straight: nothing to wrap round).
+    Drag(Mils(1300, 2000), Mils(1300, 1900));
+    EXPECT_TRUE(first.RatsPeg()->isolated());
+    EXPECT_NE(first.PegOnLayerNumber(0)->TraceConnecting(second.PegOnLayerNumber(0)), nullptr);
+}
+
+TEST_F(WrapToolTest, MovingThePadKeepsTheCornersAtClearance) {
+    PinPeg& pad = PadOf("VIA1");
+    const double d = Clearance(pad);
+    Drag(Mils(1000, 1020), Mils(1000, 900));
+    design->MovePart(*design->GetNamedPart("VIA1"), Mils(30, -20));
+    DoOp::FlushAll();
+    const std::vector<Peg> expected{Mils(600, 1020), pad.PegAt(5, d), pad.PegAt(6, d),
+                                    Mils(1400, 1020)};
+    EXPECT_EQ(pad.Pos(), Mils(1030, 980));
+    EXPECT_EQ(FirstPath(), expected);
+}
+
+TEST(WrapCornersTest, TheCornersAtTheEndsOfARunOfFaces) {
+    struct Case {
+        int mask;
+        int right;
+        int left;
+    };
+    const Case cases[] = {
+        {0x81, 7, 1}, {0x01, 0, 1}, {0x0F, 0, 4}, {0x1E, 1, 5}, {0xF0, 4, 0},
+        {0x00, 9, 9}, {0xFF, 9, 9}, {0x05, 9, 9}, {0x66, 9, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(LayerPeg::RightCorner(c.mask), c.right);
+        EXPECT_EQ(LayerPeg::LeftCorner(c.mask), c.left);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr PaneIDT kFilletButton = 3019;
+constexpr int16_t kFilletUndoIndex = 18;
+
+// 81 pegs 10 mils apart in a straight line at y = 6000, the middle one at x = 1400.
+std::string LongStraightPath() {
+    std::string text = "Path L 1 { W 10 S 10";
+    for (int x = 0; x <= 80; ++x) {
+        text += " " + std::to_string(1000 + 10 * x) + " 6000";
+    }
+    return text + " }\n";
+}
+
+// An L with 1000-mil legs; a straight run with a bend peg in its middle; a branch peg of three
+// traces; a pad with two traces; a small L too short for the radius; an L whose long leg runs
+// through a pin pad just past the corner; a long straight run.
+std::string FilletBoard() {
+    return designtext::kResistorAndViaTypes +
+           "Part VIA { Name VIA1 Loc { 3000 3000 } }\n"
+           "Part VIA { Name VIA2 Loc { 1350 4000 } }\n"
+           "Path L 1 { W 10 S 10 1000 1000 2000 1000 2000 2000 }\n"
+           "Path L 1 { W 10 S 10 3000 1000 3500 1000 4000 1000 }\n"
+           "Path L 1 { W 10 S 10 1000 3000 1500 3000 { 1500 3500 } 2000 3000 }\n"
+           "Path L 1 { W 10 S 10 2600 3000 P VIA1-1 3000 3000 3000 3400 }\n"
+           "Path L 1 { W 10 S 10 4000 3000 4050 3000 4050 3050 }\n"
+           "Path L 1 { W 10 S 10 1000 4000 P VIA2-1 1350 4000 1400 4000 1400 5000 }\n" +
+           LongStraightPath();
+}
+
+class FilletToolTest : public WrapToolTest {
+public:
+    void SetUp() override {
+        DesignWindowTest::SetUp();
+        view->Resize(8000 * kMil, 6000 * kMil);
+        Open(FilletBoard(), Area(500, 500, 4500, 6500));
+        Choose(kFilletButton);
+    }
+    FilletTool& Fillet() { return dynamic_cast<FilletTool&>(*palette->ToolAt(kFilletButton)); }
+    void Click(const Peg& at) {
+        backend.Click(Global(at));
+        backend.RunPending();
+    }
+    // The pegs of the path with an end at `end`, from there.
+    std::vector<Peg> PathFrom(const Peg& end) {
+        LayerPeg* peg = PathPegAt(end);
+        return peg != nullptr ? Positions(PegsFrom(*peg)) : std::vector<Peg>{};
+    }
+};
+
+// The arc's pegs: `count` points from angle `from` by `step` (degrees) round `centre`.
+std::vector<Peg> ArcPegs(const Peg& centre, double radius, double from, double step, int count) {
+    std::vector<Peg> pegs;
+    for (int i = 0; i < count; ++i) {
+        FloatVector point(radius, 0.0);
+        point.Rotate((from + i * step) * std::numbers::pi / 180.0);
+        point += FloatVector(centre);
+        pegs.emplace_back(point);
+    }
+    return pegs;
+}
+
+// The same pegs, each within a dot (the arc's points are rounded).
+void ExpectNear(const std::vector<Peg>& pegs, const std::vector<Peg>& expected) {
+    ASSERT_EQ(pegs.size(), expected.size());
+    for (std::size_t i = 0; i < pegs.size(); ++i) {
+        EXPECT_LE(std::abs(pegs[i].X() - expected[i].X()), 1) << "peg " << i;
+        EXPECT_LE(std::abs(pegs[i].Y() - expected[i].Y()), 1) << "peg " << i;
+    }
+}
+
+TEST_F(FilletToolTest, ARightAngleAtTheDefaultRadiusGetsNineArcPegs) {
+    EXPECT_EQ(Fillet().Radius(), 100.0 * kMil);
+    const std::string before = Written();
+    Click(Mils(2000, 1000));
+    const std::string after = Written();
+    // From (1900, 1000) on the first leg round the centre (1900, 1100) to (2000, 1100).
+    std::vector<Peg> expected{Mils(1000, 1000)};
+    for (const Peg& peg : ArcPegs(Mils(1900, 1100), 100.0 * kMil, -90.0, 11.25, 9)) {
+        expected.push_back(peg);
+    }
+    expected.push_back(Mils(2000, 2000));
+    ExpectNear(PathFrom(Mils(1000, 1000)), expected);
+    EXPECT_EQ(PathPegAt(Mils(2000, 1000)), nullptr) << "the corner is gone";
+    ExpectIndexed(*PathPegAt(Mils(1000, 1000)));
+
+    EXPECT_EQ(UndoItemText(), UndoText(kFilletUndoIndex));
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), after);
+}
+
+TEST_F(FilletToolTest, QuadruplingTheRadiusDoublesTheSteps) {
+    Fillet().SetRadius(400.0 * kMil);
+    Click(Mils(2000, 1000));
+    std::vector<Peg> expected{Mils(1000, 1000)};
+    for (const Peg& peg : ArcPegs(Mils(1600, 1400), 400.0 * kMil, -90.0, 90.0 / 16, 17)) {
+        expected.push_back(peg);
+    }
+    expected.push_back(Mils(2000, 2000));
+    ExpectNear(PathFrom(Mils(1000, 1000)), expected);
+}
+
+TEST_F(FilletToolTest, CornersThatCannotBeFilletedFileNothing) {
+    struct Case {
+        const char* name;
+        Peg click;
+    };
+    const Case cases[] = {
+        {"an end of one trace", Mils(1000, 1000)},
+        {"a branch of three traces", Mils(1500, 3000)},
+        {"a part's pad (the nearest free peg an end)", Mils(3000, 3000)},
+        {"collinear legs: no circle touches both", Mils(3500, 1000)},
+        {"a radius too large for the legs", Mils(4050, 3000)},
+        {"a pin pad inside the only stretch that fits", Mils(1400, 4000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Written();
+        Click(c.click);
+        EXPECT_EQ(Written(), before);
+        EXPECT_FALSE(DoOp::HasStuff());
+    }
+    // The pin kept its copper.
+    PinPeg& pad = PadOf("VIA2");
+    EXPECT_EQ(pad.TraceCount(), 2);
+}
+
+TEST_F(FilletToolTest, TheSearchTestsEachPairOfLegEndsOnce) {
+    // Long collinear legs where nothing fits: every pair of ends within the first leg's reach is
+    // tried once.
+    LayerPeg* corner = PathPegAt(Mils(1400, 6000));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_FALSE(Fillet().FindFillet(*corner, *corner->FirstTrace(), *corner->SecondTrace()));
+    EXPECT_EQ(Fillet().PairsTested(), 40 * 40);
+}
+
+TEST_F(FilletToolTest, ARadiusOfZeroOrLessIsRefusedNamingTheField) {
+    struct Case {
+        const char* typed;
+        double radius;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0", 100.0 * kMil, true}, {"-5", 100.0 * kMil, true}, {"250", 250.0 * kMil, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        session.Alerts().Clear();
+        Fillet().ShowOptions(view);
+        LWindow* dialog = Fillet().OpenOptionsDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetLayoutID(), 2020);
+        dialog->FindPaneByID(FourCCId("Rdus"))->SetDescriptor(c.typed);
+        backend.ClickPane(*dialog->FindPaneByID(msg_OK));
+        backend.RunPending();
+        EXPECT_EQ(Fillet().Radius(), c.radius);
+        if (c.refused) {
+            ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+            EXPECT_EQ(session.Alerts().Shown()[0].kind, platform::AlertKind::Stop);
+            EXPECT_NE(session.Alerts().Shown()[0].message.find("radius"), std::string::npos);
+            EXPECT_EQ(Fillet().OpenOptionsDialog(), dialog) << "the dialog stays open";
+            delete dialog;
+            Fillet().KeepOptionsDialog(nullptr);
+        } else {
+            EXPECT_TRUE(session.Alerts().Shown().empty());
+            EXPECT_EQ(Fillet().OpenOptionsDialog(), nullptr);
+        }
+    }
+}
+
+} // namespace
