@@ -86,13 +86,9 @@ void WrapTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     // However the click ends, the ghost corners are freed and the tool lets go of the model.
     struct Idle {
         WrapTool& tool;
-        ~Idle() { tool.Forget(); }
+        ~Idle() { tool.EndDrag(); }
     } idle{*this};
-    trace_ = found;
-    ClearEndsAtTrace();
-    basePeg_ = nullptr;
-    negativeSide_ = false;
-    point_ = click;
+    BeginDrag(*found, click);
     Peg tracked = click;
     if (!view.DorevoTrackTool(*this, tracked, true, false, 0, 0)) {
         // The palette's bracket takes back what the click filed (a rats line brought onto the
@@ -104,7 +100,16 @@ void WrapTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     PegWeb::CleanupWebs(view);
 }
 
-void WrapTool::Forget() {
+void WrapTool::BeginDrag(Trace& trace, const Peg& point) {
+    corners_.clear();
+    trace_ = &trace;
+    ClearEndsAtTrace();
+    basePeg_ = nullptr;
+    negativeSide_ = false;
+    point_ = point;
+}
+
+void WrapTool::EndDrag() {
     corners_.clear();
     trace_ = nullptr;
     basePeg_ = nullptr;

@@ -33,6 +33,11 @@ public:
     void Apply(CTavrinView& view, const SMouseDownEvent& event) override;
     // The ghost: the wrapped route from the first clear end through the corners to the second.
     void Update(CTavrinView& view) override;
+    // What a press on `trace` at `point` sets up before the tracking loop: no obstacle yet, the
+    // clear ends on the trace's own pegs.
+    void BeginDrag(Trace& trace, const Peg& point);
+    // Frees the ghost corners and lets go of the model: back to idle.
+    void EndDrag();
     // Finds the obstacle for the point and rebuilds the corners when it, or the side of the
     // trace the point lies on, changed; then the ghost.
     void Move(CTavrinView& view, const Peg& point) override;
@@ -66,8 +71,6 @@ public:
     int FirstCorner() const { return firstCorner_; }
 
 private:
-    // Frees the ghost corners and lets go of the model: back to idle.
-    void Forget();
     // The clear ends back on the trace's own pegs: a release straightens nothing.
     void ClearEndsAtTrace();
 

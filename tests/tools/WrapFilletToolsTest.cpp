@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -305,7 +307,8 @@ std::string LongStraightPath() {
 
 // An L with 1000-mil legs; a straight run with a bend peg in its middle; a branch peg of three
 // traces; a pad with two traces; a small L too short for the radius; an L whose long leg runs
-// through a pin pad just past the corner; a long straight run.
+// through a pin pad just past the corner; an L whose first leg is too short to touch, so that the
+// circle passes through its end; a long straight run.
 std::string FilletBoard() {
     return designtext::kResistorAndViaTypes +
            "Part VIA { Name VIA1 Loc { 3000 3000 } }\n"
@@ -315,7 +318,8 @@ std::string FilletBoard() {
            "Path L 1 { W 10 S 10 1000 3000 1500 3000 { 1500 3500 } 2000 3000 }\n"
            "Path L 1 { W 10 S 10 2600 3000 P VIA1-1 3000 3000 3000 3400 }\n"
            "Path L 1 { W 10 S 10 4000 3000 4050 3000 4050 3050 }\n"
-           "Path L 1 { W 10 S 10 1000 4000 P VIA2-1 1350 4000 1400 4000 1400 5000 }\n" +
+           "Path L 1 { W 10 S 10 1000 4000 P VIA2-1 1350 4000 1400 4000 1400 5000 }\n"
+           "Path L 1 { W 10 S 10 2950 5000 3000 5000 3000 6000 }\n" +
            LongStraightPath();
 }
 
@@ -456,6 +460,110 @@ TEST_F(FilletToolTest, ARadiusOfZeroOrLessIsRefusedNamingTheField) {
         } else {
             EXPECT_TRUE(session.Alerts().Shown().empty());
             EXPECT_EQ(Fillet().OpenOptionsDialog(), nullptr);
+        }
+    }
+}
+
+TEST_F(FilletToolTest, ACircleThroughTheFirstLegsEndKeepsTheArcInPathOrder) {
+    const std::string before = Written();
+    Click(Mils(3000, 5000));
+    ASSERT_NE(Written(), before);
+    EXPECT_TRUE(Fillet().Swapped()) << "the first tangent point lies on the second leg";
+    const FloatVector centre = Fillet().Centre();
+    const std::vector<Peg> path = PathFrom(Mils(2950, 5000));
+    ASSERT_GE(path.size(), 4U);
+    EXPECT_EQ(path.back(), Mils(3000, 6000));
+    EXPECT_EQ(PathPegAt(Mils(3000, 5000)), nullptr);
+    // From the end round the arc to the second leg: every peg between on the circle, the angle
+    // about the centre turning the one way, from the end's own place (-60 degrees) to the point
+    // where the circle touches the second leg (0 degrees).
+    std::vector<double> angles;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        FloatVector arm(path[i]);
+        arm -= centre;
+        EXPECT_NEAR(arm.Magnitude(), 100.0 * kMil, 2.0) << "peg " << i;
+        angles.push_back(std::atan2(arm.Y(), arm.X()) * 180.0 / std::numbers::pi);
+    }
+    EXPECT_NEAR(angles.front(), -60.0, 1e-3);
+    EXPECT_NEAR(angles.back(), 0.0, 1e-3);
+    for (std::size_t i = 1; i < angles.size(); ++i) {
+        EXPECT_GT(angles[i], angles[i - 1]) << "peg " << i;
+    }
+}
+
+// The circle tests on small copper, with the default radius (100 mils); positions in mils.
+TEST_F(FilletToolTest, TheCircleTestsFindTheirCentresAndTangentPoints) {
+    Open(designtext::kResistorAndViaTypes +
+             "Path L 1 { W 10 S 10 10000 10000 11000 10000 11000 11000 }\n"
+             "Path L 1 { W 10 S 10 10000 12000 11000 12000 }\n"
+             "Path L 1 { W 10 S 10 10000 12500 10550 12500 }\n"
+             "Path L 1 { W 10 S 10 10500 12100 10500 12300 }\n"
+             "Path L 1 { W 10 S 10 10500 12600 10700 12600 }\n"
+             "Path L 1 { W 10 S 10 10000 13000 11000 13000 }\n"
+             "Path L 1 { W 10 S 10 10500 13100 10700 13100 }\n"
+             "Path L 1 { W 10 S 10 9900 14000 10000 14000 }\n"
+             "Path L 1 { W 10 S 10 10100 14000 10200 14000 }\n"
+             "Path L 1 { W 10 S 10 10000 15000 10050 14950 }\n"
+             "Path L 1 { W 10 S 10 10100 15000 10200 15000 }\n"
+             "Path L 1 { W 10 S 10 10300 15000 10400 15000 }\n",
+         Area(9000, 9000, 12000, 16000));
+    auto trace = [&](int x1, int y1, int x2, int y2) -> Trace& {
+        LayerPeg* a = PathPegAt(Mils(x1, y1));
+        LayerPeg* b = PathPegAt(Mils(x2, y2));
+        EXPECT_TRUE(a != nullptr && b != nullptr);
+        return *a->TraceConnecting(b);
+    };
+    auto peg = [&](int x, int y) -> LayerPeg& { return *PathPegAt(Mils(x, y)); };
+    auto mils = [](double x, double y) { return FloatVector(x * kMil, y * kMil); };
+    FilletTool& tool = Fillet();
+    struct Case {
+        const char* name;
+        std::function<bool()> test;
+        bool fits;
+        FloatVector centre = {};
+        FloatVector tangent1 = {};
+        FloatVector tangent2 = {};
+    };
+    Trace& across = trace(10000, 10000, 11000, 10000);
+    Trace& up = trace(11000, 10000, 11000, 11000);
+    const Case cases[] = {
+        {"Test1, below and right of the L", [&] { return tool.Test1(across, up, 0); }, false},
+        {"Test1, above and right", [&] { return tool.Test1(across, up, 1); }, false},
+        {"Test1, below and left", [&] { return tool.Test1(across, up, 2); }, false},
+        {"Test1, above and left: inside the corner", [&] { return tool.Test1(across, up, 3); },
+         true, mils(10900, 10100), mils(10900, 10000), mils(11000, 10100)},
+        {"Test1, parallel traces",
+         [&] { return tool.Test1(across, trace(10000, 12000, 11000, 12000), 3); }, false},
+        {"Test2, the side away from the peg",
+         [&] { return tool.Test2(peg(10500, 12100), trace(10000, 12000, 11000, 12000), 0); },
+         false},
+        {"Test2, the first root",
+         [&] { return tool.Test2(peg(10500, 12100), trace(10000, 12000, 11000, 12000), 1); }, true,
+         mils(10600, 12100), mils(10600, 12000), mils(10500, 12100)},
+        {"Test2, the second root: the first lies past the trace's end",
+         [&] { return tool.Test2(peg(10500, 12600), trace(10000, 12500, 10550, 12500), 1); }, true,
+         mils(10400, 12600), mils(10400, 12500), mils(10500, 12600)},
+        {"Test2, the peg's trace leans towards the centre",
+         [&] { return tool.Test2(peg(10500, 13100), trace(10000, 13000, 11000, 13000), 1); },
+         false},
+        {"Test3, through both pegs",
+         [&] { return tool.Test3(peg(10000, 14000), peg(10100, 14000)); }, true,
+         mils(10050, 14000.0 - 50.0 * std::sqrt(3.0)), mils(10000, 14000), mils(10100, 14000)},
+        {"Test3, the first peg leans towards the centre",
+         [&] { return tool.Test3(peg(10000, 15000), peg(10100, 15000)); }, false},
+        {"Test3, too far apart for the radius",
+         [&] { return tool.Test3(peg(10000, 15000), peg(10400, 15000)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.test(), c.fits);
+        if (c.fits) {
+            EXPECT_NEAR(tool.Centre().X(), c.centre.X(), 1.0);
+            EXPECT_NEAR(tool.Centre().Y(), c.centre.Y(), 1.0);
+            EXPECT_NEAR(tool.Tangent1().X(), c.tangent1.X(), 1.0);
+            EXPECT_NEAR(tool.Tangent1().Y(), c.tangent1.Y(), 1.0);
+            EXPECT_NEAR(tool.Tangent2().X(), c.tangent2.X(), 1.0);
+            EXPECT_NEAR(tool.Tangent2().Y(), c.tangent2.Y(), 1.0);
         }
     }
 }
