@@ -235,19 +235,21 @@ void WrapTool::DoWrap(CTavrinView& view) {
     }
     trace_ = clearEnd1_->TraceConnecting(clearEnd2_);
 
-    // The corners, made by the log at the ghost's places, each tied to the obstacle.
+    // The corners in path order, each tied to the obstacle and splitting the trace on toward the
+    // second clear end. Inserted, a corner is the model's: undone, the extraction that takes it
+    // out again owns it.
     std::vector<LayerPeg*> made;
     made.reserve(corners_.size());
     int corner = firstCorner_;
     LayerPeg* previous = clearEnd1_;
-    for (const std::unique_ptr<LayerPeg>& ghost : corners_) {
-        LayerPeg* peg = OpNewLayerPeg::Do();
-        peg->SetPosition(ghost->Pos());
+    for (std::unique_ptr<LayerPeg>& owned : corners_) {
+        // Tied only once it is the model's: a corner that failed to go in is freed with no tie.
+        OpInsertPeg::Do(owned.get(), design, trace_, nullptr);
+        LayerPeg* peg = owned.release();
         auto tie = std::make_unique<Supporter>(basePeg_, peg, corner);
         OpAttachSupport::Do(tie.get());
         // Attached, the tie belongs to its base.
         tie.release();
-        OpInsertPeg::Do(peg, design, trace_, nullptr);
         trace_ = peg->OtherSide(peg->TraceConnecting(previous));
         corner = StepCorner(corner, negativeSide_);
         previous = peg;
@@ -547,9 +549,11 @@ void FilletTool::Fill(CTavrinView& view) {
         FloatVector point = u;
         point.Rotate(i * step);
         point += centre_;
-        LayerPeg* peg = OpNewLayerPeg::Do();
-        peg->SetPosition(Peg(point));
-        OpInsertPeg::Do(peg, design, trace, nullptr);
+        auto owned = std::make_unique<LayerPeg>();
+        owned->SetPosition(Peg(point));
+        OpInsertPeg::Do(owned.get(), design, trace, nullptr);
+        // Inserted, the peg is the model's: undone, the extraction that takes it out owns it.
+        LayerPeg* peg = owned.release();
         made.push_back(peg);
         // The next peg splits the piece still lying ahead.
         trace = peg->TraceConnecting(ahead);

@@ -20,9 +20,9 @@ class Trace;
 // edits of the obstacle keep the wrap at clearance. A drag the user cancels changes nothing.
 //
 // Ownership: the corner pegs of the ghost are the tool's own, in no web, freed whenever the list
-// is rebuilt or the click ends however it ends; the release makes the model's corners anew
-// through the undo records at their places. The tool holds the model's trace and pegs only
-// during a click.
+// is rebuilt or the click ends however it ends; the release hands each to the model as the
+// record that inserts it into the path is filed (undone, the extraction that takes it out again
+// owns it). The tool holds the model's trace and pegs only during a click.
 class WrapTool : public TableTool {
 public:
     // Pixels within which a press takes a trace.

@@ -181,6 +181,10 @@ TEST_F(WrapToolTest, ADragAcrossAPadBendsThePathRoundItsOctagonWithTiedCorners) 
     EXPECT_EQ(Written(), before);
     ChooseRedo();
     EXPECT_EQ(Written(), after);
+    // Undone, then made final by the next action: each corner is freed once, by its owner.
+    ChooseUndo();
+    DoOp::FlushAll();
+    EXPECT_EQ(Written(), before);
 }
 
 TEST_F(WrapToolTest, MovingBackAcrossTheTraceGoesRoundTheOtherSide) {
@@ -384,6 +388,10 @@ TEST_F(FilletToolTest, ARightAngleAtTheDefaultRadiusGetsNineArcPegs) {
     EXPECT_EQ(Written(), before);
     ChooseRedo();
     EXPECT_EQ(Written(), after);
+    // Undone, then made final by the next action: each arc peg is freed once, by its owner.
+    ChooseUndo();
+    DoOp::FlushAll();
+    EXPECT_EQ(Written(), before);
 }
 
 TEST_F(FilletToolTest, QuadruplingTheRadiusDoublesTheSteps) {
