@@ -276,6 +276,44 @@ TEST_F(WrapToolTest, MovingThePadKeepsTheCornersAtClearance) {
     EXPECT_EQ(FirstPath(), expected);
 }
 
+TEST_F(WrapToolTest, TheOwnWebNeverServesAndTheFirstOfEqualDistancesWins) {
+    // Twice, 1000 mils apart: a path with a spur of its own reaching down towards where the drag
+    // ends (nearer than anything else), and two free pegs at equal distances from that point, the
+    // one read first on the left, then on the right.
+    auto scenario = [](int dy, bool leftFirst) {
+        auto at = [dy](int x, int y) { return std::to_string(x) + " " + std::to_string(y + dy); };
+        const std::string left =
+            "Path L 1 { W 10 S 10 " + at(3720, 1420) + " " + at(3600, 1420) + " }\n";
+        const std::string right =
+            "Path L 1 { W 10 S 10 " + at(3800, 1420) + " " + at(3900, 1420) + " }\n";
+        return "Path L 1 { W 10 S 10 " + at(3600, 1500) + " " + at(3700, 1500) + " { " +
+               at(3740, 1400) + " } " + at(4400, 1500) + " }\n" +
+               (leftFirst ? left + right : right + left);
+    };
+    Open(designtext::kResistorAndViaTypes + scenario(0, true) + scenario(-1000, false),
+         Area(3000, 0, 4600, 1700));
+    struct Case {
+        int dy;
+        int baseX;
+    };
+    for (const Case& c : {Case{0, 3720}, Case{-1000, 3800}}) {
+        SCOPED_TRACE(c.dy);
+        LayerPeg* start = PathPegAt(Mils(3700, 1500 + c.dy));
+        LayerPeg* end = PathPegAt(Mils(4400, 1500 + c.dy));
+        ASSERT_TRUE(start != nullptr && end != nullptr);
+        Tool().BeginDrag(*start->TraceConnecting(end), Mils(3760, 1300 + c.dy));
+        EXPECT_EQ(Tool().BestWrap(), PathPegAt(Mils(c.baseX, 1420 + c.dy)));
+        Tool().EndDrag();
+    }
+    // A drag ending there ties its corners to that free peg, not to the spur.
+    Drag(Mils(3800, 1500), Mils(3760, 1300));
+    LayerPeg* base = PathPegAt(Mils(3720, 1420));
+    LayerPeg* other = PathPegAt(Mils(3800, 1420));
+    const bool tiedToOne = (base->Supports() != nullptr) != (other->Supports() != nullptr);
+    EXPECT_TRUE(tiedToOne) << "the corners are tied to one of the free pegs";
+    EXPECT_EQ(PathPegAt(Mils(3740, 1400))->Supports(), nullptr);
+}
+
 TEST(WrapCornersTest, TheCornersAtTheEndsOfARunOfFaces) {
     struct Case {
         int mask;
