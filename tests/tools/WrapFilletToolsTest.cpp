@@ -1,7 +1,9 @@
-// The wrap tool driven by injected presses and drags in a headless design window: what a drag
-// across a pad files as one undoable action (the path bent round the pad on its clearance
-// octagon, each corner tied to it), the side of the trace the mouse ends on, ends inside the
-// clearance, rats lines, and drags that change nothing.
+// The wrap and fillet tools driven by injected presses, drags and clicks in a headless design
+// window. Wrap: what a drag across a pad files as one undoable action (the path bent round the
+// pad on its clearance octagon, each corner tied to it), the ghost, the side of the trace the
+// mouse ends on, ends inside the clearance, the obstacle chosen, rats lines, and drags that change
+// nothing. Fillet: the arc laid at a corner, the circle tests, corners that cannot be rounded,
+// the cost of the search and the radius refused in the options dialog.
 #include "tools/WrapFilletTools.h"
 
 #include "geometry/LayerPeg.h"
@@ -17,6 +19,7 @@
 #include "support/RecordFixture.h"
 
 #include "platform/core/StringLists.h"
+#include "platform/draw/OverlayLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +277,46 @@ TEST_F(WrapToolTest, MovingThePadKeepsTheCornersAtClearance) {
                                     Mils(1400, 1020)};
     EXPECT_EQ(pad.Pos(), Mils(1030, 980));
     EXPECT_EQ(FirstPath(), expected);
+}
+
+TEST_F(WrapToolTest, TheGhostShowsTheRouteRoundThePadOnTheMousesSide) {
+    LayerPeg* left = PathPegAt(Mils(985, 1020));
+    LayerPeg* right = PathPegAt(Mils(1015, 1020));
+    ASSERT_TRUE(left != nullptr && right != nullptr);
+    view->MakeOverlayWindow();
+    Tool().BeginDrag(*left->TraceConnecting(right), Mils(1000, 1020));
+    // One step of the drag as the tracking loop makes it; whether the overlay is drawn within a
+    // pixel of each board point.
+    auto step = [&](const Peg& point, const std::vector<Peg>& probes) {
+        view->EnterOverlayDorevo();
+        Tool().Move(*view, point);
+        view->FinishLine();
+        view->ExitOverlayDorevo();
+        std::vector<bool> drawn;
+        for (const Peg& probe : probes) {
+            bool any = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const uint32_t pixel = view->Overlay()->Image().GetPixel(
+                        view->PixelX(probe.X()) + dx, view->PixelY(probe.Y()) + dy);
+                    any = any || (pixel >> 24) != 0;
+                }
+            }
+            drawn.push_back(any);
+        }
+        return drawn;
+    };
+    // Below the pad, between the corners; above it; on the old straight run left of the pad.
+    const std::vector<Peg> probes{Mils(1000, 960), Mils(1000, 1040), Mils(800, 1020)};
+    EXPECT_EQ(step(Mils(1000, 900), probes), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Tool().Corners().size(), 2U);
+    EXPECT_TRUE(Tool().NegativeSide());
+    // Back across the trace: round the top.
+    EXPECT_EQ(step(Mils(1000, 1100), probes), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(Tool().NegativeSide());
+    Tool().EndDrag();
+    view->ReleaseOverlayWindow();
+    EXPECT_FALSE(DoOp::HasStuff()) << "the ghost files nothing";
 }
 
 TEST_F(WrapToolTest, TheOwnWebNeverServesAndTheFirstOfEqualDistancesWins) {
