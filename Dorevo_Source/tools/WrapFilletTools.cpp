@@ -123,6 +123,9 @@ void WrapTool::ClearEndsAtTrace() {
 }
 
 void WrapTool::Move(CTavrinView& view, const Peg& point) {
+    if (trace_ == nullptr) {
+        return;
+    }
     point_ = point;
     LayerPeg* best = BestWrap();
     const bool side = OnNegativeSide(trace_->Peg1()->Pos(), trace_->Peg2()->Pos(), point_);
