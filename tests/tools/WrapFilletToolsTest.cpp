@@ -243,6 +243,39 @@ TEST_F(WrapToolTest, ACancelledDragChangesAndFilesNothing) {
     EXPECT_TRUE(Tool().Corners().empty());
 }
 
+TEST_F(WrapToolTest, ADragThatFailsMidwayFreesItsCornersAndChangesNothing) {
+    design->ConstructRatsNest();
+    LayerReference('R', 0, &design->RatsLayerGroup()).SetVisible(true);
+    Pin& first = **design->GetNamedPart("VIA3")->Pins().begin();
+    Trace* rats = first.RatsPeg()->AnyTrace();
+    const std::string before = Written();
+    const int32_t pegs = LayerPeg::Count();
+    const int32_t ties = Supporter::Count();
+    struct Case {
+        const char* name;
+        Peg press;
+        Peg to;
+    };
+    const Case cases[] = {
+        {"across the pad, corners held", Mils(1000, 1020), Mils(1000, 900)},
+        {"a rats line moved onto the copper first", Mils(1300, 2000), Mils(1300, 1900)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No release comes: the headless loop gives up mid-drag with an error.
+        backend.MouseDown(Global(c.press));
+        backend.MouseMove(Global(c.to));
+        EXPECT_THROW(backend.RunPending(), HeadlessStarvation);
+        EXPECT_TRUE(Tool().Corners().empty());
+        EXPECT_EQ(Tool().WrappedTrace(), nullptr);
+        EXPECT_EQ(Written(), before);
+        EXPECT_FALSE(DoOp::HasStuff());
+        EXPECT_EQ(LayerPeg::Count(), pegs) << "each ghost corner freed once";
+        EXPECT_EQ(Supporter::Count(), ties);
+        EXPECT_EQ(first.RatsPeg()->AnyTrace(), rats);
+    }
+}
+
 TEST_F(WrapToolTest, ARatsLineGoesOntoTheCopperFirstAndBackWhenTheDragIsCancelled) {
     design->ConstructRatsNest();
     LayerReference('R', 0, &design->RatsLayerGroup()).SetVisible(true);
