@@ -284,6 +284,7 @@ TEST_F(WrapToolTest, ARatsLineGoesOntoTheCopperFirstAndBackWhenTheDragIsCancelle
     Trace* rats = first.RatsPeg()->AnyTrace();
     ASSERT_NE(rats, nullptr);
     const std::string before = Written();
+    const std::string undo = UndoItemText();
     session.Alerts().Clear();
 
     backend.CancelledDrag(Global(Mils(1300, 2000)), Global(Mils(1300, 1900)));
@@ -292,6 +293,7 @@ TEST_F(WrapToolTest, ARatsLineGoesOntoTheCopperFirstAndBackWhenTheDragIsCancelle
     EXPECT_TRUE(first.PegOnLayerNumber(0)->isolated());
     EXPECT_EQ(Written(), before);
     EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(UndoItemText(), undo) << "no action posted";
     EXPECT_TRUE(session.Alerts().Shown().empty());
 
     // Released, the line is copper between the two pads (straight: nothing to wrap round).
