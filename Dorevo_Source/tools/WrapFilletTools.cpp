@@ -331,16 +331,12 @@ FloatVector Scaled(FloatVector a, double factor) {
     return a;
 }
 
-// The normal of `d` at length `radius`: d normalised, scaled, turned 90 degrees clockwise, and
-// reversed when asked.
-FloatVector SideNormal(FloatVector d, double radius, bool reversed) {
-    d.Normalize();
-    d *= radius;
-    d.Clock90();
+// The normal reversed when asked.
+FloatVector Sided(FloatVector normal, bool reversed) {
     if (reversed) {
-        d.Reverse();
+        normal.Reverse();
     }
-    return d;
+    return normal;
 }
 
 } // namespace
@@ -373,6 +369,16 @@ bool FilletTool::FindFillet(LayerPeg& corner, Trace& a, Trace& b) {
     const std::vector<LegStep> leg1 = WalkLeg(corner, a, SIZE_MAX);
     // The second leg is tried only as deep as the first reaches.
     const std::vector<LegStep> leg2 = WalkLeg(corner, b, leg1.size());
+    std::vector<Side> sides1;
+    sides1.reserve(leg1.size());
+    for (const LegStep& step : leg1) {
+        sides1.push_back(SideOf(*step.trace));
+    }
+    std::vector<Side> sides2;
+    sides2.reserve(leg2.size());
+    for (const LegStep& step : leg2) {
+        sides2.push_back(SideOf(*step.trace));
+    }
     // Steps i and j from 1. The stretch trimmed runs from leg 1's peg i to leg 2's peg j: the
     // pegs before them on each leg lie strictly inside it.
     auto fits = [&](std::size_t i, std::size_t j) {
@@ -387,7 +393,7 @@ bool FilletTool::FindFillet(LayerPeg& corner, Trace& a, Trace& b) {
         peg2_ = two.peg;
         trace2_ = two.trace;
         ++pairsTested_;
-        return DoTests(peg1_, peg2_, trace1_, trace2_);
+        return DoTests(*peg1_, *peg2_, sides1[i - 1], sides2[j - 1]);
     };
     // Depth k tries every pair of at most k steps per leg, in the order leg 1's step, then leg
     // 2's; the pairs of a smaller depth have failed already, so only those reaching k are new.
@@ -409,34 +415,53 @@ bool FilletTool::FindFillet(LayerPeg& corner, Trace& a, Trace& b) {
 }
 
 bool FilletTool::DoTests(const LayerPeg* p1, const LayerPeg* p2, const Trace* t1, const Trace* t2) {
+    return DoTests(*p1, *p2, SideOf(*t1), SideOf(*t2));
+}
+
+FilletTool::Side FilletTool::SideOf(const Trace& trace) const {
+    Side side;
+    side.start = FloatVector(trace.Peg1()->Pos());
+    side.direction = Difference(FloatVector(trace.Peg2()->Pos()), side.start);
+    side.normal = side.direction;
+    side.normal.Normalize();
+    side.normal *= radius_;
+    side.normal.Clock90();
+    return side;
+}
+
+bool FilletTool::DoTests(const LayerPeg& p1, const LayerPeg& p2, const Side& s1, const Side& s2) {
     swapped_ = false;
     for (int flags = 0; flags < 4; ++flags) {
-        if (Test1(*t1, *t2, flags)) {
+        if (Test1(s1, s2, flags)) {
             return true;
         }
     }
     swapped_ = true;
-    if (Test2(*p1, *t2, 0) || Test2(*p1, *t2, 1)) {
+    if (Test2(p1, s2, 0) || Test2(p1, s2, 1)) {
         return true;
     }
     swapped_ = false;
-    if (Test2(*p2, *t1, 0) || Test2(*p2, *t1, 1)) {
+    if (Test2(p2, s1, 0) || Test2(p2, s1, 1)) {
         return true;
     }
-    return Test3(*p1, *p2);
+    return Test3(p1, p2);
 }
 
 bool FilletTool::Test1(const Trace& t1, const Trace& t2, int flags) {
-    const FloatVector p(t1.Peg1()->Pos());
-    const FloatVector d1 = Difference(FloatVector(t1.Peg2()->Pos()), p);
-    const FloatVector q(t2.Peg1()->Pos());
-    const FloatVector d2 = Difference(FloatVector(t2.Peg2()->Pos()), q);
+    return Test1(SideOf(t1), SideOf(t2), flags);
+}
+
+bool FilletTool::Test1(const Side& s1, const Side& s2, int flags) {
+    const FloatVector& p = s1.start;
+    const FloatVector& d1 = s1.direction;
+    const FloatVector& q = s2.start;
+    const FloatVector& d2 = s2.direction;
     const double c = d2.CrossProduct(d1);
     if (std::fabs(c) < 1.0) {
         return false;
     }
-    const FloatVector n1 = SideNormal(d1, radius_, (flags & 1) != 0);
-    const FloatVector n2 = SideNormal(d2, radius_, (flags & 2) != 0);
+    const FloatVector n1 = Sided(s1.normal, (flags & 1) != 0);
+    const FloatVector n2 = Sided(s2.normal, (flags & 2) != 0);
     const double s =
         (n1.CrossProduct(d2) + (p.CrossProduct(d2) - q.CrossProduct(d2)) - n2.CrossProduct(d2)) / c;
     if (s < 0.0 || s > 1.0) {
@@ -454,9 +479,13 @@ bool FilletTool::Test1(const Trace& t1, const Trace& t2, int flags) {
 }
 
 bool FilletTool::Test2(const LayerPeg& peg, const Trace& trace, int flags) {
-    const FloatVector a(trace.Peg1()->Pos());
-    const FloatVector d = Difference(FloatVector(trace.Peg2()->Pos()), a);
-    const FloatVector n = SideNormal(d, radius_, (flags & 1) != 0);
+    return Test2(peg, SideOf(trace), flags);
+}
+
+bool FilletTool::Test2(const LayerPeg& peg, const Side& side, int flags) {
+    const FloatVector& a = side.start;
+    const FloatVector& d = side.direction;
+    const FloatVector n = Sided(side.normal, (flags & 1) != 0);
     const FloatVector p(peg.Pos());
     const FloatVector w = Difference(Sum(a, n), p);
     const double qa = d.DotProduct(d);

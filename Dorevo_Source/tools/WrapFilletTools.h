@@ -137,6 +137,18 @@ public:
     int64_t PairsTested() const { return pairsTested_; }
 
 private:
+    // A trace as the circle tests read it: its first end, the vector to its second end and the
+    // normal of that at the radius, turned clockwise. A search reads each trace once.
+    struct Side {
+        FloatVector start;
+        FloatVector direction;
+        FloatVector normal;
+    };
+    Side SideOf(const Trace& trace) const;
+    bool DoTests(const LayerPeg& p1, const LayerPeg& p2, const Side& s1, const Side& s2);
+    bool Test1(const Side& s1, const Side& s2, int flags);
+    bool Test2(const LayerPeg& peg, const Side& side, int flags);
+
     double radius_ = kDefaultRadius;
     FloatVector centre_{0.0, 0.0};
     FloatVector tangent1_{0.0, 0.0};
