@@ -618,7 +618,7 @@ void FilletTool::HandleOptions(SDialogResponse* response) {
         const int32_t radius = dialog->GetRadiusValue();
         if (radius <= 0) {
             // A radius of 0 lays an arc of no length, a negative one no count of pegs at all.
-            PostStopAlert("The fillet radius must be greater than 0.");
+            PostStopAlert("The fillet radius must be more than 0.");
             return;
         }
         radius_ = radius;
