@@ -267,8 +267,13 @@ void CToolBox::ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool) {
 
 template <typename Edit> void CToolBox::Bracket(LCommander& commander, Tools& tool, Edit&& edit) {
     tool.ForgetActionName();
+    tool.ForgetCancel();
     StUndoableAction action(commander, tool.RedoIndex());
     edit();
+    if (tool.CancelReported()) {
+        action.Abandon();
+        return;
+    }
     action.Commit(tool.ActionIndex());
 }
 
@@ -288,6 +293,10 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
             tool.Apply(view, event);
             view.Refresh();
         });
+        if (tool.CancelReported()) {
+            // The bracket has taken back what the click filed: show the board as before.
+            view.Refresh();
+        }
     } catch (...) {
         // The bracket has taken the edit back: show the board as it is again.
         view.Refresh();
