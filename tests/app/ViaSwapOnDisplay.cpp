@@ -1,7 +1,8 @@
 // The via and swap tools of the `tavrin` program on an X display (run under Xvfb), as a user
 // works: the via tool's button and a drag from empty board place a via, whose pad shows where the
-// button was released, and Ctrl+Z takes it away; the swap tool's button and a drag from a pad of
-// one part to a pad of the other exchange the two pins' nets (the saved file says so), and Ctrl+Z
+// button was released, and Ctrl+Z takes it away; Alt-clicks of the choose tool show the rats
+// lines of both nets; the swap tool's button and a drag from a pad of one part to a pad of the
+// other exchange the two pins' nets: the rats lines follow and the saved file says so; Ctrl+Z
 // gives them back; Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS when it is set.
 #include "support/TemporaryFolder.h"
@@ -33,7 +34,8 @@ constexpr int kViaButtonX = 36 + 28 * 20;
 constexpr int kSwapButtonX = 36 + 28 * 23;
 constexpr int kButtonY = 17;
 
-// Two parts of a type with two large square pads, the first pins on N1, the second on N2.
+// Two parts of a type with two large square pads, one above the other, the first pins on N1,
+// the second on N2: the rats lines of the nets run upright, side by side.
 const std::string kDesignText = "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
                                 "Type BIG {\n"
                                 "NameData { 0 0 0 0 }\n"
@@ -43,16 +45,19 @@ const std::string kDesignText = "Setup {\nLayers 2 TraceWidth 40 Spacing 10 Sold
                                 "Pin 2 { A 0 0 150 0 0 U }\n"
                                 "}\n"
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
-                                "Part BIG { Name R2 Loc { 2500 1000 } }\n"
+                                "Part BIG { Name R2 Loc { 1000 2000 } }\n"
                                 "Signal N1 { R1-1 R2-1 }\n"
                                 "Signal N2 { R1-2 R2-2 }\n"
                                 "End\n";
 
-// At actual size a mil is 0.072 pixels and the board's origin is at the view's last row. The
-// pins' row is 1000 mils up; R1-1 stands at 850 mils across, R2-2 at 2650. The via is dragged
-// from 3000 to 3500 mils across, 2000 mils up.
-constexpr int kR1Pin1X = 61;
-constexpr int kR2Pin2X = 191;
+// At actual size a mil is 0.072 pixels and the board's origin is at the view's last row. R1's
+// pins are 1000 mils up, R2's 2000 (72 pixels higher); the first pins stand at 850 mils across,
+// the second at 1150, the gap between a part's pads is about 1000. The via is dragged from 3000
+// to 3500 mils across, 2000 mils up.
+constexpr int kPin1X = 61;
+constexpr int kPin2X = 83;
+constexpr int kBetweenPadsX = 72;
+constexpr int kR2AboveR1 = 72;
 constexpr int kViaFromX = 216;
 constexpr int kViaToX = 252;
 constexpr int kViaRowAbovePins = 72;
@@ -69,6 +74,25 @@ void Screenshot(const std::string& name) {
 
 bool IsWhite(unsigned long pixel) {
     return pixel == 0xFFFFFF;
+}
+
+// A rats line: the rats layer's green, also where the thin line is blended with a grid line's
+// pale blue.
+bool IsGreenish(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return green > 0x50 && green - red > 0x30 && green - blue > 0x18;
+}
+
+bool GreenNear(XScreen& screen, int x, int y, int radius) {
+    for (unsigned long pixel :
+         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
+        if (IsGreenish(pixel)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A pad's outline at this size: a dark pixel (the board is white, the grid's lines pale
@@ -175,7 +199,9 @@ void PlaceViaAndSwap(const std::string& path) {
     if (shown) {
         const int pinRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
         const int viaRow = pinRow - kViaRowAbovePins;
-        Check(WaitUntil(10s, [&] { return !IsWhite(screen.Pixel(x + kR1Pin1X, y + pinRow)); }),
+        const int r2Row = pinRow - kR2AboveR1;
+        const int middleRow = pinRow - kR2AboveR1 / 2;
+        Check(WaitUntil(10s, [&] { return !IsWhite(screen.Pixel(x + kPin1X, y + pinRow)); }),
               "the design shows R1's pad where it stands");
         Check(!DarkNear(screen, x + kViaToX, y + viaRow, 3),
               "no copper where the via will be placed");
@@ -192,9 +218,34 @@ void PlaceViaAndSwap(const std::string& path) {
         Check(WaitUntil(5s, [&] { return !DarkNear(screen, x + kViaToX, y + viaRow, 3); }),
               "Ctrl+Z takes the via away");
 
+        // The choose tool shows both nets' rats lines: upright, from R1's pins to R2's.
+        screen.MoveTo(x + 500, y + viaRow);
+        std::this_thread::sleep_for(100ms);
+        screen.Tap(XK_c);
+        std::this_thread::sleep_for(200ms);
+        for (const int pinX : {kPin1X, kPin2X}) {
+            screen.Key(XK_Alt_L, true);
+            screen.Click(x + pinX, y + pinRow);
+            screen.Key(XK_Alt_L, false);
+            std::this_thread::sleep_for(300ms);
+        }
+        auto upright = [&] {
+            return GreenNear(screen, x + kPin1X, y + middleRow, 2) &&
+                   GreenNear(screen, x + kPin2X, y + middleRow, 2);
+        };
+        auto across = [&] {
+            return GreenNear(screen, x + kBetweenPadsX, y + pinRow, 2) &&
+                   GreenNear(screen, x + kBetweenPadsX, y + r2Row, 2);
+        };
+        Check(WaitUntil(5s, upright) && !across(),
+              "Alt-clicks of the choose tool show both nets' rats lines from R1 up to R2");
+        Screenshot("rats-shown");
+
         // The swap tool: R1-1 (N1) and R2-2 (N2) exchange their nets, then get them back.
         ClickButton(screen, x + kSwapButtonX, y + kButtonY);
-        DragOnScreen(screen, x + kR1Pin1X, y + pinRow, x + kR2Pin2X, y + pinRow, "swap-dragging");
+        DragOnScreen(screen, x + kPin1X, y + pinRow, x + kPin2X, y + r2Row, "swap-dragging");
+        Check(WaitUntil(5s, [&] { return across() && !upright(); }),
+              "after the swap the rats lines join each part's own two pins");
         Screenshot("swapped");
         std::string saved = SaveAndRead(screen, file);
         Check(Holds(NetLine(saved, "N1"), "R2-2") && !Holds(NetLine(saved, "N1"), "R1-1") &&
@@ -202,7 +253,8 @@ void PlaceViaAndSwap(const std::string& path) {
               "the swap tool's button and a drag from R1-1 to R2-2 exchange their nets (saved:\n" +
                   saved + ")");
         screen.Tap(XK_z, XK_Control_L);
-        std::this_thread::sleep_for(300ms);
+        Check(WaitUntil(5s, [&] { return upright() && !across(); }),
+              "Ctrl+Z puts the rats lines back from R1 up to R2");
         saved = SaveAndRead(screen, file);
         Check(Holds(NetLine(saved, "N1"), "R1-1") && Holds(NetLine(saved, "N2"), "R2-2") &&
                   saved.find("Part VIA") == std::string::npos,

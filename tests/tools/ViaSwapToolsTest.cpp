@@ -6,6 +6,7 @@
 
 #include "design/StFinalChange.h"
 #include "geometry/SuperWeb.h"
+#include "geometry/Trace.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -257,6 +259,44 @@ TEST_F(SwapToolTest, ADragFromOnePadToAnotherExchangesTheirNetsAsOneAction) {
     ChooseRedo();
     EXPECT_EQ(Nets(), "N2 N2 N1 N1");
     EXPECT_EQ(Written(), after);
+}
+
+// The pins' rats pads change places with their nets, lines and all.
+TEST_F(SwapToolTest, StandingRatsLinesFollowTheExchangedNetsAndComeBackOnUndo) {
+    design->ConstructRatsNest();
+    // Each rats line of the four pins, as "pin-pin" of its two ends' pins, with whether both
+    // ends are on one net.
+    auto ratsLines = [&] {
+        std::set<std::string> lines;
+        bool sameNets = true;
+        for (const char* part : {"R1", "R2"}) {
+            for (int number : {1, 2}) {
+                const PinPeg* rats = PinOf(part, number).RatsPeg();
+                for (int slot = 0; rats != nullptr && slot < 3; ++slot) {
+                    const Trace* line = rats->TraceN(slot);
+                    if (line == nullptr) {
+                        continue;
+                    }
+                    const Pin* a = line->Peg1()->MyPin();
+                    const Pin* b = line->Peg2()->MyPin();
+                    sameNets = sameNets && a->GetSignal() == b->GetSignal();
+                    std::string one = a->MyPart()->Name() + "-" + a->Name();
+                    std::string two = b->MyPart()->Name() + "-" + b->Name();
+                    lines.insert(one < two ? one + " " + two : two + " " + one);
+                }
+            }
+        }
+        return std::make_pair(lines, sameNets);
+    };
+    ASSERT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R2-1", "R1-2 R2-2"}));
+    Drag(At("R1", 1), At("R2", 2));
+    ASSERT_EQ(Nets(), "N2 N2 N1 N1");
+    EXPECT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R1-2", "R2-1 R2-2"}));
+    EXPECT_TRUE(ratsLines().second);
+    ChooseUndo();
+    EXPECT_EQ(Nets(), "N1 N2 N1 N2");
+    EXPECT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R2-1", "R1-2 R2-2"}));
+    EXPECT_TRUE(ratsLines().second);
 }
 
 TEST_F(SwapToolTest, AReleaseBesideAPadSwapsWithThatPad) {
