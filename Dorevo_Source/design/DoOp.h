@@ -93,6 +93,12 @@ public:
     static bool HasStuff() { return opCount_ != 0; }
     // Records filed since the last FlushAll, on any list or freed at once.
     static uint32_t UndoCount() { return opCount_; }
+    // Every record filed (on any list, or deleted at once) and every change made without records
+    // (NoteFinalChange) since the program started; never goes back. A tool that keeps a pointer
+    // into a design from one action for a later one uses it only while this count stands still.
+    static uint64_t EditCount() { return editCount_; }
+    // Counts a change that frees or rebuilds copper and parts without records (StFinalChange).
+    static void NoteFinalChange() { ++editCount_; }
     // Special mode: new records go to the special list (the fast router's tentative route).
     static void SetSpecial(bool special) { special_ = special; }
     static bool IsSpecial() { return special_; }
@@ -138,6 +144,7 @@ private:
     // Records filed while the special list is undone in special mode, freed once their Do returns.
     static inline std::list<DoOp*> discarded_;
     static inline uint32_t opCount_ = 0;
+    static inline uint64_t editCount_ = 0;
     static inline bool undoing_ = false;
     static inline bool special_ = false;
     // A record whose change threw is being taken back (Withdraw).
