@@ -291,6 +291,16 @@ TEST_F(SmallToolsTest, AFlipReversesAboutTheClickedPadAndKeepsTheTurn) {
     }
 }
 
+TEST_F(SmallToolsTest, APartThatCannotBeReversedIsNotFlipped) {
+    Choose(3008);
+    PartNamed("M1").Lock(true);
+    ASSERT_FALSE(PartNamed("M1").CanReverse());
+    const std::string before = Written();
+    Click(At("M1", 1));
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
 // ---- The index tool ----
 
 TEST_F(SmallToolsTest, TheIndexToolMovesTheOriginToAnOriginAPegOrTheGrid) {
@@ -391,6 +401,25 @@ TEST_F(SmallToolsTest, CommandCutSplitsTheNetAndUndoGivesItBack) {
     Click(Mils(1200, 1000), cmdKey);
     EXPECT_EQ(Nets(), "N1: R1-2 groups 1\n**Signal 1**: R2-1 groups 1\n");
     ExpectUndoAndRedo(4, before, nets);
+}
+
+TEST_F(SmallToolsTest, CommandCutBetweenTwoPadsOfOnePinSplitsNoNet) {
+    // A part whose two pads are one pin, GND, joined by a path on its net.
+    Reopen("Type REG {\n"
+           "Pad A { Rectangle 50 60 }\n"
+           "Pin GND { A 0 0 -100 0 0 U }\n"
+           "Pin GND { A 0 0 100 0 0 U }\n"
+           "}\n"
+           "Part REG { Name U1 Loc { 1000 1000 } }\n"
+           "Signal G { U1-GND }\n"
+           "Path L 1 { P U1-GND 900 1000 W 10 S 10 900 800 1100 800 P U1-GND 1100 1000 }\n",
+           Area(0, 0, 2500, 2500));
+    Choose(3004);
+    const std::size_t nets = design->Signals().size();
+    Click(Mils(1000, 800), cmdKey);
+    EXPECT_TRUE(design->AllPaths().empty());
+    EXPECT_EQ(design->Signals().size(), nets);
+    EXPECT_EQ(design->GetNamedSignal("**Signal 1**"), nullptr);
 }
 
 TEST_F(SmallToolsTest, APartsOwnStrokeIsRefusedWithAnAlert) {
