@@ -7,7 +7,9 @@
 
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/NameLayer.h"
 #include "geometry/PegWeb.h"
+#include "parts/NameData.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -27,6 +30,36 @@
 namespace tooltest {
 
 using windowtest::kMil;
+
+// Gives the part's name label a size and a place, and its value label the same (or none),
+// entered again in the label index; returns a point inside the name label.
+inline Peg ShowLabels(Design& design, Part& part, const Peg& at, bool valueThereToo) {
+    design.MyNameLayer().Unplant(&part);
+    part.MyNameData().SetSize(60 * kMil);
+    part.MyNameData().SetPosition(at.X(), at.Y());
+    part.MyValueData().SetSize(valueThereToo ? 60 * kMil : 0);
+    part.MyValueData().SetPosition(at.X(), at.Y());
+    design.MyNameLayer().Plant(&part);
+    // The middle of the label's box, found by probing, so that a click there lands inside.
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int found = 0;
+    for (int dx = -300; dx <= 300; dx += 5) {
+        for (int dy = -100; dy <= 100; dy += 5) {
+            const Peg point = Peg(at, windowtest::Mils(dx, dy));
+            if (design.MyNameLayer().NamePart(point) == &part) {
+                sumX += point.X();
+                sumY += point.Y();
+                ++found;
+            }
+        }
+    }
+    if (found > 0) {
+        return Peg(static_cast<int32_t>(sumX / found), static_cast<int32_t>(sumY / found));
+    }
+    ADD_FAILURE() << "no point inside the label";
+    return at;
+}
 
 // What the test looks at in a window: drags and clicks on board points, the pads of pins.
 class ToolWindowTest : public windowtest::DesignWindowTest {

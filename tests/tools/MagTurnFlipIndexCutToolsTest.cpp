@@ -9,6 +9,7 @@
 #include "design/PartRecords.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Trace.h"
+#include "parts/NameData.h"
 
 #include "support/DesignTexts.h"
 #include "support/ToolWindow.h"
@@ -231,6 +232,27 @@ TEST_F(SmallToolsTest, ASelectedPartTurnsTheSelectionAndALockedPartStays) {
     Click(At("M1", 1));
     EXPECT_EQ(Written(), before);
     EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(SmallToolsTest, ALabelUnderTheClickTurnsFirstUnlessTheToolLeavesLabels) {
+    Choose(3007);
+    auto& tool = ToolOf<TurnTool>(3007);
+    // R2's name label over R1's first pad.
+    const Peg inside = tooltest::ShowLabels(*design, PartNamed("R2"), At("R1", 1), false);
+    DoOp::FlushAll();
+    const std::string before = Written();
+    Click(inside);
+    EXPECT_DOUBLE_EQ(PartNamed("R2").MyNameData().Rotation(), 90.0);
+    EXPECT_DOUBLE_EQ(PartNamed("R1").Rotation(), 0.0) << "the part under the label stays";
+    EXPECT_EQ(UndoItemText(), UndoText(7));
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    DoOp::FlushAll();
+
+    ASSERT_TRUE(tool.SetSettings(90.0, true, true, false));
+    Click(inside);
+    EXPECT_DOUBLE_EQ(PartNamed("R2").MyNameData().Rotation(), 0.0);
+    EXPECT_DOUBLE_EQ(PartNamed("R1").Rotation(), 90.0) << "the part under the label turns";
 }
 
 TEST_F(SmallToolsTest, TheTurnDialogRefusesAnAngleThatIsZeroOrNoNumber) {
