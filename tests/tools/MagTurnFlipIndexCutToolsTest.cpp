@@ -14,6 +14,7 @@
 #include "support/DesignTexts.h"
 #include "support/ToolWindow.h"
 
+#include "platform/core/Clipboard.h"
 #include "platform/core/HeadlessAlertService.h"
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/core/StringLists.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -464,6 +467,32 @@ TEST_F(SmallToolsTest, OptionCutCopiesTheSmallWebThenCutsIt) {
     EXPECT_NE(copied->find("500 500"), std::string::npos) << *copied;
     EXPECT_NE(Written(), before);
     ExpectUndoAndRedo(4, before, Nets());
+}
+
+// A clipboard that takes nothing.
+class RefusingClipboard : public platform::Clipboard {
+public:
+    void Clear() override {}
+    void SetData(platform::ScrapFlavour, std::string) override {
+        throw std::runtime_error("the clipboard refused");
+    }
+    std::optional<std::string> GetData(platform::ScrapFlavour) const override {
+        return std::nullopt;
+    }
+};
+
+TEST_F(SmallToolsTest, AnOptionCutWhoseCopyFailsCutsNothing) {
+    Choose(3004);
+    RefusingClipboard refusing;
+    platform::Clipboard* previous = platform::Clipboard::Install(&refusing);
+    const std::string before = Written();
+    SMouseDownEvent click{};
+    click.whereLocal = PortPixel(Mils(600, 500));
+    click.macEvent.modifiers = optionKey;
+    EXPECT_THROW(palette->Apply(*view, click), std::runtime_error);
+    platform::Clipboard::Install(previous);
+    EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
 }
 
 } // namespace
