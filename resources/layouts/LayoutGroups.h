@@ -9,6 +9,7 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> FastRouterLayouts();
 std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
@@ -20,6 +21,8 @@ std::vector<LayoutResource> SelectMoveLayouts();
 // One group a line, however many there are.
 // clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
+    // The fast router's bend styles.
+    FastRouterLayouts,
     // The magnifier's and the turn tool's options.
     MagTurnLayouts,
     OptionDialogLayouts,
