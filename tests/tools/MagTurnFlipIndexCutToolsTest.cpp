@@ -348,6 +348,13 @@ TEST_F(SmallToolsTest, TheIndexToolMovesTheOriginToAnOriginAPegOrTheGrid) {
         ChooseUndo();
         EXPECT_EQ(view->Origin(), before);
     }
+    // Close in, a click in a pad's corner is more than 10 pixels from its centre.
+    view->ZoomTo(Area(900 * kMil, 950 * kMil, 1100 * kMil, 1050 * kMil));
+    ASSERT_FALSE(view->CloseEnough(Mils(980, 1025), At("R1", 1), 10));
+    Click(Mils(980, 1025));
+    EXPECT_EQ(view->Origin(), At("R1", 1)) << "the pad holding the click";
+    DoOp::FlushAll();
+
     OpenBoard(Board("View { ShowOrigin }\n"), Area(0, 0, 2500, 2500));
     Click(Mils(1002, 1001));
     EXPECT_EQ(view->Origin(), Mils(1000, 1000)) << "the origin mark of R1";
