@@ -16,11 +16,9 @@
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 
-#include "platform/core/StringLists.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/LApplication.h"
-#include "platform/framework/LEditField.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/PlatformBackend.h"
@@ -124,28 +122,6 @@ protected:
     }
     // Makes the palette's tool of that button current.
     void Choose(PaneIDT buttonID) { palette->HandleSelect(buttonID); }
-    // A click, a drag and a drag the user cancels on board points, on the virtual clock.
-    void Click(const Peg& at, uint16_t modifiers = 0) {
-        backend.Click(Global(at), modifiers);
-        backend.RunPending();
-    }
-    void Drag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.Drag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
-    void CancelledDrag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.CancelledDrag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
-    // The Edit menu's undo item for item `index` of list 300.
-    static std::string UndoText(int index) {
-        return "Undo " + std::string(GetIndString(300, index));
-    }
-    // The palette's message line.
-    std::string Message() {
-        auto* field = dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
-        return field != nullptr ? field->GetDescriptor() : "?";
-    }
 
     std::string Written() {
         StringSave out;

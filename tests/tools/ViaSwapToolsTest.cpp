@@ -13,11 +13,10 @@
 #include "parts/Signal.h"
 
 #include "support/DesignTexts.h"
-#include "support/DesignWindow.h"
+#include "support/ToolWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,23 +41,12 @@ std::string TwoNettedParts(const std::string& types = designtext::kResistorType)
            "End\n";
 }
 
-class ViaSwapTest : public windowtest::DesignWindowTest {
+class ViaSwapTest : public tooltest::ToolWindowTest {
 protected:
     void OpenBoard(const std::string& text = TwoNettedParts()) {
-        view->Resize(8000 * kMil, 6000 * kMil);
-        Open(text, Area(0, 0, 3000, 2000));
-        view->SetGridSizeX(10 * kMil);
-        view->SetGridSizeY(10 * kMil);
+        ToolWindowTest::OpenBoard(text, Area(0, 0, 3000, 2000));
     }
     Part* Named(const char* name) { return design->GetNamedPart(name); }
-    Pin& PinOf(const char* partName, int pin) {
-        Part* part = Named(partName);
-        EXPECT_NE(part, nullptr) << partName;
-        auto it = part->Pins().begin();
-        std::advance(it, pin - 1);
-        return **it;
-    }
-    Peg At(const char* partName, int pin) { return PinOf(partName, pin).Position(); }
     std::string NetOf(const char* partName, int pin) {
         const Signal* net = PinOf(partName, pin).GetSignal();
         return net != nullptr ? net->Name() : "";
@@ -241,23 +229,24 @@ protected:
         OpenBoard();
         Choose(kSwapButton);
     }
-    std::string Nets() {
+    // The nets of R1-1, R1-2, R2-1 and R2-2.
+    std::string PinNets() {
         return NetOf("R1", 1) + " " + NetOf("R1", 2) + " " + NetOf("R2", 1) + " " + NetOf("R2", 2);
     }
 };
 
 TEST_F(SwapToolTest, ADragFromOnePadToAnotherExchangesTheirNetsAsOneAction) {
     const std::string before = Written();
-    ASSERT_EQ(Nets(), "N1 N2 N1 N2");
+    ASSERT_EQ(PinNets(), "N1 N2 N1 N2");
     Drag(At("R1", 1), At("R2", 2));
-    EXPECT_EQ(Nets(), "N2 N2 N1 N1");
+    EXPECT_EQ(PinNets(), "N2 N2 N1 N1");
     const std::string after = Written();
     EXPECT_EQ(UndoItemText(), UndoText(24));
     ChooseUndo();
-    EXPECT_EQ(Nets(), "N1 N2 N1 N2");
+    EXPECT_EQ(PinNets(), "N1 N2 N1 N2");
     EXPECT_EQ(Written(), before);
     ChooseRedo();
-    EXPECT_EQ(Nets(), "N2 N2 N1 N1");
+    EXPECT_EQ(PinNets(), "N2 N2 N1 N1");
     EXPECT_EQ(Written(), after);
 }
 
@@ -290,11 +279,11 @@ TEST_F(SwapToolTest, StandingRatsLinesFollowTheExchangedNetsAndComeBackOnUndo) {
     };
     ASSERT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R2-1", "R1-2 R2-2"}));
     Drag(At("R1", 1), At("R2", 2));
-    ASSERT_EQ(Nets(), "N2 N2 N1 N1");
+    ASSERT_EQ(PinNets(), "N2 N2 N1 N1");
     EXPECT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R1-2", "R2-1 R2-2"}));
     EXPECT_TRUE(ratsLines().second);
     ChooseUndo();
-    EXPECT_EQ(Nets(), "N1 N2 N1 N2");
+    EXPECT_EQ(PinNets(), "N1 N2 N1 N2");
     EXPECT_EQ(ratsLines().first, (std::set<std::string>{"R1-1 R2-1", "R1-2 R2-2"}));
     EXPECT_TRUE(ratsLines().second);
 }
@@ -304,7 +293,7 @@ TEST_F(SwapToolTest, AReleaseBesideAPadSwapsWithThatPad) {
     const Peg beside = Mils(2040, 1150);
     ASSERT_FALSE(view->CloseEnough(At("R2", 2), beside, 10));
     Drag(At("R1", 1), beside);
-    EXPECT_EQ(Nets(), "N2 N2 N1 N1");
+    EXPECT_EQ(PinNets(), "N2 N2 N1 N1");
 }
 
 TEST_F(SwapToolTest, DragsThatMeetNoSecondPadFileNothing) {
@@ -327,7 +316,7 @@ TEST_F(SwapToolTest, DragsThatMeetNoSecondPadFileNothing) {
         Drag(c.from, c.to);
         EXPECT_EQ(Written(), before);
         EXPECT_FALSE(DoOp::HasStuff());
-        EXPECT_EQ(Nets(), "N1 N2 N1 N2");
+        EXPECT_EQ(PinNets(), "N1 N2 N1 N2");
     }
 }
 
@@ -336,7 +325,7 @@ TEST_F(SwapToolTest, ACancelledDragSwapsNothing) {
     CancelledDrag(At("R1", 1), At("R2", 2));
     EXPECT_EQ(Written(), before);
     EXPECT_FALSE(DoOp::HasStuff());
-    EXPECT_EQ(Nets(), "N1 N2 N1 N2");
+    EXPECT_EQ(PinNets(), "N1 N2 N1 N2");
 }
 
 TEST_F(SwapToolTest, TheHoverTextShowsThePadUnderTheMouse) {
