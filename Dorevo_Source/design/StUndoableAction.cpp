@@ -23,8 +23,8 @@ LDocument* DocumentAbove(LCommander& commander) {
 
 } // namespace
 
-StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex)
-    : commander_(commander), undoTextIndex_(undoTextIndex) {
+StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex, Posting posting)
+    : commander_(commander), undoTextIndex_(undoTextIndex), posting_(posting) {
     DoOp::FlushAll();
     document_ = DocumentAbove(commander);
     savedBefore_ = document_ != nullptr && !document_->IsModified();
@@ -43,7 +43,7 @@ void StUndoableAction::Commit(int16_t undoTextIndex) {
 
 void StUndoableAction::Commit() {
     assert(!committed_ && "an undoable action is committed once");
-    if (!DoOp::HasStuff()) {
+    if (posting_ == Posting::IfFiled && !DoOp::HasStuff()) {
         committed_ = true;
         return;
     }

@@ -16,7 +16,9 @@ class LDocument;
 //
 // The constructor flushes the log (DoOp::FlushAll): the previous action becomes final and its
 // posted action is withdrawn. Commit posts one TvAction from `commander` up its chain to the
-// undoer, only when records were filed (DoOp::HasStuff).
+// undoer, only when records were filed (DoOp::HasStuff), or in any case when the bracket was
+// opened with Posting::Always: the user's key or command then always gives one Undo step, even
+// one that changes nothing (a delete with nothing selected).
 //
 // Leaving the scope without Commit, by an exception or a return, takes the edit back
 // (DoOp::TakeBack): what was filed is undone and the log is flushed, so the redo list keeps
@@ -36,12 +38,16 @@ public:
     // The string list of the undo texts.
     static constexpr int16_t kUndoTextList = 300;
 
-    StUndoableAction(LCommander& commander, int16_t undoTextIndex);
+    // When Commit posts the action: only when records were filed, or always.
+    enum class Posting { IfFiled, Always };
+
+    StUndoableAction(LCommander& commander, int16_t undoTextIndex,
+                     Posting posting = Posting::IfFiled);
     ~StUndoableAction();
     StUndoableAction(const StUndoableAction&) = delete;
     StUndoableAction& operator=(const StUndoableAction&) = delete;
 
-    // Ends the edit: posts the action when records were filed. Call once, as the last step.
+    // Ends the edit: posts the action (as the posting mode says). Call once, as the last step.
     void Commit();
     // Commit, naming the action by item `undoTextIndex` of list 300 instead: for an edit that
     // turned out to be another action than the bracket was opened for.
@@ -50,6 +56,7 @@ public:
 private:
     LCommander& commander_;
     int16_t undoTextIndex_;
+    Posting posting_;
     bool committed_ = false;
     // The document up the chain from the commander (null: none), and whether its modified mark
     // was clear when the edit began: undoing back to that state clears it again.
