@@ -32,6 +32,7 @@ class LWindow;
 class NameData;
 class OverlayLayer;
 class PdfDocument;
+class Signal;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -336,11 +337,53 @@ public:
     // The view's pan and zoom keys (Home, End, Page Up, Page Down, the arrows without option, '+',
     // '-', 'r'); true when the key was one of them.
     bool HandleViewKey(const EventRecord& event);
-    // One row of the view's command table: the command and the member that runs it.
+    // The function keys, then the keys that act on the design (`key` is the character
+    // lower-cased), which a view without a design leaves to the chain: option-arrows nudge the
+    // selection one grid step, backspace deletes it (one Undo step, posted even with nothing
+    // selected), 'n' and 'v' step through the nets. True when the key was one of them.
+    bool HandleSelectionKey(const EventRecord& event, uint8_t key);
+    // Net stepping: takes the current net's highlight off, makes the next (or previous) net not
+    // yet connected current and highlights it (its largest connected group in the connected
+    // colour) with its name in the palette's message line; none: an empty message and no current
+    // net. Refreshes.
+    void StepSignal(bool forward);
+    // When a command of the view's table is enabled: always; with a design shown; with something
+    // selected (parts, paths or pegs); with a part selected; with exactly one path selected; with
+    // some path selected; with something selected outside a part editor view; with deferred
+    // parts; when the selection can become a part type; with text on the clipboard.
+    enum class Enabling : uint8_t {
+        Always,
+        WithDesign,
+        Selection,
+        Parts,
+        OnePath,
+        SomePath,
+        Grouping,
+        Deferred,
+        Templatize,
+        ClipboardText,
+    };
+    // The undo bracket a command runs in: none (its records, if any, join the last action), one
+    // posted when records were filed, or one posted always.
+    enum class Bracket : uint8_t { None, IfFiled, Always };
+    // One row of the view's command table: the command, what runs it, when it is enabled, its
+    // bracket and undo text (list 300), and the condition of its check mark (null: no mark).
     struct ViewCommand {
         CommandT command;
-        void (CTavrinView::*run)();
+        void (*run)(CTavrinView& view);
+        Enabling enabling = Enabling::Always;
+        Bracket bracket = Bracket::None;
+        int16_t undoIndex = 0;
+        bool (*marked)(const CTavrinView& view) = nullptr;
     };
+    // Whether a row of that enabling is enabled now.
+    bool CommandEnabled(Enabling enabling) const;
+    // Runs a row of the view's table in its bracket.
+    void RunViewCommand(const ViewCommand& row);
+    // An alignment of the selected parts, then a refresh.
+    template <void (Design::*align)(CTavrinView&)> static void Align(CTavrinView& view);
+    // Whether the clipboard holds text to paste.
+    static bool ClipboardHoldsText();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -431,15 +474,28 @@ public:
     void ApplyWindowBounds(const Rect& wanted);
 
     // ---- Keys, commands and tracking helpers ----
-    // Keys: with the command key to the commander chain; otherwise the palette's keys first, then
-    // the chain.
+    // Keys: with the command key to the commander chain; otherwise the palette's keys first, the
+    // view's pan and zoom keys, the layer digits, the keys acting on the design, then the chain
+    // (Delete among them).
     bool HandleKeyPress(const EventRecord& event) override;
+    // A function key (the event's message): F1 to F4 (key codes 122, 120, 99, 118) run Undo,
+    // Cut, Copy or Paste when the menu bar has an enabled item under Ctrl+Z, X, C or V. Other
+    // messages do nothing.
+    void HandleFunctionKey(uint32_t message);
+    // The next (previous) net not yet fully connected becomes current and is highlighted.
+    void ShowNextSignal();
+    void ShowPreviousSignal();
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
-    // The palette first (its tool's options answers), then the view's own commands, then the
-    // chain; after Undo or Redo the view is redrawn.
+    // The grid menu's items, then the palette (its tool's options answers), then the view's own
+    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
+    // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
+    // and colour control up to date.
     bool DoObeyCommand(CommandT command, void* ioParam);
+    // A grid menu item's command; false for any other command. The grid menu is not built yet.
+    bool HandleNegativeCommand(CommandT command);
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
     // Rounds the point to the nearest grid line from the origin mark in each axis (ties away from
