@@ -62,6 +62,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
     // The undo texts of list 300.
     constexpr int16_t kArrange = 1;
     constexpr int16_t kCut = 4;
+    // The Part menu's item of the Align submenu.
+    constexpr CommandT kAlignMenu = 1204;
     static constexpr ViewCommand kViewCommands[] = {
         {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
          kCut},
@@ -121,6 +123,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1098, &CTavrinView::Align<&Design::AlignNameVertBottom>, E::Parts, B::IfFiled, kArrange},
         {1108, [](CTavrinView& v) { v.design_->ShowPartAttributes(v); }, E::Parts, B::IfFiled,
          kArrange},
+        // The item that carries the Align submenu: its status only.
+        {kAlignMenu, nullptr, E::Parts},
         {1111,
          [](CTavrinView& v) {
              v.design_->FloodSelectedPaths(v);
@@ -559,7 +563,8 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
     }
     bool handled = true;
     if (const ViewCommand* row = FindViewCommand(command);
-        row != nullptr && (row->enabling == Enabling::Always || design_ != nullptr)) {
+        row != nullptr && row->run != nullptr &&
+        (row->enabling == Enabling::Always || design_ != nullptr)) {
         RunViewCommand(*row);
     } else {
         handled = LCommander::ObeyCommand(command, ioParam);
@@ -592,7 +597,7 @@ void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& ou
         outEnabled = CommandEnabled(row->enabling);
         outUsesMark = row->marked != nullptr;
         if (outUsesMark) {
-            outMark = row->marked(*this) ? kCommandMark : 0;
+            outMark = outEnabled && row->marked(*this) ? kCommandMark : 0;
         }
         return;
     }

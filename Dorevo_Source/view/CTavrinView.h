@@ -367,7 +367,8 @@ public:
     // posted when records were filed, or one posted always.
     enum class Bracket : uint8_t { None, IfFiled, Always };
     // One row of the view's command table: the command, what runs it, when it is enabled, its
-    // bracket and undo text (list 300), and the condition of its check mark (null: no mark).
+    // bracket and undo text (list 300), and the condition of its check mark (null: no mark). A
+    // row without `run` (an item carrying a submenu) has a status only.
     struct ViewCommand {
         CommandT command;
         void (*run)(CTavrinView& view);
@@ -482,6 +483,8 @@ public:
     // Cut, Copy or Paste when the menu bar has an enabled item under Ctrl+Z, X, C or V. Other
     // messages do nothing.
     void HandleFunctionKey(uint32_t message);
+    // The Part menu's submenu of the alignments.
+    static constexpr ResIDT kAlignMenuID = 163;
     // The next (previous) net not yet fully connected becomes current and is highlighted.
     void ShowNextSignal();
     void ShowPreviousSignal();

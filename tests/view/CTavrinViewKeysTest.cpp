@@ -198,6 +198,9 @@ protected:
     EventRecord FunctionKey(uint8_t keyCode) { return Key(char_FunctionKey, 0, keyCode); }
     static constexpr uint8_t kF1 = 122;
     static constexpr uint8_t kF2 = 120;
+    static constexpr ResIDT kPartMenu = 133;
+    static constexpr ResIDT kAlignMenu = CTavrinView::kAlignMenuID;
+    static constexpr CommandT kAlignMenuItem = 1204;
 };
 
 TEST_F(ViewCommandsTest, EachCommandIsEnabledByItsOwnCondition) {
@@ -236,6 +239,7 @@ TEST_F(ViewCommandsTest, EachCommandIsEnabledByItsOwnCondition) {
          1070, true},
         {"flood, no path", [] {}, 1111, false},
         {"flip over", [] {}, 1112, true},
+        {"the Align submenu, nothing selected", [] {}, kAlignMenuItem, false},
         {"a number no one knows", [] {}, 31999, false},
     };
     for (const Case& c : cases) {
@@ -268,7 +272,14 @@ TEST_F(ViewCommandsTest, AnAlignmentOfThreePartsIsOneUndoStep) {
     for (const char* name : {"R1", "R2", "R3"}) {
         design->SelectPart(&PartNamed(name));
     }
-    EXPECT_TRUE(view->ObeyCommand(1091, nullptr)); // align bottom
+    // Part > Align > Bottom, offered once parts are selected.
+    LMenuBar::GetCurrentMenuBar()->InstallMenu(new LMenu(CTavrinView::kAlignMenuID),
+                                               LMenuBar::kHierarchical);
+    LMenuBar::GetCurrentMenuBar()->UpdateMenus();
+    LMenu* part = LMenuBar::GetCurrentMenuBar()->FetchMenu(kPartMenu);
+    EXPECT_TRUE(part->IsItemEnabled(part->IndexFromCommand(kAlignMenuItem)));
+    LMenu* align = LMenuBar::GetCurrentMenuBar()->FetchMenu(kAlignMenu);
+    ASSERT_TRUE(UEventDispatcher::ChooseMenuItem(kAlignMenu, align->IndexFromCommand(1091)));
     EXPECT_EQ(PartNamed("R2").Origin().Y(), PartNamed("R1").Origin().Y());
     EXPECT_EQ(UndoItemText(), "Undo Edit");
     ChooseUndo();
