@@ -31,6 +31,7 @@ class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
+class Part;
 class PdfDocument;
 class Signal;
 class Pin;
@@ -377,6 +378,11 @@ public:
         int16_t undoIndex = 0;
         bool (*marked)(const CTavrinView& view) = nullptr;
     };
+    // The drop's steps: the type a dropped part stands for (null: none to place), the placing of
+    // a deferred part and of a new part of a type.
+    Part* DroppedPartType(Part& part);
+    void PlaceDroppedDeferredPart(Part& part, const Peg& at);
+    void PlaceDroppedType(Part& type, const Peg& at);
     // Whether a row of that enabling is enabled now.
     bool CommandEnabled(Enabling enabling) const;
     // Runs a row of the view's table in its bracket.
@@ -483,6 +489,31 @@ public:
     // Cut, Copy or Paste when the menu bar has an enabled item under Ctrl+Z, X, C or V. Other
     // messages do nothing.
     void HandleFunctionKey(uint32_t message);
+    // ---- Commands in design-text tokens ----
+    // Entered with the block's keyword current: reads commands until the block ends, keywords in
+    // any case. "command:" is passed over; "move" dx dy moves the selection and cleans up the
+    // changed webs; "org" x y puts the origin mark there; "path" { leg } adds a path of the
+    // design-text form on the current layer with the palette's draw width and spacing; "draw"
+    // x1 y1 x2 y2 ... (from the origin mark, to the block's end) draws a freehand trace between
+    // each two points in turn. Lengths as the design text's. Any other word: ReadError "huh?",
+    // the commands before it staying done.
+    void HandleCLI(Token& token);
+    void HandleCLIMove(Token& token);
+    void HandleCLIOrg(Token& token);
+    void HandleCLIPath(Token& token);
+    void HandleCLIDraw(Token& token);
+
+    // ---- Parts dropped on the view ----
+    // A drag item is taken when it carries the part flavour (PartDrag).
+    bool ItemIsAcceptable(DragRef drag, ItemReference item) override;
+    // Places the dragged part at the drop point, snapped to the grid: a deferred part of this
+    // design is moved there (its origin on the point), placed and selected as one Undo step; a
+    // type of this design's library, or of another open design's (copied into this library, an
+    // identical type reused), becomes a new part named from "U1" on, selected, not undoable; in a
+    // part editor view it is ungrouped into the part being edited. A part that is none of these,
+    // or gone since the drag began, changes nothing.
+    void ReceiveDragItem(DragRef drag, ItemReference item, FlavorFlags flags,
+                         Rect& itemBounds) override;
     // The Part menu's submenu of the alignments.
     static constexpr ResIDT kAlignMenuID = 163;
     // The next (previous) net not yet fully connected becomes current and is highlighted.

@@ -2,7 +2,10 @@
 // deleting the selection as one Undo step, the option-arrows nudging it, the function keys standing
 // for the Edit menu's first items, and stepping through the nets not yet connected.
 #include "support/DesignWindow.h"
+#include "support/RecordFixture.h"
 
+#include "geometry/Token.h"
+#include "geometry/TvError.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -318,6 +321,53 @@ TEST_F(ViewCommandsTest, FunctionKeysRunTheEditMenuItemsTheyStandFor) {
     EXPECT_EQ(design->GetNamedPart("R4"), nullptr);
     view->HandleKeyPress(FunctionKey(kF1));
     EXPECT_EQ(Written(), before);
+}
+
+// ---- Commands in design-text tokens ----
+
+class ViewCLITest : public ViewKeysTest {
+protected:
+    // Runs the commands of a block, entered at its "{".
+    void Run(const std::string& block) {
+        CStringToken token(block.c_str());
+        ++token;
+        view->HandleCLI(token);
+    }
+    std::size_t PegsOfNewestPath() {
+        recordtest::OpCollect collect;
+        design->AllPaths().back()->ForAllPegs(collect);
+        return collect.pegs.size();
+    }
+};
+
+TEST_F(ViewCLITest, MoveAndOrgTakeLengthsInTheDesignTextsUnits) {
+    Part& r4 = PartNamed("R4");
+    design->SelectPart(&r4);
+    Run("{ command: move 10 20 ORG 1m 2m }");
+    EXPECT_EQ(r4.Origin(), Mils(4010, 1020));
+    EXPECT_EQ(view->Origin(), Peg(100000, 200000));
+}
+
+TEST_F(ViewCLITest, DrawMakesATraceBetweenEachTwoPointsFromTheOriginMark) {
+    const std::size_t paths = design->AllPaths().size();
+    Run("{ draw 100 100 }");
+    EXPECT_EQ(design->AllPaths().size(), paths);
+
+    Run("{ org 100 0 draw 0 1500 200 1500 200 1700 }");
+    ASSERT_EQ(design->AllPaths().size(), paths + 1);
+    EXPECT_EQ(PegsOfNewestPath(), 3U);
+}
+
+TEST_F(ViewCLITest, AnUnknownCommandThrowsAndWhatCameBeforeStays) {
+    Part& r4 = PartNamed("R4");
+    design->SelectPart(&r4);
+    try {
+        Run("{ move 10 0 foo move 10 0 }");
+        ADD_FAILURE() << "no error for foo";
+    } catch (const ReadError& error) {
+        EXPECT_NE(std::string(error.Message()).find("huh?"), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(r4.Origin(), Mils(4010, 1000));
 }
 
 } // namespace
