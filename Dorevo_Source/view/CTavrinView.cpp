@@ -43,6 +43,10 @@ constexpr PaneIDT kBoardViewPaneID = 1002;
 constexpr ResIDT kPositionsLayout = 2006;
 // The mark of a command that is on (a diamond; the menus show any mark as a check).
 constexpr uint16_t kCommandMark = 19;
+// String list 709, the view's prompts: the line and column labels of a paste's read error.
+constexpr short kViewPrompts = 709;
+constexpr short kPasteLineLabel = 1;
+constexpr short kPasteColumnLabel = 2;
 // The undo text of a deletion (string list 300).
 constexpr int16_t kUndoCutIndex = 4;
 // The board view's scroll unit in pixels, both ways.
@@ -68,6 +72,12 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
          kCut},
         {cmd_Copy, [](CTavrinView& v) { v.design_->CopySelected(); }, E::Selection},
+        {cmd_Paste,
+         [](CTavrinView& v) {
+             v.DoPaste();
+             v.Refresh();
+         },
+         E::ClipboardText},
         {cmd_SelectAll,
          [](CTavrinView& v) {
              v.design_->SelectAll();
@@ -185,6 +195,16 @@ void CTavrinView::RunViewCommand(const ViewCommand& row) {
                                                            : StUndoableAction::Posting::IfFiled);
     row.run(*this);
     action.Commit();
+}
+
+void CTavrinView::DoPaste() {
+    ScrapToken token;
+    try {
+        design_->Paste(token, true, *this);
+    } catch (const ReadError& error) {
+        // What was pasted before the error stays.
+        PostReadErrorAlert(error, token, kViewPrompts, kPasteLineLabel, kPasteColumnLabel);
+    }
 }
 
 bool CTavrinView::ClipboardHoldsText() {

@@ -389,6 +389,10 @@ public:
     void RunViewCommand(const ViewCommand& row);
     // An alignment of the selected parts, then a refresh.
     template <void (Design::*align)(CTavrinView&)> static void Align(CTavrinView& view);
+    // Pastes the clipboard's design text onto the current layer (Design::Paste); a read error is
+    // shown in the read-error alert with its line, column and line text, what came before it
+    // staying pasted.
+    void DoPaste();
     // Whether the clipboard holds text to paste.
     static bool ClipboardHoldsText();
     // The row of a command of the view's own table, or null.

@@ -12,6 +12,7 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 
+#include "platform/core/Clipboard.h"
 #include "platform/framework/Events.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,29 @@ TEST_F(ViewCommandsTest, FunctionKeysRunTheEditMenuItemsTheyStandFor) {
     EXPECT_EQ(design->GetNamedPart("R4"), nullptr);
     view->HandleKeyPress(FunctionKey(kF1));
     EXPECT_EQ(Written(), before);
+}
+
+TEST_F(ViewCommandsTest, PasteFollowsTheClipboardAndShowsWhereItsTextFails) {
+    platform::Clipboard::Current().Clear();
+    EXPECT_FALSE(StatusOf(cmd_Paste).enabled);
+    platform::Clipboard::Current().SetData(platform::kTextFlavour, "");
+    EXPECT_FALSE(StatusOf(cmd_Paste).enabled);
+
+    const std::size_t paths = design->AllPaths().size();
+    platform::Clipboard::Current().SetData(platform::kTextFlavour,
+                                           "Path L 1 { W 10 0 0 100 0 }\n"
+                                           "Path L 1 { W 10 0 500 100 500 }\n"
+                                           "Bogus \xC3\xA9t\xC3\xA9 2 3\n");
+    EXPECT_TRUE(StatusOf(cmd_Paste).enabled);
+    EXPECT_TRUE(view->ObeyCommand(cmd_Paste, nullptr));
+    EXPECT_EQ(design->AllPaths().size(), paths + 2);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    const platform::Alert& alert = session.Alerts().Shown().front();
+    EXPECT_NE(alert.explanation.find("Line: 3"), std::string::npos) << alert.explanation;
+    EXPECT_NE(alert.explanation.find("Column: "), std::string::npos) << alert.explanation;
+    EXPECT_NE(alert.explanation.find("Bogus \xC3\xA9t\xC3\xA9"), std::string::npos)
+        << alert.explanation;
+    platform::Clipboard::Current().Clear();
 }
 
 // ---- Commands in design-text tokens ----
