@@ -115,6 +115,15 @@ TEST_F(ViewDropTest, ALibraryTypeBecomesANewPartNamedFromU1) {
     EXPECT_FALSE(Selected(*u1));
 }
 
+TEST_F(ViewDropTest, InAPartEditorViewTheDroppedPartIsUngrouped) {
+    view->MakePartEditView();
+    const std::size_t parts = design->AllParts().size();
+    EXPECT_TRUE(DropPart(Type(), Mils(500, 500)));
+    // The two-pin part is broken into its one-pin parts, which join the part being edited.
+    EXPECT_EQ(design->GetNamedPart("U1"), nullptr);
+    EXPECT_EQ(design->AllParts().size(), parts + 2);
+}
+
 TEST_F(ViewDropTest, DragsThatNameNoPartChangeNothing) {
     const std::string before = Written();
     // Data that names no entry of this process's drags.
