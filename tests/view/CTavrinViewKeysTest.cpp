@@ -11,6 +11,7 @@
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
+#include "tools/Tools.h"
 #include "view/PartAttributesWindow.h"
 
 #include "platform/core/Clipboard.h"
@@ -180,6 +181,25 @@ TEST_F(ViewKeysTest, NetSteppingSkipsConnectedNetsAndEndsWithNone) {
     EXPECT_EQ(CurrentNet(), "N3");
     view->HandleKeyPress(Key('v'));
     EXPECT_EQ(CurrentNet(), "N1");
+}
+
+// The pointer's read-out, run again after the redraw the key asked for, leaves the net's name
+// while the pointer rests on bare board, and names a pin under the pointer.
+TEST_F(ViewKeysTest, TheNetsNameStaysWhileThePointerRestsOnBareBoard) {
+    Tools& tool = *palette->CurrentTool();
+    EventRecord idle;
+    idle.what = nullEvent;
+    idle.where = Global(Mils(2500, 1500));
+    tool.SpendTime(idle);
+    view->HandleKeyPress(Key('n'));
+    palette->Update(*view);
+    tool.SpendTime(idle);
+    EXPECT_EQ(Message(), "N1");
+
+    idle.where = Global(Mils(1040, 1000));
+    tool.SpendTime(idle);
+    EXPECT_NE(Message(), "N1");
+    EXPECT_NE(Message(), "");
 }
 
 TEST_F(ViewKeysTest, ControlNGoesToTheMenuBarNotTheNets) {
