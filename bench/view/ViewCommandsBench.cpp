@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr ResIDT kEditMenu = 130;
+
 // The large design's window with the application's menu bar, the view the target.
 class CommandsBoard {
 public:
@@ -59,6 +61,12 @@ void BM_MenuBarStatus(benchmark::State& state) {
         board.TheDesign().SelectAll();
     }
     LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+    // The view answers: Cut follows the selection.
+    bar->UpdateMenus();
+    LMenu* edit = bar->FetchMenu(kEditMenu);
+    if (edit->IsItemEnabled(edit->IndexFromCommand(cmd_Cut)) != (state.range(0) != 0)) {
+        state.SkipWithError("the view did not answer the menu bar");
+    }
     for (auto _ : state) {
         bar->UpdateMenus();
     }
