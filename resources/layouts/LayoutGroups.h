@@ -11,6 +11,7 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> FastRouterLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
+std::vector<LayoutResource> PadPinLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -23,6 +24,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     // The fast router's bend styles.
     FastRouterLayouts,
     OptionDialogLayouts,
+    // The pad and pin tools' dialogs.
+    PadPinLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -36,9 +39,11 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
 std::vector<ListenerListResource> OptionDialogListenerLists();
+std::vector<ListenerListResource> PadPinListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     OptionDialogListenerLists,
+    PadPinListenerLists,
     PartNameListenerLists,
 };
