@@ -54,8 +54,6 @@ protected:
     // dragged (or, with `positionDialog`, placed through the position dialog) and planted where
     // it ends through label records. True when a label took the click.
     bool MoveName(CTavrinView& view, Design& design, const Point& click, bool positionDialog);
-    // The label of a part under the point, as MoveName finds it; null when none.
-    Part* LabelAt(CTavrinView& view, Design& design, const Peg& point, bool& isValue) const;
     // The modal position dialog (layout 2027) for `target`: OK moves it as the dialog's mode says,
     // Cancel leaves it.
     void DoPositionDialog(CTavrinView& view, Peg& target);
@@ -124,7 +122,6 @@ private:
     // Option-click: turns a label, else the part or path nearest the click, by 90 degrees
     // (-90 with shift) about its origin or the nearest peg.
     void Turn(CTavrinView& view, const SMouseDownEvent& event);
-    bool TurnName(CTavrinView& view, Design& design, Peg& point, double angleDegrees);
     // Drags the selection from the anchor (or places it with the position dialog with command).
     void DoMove(CTavrinView& view, const SMouseDownEvent& event);
 

@@ -238,10 +238,16 @@ constexpr const char* kList714[] = {
     /* 6 */ "no such layer (letter or number) for a tie, at layer ",
 };
 
+// 715: the cut tool.
+constexpr const char* kList715[] = {
+    /* 1 */ "This trace is part of a part's own drawing and cannot be cut here.",
+};
+
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702}, {703, kList703},
-    {705, kList705}, {706, kList706}, {707, kList707}, {708, kList708}, {709, kList709},
-    {710, kList710}, {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702},
+    {703, kList703}, {705, kList705}, {706, kList706}, {707, kList707},
+    {708, kList708}, {709, kList709}, {710, kList710}, {711, kList711},
+    {712, kList712}, {713, kList713}, {714, kList714}, {715, kList715},
 };
 
 } // namespace
