@@ -40,7 +40,8 @@ public:
     // Whether the clipboard offers text that is not empty, answered at once for a menu's
     // enabling: from memory for what this program put there, and for another program's offer
     // from the types it announced (its bytes are not read, so announced text counts as some).
-    virtual bool HoldsText() const = 0;
+    // By default the text is read: a clipboard that holds its data in memory need not override.
+    virtual bool HoldsText() const;
 
     static Clipboard& Current();
     // Installs `clipboard` (nullptr: the built-in headless one) and returns the one it replaces.
