@@ -31,7 +31,9 @@ class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
+class Part;
 class PdfDocument;
+class Signal;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -336,11 +338,61 @@ public:
     // The view's pan and zoom keys (Home, End, Page Up, Page Down, the arrows without option, '+',
     // '-', 'r'); true when the key was one of them.
     bool HandleViewKey(const EventRecord& event);
-    // One row of the view's command table: the command and the member that runs it.
+    // The function keys, then the keys that act on the design (`key` is the character
+    // lower-cased), which a view without a design leaves to the chain: option-arrows nudge the
+    // selection one grid step, backspace deletes it (one Undo step, posted even with nothing
+    // selected), 'n' and 'v' step through the nets. True when the key was one of them.
+    bool HandleSelectionKey(const EventRecord& event, uint8_t key);
+    // Net stepping: takes the current net's highlight off, makes the next (or previous) net not
+    // yet connected current and highlights it (its largest connected group in the connected
+    // colour) with its name in the palette's message line; none: an empty message and no current
+    // net. Refreshes.
+    void StepSignal(bool forward);
+    // When a command of the view's table is enabled: always; with a design shown; with something
+    // selected (parts, paths or pegs); with a part selected; with exactly one path selected; with
+    // some path selected; with something selected outside a part editor view; with deferred
+    // parts; when the selection can become a part type; with text on the clipboard.
+    enum class Enabling : uint8_t {
+        Always,
+        WithDesign,
+        Selection,
+        Parts,
+        OnePath,
+        SomePath,
+        Grouping,
+        Deferred,
+        Templatize,
+        ClipboardText,
+    };
+    // The undo bracket a command runs in: none (its records, if any, join the last action), one
+    // posted when records were filed, or one posted always.
+    enum class Bracket : uint8_t { None, IfFiled, Always };
+    // One row of the view's command table: the command, what runs it, when it is enabled, its
+    // bracket and undo text (list 300), and the condition of its check mark (null: no mark). A
+    // row without `run` (an item carrying a submenu) has a status only.
     struct ViewCommand {
         CommandT command;
-        void (CTavrinView::*run)();
+        void (*run)(CTavrinView& view);
+        Enabling enabling = Enabling::Always;
+        Bracket bracket = Bracket::None;
+        int16_t undoIndex = 0;
+        bool (*marked)(const CTavrinView& view) = nullptr;
     };
+    // The drop's steps: the type a dropped part stands for (null: none to place), the placing of
+    // a deferred part and of a new part of a type.
+    Part* DroppedPartType(Part& part);
+    void PlaceDroppedDeferredPart(Part& part, const Peg& at);
+    void PlaceDroppedType(Part& type, const Peg& at);
+    // Whether a row of that enabling is enabled now.
+    bool CommandEnabled(Enabling enabling) const;
+    // Runs a row of the view's table in its bracket.
+    void RunViewCommand(const ViewCommand& row);
+    // An alignment of the selected parts, then a refresh.
+    template <void (Design::*align)(CTavrinView&)> static void Align(CTavrinView& view);
+    // Pastes the clipboard's design text onto the current layer (Design::Paste); a read error is
+    // shown in the read-error alert with its line, column and line text, what came before it
+    // staying pasted.
+    void DoPaste();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -431,15 +483,55 @@ public:
     void ApplyWindowBounds(const Rect& wanted);
 
     // ---- Keys, commands and tracking helpers ----
-    // Keys: with the command key to the commander chain; otherwise the palette's keys first, then
-    // the chain.
+    // Keys: with the command key to the commander chain; otherwise the palette's keys first, the
+    // view's pan and zoom keys, the layer digits, the keys acting on the design, then the chain
+    // (Delete among them).
     bool HandleKeyPress(const EventRecord& event) override;
+    // A function key (the event's message): F1 to F4 (key codes 122, 120, 99, 118) run Undo,
+    // Cut, Copy or Paste when the menu bar has an enabled item under Ctrl+Z, X, C or V. Other
+    // messages do nothing.
+    void HandleFunctionKey(uint32_t message);
+    // ---- Commands in design-text tokens ----
+    // Entered with the block's keyword current: reads commands until the block ends, keywords in
+    // any case. "command:" is passed over; "move" dx dy moves the selection and cleans up the
+    // changed webs; "org" x y puts the origin mark there; "path" { leg } adds a path of the
+    // design-text form on the current layer with the palette's draw width and spacing; "draw"
+    // x1 y1 x2 y2 ... (from the origin mark, to the block's end) draws a freehand trace between
+    // each two points in turn. Lengths as the design text's. Any other word: ReadError "huh?",
+    // the commands before it staying done.
+    void HandleCLI(Token& token);
+    void HandleCLIMove(Token& token);
+    void HandleCLIOrg(Token& token);
+    void HandleCLIPath(Token& token);
+    void HandleCLIDraw(Token& token);
+
+    // ---- Parts dropped on the view ----
+    // A drag item is taken when it carries the part flavour (PartDrag).
+    bool ItemIsAcceptable(DragRef drag, ItemReference item) override;
+    // Places the dragged part at the drop point, snapped to the grid: a deferred part of this
+    // design is moved there (its origin on the point), placed and selected as one Undo step; a
+    // type of this design's library, or of another open design's (copied into this library, an
+    // identical type reused), becomes a new part named from "U1" on, selected, not undoable; in a
+    // part editor view it is ungrouped into the part being edited. A part that is none of these,
+    // or gone since the drag began, changes nothing.
+    void ReceiveDragItem(DragRef drag, ItemReference item, FlavorFlags flags,
+                         Rect& itemBounds) override;
+    // The Part menu's submenu of the alignments.
+    static constexpr ResIDT kAlignMenuID = 163;
+    // The next (previous) net not yet fully connected becomes current and is highlighted.
+    void ShowNextSignal();
+    void ShowPreviousSignal();
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
-    // The palette first (its tool's options answers), then the view's own commands, then the
-    // chain; after Undo or Redo the view is redrawn.
+    // The grid menu's items, then the palette (its tool's options answers), then the view's own
+    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
+    // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
+    // and colour control up to date.
     bool DoObeyCommand(CommandT command, void* ioParam);
+    // A grid menu item's command; false for any other command. The grid menu is not built yet.
+    bool HandleNegativeCommand(CommandT command);
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
     // Rounds the point to the nearest grid line from the origin mark in each axis (ties away from

@@ -1,7 +1,8 @@
 // The menus built into the program: menu bar 128 with the File menu (the framework's standard
 // commands and the design document's, with the Import, Export and Compare submenus), the Edit
-// menu and the board view's View menu (zoom, refresh, copy as picture). Later menus
-// (Window 139, Open Recent 147, grid 150, the rest of the view's menus) join here. Key
+// menu, the board view's View menu (zoom, refresh, copy as picture) and its Part (with the Align
+// submenu), Path and Board menus. Later menus (Window 139, Open Recent 147, grid 150, the rest of
+// the view's menus) join here. Key
 // equivalents are typed with Ctrl on Linux (the command modifier).
 #include "platform/framework/LMenu.h"
 
@@ -42,6 +43,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Paste", cmd_Paste, 'V'},
              {"Clear", cmd_Clear},
              {"Select All", cmd_SelectAll, 'A'},
+             {"Duplicate", 1062, 'D'},
          }},
         {131,
          "View",
@@ -54,6 +56,54 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"-"},
              {"Refresh", 1031, 'R'},
              {"Copy as Picture", 1069},
+         }},
+        // The board view's commands on the selected parts, paths and the board as a whole.
+        {133,
+         "Part",
+         {
+             {"Group", 1008, 'G'},
+             {"Ungroup", 1007, 'G', cmdKey | shiftKey},
+             {"Make Part Type", 1009},
+             {"-"},
+             {"Replace", 1016},
+             {"Replace Deferred", 1070},
+             {"Defer", 1082},
+             {"-"},
+             {"Lock", 1074, 'L'},
+             {"Unlock", 1075, 'L', cmdKey | shiftKey},
+             {"Attributes…", 1108},
+             {"Align", 1204, 0, cmdKey, true, 163},
+         }},
+        {163,
+         "Align",
+         {
+             {"Left", 1088},
+             {"Right", 1089},
+             {"Top", 1090},
+             {"Bottom", 1091},
+             {"Origins Across", 1086},
+             {"Origins Up and Down", 1087},
+             {"-"},
+             {"Names Left", 1093},
+             {"Names Centred Across", 1094},
+             {"Names Right", 1095},
+             {"Names Top", 1096},
+             {"Names Centred Up and Down", 1097},
+             {"Names Bottom", 1098},
+         }},
+        {134,
+         "Path",
+         {
+             {"Moat Within", 1020},
+             {"Paint", 1021},
+             {"Flooded", 1111},
+         }},
+        {135,
+         "Board",
+         {
+             {"Flip Over", 1112},
+             {"Find Overlapping Holes", 1113},
+             {"Prune Library", 1154},
          }},
         // The recently opened design files, hanging from File > Open Recent: the items are made
         // from the list as it is read in.
@@ -123,7 +173,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
 
 const std::vector<MenuBarResource>& BuiltInMenuBars() {
     static const std::vector<MenuBarResource> bars{
-        {128, {129, 130, 131, 132}},
+        {128, {129, 130, 131, 133, 134, 135, 132}},
     };
     return bars;
 }
