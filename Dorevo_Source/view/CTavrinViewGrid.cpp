@@ -38,10 +38,8 @@ int32_t LengthOf(std::string_view text) {
 }
 
 // Snapping and the grid drawing divide by the steps: a step must be a length above 0.
-void RefuseGridStep(const std::string& message) {
-    platform::ShowAlert({platform::AlertKind::Stop, message,
-                         "A grid step is a length above 0 with its unit, as \u201C25 mils\u201D or "
-                         "\u201C0.5 mm\u201D."});
+void RefuseGridStep(const std::string& message, const char* explanation) {
+    platform::ShowAlert({platform::AlertKind::Stop, message, explanation});
 }
 
 } // namespace
@@ -89,7 +87,9 @@ bool CTavrinView::HandleNegativeCommand(CommandT command) {
     const int32_t y =
         between == std::string::npos ? x : LengthOf(whole.substr(between + kBetween.size()));
     if (x <= 0 || y <= 0) {
-        RefuseGridStep("\u201C" + text + "\u201D is no grid step.");
+        RefuseGridStep("\u201C" + text + "\u201D is no grid step.",
+                       "A grid item is a length above 0 with its unit, as \u201C25 mils\u201D or "
+                       "\u201C0.5 mm\u201D, or two such lengths joined by \u201C x \u201D.");
         return true;
     }
     SetGridSteps(x, y);
@@ -123,7 +123,9 @@ void CTavrinView::SetupGridOptions() {
             caption.pop_back();
         }
         RefuseGridStep("\u201C" + (caption.empty() ? std::string("Grid step") : caption) +
-                       "\u201D must be above 0.");
+                           "\u201D must be above 0.",
+                       "The grid is drawn and snapped to in steps of this length: type a length "
+                       "above 0.");
     };
     for (;;) {
         const MessageT message = handler.DoDialog();
