@@ -879,6 +879,9 @@ public:
     // Appends a net, which the design owns from then on, and enters it in the index under its
     // name. Nothing for null or for a net the design holds already.
     void AddSignal(Signal* signal);
+    // Takes a net out of the design and gives it to the caller; it is no longer the current net.
+    // Null for a net the design does not hold.
+    std::unique_ptr<Signal> TakeOutSignal(Signal& signal);
     // The net of that name; null when there is none.
     Signal* GetNamedSignal(const std::string& name) const;
     // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has;

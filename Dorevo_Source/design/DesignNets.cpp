@@ -16,6 +16,28 @@ void Design::AddSignal(Signal* signal) {
     signalIndex_.emplace(signal->Name(), signal);
 }
 
+std::unique_ptr<Signal> Design::TakeOutSignal(Signal& signal) {
+    if (heldSignals_.erase(&signal) == 0) {
+        return nullptr;
+    }
+    std::unique_ptr<Signal> taken;
+    for (auto at = signals_.begin(); at != signals_.end(); ++at) {
+        if (at->get() == &signal) {
+            taken = std::move(*at);
+            signals_.erase(at);
+            break;
+        }
+    }
+    if (const auto indexed = signalIndex_.find(signal.Name());
+        indexed != signalIndex_.end() && indexed->second == &signal) {
+        signalIndex_.erase(indexed);
+    }
+    if (currentSignal_ == &signal) {
+        currentSignal_ = nullptr;
+    }
+    return taken;
+}
+
 Signal* Design::GetNamedSignal(const std::string& name) const {
     const auto found = signalIndex_.find(name);
     return found != signalIndex_.end() ? found->second : nullptr;

@@ -1050,6 +1050,41 @@ void OpClearSignal::DebugInfo() const {
     Print("Clear signal");
 }
 
+// ---- Nets in the design ----
+
+void OpAddSignal::Do(Design* design, std::unique_ptr<Signal> net) {
+    if (design == nullptr || net == nullptr) {
+        return;
+    }
+    // The design owns the net once the change is made; until then the caller's handle does.
+    Signal* added = net.get();
+    File({design, added});
+    static_cast<void>(net.release());
+}
+
+void OpAddSignal::Change(KeptNet& kept) {
+    kept.design->AddSignal(kept.net);
+}
+
+void OpAddSignal::DebugInfo() const {
+    std::cout << "AddSignal " << kept_.net->Name() << '\n';
+}
+
+OpRemoveSignal::~OpRemoveSignal() {
+    if (owns_) {
+        delete kept_.net;
+    }
+}
+
+void OpRemoveSignal::Change(KeptNet& kept) {
+    // The record holds the net from now until its undo gives it back.
+    static_cast<void>(kept.design->TakeOutSignal(*kept.net).release());
+}
+
+void OpRemoveSignal::DebugInfo() const {
+    std::cout << "RemoveSignal " << kept_.net->Name() << '\n';
+}
+
 // ---- The view's origin and texts ----
 
 void OpMoveOrigin::Do(const Peg& point, CTavrinView& view) {

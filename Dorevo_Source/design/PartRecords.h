@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -773,6 +774,46 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
+};
+
+// ---- Nets in the design ----
+
+struct KeptNet {
+    Design* design;
+    Signal* net;
+
+    bool Empty() const { return design == nullptr || net == nullptr; }
+    bool Lost() const { return false; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+class OpRemoveSignal;
+
+// Gives the design a net it did not hold (Design::AddSignal), which the design owns from then on.
+// The net is empty when the undo takes it out again: the later records of the action (its pins
+// set, its copper joined) were undone first.
+class OpAddSignal : public PairedRecord<OpAddSignal, OpRemoveSignal, KeptNet> {
+public:
+    // The design takes the net; nothing (the net freed) when the design is null.
+    static void Do(Design* design, std::unique_ptr<Signal> net);
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNet& kept);
+};
+
+// Takes a net out of the design (Design::TakeOutSignal) and owns it until undone or flushed.
+class OpRemoveSignal : public PairedRecord<OpRemoveSignal, OpAddSignal, KeptNet> {
+public:
+    ~OpRemoveSignal() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using PairedRecord::PairedRecord;
+    static void Change(KeptNet& kept);
 };
 
 // ---- The view's origin and texts ----

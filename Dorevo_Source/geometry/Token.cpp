@@ -263,6 +263,14 @@ int32_t Token::NextNonNegativeDotCount() {
     return length;
 }
 
+int32_t Token::NextPositiveDotCount() {
+    const int32_t length = NextDotCount();
+    if (length <= 0) {
+        Fail(ReadError(kReadErrorList, kOutOfRange, TokenText().c_str()));
+    }
+    return length;
+}
+
 void Token::SkipToBlockEnd() {
     auto isOpen = [this] { return TokenText() == "{" && !TokenIsLiteral(); };
     auto isClose = [this] { return TokenText() == "}" && !TokenIsLiteral(); };

@@ -59,6 +59,9 @@ public:
     // A length that may not be negative (a width, a spacing, a rule): as NextDotCount, and
     // ReadError (708, 4) for a negative one.
     int32_t NextNonNegativeDotCount();
+    // A length that must be more than 0 (a trace width): as NextDotCount, and ReadError (708, 4)
+    // for 0 or a negative one.
+    int32_t NextPositiveDotCount();
 
     // From a block's "{" (or any token inside it): skips to the block's closing "}" (nested blocks
     // included) and reads the token after it.

@@ -10,6 +10,7 @@
 #include "geometry/Peg.h"
 #include "geometry/PegWeb.h"
 #include "geometry/TvError.h"
+#include "tools/ChooseDrawTools.h"
 #include "view/CTavrinView.h"
 #include "view/OptionDialogs.h"
 
@@ -474,10 +475,20 @@ void CToolBox::HandleVM(FICL_VM* vm) {
             }
             break;
         case Word::movepentn:
-        case Word::drawpentn:
-            PopLength(vm, name);
-            PopLength(vm, name);
-            throw std::logic_error("the draw tool's pen moves are not built yet");
+        case Word::drawpentn: {
+            const int32_t y = PopLength(vm, name);
+            const int32_t x = PopLength(vm, name);
+            auto* pen = dynamic_cast<DrawTool*>(ToolAt(tooltable::kDraw.buttonID));
+            if (pen == nullptr) {
+                Refuse(vm, name, "the palette has no draw tool");
+            }
+            if (word == Word::movepentn) {
+                pen->MoveTo(Peg(x, y));
+            } else if (!pen->DrawBy(Peg(x, y), view)) {
+                Refuse(vm, name, "the pen would leave the range of 32 bits");
+            }
+            break;
+        }
         }
     } catch (const TvError& error) {
         // A design error: the word's own changes go, the alert tells why, the line goes on.

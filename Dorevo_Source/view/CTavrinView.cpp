@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -284,7 +283,7 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
     case Enabling::Templatize:
         return design_->CanTemplatize();
     case Enabling::ClipboardText:
-        return ClipboardHoldsText();
+        return platform::Clipboard::Current().HoldsText();
     case Enabling::CopperLayer:
         return design_->Layers() != 0 && design_->CurrentLayerReference().LayerType() == 'L';
     case Enabling::DeletableLayer:
@@ -315,12 +314,6 @@ void CTavrinView::DoPaste() {
         // What was pasted before the error stays.
         PostReadErrorAlert(error, token, kViewPrompts, kPasteLineLabel, kPasteColumnLabel);
     }
-}
-
-bool CTavrinView::ClipboardHoldsText() {
-    const std::optional<std::string> text =
-        platform::Clipboard::Current().GetData(platform::kTextFlavour);
-    return text.has_value() && !text->empty();
 }
 
 void CTavrinView::NotBuiltYet(const char* member, const char* missing) {

@@ -404,8 +404,6 @@ public:
     // shown in the read-error alert with its line, column and line text, what came before it
     // staying pasted.
     void DoPaste();
-    // Whether the clipboard holds text to paste.
-    static bool ClipboardHoldsText();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 

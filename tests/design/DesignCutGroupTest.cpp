@@ -7,6 +7,7 @@
 #include "support/DesignTexts.h"
 #include "support/OpenedDesign.h"
 #include "support/RecordFixture.h"
+#include "support/UndoRounds.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/DoOp.h"
@@ -258,19 +259,14 @@ TEST_F(DesignCutGroupTest, UndoingACutGivesThePinsThePadsTheyHadOnAPlane) {
         "Signal GND { U1-1 VIA1-1 }\n"
         "Layer 2 { Plane Inner AnnularRing 12 VoidRing 14 SurroundWidth 16 PlaneSignal GND }\n"
         "PadChange { 2 0 3000 2000 \nPad { Circle 60 Thermal Circle 40 } }\n");
-    const std::string before = board.Written();
-    ASSERT_NE(before.find("Thermal Circle 40"), std::string::npos) << before;
-    board.design.SelectPart(&board.PartNamed("U1"));
-    alerts.QueueAnswer(platform::kAlertOk);
-    board.design.CutSelected(board.view, false);
-    const std::string after = board.Written();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        DoOp::UndoAll();
-        EXPECT_EQ(board.Written(), before);
-        DoOp::RedoAll();
-        EXPECT_EQ(board.Written(), after);
-    }
+    ASSERT_NE(board.Written().find("Thermal Circle 40"), std::string::npos) << board.Written();
+    undorounds::ExpectRounds([&] { return board.Written(); },
+                             [&] {
+                                 board.design.SelectPart(&board.PartNamed("U1"));
+                                 alerts.QueueAnswer(platform::kAlertOk);
+                                 board.design.CutSelected(board.view, false);
+                             },
+                             2);
     DoOp::FlushAll();
 }
 

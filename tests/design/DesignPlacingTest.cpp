@@ -7,6 +7,7 @@
 #include "support/OpenedDesign.h"
 #include "support/PartState.h"
 #include "support/PlacedParts.h"
+#include "support/UndoRounds.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/DoOp.h"
@@ -150,16 +151,9 @@ TEST_F(DesignPlacingTest, UndoingARemovalPutsTheViaBackInItsPlace) {
                                    "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
                                    "Part VIA { Name VIA1 Loc { 1500 2000 } }\n"
                                    "Part R0805 { Name R2 Loc { 2000 1000 } }\n");
-    const std::string before = board.Written();
-    board.design.RemoveVia(board.PartNamed("VIA1"), board.view);
-    const std::string after = board.Written();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        DoOp::UndoAll();
-        EXPECT_EQ(board.Written(), before);
-        DoOp::RedoAll();
-        EXPECT_EQ(board.Written(), after);
-    }
+    undorounds::ExpectRounds([&] { return board.Written(); },
+                             [&] { board.design.RemoveVia(board.PartNamed("VIA1"), board.view); },
+                             2);
     DoOp::FlushAll();
 }
 

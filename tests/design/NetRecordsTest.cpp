@@ -8,6 +8,7 @@
 #include "support/ViewTestSupport.h"
 
 #include "design/CopperRecords.h"
+#include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,6 +356,41 @@ TEST_F(NetRecordsTest, ANetsRatsNestLeavesTheSetAndItsUndoWhole) {
     DoOp::UndoAll();
     DoOp::FlushAll();
     EXPECT_EQ(net.Pins().size(), 2U);
+}
+
+// A net added is the design's; undone, it leaves the design (and stops being its current net)
+// and is the record's, freed with it; redone, it is back under its name.
+TEST_F(NetRecordsTest, ANetAddedIsTakenOutByItsUndoAndFreedWithTheRecord) {
+    const int32_t netsAlive = Signal::Count();
+    {
+        Design design;
+        DoOp::FlushAll();
+        auto made = std::make_unique<Signal>("N");
+        Signal* net = made.get();
+        OpAddSignal::Do(&design, std::move(made));
+        ASSERT_EQ(design.GetNamedSignal("N"), net);
+        design.SetCurrentSignal(net);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            DoOp::UndoAll();
+            EXPECT_EQ(design.GetNamedSignal("N"), nullptr);
+            EXPECT_TRUE(design.Signals().empty());
+            EXPECT_EQ(design.GetCurrentSignal(), nullptr);
+            EXPECT_EQ(Signal::Count(), netsAlive + 1) << "the undone net is kept for the redo";
+            DoOp::RedoAll();
+            EXPECT_EQ(design.GetNamedSignal("N"), net);
+            ASSERT_EQ(design.Signals().size(), 1U);
+        }
+        DoOp::UndoAll();
+        DoOp::FlushAll();
+        EXPECT_EQ(Signal::Count(), netsAlive) << "the flushed undo freed the net";
+
+        OpAddSignal::Do(&design, std::make_unique<Signal>("M"));
+        DoOp::FlushAll();
+        EXPECT_NE(design.GetNamedSignal("M"), nullptr) << "a flushed add leaves the design the net";
+        EXPECT_EQ(Signal::Count(), netsAlive + 1);
+    }
+    EXPECT_EQ(Signal::Count(), netsAlive);
 }
 
 } // namespace

@@ -183,6 +183,16 @@ TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
          "ChangePadTool {\nConPadType Circle \nConWidth 60 { \"a b\" }\n}\n"
          "NewPinTool { }\n"
          "Ruler 5 \nGrid { \"\" \\{ }\n}\n\n"},
+        {"the draw tool's words in any case, a word it does not know, a spacing of 0",
+         "Tools { drawtool { wIDTH 8 SPACING 12 Pattern oval } "
+         "DrawTool { Spacing 0 } }",
+         "width 25400 25400, draw 20320 0 shape 2",
+         "Tools {\nWidthTool {\nWidth 10 \nSpacing 10 \n}\n"
+         "DrawTool {\nWidth 8 \nSpacing 0 \nOval \n}\n}\n\n"},
+        {"a width, a spacing and a shape", "Tools { DrawTool { Width 8 Spacing 12 Oval } }",
+         "width 25400 25400, draw 20320 30480 shape 2",
+         "Tools {\nWidthTool {\nWidth 10 \nSpacing 10 \n}\n"
+         "DrawTool {\nWidth 8 \nSpacing 12 \nOval \n}\n}\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +229,9 @@ TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsP
     const Case cases[] = {
         {"a negative width", "Tools { WidthTool { Width -2 } }", {Kind::read, 1, 27, "-2"}},
         {"a negative spacing", "Tools { DrawTool { Spacing -1m } }", {Kind::read, 1, 28, "-1m"}},
+        {"a draw width of 0", "Tools { DrawTool { Width 0 } }", {Kind::read, 1, 26, "0"}},
+        {"a negative draw width", "Tools { DrawTool { Width -3 } }", {Kind::read, 1, 26, "-3"}},
+        {"a draw tool without its brace", "Tools { DrawTool Oval }", {Kind::syntax, 1, 18, "Oval"}},
         {"a width tool without its brace",
          "Tools { WidthTool Width 2 }",
          {Kind::syntax, 1, 19, "Width"}},

@@ -6,6 +6,7 @@
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
@@ -16,6 +17,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 #include "tools/CToolBox.h"
+#include "tools/ChooseDrawTools.h"
 #include "tools/Tools.h"
 #include "view/CTavrinView.h"
 
@@ -165,6 +167,11 @@ protected:
         return *dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
     }
     std::string Message() { return Field().GetDescriptor(); }
+    std::string WrittenDesign() {
+        StringSave out;
+        design->Write(out);
+        return out.Text();
+    }
 
     // Types a line as a user does: "/" in the board view, the text, Return.
     void Run(const std::string& text) {
@@ -510,30 +517,42 @@ TEST_F(CommandLineTest, ADesignErrorAfterRecordsTakesBackThatWordOnlyAndTheLineG
     EXPECT_EQ(view->Origin(), origin);
 }
 
-TEST_F(CommandLineTest, AWordNotBuiltYetSaysSoAndEndsTheLine) {
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"1 2 movepentn 5 5 movetn",
-         "Error: movepentn: the draw tool's pen moves are not built yet"},
-        {"1 2 drawpentn 5 5 movetn",
-         "Error: drawpentn: the draw tool's pen moves are not built yet"},
-    };
+TEST_F(CommandLineTest, ScamWithoutADocumentWritesNothingAndTheLineGoesOn) {
     design->SelectPart(&PartNamed("R1"));
     const Peg r1 = PartNamed("R1").Origin();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        Run(c.line);
-        EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(PartNamed("R1").Origin(), r1);
-        EXPECT_TRUE(TakeStack().empty());
-    }
-    // Without a document, scam has nothing to write.
     Run("100 scam 3 4 movetn");
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(PartNamed("R1").Origin(), Moved(r1, 3, 4));
+}
+
+// The pen words draw with the draw tool's width and spacing, joined trace to trace, and the line
+// is one action.
+TEST_F(CommandLineTest, ThePenWordsDrawJoinedTracesAsOneAction) {
+    const std::string before = WrittenDesign();
+    Run("0 0 movepentn 254000 0 drawpentn 0 254000 drawpentn");
+    EXPECT_EQ(Message(), "");
+    const std::string after = WrittenDesign();
+    EXPECT_NE(after.find("Path L 1 { 0 0 W 10 S 10 100 0 100 100 }"), std::string::npos) << after;
+    auto* pen = dynamic_cast<DrawTool*>(palette->ToolAt(3015));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->PenPosition(), Peg(254000, 254000));
+    ASSERT_EQ(UndoItemText(), "Undo " + LineUndoText());
+    ChooseUndo();
+    EXPECT_EQ(WrittenDesign(), before);
+    ChooseRedo();
+    EXPECT_EQ(WrittenDesign(), after);
+}
+
+// An end beyond the 32-bit range draws nothing; the pen stays, and the words before it stand.
+TEST_F(CommandLineTest, APenOffsetBeyondTheRangeIsRefused) {
+    const std::string before = WrittenDesign();
+    Run("2147483000 0 movepentn 1000 0 drawpentn 0 10 drawpentn");
+    EXPECT_EQ(Message(), "Error: drawpentn: the pen would leave the range of 32 bits");
+    EXPECT_EQ(WrittenDesign(), before);
+    auto* pen = dynamic_cast<DrawTool*>(palette->ToolAt(3015));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->PenPosition(), Peg(2147483000, 0));
+    EXPECT_TRUE(TakeStack().empty());
 }
 
 // ---- Numbers no board can take ----

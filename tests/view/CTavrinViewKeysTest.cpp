@@ -11,14 +11,19 @@
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
+#include "tools/Tools.h"
+#include "view/PartAttributesWindow.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/framework/Events.h"
+#include "platform/framework/UDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +183,25 @@ TEST_F(ViewKeysTest, NetSteppingSkipsConnectedNetsAndEndsWithNone) {
     EXPECT_EQ(CurrentNet(), "N1");
 }
 
+// The pointer's read-out, run again after the redraw the key asked for, leaves the net's name
+// while the pointer rests on bare board, and names a pin under the pointer.
+TEST_F(ViewKeysTest, TheNetsNameStaysWhileThePointerRestsOnBareBoard) {
+    Tools& tool = *palette->CurrentTool();
+    EventRecord idle;
+    idle.what = nullEvent;
+    idle.where = Global(Mils(2500, 1500));
+    tool.SpendTime(idle);
+    view->HandleKeyPress(Key('n'));
+    palette->Update(*view);
+    tool.SpendTime(idle);
+    EXPECT_EQ(Message(), "N1");
+
+    idle.where = Global(Mils(1040, 1000));
+    tool.SpendTime(idle);
+    EXPECT_NE(Message(), "N1");
+    EXPECT_NE(Message(), "");
+}
+
 TEST_F(ViewKeysTest, ControlNGoesToTheMenuBarNotTheNets) {
     // Ctrl+N is the menu bar's New; the view leaves it to the chain.
     view->HandleKeyPress(Key('n', cmdKey));
@@ -299,6 +323,74 @@ TEST_F(ViewCommandsTest, CutIsOneUndoStepNamedCut) {
     EXPECT_EQ(UndoItemText(), "Undo Cut");
     ChooseUndo();
     EXPECT_EQ(Written(), before);
+}
+
+// The attributes dialog answered Cancel leaves no Undo step; answered OK, its edit is one.
+TEST_F(ViewCommandsTest, PartAttributesPostAnActionOnlyForAnEdit) {
+    struct Case {
+        const char* name;
+        bool answerOk;
+        const char* undoText;
+    };
+    const Case cases[] = {
+        {"Cancel", false, "Can't Undo"},
+        {"OK, the part moved", true, "Undo Edit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string before = Written();
+        design->SelectPart(&PartNamed("R4"));
+        PartAttributesWindow::SetHook([&](CTavrinView&, std::list<PartPtr>&) {
+            if (c.answerOk) {
+                design->MoveSelected(Mils(0, 100));
+            }
+            return c.answerOk;
+        });
+        EXPECT_TRUE(view->ObeyCommand(1108, nullptr));
+        PartAttributesWindow::SetHook(nullptr);
+        EXPECT_EQ(UndoItemText(), c.undoText);
+        EXPECT_EQ(Written() == before, !c.answerOk);
+        if (c.answerOk) {
+            ChooseUndo();
+            EXPECT_EQ(Written(), before);
+        }
+    }
+}
+
+TEST_F(ViewCommandsTest, AnErrorInABracketedCommandIsShownAndTakesItsEditBack) {
+    const std::string before = Written();
+    design->SelectPart(&PartNamed("R4"));
+    // The dialog's edit moves the part, then fails.
+    PartAttributesWindow::SetHook([&](CTavrinView&, std::list<PartPtr>&) -> bool {
+        design->MoveSelected(Mils(0, 100));
+        throw TvError("the attributes failed");
+    });
+    EXPECT_TRUE(view->ObeyCommand(1108, nullptr));
+    PartAttributesWindow::SetHook(nullptr);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().message, "the attributes failed");
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+// After a command the view's window is made active, never brought in front of another.
+TEST_F(ViewCommandsTest, ACommandNeverBringsItsWindowToTheFront) {
+    LWindow* other = LWindow::CreateWindow(kDesignWindow, &app);
+    ASSERT_NE(other, nullptr);
+    other->Show();
+    other->Select();
+    const std::vector<LWindow*> order = UDesktop::GetWindows();
+    ASSERT_EQ(UDesktop::FetchTopRegular(), other);
+    for (CommandT command : {cmd_SelectAll, CommandT{1112}, CommandT{1029}}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(view->ObeyCommand(command, nullptr));
+        EXPECT_EQ(UDesktop::GetWindows(), order);
+        EXPECT_EQ(UDesktop::FetchTopRegular(), other);
+    }
+    delete other;
 }
 
 TEST_F(ViewCommandsTest, FunctionKeysRunTheEditMenuItemsTheyStandFor) {
