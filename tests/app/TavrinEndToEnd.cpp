@@ -128,6 +128,29 @@ int FirstBlackColumn(XScreen& screen, int x, int y, int row) {
     return -1;
 }
 
+// How many lines of dark text a rectangle of the screen holds: runs of rows with dark pixels, a
+// gap of fewer than 4 rows (inside a line's glyphs) not ending a run.
+int TextLines(XScreen& screen, int x, int y, int width, int height) {
+    constexpr int kLineGap = 4;
+    const std::vector<unsigned long> pixels = screen.Grab(x, y, width, height);
+    int lines = 0;
+    int blankRows = kLineGap;
+    for (int row = 0; row < height; ++row) {
+        bool dark = false;
+        for (int column = 0; column < width && !dark; ++column) {
+            const unsigned long pixel = pixels[static_cast<size_t>(row * width + column)];
+            dark = Red(pixel) < 0x60 && Green(pixel) < 0x60;
+        }
+        if (dark) {
+            lines += blankRows >= kLineGap ? 1 : 0;
+            blankRows = 0;
+        } else {
+            ++blankRows;
+        }
+    }
+    return lines;
+}
+
 // How many dark (text) pixels a rectangle of the screen holds.
 int DarkPixels(XScreen& screen, int x, int y, int width, int height) {
     int dark = 0;
@@ -645,10 +668,11 @@ void ViewAndLayerMenus(const std::string& path) {
         const auto listedLayers = [&] {
             screen.Click(x + kPopupX, y + kPopupY);
             std::this_thread::sleep_for(700ms);
-            const int dark = DarkPixels(screen, x + kPopupX - 120, y, 240, 480);
+            // The menu's column of names, right of the check marks.
+            const int lines = TextLines(screen, x + kPopupX - 40, y, 80, 520);
             screen.Tap(XK_Escape);
             std::this_thread::sleep_for(300ms);
-            return dark;
+            return lines;
         };
         const std::vector<unsigned long> titleBefore =
             screen.Grab(x + kPopupX - 70, y + kPopupY - 8, 100, 16);
@@ -661,9 +685,9 @@ void ViewAndLayerMenus(const std::string& path) {
                         }),
               "Layer > Duplicate Layer After: the layer popup names the new layer");
         const int listedAfter = listedLayers();
-        Check(listedAfter > listedBefore + 40,
+        Check(listedBefore == 9 && listedAfter == 10,
               "the layer popup's menu lists one more layer (" + std::to_string(listedBefore) +
-                  " dark pixels before, " + std::to_string(listedAfter) + " after)");
+                  " lines of text before, " + std::to_string(listedAfter) + " after)");
 
         // The duplicate changed the design: Ctrl+Q asks to save it.
         screen.Tap(XK_q, XK_Control_L);
