@@ -684,7 +684,9 @@ void DestroyAll(std::list<PartPtr>& parts) {
 void Design::DumpDesign() {
     designList.remove(this);
     // Records may point at this design's copper and parts, and flushed records free what they
-    // own: the log goes first.
+    // own: the log goes first. An edit kept open in special mode is abandoned while the copper it
+    // would take back still stands.
+    DoOp::AbandonForeignSpecial();
     DoOp::FlushSpecial();
     const StFinalChange change;
     // The nets go while the copper they walk still stands, their pins leaving them first, so

@@ -687,6 +687,10 @@ public:
     // (MakeUniqueLibraryName), removed at once when its number passes 10 and no part uses it.
     // Marks the design dirty when the library changes.
     Part* AddPartType(Part* type);
+    // The part type vias are placed from: "VIA" from the library (GetLibraryPart, so also from
+    // another open design), or, when no design holds one, a one-pin type with a 50-mil round pad
+    // and a 20-mil hole made from its built-in text and entered in this library.
+    Part* ViaPartType();
     // Renames an old version: its base name (the name up to its first "~") followed by "~n~"
     // with the smallest n from 1 that the library index does not hold; returns n. The index is
     // not re-keyed.

@@ -3,6 +3,7 @@
 
 #include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
+#include "geometry/Token.h"
 #include "parts/Part.h"
 #include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
@@ -67,6 +68,15 @@ Part* Design::GetLibraryPart(const char* name) {
         return type != nullptr ? AddPartType(type->CopyTemplate()) : nullptr;
     }
     return nullptr;
+}
+
+Part* Design::ViaPartType() {
+    if (Part* type = GetLibraryPart("VIA")) {
+        return type;
+    }
+    CStringToken token("Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }");
+    ++token;
+    return AddPartType(Part::NewPartTemplate(token, *this));
 }
 
 Part* Design::AddPartType(Part* type) {

@@ -4,9 +4,9 @@
 #include "geometry/Diagnostics.h"
 #include "platform/framework/LCommander.h"
 
+#include <cassert>
 #include <iterator>
 #ifndef NDEBUG
-#include <cassert>
 #include <unordered_map>
 #endif
 
@@ -79,6 +79,9 @@ void DoOp::Save(std::unique_ptr<DoOp> record) {
     record.release();
     if (!withdrawing_) {
         ++opCount_;
+        if (&target == &undoList_) {
+            ++undoFiled_;
+        }
     }
 }
 
@@ -90,6 +93,9 @@ void DoOp::Withdraw(DoOp* record) noexcept {
         list->pop_back();
         if (list != &discarded_ || !withdrawing_) {
             --opCount_;
+        }
+        if (list == &undoList_ && undoFiled_ != 0) {
+            --undoFiled_;
         }
         {
             const FlagScope withdrawing(withdrawing_, true);
@@ -184,7 +190,27 @@ void DoOp::UndoNewerThan(std::size_t kept) {
     dropInverses();
 }
 
+void DoOp::BeginSpecial(SpecialModeOwner& owner) {
+    assert((owner_ == nullptr || owner_ == &owner) && "special mode has one owner at a time");
+    owner_ = &owner;
+    special_ = true;
+}
+
+void DoOp::AbandonForeignSpecial() {
+    SpecialModeOwner* owner = owner_;
+    if (owner == nullptr || (click_ != nullptr && owner->OwnsClick(*click_))) {
+        return;
+    }
+    owner->AbandonSpecial();
+    // An owner that did not end special mode leaves nothing of its edit behind all the same.
+    if (owner_ == owner) {
+        UndoSpecial();
+        SetSpecial(false);
+    }
+}
+
 void DoOp::FlushAll() {
+    AbandonForeignSpecial();
     LCommander::PostAnAction(nullptr);
     for (DoOp* record : undoList_) {
         record->ReleaseReferences();
@@ -195,6 +221,7 @@ void DoOp::FlushAll() {
     DeleteAll(undoList_);
     DeleteAll(redoList_);
     opCount_ = 0;
+    undoFiled_ = 0;
 }
 
 void DoOp::TakeBack() noexcept {

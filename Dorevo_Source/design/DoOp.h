@@ -9,6 +9,23 @@
 #include <vector>
 #endif
 
+class LCommander;
+
+// The one that put the undo log in special mode (DoOp::BeginSpecial) and answers for the records
+// of the special list: a tool keeping a tentative edit open across several clicks. Special mode is
+// the whole log's, so an edit anywhere else would land on the owner's list and be taken back with
+// it; instead, every flush of the log that is not the owner's own (any undo bracket, any final
+// change, a document read, a revert or close) first has the owner abandon its edit.
+class SpecialModeOwner {
+public:
+    virtual ~SpecialModeOwner() = default;
+    // Takes back every record of the special list and ends special mode (SetSpecial(false)), as
+    // the owner's own cancel does.
+    virtual void AbandonSpecial() = 0;
+    // True when a click in `view` is the owner's own: one that goes on with its edit.
+    virtual bool OwnsClick(const LCommander& view) const = 0;
+};
+
 // The base of the edit records. Every undoable change to a design files one record: a small heap
 // object that keeps the state the change replaces and knows the inverse change. The undo log is
 // the class-wide part of DoOp, one for the whole application and shared by every open design: the
@@ -75,9 +92,10 @@ public:
     // How many records the list that new records go to holds now (the special list in special
     // mode, else the undo list): what UndoNewerThan keeps.
     static std::size_t FiledCount() { return (special_ ? specialList_ : undoList_).size(); }
-    // Ends the history: withdraws the action posted to the framework (posting null), then deletes
-    // every record of the undo list and then of the redo list, newest first, without undoing it;
-    // the count returns to 0. The special list is not touched.
+    // Ends the history: has a special-mode owner abandon its edit unless the flush is its own
+    // (AbandonForeignSpecial), withdraws the action posted to the framework (posting null), then
+    // deletes every record of the undo list and then of the redo list, newest first, without
+    // undoing it; the count returns to 0. The special list is not touched otherwise.
     static void FlushAll();
     // Takes back a step that failed: in special mode undoes the special list first (UndoSpecial),
     // then undoes the undo list (UndoAll), then flushes (FlushAll), so that the redo list keeps
@@ -91,11 +109,39 @@ public:
     static void FlushSpecial();
     // Any record filed since the last FlushAll.
     static bool HasStuff() { return opCount_ != 0; }
+    // Any record filed to the undo list since the last FlushAll: an edit that leaves one is worth
+    // an Undo. Records on the special list are not (they are taken back or dropped by whoever put
+    // the log in special mode, never by the undoer).
+    static bool HasUndoable() { return undoFiled_ != 0; }
     // Records filed since the last FlushAll, on any list or freed at once.
     static uint32_t UndoCount() { return opCount_; }
     // Special mode: new records go to the special list (the fast router's tentative route).
-    static void SetSpecial(bool special) { special_ = special; }
+    // SetSpecial switches it with no owner: nothing abandons the special list but its caller.
+    // SetSpecial(false) ends special mode whoever began it; the special list is left as it is.
+    static void SetSpecial(bool special) {
+        special_ = special;
+        owner_ = nullptr;
+    }
     static bool IsSpecial() { return special_; }
+    // Special mode on for `owner`, until SetSpecial(false).
+    static void BeginSpecial(SpecialModeOwner& owner);
+    static SpecialModeOwner* SpecialOwner() { return owner_; }
+    // Has the owner of special mode abandon its edit, unless the current click (StClick) is its
+    // own. FlushAll does so first; nothing without an owner.
+    static void AbandonForeignSpecial();
+
+    // Marks the scope of a click in `view` handed to the palette's tool: the flushes of that
+    // click's bracket are the owner's own when the owner claims the click (OwnsClick).
+    class StClick {
+    public:
+        explicit StClick(const LCommander& view) : previous_(click_) { click_ = &view; }
+        ~StClick() { click_ = previous_; }
+        StClick(const StClick&) = delete;
+        StClick& operator=(const StClick&) = delete;
+
+    private:
+        const LCommander* previous_;
+    };
     // An undo (UndoAll or UndoSpecial) is running.
     static bool IsUndoing() { return undoing_; }
 
@@ -138,8 +184,13 @@ private:
     // Records filed while the special list is undone in special mode, freed once their Do returns.
     static inline std::list<DoOp*> discarded_;
     static inline uint32_t opCount_ = 0;
+    // The records of opCount_ filed to the undo list.
+    static inline uint32_t undoFiled_ = 0;
     static inline bool undoing_ = false;
     static inline bool special_ = false;
+    static inline SpecialModeOwner* owner_ = nullptr;
+    // The view of the click being handled (StClick); null outside one.
+    static inline const LCommander* click_ = nullptr;
     // A record whose change threw is being taken back (Withdraw).
     static inline bool withdrawing_ = false;
 

@@ -31,7 +31,7 @@ StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex,
 }
 
 StUndoableAction::~StUndoableAction() {
-    if (!committed_) {
+    if (!ended_) {
         DoOp::TakeBack();
     }
 }
@@ -41,15 +41,21 @@ void StUndoableAction::Commit(int16_t undoTextIndex) {
     Commit();
 }
 
+void StUndoableAction::Abandon() {
+    assert(!ended_ && "an undoable action ends once");
+    ended_ = true;
+    DoOp::TakeBack();
+}
+
 void StUndoableAction::Commit() {
-    assert(!committed_ && "an undoable action is committed once");
-    if (posting_ == Posting::IfFiled && !DoOp::HasStuff()) {
-        committed_ = true;
+    assert(!ended_ && "an undoable action ends once");
+    if (posting_ == Posting::IfFiled && !DoOp::HasUndoable()) {
+        ended_ = true;
         return;
     }
     auto action =
         std::make_unique<TvAction>(kUndoTextList, undoTextIndex_, false, document_, savedBefore_);
-    committed_ = true;
+    ended_ = true;
     // The undoer up the chain takes the action; without one the edit simply stands, as the
     // framework does with any action nobody keeps.
     if (commander_.ProcessCommand(msg_PostAction, action.get())) {

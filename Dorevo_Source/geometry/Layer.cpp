@@ -10,6 +10,7 @@
 #include "geometry/EditingOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/OutputOps.h"
+#include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
@@ -536,6 +537,45 @@ void Layer::ForAllNeighborPegs(const Peg& point, PegOperation& op) const {
             if (op.Break()) {
                 return;
             }
+        }
+    }
+}
+
+void Layer::ForPegsOutward(const Peg& point, OutwardPegOperation& op) const {
+    if (pegs_.Empty()) {
+        return;
+    }
+    const int64_t x = point.X();
+    const int64_t y = point.Y();
+    // The half-sides of the squares double from half a strip. The first square whose search
+    // reads every list of the index visits every peg left, those beyond the board's last strips
+    // too, so that no square reads the whole index twice.
+    int64_t visited = -1;
+    for (int64_t half = kHalfStrip;; half *= 2) {
+        const StripRange xRange = pegs_.X().Span(ClampToDots(x - half), ClampToDots(x + half));
+        const StripRange yRange = pegs_.Y().Span(ClampToDots(y - half), ClampToDots(y + half));
+        const auto walk = pegs_.Fewer(xRange, yRange);
+        const StripRange bins = walk.axis.Bins(Around(walk.byX ? point.Y() : point.X(), half));
+        const bool everything = (walk.range.low == 0 && walk.range.high == walk.axis.Count() - 1 &&
+                                 bins.low == 0 && bins.high == walk.axis.BinCount() - 1) ||
+                                half > int64_t{std::numeric_limits<uint32_t>::max()};
+        walk.axis.Prefetch(walk.range, bins);
+        std::vector<PegEntry> list;
+        for (int strip = walk.range.low; strip <= walk.range.high; ++strip) {
+            list.clear();
+            walk.axis.EntriesNear(strip, bins, list);
+            for (const PegEntry& entry : list) {
+                const int64_t away = std::max(std::llabs(entry.x - x), std::llabs(entry.y - y));
+                if (away <= visited || (away > half && !everything)) {
+                    continue;
+                }
+                op.Op(*entry.object, nullptr);
+            }
+        }
+        visited = half;
+        const double reach = op.Reach();
+        if (everything || (reach >= 0 && reach <= static_cast<double>(half))) {
+            return;
         }
     }
 }

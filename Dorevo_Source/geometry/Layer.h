@@ -21,6 +21,7 @@ class CTavrinView;
 class DXF_File;
 class Design;
 class LayerPeg;
+class OutwardPegOperation;
 class Part;
 class PegOperation;
 class PegWeb;
@@ -182,6 +183,12 @@ public:
     // (Y on a tie) and less than a strip from it along that axis, strip by strip in list order;
     // nothing when either axis holds no peg near the point. Break is asked after each visit.
     void ForAllNeighborPegs(const Peg& point, PegOperation& op) const;
+    // Visits the pegs in squares widening about `point`, each peg once, the nearer squares first:
+    // a square visits, in strip and list order, the pegs lying farther from the point across X or
+    // across Y than the square before reached and no farther than its own half-side. Ends after
+    // the square whose half-side reaches `op.Reach()` (every peg left lies farther away), or once
+    // every peg was visited. Reads only the strips and bins of the squares.
+    void ForPegsOutward(const Peg& point, OutwardPegOperation& op) const;
     // Visits the traces listed in the two X strips, then the two Y strips, nearest to `point`
     // that may be the nearest of them to it, in list order: every trace of those strips no
     // farther from the point (Trace::DistanceTo) than the nearest one, and others near it along

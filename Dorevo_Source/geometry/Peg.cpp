@@ -48,6 +48,17 @@ double Peg::DistanceTo(const Peg& other) const {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+Peg::SquaredDistance Peg::SquaredDistanceTo(const Peg& other) const {
+    const auto magnitude = [](int64_t value) {
+        return static_cast<uint64_t>(value < 0 ? -value : value);
+    };
+    const uint64_t dx = magnitude(int64_t{x_} - other.x_);
+    const uint64_t dy = magnitude(int64_t{y_} - other.y_);
+    const uint64_t x2 = dx * dx;
+    const uint64_t sum = x2 + dy * dy;
+    return {sum < x2 ? 1U : 0U, sum};
+}
+
 double Peg::DotProduct(const Peg& other) const {
     return static_cast<double>(x_) * other.x_ + static_cast<double>(y_) * other.y_;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 class FloatVector;
 class SaveStream;
@@ -57,6 +58,11 @@ public:
 
     // Euclidean distance in dots.
     double DistanceTo(const Peg& other) const;
+    // The square of the distance, exactly: the high word holds the carry of the sum. Distances
+    // compared through it differ even where two lengths round to one double, and only truly
+    // equal ones tie.
+    using SquaredDistance = std::pair<uint64_t, uint64_t>;
+    SquaredDistance SquaredDistanceTo(const Peg& other) const;
     // x1*x2 + y1*y2 and x1*y2 - y1*x2, in doubles (no overflow).
     double DotProduct(const Peg& other) const;
     double CrossProduct(const Peg& other) const;

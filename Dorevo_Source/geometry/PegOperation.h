@@ -24,6 +24,15 @@ protected:
     PegOperation& operator=(const PegOperation&) = default;
 };
 
+// A visitor for the outward walk of a layer's pegs (Layer::ForPegsOutward), which widens its
+// search about a point until no peg left unvisited can change the visitor's answer.
+class OutwardPegOperation : public PegOperation {
+public:
+    // The distance (dots) from the walk's point beyond which no peg can change the answer;
+    // negative while there is no such bound (nothing found yet).
+    virtual double Reach() const = 0;
+};
+
 // A visitor over traces, handed to the trace walks of webs and layers. Same rules as PegOperation.
 class TraceOperation {
 public:

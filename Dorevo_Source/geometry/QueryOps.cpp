@@ -9,6 +9,8 @@
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
 
+#include <cmath>
+
 // ---- The nearest-peg family ----
 
 bool OpNearestBase::Consider(LayerPeg& peg) {
@@ -69,8 +71,8 @@ void OpNearestMovablePeg::Op(LayerPeg& peg, Trace*) {
     }
 }
 
-void OpNearestPegOnLayer::Op(LayerPeg& peg, Trace*) {
-    if (peg.GetLayerWeb() == nullptr || !peg.MyLayerReference().Matches(layer_)) {
+void OpNearestNetPeg::Op(LayerPeg& peg, Trace*) {
+    if (peg.GetLayerWeb() == nullptr || peg.GetSignal() != net_) {
         return;
     }
     if (peg.MyPinPeg() != nullptr) {
@@ -79,7 +81,33 @@ void OpNearestPegOnLayer::Op(LayerPeg& peg, Trace*) {
             return;
         }
     }
-    Consider(peg);
+    const Peg::SquaredDistance squared = point_.SquaredDistanceTo(peg.Pos());
+    if (nearest_ != nullptr) {
+        if (squared != best_) {
+            if (squared > best_) {
+                return;
+            }
+        } else if (peg.X() != nearest_->X()) {
+            if (peg.X() > nearest_->X()) {
+                return;
+            }
+        } else if (peg.Y() != nearest_->Y()) {
+            if (peg.Y() > nearest_->Y()) {
+                return;
+            }
+        } else if (!LayerPegsComp(&peg, nearest_)) {
+            return;
+        }
+    }
+    nearest_ = &peg;
+    best_ = squared;
+}
+
+double OpNearestNetPeg::Reach() const {
+    // The carry word counts 2^64; the reach is a bound, so rounding does not matter.
+    return nearest_ != nullptr ? std::sqrt(static_cast<double>(best_.first) * 0x1p64 +
+                                           static_cast<double>(best_.second))
+                               : -1.0;
 }
 
 void OpBestWrap::Op(LayerPeg& peg, Trace*) {

@@ -14,6 +14,7 @@ class Part;
 class PegWeb;
 class Pin;
 class PinPeg;
+class Signal;
 
 // ---- The nearest-peg family ----
 
@@ -96,16 +97,24 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 };
 
-// Pegs in a web on the given layer, passing over the pin pads of deferred parts.
-class OpNearestPegOnLayer : public OpNearestBase {
+// Pegs of a net with a layer web, passing over the pin pads of deferred parts, for an outward walk
+// of one layer (Layer::ForPegsOutward). Of equally near pegs the one at the lower X wins, then
+// the one at the lower Y, then the first in LayerPegsComp order (pin pads before other copper),
+// then the first visited: an order the planting order of the copper does not change.
+class OpNearestNetPeg : public OutwardPegOperation {
 public:
-    OpNearestPegOnLayer(const Peg& point, const LayerReference& layer)
-        : OpNearestBase(point), layer_(layer) {}
+    OpNearestNetPeg(const Peg& point, const Signal& net) : point_(point), net_(&net) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
+    double Reach() const override;
+    LayerPeg* Nearest() const { return nearest_; }
 
 private:
-    LayerReference layer_;
+    Peg point_;
+    const Signal* net_;
+    LayerPeg* nearest_ = nullptr;
+    // The square of the nearest peg's distance, exact.
+    Peg::SquaredDistance best_{};
 };
 
 // The peg a trace heading along `direction` (a unit vector) from the point could wrap around: of

@@ -4,6 +4,7 @@
 
 #include "design/CopperRecords.h"
 #include "geometry/ConnectivityOps.h"
+#include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/PegOperation.h"
@@ -262,38 +263,20 @@ std::vector<const Pin*> Signal::UnjoinedPins() {
 }
 
 LayerPeg* Signal::NearestPeg(const LayerReference& layer, const Peg& point) const {
-    LayerPeg* nearest = nullptr;
-    double best = 0.0;
-    for (SuperWeb* web : webs_) {
-        OpNearestPegOnLayer op(point, layer);
-        web->ForAllPegs(op);
-        if (op.Nearest() != nullptr && (nearest == nullptr || op.BestDistance() < best)) {
-            nearest = op.Nearest();
-            best = op.BestDistance();
-        }
+    const Layer* onLayer = layer.ValidLayer();
+    if (onLayer == nullptr) {
+        return nullptr;
     }
-    return nearest;
+    OpNearestNetPeg op(point, *this);
+    onLayer->ForPegsOutward(point, op);
+    return op.Nearest();
 }
 
 // ---- The rats nest ----
 
 namespace {
 
-// The square of the distance between two points, exactly: the high word holds the carry of the
-// sum. Distances are compared through it, so that two lengths that round to one double still
-// differ and only truly equal ones tie.
-using SquaredDistance = std::pair<uint64_t, uint64_t>;
-
-SquaredDistance Squared(const Peg& a, const Peg& b) {
-    const auto magnitude = [](int64_t value) {
-        return static_cast<uint64_t>(value < 0 ? -value : value);
-    };
-    const uint64_t dx = magnitude(int64_t{a.X()} - b.X());
-    const uint64_t dy = magnitude(int64_t{a.Y()} - b.Y());
-    const uint64_t x2 = dx * dx;
-    const uint64_t sum = x2 + dy * dy;
-    return {sum < x2 ? 1U : 0U, sum};
-}
+using SquaredDistance = Peg::SquaredDistance;
 
 // The super webs of a pin's pads, and the layers on which a pad is tied to its plane, as the
 // walks that gather connected pins see them (OpGatherConnectedPins).
@@ -365,7 +348,7 @@ struct Signal::RatsNest {
     void Offer(int a, int b) {
         Member& outsider = members[static_cast<std::size_t>(b)];
         const SquaredDistance distance =
-            Squared(members[static_cast<std::size_t>(a)].at, outsider.at);
+            members[static_cast<std::size_t>(a)].at.SquaredDistanceTo(outsider.at);
         if (outsider.nearest == kNone || distance < outsider.distance ||
             (distance == outsider.distance && a < outsider.nearest)) {
             outsider.nearest = a;
@@ -476,7 +459,7 @@ void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
                      static_cast<int32_t>(std::lrint(sumY / count)));
     const RatsNest::Member* start = &nest.members.front();
     for (const RatsNest::Member& member : nest.members) {
-        if (Squared(member.at, centre) < Squared(start->at, centre)) {
+        if (member.at.SquaredDistanceTo(centre) < start->at.SquaredDistanceTo(centre)) {
             start = &member;
         }
     }
@@ -541,15 +524,23 @@ void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
     }
 }
 
-void Signal::DestroyRatsNest() {
+void Signal::DestroyRatsNest(const Trace* keep) {
     for (Pin* pin : pins_) {
         PinPeg* rats = pin->RatsPeg();
         if (rats == nullptr) {
             continue;
         }
-        while (Trace* trace = rats->AnyTrace()) {
-            trace->Cut();
-            delete trace;
+        for (;;) {
+            Trace* line = nullptr;
+            for (int slot = 0; slot < 3 && line == nullptr; ++slot) {
+                Trace* candidate = rats->TraceN(slot);
+                line = candidate != keep ? candidate : nullptr;
+            }
+            if (line == nullptr) {
+                break;
+            }
+            line->Cut();
+            delete line;
         }
     }
 }

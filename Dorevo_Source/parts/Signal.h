@@ -18,6 +18,7 @@ class PinPlaces;
 class SaveStream;
 class SuperWeb;
 class TestNetList;
+class Trace;
 
 // A net: its name, its pins in the order they joined, the pins assigned to it directly (explicit
 // pins, as opposed to pins that joined through copper), and the super webs of its copper, which
@@ -106,8 +107,8 @@ public:
     // (counting joins through plane layers): empty when AllConnected. Leaves no mark.
     std::vector<const Pin*> UnjoinedPins();
     // The peg on that layer nearest the point among the net's copper (pin pads of deferred parts
-    // passed over); of equally near pegs in different webs, the one of the earlier web. Null for
-    // none.
+    // passed over), found through the layer's strip index; of equally near pegs, the one at the
+    // lower X, then the lower Y, then pin pads first (OpNearestNetPeg). Null for none.
     LayerPeg* NearestPeg(const LayerReference& layer, const Peg& point) const;
 
     // ---- The rats nest ----
@@ -124,8 +125,9 @@ public:
     // outside get no rats line.
     void ConstructRatsNest();
     void ConstructRatsNest(const PinPlaces& places);
-    // Cuts and deletes every rats line of every pin.
-    void DestroyRatsNest();
+    // Cuts and deletes every rats line of every pin, but `keep` (may be null) when it is one.
+    // Nothing is recorded for undo: no record may point at a line it deletes.
+    void DestroyRatsNest(const Trace* keep = nullptr);
 
     // ---- Text forms ----
 

@@ -3,6 +3,7 @@
 #include "tools/CToolBox.h"
 
 #include "design/Design.h"
+#include "design/DoOp.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Utilities.h"
 #include "tools/ChooseDrawTools.h"
@@ -266,8 +267,13 @@ void CToolBox::ReplaceTool(PaneIDT id, std::unique_ptr<Tools> tool) {
 
 template <typename Edit> void CToolBox::Bracket(LCommander& commander, Tools& tool, Edit&& edit) {
     tool.ForgetActionName();
+    tool.ForgetCancel();
     StUndoableAction action(commander, tool.RedoIndex());
     edit();
+    if (tool.CancelReported()) {
+        action.Abandon();
+        return;
+    }
     action.Commit(tool.ActionIndex());
 }
 
@@ -279,11 +285,18 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     Tools& tool = *currentTool_;
+    // A tool keeping an edit open across clicks (special mode) goes on with it only in this
+    // click's bracket; any other flush of the log abandons that edit first.
+    const DoOp::StClick click(view);
     try {
         Bracket(view, tool, [&] {
             tool.Apply(view, event);
             view.Refresh();
         });
+        if (tool.CancelReported()) {
+            // The bracket has taken back what the click filed: show the board as before.
+            view.Refresh();
+        }
     } catch (...) {
         // The bracket has taken the edit back: show the board as it is again.
         view.Refresh();

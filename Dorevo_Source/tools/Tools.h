@@ -91,6 +91,11 @@ public:
     // and reads it after.
     int16_t ActionIndex() const { return actionIndex_ != 0 ? actionIndex_ : RedoIndex(); }
     void ForgetActionName() { actionIndex_ = 0; }
+    // Whether the user called off the edit of the last click (a cancelled drag): the palette's
+    // undo bracket then takes back whatever the click filed, posts nothing and shows no alert. The
+    // bracket forgets it before each edit.
+    bool CancelReported() const { return cancelReported_; }
+    void ForgetCancel() { cancelReported_ = false; }
 
     // Binds the tool to the palette's pane whose id is ButtonID() (null when there is none).
     void SetPane();
@@ -117,10 +122,13 @@ public:
 protected:
     // Names the edit being made by item `undoIndex` of list 300 (see ActionIndex).
     void NameAction(int16_t undoIndex) { actionIndex_ = undoIndex; }
+    // Tells the palette's undo bracket that the user called off this click's edit.
+    void ReportCancel() { cancelReported_ = true; }
 
 private:
     CToolBox& palette_;
     int16_t actionIndex_ = 0;
+    bool cancelReported_ = false;
     LPane* pane_ = nullptr;
     LayerPeg* lastReported_ = nullptr;
     int32_t lastX_ = 0;

@@ -2,6 +2,7 @@
 // read-out. Drawing is in CTavrinViewDrawing.cpp (Dorevo) and CTavrinViewPixels.cpp (pixels).
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
+#include "view/FastRouterWindow.h"
 #include "view/LibraryWindow.h"
 
 #include "design/Design.h"
@@ -327,6 +328,7 @@ void CTavrinView::RegisterClasses() {
     URegistrar::RegisterClass<PartEditView>();
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
+    URegistrar::RegisterClass<FastRouterWindow>();
 }
 
 CTavrinView::CTavrinView(LStream* stream)

@@ -269,7 +269,9 @@ Built Build(Design& design, CTavrinView& view, const Counts& counts) {
         return BuildFaultFree(design, view, counts);
     }
     const int components = counts.twoPinParts + counts.dips;
-    const int64_t chainCount = 2 * int64_t{counts.twoPinParts} + kDipPins * int64_t{counts.dips};
+    const int unrouted = std::clamp(counts.unroutedNetPins, 0, counts.twoPinParts);
+    const int64_t chainCount =
+        2 * int64_t{counts.twoPinParts} + kDipPins * int64_t{counts.dips} - unrouted;
     if (counts.vias < 1 || counts.twoPinParts < 0 || counts.dips < 0 || counts.copperLayers < 2 ||
         counts.segments < chainCount) {
         throw std::invalid_argument("the large design needs a via, two copper layers and a "
@@ -330,6 +332,11 @@ Built Build(Design& design, CTavrinView& view, const Counts& counts) {
         nets.push_back(net);
         vias[n]->GetFirstPin()->SetSignal(net, view);
     }
+    Signal* ground = nullptr;
+    if (unrouted > 0) {
+        ground = new Signal("GND");
+        design.AddSignal(ground);
+    }
     const int lastLayer = counts.copperLayers - 1;
     std::vector<Chain> chains;
     chains.reserve(static_cast<std::size_t>(chainCount));
@@ -341,7 +348,11 @@ Built Build(Design& design, CTavrinView& view, const Counts& counts) {
     for (std::size_t n = 0; n < twoPins.size(); ++n) {
         const int side = n % 2 == 1 ? lastLayer : 0;
         const auto& pins = twoPins[n]->Pins();
-        addPin(pins.front(), n % viaCount, side);
+        if (static_cast<int>(n) < unrouted) {
+            pins.front()->SetSignal(ground, view);
+        } else {
+            addPin(pins.front(), n % viaCount, side);
+        }
         addPin(pins.back(), (n + 1) % viaCount, side);
     }
     const int innerLayers = std::max(1, counts.copperLayers - 2);
@@ -358,7 +369,7 @@ Built Build(Design& design, CTavrinView& view, const Counts& counts) {
         }
     }
     DoOp::FlushAll();
-    built.nets = static_cast<int>(nets.size());
+    built.nets = static_cast<int>(nets.size()) + (ground != nullptr ? 1 : 0);
     built.pins = 2 * counts.twoPinParts + kDipPins * counts.dips + counts.vias;
 
     BuildChains(design, vias, chains, counts.segments, counts.copperLayers, built);

@@ -29,6 +29,9 @@ struct Counts {
     // from `boardMils` until the tiles fit.
     bool faultFree = false;
 
+    // The first pin of each of the first `unroutedNetPins` two-pin parts is put on one net of
+    // its own, "GND", with no chain: a net of many pins left to route. Not scaled.
+    int unroutedNetPins = 0;
     // The same design with every count scaled by `fraction` (at least one of each, the board's
     // area scaled alike), so that its density stays the same.
     Counts Scaled(double fraction) const;

@@ -32,6 +32,7 @@ LWindow::LWindow(LStream* stream) : LView(stream), LCommander(stream->GetSuperCo
     mTitle = description.title;
     mLayer = LayerFromKind(description.kind);
     mHasCloseBox = (description.flags & kLayoutCloseBox) != 0;
+    mTakesKeyboard = (description.flags & kLayoutNoKeyboard) == 0;
     mShowAfterCreate = IsVisibleSelf();
     InitWindow();
 }
@@ -302,6 +303,10 @@ void LWindow::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUse
         return;
     }
     LCommander::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
+}
+
+bool LWindow::IsShownOnScreen() const {
+    return IsVisible() && (mLayer != WindowLayer::Floating || UDesktop::ApplicationActive());
 }
 
 void LWindow::ShowSelf() {

@@ -68,6 +68,13 @@ public:
 
     WindowLayer GetLayer() const { return mLayer; }
     void SetLayer(WindowLayer layer);
+    // False for a window that never takes the keyboard (layout flag kLayoutNoKeyboard): the
+    // desktop gives it no focus, so the keys stay with the window that had them.
+    bool TakesKeyboard() const { return mTakesKeyboard; }
+    // Visible, and not a floating window while the application is inactive (UDesktop): what the
+    // screen shows. A floating window keeps its visibility while hidden so, and shows again when
+    // the application comes back.
+    bool IsShownOnScreen() const;
 
     // Updating: the part of the content (port coordinates) waiting to be redrawn.
     void InvalPortRect(const Rect& portRect);
@@ -107,6 +114,7 @@ private:
     SDimension32 mStandardSize{};
     WindowLayer mLayer = WindowLayer::Regular;
     bool mHasCloseBox = true;
+    bool mTakesKeyboard = true;
     bool mModifiedMark = false;
     bool mShowAfterCreate = false;
     // What waits to be redrawn: a few rectangles that do not meet.

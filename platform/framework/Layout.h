@@ -15,6 +15,9 @@ constexpr uint32_t kLayoutHidden = 0x1;   // the pane starts hidden
 constexpr uint32_t kLayoutDisabled = 0x2; // the pane starts disabled
 constexpr uint32_t kLayoutCloseBox = 0x4; // a window with a close box
 constexpr uint32_t kLayoutResizable = 0x8;
+// A window that never takes the keyboard: a click in it leaves the desktop's focus and the
+// framework's target where they are (a floating palette of buttons).
+constexpr uint32_t kLayoutNoKeyboard = 0x100;
 // Which edges of a pane follow the same edges of its super view when that view's frame is
 // resized: a pane bound on both sides of an axis grows with it, one bound on the far side only
 // (right or bottom) moves with it, and one bound on neither stays where it is.

@@ -51,9 +51,25 @@ void UDesktop::SelectDeskWindow(LWindow* window) {
     UpdateActivation();
 }
 
+void UDesktop::SetApplicationActive(bool active) {
+    if (active == sApplicationActive) {
+        return;
+    }
+    sApplicationActive = active;
+    std::vector<LWindow*> windows = sWindows;
+    for (LWindow* window : windows) {
+        if (window->GetLayer() != WindowLayer::Floating || !window->IsVisible()) {
+            continue;
+        }
+        if (NativeWindow* native = window->GetNativeWindow()) {
+            native->VisibilityChanged();
+        }
+    }
+}
+
 LWindow* UDesktop::FindWindowAt(Point globalPoint) {
     for (LWindow* window : sWindows) {
-        if (window->IsVisible() && window->GetGlobalBounds().Contains(globalPoint)) {
+        if (window->IsShownOnScreen() && window->GetGlobalBounds().Contains(globalPoint)) {
             return window;
         }
     }

@@ -26,6 +26,13 @@ public:
     static const std::vector<LWindow*>& GetWindows() { return sWindows; }
     // The screen's size (global coordinates), from the backend.
     static Rect GetScreenBounds();
+    // Whether the application is active: one of its windows has the desktop's focus (true until
+    // the backend says otherwise). While it is not, the floating windows are off the screen
+    // (LWindow::IsShownOnScreen); they keep their visibility, and show again when it comes back.
+    static bool ApplicationActive() { return sApplicationActive; }
+    // For the backends: the application lost or regained the desktop's focus. Tells the native
+    // windows of the floating windows.
+    static void SetApplicationActive(bool active);
 
     // For LWindow: joining and leaving the order, and bringing activation up to date after a
     // window was shown, hidden, moved to another layer or removed.
@@ -39,4 +46,5 @@ private:
 
     static inline std::vector<LWindow*> sWindows;
     static inline LWindow* sActive = nullptr;
+    static inline bool sApplicationActive = true;
 };

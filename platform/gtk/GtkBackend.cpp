@@ -44,6 +44,9 @@ GtkBackendImpl::GtkBackendImpl() : mStartMicros(g_get_monotonic_time()), alerts(
 }
 
 GtkBackendImpl::~GtkBackendImpl() {
+    if (mActivityCheck != 0) {
+        g_source_remove(mActivityCheck);
+    }
     for (GtkNative* native : mNatives) {
         native->Detach();
     }
@@ -56,6 +59,34 @@ GtkBackendImpl::~GtkBackendImpl() {
     gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(),
                                                  GTK_STYLE_PROVIDER(mCss));
     g_object_unref(mCss);
+}
+
+void GtkBackendImpl::ActivityChanged() {
+    // The focus passing from one window of ours to another leaves none of them active for a
+    // moment: the check waits for the desktop to settle, so the floating windows do not flicker.
+    constexpr guint kSettleMs = 150;
+    if (mActivityCheck == 0) {
+        mActivityCheck = g_timeout_add(kSettleMs, CheckActivity, this);
+    }
+}
+
+gboolean GtkBackendImpl::CheckActivity(gpointer self) {
+    auto* backend = static_cast<GtkBackendImpl*>(self);
+    backend->mActivityCheck = 0;
+    // Every toplevel of the process counts: our dialogs and GTK's own (file choosers, alerts).
+    bool active = false;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        if (gtk_window_is_active(GTK_WINDOW(item->data))) {
+            active = true;
+        }
+    }
+    g_list_free(toplevels);
+    backend->mEverActive = backend->mEverActive || active;
+    if (backend->mEverActive) {
+        backend->queue.PushAction([active] { UDesktop::SetApplicationActive(active); });
+    }
+    return G_SOURCE_REMOVE;
 }
 
 uint32_t GtkBackendImpl::Ticks() const {

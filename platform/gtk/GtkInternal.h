@@ -110,6 +110,7 @@ private:
     static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnFocusIn(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void OnActiveChanged(GObject* toplevel, GParamSpec* property, gpointer self);
     static gboolean OnConfigure(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static void OnScrollBar(GtkRange* range, gpointer self);
@@ -242,6 +243,9 @@ public:
 
     // Input from GTK callbacks.
     void RememberTrigger(const GdkEvent* event);
+    // A window of ours gained or lost the desktop's focus: the application's activity
+    // (UDesktop::SetApplicationActive) is checked a moment later.
+    void ActivityChanged();
     uint16_t ModifiersOf(guint state) const;
     void Fail(std::exception_ptr failure);
 
@@ -274,6 +278,13 @@ private:
     GtkCssProvider* mCss = nullptr;
     uint64_t mPressedWindow = 0;
     KeyMap mHeldKeys{};
+    // The pending check of the application's activity (a GLib source), 0 for none.
+    guint mActivityCheck = 0;
+    // Some window of ours has had the focus: until then (a desktop without a window manager may
+    // never give any) the application counts as active.
+    bool mEverActive = false;
+
+    static gboolean CheckActivity(gpointer self);
 
 public:
     void SetPressedWindow(uint64_t serial) { mPressedWindow = serial; }

@@ -62,6 +62,7 @@ GtkNative::GtkNative(GtkBackendImpl& backend, LWindow& window, uint64_t serial)
     g_signal_connect(mToplevel, "key-release-event", G_CALLBACK(OnKey), this);
     g_signal_connect(mToplevel, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(mToplevel, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    g_signal_connect(mToplevel, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
     g_signal_connect(mToplevel, "configure-event", G_CALLBACK(OnConfigure), this);
 
     gtk_window_set_deletable(GTK_WINDOW(mToplevel), window.HasCloseBox());
@@ -103,6 +104,9 @@ void GtkNative::ApplyLayer() {
     gtk_widget_set_visible(mMenuBar, mLayer == WindowLayer::Regular);
     gtk_window_set_modal(toplevel, mLayer == WindowLayer::Modal);
     gtk_window_set_keep_above(toplevel, mLayer == WindowLayer::Floating);
+    // A window that never takes the keyboard is not given the focus, by a click or when shown.
+    gtk_window_set_accept_focus(toplevel, mWindow.TakesKeyboard());
+    gtk_window_set_focus_on_map(toplevel, mWindow.TakesKeyboard());
     if (!gtk_widget_get_mapped(mToplevel)) {
         gtk_window_set_type_hint(toplevel,
                                  mLayer == WindowLayer::Modal      ? GDK_WINDOW_TYPE_HINT_DIALOG
@@ -145,7 +149,7 @@ void GtkNative::TitleChanged() {
 }
 
 void GtkNative::VisibilityChanged() {
-    if (mWindow.IsVisible()) {
+    if (mWindow.IsShownOnScreen()) {
         ApplyBounds();
         if (mBackend != nullptr && mWindow.GetLayer() != WindowLayer::Regular) {
             GtkWindow* parent = mBackend->DialogParent();
@@ -387,6 +391,12 @@ gboolean GtkNative::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
     }
     // The framework decides whether the window closes.
     return TRUE;
+}
+
+void GtkNative::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+    if (GtkBackendImpl* backend = Self(self)->mBackend) {
+        backend->ActivityChanged();
+    }
 }
 
 gboolean GtkNative::OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {

@@ -9,7 +9,8 @@
 // Construct one at the start of a test (or as a fixture member); everything the framework needs
 // to run without a display is in place until it is destroyed. Windows, documents and the
 // application are the test's to delete before the session ends. Layouts the test registered are
-// forgotten at the end.
+// forgotten at the end. The application is active at the start and at the end
+// (UDesktop::SetApplicationActive stands for the desktop's focus leaving it and coming back).
 class HeadlessSession {
 public:
     HeadlessSession();

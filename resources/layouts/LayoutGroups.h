@@ -9,6 +9,7 @@
 using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
+std::vector<LayoutResource> FastRouterLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
@@ -19,6 +20,8 @@ std::vector<LayoutResource> SelectMoveLayouts();
 // One group a line, however many there are.
 // clang-format off
 inline const std::vector<LayoutGroup> kLayoutGroups{
+    // The fast router's bend styles.
+    FastRouterLayouts,
     OptionDialogLayouts,
     PartNameLayouts,
     PrintLayouts,

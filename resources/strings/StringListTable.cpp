@@ -58,7 +58,7 @@ constexpr const char* kList305[] = {
     /* 20 */ "New pin: click to add a pin to the part",
     /* 21 */ "Via: click on a path to place a via",
     /* 22 */ "New part: click to place the part chosen in the library",
-    /* 23 */ "Route: click a pin or point to route from it; Esc ends the route",
+    /* 23 */ "Route: click a connection, then each corner; click its end or press Esc to lay it",
     /* 24 */ "Swap: drag from one pin to another to swap their nets",
     /* 25 */ "Attach: drag a path end onto a pin or point to attach it",
 };
@@ -67,6 +67,13 @@ constexpr const char* kList305[] = {
 constexpr const char* kList700[] = {
     "The operation could not be completed.",
     "There is not enough memory to complete the operation.",
+};
+
+// 702: the fast router's alerts: a click on a layer that is not copper, a route end with no pad
+// on the layer it is laid on.
+constexpr const char* kList702[] = {
+    /* 1 */ "Routing works on copper layers only. Choose a copper layer first.",
+    /* 2 */ "The route cannot be laid: a pin it joins has no pad on the layer of the route.",
 };
 
 // 703: the grid dialog's captions of the X step: both steps equal, X step alone.
@@ -219,9 +226,9 @@ constexpr const char* kList714[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {703, kList703},
-    {707, kList707}, {708, kList708}, {709, kList709}, {710, kList710},
-    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702}, {703, kList703},
+    {707, kList707}, {708, kList708}, {709, kList709}, {710, kList710}, {711, kList711},
+    {712, kList712}, {713, kList713}, {714, kList714},
 };
 
 } // namespace

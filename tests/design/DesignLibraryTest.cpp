@@ -249,6 +249,26 @@ TEST_F(PartTextTest, ATypeMissingHereIsCopiedFromTheFirstOpenDesignThatHasIt) {
     EXPECT_EQ(LibraryNames(here.design).size(), 2u);
 }
 
+TEST_F(PartTextTest, TheViaTypeIsMadeOnFirstNeedWhenNoOpenDesignHasOne) {
+    PartBoard alone;
+    Part* made = alone.design.ViaPartType();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(LibraryNames(alone.design), std::vector<std::string>{"VIA"});
+    EXPECT_EQ(made->Pins().size(), 1u);
+    EXPECT_EQ(alone.design.ViaPartType(), made) << "made once";
+
+    // A library's own type, and else the first open design's, is the one taken.
+    PartBoard other;
+    const Part* otherVia = other.AddType(TypeText("VIA", 60));
+    Part* kept = other.design.ViaPartType();
+    EXPECT_EQ(kept, otherVia) << "a library's own type decides";
+    PartBoard copying;
+    Part* copied = copying.design.ViaPartType();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(parttext::TypeText(*copied), parttext::TypeText(*made))
+        << "the first open design that has a VIA decides";
+}
+
 TEST_F(PartTextTest, ARenamedTypeIsFoundUnderItsNewNameOnly) {
     PartBoard board;
     Part* first = board.AddType(TypeText("R1206", 40));

@@ -3,12 +3,14 @@
 // throws, and taking back a failed step.
 #include "design/DoOp.h"
 #include "design/RecordShape.h"
+#include "platform/framework/LCommander.h"
 
 #include "support/CapturedDiagnostics.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -382,6 +384,107 @@ TEST_F(DoOpTest, ARedoThatThrowsPutsItsRecordBackOnTheRedoList) {
     journal.refusing.clear();
     DoOp::RedoAll();
     EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"A", "B"}));
+}
+
+TEST_F(DoOpTest, OnlyRecordsOfTheUndoListAreWorthAnUndo) {
+    DoOp::SetSpecial(true);
+    Do({"S"});
+    DoOp::SetSpecial(false);
+    EXPECT_TRUE(DoOp::HasStuff());
+    EXPECT_FALSE(DoOp::HasUndoable()) << "a special record alone";
+
+    Do({"A"});
+    EXPECT_TRUE(DoOp::HasUndoable());
+    DoOp::UndoAll();
+    EXPECT_TRUE(DoOp::HasUndoable()) << "as HasStuff, only a flush lowers it";
+    DoOp::FlushAll();
+    EXPECT_FALSE(DoOp::HasUndoable());
+
+    // Redone records land on the undo list again.
+    Do({"B"});
+    DoOp::FlushAll();
+    DoOp::UndoAll();
+    EXPECT_FALSE(DoOp::HasUndoable());
+}
+
+// An owner of special mode that takes its notes back as a tool abandons its edit, and claims the
+// clicks of one view.
+class NoteOwner : public SpecialModeOwner {
+public:
+    explicit NoteOwner(const LCommander& view) : view_(view) {}
+    void AbandonSpecial() override {
+        ++abandons;
+        DoOp::UndoSpecial();
+        DoOp::SetSpecial(false);
+    }
+    bool OwnsClick(const LCommander& view) const override { return &view == &view_; }
+
+    int abandons = 0;
+
+private:
+    const LCommander& view_;
+};
+
+TEST_F(DoOpTest, AFlushNotTheOwnersAbandonsItsEditFirst) {
+    LCommander ownersView;
+    LCommander otherView;
+    struct Case {
+        const char* what;
+        const LCommander* click;
+        bool abandoned;
+    };
+    const Case cases[] = {
+        {"a flush outside any click", nullptr, true},
+        {"a click in another view", &otherView, true},
+        {"the owner's own click", &ownersView, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        NoteOwner owner(ownersView);
+        Do({"A"});
+        DoOp::BeginSpecial(owner);
+        Do({"S1", "S2"});
+        journal.lines.clear();
+        {
+            std::optional<DoOp::StClick> click;
+            if (testCase.click != nullptr) {
+                click.emplace(*testCase.click);
+            }
+            DoOp::FlushAll();
+        }
+        EXPECT_EQ(owner.abandons, testCase.abandoned ? 1 : 0);
+        EXPECT_EQ(DoOp::IsSpecial(), !testCase.abandoned);
+        if (testCase.abandoned) {
+            EXPECT_EQ(DoOp::SpecialOwner(), nullptr);
+            EXPECT_TRUE(DoOp::SpecialList().empty());
+            EXPECT_EQ(journal.lines,
+                      (Lines{"undo S2 undoing", "do S2'", "undo S1 undoing", "do S1'"}));
+        } else {
+            EXPECT_EQ(Names(DoOp::SpecialList()), (Lines{"S1", "S2"}));
+            EXPECT_EQ(journal.alive.count("A"), 0u) << "the undo list is flushed all the same";
+            DoOp::SetSpecial(false);
+            DoOp::FlushSpecial();
+        }
+        // Edits after an abandon are the undo list's again.
+        Do({"B"});
+        EXPECT_EQ(Names(DoOp::UndoList()), (Lines{"B"}));
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DoOpTest, AnOwnerThatDoesNotEndSpecialModeLeavesNothingOfItsEditAllTheSame) {
+    class CarelessOwner : public SpecialModeOwner {
+    public:
+        void AbandonSpecial() override {}
+        bool OwnsClick(const LCommander&) const override { return false; }
+    } owner;
+    DoOp::BeginSpecial(owner);
+    Do({"S"});
+    DoOp::FlushAll();
+    EXPECT_FALSE(DoOp::IsSpecial());
+    EXPECT_EQ(DoOp::SpecialOwner(), nullptr);
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+    EXPECT_EQ(journal.alive.count("S"), 0u);
 }
 
 } // namespace

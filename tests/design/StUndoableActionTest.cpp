@@ -69,6 +69,11 @@ protected:
     }
     void ChooseUndo() { ASSERT_TRUE(UEventDispatcher::ChooseMenuItem(kEditMenu, 1)); }
 
+    // A cut of the path's second trace and the discard of its loose end: two records.
+    void CutSecondTrace() {
+        OpCutTrace* cut = OpCutTrace::Do(TraceBetween(Layer(), 100, 0, 200, 100));
+        OpDiscardPeg::Do(cut->Peg2(), Layer(), TheDesign());
+    }
     // Runs the edit in a bracket, committing when the edit returns.
     void Bracket(const std::function<void()>& edit, int16_t index = kCutIndex) {
         StUndoableAction action(app, index);
@@ -205,6 +210,33 @@ TEST_F(StUndoableActionTest, LeavingWithoutCommitTakesTheEditBack) {
     EXPECT_EQ(State(), before);
     EXPECT_FALSE(DoOp::HasStuff());
     EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
+TEST_F(StUndoableActionTest, AnAbandonedEditIsTakenBackAtOnceAndPostsNothing) {
+    Path("{ 0 0 100 0 200 100 }");
+    const std::string before = State();
+    const int32_t pegs = LayerPeg::Count();
+    {
+        StUndoableAction action(app, kCutIndex);
+        CutSecondTrace();
+        action.Abandon();
+        // Taken back before the scope ends, and only once.
+        EXPECT_EQ(State(), before);
+        EXPECT_FALSE(DoOp::HasStuff());
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(LayerPeg::Count(), pegs);
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_TRUE(DoOp::RedoList().empty());
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+
+    // The next action undoes and redoes only itself.
+    Bracket([&] { CutSecondTrace(); });
+    const std::string after = State();
+    ChooseUndo();
+    EXPECT_EQ(State(), before);
+    ChooseUndo();
+    EXPECT_EQ(State(), after);
 }
 
 TEST_F(StUndoableActionTest, ARecordRefusingItsUndoStopsTheTakeBackButNotTheCaller) {

@@ -89,4 +89,26 @@ TEST_F(TvActionTest, RecordsFiledWithoutABracketAreUndoneWithTheLastAction) {
     EXPECT_EQ(State(), before);
 }
 
+TEST_F(TvActionTest, ABracketWhoseRecordsWentToTheSpecialListPostsNothing) {
+    Path("{ 0 0 100 0 200 0 }");
+    const std::string before = State();
+    DoOp::SetSpecial(true);
+    {
+        StUndoableAction action(app, kCutIndex);
+        OpCutTrace::Do(TraceBetween(Layer(), 100, 0, 200, 0));
+        // The log still holds what was filed; only the undoer is not offered it.
+        EXPECT_TRUE(DoOp::HasStuff());
+        EXPECT_FALSE(DoOp::HasUndoable());
+        action.Commit();
+    }
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+    EXPECT_NE(State(), before);
+
+    // Whoever turned special mode on takes the records back.
+    DoOp::UndoSpecial();
+    DoOp::SetSpecial(false);
+    EXPECT_EQ(State(), before);
+    EXPECT_TRUE(DoOp::SpecialList().empty());
+}
+
 } // namespace

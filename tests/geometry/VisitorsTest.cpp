@@ -62,8 +62,6 @@ TEST_F(VisitorsTest, OfEquallyNearPegsTheFirstVisitedWins) {
          [](const Peg& p) { return std::make_unique<OpNearestPotentialSignalPeg>(p); }},
         {"OpNearestMovablePeg",
          [](const Peg& p) { return std::make_unique<OpNearestMovablePeg>(p); }},
-        {"OpNearestPegOnLayer",
-         [this](const Peg& p) { return std::make_unique<OpNearestPegOnLayer>(p, Layer()); }},
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
@@ -78,9 +76,6 @@ TEST_F(VisitorsTest, OfEquallyNearPegsTheFirstVisitedWins) {
     OpNearestFreehandPeg freehand(Mils(50, 0));
     web->ForAllPegs(freehand);
     EXPECT_EQ(freehand.Nearest(), nullptr);
-    OpNearestPegOnLayer otherLayer(Mils(50, 0), Layer(1));
-    web->ForAllPegs(otherLayer);
-    EXPECT_EQ(otherLayer.Nearest(), nullptr);
     for (LayerPeg* peg : all.pegs) {
         peg->SetSignalWeb(nullptr);
     }

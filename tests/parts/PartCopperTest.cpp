@@ -9,6 +9,7 @@
 #include "geometry/PegWeb.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
 #include "parts/Part.h"
@@ -259,20 +260,28 @@ TEST_F(PartCopperTest, LookupsTellPartsPadsFromFreeCopperAndKeepTheFirstOfEqualP
     visit(other);
     EXPECT_EQ(other.OtherPin(), part->GetFirstPin());
 
-    // On a layer, the pads of a deferred part are passed over.
-    const LayerReference front('L', 0, &board_->design.NormalLayerGroup());
-    OpNearestPegOnLayer deferred(Peg(100 * kMil, 0), front);
+    // Of a net's pegs, the pads of a deferred part are passed over.
+    Signal net("N");
+    SuperWeb netCopper(&net);
     const std::vector<LayerPeg*> pads = {partPad, secondPad};
+    for (LayerPeg* peg : pads) {
+        peg->SetSignalWeb(&netCopper);
+    }
+    OpNearestNetPeg deferred(Peg(100 * kMil, 0), net);
     for (LayerPeg* peg : pads) {
         deferred.Op(*peg, nullptr);
     }
     EXPECT_EQ(deferred.Nearest(), nullptr);
     part->SetDeferred(false);
-    OpNearestPegOnLayer placed(Peg(100 * kMil, 0), front);
+    OpNearestNetPeg placed(Peg(100 * kMil, 0), net);
     for (LayerPeg* peg : pads) {
         placed.Op(*peg, nullptr);
     }
     EXPECT_EQ(placed.Nearest(), secondPad);
+    for (LayerPeg* peg : pads) {
+        peg->SetSignalWeb(nullptr);
+    }
+    netCopper.Forget();
 
     loose.reset();
     part->Destroy();

@@ -261,7 +261,7 @@ TEST_F(SignalTest, MarksSpreadThroughAPlaneLearntAfterTheWebWasPassed) {
     net.UnmarkWebs();
 }
 
-TEST_F(SignalTest, NearestPegOnALayerPrefersTheEarlierOfEquallyNearWebs) {
+TEST_F(SignalTest, NearestPegOnALayerIsTheNetsPegOnThatLayer) {
     NetBoard board;
     Signal& net = board.AddNet("N");
     Pin& left = board.AddPin(-100, 0);
@@ -280,6 +280,54 @@ TEST_F(SignalTest, NearestPegOnALayerPrefersTheEarlierOfEquallyNearWebs) {
 
     Signal empty("E");
     EXPECT_EQ(empty.NearestPeg(front, Peg(0, 0)), nullptr);
+}
+
+TEST_F(SignalTest, NearestPegOnALayerBreaksTiesByPositionWhateverTheOrderOfThePins) {
+    // Mils; pins of the net unless marked otherwise. A strip is 400 mils wide.
+    struct Spot {
+        int32_t x;
+        int32_t y;
+        bool onNet;
+    };
+    const std::vector<Spot> spots = {
+        {100, 0, true},       {-100, 0, true},      {1000, 100, true},
+        {1000, -100, true},   {1100, 0, true},      {5000, -3000, true},
+        {4100, -3000, false}, {4000, -2990, false}, {-900, 0, false},
+    };
+    struct Case {
+        const char* name;
+        Peg point;
+        Peg expected;
+    };
+    const std::vector<Case> cases = {
+        {"equally near across X: the lower X", Peg(0, 0), Peg(-100 * kMil, 0)},
+        {"equally near at one X: the lower Y", Peg(1000 * kMil, 0), Peg(1000 * kMil, -100 * kMil)},
+        {"several strips away, past nearer pegs of another net", Peg(4000 * kMil, -3000 * kMil),
+         Peg(5000 * kMil, -3000 * kMil)},
+        {"far off the board", Peg(-2000000000, -2000000000), Peg(-100 * kMil, 0)},
+        {"exactly on a peg", Peg(1100 * kMil, 0), Peg(1100 * kMil, 0)},
+    };
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "pins made in reverse order" : "pins made in order");
+        NetBoard board;
+        Signal& net = board.AddNet("N");
+        Signal& other = board.AddNet("O");
+        std::vector<Spot> order = spots;
+        if (reversed) {
+            std::reverse(order.begin(), order.end());
+        }
+        for (const Spot& spot : order) {
+            board.AddPin(spot.x, spot.y).SetNewSignal(spot.onNet ? &net : &other);
+        }
+        const LayerReference front = board.pins.front()->PegOnLayerNumber(0)->MyLayerReference();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const LayerPeg* nearest = net.NearestPeg(front, c.point);
+            ASSERT_NE(nearest, nullptr);
+            EXPECT_EQ(nearest->Pos(), c.expected);
+            EXPECT_EQ(nearest->GetSignal(), &net);
+        }
+    }
 }
 
 // ---- The rats nest ----

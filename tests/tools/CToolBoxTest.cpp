@@ -205,14 +205,50 @@ TEST_F(CToolBoxTest, AClickThatFailsLeavesTheBoardAsBeforeAndTheLoopShowsTheErro
     }
 }
 
+TEST_F(CToolBoxTest, AClickWhoseDragTheUserCancelledIsTakenBackWithoutAnAlert) {
+    Path("{ 0 0 100 0 200 100 }");
+    RecordingTool& tool = Record(3001, 0, 2);
+    // An action before, made final by the click's bracket as any click makes it.
+    tool.edit = [this] { OpChangeOneTrace::Do(TraceBetween(Layer(), 0, 0, 100, 0), 30 * kMil, 0); };
+    ClickBoard();
+    backend.RunPending();
+    ASSERT_EQ(UndoItemText(), "Undo " + std::string(GetIndString(300, 2)));
+    const std::string before = State();
+    const int32_t pegs = LayerPeg::Count();
+    const int32_t traces = Trace::Count();
+
+    session.Alerts().Clear();
+    tool.edit = [this] { CutSecondTrace(); };
+    tool.cancelDrag = true;
+    ClickBoard();
+    backend.RunPending();
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_TRUE(DoOp::UndoList().empty());
+    EXPECT_TRUE(DoOp::RedoList().empty());
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+    EXPECT_EQ(LayerPeg::Count(), pegs);
+    EXPECT_EQ(Trace::Count(), traces);
+
+    // The report lasts one click: the next one is an action again.
+    tool.cancelDrag = false;
+    ClickBoard();
+    backend.RunPending();
+    const std::string after = State();
+    ASSERT_NE(after, before);
+    ChooseUndo();
+    EXPECT_EQ(State(), before);
+}
+
 TEST_F(CToolBoxTest, AClickWithAToolNotBuiltFailsNamingTheTool) {
-    ASSERT_TRUE(Key('w'));
+    ASSERT_TRUE(Key('t'));
     const SMouseDownEvent click{};
     try {
         palette->Apply(*view, click);
-        FAIL() << "the wrap tool's click did not refuse";
+        FAIL() << "the turn tool's click did not refuse";
     } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("WrapTool"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("TurnTool"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(DoOp::HasStuff());
 }

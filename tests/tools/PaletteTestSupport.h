@@ -42,6 +42,9 @@ public:
         if (edit) {
             edit();
         }
+        if (cancelDrag) {
+            ReportCancel();
+        }
     }
     void Select() override {
         calls.push_back("Select");
@@ -82,6 +85,8 @@ public:
 
     std::vector<std::string> calls;
     std::function<void()> edit;
+    // The click's drag ends cancelled by the user, after the edit.
+    bool cancelDrag = false;
     std::function<LWindow*(LCommander*)> makeDialog;
     LCommander* optionsCommander = nullptr;
     CTavrinView* appliedView = nullptr;

@@ -403,6 +403,64 @@ TEST_F(GtkOnDisplayTest, WindowsShownTogetherSettleOnTheLastOneSelected) {
     }
 }
 
+// The GTK window of the process with the title; null when there is none.
+GtkWindow* ToplevelTitled(const std::string& title) {
+    GtkWindow* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        const char* itsTitle = gtk_window_get_title(GTK_WINDOW(item->data));
+        if (itsTitle != nullptr && title == itsTitle) {
+            found = GTK_WINDOW(item->data);
+        }
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+TEST_F(GtkOnDisplayTest, AFloatingWindowWithoutKeyboardIsGivenNoFocusAndLeavesWithTheApplication) {
+    RegisterLayout({3002,
+                    {.classID = FourCC("wind"),
+                     .frame = {600, 100, 700, 150},
+                     .title = "Styles",
+                     .flags = kLayoutHidden | kLayoutNoKeyboard,
+                     .kind = kWindowFloating}});
+    RegisterLayout({3003,
+                    {.classID = FourCC("wind"),
+                     .frame = {600, 300, 700, 350},
+                     .title = "Options",
+                     .flags = kLayoutHidden,
+                     .kind = kWindowFloating}});
+    LWindow document({100, 100, 500, 400}, "Document", app.get());
+    document.Show();
+    document.Select();
+    LWindow* styles = LWindow::CreateWindow(3002, app.get());
+    LWindow* options = LWindow::CreateWindow(3003, app.get());
+    styles->Show();
+    options->Show();
+    ASSERT_TRUE(WaitUntilShown(*styles));
+    ASSERT_TRUE(WaitUntilShown(*options));
+    GtkWindow* stylesWindow = ToplevelTitled("Styles");
+    GtkWindow* optionsWindow = ToplevelTitled("Options");
+    ASSERT_NE(stylesWindow, nullptr);
+    ASSERT_NE(optionsWindow, nullptr);
+    EXPECT_FALSE(gtk_window_get_accept_focus(stylesWindow));
+    EXPECT_FALSE(gtk_window_get_focus_on_map(stylesWindow));
+    EXPECT_TRUE(gtk_window_get_accept_focus(optionsWindow)) << "an options dialog takes keys";
+
+    // The desktop's focus leaves the application: both floating windows leave the screen, the
+    // document window stays; they come back with the focus.
+    UDesktop::SetApplicationActive(false);
+    EXPECT_TRUE(RunUntil([&] { return screen.FindWindow("Styles") == 0; }));
+    EXPECT_TRUE(RunUntil([&] { return screen.FindWindow("Options") == 0; }));
+    EXPECT_NE(screen.FindWindow("Document"), 0UL);
+    EXPECT_TRUE(styles->IsVisible());
+    UDesktop::SetApplicationActive(true);
+    EXPECT_TRUE(RunUntil([&] { return screen.FindWindow("Styles") != 0; }));
+    EXPECT_TRUE(RunUntil([&] { return screen.FindWindow("Options") != 0; }));
+    delete options;
+    delete styles;
+}
+
 TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
     platform::Clipboard& clipboard = platform::Clipboard::Current();
     clipboard.Clear();

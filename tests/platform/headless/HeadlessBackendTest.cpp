@@ -206,6 +206,34 @@ TEST_F(HeadlessBackendTest, WindowsKeepGeometryOrderAndABackingStore) {
     EXPECT_EQ(front.GetBackingStore().Size(), (SDimension32{400, 300}));
 }
 
+TEST_F(HeadlessBackendTest, FloatingWindowsLeaveTheScreenWhileTheApplicationIsInactive) {
+    LWindow back({0, 0, 300, 200}, "Back", &app);
+    LWindow tools({10, 10, 60, 60}, "Tools", &app, WindowLayer::Floating);
+    LWindow later({100, 10, 160, 60}, "Later", &app, WindowLayer::Floating);
+    LWindow gone({200, 10, 260, 60}, "Gone", &app, WindowLayer::Floating);
+    back.Show();
+    tools.Show();
+    gone.Show();
+    EXPECT_EQ(UDesktop::FindWindowAt({20, 20}), &tools);
+
+    UDesktop::SetApplicationActive(false);
+    EXPECT_FALSE(UDesktop::ApplicationActive());
+    EXPECT_TRUE(tools.IsVisible()) << "a floating window keeps its visibility";
+    EXPECT_FALSE(tools.IsShownOnScreen());
+    EXPECT_TRUE(back.IsShownOnScreen()) << "regular windows stay";
+    EXPECT_EQ(UDesktop::FindWindowAt({20, 20}), &back) << "a click meets what the screen shows";
+    // Shown and hidden while the application is away: what the screen shows on its return.
+    later.Show();
+    EXPECT_FALSE(later.IsShownOnScreen());
+    gone.Hide();
+
+    UDesktop::SetApplicationActive(true);
+    EXPECT_TRUE(tools.IsShownOnScreen());
+    EXPECT_TRUE(later.IsShownOnScreen());
+    EXPECT_FALSE(gone.IsShownOnScreen());
+    EXPECT_EQ(UDesktop::FindWindowAt({20, 20}), &tools);
+}
+
 TEST_F(HeadlessBackendTest, TheDrawingLayerCanSupplyTheBackingStores) {
     class TaggedStore : public BackingStore {
     public:
