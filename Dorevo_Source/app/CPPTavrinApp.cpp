@@ -31,9 +31,11 @@ CPPTavrinApp::~CPPTavrinApp() {
 void CPPTavrinApp::MakeMenuBar() {
     if (mMenuBar == nullptr) {
         LDocApplication::MakeMenuBar();
-        // The File menu's Import, Export and Compare submenus, and the Part menu's Align.
+        // The File menu's Import, Export and Compare submenus, the Part menu's Align and the
+        // View menu's grid menu.
         for (ResIDT menuID : {CTavrinDocument::kImportMenuID, CTavrinDocument::kExportMenuID,
-                              CTavrinDocument::kCompareMenuID, CTavrinView::kAlignMenuID}) {
+                              CTavrinDocument::kCompareMenuID, CTavrinView::kAlignMenuID,
+                              CTavrinView::kGridMenuID}) {
             mMenuBar->InstallMenu(new LMenu(menuID), LMenuBar::kHierarchical);
         }
     }

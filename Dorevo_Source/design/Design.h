@@ -298,8 +298,8 @@ public:
     void DeleteLayer();
     // Inserts an empty copy of copper layer `index` before or after it, and the parts (placed and
     // deferred) copy their pads on it; every copper layer is named "Layer %d" and coloured
-    // anew; the current layer stays the same layer. Nothing for an index outside the group. Not
-    // undoable: the undo log is made final first.
+    // anew; the current layer stays the same layer; the design is marked dirty. Nothing for an
+    // index outside the group. Not undoable: the undo log is made final first.
     void DuplicateLayer(int index, bool before);
 
     // Paints the board back to front: the layers from back aux to front aux, skipping the current

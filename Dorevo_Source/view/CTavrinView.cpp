@@ -8,6 +8,7 @@
 #include "design/Design.h"
 #include "design/StUndoableAction.h"
 #include "geometry/Alerts.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
@@ -47,6 +48,8 @@ constexpr uint16_t kCommandMark = 19;
 constexpr short kViewPrompts = 709;
 constexpr short kPasteLineLabel = 1;
 constexpr short kPasteColumnLabel = 2;
+// The View menu's item that carries the grid menu.
+constexpr CommandT kGridMenuItem = 1081;
 // The undo text of a deletion (string list 300).
 constexpr int16_t kUndoCutIndex = 4;
 // The board view's scroll unit in pixels, both ways.
@@ -57,6 +60,35 @@ constexpr int32_t kBoardScrollUnit = 24;
 template <void (Design::*align)(CTavrinView&)> void CTavrinView::Align(CTavrinView& view) {
     (view.design_->*align)(view);
     view.Refresh();
+}
+
+template <auto flag>
+constexpr CTavrinView::ViewCommand CTavrinView::ToggleRow(CommandT command, bool refresh) {
+    constexpr auto toggle = [](CTavrinView& view) { view.*flag = !(view.*flag); };
+    constexpr auto toggleAndRefresh = [](CTavrinView& view) {
+        view.*flag = !(view.*flag);
+        view.Refresh();
+    };
+    constexpr auto marked = [](const CTavrinView& view) { return view.*flag; };
+    return {command,
+            refresh ? static_cast<void (*)(CTavrinView&)>(toggleAndRefresh)
+                    : static_cast<void (*)(CTavrinView&)>(toggle),
+            Enabling::Always,
+            Bracket::None,
+            0,
+            marked};
+}
+
+template <int n, bool metric>
+constexpr CTavrinView::ViewCommand CTavrinView::GridPresetRow(CommandT command) {
+    // The presets are whole mils and millimetres: exact in dots.
+    constexpr int32_t step = metric ? n * Design::dotsPerMM : n * (Design::dotsPerInch / 1000);
+    return {command,
+            [](CTavrinView& view) { view.SquareGrid(n, metric); },
+            Enabling::Always,
+            Bracket::None,
+            0,
+            [](const CTavrinView& view) { return view.gridX_ == step && view.gridY_ == step; }};
 }
 
 // The view's own commands. A row that acts on the design runs only while the view shows one.
@@ -145,6 +177,78 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1112, [](CTavrinView& v) { v.design_->FlipOver(v); }, E::WithDesign},
         {1113, [](CTavrinView& v) { v.design_->FindOverlappingHoles(v); }, E::WithDesign},
         {1154, [](CTavrinView& v) { v.design_->PruneLibrary(v); }, E::WithDesign},
+        // The display flags, and the one flag of every design, which needs no view redrawn.
+        ToggleRow<&CTavrinView::fullWidth_>(1001, true),
+        ToggleRow<&CTavrinView::outlines_>(1032, true),
+        ToggleRow<&CTavrinView::showHoles_>(1033, true),
+        ToggleRow<&CTavrinView::solidPads_>(1051, true),
+        ToggleRow<&CTavrinView::showNames_>(1103, true),
+        ToggleRow<&CTavrinView::showValues_>(1104, true),
+        ToggleRow<&CTavrinView::showOrigin_>(1105, true),
+        ToggleRow<&CTavrinView::snapToGrid_>(1107, false),
+        ToggleRow<&CTavrinView::vectorText_>(1150, true),
+        ToggleRow<&CTavrinView::showPinNames_>(1152, true),
+        {1109, [](CTavrinView&) { Design::defaultMetric = !Design::defaultMetric; }, E::Always,
+         B::None, 0, [](const CTavrinView&) { return Design::defaultMetric; }},
+        // The rats nest, all of it or the current net's.
+        {1056,
+         [](CTavrinView& v) {
+             v.design_->DestroyRatsNest();
+             v.design_->ConstructRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1057,
+         [](CTavrinView& v) {
+             v.design_->DestroyRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1058,
+         [](CTavrinView& v) {
+             v.design_->DestroyCurrentRatsNest();
+             v.design_->ConstructCurrentRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1059,
+         [](CTavrinView& v) {
+             v.design_->DestroyCurrentRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        // The layer commands. The checks bracket their own fixes.
+        {1014, [](CTavrinView& v) { v.design_->CheckCurrentLayer(v); }, E::WithDesign},
+        {1015, [](CTavrinView& v) { v.design_->CheckAllLayers(v); }, E::WithDesign},
+        {1024, [](CTavrinView& v) { v.DuplicateLayer(true); }, E::CopperLayer},
+        {1025, [](CTavrinView& v) { v.DuplicateLayer(false); }, E::CopperLayer},
+        {1026, [](CTavrinView& v) { v.DeleteCurrentLayer(); }, E::DeletableLayer},
+        // A flooded layer is written so and plotted so: the design has changed.
+        {1068,
+         [](CTavrinView& v) {
+             const LayerReference& layer = v.design_->CurrentLayerReference();
+             layer.SetCopperFlood(!layer.CopperFlood());
+             v.design_->SetDirty(true);
+             v.Refresh();
+         },
+         E::FloodableLayer, B::None, 0,
+         [](const CTavrinView& v) { return v.design_->CurrentLayerReference().CopperFlood(); }},
+        // The grid: the presets, the dialog, and the item carrying the grid menu (its status
+        // marks that menu).
+        GridPresetRow<5, false>(1100),
+        GridPresetRow<10, false>(1101),
+        GridPresetRow<25, false>(1076),
+        GridPresetRow<50, false>(1077),
+        GridPresetRow<100, false>(1078),
+        GridPresetRow<1, true>(1079),
+        GridPresetRow<2, true>(1080),
+        {1102, [](CTavrinView& v) { v.SetGridSteps(Design::dotsPerMM / 2, Design::dotsPerMM / 2); },
+         E::Always, B::None, 0,
+         [](const CTavrinView& v) {
+             return v.gridX_ == Design::dotsPerMM / 2 && v.gridY_ == Design::dotsPerMM / 2;
+         }},
+        {1003, [](CTavrinView& v) { v.SetupGridOptions(); }},
+        {kGridMenuItem, nullptr},
     };
     for (const ViewCommand& row : kViewCommands) {
         if (row.command == command) {
@@ -181,6 +285,12 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return design_->CanTemplatize();
     case Enabling::ClipboardText:
         return platform::Clipboard::Current().HoldsText();
+    case Enabling::CopperLayer:
+        return design_->Layers() != 0 && design_->CurrentLayerReference().LayerType() == 'L';
+    case Enabling::DeletableLayer:
+        return design_->Layers() >= 2 && design_->CurrentLayerReference().LayerType() == 'L';
+    case Enabling::FloodableLayer:
+        return design_->Layers() != 0 && !design_->IsSignalPlane();
     }
     return false;
 }
@@ -602,12 +712,19 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
     return handled;
 }
 
-bool CTavrinView::HandleNegativeCommand(CommandT /*command*/) {
-    return false;
-}
-
 void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
                                     uint16_t& outMark, std::string& outName) {
+    ResIDT menuID = 0;
+    int16_t item = 0;
+    if (IsSyntheticCommand(command, menuID, item) && menuID == kGridMenuID) {
+        // The marks are UpdateGridOptionsMenu's, set from the status of the item carrying the
+        // menu, which the menu bar asks first.
+        outEnabled = true;
+        return;
+    }
+    if (command == kGridMenuItem) {
+        UpdateGridOptionsMenu();
+    }
     if (const ViewCommand* row = FindViewCommand(command)) {
         outEnabled = CommandEnabled(row->enabling);
         outUsesMark = row->marked != nullptr;

@@ -363,6 +363,11 @@ public:
         Deferred,
         Templatize,
         ClipboardText,
+        // With a copper layer current (and so a copper group); with one of at least two copper
+        // layers current; with a layer current that is no signal plane.
+        CopperLayer,
+        DeletableLayer,
+        FloodableLayer,
     };
     // The undo bracket a command runs in: none (its records, if any, join the last action), one
     // posted when records were filed, or one posted always.
@@ -389,6 +394,12 @@ public:
     void RunViewCommand(const ViewCommand& row);
     // An alignment of the selected parts, then a refresh.
     template <void (Design::*align)(CTavrinView&)> static void Align(CTavrinView& view);
+    // The row of a display flag of the view (a member of the canvas or of the view): the flag
+    // turned over, the view redrawn when `refresh`, the flag its mark.
+    template <auto flag> static constexpr ViewCommand ToggleRow(CommandT command, bool refresh);
+    // The row of a grid preset of n mils (or millimetres when `metric`): SquareGrid, marked while
+    // both steps are the preset's.
+    template <int n, bool metric> static constexpr ViewCommand GridPresetRow(CommandT command);
     // Pastes the clipboard's design text onto the current layer (Design::Paste); a read error is
     // shown in the read-error alert with its line, column and line text, what came before it
     // staying pasted.
@@ -426,7 +437,7 @@ public:
     // grid step of 0 or less (or a size beyond 32 bits in dots), a colour component outside
     // 0..65535, and when the text ends inside the block. A block after an unknown word is
     // skipped whole. Window bounds apply only when they lie inside the window's present bounds
-    // and are not empty.
+    // and are not empty. The grid menu is then marked for the grid read (UpdateGridOptionsMenu).
     void Read(Token& token) override;
     // The "Tools" section goes to the palette's Read; a view without a palette (a design read
     // outside a window) passes the section over.
@@ -471,13 +482,48 @@ public:
     void HandleChangeColor();
     // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
     const std::vector<std::string>& CustomGrids() const { return customGrids_; }
-    // The grid menu (menu 150): the menu bar's when it holds one, else one the program keeps.
+    // The grid menu: the menu bar's when it holds one, else one the program keeps. Its items
+    // are grid texts ("25 mils", "0.50 mm", "10 mils x 20 mils"); choosing one sets the grid.
+    static constexpr ResIDT kGridMenuID = 150;
     static LMenu& GridMenu();
-    // A grid text met in the file: nothing when the grid menu has an item of that text (compared
-    // without regard to case). Otherwise it joins the custom grids (the oldest dropped past 5),
-    // and the menu gains a separator while it has fewer than 13 items, then the text as an item
-    // with the diamond mark. The menu keeps every item it gains.
+    // A grid text met in the file or a grid no menu item shows. When the grid menu has an item of
+    // that text (compared without regard to case), nothing changes but that an item the menu
+    // gained as a custom grid (of any view) joins this view's custom grids. Otherwise the text
+    // joins them, and the menu gains a separator while it has fewer than 13 items, then the text
+    // as an item with the diamond mark. The menu keeps every item it gains; the custom grids
+    // keep the last 5.
     void AddCustomGrid(const std::string& text);
+    // Appends the text to the custom grids unless they hold it already; the oldest goes past 5.
+    void KeepCustomGrid(const std::string& text);
+    // ---- The grid ----
+    // Both steps n mils (or n millimetres when `metric`), truncated to dots; then as SetGridSteps.
+    void SquareGrid(int n, bool metric);
+    // Sets the grid steps (dots, both above 0), brings the grid menu up to date and redraws.
+    void SetGridSteps(int32_t x, int32_t y);
+    // Marks the grid menu's item of this view's grid (its steps as the dialogs show lengths,
+    // "X x Y" when they differ) and unmarks the others; then AddCustomGrid with that text: a grid
+    // no item shows joins the menu, marked, and the view's custom grids.
+    void UpdateGridOptionsMenu();
+    // The grid dialog (layout 2002): both steps and the two grid display flags. OK takes them,
+    // but a step of 0 or less is refused in a stop alert naming its field and the dialog stays
+    // open; Cancel changes nothing.
+    void SetupGridOptions();
+    // The grid display flags: the fine grid, the inch or centimetre lines.
+    bool ShowsGrid() const { return showGrid_; }
+    bool ShowsMajorGrid() const { return showMajorGrid_; }
+    void SetShowGrid(bool show, bool showMajor) {
+        showGrid_ = show;
+        showMajorGrid_ = showMajor;
+    }
+
+    // ---- The current layer's copies ----
+    // Inserts an empty copy of the current copper layer before or after it (the parts' pads
+    // copied onto it); the copy becomes current, the design is marked modified, UpdateLayer.
+    void DuplicateLayer(bool before);
+    // After a caution (Cancel the default), deletes the current copper layer and everything on
+    // it; the layer before it becomes current. Not undoable.
+    void DeleteCurrentLayer();
+
     // The window's bounds become `wanted` (global pixels) when it is not empty and lies inside
     // the present bounds; otherwise nothing changes. Nothing without a window.
     void ApplyWindowBounds(const Rect& wanted);
@@ -530,8 +576,12 @@ public:
     // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
     // and colour control up to date.
     bool DoObeyCommand(CommandT command, void* ioParam);
-    // A grid menu item's command; false for any other command. The grid menu is not built yet.
+    // A grid menu item's command: its text read as a length for both steps, or "X x Y" split at
+    // the first " x "; true. A text that gives a step of 0 or less (no unit word, "0 mils",
+    // "-5 mils") is refused in a stop alert and nothing changes. False for any other command.
     bool HandleNegativeCommand(CommandT command);
+    // The table's enabling and marks; the grid menu's items are enabled whatever the grid, and
+    // the status of the item that carries the grid menu first marks that menu for this view.
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
     // Rounds the point to the nearest grid line from the origin mark in each axis (ties away from

@@ -1,9 +1,9 @@
 // The menus built into the program: menu bar 128 with the File menu (the framework's standard
 // commands and the design document's, with the Import, Export and Compare submenus), the Edit
-// menu, the board view's View menu (zoom, refresh, copy as picture) and its Part (with the Align
-// submenu), Path and Board menus. Later menus (Window 139, Open Recent 147, grid 150, the rest of
-// the view's menus) join here. Key
-// equivalents are typed with Ctrl on Linux (the command modifier).
+// menu, the board view's View menu (zoom, refresh, copy as picture, display flags, grids with the
+// grid submenu 150) and its Part (with the Align submenu), Path, Board, Layer and Net menus; the
+// Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl on Linux (the
+// command modifier).
 #include "platform/framework/LMenu.h"
 
 const std::vector<MenuResource>& BuiltInMenus() {
@@ -56,6 +56,30 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"-"},
              {"Refresh", 1031, 'R'},
              {"Copy as Picture", 1069},
+             {"-"},
+             {"Full Width", 1001},
+             {"Outlines", 1032},
+             {"Solid Pads", 1051},
+             {"Show Holes", 1033},
+             {"Show Names", 1103},
+             {"Show Values", 1104},
+             {"Show Pin Names", 1152},
+             {"Show Origins", 1105},
+             {"Vector Text", 1150},
+             {"-"},
+             {"Grid", 1081, 0, cmdKey, true, 150},
+             {"5 mil Grid", 1100},
+             {"10 mil Grid", 1101},
+             {"25 mil Grid", 1076},
+             {"50 mil Grid", 1077},
+             {"100 mil Grid", 1078},
+             {"0.5 mm Grid", 1102},
+             {"1 mm Grid", 1079},
+             {"2 mm Grid", 1080},
+             {"Grid Options…", 1003},
+             {"Snap to Grid", 1107},
+             {"-"},
+             {"Metric by Default", 1109},
          }},
         // The board view's commands on the selected parts, paths and the board as a whole.
         {133,
@@ -97,6 +121,28 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Moat Within", 1020},
              {"Paint", 1021},
              {"Flooded", 1111},
+         }},
+        // The current layer: its interference checks, copies, deletion and copper flood.
+        {136,
+         "Layer",
+         {
+             {"Check Layer", 1014},
+             {"Check All Layers", 1015},
+             {"-"},
+             {"Duplicate Layer Before", 1024},
+             {"Duplicate Layer After", 1025},
+             {"Delete Layer…", 1026},
+             {"-"},
+             {"Copper Flood", 1068},
+         }},
+        // The nets: their rats nest, all of it or the current net's.
+        {137,
+         "Net",
+         {
+             {"Show Rats Nest", 1056},
+             {"Hide Rats Nest", 1057},
+             {"Show Net's Rats Nest", 1058},
+             {"Hide Net's Rats Nest", 1059},
          }},
         {135,
          "Board",
@@ -173,7 +219,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
 
 const std::vector<MenuBarResource>& BuiltInMenuBars() {
     static const std::vector<MenuBarResource> bars{
-        {128, {129, 130, 131, 133, 134, 135, 132}},
+        {128, {129, 130, 131, 133, 134, 135, 136, 137, 132}},
     };
     return bars;
 }
