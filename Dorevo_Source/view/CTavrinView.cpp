@@ -132,6 +132,13 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        // The other colours: the current layer's pads and the view's own colours.
+        {1052, [](CTavrinView& v) { v.HandleChangePadColor(); }},
+        {1054, [](CTavrinView& v) { v.HandleChangeMilGridColor(); }},
+        {1055, [](CTavrinView& v) { v.HandleChangeHoleColor(); }},
+        {1060, [](CTavrinView& v) { v.HandleChangeBackgroundColor(); }},
+        {1071, [](CTavrinView& v) { v.HandleChangeMMGridColor(); }},
+        {1153, [](CTavrinView& v) { v.HandleChangePlatedHoleColor(); }},
         {1031, [](CTavrinView& v) { v.Refresh(); }},
         {1047, [](CTavrinView& v) { v.ZoomActualSize(); }},
         {1048, [](CTavrinView& v) { v.ZoomDoubleSize(); }},

@@ -103,6 +103,8 @@ public:
     const RGBColor& HoleColor() const { return holeColor_; }
     const RGBColor& PlatedHoleColor() const { return platedHoleColor_; }
     const RGBColor& BackgroundColor() const { return backgroundColor_; }
+    const RGBColor& ImperialGridColor() const { return imperialGridColor_; }
+    const RGBColor& MetricGridColor() const { return metricGridColor_; }
     // Black or white per channel against the background: outlines of pads and of the board.
     const RGBColor& ContrastColor() const { return contrastColor_; }
     void MakePartEditView() { partEditView_ = true; }
@@ -480,6 +482,16 @@ public:
     // stores the colour in the design's current layer and refreshes the view, Cancel changes
     // nothing.
     void HandleChangeColor();
+    // The other colour choosers (commands 1052, 1060, 1153, 1055, 1071, 1054), each the same way:
+    // the pad colour starts from the view's pad fill and is stored in the design's current layer;
+    // the background, the two hole colours and the two grid colours are the view's own settings
+    // (written in its View block), so choosing them leaves the design unmodified.
+    void HandleChangePadColor();
+    void HandleChangeBackgroundColor();
+    void HandleChangePlatedHoleColor();
+    void HandleChangeHoleColor();
+    void HandleChangeMMGridColor();
+    void HandleChangeMilGridColor();
     // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
     const std::vector<std::string>& CustomGrids() const { return customGrids_; }
     // The grid menu: the menu bar's when it holds one, else one the program keeps. Its items
@@ -817,6 +829,11 @@ private:
     // and what is missing.
     [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);
     void SetDefaultColors();
+    // Asks the colour chooser with list 709's prompt of that item (the built-in text when the list
+    // lacks it), starting from color; true and color changed on OK.
+    static bool ChooseColor(int promptItem, const char* builtInPrompt, RGBColor& color);
+    // A view colour: chosen, stored and shown on OK; nothing on Cancel.
+    void ChangeViewColor(RGBColor& stored, int promptItem, const char* builtInPrompt);
     PixelPort* PixelPortForDrawing();
     // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
     // Defined beside the pixel primitives, the only callers.

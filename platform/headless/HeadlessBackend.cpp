@@ -524,7 +524,9 @@ bool HeadlessBackend::ChooseFileToSave(const FileChooserRequest& request,
     return true;
 }
 
-bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
+bool HeadlessBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {
+    mLastColorChooser = ColorChooserRequest{prompt, ioColor};
+    ++mColorChoosers;
     auto* answer = mScript.empty() ? nullptr : std::get_if<ColorAnswer>(&mScript.front());
     if (answer == nullptr) {
         throw HeadlessUnexpectedDialog(

@@ -180,6 +180,13 @@ public:
     // The request of the last file chooser shown, and how many were shown.
     const FileChooserRequest& LastFileChooser() const { return mLastFileChooser; }
     int FileChooserCount() const { return mFileChoosers; }
+    // The prompt and starting colour of the last colour chooser shown, and how many were shown.
+    struct ColorChooserRequest {
+        std::string prompt;
+        RGBColor initial{};
+    };
+    const ColorChooserRequest& LastColorChooser() const { return mLastColorChooser; }
+    int ColorChooserCount() const { return mColorChoosers; }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
 
@@ -270,6 +277,8 @@ private:
     std::deque<Answer> mScript;
     FileChooserRequest mLastFileChooser;
     int mFileChoosers = 0;
+    ColorChooserRequest mLastColorChooser;
+    int mColorChoosers = 0;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;
     int mBeeps = 0;

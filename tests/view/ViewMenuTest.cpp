@@ -662,3 +662,68 @@ TEST_F(ViewMenuTest, TheGridDialogRefusesAStepOfZeroAndStaysOpen) {
 }
 
 } // namespace
+
+// ---- The colour choosers ----
+
+TEST_F(ViewMenuTest, EachColourCommandAsksFromItsColourAndStoresWhereItBelongs) {
+    const LayerReference& layer = design->CurrentLayerReference();
+    auto padColour = [&] {
+        const RGBColor* colour = layer.ValidLayer()->PadColor();
+        return colour == nullptr ? RGBColor{} : *colour;
+    };
+    struct Case {
+        CommandT command;
+        std::string prompt;
+        std::function<RGBColor()> initial; // what the chooser starts from
+        std::function<RGBColor()> stored;  // where OK puts the answer
+        bool modifiesDesign;
+    };
+    const Case cases[] = {
+        {1060, "Background color", [&] { return view->BackgroundColor(); },
+         [&] { return view->BackgroundColor(); }, false},
+        {1153, "Hole color", [&] { return view->PlatedHoleColor(); },
+         [&] { return view->PlatedHoleColor(); }, false},
+        {1055, "Hole color", [&] { return view->HoleColor(); }, [&] { return view->HoleColor(); },
+         false},
+        {1071, "Metric grid color", [&] { return view->MetricGridColor(); },
+         [&] { return view->MetricGridColor(); }, false},
+        {1054, "Imperial grid color", [&] { return view->ImperialGridColor(); },
+         [&] { return view->ImperialGridColor(); }, false},
+        {1030, "Current layer path color", [&] { return *design->GetCurrentColor(); },
+         [&] { return *design->GetCurrentColor(); }, true},
+        // Starts from the view's pad fill, stores in the current layer.
+        {1052, "Pad color", [&] { return view->PadFillColor(); }, padColour, true},
+    };
+    Rect frame;
+    view->CalcPortFrameRect(frame);
+    // The view's colours come first: they must leave the design unmodified.
+    uint16_t shade = 0x1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(StatusOf(c.command).enabled);
+
+        // Cancel: the same colour, no redraw.
+        const RGBColor initial = c.initial();
+        const RGBColor kept = c.stored();
+        window->UpdatePort();
+        backend.CancelColorChooser();
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(backend.LastColorChooser().prompt, c.prompt);
+        EXPECT_EQ(backend.LastColorChooser().initial, initial);
+        EXPECT_EQ(c.stored(), kept);
+        EXPECT_FALSE(window->NeedsUpdate());
+
+        // OK: stored and shown once.
+        const RGBColor chosen{shade, static_cast<uint16_t>(shade + 0x0100), 0x4200};
+        shade = static_cast<uint16_t>(shade + 0x1000);
+        backend.AnswerChooseColor(chosen);
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(c.stored(), chosen);
+        EXPECT_TRUE(window->NeedsUpdate());
+        EXPECT_EQ(window->GetInvalidRect().Intersect(frame), frame);
+        if (!c.modifiesDesign) {
+            EXPECT_FALSE(document->IsModified());
+        }
+    }
+}
