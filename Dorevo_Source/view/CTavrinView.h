@@ -406,6 +406,18 @@ public:
     // shown in the read-error alert with its line, column and line text, what came before it
     // staying pasted.
     void DoPaste();
+    // The print scale dialog (layout 2044), preset with the scale. OK with a number above 0
+    // keeps it and gives true; any other text is refused with a stop alert and the dialog stays
+    // (0 would divide by zero when printing, a negative scale would print mirrored). Cancel:
+    // false, the scale unchanged. No redraw.
+    bool SelectPrintScale();
+    // The sub-design dialog (layout 2042), preset "0": OK with a whole number from 0 selects
+    // that sub-design (Design::SelectSubDesign) and redraws; any other text is refused with a
+    // stop alert and the dialog stays.
+    void SelectSubDesign();
+    // The find-part dialog (layout 2029): OK looks the name up (Design::FindPart), which
+    // selects and centres a placed part or tells why it cannot.
+    void FindPart();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 

@@ -1,12 +1,18 @@
 // The board view's small command dialogs and the windows it keeps for the design's lists.
 #include "view/CTavrinView.h"
 
+#include "design/Design.h"
+#include "geometry/Alerts.h"
 #include "geometry/Utilities.h"
 #include "platform/core/LStr255.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "view/PartNameDialog.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +21,52 @@ namespace {
 // The part-type name dialog and its text field.
 constexpr ResIDT kPartTypeNameLayout = 2018;
 constexpr PaneIDT kNameField = FourCCId("Name");
+// The one-field dialogs of a part to find, a sub-design's number and the print scale.
+constexpr ResIDT kFindPartLayout = 2029;
+constexpr ResIDT kSubDesignLayout = 2042;
+constexpr ResIDT kPrintScaleLayout = 2044;
+constexpr PaneIDT kNumberField = FourCCId("ITM1");
+
+// The dialog's text field of that id; a layout without it is a fault of the program.
+LPane& FieldOf(LDialogBox& dialog, PaneIDT id, const char* who) {
+    LPane* field = dialog.FindPaneByID(id);
+    if (field == nullptr) {
+        throw std::logic_error(std::string(who) + ": the dialog has no text field");
+    }
+    return *field;
+}
+
+// The whole text as one finite number, blanks around it allowed; nothing for any other text.
+std::optional<double> ReadNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto last = text.find_last_not_of(" \t");
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Shows a modal dialog and runs it until Cancel (false) or an OK that `accept` takes (true);
+// `accept` shows its own refusal and the dialog stays open.
+template <typename Accept> bool RunModal(StDialogHandler& handler, Accept accept) {
+    handler.GetDialog()->Show();
+    for (;;) {
+        const MessageT message = handler.DoDialog();
+        if (message == msg_Cancel) {
+            return false;
+        }
+        if (message == msg_OK && accept()) {
+            return true;
+        }
+    }
+}
 
 } // namespace
 
@@ -76,5 +128,57 @@ bool CTavrinView::GetPartName(std::string& name, int& height, int& justification
             justification = dialog->GetJustification();
             return !IsBlank(name);
         }
+    }
+}
+
+void CTavrinView::FindPart() {
+    StDialogHandler handler(kFindPartLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNameField, "CTavrinView::FindPart");
+    if (design_ == nullptr || !RunModal(handler, [] { return true; })) {
+        return;
+    }
+    design_->FindPart(field.GetDescriptor().c_str(), *this);
+}
+
+bool CTavrinView::SelectPrintScale() {
+    StDialogHandler handler(kPrintScaleLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNumberField, "CTavrinView::SelectPrintScale");
+    LStr255 shown;
+    FloatToStr(printScale_, shown.StringPtr());
+    field.SetDescriptor(shown.ToString());
+    double scale = printScale_;
+    const bool accepted = RunModal(handler, [&] {
+        const std::optional<double> read = ReadNumber(field.GetDescriptor());
+        if (!read || *read <= 0.0) {
+            PostStopAlert("The print scale must be a number above 0.");
+            return false;
+        }
+        scale = *read;
+        return true;
+    });
+    if (accepted) {
+        printScale_ = scale;
+    }
+    return accepted;
+}
+
+void CTavrinView::SelectSubDesign() {
+    StDialogHandler handler(kSubDesignLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNumberField, "CTavrinView::SelectSubDesign");
+    field.SetDescriptor("0");
+    int index = 0;
+    const bool accepted = RunModal(handler, [&] {
+        const std::optional<double> read = ReadNumber(field.GetDescriptor());
+        if (!read || *read != std::trunc(*read) || *read < 0.0 ||
+            *read > std::numeric_limits<int>::max()) {
+            PostStopAlert("The sub-design is a whole number from 0.");
+            return false;
+        }
+        index = static_cast<int>(*read);
+        return true;
+    });
+    if (accepted && design_ != nullptr) {
+        design_->SelectSubDesign(*this, index);
+        Refresh();
     }
 }

@@ -18,6 +18,7 @@ std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 std::vector<LayoutResource> SelectMoveLayouts();
+std::vector<LayoutResource> ViewDialogLayouts();
 
 // One group a line, however many there are.
 // clang-format off
@@ -35,6 +36,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
+    // The board view's one-field command dialogs.
+    ViewDialogLayouts,
 };
 // clang-format on
 

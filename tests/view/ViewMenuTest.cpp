@@ -727,3 +727,62 @@ TEST_F(ViewMenuTest, EachColourCommandAsksFromItsColourAndStoresWhereItBelongs) 
         }
     }
 }
+
+// ---- The one-field dialogs ----
+
+TEST_F(ViewMenuTest, ThePrintScaleIsANumberAboveZero) {
+    constexpr ResIDT kPrintScale = 2044;
+    constexpr PaneIDT kScaleField = FourCCId("ITM1");
+    backend.AnswerDialog(kPrintScale)
+        .ExpectText(kScaleField, "1 ")
+        .SetText(kScaleField, " 2")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1110));
+    EXPECT_EQ(view->PrintScale(), 2.0);
+    for (const char* refused : {"0", "-1", "abc", "2x", ""}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kPrintScale)
+            .SetText(kScaleField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_FALSE(view->SelectPrintScale());
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+        EXPECT_EQ(view->PrintScale(), 2.0);
+    }
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ViewMenuTest, TheSubDesignIsAWholeNumberFromZero) {
+    constexpr ResIDT kSubDesign = 2042;
+    constexpr PaneIDT kNumberField = FourCCId("ITM1");
+    for (const char* refused : {"-1", "1.5", "abc", "99999999999"}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kSubDesign)
+            .ExpectText(kNumberField, "0")
+            .SetText(kNumberField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_TRUE(Obey(1116));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    }
+}
+
+TEST_F(ViewMenuTest, FindPartSelectsAPlacedPartAndTellsOfAnUnknownOne) {
+    constexpr ResIDT kFindPart = 2029;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "R2").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    EXPECT_FALSE(design->NoSelectedParts());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "Q9").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Note);
+}
