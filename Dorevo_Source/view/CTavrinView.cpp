@@ -140,6 +140,7 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1071, [](CTavrinView& v) { v.HandleChangeMMGridColor(); }},
         {1153, [](CTavrinView& v) { v.HandleChangePlatedHoleColor(); }},
         {1031, [](CTavrinView& v) { v.Refresh(); }},
+        {1023, [](CTavrinView& v) { v.RenameSignal(); }, E::CurrentSignal},
         {1072, [](CTavrinView& v) { v.FindPart(); }, E::WithDesign},
         {1110, [](CTavrinView& v) { v.SelectPrintScale(); }},
         {1116, [](CTavrinView& v) { v.SelectSubDesign(); }, E::WithDesign},
@@ -301,6 +302,8 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return design_->Layers() >= 2 && design_->CurrentLayerReference().LayerType() == 'L';
     case Enabling::FloodableLayer:
         return design_->Layers() != 0 && !design_->IsSignalPlane();
+    case Enabling::CurrentSignal:
+        return design_->GetCurrentSignal() != nullptr;
     }
     return false;
 }

@@ -370,6 +370,8 @@ public:
         CopperLayer,
         DeletableLayer,
         FloodableLayer,
+        // With a current net.
+        CurrentSignal,
     };
     // The undo bracket a command runs in: none (its records, if any, join the last action), one
     // posted when records were filed, or one posted always.
@@ -418,6 +420,13 @@ public:
     // The find-part dialog (layout 2029): OK looks the name up (Design::FindPart), which
     // selects and centres a placed part or tells why it cannot.
     void FindPart();
+    // The net-name dialog (layout 2026), preset with `name`. OK: `name` becomes the text, then
+    // true unless it is blank. Cancel: false, `name` unchanged.
+    bool GetSignalName(std::string& name);
+    // Renames the design's current net through GetSignalName. A name another net holds is
+    // refused with a stop alert (two nets of one name would merge when the file is read back);
+    // a new name marks the design modified. No undo record.
+    void RenameSignal();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 

@@ -23,6 +23,7 @@ constexpr ResIDT kPartTypeNameLayout = 2018;
 constexpr PaneIDT kNameField = FourCCId("Name");
 // The one-field dialogs of a part to find, a sub-design's number and the print scale.
 constexpr ResIDT kFindPartLayout = 2029;
+constexpr ResIDT kSignalNameLayout = 2026;
 constexpr ResIDT kSubDesignLayout = 2042;
 constexpr ResIDT kPrintScaleLayout = 2044;
 constexpr PaneIDT kNumberField = FourCCId("ITM1");
@@ -181,4 +182,32 @@ void CTavrinView::SelectSubDesign() {
         design_->SelectSubDesign(*this, index);
         Refresh();
     }
+}
+
+bool CTavrinView::GetSignalName(std::string& name) {
+    StDialogHandler handler(kSignalNameLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNameField, "CTavrinView::GetSignalName");
+    field.SetDescriptor(name);
+    if (!RunModal(handler, [] { return true; })) {
+        return false;
+    }
+    field.GetDescriptor(name);
+    return !IsBlank(name);
+}
+
+void CTavrinView::RenameSignal() {
+    Signal* signal = design_ == nullptr ? nullptr : design_->GetCurrentSignal();
+    if (signal == nullptr) {
+        return;
+    }
+    std::string name = signal->Name();
+    if (!GetSignalName(name) || name == signal->Name()) {
+        return;
+    }
+    if (design_->GetNamedSignal(name) != nullptr) {
+        PostStopAlert(("A net named \u201C" + name + "\u201D exists already.").c_str());
+        return;
+    }
+    design_->RenameSignal(*signal, name);
+    design_->SetDirty(true);
 }

@@ -786,3 +786,40 @@ TEST_F(ViewMenuTest, FindPartSelectsAPlacedPartAndTellsOfAnUnknownOne) {
     ASSERT_EQ(session.Alerts().Shown().size(), 1U);
     EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Note);
 }
+
+TEST_F(ViewMenuTest, ARenamedNetIsFoundByItsNewNameOnly) {
+    constexpr ResIDT kNetName = 2026;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    Signal* n1 = design->GetNamedSignal("N1");
+    Signal* n2 = design->GetNamedSignal("N2");
+    ASSERT_NE(n1, nullptr);
+    ASSERT_NE(n2, nullptr);
+    design->SetCurrentSignal(nullptr);
+    EXPECT_FALSE(StatusOf(1023).enabled);
+    design->SetCurrentSignal(n1);
+    EXPECT_TRUE(StatusOf(1023).enabled);
+
+    // A name another net holds is refused; a blank one and Cancel change nothing.
+    backend.AnswerDialog(kNetName)
+        .ExpectText(kNameField, "N1")
+        .SetText(kNameField, "N2")
+        .Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "  ").Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_Cancel);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Obey(1023));
+    }
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    EXPECT_EQ(n1->Name(), "N1");
+    EXPECT_EQ(design->GetNamedSignal("N2"), n2);
+    EXPECT_FALSE(document->IsModified());
+
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_OK);
+    EXPECT_TRUE(Obey(1023));
+    EXPECT_EQ(n1->Name(), "GND");
+    EXPECT_EQ(design->GetNamedSignal("GND"), n1);
+    EXPECT_EQ(design->GetNamedSignal("N1"), nullptr);
+    EXPECT_TRUE(document->IsModified());
+}
