@@ -9,6 +9,17 @@
 
 namespace tooltargets {
 
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point) {
+    // Pixels within which a click takes a peg.
+    constexpr int kPegReach = 10;
+    LayerPeg* peg = design.NearestPartPeg(point);
+    if (peg == nullptr ||
+        (!view.CloseEnough(peg->Pos(), point, kPegReach) && !peg->ContainsPoint(point))) {
+        return nullptr;
+    }
+    return peg;
+}
+
 Part* TopPartOf(const LayerPeg* peg) {
     Part* part = peg != nullptr ? peg->MyPart() : nullptr;
     return part != nullptr ? part->TopPart() : nullptr;

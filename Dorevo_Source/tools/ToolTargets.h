@@ -12,6 +12,10 @@ class PegWeb;
 
 namespace tooltargets {
 
+// The nearest part peg to the point when it lies within 10 pixels of it or its pad holds the
+// point; else null.
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point);
+
 // The top-level part of the peg's part; null for a peg of no part.
 Part* TopPartOf(const LayerPeg* peg);
 // The top-level part whose origin mark lies within the view's origin radius of the point, when

@@ -1,0 +1,383 @@
+// The change-pad, change-pin and surround tools driven by injected clicks in a headless design
+// window: which pads a click changes, the pick-up into the dialogs, the dialog's OK applied to the
+// pad or pin of the last click while it is still on the board, and each edit undone and redone
+// as one action.
+#include "tools/PadPinSurroundTools.h"
+
+#include "design/PartRecords.h"
+#include "design/StUndoableAction.h"
+#include "parts/PadType.h"
+#include "view/OptionDialogs.h"
+#include "view/PadPinDialogs.h"
+
+#include "support/DesignTexts.h"
+#include "support/ToolWindow.h"
+
+#include "platform/framework/LWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tooltest::ToolWindowTest;
+using windowtest::kMil;
+using windowtest::Mils;
+
+// J1 and J2: two through-hole pins each (50-mil round pads on both layers round 30-mil plated
+// holes, 100 mils apart), J1's second pin joined to J2's first on the front layer; J3 joined to
+// nothing.
+std::string PinBoard() {
+    return designtext::Setup(2) + "Type TH {\n"
+                                  "NameData { 0 0 0 0 }\n"
+                                  "ValueData { 0 0 0 0 }\n"
+                                  "Pad A { Circle 50 }\n"
+                                  "Pin 1 { A A A -50 0 30 P }\n"
+                                  "Pin 2 { A A A 50 0 30 P }\n"
+                                  "}\n"
+                                  "Part TH { Name J1 Loc { 1000 1000 } }\n"
+                                  "Part TH { Name J2 Loc { 2000 1000 } }\n"
+                                  "Part TH { Name J3 Loc { 1000 1500 } }\n"
+                                  "Path L 1 { P J1-2 1050 1000 W 10 1500 1000 P J2-1 1950 1000 }\n"
+                                  "End\n";
+}
+
+// A pad shape as letter, width and height in mils ("-" for none).
+std::string ShapeOf(const PadType* shape) {
+    if (shape == nullptr) {
+        return "-";
+    }
+    return std::string(1, shape->GetTypeDesignator()) + " " +
+           std::to_string(shape->Width() / kMil) + "x" + std::to_string(shape->Height() / kMil);
+}
+
+// A state of one shape for both pads.
+PadState Shape(char letter, int widthMils, int heightMils) {
+    PadState state;
+    state.conType = state.isoType = letter;
+    state.conWidth = state.isoWidth = widthMils * kMil;
+    state.conHeight = state.isoHeight = heightMils * kMil;
+    return state;
+}
+
+class PadPinToolTest : public ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        OpenBoard(PinBoard(), Area(0, 0, 2500, 2000));
+    }
+    PinPeg* PadAt(const char* part, int pin, int layer) {
+        return PinOf(part, pin).PegOnLayerNumber(layer);
+    }
+    // The connected shape of a pin's pad on a layer.
+    std::string Connected(const char* part, int pin, int layer) {
+        PinPeg* pad = PadAt(part, pin, layer);
+        return pad != nullptr ? ShapeOf(pad->ConnectedPadType()) : "no pad";
+    }
+    void Press(LWindow& dialog, PaneIDT button) {
+        backend.ClickPane(*dialog.FindPaneByID(button));
+        backend.RunPending();
+    }
+    // A point 11 pixels right of the pin's centre, outside its pad.
+    Peg ElevenPixelsRightOf(const char* part, int pin) {
+        Point port = PortPixel(At(part, pin));
+        port.h = static_cast<int16_t>(port.h + 11);
+        const Peg point = BoardAt(port);
+        EXPECT_FALSE(PadAt(part, pin, 0)->ContainsPoint(point));
+        return point;
+    }
+    // Cuts the part as the Edit menu does.
+    void CutPart(const char* name) {
+        StUndoableAction action(*view, 4);
+        design->DeselectAllParts(*view);
+        OpSelectPart::Do(design.get(), &PartNamed(name), true);
+        design->CutSelected(*view, false);
+        action.Commit();
+    }
+};
+
+// ---- The change-pad tool ----
+
+class ChangePadToolTest : public PadPinToolTest {
+protected:
+    void SetUp() override {
+        PadPinToolTest::SetUp();
+        Choose(3016);
+    }
+    ChangePadTool& Tool() { return dynamic_cast<ChangePadTool&>(*palette->ToolAt(3016)); }
+    // The dialog made and set to the state, then hidden again.
+    PadChangeDialog& Settings(const PadState& state) {
+        Tool().SetupOptions(view);
+        PadChangeDialog& dialog = *Tool().Dialog();
+        dialog.Set(state);
+        dialog.Hide();
+        return dialog;
+    }
+};
+
+TEST_F(ChangePadToolTest, AClickChangesTheCurrentLayersPadAsTheModifiersSay) {
+    struct Case {
+        const char* name;
+        uint16_t modifiers;
+        bool miss;
+        // J1-1's connected shape on the front and the back layer afterwards.
+        const char* front;
+        const char* back;
+        // The dialog's connected shape afterwards, and whether it shows.
+        char dialogShape;
+        bool dialogShown;
+        bool edited;
+    };
+    const Case cases[] = {
+        {"a plain click", 0, false, "R 60x30", "C 50x50", 'R', false, true},
+        {"command exchanges width and height", cmdKey, false, "R 30x60", "C 50x50", 'R', false,
+         true},
+        {"shift picks the pad up", shiftKey, false, "C 50x50", "C 50x50", 'C', false, false},
+        {"option picks it up and opens the dialog", optionKey, false, "C 50x50", "C 50x50", 'C',
+         true, false},
+        {"a click 11 pixels away and outside the pad", 0, true, "C 50x50", "C 50x50", 'R', false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(PinBoard(), Area(0, 0, 2500, 2000));
+        PadChangeDialog& dialog = Settings(Shape('R', 60, 30));
+        const std::string before = Written();
+        Click(c.miss ? ElevenPixelsRightOf("J1", 1) : At("J1", 1), c.modifiers);
+        EXPECT_EQ(Connected("J1", 1, 0), c.front);
+        EXPECT_EQ(Connected("J1", 1, 1), c.back);
+        EXPECT_EQ(Connected("J1", 2, 0), "C 50x50");
+        EXPECT_EQ(dialog.Pad().conType, c.dialogShape);
+        EXPECT_EQ(dialog.IsVisible(), c.dialogShown);
+        EXPECT_EQ(Written() != before, c.edited);
+        dialog.Hide();
+    }
+}
+
+TEST_F(ChangePadToolTest, AChangeIsOneActionUndoneAndRedoneWhole) {
+    Settings(Shape('R', 60, 30));
+    const std::string before = Written();
+    // The pad of a trace's end: the trace stays joined to it.
+    Click(At("J1", 2));
+    const std::string after = Written();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(Connected("J1", 2, 0), "R 60x30");
+    EXPECT_EQ(UndoItemText(), UndoText(16));
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), after);
+}
+
+TEST_F(ChangePadToolTest, OKGivesTheNewSettingsToTheLastClickedPadWhileItIsOnTheBoard) {
+    struct Case {
+        const char* name;
+        // Between the click and OK.
+        std::function<void()> between;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"right after the click", [] {}, true},
+        {"after the pad's part was cut", [&] { CutPart("J3"); }, false},
+        {"after the part was cut and the log made final",
+         [&] {
+             CutPart("J3");
+             DoOp::FlushAll();
+         },
+         false},
+        {"after the file was read again", [&] { Reopen(PinBoard(), Area(0, 0, 2500, 2000)); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(PinBoard(), Area(0, 0, 2500, 2000));
+        Settings(Shape('R', 60, 30));
+        Click(At("J3", 1));
+        ASSERT_NE(Tool().PickedPadNow(), nullptr);
+        c.between();
+        EXPECT_EQ(Tool().PickedPadNow() != nullptr, c.applied);
+        const std::string before = Written();
+        Tool().SetupOptions(view);
+        PadChangeDialog& dialog = *Tool().Dialog();
+        dialog.Set(Shape('H', 70, 70));
+        Press(dialog, msg_OK);
+        EXPECT_FALSE(dialog.IsVisible());
+        EXPECT_EQ(dialog.Pad().conType, 'H');
+        if (c.applied) {
+            EXPECT_EQ(Connected("J3", 1, 0), "H 70x70");
+        } else {
+            EXPECT_EQ(Written(), before);
+        }
+    }
+}
+
+// ---- The change-pin tool ----
+
+class ChangePinToolTest : public PadPinToolTest {
+protected:
+    void SetUp() override {
+        PadPinToolTest::SetUp();
+        Choose(3017);
+    }
+    ChangePinTool& Tool() { return dynamic_cast<ChangePinTool&>(*palette->ToolAt(3017)); }
+};
+
+TEST_F(ChangePinToolTest, AClickChangesEveryLayersPadTheHoleAndTheMaskAsOneAction) {
+    // A regular pin: the front pad shown is every layer's pad once OK stores it.
+    Tool().SetupOptions(view);
+    PinChangeDialog& dialog = *Tool().Dialog();
+    dialog.ToPad(Shape('R', 60, 60));
+    dialog.SetHole(40 * kMil, false);
+    dialog.SetSolderMask(false);
+    Press(dialog, msg_OK);
+    ASSERT_FALSE(dialog.IsVisible());
+    const std::string before = Written();
+    Click(At("J1", 1));
+    EXPECT_EQ(Connected("J1", 1, 0), "R 60x60");
+    EXPECT_EQ(Connected("J1", 1, 1), "R 60x60");
+    EXPECT_EQ(Connected("J1", 2, 0), "C 50x50");
+    EXPECT_EQ(PinOf("J1", 1).HoleSize(), 40 * kMil);
+    EXPECT_FALSE(PinOf("J1", 1).IsPlated());
+    EXPECT_FALSE(PinOf("J1", 1).SolderMask());
+    EXPECT_EQ(UndoItemText(), UndoText(17));
+    const std::string after = Written();
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), after);
+}
+
+// ---- The surround tool ----
+
+class SurroundToolTest : public PadPinToolTest {
+protected:
+    void SetUp() override {
+        PadPinToolTest::SetUp();
+        Choose(3014);
+    }
+    SurroundTool& Tool() { return dynamic_cast<SurroundTool&>(*palette->ToolAt(3014)); }
+};
+
+TEST_F(SurroundToolTest, ThePlanePadIsTheHoleAndRingsRoundedUpToAWhole5Mil) {
+    SurroundTool& tool = Tool();
+    EXPECT_EQ(tool.SurroundKey(), 375);
+    EXPECT_EQ(tool.AnnularRing(), 20 * kMil);
+    EXPECT_EQ(tool.SurroundWidth(), 10 * kMil);
+    EXPECT_EQ(tool.VoidRing(), 20 * kMil);
+    // Thermal: 30 + 2 x 20 + 10.
+    EXPECT_EQ(tool.PlaneDiameter(30 * kMil), 80 * kMil);
+    EXPECT_EQ(tool.PlaneDiameter(31 * kMil), 85 * kMil);
+    EXPECT_EQ(tool.PlaneDiameter(35 * kMil), 85 * kMil);
+}
+
+TEST_F(SurroundToolTest, AClickGivesThePadThePlanePadAndKeyAsOneAction) {
+    const std::string before = Written();
+    Click(At("J1", 1));
+    PinPeg* pad = PadAt("J1", 1, 0);
+    EXPECT_EQ(ShapeOf(pad->PlanePadType()), "C 80x80");
+    EXPECT_EQ(pad->PlanePadType()->Spacing(), 10 * kMil);
+    EXPECT_EQ(pad->SurroundKey(), 375);
+    EXPECT_EQ(UndoItemText(), UndoText(14));
+    const std::string after = Written();
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), after);
+}
+
+TEST_F(SurroundToolTest, AClickAwayFromEveryPadChangesNothing) {
+    const std::string before = Written();
+    Click(Mils(300, 300));
+    Click(ElevenPixelsRightOf("J1", 1));
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(SurroundToolTest, AShiftClickTakesThePadsKeyAndRingsForTheNextClick) {
+    // J1-1: a 100-mil thermal pad with a 15-mil surround, spokes on faces 0 to 3.
+    {
+        StUndoableAction action(*view, 14);
+        const PadType* plane = PadType::BuildPad('C', 100 * kMil, 100 * kMil, 15 * kMil, 0.0);
+        OpChangePinPeg::Do(PadAt("J1", 1, 0), nullptr, nullptr, plane, 0x1F0, true);
+        action.Commit();
+    }
+    Click(At("J1", 1), shiftKey);
+    EXPECT_EQ(Tool().SurroundKey(), 0x1F0);
+    EXPECT_EQ(Tool().SurroundWidth(), 15 * kMil);
+    // (100 - 15 - 30) / 2.
+    EXPECT_EQ(Tool().AnnularRing(), 55 * kMil / 2);
+    Click(At("J2", 1));
+    PinPeg* pad = PadAt("J2", 1, 0);
+    EXPECT_EQ(ShapeOf(pad->PlanePadType()), "C 100x100");
+    EXPECT_EQ(pad->PlanePadType()->Spacing(), 15 * kMil);
+    EXPECT_EQ(pad->SurroundKey(), 0x1F0);
+}
+
+TEST_F(SurroundToolTest, TheDialogShowsTheSpokesAndItsOKGivesTheOptionClickedPadTheNewKey) {
+    struct Case {
+        const char* name;
+        bool voidPad;
+        // Boxes turned on before OK (a spoke on that face).
+        std::vector<int> spokesOn;
+        int key;
+        // The plane pad's diameter in mils for the 30-mil hole.
+        int diameter;
+    };
+    const Case cases[] = {
+        {"the spokes as they were", false, {}, 0x177, 80},
+        {"a spoke added on face 0", false, {0}, 0x176, 80},
+        {"a void ignores the spokes", true, {0, 1}, 0, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(PinBoard(), Area(0, 0, 2500, 2000));
+        palette->ReplaceTool(3014, std::make_unique<SurroundTool>(*palette));
+        Click(At("J2", 2));
+        Click(At("J2", 2), optionKey);
+        LWindow* dialog = Tool().OpenOptionsDialog();
+        ASSERT_NE(dialog, nullptr);
+        std::string spokes;
+        for (int face = 0; face < 8; ++face) {
+            spokes += std::to_string(dialog->FindPaneByID(FourCCId("sur0") + face)->GetValue());
+        }
+        // 0x177: spokes on faces 3 and 7 only.
+        EXPECT_EQ(spokes, "00010001");
+        EXPECT_EQ(dialog->FindPaneByID(FourCCId("Thrm"))->GetValue(), 1);
+        for (int face : c.spokesOn) {
+            dialog->FindPaneByID(FourCCId("sur0") + face)->SetValue(1);
+        }
+        if (c.voidPad) {
+            dialog->FindPaneByID(FourCCId("Void"))->SetValue(1);
+            dialog->FindPaneByID(FourCCId("Thrm"))->SetValue(0);
+        }
+        Press(*dialog, msg_OK);
+        EXPECT_EQ(Tool().OpenOptionsDialog(), nullptr);
+        EXPECT_EQ(Tool().SurroundKey(), c.key);
+        PinPeg* pad = PadAt("J2", 2, 0);
+        ASSERT_NE(pad->PlanePadType(), nullptr);
+        EXPECT_EQ(pad->SurroundKey(), c.key);
+        EXPECT_EQ(pad->PlanePadType()->Width(), c.diameter * kMil);
+        // Only the option-clicked pad took the new setting: J1-1 keeps the solid key it was read
+        // with.
+        EXPECT_EQ(PadAt("J1", 1, 0)->SurroundKey(), PinPeg::kSolidKey);
+    }
+}
+
+TEST_F(SurroundToolTest, TheDialogRefusesANegativeRingAndKeepsTheSetting) {
+    Click(At("J1", 1), optionKey);
+    auto* dialog = dynamic_cast<SurroundOptionsDialog*>(Tool().OpenOptionsDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetValues(-1 * kMil, 10 * kMil, 20 * kMil);
+    const std::size_t alerts = session.Alerts().Shown().size();
+    Press(*dialog, msg_OK);
+    ASSERT_EQ(session.Alerts().Shown().size(), alerts + 1);
+    EXPECT_NE(session.Alerts().Shown().back().message.find("annular ring"), std::string::npos);
+    EXPECT_EQ(Tool().OpenOptionsDialog(), dialog);
+    EXPECT_EQ(Tool().AnnularRing(), 20 * kMil);
+    Press(*dialog, msg_Cancel);
+}
+
+} // namespace
