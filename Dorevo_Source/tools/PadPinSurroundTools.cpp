@@ -5,7 +5,9 @@
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
 #include "geometry/Alerts.h"
+#include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "parts/PadType.h"
@@ -14,6 +16,7 @@
 #include "parts/PinPeg.h"
 #include "tools/CToolBox.h"
 #include "tools/ToolTargets.h"
+#include "view/BoardCanvas.h"
 #include "view/CTavrinView.h"
 #include "view/OptionDialogs.h"
 #include "view/PadPinDialogs.h"
@@ -349,6 +352,198 @@ void ChangePinTool::Read(Token& token, LCommander* commander) {
 
 void ChangePinTool::CopySettings(const Tools& from, LCommander* commander) {
     const auto* other = dynamic_cast<const ChangePinTool*>(&from);
+    if (other == nullptr || other->Dialog() == nullptr) {
+        return;
+    }
+    MakeDialog(commander).CopySettings(*other->Dialog());
+}
+
+// ---- The new-pin tool ----
+
+void NewPinTool::DestroyPart::operator()(Part* part) const {
+    part->Destroy();
+}
+
+NewPinTool::NewPinTool(CToolBox& palette) : TableTool(palette, tooltable::kNewPin) {}
+
+NewPinTool::~NewPinTool() = default;
+
+void NewPinTool::AdjustMouseSelf(Point, const EventRecord& event, RgnHandle) {
+    PadToolCursor(event);
+}
+
+AddPinDialog& NewPinTool::MakeDialog(LCommander* commander) {
+    return dialog_.Make(commander != nullptr ? commander : Palette().MyView());
+}
+
+void NewPinTool::Select() {
+    if (CTavrinView* view = Palette().MyView()) {
+        if (Design* design = view->ThisDesign()) {
+            design->GoToNormalLayer(*view);
+        }
+    }
+    TableTool::Select();
+}
+
+void NewPinTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
+    Design* design = view.ThisDesign();
+    if (design == nullptr) {
+        return;
+    }
+    view_ = &view;
+    clickPoint_ = ClickPoint(view, event.whereLocal);
+    const uint16_t modifiers = event.macEvent.modifiers;
+    if ((modifiers & shiftKey) != 0) {
+        LayerPeg* peg = design->NearestPartPeg(clickPoint_);
+        if (peg != nullptr && peg->MyPin() != nullptr) {
+            GetInfo(*peg->MyPin(), *design, &view);
+        }
+        return;
+    }
+    MadePart part = MakeNewPinPart(clickPoint_, *design, (modifiers & cmdKey) != 0, &view);
+    if (part == nullptr) {
+        return;
+    }
+    Dialog()->NextName();
+    Palette().PrintMessage(part->Name());
+    dragPad_ = part->GetFirstPin()->AnyPeg();
+    Peg at = clickPoint_;
+    const bool placed = view.DorevoTrackTool(*this, at, false, true, 0, 0);
+    offset_ = Peg(0, 0);
+    dragPad_ = nullptr;
+    if (!placed) {
+        // The part goes with `part`; the palette's bracket takes the name back.
+        ReportCancel();
+        return;
+    }
+    part->PositionAt(at);
+    OpRestorePart::Do(part.get(), *design);
+    // The placement's record holds the part from here.
+    Part* made = part.release();
+    design->DeselectAllParts(view);
+    OpSelectPart::Do(design, made, true);
+}
+
+NewPinTool::MadePart NewPinTool::MakeNewPinPart(const Peg& point, Design& design, bool rotated,
+                                                LCommander* commander) {
+    AddPinDialog& dialog = MakeDialog(commander);
+    const PadState& front = dialog.FrontPad();
+    const PadState& inner = dialog.InnerPad();
+    const PadState& back = dialog.BackPad();
+    if (front.IsNull() && inner.IsNull() && back.IsNull()) {
+        return nullptr;
+    }
+    MadePart part(new Part);
+    part->Rename(dialog.Name());
+    part->PositionAt(point);
+    // The part owns the pin from the start, so that a failure below frees both.
+    auto* pin = new Pin;
+    part->appendPin(*pin);
+    pin->SetName(dialog.Name());
+    const int32_t hole = dialog.HoleSize();
+    const PadType* halfHole = nullptr;
+    LayerGroup& copper = design.NormalLayerGroup();
+    const int layers = copper.size();
+    for (int index = 0; index < layers; ++index) {
+        const PadState& state = index == 0                          ? front
+                                : layers > 1 && index == layers - 1 ? back
+                                                                    : inner;
+        const PadType* isolated = state.IsoPadType(rotated);
+        const PadType* connected = state.ConPadType(rotated);
+        if (isolated == nullptr || connected == nullptr) {
+            if (hole == 0) {
+                pin->appendPeg(nullptr);
+                continue;
+            }
+            if (halfHole == nullptr) {
+                halfHole = PadType::BuildPad('C', hole / 2, hole / 2, hole / 2, 0.0);
+            }
+            isolated = isolated != nullptr ? isolated : halfHole;
+            connected = connected != nullptr ? connected : halfHole;
+        }
+        auto* pad = new PinPeg;
+        static_cast<Peg&>(*pad) = point;
+        pad->SetIsolatedPadType(isolated);
+        pad->SetConnectedPadType(connected);
+        // The pad's one-peg web, as a placed pin's pads have.
+        new PegWeb(*pad, LayerReference('L', index, &copper));
+        pin->appendPeg(pad);
+    }
+    pin->ChangeHole(hole, dialog.Plated());
+    // The dialog's mask box decides, as it does for the change-pin tool.
+    pin->SetSolderMask(dialog.SolderMask());
+    pin->MakeSolderMasks(design);
+    pin->MakeRatsPeg(design);
+    return part;
+}
+
+void NewPinTool::GetInfo(const Pin& pin, Design& design, LCommander* commander) {
+    AddPinDialog& dialog = MakeDialog(commander);
+    dialog.SetFront(pin.FrontPeg());
+    dialog.SetInner(pin.InnerPeg());
+    dialog.SetBack(pin.BackPeg());
+    const int layers = design.NormalLayerGroup().size();
+    if (layers == 1) {
+        dialog.SetInner(pin.FrontPeg());
+        dialog.SetBack(pin.FrontPeg());
+    } else if (layers == 2 && pin.FrontPeg() != nullptr && pin.BackPeg() != nullptr) {
+        dialog.SetInner(pin.FrontPeg());
+    }
+    dialog.SetHole(pin.HoleSize(), pin.IsPlated());
+    dialog.Update();
+}
+
+void NewPinTool::Move(CTavrinView& view, const Peg& point) {
+    offset_ = Peg(0, 0).Offset(int64_t{point.X()} - clickPoint_.X(),
+                               int64_t{point.Y()} - clickPoint_.Y());
+    Update(view);
+}
+
+void NewPinTool::Update(CTavrinView& view) {
+    view.Focus();
+    if (dragPad_ == nullptr) {
+        return;
+    }
+    StSaveContext saved(view);
+    view.Offset(offset_);
+    dragPad_->DrawGhost(view);
+    if (const Pin* pin = dragPad_->MyPin()) {
+        view.DrawHole(dragPad_->Pos(), pin->HoleSize(), pin->IsPlated());
+    }
+    view.FinishLine();
+    view.Offset(Peg(0, 0).Offset(-int64_t{offset_.X()}, -int64_t{offset_.Y()}));
+}
+
+void NewPinTool::SetupOptions(LCommander* commander) {
+    AddPinDialog& dialog = MakeDialog(commander);
+    dialog.CheckCategory();
+    dialog.Show();
+    dialog.Select();
+}
+
+void NewPinTool::HandleOptions(SDialogResponse* response) {
+    AddPinDialog* dialog = dialog_.Get();
+    if (response == nullptr || dialog == nullptr || response->dialogBox != dialog) {
+        return;
+    }
+    dialog->ClickOK();
+    dialog->Hide();
+}
+
+void NewPinTool::Write(SaveStream& out) {
+    if (const AddPinDialog* dialog = dialog_.Get()) {
+        out << "NewPinTool" << Delimiter{"{\n"};
+        dialog->PinChangeDialog::Write(out);
+        out << Delimiter{"}\n"};
+    }
+}
+
+void NewPinTool::Read(Token& token, LCommander* commander) {
+    MakeDialog(commander).Read(token);
+}
+
+void NewPinTool::CopySettings(const Tools& from, LCommander* commander) {
+    const auto* other = dynamic_cast<const NewPinTool*>(&from);
     if (other == nullptr || other->Dialog() == nullptr) {
         return;
     }

@@ -6,10 +6,13 @@
 #include "parts/PartPtr.h"
 
 #include <cstdint>
+#include <memory>
 
+class AddPinDialog;
 class Design;
 class KeptSettingsDialog;
 class PadChangeDialog;
+class Part;
 class Pin;
 class PinChangeDialog;
 class PinPeg;
@@ -140,10 +143,58 @@ private:
     KeptDialog<PinChangeDialog> dialog_;
 };
 
-// Adds pins.
+// Places single-pin parts: a click makes a part of one pin whose pads, hole, plating, mask and
+// name come from the add-pin dialog, drags it into place and selects it; the dialog then numbers
+// the next name on (undone with the placement). Command turns the pads by 90 degrees; shift
+// takes the settings of the nearest pin; option is a plain click. A cancelled drag places
+// nothing and takes the name back. The dialog's pin settings (not the name) are the tool's block
+// of the design file, written only once the dialog exists.
 class NewPinTool : public TableTool {
 public:
-    explicit NewPinTool(CToolBox& palette) : TableTool(palette, tooltable::kNewPin) {}
+    // Destroys a part being made unless it was handed on.
+    struct DestroyPart {
+        void operator()(Part* part) const;
+    };
+    using MadePart = std::unique_ptr<Part, DestroyPart>;
+
+    explicit NewPinTool(CToolBox& palette);
+    ~NewPinTool() override;
+
+    // The dropper with shift, the turn-left cursor with command, else the arrow.
+    void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion) override;
+    void Apply(CTavrinView& view, const SMouseDownEvent& event) override;
+    // The new pin's pad and hole, shifted by the drag.
+    void Update(CTavrinView& view) override;
+    void Move(CTavrinView& view, const Peg& point) override;
+    // Copper layer 0 becomes current when the current layer is not a copper layer.
+    void Select() override;
+    void SetupOptions(LCommander* commander) override;
+    // Takes the dialog's settings and hides it; nothing is placed.
+    void HandleOptions(SDialogResponse* response) override;
+    // "NewPinTool {", the pin dialog's block, "}"; nothing while the dialog was never made.
+    void Write(SaveStream& out) override;
+    void Read(Token& token, LCommander* commander) override;
+    void CopySettings(const Tools& from, LCommander* commander) override;
+
+    // Takes the pin's pads, hole and plating into the dialog (not its mask flag).
+    void GetInfo(const Pin& pin, Design& design, LCommander* commander);
+    // A part of one pin at the point, named as the pin, with the dialog's pads (exchanged when
+    // `rotated`) on every copper layer: the front state on layer 0, the back state on the last,
+    // the inner state between; a layer whose state is null gets no pad, or, with a hole, a round
+    // pad of half the hole. Null when all three states are null. Not placed.
+    MadePart MakeNewPinPart(const Peg& point, Design& design, bool rotated, LCommander* commander);
+
+    AddPinDialog* Dialog() const { return dialog_.Get(); }
+
+private:
+    AddPinDialog& MakeDialog(LCommander* commander);
+
+    KeptDialog<AddPinDialog> dialog_;
+    CTavrinView* view_ = nullptr;
+    // The new pin's pad while it is dragged.
+    PinPeg* dragPad_ = nullptr;
+    Peg clickPoint_;
+    Peg offset_;
 };
 
 // Sets how a pin pad meets a plane layer: as a thermal pad tied to the plane by spokes, or as a

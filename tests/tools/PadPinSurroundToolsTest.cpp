@@ -31,19 +31,20 @@ using windowtest::Mils;
 // J1 and J2: two through-hole pins each (50-mil round pads on both layers round 30-mil plated
 // holes, 100 mils apart), J1's second pin joined to J2's first on the front layer; J3 joined to
 // nothing.
-std::string PinBoard() {
-    return designtext::Setup(2) + "Type TH {\n"
-                                  "NameData { 0 0 0 0 }\n"
-                                  "ValueData { 0 0 0 0 }\n"
-                                  "Pad A { Circle 50 }\n"
-                                  "Pin 1 { A A A -50 0 30 P }\n"
-                                  "Pin 2 { A A A 50 0 30 P }\n"
-                                  "}\n"
-                                  "Part TH { Name J1 Loc { 1000 1000 } }\n"
-                                  "Part TH { Name J2 Loc { 2000 1000 } }\n"
-                                  "Part TH { Name J3 Loc { 1000 1500 } }\n"
-                                  "Path L 1 { P J1-2 1050 1000 W 10 1500 1000 P J2-1 1950 1000 }\n"
-                                  "End\n";
+std::string PinBoard(int copperLayers = 2) {
+    return designtext::Setup(copperLayers) +
+           "Type TH {\n"
+           "NameData { 0 0 0 0 }\n"
+           "ValueData { 0 0 0 0 }\n"
+           "Pad A { Circle 50 }\n"
+           "Pin 1 { A A A -50 0 30 P }\n"
+           "Pin 2 { A A A 50 0 30 P }\n"
+           "}\n"
+           "Part TH { Name J1 Loc { 1000 1000 } }\n"
+           "Part TH { Name J2 Loc { 2000 1000 } }\n"
+           "Part TH { Name J3 Loc { 1000 1500 } }\n"
+           "Path L 1 { P J1-2 1050 1000 W 10 1500 1000 P J2-1 1950 1000 }\n"
+           "End\n";
 }
 
 // A pad shape as letter, width and height in mils ("-" for none).
@@ -249,6 +250,244 @@ TEST_F(ChangePinToolTest, AClickChangesEveryLayersPadTheHoleAndTheMaskAsOneActio
     EXPECT_EQ(Written(), before);
     ChooseRedo();
     EXPECT_EQ(Written(), after);
+}
+
+// ---- The new-pin tool ----
+
+class NewPinToolTest : public PadPinToolTest {
+protected:
+    void SetUp() override {
+        PadPinToolTest::SetUp();
+        Choose(3018);
+        Tool().SetupOptions(view);
+        Dialog().Hide();
+    }
+    NewPinTool& Tool() { return dynamic_cast<NewPinTool&>(*palette->ToolAt(3018)); }
+    AddPinDialog& Dialog() { return *Tool().Dialog(); }
+    // The front, inner and back pads of the dialog: a shape each, or null for none.
+    void Pads(const PadType* front, const PadType* inner, const PadType* back) {
+        const PadType* shapes[] = {front, inner, back};
+        PinPeg pads[3];
+        for (int i = 0; i < 3; ++i) {
+            pads[i].SetIsolatedPadType(shapes[i]);
+            pads[i].SetConnectedPadType(shapes[i]);
+        }
+        Dialog().SetFront(shapes[0] != nullptr ? &pads[0] : nullptr);
+        Dialog().SetInner(shapes[1] != nullptr ? &pads[1] : nullptr);
+        Dialog().SetBack(shapes[2] != nullptr ? &pads[2] : nullptr);
+    }
+    static const PadType* Rect(int widthMils, int heightMils) {
+        return PadType::BuildPad('R', widthMils * kMil, heightMils * kMil, 0, 0.0);
+    }
+    Part* Placed(const char* name) { return design->GetNamedPart(name); }
+    // The connected shapes of the part's pin on each copper layer.
+    std::vector<std::string> Stack(const char* name) {
+        std::vector<std::string> shapes;
+        const Pin& pin = *Placed(name)->GetFirstPin();
+        for (int layer = 0; layer < pin.StackSize(); ++layer) {
+            const PinPeg* pad = pin.PegOnLayerNumber(layer);
+            shapes.push_back(pad != nullptr ? ShapeOf(pad->ConnectedPadType()) : "-");
+        }
+        return shapes;
+    }
+};
+
+TEST_F(NewPinToolTest, ClicksPlaceNumberedPinsEachSelectedAndUndoTakesTheNameBack) {
+    Pads(Rect(60, 40), Rect(60, 40), Rect(60, 40));
+    Dialog().SetHole(30 * kMil, true);
+    Click(Mils(500, 500));
+    ASSERT_NE(Placed("1"), nullptr);
+    // The message line names the new part (the read-out then shows its pin under the pointer).
+    EXPECT_EQ(Message().rfind("1", 0), 0u) << Message();
+    EXPECT_EQ(Placed("1")->Origin(), Mils(500, 500));
+    EXPECT_TRUE(design->InSelectedList(Placed("1")));
+    EXPECT_EQ(UndoItemText(), UndoText(20));
+    EXPECT_STREQ(Dialog().Name(), "2");
+    Click(Mils(700, 500));
+    ASSERT_NE(Placed("2"), nullptr);
+    EXPECT_EQ(Message().rfind("2", 0), 0u) << Message();
+    EXPECT_TRUE(design->InSelectedList(Placed("2")));
+    EXPECT_FALSE(design->InSelectedList(Placed("1")));
+    EXPECT_EQ(Stack("2"), (std::vector<std::string>{"R 60x40", "R 60x40"}));
+    EXPECT_EQ(Placed("2")->GetFirstPin()->HoleSize(), 30 * kMil);
+    const std::string withTwo = Written();
+    ChooseUndo();
+    EXPECT_EQ(Placed("2"), nullptr);
+    EXPECT_STREQ(Dialog().Name(), "2");
+    ChooseRedo();
+    EXPECT_EQ(Written(), withTwo);
+    EXPECT_STREQ(Dialog().Name(), "3");
+}
+
+TEST_F(NewPinToolTest, ThePadsOfEachLayerFollowTheDialog) {
+    struct Case {
+        const char* name;
+        int layers;
+        const PadType* front;
+        const PadType* inner;
+        const PadType* back;
+        int32_t holeMils;
+        uint16_t modifiers;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {"as set", 2, Rect(60, 40), nullptr, Rect(50, 50), 30, 0, {"R 60x40", "R 50x50"}},
+        {"command turns the pads",
+         2,
+         Rect(60, 40),
+         nullptr,
+         Rect(60, 40),
+         30,
+         cmdKey,
+         {"R 40x60", "R 40x60"}},
+        {"option is a plain click",
+         2,
+         Rect(60, 40),
+         nullptr,
+         Rect(60, 40),
+         30,
+         optionKey,
+         {"R 60x40", "R 60x40"}},
+        {"a hole without an inner pad: half-hole pads inside",
+         4,
+         Rect(60, 40),
+         nullptr,
+         Rect(60, 40),
+         30,
+         0,
+         {"R 60x40", "C 15x15", "C 15x15", "R 60x40"}},
+        {"no hole and no inner pad: no pad inside",
+         4,
+         Rect(60, 40),
+         nullptr,
+         nullptr,
+         0,
+         0,
+         {"R 60x40", "-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(PinBoard(c.layers), Area(0, 0, 2500, 2000));
+        Pads(c.front, c.inner, c.back);
+        Dialog().SetHole(c.holeMils * kMil, true);
+        const std::string name = Dialog().Name();
+        Click(Mils(500, 500), c.modifiers);
+        ASSERT_NE(Placed(name.c_str()), nullptr);
+        EXPECT_EQ(Stack(name.c_str()), c.stack);
+    }
+}
+
+TEST_F(NewPinToolTest, NoPadStateMakesNothing) {
+    Pads(nullptr, nullptr, nullptr);
+    const std::string before = Written();
+    const int32_t parts = Part::Count();
+    Click(Mils(500, 500));
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Part::Count(), parts);
+    EXPECT_STREQ(Dialog().Name(), "1");
+}
+
+TEST_F(NewPinToolTest, TheMaskBoxDecidesTheMaskOpenings) {
+    for (const bool mask : {true, false}) {
+        SCOPED_TRACE(mask ? "mask" : "no mask");
+        Reopen(PinBoard(), Area(0, 0, 2500, 2000));
+        Pads(Rect(60, 40), Rect(60, 40), Rect(60, 40));
+        Dialog().SetSolderMask(mask);
+        const std::string name = Dialog().Name();
+        Click(Mils(500, 500));
+        const Pin& pin = *Placed(name.c_str())->GetFirstPin();
+        EXPECT_EQ(pin.SolderMask(), mask);
+        EXPECT_EQ(pin.FrontMaskPeg() != nullptr, mask);
+        EXPECT_EQ(pin.BackMaskPeg() != nullptr, mask);
+    }
+}
+
+TEST_F(NewPinToolTest, ShiftTakesTheNearestPinsPadsAndHole) {
+    Pads(Rect(60, 40), Rect(60, 40), Rect(60, 40));
+    const std::string before = Written();
+    Click(Mils(1040, 1010), shiftKey);
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Dialog().FrontPad().conType, 'C');
+    EXPECT_EQ(Dialog().FrontPad().conWidth, 50 * kMil);
+    EXPECT_EQ(Dialog().BackPad().conWidth, 50 * kMil);
+    EXPECT_EQ(Dialog().HoleSize(), 30 * kMil);
+}
+
+TEST_F(NewPinToolTest, ACancelledDragPlacesNothingAndKeepsTheName) {
+    Pads(Rect(60, 40), Rect(60, 40), Rect(60, 40));
+    const std::string before = Written();
+    const std::string undo = UndoItemText();
+    const int32_t parts = Part::Count();
+    CancelledDrag(Mils(500, 500), Mils(800, 500));
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Part::Count(), parts);
+    EXPECT_EQ(Placed("1"), nullptr);
+    EXPECT_STREQ(Dialog().Name(), "1");
+    EXPECT_EQ(UndoItemText(), undo);
+}
+
+TEST_F(NewPinToolTest, ChoosingTheToolOnASilkLayerGoesToTheFirstCopperLayer) {
+    Choose(3016);
+    design->CurrentLayerReference() = LayerReference('S', 0, &design->SilkLayerGroup());
+    Choose(3018);
+    EXPECT_EQ(design->CurrentLayerReference().LayerType(), 'L');
+    EXPECT_EQ(design->CurrentLayerReference().LayerID(), 0);
+}
+
+// ---- The blocks of the Tools section ----
+
+class PadPinBlocksTest : public PadPinToolTest {
+protected:
+    std::string ToolsBlock() {
+        StringSave out;
+        palette->Write(out);
+        return out.Text();
+    }
+    template <class Tool> Tool& ToolOf(PaneIDT id) {
+        return dynamic_cast<Tool&>(*palette->ToolAt(id));
+    }
+};
+
+TEST_F(PadPinBlocksTest, AToolWhoseDialogWasNeverMadeWritesNoBlock) {
+    Choose(3016);
+    Choose(3017);
+    Choose(3018);
+    const std::string block = ToolsBlock();
+    for (const char* keyword : {"ChangePadTool", "ChangePinTool", "NewPinTool"}) {
+        EXPECT_EQ(block.find(keyword), std::string::npos) << keyword;
+    }
+}
+
+TEST_F(PadPinBlocksTest, TheThreeBlocksMakeAndFillTheDialogsAndAreWrittenBackEqual) {
+    const std::string pad = "ConPadType Rectangle \nConWidth 60 \nConHeight 30 \nConSpacing 5 \n"
+                            "IsoPadType Circle \nIsoWidth 40 \nIsoHeight 40 \nIsoSpacing 0 \n";
+    const std::string pin = "FrontPad {\n" + pad + "}\nInnerPad {\n" + pad + "}\nBackPad {\n" +
+                            pad + "}\nHoleSize 35 \nNonPlated NoMask \n";
+    const std::string blocks = "ChangePadTool {\n" + pad + "}\nChangePinTool {\n" + pin +
+                               "}\nNewPinTool {\n" + pin + "}\n";
+    Open("Tools {\n" + blocks + "}\n", Area(0, 0, 2500, 2000));
+    ASSERT_NE(ToolOf<ChangePadTool>(3016).Dialog(), nullptr);
+    ASSERT_NE(ToolOf<ChangePinTool>(3017).Dialog(), nullptr);
+    ASSERT_NE(ToolOf<NewPinTool>(3018).Dialog(), nullptr);
+    EXPECT_EQ(ToolOf<ChangePadTool>(3016).Dialog()->Pad().conWidth, 60 * kMil);
+    EXPECT_EQ(ToolOf<ChangePinTool>(3017).Dialog()->HoleSize(), 35 * kMil);
+    EXPECT_FALSE(ToolOf<NewPinTool>(3018).Dialog()->SolderMask());
+    EXPECT_NE(ToolsBlock().find(blocks), std::string::npos) << ToolsBlock();
+}
+
+// The new-pin dialog's name changes are records pointing into the dialog, and the undo log is
+// shared by every window: the tool makes the log final before its dialog goes with the window.
+TEST_F(PadPinBlocksTest, UndoingAfterTheWindowOfAPlacementClosedIsSafe) {
+    Choose(3018);
+    auto& tool = ToolOf<NewPinTool>(3018);
+    tool.SetupOptions(view);
+    tool.Dialog()->Hide();
+    Click(Mils(500, 500));
+    ASSERT_NE(design->GetNamedPart("1"), nullptr);
+    // What the design window does as it closes: the palette goes before the view.
+    palette->Clear();
+    DoOp::UndoAll();
+    EXPECT_NE(design->GetNamedPart("1"), nullptr);
 }
 
 // ---- The surround tool ----
