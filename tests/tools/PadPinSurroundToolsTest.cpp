@@ -252,6 +252,87 @@ TEST_F(ChangePinToolTest, AClickChangesEveryLayersPadTheHoleAndTheMaskAsOneActio
     EXPECT_EQ(Written(), after);
 }
 
+// J1: a through pin (a 50-mil circle on the front, a 60 x 40-mil rectangle inside, a 70-mil
+// circle on the back, round a 30-mil hole) and a surface pin (the front circle alone).
+std::string RolesBoard(int copperLayers) {
+    return designtext::Setup(copperLayers) + "Type MIX {\n"
+                                             "Pad A { Circle 50 }\n"
+                                             "Pad B { Rectangle 60 40 }\n"
+                                             "Pad C { Circle 70 }\n"
+                                             "Pin 1 { A B C -50 0 30 P }\n"
+                                             "Pin 2 { A 0 0 50 0 0 U }\n"
+                                             "}\n"
+                                             "Part MIX { Name J1 Loc { 1000 1000 } }\n"
+                                             "End\n";
+}
+
+// The dialog's front, inner and back connected pads: shape letter, width and height in mils, or
+// "-" for no pad.
+std::string Roles(const PinChangeDialog& dialog) {
+    std::string text;
+    for (const PadState* pad : {&dialog.FrontPad(), &dialog.InnerPad(), &dialog.BackPad()}) {
+        text += pad->IsNull()
+                    ? std::string("-")
+                    : std::string(1, pad->conType) + " " + std::to_string(pad->conWidth / kMil) +
+                          "x" + std::to_string(pad->conHeight / kMil);
+        text += "; ";
+    }
+    return text;
+}
+
+TEST_F(ChangePinToolTest, ShiftPicksThePinsPadsUpAsTheLayerCountSays) {
+    struct Case {
+        const char* name;
+        int layers;
+        int pin;
+        const char* roles;
+    };
+    const Case cases[] = {
+        {"one layer: the front pad everywhere", 1, 1, "C 50x50; C 50x50; C 50x50; "},
+        {"two layers: the front pad inside", 2, 1, "C 50x50; C 50x50; C 70x70; "},
+        {"four layers: each pad as it is", 4, 1, "C 50x50; R 60x40; C 70x70; "},
+        {"two layers, a surface pin", 2, 2, "C 50x50; -; -; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(RolesBoard(c.layers), Area(0, 0, 2500, 2000));
+        palette->ReplaceTool(3017, std::make_unique<ChangePinTool>(*palette));
+        const std::string before = Written();
+        Click(At("J1", c.pin), shiftKey);
+        ASSERT_NE(Tool().Dialog(), nullptr);
+        EXPECT_EQ(Roles(*Tool().Dialog()), c.roles);
+        EXPECT_EQ(Written(), before);
+    }
+}
+
+TEST_F(ChangePinToolTest, AThroughPinChangedToASurfacePinKeepsNoPadsBehindTheFront) {
+    Reopen(RolesBoard(4), Area(0, 0, 2500, 2000));
+    Tool().SetupOptions(view);
+    PinChangeDialog& dialog = *Tool().Dialog();
+    dialog.Hide();
+    PinPeg front;
+    front.SetIsolatedPadType(PadType::BuildPad('R', 60 * kMil, 60 * kMil, 0, 0.0));
+    front.SetConnectedPadType(front.IsolatedPadType());
+    dialog.SetFront(&front);
+    dialog.SetInner(nullptr);
+    dialog.SetBack(nullptr);
+    dialog.SetHole(0, false);
+    Click(At("J1", 1));
+    const Pin& pin = PinOf("J1", 1);
+    EXPECT_EQ(pin.HoleSize(), 0);
+    EXPECT_EQ(pin.PegCount(), 1);
+    EXPECT_EQ(ShapeOf(pin.FrontPeg()->ConnectedPadType()), "R 60x60");
+    for (int layer = 1; layer < pin.StackSize(); ++layer) {
+        const PinPeg* pad = pin.PegOnLayerNumber(layer);
+        EXPECT_TRUE(pad == nullptr || pad->padType() == nullptr) << layer;
+    }
+    // The file holds the surface pin and reads back as it was written.
+    const std::string written = Written();
+    Reopen(written, Area(0, 0, 2500, 2000));
+    EXPECT_EQ(Written(), written);
+    EXPECT_EQ(PinOf("J1", 1).PegCount(), 1);
+}
+
 // ---- The new-pin tool ----
 
 class NewPinToolTest : public PadPinToolTest {
