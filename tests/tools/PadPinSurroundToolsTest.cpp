@@ -6,6 +6,7 @@
 
 #include "design/PartRecords.h"
 #include "design/StUndoableAction.h"
+#include "geometry/Supporter.h"
 #include "parts/PadType.h"
 #include "view/OptionDialogs.h"
 #include "view/PadPinDialogs.h"
@@ -214,6 +215,29 @@ TEST_F(ChangePadToolTest, OKGivesTheNewSettingsToTheLastClickedPadWhileItIsOnThe
             EXPECT_EQ(Written(), before);
         }
     }
+}
+
+// A path whose corner at (1640, 930) is wrapped round R3's first pad (a 50 x 60-mil rectangle at
+// (1660, 1000)): the corner follows the pad when the pad changes.
+TEST_F(ChangePadToolTest, TheTracesHeldOffThePadFollowIt) {
+    Reopen(designtext::kResistorType + "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                                       "Part R0805 { Name R2 Loc { 2000 1000 } }\n"
+                                       "Part R0805 { Name R3 Loc { 1700 1000 } }\n"
+                                       "Signal N1 { R1-2 R2-1 }\n"
+                                       "Path L 1 { P R1-2 1040 1000 W 10 S 10 1400 1000 "
+                                       "1640 930 T { 5 R3-1 1660 1000 } P R2-1 1960 1000 }\n",
+           Area(0, 0, 2500, 2000));
+    PinPeg* pad = PadAt("R3", 1, 0);
+    ASSERT_NE(pad->Supports(), nullptr);
+    LayerPeg* corner = pad->Supports()->CornerPeg();
+    ASSERT_NE(corner, nullptr);
+    const Peg before = corner->Pos();
+    Settings(Shape('R', 150, 150));
+    Click(At("R3", 1));
+    ASSERT_EQ(Connected("R3", 1, 0), "R 150x150");
+    // The corner stands below the grown pad now, clear of it.
+    EXPECT_LT(corner->Pos().Y(), before.Y());
+    EXPECT_FALSE(pad->ContainsPoint(corner->Pos()));
 }
 
 // ---- The change-pin tool ----
