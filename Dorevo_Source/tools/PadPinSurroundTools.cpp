@@ -360,10 +360,6 @@ void ChangePinTool::CopySettings(const Tools& from, LCommander* commander) {
 
 // ---- The new-pin tool ----
 
-void NewPinTool::DestroyPart::operator()(Part* part) const {
-    part->Destroy();
-}
-
 NewPinTool::NewPinTool(CToolBox& palette) : TableTool(palette, tooltable::kNewPin) {}
 
 NewPinTool::~NewPinTool() = default;
@@ -400,8 +396,8 @@ void NewPinTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         }
         return;
     }
-    MadePart part = MakeNewPinPart(clickPoint_, *design, (modifiers & cmdKey) != 0, &view);
-    if (part == nullptr) {
+    UnplacedPart part(MakeNewPinPart(clickPoint_, *design, (modifiers & cmdKey) != 0, &view));
+    if (part.Get() == nullptr) {
         return;
     }
     Dialog()->NextName();
@@ -417,15 +413,15 @@ void NewPinTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     part->PositionAt(at);
-    OpRestorePart::Do(part.get(), *design);
+    OpRestorePart::Do(part.Get(), *design);
     // The placement's record holds the part from here.
-    Part* made = part.release();
+    Part* made = part.Release();
     design->DeselectAllParts(view);
     OpSelectPart::Do(design, made, true);
 }
 
-NewPinTool::MadePart NewPinTool::MakeNewPinPart(const Peg& point, Design& design, bool rotated,
-                                                LCommander* commander) {
+Part* NewPinTool::MakeNewPinPart(const Peg& point, Design& design, bool rotated,
+                                 LCommander* commander) {
     AddPinDialog& dialog = MakeDialog(commander);
     const PadState& front = dialog.FrontPad();
     const PadState& inner = dialog.InnerPad();
@@ -433,7 +429,8 @@ NewPinTool::MadePart NewPinTool::MakeNewPinPart(const Peg& point, Design& design
     if (front.IsNull() && inner.IsNull() && back.IsNull()) {
         return nullptr;
     }
-    MadePart part(new Part);
+    // Held until whole, so that a failure part-way leaves nothing of the new part behind.
+    UnplacedPart part(new Part);
     part->Rename(dialog.Name());
     part->PositionAt(point);
     // The part owns the pin from the start, so that a failure below frees both.
@@ -474,7 +471,7 @@ NewPinTool::MadePart NewPinTool::MakeNewPinPart(const Peg& point, Design& design
     pin->SetSolderMask(dialog.SolderMask());
     pin->MakeSolderMasks(design);
     pin->MakeRatsPeg(design);
-    return part;
+    return part.Release();
 }
 
 void NewPinTool::GetInfo(const Pin& pin, Design& design, LCommander* commander) {

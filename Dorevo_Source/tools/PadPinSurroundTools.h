@@ -6,7 +6,6 @@
 #include "parts/PartPtr.h"
 
 #include <cstdint>
-#include <memory>
 
 class AddPinDialog;
 class Design;
@@ -151,12 +150,6 @@ private:
 // of the design file, written only once the dialog exists.
 class NewPinTool : public TableTool {
 public:
-    // Destroys a part being made unless it was handed on.
-    struct DestroyPart {
-        void operator()(Part* part) const;
-    };
-    using MadePart = std::unique_ptr<Part, DestroyPart>;
-
     explicit NewPinTool(CToolBox& palette);
     ~NewPinTool() override;
 
@@ -181,8 +174,9 @@ public:
     // A part of one pin at the point, named as the pin, with the dialog's pads (exchanged when
     // `rotated`) on every copper layer: the front state on layer 0, the back state on the last,
     // the inner state between; a layer whose state is null gets no pad, or, with a hole, a round
-    // pad of half the hole. Null when all three states are null. Not placed.
-    MadePart MakeNewPinPart(const Peg& point, Design& design, bool rotated, LCommander* commander);
+    // pad of half the hole. Null when all three states are null. Not placed: the caller owns it
+    // (UnplacedPart) until a record holds it.
+    Part* MakeNewPinPart(const Peg& point, Design& design, bool rotated, LCommander* commander);
 
     AddPinDialog* Dialog() const { return dialog_.Get(); }
 
