@@ -292,11 +292,7 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     }
     SuperWeb* group = peg1->GetSignalWeb();
     if (net != nullptr && group != nullptr) {
-        net->UnmarkWebs();
-        group->SetMark(true);
-        net->MarkConnectedWebs();
-        net->ShowNet(view);
-        design.SetCurrentSignal(net);
+        ShowNetFrom(design, *net, group, view);
         Palette().PrintMessage(net->Name());
     }
     DumpTrace(trace);

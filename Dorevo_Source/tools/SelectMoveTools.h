@@ -56,9 +56,6 @@ protected:
     bool MoveName(CTavrinView& view, Design& design, const Point& click, bool positionDialog);
     // The label of a part under the point, as MoveName finds it; null when none.
     Part* LabelAt(CTavrinView& view, Design& design, const Peg& point, bool& isValue) const;
-    // The modal position dialog (layout 2027) for `target`: OK moves it as the dialog's mode says,
-    // Cancel leaves it.
-    void DoPositionDialog(CTavrinView& view, Peg& target);
     // The drag set of the selection: the unlocked selected parts with their pads and paths, the
     // selected paths and the selected pegs.
     void GatherGroup(Design& design);
