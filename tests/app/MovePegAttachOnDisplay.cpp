@@ -1,8 +1,8 @@
 // The move-peg and attach tools in the `tavrin` program on an X display (run under Xvfb), as a
-// user works them: d and a drag move an L's corner, Ctrl+Z puts it back; the attach tool's
-// button and a drag take a trace's free end onto a pad of its net, Ctrl+Z takes it off again;
-// Ctrl+Q ends the program with status 0 and no GTK warning. Driven through the tests' X client
-// (support/XTestClient.h), checked on the screen's pixels.
+// user works them: d shows the handle over the L's corner and a drag moves the corner, Ctrl+Z
+// puts it back; the attach tool's button and a drag take a trace's free end onto a pad of its
+// net, Ctrl+Z takes it off again; Ctrl+Q ends the program with status 0 and no GTK warning.
+// Driven through the tests' X client (support/XTestClient.h), checked on the screen's pixels.
 #include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -96,6 +96,15 @@ bool NoCopperAt(XScreen& screen, Spot spot) {
     return std::none_of(pixels.begin(), pixels.end(), IsCopper);
 }
 
+// Whether the pixel at the spot shows copper inverted (the handle's square): cyan.
+bool HandleAt(XScreen& screen, Spot spot) {
+    const unsigned long pixel = screen.Grab(spot.x, spot.y, 1, 1).front();
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return red < 0x60 && green > 0xA0 && blue > 0xA0;
+}
+
 // A drag with the button held, in eight steps.
 void DragOnScreen(XScreen& screen, Spot from, Spot to) {
     screen.MoveTo(from.x, from.y);
@@ -128,6 +137,10 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
     Check(NoCopperAt(screen, moved), "no copper where the corner will go");
     screen.Tap(XK_d);
     std::this_thread::sleep_for(300ms);
+    // Idle over the corner: the handle, an inverted square, marks it (copper turns cyan).
+    screen.MoveTo(corner.x + 2, corner.y - 2);
+    Check(WaitUntil(5s, [&] { return HandleAt(screen, corner); }),
+          "the move-peg tool's handle marks the corner under the pointer");
     DragOnScreen(screen, corner, moved);
     Check(WaitUntil(5s, [&] { return CopperAt(screen, moved) && NoCopperAt(screen, corner); }),
           "the corner's copper moves with the drag");
