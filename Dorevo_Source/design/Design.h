@@ -325,9 +325,10 @@ public:
     // changes.
     void TurnPart(Part& part, const Peg& centre, double angleDegrees);
     // Flips a part that can be reversed (Part::CanReverse) to the other board side about its own
-    // origin, keeping its turn: a turned part is turned back, mirrored and turned again. Its pegs
-    // leave their ties first.
+    // origin (or the centre given), keeping its turn: a turned part is turned back, mirrored and
+    // turned again. Its pegs leave their ties first.
     void FlipPart(Part& part);
+    void FlipPart(Part& part, const Peg& centre);
     // Moves a path by an offset (dots); the ties based on its pegs are adjusted before it is
     // planted again.
     void MovePath(PegWeb& path, const Peg& by);

@@ -188,19 +188,22 @@ void Design::TurnPart(Part& part, const Peg& centre, double angleDegrees) {
 }
 
 void Design::FlipPart(Part& part) {
+    FlipPart(part, part.Origin());
+}
+
+void Design::FlipPart(Part& part, const Peg& centre) {
     if (part.IsLocked() || !part.CanReverse()) {
         return;
     }
     part.RemoveSupport();
     OpUnplantPart::Do(&part, *this);
-    const Peg origin = part.Origin();
     const double rotation = part.Rotation();
     if (EssentiallyZero(rotation)) {
-        OpReversePart::Do(&part, origin);
+        OpReversePart::Do(&part, centre);
     } else {
-        OpRotatePart::Do(&part, origin, -rotation);
-        OpReversePart::Do(&part, origin);
-        OpRotatePart::Do(&part, origin, rotation);
+        OpRotatePart::Do(&part, centre, -rotation);
+        OpReversePart::Do(&part, centre);
+        OpRotatePart::Do(&part, centre, rotation);
     }
     OpPlantPart::Do(&part, *this);
 }

@@ -77,6 +77,7 @@ void DoOp::Save(std::unique_ptr<DoOp> record) {
     // was changed yet and it owns nothing yet.
     target.push_back(record.get());
     record.release();
+    ++editCount_;
     if (!withdrawing_) {
         ++opCount_;
         if (&target == &undoList_) {

@@ -115,6 +115,12 @@ public:
     static bool HasUndoable() { return undoFiled_ != 0; }
     // Records filed since the last FlushAll, on any list or freed at once.
     static uint32_t UndoCount() { return opCount_; }
+    // Every record filed (on any list, or deleted at once) and every change made without records
+    // (NoteFinalChange) since the program started; never goes back. A tool that keeps a pointer
+    // into a design from one action for a later one uses it only while this count stands still.
+    static uint64_t EditCount() { return editCount_; }
+    // Counts a change that frees or rebuilds copper and parts without records (StFinalChange).
+    static void NoteFinalChange() { ++editCount_; }
     // Special mode: new records go to the special list (the fast router's tentative route).
     // SetSpecial switches it with no owner: nothing abandons the special list but its caller.
     // SetSpecial(false) ends special mode whoever began it; the special list is left as it is.
@@ -186,6 +192,7 @@ private:
     static inline uint32_t opCount_ = 0;
     // The records of opCount_ filed to the undo list.
     static inline uint32_t undoFiled_ = 0;
+    static inline uint64_t editCount_ = 0;
     static inline bool undoing_ = false;
     static inline bool special_ = false;
     static inline SpecialModeOwner* owner_ = nullptr;

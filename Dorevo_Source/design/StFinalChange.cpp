@@ -6,6 +6,7 @@
 
 StFinalChange::StFinalChange() {
     DoOp::FlushAll();
+    DoOp::NoteFinalChange();
 }
 
 StFinalChange::~StFinalChange() {

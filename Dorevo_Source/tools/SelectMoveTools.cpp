@@ -13,6 +13,7 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "tools/ToolTargets.h"
 #include "view/CTavrinView.h"
 #include "view/OptionDialogs.h"
 
@@ -45,21 +46,6 @@ Peg Difference(const Peg& a, const Peg& b) {
 void GrabOffset(const CTavrinView& view, const Peg& target, Point click, int& dh, int& dv) {
     dh = view.PixelX(target.X()) - click.h;
     dv = view.PixelY(target.Y()) - click.v;
-}
-
-Part* TopPartOf(const LayerPeg* peg) {
-    Part* part = peg != nullptr ? peg->MyPart() : nullptr;
-    return part != nullptr ? part->TopPart() : nullptr;
-}
-
-// The part whose origin mark lies within the view's origin radius of the point, when the view
-// shows origin marks.
-Part* OriginHit(CTavrinView& view, Design& design, const Peg& point) {
-    if (!view.ShowOrigin()) {
-        return nullptr;
-    }
-    Part* part = design.MyOriginLayer().OriginPart(point, view.OriginRadius());
-    return part != nullptr ? part->TopPart() : nullptr;
 }
 
 const NameData& LabelOf(const Part& part, bool value) {
@@ -166,24 +152,10 @@ void DraggingTool::PrepareOverlay(CTavrinView& view) {
     view.ExitOverlayDorevo();
 }
 
-Part* DraggingTool::LabelAt(CTavrinView& view, Design& design, const Peg& point,
-                            bool& isValue) const {
-    Part* name = view.ShowNames() ? design.MyNameLayer().NamePart(point) : nullptr;
-    if (name != nullptr && !view.ShowNames(name->FrontSide())) {
-        name = nullptr;
-    }
-    Part* value = view.ShowValues() ? design.MyNameLayer().ValuePart(point) : nullptr;
-    if (value != nullptr && !view.ShowValues(value->FrontSide())) {
-        value = nullptr;
-    }
-    isValue = name == nullptr && value != nullptr;
-    return name != nullptr ? name : value;
-}
-
 bool DraggingTool::MoveName(CTavrinView& view, Design& design, const Point& click,
                             bool positionDialog) {
     bool isValue = false;
-    Part* part = LabelAt(view, design, ClickPoint(view, click), isValue);
+    Part* part = tooltargets::LabelAt(view, design, ClickPoint(view, click), isValue);
     if (part == nullptr) {
         return false;
     }
@@ -396,7 +368,7 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
 
     const Peg point = ClickPoint(view, event.whereLocal);
     found_ = Selection::Of(*design);
-    Part* originPart = OriginHit(view, *design, point);
+    Part* originPart = tooltargets::OriginHit(view, *design, point);
     LayerPeg* hit = SelectedPeg(view, point);
     LayerPeg* freePeg = nullptr;
     if (hit != nullptr && hit->MyPart() == nullptr) {
@@ -414,7 +386,7 @@ void SelectTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         path = freePeg->GetLayerWeb();
     } else if (hit != nullptr) {
         anchor_ = hit->Pos();
-        part = TopPartOf(hit);
+        part = tooltargets::TopPartOf(hit);
     } else {
         dragging_ = false;
     }
@@ -531,64 +503,25 @@ void SelectTool::DoMove(CTavrinView& view, const SMouseDownEvent& event) {
     PegWeb::CleanupWebs(view);
 }
 
-bool SelectTool::TurnName(CTavrinView& view, Design& design, Peg& point, double angleDegrees) {
-    bool isValue = false;
-    Part* part = LabelAt(view, design, point, isValue);
-    if (part == nullptr) {
-        return false;
-    }
-    OpUnplantName::Do(part, design);
-    if (isValue) {
-        OpRotateValue::Do(part, angleDegrees, view);
-    } else {
-        OpRotateName::Do(part, angleDegrees, view);
-    }
-    OpPlantName::Do(part, design);
-    return true;
-}
-
 void SelectTool::Turn(CTavrinView& view, const SMouseDownEvent& event) {
     Design& design = *view.ThisDesign();
     const double angle = (event.macEvent.modifiers & shiftKey) != 0 ? -90.0 : 90.0;
-    Peg point = ClickPoint(view, event.whereLocal);
-    if (TurnName(view, design, point, angle)) {
+    const Peg point = ClickPoint(view, event.whereLocal);
+    if (tooltargets::TurnLabel(view, design, point, angle)) {
         return;
     }
-    LayerPeg* partPeg = design.NearestPartPeg(point);
-    LayerPeg* freePeg = design.NearestFreehandPeg(point);
-    if (partPeg != nullptr && freePeg != nullptr) {
-        if (point.DistanceTo(partPeg->Pos()) <= point.DistanceTo(freePeg->Pos())) {
-            freePeg = nullptr;
-        } else {
-            partPeg = nullptr;
-        }
+    const tooltargets::TurnTarget target =
+        tooltargets::FindTurnTarget(view, design, point, true, true);
+    if (!target.found) {
+        return;
     }
-    Peg centre;
-    Part* part = nullptr;
-    PegWeb* path = nullptr;
-    if (Part* originPart = OriginHit(view, design, point)) {
-        centre = originPart->Origin();
-        part = originPart;
-    } else if (partPeg != nullptr) {
-        centre = partPeg->Pos();
-        part = TopPartOf(partPeg);
-        if (part == nullptr) {
-            return;
-        }
-    } else if (freePeg != nullptr) {
-        centre = freePeg->Pos();
-        path = freePeg->GetLayerWeb();
+    if ((target.part != nullptr && target.part->IsSelected()) ||
+        (target.path != nullptr && design.InSelectedList(target.path))) {
+        design.RotateSelected(target.centre, angle);
+    } else if (target.part != nullptr) {
+        design.TurnPart(*target.part, target.centre, angle);
     } else {
-        return;
-    }
-
-    if ((part != nullptr && part->IsSelected()) ||
-        (path != nullptr && design.InSelectedList(path))) {
-        design.RotateSelected(centre, angle);
-    } else if (part != nullptr) {
-        design.TurnPart(*part, centre, angle);
-    } else if (path != nullptr) {
-        design.TurnPath(*path, centre, angle);
+        design.TurnPath(*target.path, target.centre, angle);
     }
 }
 
@@ -653,7 +586,7 @@ void MoveTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     Part* part = nullptr;
     PegWeb* path = nullptr;
     bool selected = false;
-    if (Part* originPart = OriginHit(view, *design, point)) {
+    if (Part* originPart = tooltargets::OriginHit(view, *design, point)) {
         anchor_ = originPart->Origin();
         part = originPart;
         selected = part->IsSelected();
@@ -663,7 +596,7 @@ void MoveTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         selected = design->InSelectedList(path);
     } else if (chosen == Candidate::PartPeg) {
         anchor_ = partPeg->Pos();
-        part = TopPartOf(partPeg);
+        part = tooltargets::TopPartOf(partPeg);
         if (part == nullptr) {
             return;
         }

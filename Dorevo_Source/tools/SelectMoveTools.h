@@ -54,8 +54,6 @@ protected:
     // dragged (or, with `positionDialog`, placed through the position dialog) and planted where
     // it ends through label records. True when a label took the click.
     bool MoveName(CTavrinView& view, Design& design, const Point& click, bool positionDialog);
-    // The label of a part under the point, as MoveName finds it; null when none.
-    Part* LabelAt(CTavrinView& view, Design& design, const Peg& point, bool& isValue) const;
     // The drag set of the selection: the unlocked selected parts with their pads and paths, the
     // selected paths and the selected pegs.
     void GatherGroup(Design& design);
@@ -121,7 +119,6 @@ private:
     // Option-click: turns a label, else the part or path nearest the click, by 90 degrees
     // (-90 with shift) about its origin or the nearest peg.
     void Turn(CTavrinView& view, const SMouseDownEvent& event);
-    bool TurnName(CTavrinView& view, Design& design, Peg& point, double angleDegrees);
     // Drags the selection from the anchor (or places it with the position dialog with command).
     void DoMove(CTavrinView& view, const SMouseDownEvent& event);
 

@@ -1,6 +1,7 @@
 // The option dialogs.
 #include "view/OptionDialogs.h"
 
+#include "view/PadPinDialogs.h"
 #include "view/PartNameDialog.h"
 #include "view/TextOptionsDialog.h"
 
@@ -46,6 +47,9 @@ void RegisterOptionDialogClasses() {
     URegistrar::RegisterClass<PositionDialog>();
     URegistrar::RegisterClass<MoveSelectedDialog>();
     URegistrar::RegisterClass<TextOptionsDialog>();
+    URegistrar::RegisterClass<PadChangeDialog>();
+    URegistrar::RegisterClass<PinChangeDialog>();
+    URegistrar::RegisterClass<AddPinDialog>();
 }
 
 // ---- What the dialogs share ----

@@ -203,7 +203,7 @@ void LPopupButton::ClickSelf(const SMouseDownEvent&) {
 }
 
 LTabsControl::LTabsControl(LStream* stream)
-    : LControl(stream), mTitles(stream->Description().items) {
+    : LControl(stream), mTitles(stream->Description().items), mTabEnabled(mTitles.size(), true) {
     SetMinValue(1);
     SetMaxValue(std::max<int32_t>(static_cast<int32_t>(mTitles.size()), 1));
     if (GetValue() < 1) {
@@ -221,7 +221,23 @@ void LTabsControl::ClickSelf(const SMouseDownEvent& event) {
     int64_t offset = event.wherePort.h - frame.left;
     int64_t count = static_cast<int64_t>(mTitles.size());
     int64_t tab = frame.Width() > 0 ? offset * count / frame.Width() : 0;
-    SetValue(static_cast<int32_t>(std::clamp<int64_t>(tab, 0, count - 1) + 1));
+    auto chosen = static_cast<int32_t>(std::clamp<int64_t>(tab, 0, count - 1) + 1);
+    if (IsTabEnabled(chosen)) {
+        SetValue(chosen);
+    }
+}
+
+bool LTabsControl::IsTabEnabled(int32_t tab) const {
+    return tab >= 1 && tab <= static_cast<int32_t>(mTabEnabled.size()) && mTabEnabled[tab - 1];
+}
+
+void LTabsControl::SetTabEnabled(int32_t tab, bool enabled) {
+    if (tab < 1 || tab > static_cast<int32_t>(mTabEnabled.size()) ||
+        mTabEnabled[tab - 1] == enabled) {
+        return;
+    }
+    mTabEnabled[tab - 1] = enabled;
+    Refresh();
 }
 
 LStaticText::LStaticText(LStream* stream) : LPane(stream), mText(stream->Description().title) {}

@@ -141,7 +141,8 @@ protected:
     void ClickSelf(const SMouseDownEvent& event) override;
 };
 
-// A row of tabs across the frame: the value is the chosen tab, from 1.
+// A row of tabs across the frame: the value is the chosen tab, from 1. Each tab may be disabled:
+// a click on it chooses nothing, though the program may still set the value to it.
 class LTabsControl : public LControl {
 public:
     static constexpr ClassIDT class_ID = FourCC("tabs");
@@ -149,12 +150,16 @@ public:
     explicit LTabsControl(LStream* stream);
 
     const std::vector<std::string>& GetTabTitles() const { return mTitles; }
+    // Tabs numbered from 1; a number outside the tabs is never enabled and is not changed.
+    bool IsTabEnabled(int32_t tab) const;
+    void SetTabEnabled(int32_t tab, bool enabled);
 
 protected:
     void ClickSelf(const SMouseDownEvent& event) override;
 
 private:
     std::vector<std::string> mTitles;
+    std::vector<bool> mTabEnabled;
 };
 
 // A line of text that the user does not edit.

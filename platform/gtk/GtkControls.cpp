@@ -374,6 +374,26 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
                     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), item.c_str());
                 }
             }
+            mirror.tabsEnabled.clear();
+        }
+        if (mirror.kind == Kind::Tabs) {
+            // A disabled tab shows insensitive; clicks still go to the control, which refuses it.
+            auto* tabs = static_cast<LTabsControl*>(&pane);
+            std::vector<bool> enabledTabs;
+            for (std::size_t tab = 1; tab <= items.size(); ++tab) {
+                enabledTabs.push_back(tabs->IsTabEnabled(static_cast<int32_t>(tab)));
+            }
+            if (enabledTabs != mirror.tabsEnabled) {
+                mirror.tabsEnabled = enabledTabs;
+                GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+                for (std::size_t page = 0; page < enabledTabs.size(); ++page) {
+                    GtkWidget* tabLabel = gtk_notebook_get_tab_label(
+                        notebook, gtk_notebook_get_nth_page(notebook, static_cast<int>(page)));
+                    if (tabLabel != nullptr) {
+                        gtk_widget_set_sensitive(tabLabel, enabledTabs[page]);
+                    }
+                }
+            }
         }
         break;
     }

@@ -49,6 +49,7 @@ struct MirroredControl {
     GtkWidget* widget = nullptr;      // in the controls layer (scrollers: the vertical bar)
     GtkWidget* second = nullptr;      // a radio button's hidden partner; a scroller's other bar
     std::vector<std::string> items{}; // a popup's items or the tabs shown
+    std::vector<bool> tabsEnabled{};  // which of the tabs shown are sensitive
     GtkWidget* label = nullptr;       // a bevel menu's title, inside the widget
     int traitsID = -1;                // the text style the title shows in
 

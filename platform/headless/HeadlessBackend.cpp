@@ -1,6 +1,7 @@
 // The headless backend.
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/framework/Controls.h"
 #include "platform/framework/LControl.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
@@ -24,6 +25,15 @@ std::string PaneName(PaneIDT paneID) {
         text += c;
     }
     return printable && paneID > 0xFFFF ? "'" + text + "'" : std::to_string(paneID);
+}
+
+// A tabs control answered with a tab the user could not click.
+void RefuseDisabledTab(LPane& pane, int32_t tab, const std::string& where) {
+    auto* tabs = dynamic_cast<LTabsControl*>(&pane);
+    if (tabs != nullptr && !tabs->IsTabEnabled(tab)) {
+        throw HeadlessScriptError("tabs " + PaneName(pane.GetPaneID()) + where + ": tab " +
+                                  std::to_string(tab) + " is disabled");
+    }
 }
 
 } // namespace
@@ -321,10 +331,19 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
             throw HeadlessScriptError("pane " + PaneName(step.paneID) + where + " has no item " +
                                       std::to_string(step.value));
         }
+        // A user cannot choose a disabled menu item or tab.
+        auto* holder = dynamic_cast<PopupMenuHolder*>(pane);
+        if (holder != nullptr && holder->GetMenu() != nullptr &&
+            !holder->GetMenu()->IsItemEnabled(static_cast<int16_t>(step.value))) {
+            throw HeadlessScriptError("pane " + PaneName(step.paneID) + where + ": item " +
+                                      std::to_string(step.value) + " is disabled");
+        }
+        RefuseDisabledTab(*pane, step.value, where);
         control->SetValue(step.value);
         return false;
     }
     case DialogAnswer::Kind::SetValue:
+        RefuseDisabledTab(*pane, step.value, where);
         pane->SetValue(step.value);
         return false;
     case DialogAnswer::Kind::Key:

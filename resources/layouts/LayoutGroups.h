@@ -10,7 +10,9 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> FastRouterLayouts();
+std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
+std::vector<LayoutResource> PadPinLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -22,7 +24,11 @@ std::vector<LayoutResource> SelectMoveLayouts();
 inline const std::vector<LayoutGroup> kLayoutGroups{
     // The fast router's bend styles.
     FastRouterLayouts,
+    // The magnifier's and the turn tool's options.
+    MagTurnLayouts,
     OptionDialogLayouts,
+    // The pad and pin tools' dialogs.
+    PadPinLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -36,9 +42,11 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
 std::vector<ListenerListResource> OptionDialogListenerLists();
+std::vector<ListenerListResource> PadPinListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     OptionDialogListenerLists,
+    PadPinListenerLists,
     PartNameListenerLists,
 };

@@ -82,6 +82,19 @@ constexpr const char* kList703[] = {
     /* 2 */ "X step:",
 };
 
+// 705: the pad dialog's title of its first group: with a separate isolated pad, without.
+constexpr const char* kList705[] = {
+    /* 1 */ "Connected pad",
+    /* 2 */ "Pad",
+};
+
+// 706: the pin dialog's title of its first group: complex pin (its own isolated pad), regular or
+// surface pin.
+constexpr const char* kList706[] = {
+    /* 1 */ "Connected pad",
+    /* 2 */ "Pad (connected and isolated)",
+};
+
 // 707: document messages: the read-error alert's labels, report headings, default file names,
 // export errors.
 constexpr const char* kList707[] = {
@@ -216,10 +229,15 @@ constexpr const char* kList714[] = {
     /* 6 */ "no such layer (letter or number) for a tie, at layer ",
 };
 
+// 715: the cut tool.
+constexpr const char* kList715[] = {
+    /* 1 */ "This trace is part of a part's own drawing and cannot be cut here.",
+};
+
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702},
-    {703, kList703}, {707, kList707}, {708, kList708}, {710, kList710},
-    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702}, {703, kList703},
+    {705, kList705}, {706, kList706}, {707, kList707}, {708, kList708}, {710, kList710},
+    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714}, {715, kList715},
 };
 
 } // namespace

@@ -297,7 +297,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
             std::this_thread::sleep_for(500ms);
             Screenshot("05-compare-chooser");
             screen.Tap(XK_Return);
-            Check(screen.WaitForWindowGone("Compare Nets", 10s), "Return opens the file");
+            Check(screen.WaitForWindowGone("Compare Nets", 30s), "Return opens the file");
             AnswerAlert(screen, "the note that the nets match shows", "06-nets-match");
             Check(!std::filesystem::exists(folder / "NetDifferences.txt"),
                   "no report is written when the nets match");

@@ -3,12 +3,14 @@
 // throws, and taking back a failed step.
 #include "design/DoOp.h"
 #include "design/RecordShape.h"
+#include "design/StFinalChange.h"
 #include "platform/framework/LCommander.h"
 
 #include "support/CapturedDiagnostics.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -179,6 +181,32 @@ TEST_F(DoOpTest, TheCountTellsWhetherAnythingWasFiledSinceTheLastFlush) {
 
     DoOp::Save(nullptr);
     EXPECT_FALSE(DoOp::HasStuff()) << "a null record is no record";
+}
+
+TEST_F(DoOpTest, TheEditCountMovesWithEveryRecordAndFinalChangeAndNeverGoesBack) {
+    struct Step {
+        const char* name;
+        std::function<void()> step;
+        uint64_t moves;
+    };
+    const Step steps[] = {
+        {"two records",
+         [] {
+             Do({"A", "B"});
+         },
+         2},
+        {"an undo files the inverses", [] { DoOp::UndoAll(); }, 2},
+        {"a redo files them back", [] { DoOp::RedoAll(); }, 2},
+        {"a flush files nothing", [] { DoOp::FlushAll(); }, 0},
+        {"a null record is no record", [] { DoOp::Save(nullptr); }, 0},
+        {"a change without records", [] { const StFinalChange change; }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const uint64_t before = DoOp::EditCount();
+        step.step();
+        EXPECT_EQ(DoOp::EditCount(), before + step.moves);
+    }
 }
 
 TEST_F(DoOpTest, UndoingAnEmptyLogChangesNothing) {

@@ -208,14 +208,15 @@ TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
     }
 }
 
-// A section read anew (a revert) stands for itself: what the last one kept, or set by a word
-// this one leaves out, is not written back.
+// A section read anew (a revert) stands for itself: what the last one kept is not written back.
+// The width tool's single-segment word only ever turns the setting on: a block without it leaves
+// the setting as it was.
 TEST_F(ToolsSectionTest, ASectionReadAnewKeepsNothingOfTheLastOne) {
     FreshTools(*palette);
     Read("Tools { WidthTool { SingleSegment Width 12 } ChangePadTool { ConWidth 60 } Ruler 5 } "
          "After");
     Read("Tools { WidthTool { Width 12 Spacing 10 } } After");
-    EXPECT_EQ(Written(), "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
+    EXPECT_EQ(Written(), "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \nSingleSegment \n}\n"
                          "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n}\n\n");
 }
 
@@ -228,6 +229,10 @@ TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsP
     };
     const Case cases[] = {
         {"a negative width", "Tools { WidthTool { Width -2 } }", {Kind::read, 1, 27, "-2"}},
+        {"a width of 0", "Tools { WidthTool { Width 0 } }", {Kind::read, 1, 27, "0"}},
+        {"a negative width spacing",
+         "Tools { WidthTool { Spacing -1 } }",
+         {Kind::read, 1, 29, "-1"}},
         {"a negative spacing", "Tools { DrawTool { Spacing -1m } }", {Kind::read, 1, 28, "-1m"}},
         {"a draw width of 0", "Tools { DrawTool { Width 0 } }", {Kind::read, 1, 26, "0"}},
         {"a negative draw width", "Tools { DrawTool { Width -3 } }", {Kind::read, 1, 26, "-3"}},

@@ -242,13 +242,13 @@ TEST_F(CToolBoxTest, AClickWhoseDragTheUserCancelledIsTakenBackWithoutAnAlert) {
 }
 
 TEST_F(CToolBoxTest, AClickWithAToolNotBuiltFailsNamingTheTool) {
-    ASSERT_TRUE(Key('t'));
+    ASSERT_TRUE(Key('d'));
     const SMouseDownEvent click{};
     try {
         palette->Apply(*view, click);
-        FAIL() << "the turn tool's click did not refuse";
+        FAIL() << "the move peg tool's click did not refuse";
     } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("TurnTool"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("MovePegTool"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(DoOp::HasStuff());
 }

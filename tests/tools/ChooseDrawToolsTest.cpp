@@ -18,6 +18,7 @@
 #include "support/DesignTexts.h"
 #include "support/DesignWindow.h"
 #include "support/RecordFixture.h"
+#include "support/ToolWindow.h"
 
 #include "platform/core/HeadlessAlertService.h"
 #include "platform/core/StringLists.h"
@@ -61,90 +62,7 @@ std::string ChooseBoard() {
            "Path L 1 { W 10 S 10 500 300 700 300 }\n";
 }
 
-// What the test looks at in a window: drags and clicks on board points, the pads of pins.
-class ToolWindowTest : public windowtest::DesignWindowTest {
-protected:
-    void OpenBoard(const std::string& text, const BigRect& areaMils) {
-        view->Resize(8000 * kMil, 6000 * kMil);
-        Open(text, areaMils);
-        view->SetGridSizeX(10 * kMil);
-        view->SetGridSizeY(10 * kMil);
-    }
-    void Click(const Peg& at, uint16_t modifiers = 0) {
-        backend.Click(Global(at), modifiers);
-        backend.RunPending();
-    }
-    void Drag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.Drag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
-    void CancelledDrag(const Peg& from, const Peg& to, uint16_t modifiers = 0) {
-        backend.CancelledDrag(Global(from), Global(to), 4, modifiers);
-        backend.RunPending();
-    }
-    Part& PartNamed(const char* name) {
-        Part* part = design->GetNamedPart(name);
-        EXPECT_NE(part, nullptr) << name;
-        return *part;
-    }
-    Pin& PinOf(const char* partName, int pin) {
-        auto it = PartNamed(partName).Pins().begin();
-        std::advance(it, pin - 1);
-        return **it;
-    }
-    // The pad of a pin (from 1) on the current layer.
-    LayerPeg* PadOf(const char* partName, int pin) {
-        return PinOf(partName, pin).PegOnLayerNumber(design->CurrentLayerReference().LayerID());
-    }
-    Peg At(const char* partName, int pin) { return PinOf(partName, pin).Position(); }
-    std::string UndoText(int index) { return "Undo " + std::string(GetIndString(300, index)); }
-    std::string Message() {
-        auto* field = dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
-        return field != nullptr ? field->GetDescriptor() : "?";
-    }
-    // The paths the design has now that it did not have in `before`.
-    std::vector<PegWeb*> NewPaths(const std::set<PegWeb*>& before) {
-        std::vector<PegWeb*> made;
-        for (PegWeb* path : design->AllPaths()) {
-            if (!before.contains(path)) {
-                made.push_back(path);
-            }
-        }
-        return made;
-    }
-    std::set<PegWeb*> Paths() { return {design->AllPaths().begin(), design->AllPaths().end()}; }
-    // Each net in order, its pins (sorted: the order of a net's pins is not written) and its
-    // number of copper groups.
-    std::string Nets() {
-        std::string text;
-        for (const auto& net : design->Signals()) {
-            std::multiset<std::string> pins;
-            for (const Pin* pin : net->Pins()) {
-                pins.insert((pin->MyPart() != nullptr ? pin->MyPart()->Name() : "?") + "-" +
-                            pin->Name());
-            }
-            text += net->Name() + ":";
-            for (const std::string& pin : pins) {
-                text += " " + pin;
-            }
-            text += " groups " + std::to_string(net->Webs().size()) + "\n";
-        }
-        return text;
-    }
-    // Undo and redo give back the written design and the nets before and after.
-    void ExpectUndoAndRedo(int undoIndex, const std::string& before,
-                           const std::string& netsBefore) {
-        const std::string after = Written();
-        const std::string netsAfter = Nets();
-        EXPECT_EQ(UndoItemText(), UndoText(undoIndex));
-        ChooseUndo();
-        EXPECT_EQ(Written(), before);
-        EXPECT_EQ(Nets(), netsBefore);
-        ChooseRedo();
-        EXPECT_EQ(Written(), after);
-        EXPECT_EQ(Nets(), netsAfter);
-    }
-};
+using tooltest::ToolWindowTest;
 
 bool Joined(const LayerPeg* a, const LayerPeg* b) {
     return a != nullptr && b != nullptr && a->TraceConnecting(b) != nullptr;

@@ -15,6 +15,7 @@
 #include "support/DesignTexts.h"
 #include "support/DesignWindow.h"
 #include "support/RecordFixture.h"
+#include "support/ToolWindow.h"
 
 #include "platform/core/StringLists.h"
 #include "platform/draw/DorevoContext.h"
@@ -103,34 +104,8 @@ public:
     }
     bool Selected(const char* name) { return PartNamed(name).IsSelected(); }
     std::string UndoText(int index) { return "Undo " + std::string(GetIndString(300, index)); }
-    // Gives the part's name label a size and a place, and its value label the same (or none),
-    // entered again in the label index; returns a point inside the name label.
     Peg ShowLabels(Part& part, const Peg& at, bool valueThereToo) {
-        design->MyNameLayer().Unplant(&part);
-        part.MyNameData().SetSize(60 * kMil);
-        part.MyNameData().SetPosition(at.X(), at.Y());
-        part.MyValueData().SetSize(valueThereToo ? 60 * kMil : 0);
-        part.MyValueData().SetPosition(at.X(), at.Y());
-        design->MyNameLayer().Plant(&part);
-        // The middle of the label's box, found by probing, so that a click there lands inside.
-        int64_t sumX = 0;
-        int64_t sumY = 0;
-        int found = 0;
-        for (int dx = -300; dx <= 300; dx += 5) {
-            for (int dy = -100; dy <= 100; dy += 5) {
-                const Peg point = Peg(at, Mils(dx, dy));
-                if (design->MyNameLayer().NamePart(point) == &part) {
-                    sumX += point.X();
-                    sumY += point.Y();
-                    ++found;
-                }
-            }
-        }
-        if (found > 0) {
-            return Peg(static_cast<int32_t>(sumX / found), static_cast<int32_t>(sumY / found));
-        }
-        ADD_FAILURE() << "no point inside the label";
-        return at;
+        return tooltest::ShowLabels(*design, part, at, valueThereToo);
     }
 };
 

@@ -145,3 +145,20 @@ TEST_F(ControlsTest, TabsChooseTheTabUnderTheClick) {
 }
 
 } // namespace
+
+TEST_F(ControlsTest, ADisabledTabRefusesClicksButNotTheProgram) {
+    auto* tabs = dynamic_cast<LTabsControl*>(window->FindPaneByID(5));
+    tabs->SetTabEnabled(2, false);
+    tabs->SetTabEnabled(3, false);
+    tabs->SetTabEnabled(9, false);
+    EXPECT_TRUE(tabs->IsTabEnabled(1));
+    EXPECT_FALSE(tabs->IsTabEnabled(2));
+    EXPECT_FALSE(tabs->IsTabEnabled(0)) << "no such tab";
+    EXPECT_FALSE(tabs->IsTabEnabled(4)) << "no such tab";
+    EXPECT_EQ(ClickOn(5, {250, 5}), Heard{}) << "a click on a disabled tab chooses nothing";
+    EXPECT_EQ(tabs->GetValue(), 1);
+    tabs->SetValue(3);
+    EXPECT_EQ(tabs->GetValue(), 3) << "the program may still choose it";
+    tabs->SetTabEnabled(2, true);
+    EXPECT_EQ(ClickOn(5, {150, 5}), (Heard{{5, 2}}));
+}

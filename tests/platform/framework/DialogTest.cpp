@@ -136,6 +136,53 @@ TEST_F(DialogTest, ScriptStepsOnMissingOrDisabledPanesFail) {
     }
 }
 
+TEST_F(DialogTest, ScriptStepsChoosingADisabledTabOrMenuItemFail) {
+    constexpr PaneIDT kTabsID = FourCCId("Tabp");
+    constexpr PaneIDT kPopupID = FourCCId("Typ1");
+    LayoutResource layout = OptionsDialog(9012, kWindowModal);
+    layout.root.children.push_back({.classID = FourCC("tabs"),
+                                    .paneID = kTabsID,
+                                    .frame = {120, 10, 290, 30},
+                                    .message = kTabsID,
+                                    .items = {"Front", "Inner", "Back"}});
+    layout.root.children.push_back({.classID = FourCC("bbut"),
+                                    .paneID = kPopupID,
+                                    .frame = {120, 40, 290, 60},
+                                    .message = kPopupID,
+                                    .value = 2,
+                                    .items = {"None", "Circle", "Rectangle"}});
+    RegisterLayout(layout);
+    struct Case {
+        const char* name;
+        void (*script)(DialogAnswer&);
+        bool fails;
+    };
+    const Case cases[] = {
+        {"an enabled tab", [](DialogAnswer& a) { a.ChooseItem(kTabsID, 3); }, false},
+        {"a disabled tab chosen", [](DialogAnswer& a) { a.ChooseItem(kTabsID, 2); }, true},
+        {"a disabled tab set", [](DialogAnswer& a) { a.SetValue(kTabsID, 2); }, true},
+        {"an enabled menu item", [](DialogAnswer& a) { a.ChooseItem(kPopupID, 3); }, false},
+        {"a disabled menu item", [](DialogAnswer& a) { a.ChooseItem(kPopupID, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.ClearScript();
+        c.script(backend.AnswerDialog(9012));
+        StDialogHandler handler(9012, &app);
+        LDialogBox& dialog = *handler.GetDialog();
+        dynamic_cast<LTabsControl&>(*dialog.FindPaneByID(kTabsID)).SetTabEnabled(2, false);
+        dynamic_cast<LBevelButton&>(*dialog.FindPaneByID(kPopupID))
+            .GetMenu()
+            ->SetItemEnabled(1, false);
+        dialog.Show();
+        if (c.fails) {
+            EXPECT_THROW(handler.DoDialog(), HeadlessScriptError);
+        } else {
+            EXPECT_NO_THROW(handler.DoDialog());
+        }
+    }
+}
+
 TEST_F(DialogTest, ClicksOutsideAModalDialogAreRefused) {
     RegisterLayout(PlainWindow(128));
     LWindow* window = LWindow::CreateWindow(128, &app);

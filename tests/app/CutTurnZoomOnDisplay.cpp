@@ -1,0 +1,215 @@
+// The cut, turn and magnifier tools of the `tavrin` program on an X display (run under Xvfb), as
+// a user works: 'k' and a click take a trace away, Ctrl+Z gives it back; 't' and a click on one
+// of a part's pads turn the part about that pad, Ctrl+Z turns it back; 'z' and a band dragged over
+// the part zoom in on it; Ctrl+Q ends the program cleanly. Driven through the tests' X client
+// (support/XTestClient.h).
+#include "support/TemporaryFolder.h"
+#include "support/XTestClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using xclient::Check;
+using xclient::LaunchedProgram;
+using xclient::WaitUntil;
+using xclient::XScreen;
+
+// The design window's content: the palette across its top, the scroll bars 15 pixels wide.
+constexpr int kLayoutWidth = 900;
+constexpr int kPaletteHeight = 64;
+constexpr int kBarWidth = 15;
+
+// A part of two large square pads, drawn solid, and a free 40-mil trace, so that both show at
+// actual size.
+const std::string kDesignText = "View { SolidPads }\n"
+                                "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
+                                "Type BIG {\n"
+                                "NameData { 0 0 0 0 }\n"
+                                "ValueData { 0 0 0 0 }\n"
+                                "Pad A { Rectangle 200 200 }\n"
+                                "Pin 1 { A 0 0 -150 0 0 U }\n"
+                                "Pin 2 { A 0 0 150 0 0 U }\n"
+                                "}\n"
+                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+                                "Path L 1 { W 40 S 10 3000 2000 6000 2000 }\n"
+                                "End\n";
+
+// At actual size a mil is 0.072 pixels and the board's origin is at the view's last row. The
+// pads' row is 1000 mils up; R1-1 stands at 850 mils across, R1-2 at 1150. Turned a quarter about
+// R1-1, R1-2 stands 300 mils above R1-1. The trace runs 2000 mils up from 3000 to 6000 mils.
+constexpr int kPad1X = 61;
+constexpr int kPad2X = 83;
+constexpr int kTurnedPad2Rise = 22;
+constexpr int kTraceMiddleX = 324;
+constexpr int kTraceRowAbovePads = 72;
+
+bool IsWhite(unsigned long pixel) {
+    return pixel == 0xFFFFFF;
+}
+
+// Copper of the first layer: a red, also where a thin trace is blended with the white board.
+bool IsReddish(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    return red > 0x80 && red - green > 0x20;
+}
+
+// A solid pad of the first layer: a green.
+bool IsPad(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return green > 0x40 && green - red > 0x20 && green - blue > 0x20;
+}
+
+int PadPixels(XScreen& screen, int x, int y, int width, int height) {
+    int count = 0;
+    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
+        count += IsPad(pixel) ? 1 : 0;
+    }
+    return count;
+}
+
+int ReddishCount(XScreen& screen, int x, int y, int width, int height) {
+    int count = 0;
+    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
+        count += IsReddish(pixel) ? 1 : 0;
+    }
+    return count;
+}
+
+bool ReddishNear(XScreen& screen, int x, int y, int radius) {
+    return ReddishCount(screen, x - radius, y - radius, 2 * radius + 1, 2 * radius + 1) > 0;
+}
+
+// The window's content area on the screen, once the window is there with its full size.
+bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
+                   int& outHeight) {
+    xclient::ScreenRect bounds;
+    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+        return false;
+    }
+    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
+    std::size_t white = 0;
+    while (white < column.size() && !IsWhite(column[white])) {
+        ++white;
+    }
+    if (white == 0 || white == column.size()) {
+        return false;
+    }
+    outX = bounds.x;
+    outY = bounds.y + static_cast<int>(white);
+    outHeight = bounds.y + bounds.height - outY;
+    return true;
+}
+
+void ClickOnScreen(XScreen& screen, int x, int y) {
+    screen.MoveTo(x, y);
+    std::this_thread::sleep_for(200ms);
+    screen.Button(true);
+    std::this_thread::sleep_for(100ms);
+    screen.Button(false);
+    std::this_thread::sleep_for(200ms);
+}
+
+// A press, eight moves and a release, as a hand drags.
+void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY) {
+    screen.MoveTo(fromX, fromY);
+    std::this_thread::sleep_for(200ms);
+    screen.Button(true);
+    for (int step = 1; step <= 8; ++step) {
+        std::this_thread::sleep_for(60ms);
+        screen.MoveTo(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+    }
+    std::this_thread::sleep_for(200ms);
+    screen.Button(false);
+    std::this_thread::sleep_for(200ms);
+}
+
+void CutTurnZoom(const std::string& path) {
+    TemporaryFolder folder;
+    const std::string file = folder.Write("small.tav", kDesignText).string();
+    XScreen screen;
+    LaunchedProgram program(path, {file});
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    const bool shown =
+        WaitUntil(20s, [&] { return ContentOrigin(screen, "small.tav", x, y, height); });
+    Check(shown, "the design window opens titled by its file, \"small.tav\"");
+    if (shown) {
+        const int padRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int traceRow = padRow - kTraceRowAbovePads;
+        const int viewHeight = height - kPaletteHeight - kBarWidth;
+        Check(WaitUntil(10s, [&] { return IsPad(screen.Pixel(x + kPad2X, y + padRow)); }),
+              "the design shows R1's second pad where it stands");
+        Check(ReddishNear(screen, x + kTraceMiddleX, y + traceRow, 3), "the trace shows");
+
+        // The cut tool: the trace taken away and given back.
+        screen.MoveTo(x + 500, y + traceRow);
+        std::this_thread::sleep_for(100ms);
+        screen.Tap(XK_k);
+        std::this_thread::sleep_for(200ms);
+        ClickOnScreen(screen, x + kTraceMiddleX, y + traceRow);
+        Check(
+            WaitUntil(5s, [&] { return !ReddishNear(screen, x + kTraceMiddleX, y + traceRow, 3); }),
+            "'k' and a click on the trace cut it away");
+        screen.Tap(XK_z, XK_Control_L);
+        Check(
+            WaitUntil(5s, [&] { return ReddishNear(screen, x + kTraceMiddleX, y + traceRow, 3); }),
+            "Ctrl+Z gives the trace back");
+
+        // The turn tool: the part turned about its first pad, and back.
+        screen.Tap(XK_t);
+        std::this_thread::sleep_for(200ms);
+        ClickOnScreen(screen, x + kPad1X, y + padRow);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return !IsPad(screen.Pixel(x + kPad2X, y + padRow)) &&
+                                   IsPad(screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
+                        }),
+              "'t' and a click on R1's first pad turn R1 about it: the second pad moves above it");
+        screen.Tap(XK_z, XK_Control_L);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return IsPad(screen.Pixel(x + kPad2X, y + padRow)) &&
+                                   !IsPad(screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
+                        }),
+              "Ctrl+Z turns R1 back");
+
+        // The magnifier: a band over the part zooms in on it.
+        const int before =
+            PadPixels(screen, x, y + kPaletteHeight, kLayoutWidth - kBarWidth, viewHeight);
+        screen.Tap(XK_z);
+        std::this_thread::sleep_for(200ms);
+        DragOnScreen(screen, x + kPad1X - 20, y + padRow - 20, x + kPad2X + 20, y + padRow + 20);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return PadPixels(screen, x, y + kPaletteHeight,
+                                             kLayoutWidth - kBarWidth, viewHeight) > 10 * before;
+                        }),
+              "'z' and a band over R1 zoom in on it: its pads fill much of the view");
+        screen.Tap(XK_q, XK_Control_L);
+    }
+    xclient::CheckEndsCleanly(program, 15s, "Ctrl+Q ends the program",
+                              "the cut, turn and zoom run");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
+        return 2;
+    }
+    CutTurnZoom(argv[1]);
+    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
+    return xclient::ChecksFailed() == 0 ? 0 : 1;
+}
