@@ -16,6 +16,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 #include "tools/CToolBox.h"
+#include "tools/ToolTargets.h"
 #include "view/CTavrinView.h"
 
 #include <algorithm>
@@ -31,17 +32,6 @@ Peg ClickPoint(const CTavrinView& view, Point local) {
     Peg point;
     view.InvPixel(local, point);
     return point;
-}
-
-// The trace nearest the point on the current layer and, when it is shown, the rats-nest layer.
-Trace* NearestTraceOrRats(Design& design, const Peg& point) {
-    TOpNearestTrace nearest(point);
-    design.CurrentLayerReference().ForAllNeighborTraces(point, nearest);
-    const LayerReference rats('R', 0, &design.RatsLayerGroup());
-    if (rats.Visible()) {
-        rats.ForAllNeighborTraces(point, nearest);
-    }
-    return nearest.Nearest();
 }
 
 bool IsTextPart(Part* part) {
@@ -71,7 +61,7 @@ void MovePegTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     Peg click = ClickPoint(view, event.whereLocal);
 
     // A part's trace is stretched only on copper or the rats nest, and a text part's never.
-    Trace* trace = NearestTraceOrRats(*design, click);
+    Trace* trace = tooltargets::NearestTraceOrRats(*design, click);
     if (trace != nullptr) {
         Part* part = trace->Peg1()->MyPart();
         const char type = trace->MyLayerReference().LayerType();
@@ -313,7 +303,7 @@ void AttachTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     forced_ = (modifiers & cmdKey) != 0;
-    Trace* trace = NearestTraceOrRats(*design, point_);
+    Trace* trace = tooltargets::NearestTraceOrRats(*design, point_);
     if (trace != nullptr && !view.CloseEnough(point_, *trace, kTraceTolerance)) {
         trace = nullptr;
     }
