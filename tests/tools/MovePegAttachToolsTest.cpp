@@ -493,6 +493,8 @@ TEST_F(MovePegHandleTest, AfterAnUndoFreesTheHandledPegNoStraySquareIsPainted) {
     // peg was would now paint a square that a fresh redraw does not have.
     ChooseUndo();
     DoOp::FlushAll();
+    // The redraw comes before the next idle pass, as on a desktop.
+    view->UpdatePort();
     backend.RunPending();
     ASSERT_EQ(PathPegAt(Mils(2200, 700)), nullptr);
     backend.RunFor(3);
@@ -500,7 +502,7 @@ TEST_F(MovePegHandleTest, AfterAnUndoFreesTheHandledPegNoStraySquareIsPainted) {
     EXPECT_FALSE(Tool().HandleShown());
     const std::vector<uint32_t> seen = ViewPixels();
     view->Refresh();
-    backend.RunPending();
+    view->UpdatePort();
     EXPECT_EQ(ViewPixels(), seen) << "a stray square was painted where the handle had been";
 }
 
