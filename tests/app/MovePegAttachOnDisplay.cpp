@@ -130,11 +130,15 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
     }
 
     // d, then a drag of the L's corner down and right.
+    // The copper is looked at on the legs, a few pixels from the corners, where the handle's
+    // square (which follows the free peg nearest the pointer) never lies.
     const Spot corner = OnScreen(*view, 1500, 900);
     const Spot moved = OnScreen(*view, 1600, 800);
-    Check(WaitUntil(10s, [&] { return CopperAt(screen, corner); }),
+    const Spot cornerLeg = OnScreen(*view, 1490, 900);
+    const Spot movedLeg = OnScreen(*view, 1590, 801.4);
+    Check(WaitUntil(10s, [&] { return CopperAt(screen, cornerLeg); }),
           "the L's corner shows in the first layer's colour");
-    Check(NoCopperAt(screen, moved), "no copper where the corner will go");
+    Check(NoCopperAt(screen, movedLeg), "no copper where the corner will go");
     screen.Tap(XK_d);
     std::this_thread::sleep_for(300ms);
     // Idle over the corner: the handle, an inverted square, marks it (copper turns cyan).
@@ -142,11 +146,13 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
     Check(WaitUntil(5s, [&] { return HandleAt(screen, corner); }),
           "the move-peg tool's handle marks the corner under the pointer");
     DragOnScreen(screen, corner, moved);
-    Check(WaitUntil(5s, [&] { return CopperAt(screen, moved) && NoCopperAt(screen, corner); }),
-          "the corner's copper moves with the drag");
+    Check(
+        WaitUntil(5s, [&] { return CopperAt(screen, movedLeg) && NoCopperAt(screen, cornerLeg); }),
+        "the corner's copper moves with the drag");
     screen.Tap(XK_z, XK_Control_L);
-    Check(WaitUntil(5s, [&] { return CopperAt(screen, corner) && NoCopperAt(screen, moved); }),
-          "Ctrl+Z puts the corner back");
+    Check(
+        WaitUntil(5s, [&] { return CopperAt(screen, cornerLeg) && NoCopperAt(screen, movedLeg); }),
+        "Ctrl+Z puts the corner back");
 
     // The attach tool's button, then a drag of the free end onto VIA1's pad: the trace now runs
     // from (1000, 1300) straight to the pad.
