@@ -71,12 +71,14 @@ Part* Design::GetLibraryPart(const char* name) {
 }
 
 Part* Design::ViaPartType() {
-    if (Part* type = GetLibraryPart("VIA")) {
-        return type;
+    Part* type = GetLibraryPart("VIA");
+    if (type == nullptr) {
+        CStringToken token("Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }");
+        ++token;
+        type = AddPartType(Part::NewPartTemplate(token, *this));
     }
-    CStringToken token("Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }");
-    ++token;
-    return AddPartType(Part::NewPartTemplate(token, *this));
+    // A via is its pin: a type without one places nothing.
+    return type != nullptr && !type->Pins().empty() ? type : nullptr;
 }
 
 Part* Design::AddPartType(Part* type) {

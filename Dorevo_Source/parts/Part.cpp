@@ -589,8 +589,16 @@ std::string Part::SubDesignString() const {
 
 // ---- Building parts from parts ----
 
+UnplacedPart::~UnplacedPart() {
+    if (part_ != nullptr) {
+        part_->DeleteWebs();
+        part_->Destroy();
+    }
+}
+
 Part* Part::Instantiate(Design& design) {
-    auto* part = new Part;
+    // Held until whole, so that a failure part-way leaves nothing of the new part behind.
+    UnplacedPart part(new Part);
     for (Part* sub : LiveSubParts(subParts_)) {
         Part* made = nullptr;
         if (Part* type = sub->PartTemplate()) {
@@ -638,7 +646,7 @@ Part* Part::Instantiate(Design& design) {
             }
         }
     }
-    return part;
+    return part.Release();
 }
 
 Part* Part::CopyTemplate() {

@@ -433,3 +433,25 @@ protected:
     std::list<int> subDesignIndices_;
     LayerReference nameLayer_{'L', 0, nullptr};
 };
+
+// The one owner of a part just made and placed nowhere yet: when it goes out of scope still
+// holding the part (a cancelled drag, an error before the part was handed on), it destroys the
+// part, its pins' webs first, so that nothing of it is left. Release hands the part on.
+class UnplacedPart {
+public:
+    explicit UnplacedPart(Part* part) : part_(part) {}
+    ~UnplacedPart();
+    UnplacedPart(const UnplacedPart&) = delete;
+    UnplacedPart& operator=(const UnplacedPart&) = delete;
+
+    Part* Get() const { return part_; }
+    Part* operator->() const { return part_; }
+    Part* Release() {
+        Part* part = part_;
+        part_ = nullptr;
+        return part;
+    }
+
+private:
+    Part* part_;
+};

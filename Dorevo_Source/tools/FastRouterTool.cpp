@@ -537,16 +537,17 @@ bool FastRouterTool::Install(CTavrinView& view, bool sound) {
 LayerPeg* FastRouterTool::PlaceVia(Design& design, const Peg& at, int layer, Signal* net,
                                    CTavrinView& view) {
     Part* type = design.ViaPartType();
-    if (type->Pins().empty()) {
+    UnplacedPart made(type != nullptr ? type->Instantiate(design) : nullptr);
+    if (made.Get() == nullptr || made->Pins().empty()) {
         throw TvError("The part type VIA has no pin to place a via with.");
     }
-    Part* via = type->Instantiate(design);
-    design.MakeUniqueViaName(*via);
-    via->PositionAt(at);
+    design.MakeUniqueViaName(*made.Get());
+    made->PositionAt(at);
+    Pin* pin = made->Pins().front();
     // Placed first and given its net after, so that undoing takes the net away while the part
-    // still stands.
+    // still stands. The record owns the via from here.
+    Part* via = made.Release();
     OpRestorePart::Do(via, design);
-    Pin* pin = via->Pins().front();
     OpSetSignal::Do(pin, net, view);
     PegWeb::ForgetChangedWebs();
     if (SuperWeb* group = pin->GetSignalWeb()) {

@@ -269,6 +269,19 @@ TEST_F(PartTextTest, TheViaTypeIsMadeOnFirstNeedWhenNoOpenDesignHasOne) {
         << "the first open design that has a VIA decides";
 }
 
+TEST_F(PartTextTest, AViaTypeWithoutAPinIsRefusedAndKept) {
+    PartBoard board;
+    Part* pinless = board.AddType("Type VIA { Pad A { Circle 30 } }");
+    ASSERT_NE(pinless, nullptr);
+    EXPECT_EQ(board.design.ViaPartType(), nullptr);
+    EXPECT_EQ(board.design.GetLibraryPart("VIA"), pinless);
+
+    // Copied from another open design, it is refused as well, and the copy stays here.
+    PartBoard copying;
+    EXPECT_EQ(copying.design.ViaPartType(), nullptr);
+    EXPECT_EQ(LibraryNames(copying.design), std::vector<std::string>{"VIA"});
+}
+
 TEST_F(PartTextTest, ARenamedTypeIsFoundUnderItsNewNameOnly) {
     PartBoard board;
     Part* first = board.AddType(TypeText("R1206", 40));

@@ -1,0 +1,278 @@
+// The via and swap tools of the `tavrin` program on an X display (run under Xvfb), as a user
+// works: the via tool's button and a drag from empty board place a via, whose pad shows where the
+// button was released, and Ctrl+Z takes it away; Alt-clicks of the choose tool show the rats
+// lines of both nets; the swap tool's button and a drag from a pad of one part to a pad of the
+// other exchange the two pins' nets: the rats lines follow and the saved file says so; Ctrl+Z
+// gives them back; Ctrl+Q ends the program cleanly. Driven through the tests' X client
+// (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/TemporaryFolder.h"
+#include "support/XTestClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using xclient::Check;
+using xclient::LaunchedProgram;
+using xclient::WaitUntil;
+using xclient::XScreen;
+
+// The design window's content: the palette across its top, the scroll bars 15 pixels wide. The
+// palette's tool buttons are 28-pixel cells from 22 pixels in, 3 pixels down: button 3000 + i
+// has its middle at (36 + 28 i, 17).
+constexpr int kLayoutWidth = 900;
+constexpr int kPaletteHeight = 64;
+constexpr int kBarWidth = 15;
+constexpr int kViaButtonX = 36 + 28 * 20;
+constexpr int kSwapButtonX = 36 + 28 * 23;
+constexpr int kButtonY = 17;
+
+// Two parts of a type with two large square pads, one above the other, the first pins on N1,
+// the second on N2: the rats lines of the nets run upright, side by side.
+const std::string kDesignText = "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
+                                "Type BIG {\n"
+                                "NameData { 0 0 0 0 }\n"
+                                "ValueData { 0 0 0 0 }\n"
+                                "Pad A { Rectangle 200 200 }\n"
+                                "Pin 1 { A 0 0 -150 0 0 U }\n"
+                                "Pin 2 { A 0 0 150 0 0 U }\n"
+                                "}\n"
+                                "Part BIG { Name R1 Loc { 1000 1000 } }\n"
+                                "Part BIG { Name R2 Loc { 1000 2000 } }\n"
+                                "Signal N1 { R1-1 R2-1 }\n"
+                                "Signal N2 { R1-2 R2-2 }\n"
+                                "End\n";
+
+// At actual size a mil is 0.072 pixels and the board's origin is at the view's last row. R1's
+// pins are 1000 mils up, R2's 2000 (72 pixels higher); the first pins stand at 850 mils across,
+// the second at 1150, the gap between a part's pads is about 1000. The via is dragged from 3000
+// to 3500 mils across, 2000 mils up.
+constexpr int kPin1X = 61;
+constexpr int kPin2X = 83;
+constexpr int kBetweenPadsX = 72;
+constexpr int kR2AboveR1 = 72;
+constexpr int kViaFromX = 216;
+constexpr int kViaToX = 252;
+constexpr int kViaRowAbovePins = 72;
+
+void Screenshot(const std::string& name) {
+    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    LaunchedProgram shot("/usr/bin/import",
+                         {"-window", "root", (std::filesystem::path(folder) / (name + ".png"))});
+    shot.WaitForExit(20s);
+}
+
+bool IsWhite(unsigned long pixel) {
+    return pixel == 0xFFFFFF;
+}
+
+// A rats line: the rats layer's green, also where the thin line is blended with a grid line's
+// pale blue.
+bool IsGreenish(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return green > 0x50 && green - red > 0x30 && green - blue > 0x18;
+}
+
+bool GreenNear(XScreen& screen, int x, int y, int radius) {
+    for (unsigned long pixel :
+         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
+        if (IsGreenish(pixel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pad's outline at this size: a dark pixel (the board is white, the grid's lines pale
+// blue-grey).
+bool IsDark(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return red < 0x80 && green < 0x80 && blue < 0x80;
+}
+
+bool DarkNear(XScreen& screen, int x, int y, int radius) {
+    for (unsigned long pixel :
+         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
+        if (IsDark(pixel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The window's content area on the screen, once the window is there with its full size.
+bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
+                   int& outHeight) {
+    xclient::ScreenRect bounds;
+    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+        return false;
+    }
+    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
+    std::size_t white = 0;
+    while (white < column.size() && !IsWhite(column[white])) {
+        ++white;
+    }
+    if (white == 0 || white == column.size()) {
+        return false;
+    }
+    outX = bounds.x;
+    outY = bounds.y + static_cast<int>(white);
+    outHeight = bounds.y + bounds.height - outY;
+    return true;
+}
+
+// A press, eight moves and a release, as a hand drags; the screenshot `shot` (when asked for)
+// shows the feedback just before the release.
+void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY,
+                  const std::string& shot) {
+    screen.MoveTo(fromX, fromY);
+    std::this_thread::sleep_for(200ms);
+    screen.Button(true);
+    for (int step = 1; step <= 8; ++step) {
+        std::this_thread::sleep_for(60ms);
+        screen.MoveTo(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+    }
+    std::this_thread::sleep_for(200ms);
+    Screenshot(shot);
+    screen.Button(false);
+    std::this_thread::sleep_for(200ms);
+}
+
+// The pointer rests on the palette's button (which shows it) and clicks it.
+void ClickButton(XScreen& screen, int x, int y) {
+    screen.MoveTo(x, y);
+    std::this_thread::sleep_for(300ms);
+    screen.Click(x, y);
+    std::this_thread::sleep_for(300ms);
+}
+
+// The pins of net `name` in the saved file's "Signal" record.
+std::string NetLine(const std::string& saved, const std::string& name) {
+    const std::size_t at = saved.find("Signal " + name);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t end = saved.find('}', at);
+    return saved.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool Holds(const std::string& line, const std::string& pin) {
+    return line.find(pin) != std::string::npos;
+}
+
+std::string SaveAndRead(XScreen& screen, const std::string& file) {
+    screen.Tap(XK_s, XK_Control_L);
+    std::string saved;
+    WaitUntil(5s, [&] {
+        saved = xclient::ReadWholeFile(file);
+        return saved.find("End") != std::string::npos;
+    });
+    std::this_thread::sleep_for(300ms);
+    return xclient::ReadWholeFile(file);
+}
+
+void PlaceViaAndSwap(const std::string& path) {
+    TemporaryFolder folder;
+    const std::string file = folder.Write("viaswap.tav", kDesignText).string();
+    XScreen screen;
+    LaunchedProgram program(path, {file});
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    const bool shown =
+        WaitUntil(20s, [&] { return ContentOrigin(screen, "viaswap.tav", x, y, height); });
+    Check(shown, "the design window opens titled by its file, \"viaswap.tav\"");
+    if (shown) {
+        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int viaRow = pinRow - kViaRowAbovePins;
+        const int r2Row = pinRow - kR2AboveR1;
+        const int middleRow = pinRow - kR2AboveR1 / 2;
+        Check(WaitUntil(10s, [&] { return !IsWhite(screen.Pixel(x + kPin1X, y + pinRow)); }),
+              "the design shows R1's pad where it stands");
+        Check(!DarkNear(screen, x + kViaToX, y + viaRow, 3),
+              "no copper where the via will be placed");
+
+        // The via tool: a via dragged from empty board, then undone.
+        ClickButton(screen, x + kViaButtonX, y + kButtonY);
+        DragOnScreen(screen, x + kViaFromX, y + viaRow, x + kViaToX, y + viaRow, "via-dragging");
+        Check(WaitUntil(5s, [&] { return DarkNear(screen, x + kViaToX, y + viaRow, 3); }),
+              "the via tool's button and a drag place a via's pad where the mouse was released");
+        Check(!DarkNear(screen, x + kViaFromX, y + viaRow, 2),
+              "nothing stays where the drag began");
+        Screenshot("via-placed");
+        screen.Tap(XK_z, XK_Control_L);
+        Check(WaitUntil(5s, [&] { return !DarkNear(screen, x + kViaToX, y + viaRow, 3); }),
+              "Ctrl+Z takes the via away");
+
+        // The choose tool shows both nets' rats lines: upright, from R1's pins to R2's.
+        screen.MoveTo(x + 500, y + viaRow);
+        std::this_thread::sleep_for(100ms);
+        screen.Tap(XK_c);
+        std::this_thread::sleep_for(200ms);
+        for (const int pinX : {kPin1X, kPin2X}) {
+            screen.Key(XK_Alt_L, true);
+            screen.Click(x + pinX, y + pinRow);
+            screen.Key(XK_Alt_L, false);
+            std::this_thread::sleep_for(300ms);
+        }
+        auto upright = [&] {
+            return GreenNear(screen, x + kPin1X, y + middleRow, 2) &&
+                   GreenNear(screen, x + kPin2X, y + middleRow, 2);
+        };
+        auto across = [&] {
+            return GreenNear(screen, x + kBetweenPadsX, y + pinRow, 2) &&
+                   GreenNear(screen, x + kBetweenPadsX, y + r2Row, 2);
+        };
+        Check(WaitUntil(5s, upright) && !across(),
+              "Alt-clicks of the choose tool show both nets' rats lines from R1 up to R2");
+        Screenshot("rats-shown");
+
+        // The swap tool: R1-1 (N1) and R2-2 (N2) exchange their nets, then get them back.
+        ClickButton(screen, x + kSwapButtonX, y + kButtonY);
+        DragOnScreen(screen, x + kPin1X, y + pinRow, x + kPin2X, y + r2Row, "swap-dragging");
+        Check(WaitUntil(5s, [&] { return across() && !upright(); }),
+              "after the swap the rats lines join each part's own two pins");
+        Screenshot("swapped");
+        std::string saved = SaveAndRead(screen, file);
+        Check(Holds(NetLine(saved, "N1"), "R2-2") && !Holds(NetLine(saved, "N1"), "R1-1") &&
+                  Holds(NetLine(saved, "N2"), "R1-1") && !Holds(NetLine(saved, "N2"), "R2-2"),
+              "the swap tool's button and a drag from R1-1 to R2-2 exchange their nets (saved:\n" +
+                  saved + ")");
+        screen.Tap(XK_z, XK_Control_L);
+        Check(WaitUntil(5s, [&] { return upright() && !across(); }),
+              "Ctrl+Z puts the rats lines back from R1 up to R2");
+        saved = SaveAndRead(screen, file);
+        Check(Holds(NetLine(saved, "N1"), "R1-1") && Holds(NetLine(saved, "N2"), "R2-2") &&
+                  saved.find("Part VIA") == std::string::npos,
+              "Ctrl+Z gives both pins their nets back, and no via is left (saved:\n" + saved + ")");
+        screen.Tap(XK_q, XK_Control_L);
+    }
+    xclient::CheckEndsCleanly(program, 15s, "Ctrl+Q ends the program", "the via and swap run");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
+        return 2;
+    }
+    PlaceViaAndSwap(argv[1]);
+    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
+    return xclient::ChecksFailed() == 0 ? 0 : 1;
+}
