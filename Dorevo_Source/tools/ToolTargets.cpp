@@ -4,6 +4,7 @@
 #include "design/Design.h"
 #include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/QueryOps.h"
 #include "parts/Part.h"
 #include "view/CTavrinView.h"
 
@@ -18,6 +19,16 @@ LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point) {
         return nullptr;
     }
     return peg;
+}
+
+Trace* NearestTraceOrRats(Design& design, const Peg& point) {
+    TOpNearestTrace nearest(point);
+    design.CurrentLayerReference().ForAllNeighborTraces(point, nearest);
+    const LayerReference rats('R', 0, &design.RatsLayerGroup());
+    if (rats.Visible()) {
+        rats.ForAllNeighborTraces(point, nearest);
+    }
+    return nearest.Nearest();
 }
 
 Part* TopPartOf(const LayerPeg* peg) {
