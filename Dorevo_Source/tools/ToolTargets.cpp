@@ -10,6 +10,17 @@
 
 namespace tooltargets {
 
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point) {
+    // Pixels within which a click takes a peg.
+    constexpr int kPegReach = 10;
+    LayerPeg* peg = design.NearestPartPeg(point);
+    if (peg == nullptr ||
+        (!view.CloseEnough(peg->Pos(), point, kPegReach) && !peg->ContainsPoint(point))) {
+        return nullptr;
+    }
+    return peg;
+}
+
 Trace* NearestTraceOrRats(Design& design, const Peg& point) {
     TOpNearestTrace nearest(point);
     design.CurrentLayerReference().ForAllNeighborTraces(point, nearest);

@@ -13,6 +13,10 @@ class Trace;
 
 namespace tooltargets {
 
+// The nearest part peg to the point when it lies within 10 pixels of it or its pad holds the
+// point; else null.
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point);
+
 // The trace nearest the point on the current layer and, when it is shown, the rats-nest layer;
 // null when there is none.
 Trace* NearestTraceOrRats(Design& design, const Peg& point);
