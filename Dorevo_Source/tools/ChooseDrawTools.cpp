@@ -356,13 +356,7 @@ void ChooseTool::Remove(CTavrinView& view, const SMouseDownEvent& event) {
 }
 
 void ChooseTool::ShowNet(Signal& net, LayerPeg& from, CTavrinView& view) {
-    net.UnmarkWebs();
-    if (SuperWeb* group = from.GetSignalWeb()) {
-        group->SetMark(true);
-    }
-    net.MarkConnectedWebs();
-    net.ShowNet(view);
-    design_->SetCurrentSignal(&net);
+    ShowNetFrom(*design_, net, from.GetSignalWeb(), view);
 }
 
 void ChooseTool::ShowNetName(const Signal& net) {
