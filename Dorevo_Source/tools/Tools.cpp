@@ -3,6 +3,7 @@
 #include "tools/Tools.h"
 
 #include "design/Design.h"
+#include "geometry/Alerts.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Token.h"
@@ -127,6 +128,18 @@ void Tools::ShowOptions(LCommander* commander) {
     optionsDialog_ = nullptr;
     Reset();
     SetupOptions(commander);
+}
+
+bool Tools::AcceptTraceSettings(int32_t width, int32_t spacing) {
+    if (width <= 0) {
+        PostStopAlert("The trace width must be more than 0.");
+        return false;
+    }
+    if (spacing < 0) {
+        PostStopAlert("The spacing may not be less than 0.");
+        return false;
+    }
+    return true;
 }
 
 // ---- The idle read-out ----

@@ -153,6 +153,9 @@ protected:
     // (absolute, from the current position or from the view's origin mark), Cancel leaves it. A
     // position outside the 32-bit range of dots leaves it too and says so on the message line.
     void DoPositionDialog(CTavrinView& view, Peg& target);
+    // Whether a trace width and spacing from an options dialog may be taken: the width above 0,
+    // the spacing not below 0; a stop alert says what is refused.
+    static bool AcceptTraceSettings(int32_t width, int32_t spacing);
 
 private:
     CToolBox& palette_;
