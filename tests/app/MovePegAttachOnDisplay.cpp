@@ -4,13 +4,13 @@
 // net, Ctrl+Z takes it off again; Ctrl+Q ends the program with status 0 and no GTK warning.
 // Driven through the tests' X client (support/XTestClient.h), checked on the screen's pixels.
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,39 +40,17 @@ const std::string kDesign =
     "Path L 1 { W 10 S 10 900 900 1500 900 1500 1150 }\n"
     "End\n";
 constexpr double kPixelsPerMil = 0.072 * 8;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
-constexpr int kLayoutWidth = 900;
 // The attach tool's button: the 25th of the palette's strip of 28-pixel cells from x = 22.
 constexpr int kAttachButtonX = 22 + 24 * 28 + 14;
 constexpr int kButtonY = 17;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
-// The first copper layer's colour: strong red.
-bool IsCopper(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    return red > 0xA0 && red - green > 0x40;
-}
-
-// Where the board shows: the view's screen rectangle, once the window is there with its full
-// size (its content's first row is the palette's white under the menu bar).
+// Where the board shows: the view's screen rectangle, once the window is there with its full size.
 std::optional<ScreenRect> ViewOnScreen(XScreen& screen, const std::string& title) {
-    ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
+    if (!content) {
         return std::nullopt;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
-    if (white == column.begin() || white == column.end()) {
-        return std::nullopt;
-    }
-    const int contentTop = bounds.y + static_cast<int>(white - column.begin());
-    return ScreenRect{bounds.x, contentTop + kPaletteHeight, bounds.width - kBarWidth,
-                      bounds.y + bounds.height - contentTop - kPaletteHeight - kBarWidth};
+    return xclient::BoardViewIn(*content);
 }
 
 // A board point (mils) on the screen: the view's middle shows (1250, 1250).
@@ -89,11 +67,11 @@ Spot OnScreen(const ScreenRect& view, double xMils, double yMils) {
 // Whether the pixels within a pixel of the spot show copper (any) or none at all.
 bool CopperAt(XScreen& screen, Spot spot) {
     const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::any_of(pixels.begin(), pixels.end(), IsCopper);
+    return std::any_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
 }
 bool NoCopperAt(XScreen& screen, Spot spot) {
     const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::none_of(pixels.begin(), pixels.end(), IsCopper);
+    return std::none_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
 }
 
 // Whether the pixel at the spot shows copper inverted (the handle's square): cyan.
@@ -107,15 +85,7 @@ bool HandleAt(XScreen& screen, Spot spot) {
 
 // A drag with the button held, in eight steps.
 void DragOnScreen(XScreen& screen, Spot from, Spot to) {
-    screen.MoveTo(from.x, from.y);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    for (int step = 1; step <= 8; ++step) {
-        std::this_thread::sleep_for(60ms);
-        screen.MoveTo(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
-    }
-    std::this_thread::sleep_for(200ms);
-    screen.Button(false);
+    xclient::DragOnScreen(screen, from.x, from.y, to.x, to.y);
 }
 
 void MovePegAndAttach(const std::string& program, const std::string& file,
@@ -161,7 +131,7 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
     const Spot newTrace = OnScreen(*view, 1125, 1275);
     Check(CopperAt(screen, freeEnd) && NoCopperAt(screen, newTrace),
           "the free end stands apart from the pad before the attach");
-    screen.Click(view->x + kAttachButtonX, view->y - kPaletteHeight + kButtonY);
+    screen.Click(view->x + kAttachButtonX, view->y - xclient::kPaletteHeight + kButtonY);
     std::this_thread::sleep_for(300ms);
     DragOnScreen(screen, freeEnd, pad);
     Check(WaitUntil(5s, [&] { return CopperAt(screen, newTrace) && NoCopperAt(screen, freeEnd); }),
@@ -178,14 +148,9 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s TAVRIN\n", argv[0]);
-        return 2;
-    }
-    TemporaryFolder folder;
-    const std::string file = folder.Write("pegs.tav", kDesign).string();
-    MovePegAndAttach(argv[1], file, (folder.Path() / "config").string());
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        TemporaryFolder folder;
+        const std::string file = folder.Write("pegs.tav", kDesign).string();
+        MovePegAndAttach(tavrin, file, (folder.Path() / "config").string());
+    });
 }

@@ -4,11 +4,11 @@
 // makes it round again; the new-pin tool's button and two clicks on empty board place pins "1"
 // and "2"; Ctrl+S saves, Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,11 +22,9 @@ using xclient::LaunchedProgram;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
-// The design window's content: the palette across its top, the scroll bars 15 pixels wide, the
-// tool buttons 28 pixels apart from 22 pixels in, 3 pixels down.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
+// The design window's content: the palette across its top, the tool buttons 28 pixels apart from
+// 22 pixels in, 3 pixels down.
+using xclient::kPaletteHeight;
 constexpr int kButtonRow = 17;
 constexpr int kChangePadButtonX = 22 + 16 * 28 + 14;
 constexpr int kNewPinButtonX = 22 + 18 * 28 + 14;
@@ -54,10 +52,6 @@ constexpr int kFirstPinX = 216;
 constexpr int kSecondPinX = 288;
 constexpr int kNewPinsAbove = 72;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
 // The pads are drawn as dark outlines on the white board (the grid's lines are blue-grey).
 bool IsDark(unsigned long pixel) {
     return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
@@ -75,34 +69,23 @@ int DarkAbout(XScreen& screen, int x, int y) {
     return dark;
 }
 
-// The pointer is moved first and left to settle, so that the click lands where it points.
+// The pointer is moved first and left to settle, so that the click lands where it points; the
+// program is given a little longer after it.
 void ClickAt(XScreen& screen, int x, int y) {
-    screen.MoveTo(x, y);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    std::this_thread::sleep_for(50ms);
-    screen.Button(false);
-    std::this_thread::sleep_for(300ms);
+    xclient::ClickOnScreen(screen, x, y);
+    std::this_thread::sleep_for(100ms);
 }
 
 // The window's content area on the screen, once the window is there with its full size.
 bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
                    int& outHeight) {
-    xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<xclient::ScreenRect> content = xclient::DesignContent(screen, title);
+    if (!content) {
         return false;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    std::size_t white = 0;
-    while (white < column.size() && !IsWhite(column[white])) {
-        ++white;
-    }
-    if (white == 0 || white == column.size()) {
-        return false;
-    }
-    outX = bounds.x;
-    outY = bounds.y + static_cast<int>(white);
-    outHeight = bounds.y + bounds.height - outY;
+    outX = content->x;
+    outY = content->y;
+    outHeight = content->height;
     return true;
 }
 
@@ -118,7 +101,8 @@ void ChangePadAndPlacePins(const std::string& path) {
         WaitUntil(20s, [&] { return ContentOrigin(screen, "pads.tav", x, y, height); });
     Check(shown, "the design window opens titled by its file, \"pads.tav\"");
     if (shown) {
-        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int pinRow =
+            kPaletteHeight + (height - kPaletteHeight - xclient::kScrollBarWidth) - 72;
         Check(
             WaitUntil(10s, [&] { return DarkAbout(screen, x + kPadX, y + pinRow) > kRoundLeast; }),
             "the design shows R1's round pad where it stands");
@@ -171,12 +155,5 @@ void ChangePadAndPlacePins(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    ChangePadAndPlacePins(argv[1]);
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, ChangePadAndPlacePins);
 }
