@@ -7,6 +7,7 @@
 #include "view/CTavrinView.h"
 #include "view/ColorControl.h"
 #include "view/LayerPopup.h"
+#include "view/PartListTable.h"
 
 #include "platform/framework/PlatformBackend.h"
 #include "platform/framework/URegistrar.h"
@@ -19,6 +20,8 @@ void CTavrinWindow::RegisterClasses() {
     URegistrar::RegisterClass<LayerPopup>();
     URegistrar::RegisterClass<ColorControl>();
     URegistrar::RegisterClass<ColorPane>();
+    URegistrar::RegisterClass<PartListTable>();
+    URegistrar::RegisterClass<DeferredListTable>();
     CTavrinView::RegisterClasses();
     CToolBox::RegisterClasses();
 }

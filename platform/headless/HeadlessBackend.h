@@ -205,6 +205,13 @@ public:
     };
     const ColorChooserRequest& LastColorChooser() const { return mLastColorChooser; }
     int ColorChooserCount() const { return mColorChoosers; }
+    // Every place a drag's outline was shown at, in order, and how often a drag outline ended.
+    const std::vector<Rect>& DragOutlines() const { return mDragOutlines; }
+    int DragOutlineEnds() const { return mDragOutlineEnds; }
+    void ShowDragOutline(const Rect& globalOutline) override {
+        mDragOutlines.push_back(globalOutline);
+    }
+    void HideDragOutline() override { ++mDragOutlineEnds; }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
 
@@ -297,6 +304,8 @@ private:
     int mFileChoosers = 0;
     ColorChooserRequest mLastColorChooser;
     int mColorChoosers = 0;
+    std::vector<Rect> mDragOutlines;
+    int mDragOutlineEnds = 0;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;
     int mBeeps = 0;
