@@ -24,6 +24,7 @@
 
 class BigRect;
 class CToolBox;
+class DeferredListTable;
 class Design;
 class DorevoContext;
 class GhostImage;
@@ -34,6 +35,7 @@ class OverlayLayer;
 class Part;
 class PdfDocument;
 class Signal;
+struct SDialogResponse;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -373,6 +375,8 @@ public:
         FloodableLayer,
         // With a current net.
         CurrentSignal,
+        // With a part type in the design's library.
+        Library,
     };
     // The undo bracket a command runs in: none (its records, if any, join the last action), one
     // posted when records were filed, or one posted always.
@@ -428,6 +432,37 @@ public:
     // refused with a stop alert (two nets of one name would merge when the file is read back);
     // a new name marks the design modified. No undo record.
     void RenameSignal();
+    // The layouts of the view's modeless windows; the answers of the first two come back as the
+    // negative of their ids.
+    static constexpr ResIDT kAddPartLayout = 2019;
+    static constexpr ResIDT kCommandLayout = 2007;
+    static constexpr ResIDT kDeferredPartsLayout = 2024;
+    // The layers dialog (layout 2013): a row per layer of the design (Design::ForAllLayers order)
+    // in its table 2213, bulleted when the layer is always visible; a click flips a row. OK
+    // writes every row to its layer and redraws; Cancel changes nothing. A view setting: the
+    // design is not marked modified.
+    void SetupLayersVisibleDialog();
+    // The modeless add-part dialog (layout 2019): the library's part types but those whose names
+    // begin with an apostrophe, in name order, in its list 2219, and a name field 'Name'.
+    void SetupAddPartDialog();
+    // Its answer (-2019): a new part of the selected type, still in this design's library, named
+    // from the field (a blank name: "PARTn", Design::MakeUniquePartName), at the board point
+    // under the centre of the view's visible area; the view redrawn. The dialog is deleted in
+    // any case. Not undoable (the new part is made as a drop of a type makes it).
+    void HandleAddPartDialog(SDialogResponse& response);
+    // The modeless command dialog (layout 2007), its field 'CMD1' preset "Command". No menu item
+    // opens it.
+    void SetupCommandDialog();
+    // Its answer (-2007): the dialog is deleted; "ReportPegs", "ReportTraces" or "CheckPlants",
+    // in any case, runs that report on the current layer; any other text does nothing.
+    void HandleCommandDialog(SDialogResponse& response);
+    // The deferred-parts window (layout 2024), made on first use and kept: its list 'Dlst' bound
+    // to this view and filled with the design's deferred parts in list order; shown.
+    void ShowDeferredParts();
+    // The deferred-parts window's list; null while there is no window.
+    DeferredListTable* DeferredList() const;
+    // Binds the deferred-parts window's list to this view and fills it anew.
+    void FillDeferredList();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -604,8 +639,12 @@ public:
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
+    // Closing the deferred-parts window only hides it (false), so that it keeps its place for
+    // the next show; any other sub-commander goes as the base says.
+    bool AllowSubRemoval(LCommander* sub) override;
     // The grid menu's items, then the palette (its tool's options answers), then the view's own
-    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // commands, then the chain; after Undo or Redo the view is redrawn and the deferred-parts
+    // window refilled (an undone drop or defer shows in it). Enabling is not checked
     // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
     // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
     // and colour control up to date.

@@ -2,16 +2,22 @@
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Utilities.h"
+#include "parts/Part.h"
 #include "platform/core/LStr255.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
+#include "view/LayersVisibleTable.h"
+#include "view/PartListTable.h"
 #include "view/PartNameDialog.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +33,13 @@ constexpr ResIDT kSignalNameLayout = 2026;
 constexpr ResIDT kSubDesignLayout = 2042;
 constexpr ResIDT kPrintScaleLayout = 2044;
 constexpr PaneIDT kNumberField = FourCCId("ITM1");
+// The layers dialog and its table; the add-part dialog's list; the command dialog's field; the
+// deferred-parts window's list.
+constexpr ResIDT kLayersLayout = 2013;
+constexpr PaneIDT kLayersTable = 2213;
+constexpr PaneIDT kAddPartList = 2219;
+constexpr PaneIDT kCommandField = FourCCId("CMD1");
+constexpr PaneIDT kDeferredList = FourCCId("Dlst");
 
 // The dialog's text field of that id; a layout without it is a fault of the program.
 LPane& FieldOf(LDialogBox& dialog, PaneIDT id, const char* who) {
@@ -99,8 +112,142 @@ void CTavrinView::RefreshDeferredParts() {
     if (deferredPartsWindow_ == nullptr || !deferredPartsWindow_->IsVisible()) {
         return;
     }
-    NotBuiltYet("RefreshDeferredParts", "the deferred-parts list (DeferredListTable) is not built "
-                                        "yet");
+    FillDeferredList();
+    deferredPartsWindow_->Refresh();
+}
+
+DeferredListTable* CTavrinView::DeferredList() const {
+    if (deferredPartsWindow_ == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<DeferredListTable*>(deferredPartsWindow_->FindPaneByID(kDeferredList));
+}
+
+void CTavrinView::FillDeferredList() {
+    DeferredListTable* list = DeferredList();
+    if (list == nullptr) {
+        throw std::logic_error("CTavrinView: the deferred-parts window has no list 'Dlst'");
+    }
+    list->SetView(this);
+    list->RemoveAllRows(false);
+    if (design_ == nullptr) {
+        return;
+    }
+    for (const PartPtr& held : design_->DeferredParts()) {
+        if (const Part* part = held.Ptr()) {
+            list->AddToList(*part);
+        }
+    }
+}
+
+void CTavrinView::ShowDeferredParts() {
+    if (deferredPartsWindow_ == nullptr) {
+        deferredPartsWindow_ = LWindow::CreateWindow(kDeferredPartsLayout, this);
+    }
+    FillDeferredList();
+    deferredPartsWindow_->Show();
+    deferredPartsWindow_->Select();
+    deferredPartsWindow_->Refresh();
+}
+
+void CTavrinView::SetupLayersVisibleDialog() {
+    StDialogHandler handler(kLayersLayout, this);
+    auto* table =
+        dynamic_cast<LayersVisibleTable*>(handler.GetDialog()->FindPaneByID(kLayersTable));
+    if (table == nullptr) {
+        throw std::logic_error("CTavrinView::SetupLayersVisibleDialog: the dialog has no layer "
+                               "table");
+    }
+    if (design_ == nullptr) {
+        return;
+    }
+    ListLayersToTable fill(*table);
+    design_->ForAllLayers(fill);
+    if (!RunModal(handler, [] { return true; })) {
+        return;
+    }
+    table->ChangeLayers();
+    Refresh();
+}
+
+void CTavrinView::SetupAddPartDialog() {
+    if (design_ == nullptr) {
+        return;
+    }
+    LWindow* window = LWindow::CreateWindow(kAddPartLayout, this);
+    auto* list = dynamic_cast<PartListTable*>(window->FindPaneByID(kAddPartList));
+    if (list == nullptr) {
+        delete window;
+        throw std::logic_error("CTavrinView::SetupAddPartDialog: the dialog has no part list");
+    }
+    for (const auto& [name, type] : design_->LibraryMap()) {
+        const Part* part = type.Ptr();
+        if (part != nullptr && !name.starts_with('\'')) {
+            list->AddToList(*part);
+        }
+    }
+    window->Show();
+}
+
+void CTavrinView::HandleAddPartDialog(SDialogResponse& response) {
+    // The dialog goes whatever happens below.
+    std::unique_ptr<LDialogBox> dialog(response.dialogBox);
+    if (dialog == nullptr || design_ == nullptr) {
+        return;
+    }
+    auto* list = dynamic_cast<PartListTable*>(dialog->FindPaneByID(kAddPartList));
+    LPane* field = dialog->FindPaneByID(kNameField);
+    Part* type = list != nullptr ? list->SelectedPart() : nullptr;
+    // A type pruned or removed from the library while the dialog was open adds nothing.
+    if (type == nullptr || field == nullptr || !design_->InLibraryList(type)) {
+        return;
+    }
+    const std::string name = field->GetDescriptor();
+    const Rect revealed = CalcRevealedRect();
+    const SDimension32 frame = GetFrameSize();
+    const Peg at(InvPixelX(revealed.left + frame.width / 2),
+                 InvPixelY(revealed.top + frame.height / 2));
+    Part* made = nullptr;
+    {
+        // A new part is not undoable, as a type dropped on the board is not.
+        StFinalChange change;
+        made = design_->AddNewPart(type, name, at);
+        if (made != nullptr && IsBlank(name)) {
+            design_->MakeUniquePartName(*made);
+        }
+    }
+    if (made != nullptr) {
+        Refresh();
+    }
+}
+
+void CTavrinView::SetupCommandDialog() {
+    LWindow* window = LWindow::CreateWindow(kCommandLayout, this);
+    if (LPane* field = window->FindPaneByID(kCommandField)) {
+        field->SetDescriptor("Command");
+    }
+    window->Show();
+}
+
+void CTavrinView::HandleCommandDialog(SDialogResponse& response) {
+    std::string text;
+    if (response.dialogBox != nullptr) {
+        if (LPane* field = response.dialogBox->FindPaneByID(kCommandField)) {
+            field->GetDescriptor(text);
+        }
+        delete response.dialogBox;
+    }
+    if (design_ == nullptr) {
+        return;
+    }
+    const LayerReference& layer = design_->CurrentLayerReference();
+    if (Equivalent(text.c_str(), "ReportPegs")) {
+        layer.ReportPegs();
+    } else if (Equivalent(text.c_str(), "ReportTraces")) {
+        layer.ReportTraces();
+    } else if (Equivalent(text.c_str(), "CheckPlants")) {
+        layer.CheckPlants();
+    }
 }
 
 bool CTavrinView::GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,

@@ -19,6 +19,7 @@ std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 std::vector<LayoutResource> SelectMoveLayouts();
 std::vector<LayoutResource> ViewDialogLayouts();
+std::vector<LayoutResource> ViewWindowLayouts();
 
 // One group a line, however many there are.
 // clang-format off
@@ -38,6 +39,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     SelectMoveLayouts,
     // The board view's one-field command dialogs.
     ViewDialogLayouts,
+    // The board view's layer list, add-part, command and deferred-parts windows.
+    ViewWindowLayouts,
 };
 // clang-format on
 
