@@ -56,6 +56,11 @@ const LayersVisibleItem* LayersVisibleTable::ItemAt(uint32_t row) const {
     return CellData<LayersVisibleItem>({row, 1});
 }
 
+void LayersVisibleTable::DrawSelf() {
+    PaintListPage(*this);
+    LTableView::DrawSelf();
+}
+
 void LayersVisibleTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
     const LayersVisibleItem* item = ItemAt(cell.row);
     Rect frame;

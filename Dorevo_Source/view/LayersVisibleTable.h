@@ -45,6 +45,7 @@ public:
 
 protected:
     void FinishCreateSelf() override;
+    void DrawSelf() override;
     void DrawCell(const STableCell& cell, const Rect& cellRect) override;
     void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
     void HiliteSelection() override {}
