@@ -23,6 +23,7 @@
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
+#include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
@@ -132,7 +133,21 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        // The other colours: the current layer's pads and the view's own colours.
+        {1052, [](CTavrinView& v) { v.HandleChangePadColor(); }},
+        {1054, [](CTavrinView& v) { v.HandleChangeMilGridColor(); }},
+        {1055, [](CTavrinView& v) { v.HandleChangeHoleColor(); }},
+        {1060, [](CTavrinView& v) { v.HandleChangeBackgroundColor(); }},
+        {1071, [](CTavrinView& v) { v.HandleChangeMMGridColor(); }},
+        {1153, [](CTavrinView& v) { v.HandleChangePlatedHoleColor(); }},
         {1031, [](CTavrinView& v) { v.Refresh(); }},
+        {1023, [](CTavrinView& v) { v.RenameSignal(); }, E::CurrentSignal},
+        {1072, [](CTavrinView& v) { v.FindPart(); }, E::WithDesign},
+        {1005, [](CTavrinView& v) { v.SetupLayersVisibleDialog(); }, E::WithDesign},
+        {1010, [](CTavrinView& v) { v.SetupAddPartDialog(); }, E::Library},
+        {1017, [](CTavrinView& v) { v.ShowDeferredParts(); }, E::WithDesign},
+        {1110, [](CTavrinView& v) { v.SelectPrintScale(); }},
+        {1116, [](CTavrinView& v) { v.SelectSubDesign(); }, E::WithDesign},
         {1047, [](CTavrinView& v) { v.ZoomActualSize(); }},
         {1048, [](CTavrinView& v) { v.ZoomDoubleSize(); }},
         {1062,
@@ -281,6 +296,8 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return !partEditView_ && !design_->SelectedListEmpty();
     case Enabling::Deferred:
         return !design_->DeferredListEmpty();
+    case Enabling::Library:
+        return !design_->LibraryMap().empty();
     case Enabling::Templatize:
         return design_->CanTemplatize();
     case Enabling::ClipboardText:
@@ -291,6 +308,8 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return design_->Layers() >= 2 && design_->CurrentLayerReference().LayerType() == 'L';
     case Enabling::FloodableLayer:
         return design_->Layers() != 0 && !design_->IsSignalPlane();
+    case Enabling::CurrentSignal:
+        return design_->GetCurrentSignal() != nullptr;
     }
     return false;
 }
@@ -679,8 +698,26 @@ bool CTavrinView::ObeyCommand(CommandT command, void* ioParam) {
     }
 }
 
+bool CTavrinView::AllowSubRemoval(LCommander* sub) {
+    if (sub != nullptr && sub == deferredPartsWindow_) {
+        deferredPartsWindow_->Hide();
+        return false;
+    }
+    return LCommander::AllowSubRemoval(sub);
+}
+
 bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
     if (HandleNegativeCommand(command)) {
+        return true;
+    }
+    // The answers of the modeless add-part and command dialogs.
+    if (ioParam != nullptr && (command == -kAddPartLayout || command == -kCommandLayout)) {
+        auto& response = *static_cast<SDialogResponse*>(ioParam);
+        if (command == -kAddPartLayout) {
+            HandleAddPartDialog(response);
+        } else {
+            HandleCommandDialog(response);
+        }
         return true;
     }
     if (toolBox_ != nullptr && toolBox_->ObeyCommand(command, ioParam)) {
@@ -699,6 +736,7 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
         }
         if (command == cmd_Undo) {
             Refresh();
+            RefreshDeferredParts();
         }
     }
     // The window holds the layer indicator and colour control, which follow the command.

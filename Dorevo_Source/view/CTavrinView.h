@@ -24,6 +24,7 @@
 
 class BigRect;
 class CToolBox;
+class DeferredListTable;
 class Design;
 class DorevoContext;
 class GhostImage;
@@ -34,6 +35,7 @@ class OverlayLayer;
 class Part;
 class PdfDocument;
 class Signal;
+struct SDialogResponse;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -103,6 +105,8 @@ public:
     const RGBColor& HoleColor() const { return holeColor_; }
     const RGBColor& PlatedHoleColor() const { return platedHoleColor_; }
     const RGBColor& BackgroundColor() const { return backgroundColor_; }
+    const RGBColor& ImperialGridColor() const { return imperialGridColor_; }
+    const RGBColor& MetricGridColor() const { return metricGridColor_; }
     // Black or white per channel against the background: outlines of pads and of the board.
     const RGBColor& ContrastColor() const { return contrastColor_; }
     void MakePartEditView() { partEditView_ = true; }
@@ -369,6 +373,10 @@ public:
         CopperLayer,
         DeletableLayer,
         FloodableLayer,
+        // With a current net.
+        CurrentSignal,
+        // With a part type in the design's library.
+        Library,
     };
     // The undo bracket a command runs in: none (its records, if any, join the last action), one
     // posted when records were filed, or one posted always.
@@ -405,6 +413,56 @@ public:
     // shown in the read-error alert with its line, column and line text, what came before it
     // staying pasted.
     void DoPaste();
+    // The print scale dialog (layout 2044), preset with the scale. OK with a number above 0
+    // keeps it and gives true; any other text is refused with a stop alert and the dialog stays
+    // (0 would divide by zero when printing, a negative scale would print mirrored). Cancel:
+    // false, the scale unchanged. No redraw.
+    bool SelectPrintScale();
+    // The sub-design dialog (layout 2042), preset "0": OK with a whole number from 0 selects
+    // that sub-design (Design::SelectSubDesign) and redraws; any other text is refused with a
+    // stop alert and the dialog stays.
+    void SelectSubDesign();
+    // The find-part dialog (layout 2029): OK looks the name up (Design::FindPart), which
+    // selects and centres a placed part or tells why it cannot.
+    void FindPart();
+    // The net-name dialog (layout 2026), preset with `name`. OK: `name` becomes the text, then
+    // true unless it is blank. Cancel: false, `name` unchanged.
+    bool GetSignalName(std::string& name);
+    // Renames the design's current net through GetSignalName. A name another net holds is
+    // refused with a stop alert (two nets of one name would merge when the file is read back);
+    // a new name marks the design modified. No undo record.
+    void RenameSignal();
+    // The layouts of the view's modeless windows; the answers of the first two come back as the
+    // negative of their ids.
+    static constexpr ResIDT kAddPartLayout = 2019;
+    static constexpr ResIDT kCommandLayout = 2007;
+    static constexpr ResIDT kDeferredPartsLayout = 2024;
+    // The layers dialog (layout 2013): a row per layer of the design (Design::ForAllLayers order)
+    // in its table 2213, bulleted when the layer is always visible; a click flips a row. OK
+    // writes every row to its layer and redraws; Cancel changes nothing. A view setting: the
+    // design is not marked modified.
+    void SetupLayersVisibleDialog();
+    // The modeless add-part dialog (layout 2019): the library's part types but those whose names
+    // begin with an apostrophe, in name order, in its list 2219, and a name field 'Name'.
+    void SetupAddPartDialog();
+    // Its answer (-2019): a new part of the selected type, still in this design's library, named
+    // from the field (a blank name: "PARTn", Design::MakeUniquePartName), at the board point
+    // under the centre of the view's visible area; the view redrawn. The dialog is deleted in
+    // any case. Not undoable (the new part is made as a drop of a type makes it).
+    void HandleAddPartDialog(SDialogResponse& response);
+    // The modeless command dialog (layout 2007), its field 'CMD1' preset "Command". No menu item
+    // opens it.
+    void SetupCommandDialog();
+    // Its answer (-2007): the dialog is deleted; "ReportPegs", "ReportTraces" or "CheckPlants",
+    // in any case, runs that report on the current layer; any other text does nothing.
+    void HandleCommandDialog(SDialogResponse& response);
+    // The deferred-parts window (layout 2024), made on first use and kept: its list 'Dlst' bound
+    // to this view and filled with the design's deferred parts in list order; shown.
+    void ShowDeferredParts();
+    // The deferred-parts window's list; null while there is no window.
+    DeferredListTable* DeferredList() const;
+    // Binds the deferred-parts window's list to this view and fills it anew.
+    void FillDeferredList();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -481,6 +539,16 @@ public:
     // stores the colour in the design's current layer and refreshes the view, Cancel changes
     // nothing.
     void HandleChangeColor();
+    // The other colour choosers (commands 1052, 1060, 1153, 1055, 1071, 1054), each the same way:
+    // the pad colour starts from the view's pad fill and is stored in the design's current layer;
+    // the background, the two hole colours and the two grid colours are the view's own settings
+    // (written in its View block), so choosing them leaves the design unmodified.
+    void HandleChangePadColor();
+    void HandleChangeBackgroundColor();
+    void HandleChangePlatedHoleColor();
+    void HandleChangeHoleColor();
+    void HandleChangeMMGridColor();
+    void HandleChangeMilGridColor();
     // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
     const std::vector<std::string>& CustomGrids() const { return customGrids_; }
     // The grid menu: the menu bar's when it holds one, else one the program keeps. Its items
@@ -571,8 +639,12 @@ public:
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
+    // Closing the deferred-parts window only hides it (false), so that it keeps its place for
+    // the next show; any other sub-commander goes as the base says.
+    bool AllowSubRemoval(LCommander* sub) override;
     // The grid menu's items, then the palette (its tool's options answers), then the view's own
-    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // commands, then the chain; after Undo or Redo the view is redrawn and the deferred-parts
+    // window refilled (an undone drop or defer shows in it). Enabling is not checked
     // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
     // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
     // and colour control up to date.
@@ -818,6 +890,11 @@ private:
     // and what is missing.
     [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);
     void SetDefaultColors();
+    // Asks the colour chooser with list 709's prompt of that item (the built-in text when the list
+    // lacks it), starting from color; true and color changed on OK.
+    static bool ChooseColor(int promptItem, const char* builtInPrompt, RGBColor& color);
+    // A view colour: chosen, stored and shown on OK; nothing on Cancel.
+    void ChangeViewColor(RGBColor& stored, int promptItem, const char* builtInPrompt);
     PixelPort* PixelPortForDrawing();
     // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
     // Defined beside the pixel primitives, the only callers.

@@ -1,12 +1,24 @@
 // The board view's small command dialogs and the windows it keeps for the design's lists.
 #include "view/CTavrinView.h"
 
+#include "design/Design.h"
+#include "design/StFinalChange.h"
+#include "geometry/Alerts.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Utilities.h"
+#include "parts/Part.h"
 #include "platform/core/LStr255.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
+#include "view/LayersVisibleTable.h"
+#include "view/PartListTable.h"
 #include "view/PartNameDialog.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +27,60 @@ namespace {
 // The part-type name dialog and its text field.
 constexpr ResIDT kPartTypeNameLayout = 2018;
 constexpr PaneIDT kNameField = FourCCId("Name");
+// The one-field dialogs of a part to find, a sub-design's number and the print scale.
+constexpr ResIDT kFindPartLayout = 2029;
+constexpr ResIDT kSignalNameLayout = 2026;
+constexpr ResIDT kSubDesignLayout = 2042;
+constexpr ResIDT kPrintScaleLayout = 2044;
+constexpr PaneIDT kNumberField = FourCCId("ITM1");
+// The layers dialog and its table; the add-part dialog's list; the command dialog's field; the
+// deferred-parts window's list.
+constexpr ResIDT kLayersLayout = 2013;
+constexpr PaneIDT kLayersTable = 2213;
+constexpr PaneIDT kAddPartList = 2219;
+constexpr PaneIDT kCommandField = FourCCId("CMD1");
+constexpr PaneIDT kDeferredList = FourCCId("Dlst");
+
+// The dialog's text field of that id; a layout without it is a fault of the program.
+LPane& FieldOf(LDialogBox& dialog, PaneIDT id, const char* who) {
+    LPane* field = dialog.FindPaneByID(id);
+    if (field == nullptr) {
+        throw std::logic_error(std::string(who) + ": the dialog has no text field");
+    }
+    return *field;
+}
+
+// The whole text as one finite number, blanks around it allowed; nothing for any other text.
+std::optional<double> ReadNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto last = text.find_last_not_of(" \t");
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Shows a modal dialog and runs it until Cancel (false) or an OK that `accept` takes (true);
+// `accept` shows its own refusal and the dialog stays open.
+template <typename Accept> bool RunModal(StDialogHandler& handler, Accept accept) {
+    handler.GetDialog()->Show();
+    for (;;) {
+        const MessageT message = handler.DoDialog();
+        if (message == msg_Cancel) {
+            return false;
+        }
+        if (message == msg_OK && accept()) {
+            return true;
+        }
+    }
+}
 
 } // namespace
 
@@ -46,8 +112,142 @@ void CTavrinView::RefreshDeferredParts() {
     if (deferredPartsWindow_ == nullptr || !deferredPartsWindow_->IsVisible()) {
         return;
     }
-    NotBuiltYet("RefreshDeferredParts", "the deferred-parts list (DeferredListTable) is not built "
-                                        "yet");
+    FillDeferredList();
+    deferredPartsWindow_->Refresh();
+}
+
+DeferredListTable* CTavrinView::DeferredList() const {
+    if (deferredPartsWindow_ == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<DeferredListTable*>(deferredPartsWindow_->FindPaneByID(kDeferredList));
+}
+
+void CTavrinView::FillDeferredList() {
+    DeferredListTable* list = DeferredList();
+    if (list == nullptr) {
+        throw std::logic_error("CTavrinView: the deferred-parts window has no list 'Dlst'");
+    }
+    list->SetView(this);
+    list->RemoveAllRows(false);
+    if (design_ == nullptr) {
+        return;
+    }
+    for (const PartPtr& held : design_->DeferredParts()) {
+        if (const Part* part = held.Ptr()) {
+            list->AddToList(*part);
+        }
+    }
+}
+
+void CTavrinView::ShowDeferredParts() {
+    if (deferredPartsWindow_ == nullptr) {
+        deferredPartsWindow_ = LWindow::CreateWindow(kDeferredPartsLayout, this);
+    }
+    FillDeferredList();
+    deferredPartsWindow_->Show();
+    deferredPartsWindow_->Select();
+    deferredPartsWindow_->Refresh();
+}
+
+void CTavrinView::SetupLayersVisibleDialog() {
+    StDialogHandler handler(kLayersLayout, this);
+    auto* table =
+        dynamic_cast<LayersVisibleTable*>(handler.GetDialog()->FindPaneByID(kLayersTable));
+    if (table == nullptr) {
+        throw std::logic_error("CTavrinView::SetupLayersVisibleDialog: the dialog has no layer "
+                               "table");
+    }
+    if (design_ == nullptr) {
+        return;
+    }
+    ListLayersToTable fill(*table);
+    design_->ForAllLayers(fill);
+    if (!RunModal(handler, [] { return true; })) {
+        return;
+    }
+    table->ChangeLayers();
+    Refresh();
+}
+
+void CTavrinView::SetupAddPartDialog() {
+    if (design_ == nullptr) {
+        return;
+    }
+    LWindow* window = LWindow::CreateWindow(kAddPartLayout, this);
+    auto* list = dynamic_cast<PartListTable*>(window->FindPaneByID(kAddPartList));
+    if (list == nullptr) {
+        delete window;
+        throw std::logic_error("CTavrinView::SetupAddPartDialog: the dialog has no part list");
+    }
+    for (const auto& [name, type] : design_->LibraryMap()) {
+        const Part* part = type.Ptr();
+        if (part != nullptr && !name.starts_with('\'')) {
+            list->AddToList(*part);
+        }
+    }
+    window->Show();
+}
+
+void CTavrinView::HandleAddPartDialog(SDialogResponse& response) {
+    // The dialog goes whatever happens below.
+    std::unique_ptr<LDialogBox> dialog(response.dialogBox);
+    if (dialog == nullptr || design_ == nullptr) {
+        return;
+    }
+    auto* list = dynamic_cast<PartListTable*>(dialog->FindPaneByID(kAddPartList));
+    LPane* field = dialog->FindPaneByID(kNameField);
+    Part* type = list != nullptr ? list->SelectedPart() : nullptr;
+    // A type pruned or removed from the library while the dialog was open adds nothing.
+    if (type == nullptr || field == nullptr || !design_->InLibraryList(type)) {
+        return;
+    }
+    const std::string name = field->GetDescriptor();
+    const Rect revealed = CalcRevealedRect();
+    const SDimension32 frame = GetFrameSize();
+    const Peg at(InvPixelX(revealed.left + frame.width / 2),
+                 InvPixelY(revealed.top + frame.height / 2));
+    Part* made = nullptr;
+    {
+        // A new part is not undoable, as a type dropped on the board is not.
+        StFinalChange change;
+        made = design_->AddNewPart(type, name, at);
+        if (made != nullptr && IsBlank(name)) {
+            design_->MakeUniquePartName(*made);
+        }
+    }
+    if (made != nullptr) {
+        Refresh();
+    }
+}
+
+void CTavrinView::SetupCommandDialog() {
+    LWindow* window = LWindow::CreateWindow(kCommandLayout, this);
+    if (LPane* field = window->FindPaneByID(kCommandField)) {
+        field->SetDescriptor("Command");
+    }
+    window->Show();
+}
+
+void CTavrinView::HandleCommandDialog(SDialogResponse& response) {
+    std::string text;
+    if (response.dialogBox != nullptr) {
+        if (LPane* field = response.dialogBox->FindPaneByID(kCommandField)) {
+            field->GetDescriptor(text);
+        }
+        delete response.dialogBox;
+    }
+    if (design_ == nullptr) {
+        return;
+    }
+    const LayerReference& layer = design_->CurrentLayerReference();
+    if (Equivalent(text.c_str(), "ReportPegs")) {
+        layer.ReportPegs();
+    } else if (Equivalent(text.c_str(), "ReportTraces")) {
+        layer.ReportTraces();
+    } else if (Equivalent(text.c_str(), "CheckPlants")) {
+        layer.CheckPlants();
+    }
 }
 
 bool CTavrinView::GetPartName(std::string& name, int& height, int& justification, ResIDT layoutID,
@@ -77,4 +277,84 @@ bool CTavrinView::GetPartName(std::string& name, int& height, int& justification
             return !IsBlank(name);
         }
     }
+}
+
+void CTavrinView::FindPart() {
+    StDialogHandler handler(kFindPartLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNameField, "CTavrinView::FindPart");
+    if (design_ == nullptr || !RunModal(handler, [] { return true; })) {
+        return;
+    }
+    design_->FindPart(field.GetDescriptor().c_str(), *this);
+}
+
+bool CTavrinView::SelectPrintScale() {
+    StDialogHandler handler(kPrintScaleLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNumberField, "CTavrinView::SelectPrintScale");
+    LStr255 shown;
+    FloatToStr(printScale_, shown.StringPtr());
+    field.SetDescriptor(shown.ToString());
+    double scale = printScale_;
+    const bool accepted = RunModal(handler, [&] {
+        const std::optional<double> read = ReadNumber(field.GetDescriptor());
+        if (!read || *read <= 0.0) {
+            PostStopAlert("The print scale must be a number above 0.");
+            return false;
+        }
+        scale = *read;
+        return true;
+    });
+    if (accepted) {
+        printScale_ = scale;
+    }
+    return accepted;
+}
+
+void CTavrinView::SelectSubDesign() {
+    StDialogHandler handler(kSubDesignLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNumberField, "CTavrinView::SelectSubDesign");
+    field.SetDescriptor("0");
+    int index = 0;
+    const bool accepted = RunModal(handler, [&] {
+        const std::optional<double> read = ReadNumber(field.GetDescriptor());
+        if (!read || *read != std::trunc(*read) || *read < 0.0 ||
+            *read > std::numeric_limits<int>::max()) {
+            PostStopAlert("The sub-design is a whole number from 0.");
+            return false;
+        }
+        index = static_cast<int>(*read);
+        return true;
+    });
+    if (accepted && design_ != nullptr) {
+        design_->SelectSubDesign(*this, index);
+        Refresh();
+    }
+}
+
+bool CTavrinView::GetSignalName(std::string& name) {
+    StDialogHandler handler(kSignalNameLayout, this);
+    LPane& field = FieldOf(*handler.GetDialog(), kNameField, "CTavrinView::GetSignalName");
+    field.SetDescriptor(name);
+    if (!RunModal(handler, [] { return true; })) {
+        return false;
+    }
+    field.GetDescriptor(name);
+    return !IsBlank(name);
+}
+
+void CTavrinView::RenameSignal() {
+    Signal* signal = design_ == nullptr ? nullptr : design_->GetCurrentSignal();
+    if (signal == nullptr) {
+        return;
+    }
+    std::string name = signal->Name();
+    if (!GetSignalName(name) || name == signal->Name()) {
+        return;
+    }
+    if (design_->GetNamedSignal(name) != nullptr) {
+        PostStopAlert(("A net named \u201C" + name + "\u201D exists already.").c_str());
+        return;
+    }
+    design_->RenameSignal(*signal, name);
+    design_->SetDirty(true);
 }

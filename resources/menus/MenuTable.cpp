@@ -97,6 +97,9 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Unlock", 1075, 'L', cmdKey | shiftKey},
              {"Attributes…", 1108},
              {"Align", 1204, 0, cmdKey, true, 163},
+             {"-"},
+             {"Add Part…", 1010},
+             {"Deferred Parts…", 1017},
          }},
         {163,
          "Align",
@@ -134,6 +137,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Delete Layer…", 1026},
              {"-"},
              {"Copper Flood", 1068},
+             {"Layers…", 1005},
          }},
         // The nets: their rats nest, all of it or the current net's.
         {137,

@@ -662,3 +662,164 @@ TEST_F(ViewMenuTest, TheGridDialogRefusesAStepOfZeroAndStaysOpen) {
 }
 
 } // namespace
+
+// ---- The colour choosers ----
+
+TEST_F(ViewMenuTest, EachColourCommandAsksFromItsColourAndStoresWhereItBelongs) {
+    const LayerReference& layer = design->CurrentLayerReference();
+    auto padColour = [&] {
+        const RGBColor* colour = layer.ValidLayer()->PadColor();
+        return colour == nullptr ? RGBColor{} : *colour;
+    };
+    struct Case {
+        CommandT command;
+        std::string prompt;
+        std::function<RGBColor()> initial; // what the chooser starts from
+        std::function<RGBColor()> stored;  // where OK puts the answer
+        bool modifiesDesign;
+    };
+    const Case cases[] = {
+        {1060, "Background color", [&] { return view->BackgroundColor(); },
+         [&] { return view->BackgroundColor(); }, false},
+        {1153, "Hole color", [&] { return view->PlatedHoleColor(); },
+         [&] { return view->PlatedHoleColor(); }, false},
+        {1055, "Hole color", [&] { return view->HoleColor(); }, [&] { return view->HoleColor(); },
+         false},
+        {1071, "Metric grid color", [&] { return view->MetricGridColor(); },
+         [&] { return view->MetricGridColor(); }, false},
+        {1054, "Imperial grid color", [&] { return view->ImperialGridColor(); },
+         [&] { return view->ImperialGridColor(); }, false},
+        {1030, "Current layer path color", [&] { return *design->GetCurrentColor(); },
+         [&] { return *design->GetCurrentColor(); }, true},
+        // Starts from the view's pad fill, stores in the current layer.
+        {1052, "Pad color", [&] { return view->PadFillColor(); }, padColour, true},
+    };
+    Rect frame;
+    view->CalcPortFrameRect(frame);
+    // The view's colours come first: they must leave the design unmodified.
+    uint16_t shade = 0x1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(StatusOf(c.command).enabled);
+
+        // Cancel: the same colour, no redraw.
+        const RGBColor initial = c.initial();
+        const RGBColor kept = c.stored();
+        window->UpdatePort();
+        backend.CancelColorChooser();
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(backend.LastColorChooser().prompt, c.prompt);
+        EXPECT_EQ(backend.LastColorChooser().initial, initial);
+        EXPECT_EQ(c.stored(), kept);
+        EXPECT_FALSE(window->NeedsUpdate());
+
+        // OK: stored and shown once.
+        const RGBColor chosen{shade, static_cast<uint16_t>(shade + 0x0100), 0x4200};
+        shade = static_cast<uint16_t>(shade + 0x1000);
+        backend.AnswerChooseColor(chosen);
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(c.stored(), chosen);
+        EXPECT_TRUE(window->NeedsUpdate());
+        EXPECT_EQ(window->GetInvalidRect().Intersect(frame), frame);
+        if (!c.modifiesDesign) {
+            EXPECT_FALSE(document->IsModified());
+        }
+    }
+}
+
+// ---- The one-field dialogs ----
+
+TEST_F(ViewMenuTest, ThePrintScaleIsANumberAboveZero) {
+    constexpr ResIDT kPrintScale = 2044;
+    constexpr PaneIDT kScaleField = FourCCId("ITM1");
+    backend.AnswerDialog(kPrintScale)
+        .ExpectText(kScaleField, "1 ")
+        .SetText(kScaleField, " 2")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1110));
+    EXPECT_EQ(view->PrintScale(), 2.0);
+    for (const char* refused : {"0", "-1", "abc", "2x", ""}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kPrintScale)
+            .SetText(kScaleField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_FALSE(view->SelectPrintScale());
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+        EXPECT_EQ(view->PrintScale(), 2.0);
+    }
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ViewMenuTest, TheSubDesignIsAWholeNumberFromZero) {
+    constexpr ResIDT kSubDesign = 2042;
+    constexpr PaneIDT kNumberField = FourCCId("ITM1");
+    for (const char* refused : {"-1", "1.5", "abc", "99999999999"}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kSubDesign)
+            .ExpectText(kNumberField, "0")
+            .SetText(kNumberField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_TRUE(Obey(1116));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    }
+}
+
+TEST_F(ViewMenuTest, FindPartSelectsAPlacedPartAndTellsOfAnUnknownOne) {
+    constexpr ResIDT kFindPart = 2029;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "R2").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    EXPECT_FALSE(design->NoSelectedParts());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "Q9").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Note);
+}
+
+TEST_F(ViewMenuTest, ARenamedNetIsFoundByItsNewNameOnly) {
+    constexpr ResIDT kNetName = 2026;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    Signal* n1 = design->GetNamedSignal("N1");
+    Signal* n2 = design->GetNamedSignal("N2");
+    ASSERT_NE(n1, nullptr);
+    ASSERT_NE(n2, nullptr);
+    design->SetCurrentSignal(nullptr);
+    EXPECT_FALSE(StatusOf(1023).enabled);
+    design->SetCurrentSignal(n1);
+    EXPECT_TRUE(StatusOf(1023).enabled);
+
+    // A name another net holds is refused; a blank one and Cancel change nothing.
+    backend.AnswerDialog(kNetName)
+        .ExpectText(kNameField, "N1")
+        .SetText(kNameField, "N2")
+        .Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "  ").Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_Cancel);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Obey(1023));
+    }
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    EXPECT_EQ(n1->Name(), "N1");
+    EXPECT_EQ(design->GetNamedSignal("N2"), n2);
+    EXPECT_FALSE(document->IsModified());
+
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_OK);
+    EXPECT_TRUE(Obey(1023));
+    EXPECT_EQ(n1->Name(), "GND");
+    EXPECT_EQ(design->GetNamedSignal("GND"), n1);
+    EXPECT_EQ(design->GetNamedSignal("N1"), nullptr);
+    EXPECT_TRUE(document->IsModified());
+}
