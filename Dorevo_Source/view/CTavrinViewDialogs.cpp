@@ -7,8 +7,12 @@
 #include "platform/core/LStr255.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
+#include "view/OptionDialogs.h"
 #include "view/PartNameDialog.h"
 
+#include "platform/core/AlertService.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,14 +31,38 @@ constexpr ResIDT kSignalNameLayout = 2026;
 constexpr ResIDT kSubDesignLayout = 2042;
 constexpr ResIDT kPrintScaleLayout = 2044;
 constexpr PaneIDT kNumberField = FourCCId("ITM1");
+// The plane dialog: its three lengths in mils, in the order of Design::GetPlaneParameters, and
+// its check box of a signal plane.
+constexpr ResIDT kPlaneLayout = 2009;
+constexpr PaneIDT kPlaneBox = FourCCId("plan");
+struct PlaneLength {
+    PaneIDT field;
+    const char* name;
+};
+constexpr PlaneLength kPlaneLengths[] = {{FourCCId("Tanu"), "Annular ring"},
+                                         {FourCCId("Tvoi"), "Void ring"},
+                                         {FourCCId("Tsur"), "Surround"}};
+// The move-selected and new part type dialogs, with classes of their own.
+constexpr ResIDT kMoveSelectedLayout = 2041;
+constexpr ResIDT kPartTypeInfoLayout = 2031;
 
 // The dialog's text field of that id; a layout without it is a fault of the program.
 LPane& FieldOf(LDialogBox& dialog, PaneIDT id, const char* who) {
     LPane* field = dialog.FindPaneByID(id);
     if (field == nullptr) {
-        throw std::logic_error(std::string(who) + ": the dialog has no text field");
+        throw std::logic_error(std::string(who) + ": the dialog has no pane " + std::to_string(id));
     }
     return *field;
+}
+
+// The dialog of that layout as the class it must be built as; another class is a fault of the
+// program.
+template <class Dialog> Dialog& DialogAs(StDialogHandler& handler, const char* who) {
+    auto* dialog = dynamic_cast<Dialog*>(handler.GetDialog());
+    if (dialog == nullptr) {
+        throw std::logic_error(std::string(who) + ": the layout is not the dialog's class");
+    }
+    return *dialog;
 }
 
 // The whole text as one finite number, blanks around it allowed; nothing for any other text.
@@ -91,6 +119,79 @@ bool CTavrinView::GetPartTypeName(std::string& name) {
             return true;
         }
     }
+}
+
+void CTavrinView::SetupPlaneDialog() {
+    if (design_ == nullptr) {
+        return;
+    }
+    StDialogHandler handler(kPlaneLayout, this);
+    LDialogBox& dialog = *handler.GetDialog();
+    constexpr const char* kWho = "CTavrinView::SetupPlaneDialog";
+    int32_t lengths[3] = {};
+    design_->GetPlaneParameters(lengths[0], lengths[1], lengths[2]);
+    LPane* fields[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        fields[i] = &FieldOf(dialog, kPlaneLengths[i].field, kWho);
+        LStr255 text;
+        FloatToStr(Design::D_mil(lengths[i]), text.StringPtr());
+        fields[i]->SetDescriptor(text.ToString());
+    }
+    LPane& planeBox = FieldOf(dialog, kPlaneBox, kWho);
+    planeBox.SetValue(design_->IsSignalPlane() ? 1 : 0);
+    // A plain layer keeps no plane lengths: only a plane's are read. Each must be a length the
+    // plane's pads can be built with: not below 0, and within the 32-bit range of dots.
+    constexpr double kMostMils = std::numeric_limits<int32_t>::max() / Design::DotsPerMil();
+    const bool accepted = RunModal(handler, [&] {
+        if (planeBox.GetValue() == 0) {
+            return true;
+        }
+        int32_t read[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<double> mils = ReadNumber(fields[i]->GetDescriptor());
+            if (!mils || *mils < 0.0 || *mils > kMostMils) {
+                platform::ShowAlert({platform::AlertKind::Stop,
+                                     std::string("\u201C") + kPlaneLengths[i].name +
+                                         "\u201D must be a number of mils from 0 to " +
+                                         std::to_string(static_cast<int64_t>(kMostMils)) + ".",
+                                     "The plane's rings round its pads are lengths in mils."});
+                return false;
+            }
+            read[i] = Design::I_mil(*mils);
+        }
+        std::copy(std::begin(read), std::end(read), std::begin(lengths));
+        return true;
+    });
+    if (!accepted) {
+        return;
+    }
+    if (planeBox.GetValue() == 0) {
+        design_->MakeNoSignalPlane();
+    } else {
+        design_->MakeSignalPlane(lengths[0], lengths[1], lengths[2]);
+    }
+    Refresh();
+}
+
+void CTavrinView::HandleMoveSelectedDialog() {
+    StDialogHandler handler(kMoveSelectedLayout, this);
+    auto& dialog = DialogAs<MoveSelectedDialog>(handler, "CTavrinView::HandleMoveSelectedDialog");
+    dialog.SetPosition(Peg(0, 0));
+    if (design_ == nullptr || !RunModal(handler, [] { return true; })) {
+        return;
+    }
+    design_->MoveSelected(Peg(dialog.GetX(), dialog.GetY()));
+}
+
+bool CTavrinView::GetPartTypeInfo(InitialPartTypeInfo& info) {
+    StDialogHandler handler(kPartTypeInfoLayout, this);
+    auto& dialog = DialogAs<PartTypeNameDialog>(handler, "CTavrinView::GetPartTypeInfo");
+    dialog.SetInitialInfo(info);
+    if (!RunModal(handler, [] { return true; })) {
+        return false;
+    }
+    dialog.GetInitialInfo(info);
+    return true;
 }
 
 void CTavrinView::RefreshDeferredParts() {

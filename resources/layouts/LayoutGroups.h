@@ -36,7 +36,7 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
-    // The board view's one-field command dialogs.
+    // The board view's command dialogs.
     ViewDialogLayouts,
 };
 // clang-format on

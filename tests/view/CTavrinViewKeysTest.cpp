@@ -325,6 +325,35 @@ TEST_F(ViewCommandsTest, CutIsOneUndoStepNamedCut) {
     EXPECT_EQ(Written(), before);
 }
 
+// Move Selected moves by the offsets typed, as one Undo step; Cancel still posts a step, which
+// undoes nothing.
+TEST_F(ViewCommandsTest, MoveSelectedIsOneUndoStepAlsoWhenCancelled) {
+    constexpr ResIDT kMoveDialog = 2041;
+    constexpr PaneIDT kX = FourCCId("xPOS");
+    constexpr PaneIDT kY = FourCCId("yPOS");
+    const std::string before = Written();
+    const Peg from = PartNamed("R2").Origin();
+    Peg to = from;
+    to += Mils(100, -50);
+    EXPECT_FALSE(StatusOf(1115).enabled);
+    design->SelectPart(&PartNamed("R2"));
+    EXPECT_TRUE(StatusOf(1115).enabled);
+    backend.AnswerDialog(kMoveDialog).SetText(kX, "100 mils").SetText(kY, "-50 mils").Press(msg_OK);
+    EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(PartNamed("R2").Origin(), to);
+    EXPECT_EQ(UndoItemText(), "Undo Move");
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+
+    backend.AnswerDialog(kMoveDialog).SetText(kX, "100 mils").Press(msg_Cancel);
+    EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+    EXPECT_EQ(PartNamed("R2").Origin(), from);
+    EXPECT_EQ(UndoItemText(), "Undo Move");
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+}
+
 // The attributes dialog answered Cancel leaves no Undo step; answered OK, its edit is one.
 TEST_F(ViewCommandsTest, PartAttributesPostAnActionOnlyForAnEdit) {
     struct Case {
