@@ -102,6 +102,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
     constexpr int16_t kCut = 4;
     // The Part menu's item of the Align submenu.
     constexpr CommandT kAlignMenu = 1204;
+    // The View menu's item of the Colors submenu.
+    constexpr CommandT kColorMenu = 1205;
     static constexpr ViewCommand kViewCommands[] = {
         {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
          kCut},
@@ -147,6 +149,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        // The item that carries the Colors submenu: its status only.
+        {kColorMenu, nullptr},
         // The other colours: the current layer's pads and the view's own colours.
         {1052, [](CTavrinView& v) { v.HandleChangePadColor(); }},
         {1054, [](CTavrinView& v) { v.HandleChangeMilGridColor(); }},

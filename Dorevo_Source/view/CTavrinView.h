@@ -631,6 +631,8 @@ public:
                          Rect& itemBounds) override;
     // The Part menu's submenu of the alignments.
     static constexpr ResIDT kAlignMenuID = 163;
+    // The View menu's submenu of the colours.
+    static constexpr ResIDT kColorMenuID = 164;
     // The next (previous) net not yet fully connected becomes current and is highlighted.
     void ShowNextSignal();
     void ShowPreviousSignal();

@@ -101,24 +101,13 @@ template <typename Accept> bool RunModal(StDialogHandler& handler, Accept accept
 
 bool CTavrinView::GetPartTypeName(std::string& name) {
     StDialogHandler handler(kPartTypeNameLayout, this);
-    LDialogBox* dialog = handler.GetDialog();
-    LPane* field = dialog->FindPaneByID(kNameField);
-    if (field == nullptr) {
-        throw std::logic_error("CTavrinView::GetPartTypeName: dialog " +
-                               std::to_string(kPartTypeNameLayout) + " has no name field");
+    LPane& field = FieldOf(*handler.GetDialog(), kNameField, "CTavrinView::GetPartTypeName");
+    field.SetDescriptor(name);
+    if (!RunModal(handler, [] { return true; })) {
+        return false;
     }
-    field->SetDescriptor(name);
-    dialog->Show();
-    for (;;) {
-        const MessageT message = handler.DoDialog();
-        if (message == msg_Cancel) {
-            return false;
-        }
-        if (message == msg_OK) {
-            field->GetDescriptor(name);
-            return true;
-        }
-    }
+    field.GetDescriptor(name);
+    return true;
 }
 
 void CTavrinView::SetupPlaneDialog() {
@@ -216,21 +205,15 @@ bool CTavrinView::GetPartName(std::string& name, int& height, int& justification
     dialog->SetHeight(height);
     dialog->SetJustification(justification);
     dialog->SetExtra(LStr255(extraCaption));
-    dialog->Show();
-    for (;;) {
-        const MessageT message = handler.DoDialog();
-        if (message == msg_Cancel) {
-            return false;
-        }
-        if (message == msg_OK) {
-            LStr255 answer;
-            dialog->GetName(answer);
-            name = answer.ToString();
-            height = dialog->GetHeight();
-            justification = dialog->GetJustification();
-            return !IsBlank(name);
-        }
+    if (!RunModal(handler, [] { return true; })) {
+        return false;
     }
+    LStr255 answer;
+    dialog->GetName(answer);
+    name = answer.ToString();
+    height = dialog->GetHeight();
+    justification = dialog->GetJustification();
+    return !IsBlank(name);
 }
 
 void CTavrinView::FindPart() {

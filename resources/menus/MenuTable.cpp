@@ -1,9 +1,9 @@
 // The menus built into the program: menu bar 128 with the File menu (the framework's standard
 // commands and the design document's, with the Import, Export and Compare submenus), the Edit
 // menu, the board view's View menu (zoom, refresh, copy as picture, display flags, grids with the
-// grid submenu 150, colours) and its Part (with the Align submenu), Path, Board, Layer and Net
-// menus; the Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl on Linux
-// (the command modifier).
+// grid submenu 150, the Colors submenu) and its Part (with the Align submenu), Path, Board, Layer
+// and Net menus; the Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl
+// on Linux (the command modifier).
 #include "platform/framework/LMenu.h"
 
 const std::vector<MenuResource>& BuiltInMenus() {
@@ -81,14 +81,18 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Snap to Grid", 1107},
              {"-"},
              {"Metric by Default", 1109},
-             {"-"},
-             {"Background Color…", 1060},
-             {"Layer Path Color…", 1030},
-             {"Pad Color…", 1052},
-             {"Plated Hole Color…", 1153},
-             {"Unplated Hole Color…", 1055},
-             {"Mil Grid Color…", 1054},
-             {"Metric Grid Color…", 1071},
+             {"Colors", 1205, 0, cmdKey, true, 164},
+         }},
+        {164,
+         "Colors",
+         {
+             {"Background…", 1060},
+             {"Layer Paths…", 1030},
+             {"Pads…", 1052},
+             {"Plated Holes…", 1153},
+             {"Unplated Holes…", 1055},
+             {"Mil Grid…", 1054},
+             {"Metric Grid…", 1071},
          }},
         // The board view's commands on the selected parts, paths and the board as a whole.
         {133,

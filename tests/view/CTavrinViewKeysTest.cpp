@@ -267,6 +267,12 @@ TEST_F(ViewCommandsTest, EachCommandIsEnabledByItsOwnCondition) {
          1070, true},
         {"flood, no path", [] {}, 1111, false},
         {"flip over", [] {}, 1112, true},
+        {"rename, nothing selected", [] {}, 1011, false},
+        {"revalue, only a path selected", [&] { design->SelectPegWeb(path, *view); }, 1084, false},
+        {"edit part, a part selected", [&] { design->SelectPart(&PartNamed("R1")); }, 1046, true},
+        {"move selected, a path selected", [&] { design->SelectPegWeb(path, *view); }, 1115, true},
+        {"new part type", [] {}, 1050, true},
+        {"the Colors submenu", [] {}, 1205, true},
         {"the Align submenu, nothing selected", [] {}, kAlignMenuItem, false},
         {"a number no one knows", [] {}, 31999, false},
     };
