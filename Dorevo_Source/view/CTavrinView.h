@@ -430,7 +430,7 @@ public:
     bool GetSignalName(std::string& name);
     // Renames the design's current net through GetSignalName. A name another net holds is
     // refused with a stop alert (two nets of one name would merge when the file is read back);
-    // a new name marks the design modified. No undo record.
+    // a new name marks the design modified. No undo record: the steps before it are final.
     void RenameSignal();
     // The plane dialog (layout 2009) of the current layer: its annular ring, void ring and
     // surround in mils and whether it is a signal plane. OK with 'plan' on makes it a plane of
@@ -448,7 +448,7 @@ public:
     // the label's height and justification in the part-name dialog (layout 2017, 2030). OK
     // relabels the part, listed again on the name layer at its new label box, and marks the
     // design modified; Cancel or a blank text stops the round, parts already done staying so.
-    // No undo record.
+    // No undo record: the steps before a relabel are final.
     void RenameSelectedParts();
     void RevalueSelectedParts();
     // Brings the deferred and the placed parts up to their library types, then refreshes the

@@ -2,6 +2,7 @@
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "design/StFinalChange.h"
 #include "geometry/Alerts.h"
 #include "geometry/Utilities.h"
 #include "platform/core/LStr255.h"
@@ -292,6 +293,8 @@ void CTavrinView::RenameSignal() {
         PostStopAlert(("A net named \u201C" + name + "\u201D exists already.").c_str());
         return;
     }
+    // No record: the steps before the rename can no longer be undone.
+    const StFinalChange change;
     design_->RenameSignal(*signal, name);
     design_->SetDirty(true);
 }

@@ -360,6 +360,42 @@ TEST_F(ViewCommandsTest, MoveSelectedIsOneUndoStepAlsoWhenCancelled) {
     EXPECT_EQ(Written(), before);
 }
 
+// Renaming a part or a net files no record: the Undo step before it goes, so that an undo never
+// gives back the design before that step with the new name in it.
+TEST_F(ViewCommandsTest, RenamingAPartOrANetEndsTheUndoStepBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> rename;
+    };
+    const Case cases[] = {
+        {"a part",
+         [&] {
+             backend.AnswerDialog(2017).SetText(FourCCId("Name"), "R9").Press(msg_OK);
+             EXPECT_TRUE(view->ObeyCommand(1011, nullptr));
+             EXPECT_EQ(design->GetNamedPart("R9"), &PartNamed("R9"));
+         }},
+        {"a net",
+         [&] {
+             design->SetCurrentSignal(design->GetNamedSignal("N1"));
+             backend.AnswerDialog(2026).SetText(FourCCId("Name"), "GND").Press(msg_OK);
+             EXPECT_TRUE(view->ObeyCommand(1023, nullptr));
+             EXPECT_NE(design->GetNamedSignal("GND"), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        design->SelectPart(&PartNamed("R2"));
+        backend.AnswerDialog(2041).SetText(FourCCId("xPOS"), "100 mils").Press(msg_OK);
+        EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+        EXPECT_EQ(UndoItemText(), "Undo Move");
+        c.rename();
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(UndoItemText(), "Can't Undo");
+    }
+}
+
 // The attributes dialog answered Cancel leaves no Undo step; answered OK, its edit is one.
 TEST_F(ViewCommandsTest, PartAttributesPostAnActionOnlyForAnEdit) {
     struct Case {
