@@ -16,6 +16,7 @@
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
 #include "view/PartEditView.h"
+#include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
 
 #include "platform/core/Clipboard.h"
@@ -98,9 +99,12 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
     using B = Bracket;
     // The undo texts of list 300.
     constexpr int16_t kArrange = 1;
+    constexpr int16_t kMove = 2;
     constexpr int16_t kCut = 4;
     // The Part menu's item of the Align submenu.
     constexpr CommandT kAlignMenu = 1204;
+    // The View menu's item of the Colors submenu.
+    constexpr CommandT kColorMenu = 1205;
     static constexpr ViewCommand kViewCommands[] = {
         {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
          kCut},
@@ -126,6 +130,19 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
          },
          E::Templatize},
         {1016, [](CTavrinView& v) { v.design_->NewReplaceSelectedParts(v); }, E::Parts},
+        // The part operations: labels, library types and the part editor.
+        {1011, [](CTavrinView& v) { v.RenameSelectedParts(); }, E::Parts},
+        {1084, [](CTavrinView& v) { v.RevalueSelectedParts(); }, E::Parts},
+        {1083, [](CTavrinView& v) { v.UpdateAllParts(); }, E::WithDesign},
+        {1046, [](CTavrinView& v) { v.EditSelectedParts(); }, E::Parts},
+        {1050, [](CTavrinView& v) { v.MakeNewPartType(); }},
+        // An Undo step even when the dialog is cancelled.
+        {1115,
+         [](CTavrinView& v) {
+             v.HandleMoveSelectedDialog();
+             v.Refresh();
+         },
+         E::Selection, B::Always, kMove},
         {1020, [](CTavrinView& v) { v.design_->MoatWithinSelectedWeb(v); }, E::OnePath},
         {1021, [](CTavrinView& v) { v.design_->PaintSelectedWeb(v); }, E::OnePath},
         {1027, [](CTavrinView& v) { v.ZoomInCenter(); }},
@@ -133,6 +150,8 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        // The item that carries the Colors submenu: its status only.
+        {kColorMenu, nullptr},
         // The other colours: the current layer's pads and the view's own colours.
         {1052, [](CTavrinView& v) { v.HandleChangePadColor(); }},
         {1054, [](CTavrinView& v) { v.HandleChangeMilGridColor(); }},
@@ -238,6 +257,7 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1024, [](CTavrinView& v) { v.DuplicateLayer(true); }, E::CopperLayer},
         {1025, [](CTavrinView& v) { v.DuplicateLayer(false); }, E::CopperLayer},
         {1026, [](CTavrinView& v) { v.DeleteCurrentLayer(); }, E::DeletableLayer},
+        {1004, [](CTavrinView& v) { v.SetupPlaneDialog(); }, E::WithDesign},
         // A flooded layer is written so and plotted so: the design has changed.
         {1068,
          [](CTavrinView& v) {
@@ -778,6 +798,21 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
     LCommander::PutOnDuty(newTarget);
     // The library window would be handed to this view here; until that window exists there is
     // never one open to hand over.
+}
+
+// ---- The part editor's tools (CTavrinViewParts.cpp opens the editors) ----
+
+CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& parent) {
+    CTavrinView* editView = editor.MyView();
+    if (editView == nullptr) {
+        throw std::logic_error("CTavrinView::TargetPartEditor: the part editor has no board view");
+    }
+    LCommander::SwitchTarget(editView);
+    if (CToolBox* tools = editView->MyToolBox(); tools != nullptr && toolBox_ != nullptr) {
+        tools->CopyToolSettings(*toolBox_);
+    }
+    editView->SetBaseView(&parent);
+    return editView;
 }
 
 // ---- The position read-out ----

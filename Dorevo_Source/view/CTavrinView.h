@@ -32,6 +32,7 @@ class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
+class PartEditWindow;
 class Part;
 class PdfDocument;
 class Signal;
@@ -43,6 +44,7 @@ class RouterControl;
 class SaveStream;
 class Token;
 class Tools;
+struct InitialPartTypeInfo;
 class Trace;
 
 // The board view of a design window (pane class 'VTav'). It shows one Design, which it does not
@@ -99,6 +101,8 @@ public:
     CToolBox* MyToolBox() const { return toolBox_; }
     void SetToolBox(CToolBox* toolBox) { toolBox_ = toolBox; }
     CTavrinView* BaseView() const { return baseView_; }
+    // A part editor's view: the design view it was opened from.
+    void SetBaseView(CTavrinView* view) { baseView_ = view; }
     double ExactDotsPerPixel() const { return exactDotsPerPixel_; }
     double PrintScale() const { return printScale_; }
     bool IsSolidPads() const { return solidPads_; }
@@ -430,7 +434,7 @@ public:
     bool GetSignalName(std::string& name);
     // Renames the design's current net through GetSignalName. A name another net holds is
     // refused with a stop alert (two nets of one name would merge when the file is read back);
-    // a new name marks the design modified. No undo record.
+    // a new name marks the design modified. No undo record: the steps before it are final.
     void RenameSignal();
     // The layouts of the view's modeless windows; the answers of the first two come back as the
     // negative of their ids.
@@ -463,6 +467,35 @@ public:
     DeferredListTable* DeferredList() const;
     // Binds the deferred-parts window's list to this view and fills it anew.
     void FillDeferredList();
+    // The plane dialog (layout 2009) of the current layer: its annular ring, void ring and
+    // surround in mils and whether it is a signal plane. OK with 'plan' on makes it a plane of
+    // the current net with the three lengths, off a plain layer (the lengths unread); then a
+    // redraw. A length that is no number, below 0 or beyond the 32-bit range of dots is refused
+    // with a stop alert naming its field, and the dialog stays. Cancel: nothing.
+    void SetupPlaneDialog();
+    // The move-selected dialog (layout 2041), preset to (0, 0): OK moves the selection by the
+    // offset (Design::MoveSelected). Its row brackets it, posting an action also after Cancel.
+    void HandleMoveSelectedDialog();
+    // The new part type dialog (layout 2031), preset with `info`: OK writes the answer back and
+    // gives true; Cancel false, `info` unchanged.
+    bool GetPartTypeInfo(InitialPartTypeInfo& info);
+    // Each selected part in turn offers its name (its value, with the part's name shown) with
+    // the label's height and justification in the part-name dialog (layout 2017, 2030). OK
+    // relabels the part, listed again on the name layer at its new label box, and marks the
+    // design modified; Cancel or a blank text stops the round, parts already done staying so.
+    // No undo record: the steps before a relabel are final.
+    void RenameSelectedParts();
+    void RevalueSelectedParts();
+    // Brings the deferred and the placed parts up to their library types, then refreshes the
+    // deferred-parts list and the view.
+    void UpdateAllParts();
+    // The part editor: each selected part in one (an editor already open on it comes to the
+    // front); a library type in one that returns a type, made the target with this view's tool
+    // settings (the editor's view is returned); a new type, described in the new part type
+    // dialog first (list 709 item 10 its name, names 50 mils high).
+    void EditSelectedParts();
+    CTavrinView* EditLibraryPart(Part* type);
+    void MakeNewPartType();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -633,6 +666,8 @@ public:
                          Rect& itemBounds) override;
     // The Part menu's submenu of the alignments.
     static constexpr ResIDT kAlignMenuID = 163;
+    // The View menu's submenu of the colours.
+    static constexpr ResIDT kColorMenuID = 164;
     // The next (previous) net not yet fully connected becomes current and is highlighted.
     void ShowNextSignal();
     void ShowPreviousSignal();
@@ -886,6 +921,11 @@ private:
     };
     std::optional<ReadCentre> readCentre_;
 
+    // The round of RenameSelectedParts (false) or RevalueSelectedParts (true).
+    void RelabelSelectedParts(bool value);
+    // A part editor just shown becomes the target with this view's tool settings, its view
+    // knowing the design view it edits for; gives that view.
+    CTavrinView* TargetPartEditor(PartEditWindow& editor, CTavrinView& parent);
     // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
     // and what is missing.
     [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);

@@ -37,7 +37,7 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
-    // The board view's one-field command dialogs.
+    // The board view's command dialogs.
     ViewDialogLayouts,
     // The board view's layer list, add-part, command and deferred-parts windows.
     ViewWindowLayouts,

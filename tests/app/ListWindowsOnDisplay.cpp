@@ -51,13 +51,15 @@ const std::string kDesignText = "View { SolidPads }\n"
 constexpr double kPixelsPerMil = 0.072;
 // The menus' titles from the window's left edge, and the items' places among the enabled ones:
 // Layer (Check Layer, Check All Layers, Duplicate Layer Before, After, Delete Layer…, Copper
-// Flood, Layers…); Part with one part selected (Group, Ungroup, Make Part Type, Replace, Defer,
-// …) and with none but a deferred one (Replace Deferred, Add Part…, Deferred Parts…).
+// Flood, Plane…, Layers…); Part with one part selected (Group, Ungroup, Make Part Type, New Part
+// Type…, Edit Part…, Rename…, Revalue…, Find Part…, Move Selected…, Update All Parts, Replace,
+// Defer, …) and with none but a deferred one (New Part Type…, Find Part…, Update All Parts,
+// Replace Deferred, Add Part…, Deferred Parts…).
 constexpr int kPartTitleX = 148;
 constexpr int kLayerTitleX = 292;
-constexpr int kLayersItem = 7;
-constexpr int kDeferItem = 5;
-constexpr int kDeferredPartsItem = 3;
+constexpr int kLayersItem = 8;
+constexpr int kDeferItem = 12;
+constexpr int kDeferredPartsItem = 6;
 // The layers dialog: its table's first row and the rows' height; the second copper layer's row
 // (after front aux, front mask, front silk and the first copper layer); OK.
 constexpr int kTableLeft = 16;
