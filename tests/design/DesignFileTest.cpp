@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <list>
 #include <memory>
 #include <new>
@@ -728,6 +729,38 @@ TEST_F(DesignFileTest, AnUnknownWordIsPassedOverAndABlockAfterItSkippedWhole) {
                                "Part R0805 { Name R3 Loc { 0 0 } }\n");
     ASSERT_EQ(opened.design.AllParts().size(), 1u);
     EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R3");
+}
+
+// A path of many points close together (a script's export) reads in time about linear in its
+// points, not in time growing with their square, as when planting each trace looked through
+// every entry of its bin of the strip index. CPU time, so that a busy
+// machine does not decide.
+TEST_F(DesignFileTest, APathOfManyPointsReadsInTimeLinearInItsPoints) {
+    const auto pathText = [](int points) {
+        std::string text = "Path L 1 { W 8 S 8 ";
+        for (int i = 0; i < points; ++i) {
+            // Zigzag rows of 400 points 1 mil apart, 3 mils between rows: all in one bin, no
+            // three points in a line.
+            text += std::to_string(10 + (i % 400)) + " " +
+                    std::to_string(10 + 3 * (i / 400) + (i % 2)) + (i % 8 == 7 ? "\n" : " ");
+        }
+        return text + "}\n";
+    };
+    const auto readSeconds = [&](int points) {
+        const std::string text = pathText(points);
+        Opened opened;
+        const std::clock_t start = std::clock();
+        ReadInto(opened, text);
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_EQ(opened.design.AllPaths().size(), 1u);
+        return seconds;
+    };
+    readSeconds(2000); // warm: the allocator's first growth is not the path's
+    const double small = readSeconds(10000);
+    const double large = readSeconds(160000);
+    // Sixteen times the points: about 16 times as long read linearly, over 100 times when each
+    // planting looked through its bin.
+    EXPECT_LT(large, 40 * std::max(small, 0.005)) << small << " s, then " << large << " s";
 }
 
 // A NUL byte in a design text is refused where it stands: a name is never cut short at it (and
