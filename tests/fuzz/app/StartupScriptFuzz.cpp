@@ -1,6 +1,6 @@
 // Fuzz target: runs arbitrary bytes as the start-up script (RunScriptLines over a file, each line
-// read raw and whole), in an interpreter without a design window under the command line's step
-// budget, as the program does before its first window. Whatever the lines (NUL bytes, lines
+// read raw and whole), in an interpreter without a design window, as the program does before its
+// first window, under a small step budget a line. Whatever the lines (NUL bytes, lines
 // longer than a buffer, words that need a window), nothing crashes or hangs and no exception
 // leaves the script.
 #include "app/StartupScript.h"
@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Steps a line may take.
+constexpr std::uint64_t kStepLimit = 20000;
 
 // One temporary file for the whole run, rewritten for every input.
 const std::filesystem::path& ScriptPath() {
@@ -50,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A fresh interpreter each input, as at start-up: a definition or a stack an earlier input
     // left does not carry over.
     FICL_VM* vm = CToolBox::NewInterpreter(nullptr);
+    // The program's budget lets a loop run for seconds; a line here gets enough for any short
+    // program, so that an input costs its reading and its words rather than a loop's length.
+    vmSetStepLimit(vm, kStepLimit);
     RunScriptLines(vm, ScriptPath());
     CToolBox::TerminateFICL();
     return 0;
