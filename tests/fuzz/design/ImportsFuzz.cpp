@@ -40,8 +40,10 @@
 namespace {
 
 // The design every reader imports into: part types, placed, turned and deferred parts, a via,
-// board text, nets and a path between two pads.
+// board text, nets and a path between two pads, on a board of 3 inches (fewer strip lists to make
+// and take down for every input).
 const char* const kStartingDesign =
+    "View { Width 3 Height 3 }\n"
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
     "Type C0805 { Pad B { Circle 40 } Pin 1 { B 0 0 -40 0 0 U } Pin 2 { B 0 0 40 0 0 U } }\n"
     "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"

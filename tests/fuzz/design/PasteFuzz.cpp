@@ -29,7 +29,9 @@
 
 namespace {
 
+// On a board of 3 inches: fewer strip lists to make and take down for every input.
 const char* const kStartingDesign =
+    "View { Width 3 Height 3 }\n"
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
     "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
     "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"

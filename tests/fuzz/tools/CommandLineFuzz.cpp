@@ -35,7 +35,9 @@ namespace {
 constexpr std::uint64_t kStepLimit = 20000;
 constexpr std::size_t kMaxLines = 64;
 
-const char* const kBoard = "Type R0805 {\n"
+// On a board of 3 inches: fewer strip lists to make and take down for every input.
+const char* const kBoard = "View { Width 3 Height 3 }\n"
+                           "Type R0805 {\n"
                            "Pad A { Rectangle 50 60 }\n"
                            "Pin 1 { A 0 0 -40 0 0 U }\n"
                            "Pin 2 { A 0 0 40 0 0 U }\n"
