@@ -60,3 +60,24 @@ std::u32string DecodeUtf8(std::string_view text) {
     }
     return codePoints;
 }
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+            ++at;
+            continue;
+        }
+        escaped.append(text.substr(at, length));
+        at += length;
+    }
+    return escaped;
+}

@@ -30,3 +30,22 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndReplacesEachBadByte) {
     EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 1), 0u);
     EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 3), 1u);
 }
+
+TEST(Utf8Test, EscapesEachBadByteAndKeepsWellFormedText) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"ASCII and well-formed", "R1 \xC3\xA9\xE2\x82\xAC", "R1 \xC3\xA9\xE2\x82\xAC"},
+        {"a byte never in UTF-8", "R\xFF", "R\\xff"},
+        {"stray continuation byte", "\x80x", "\\x80x"},
+        {"truncated sequence at the end", "a\xE2\x82", "a\\xe2\\x82"},
+        {"overlong form", "\xC0\xAF", "\\xc0\\xaf"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EscapeInvalidUtf8(c.text), c.escaped);
+    }
+}
