@@ -126,6 +126,13 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
          E::Templatize},
         {1016, [](CTavrinView& v) { v.design_->NewReplaceSelectedParts(v); }, E::Parts},
         {1020, [](CTavrinView& v) { v.design_->MoatWithinSelectedWeb(v); }, E::OnePath},
+        // The library window: made and filled, or shown and filled afresh; a shown one stays.
+        {1022,
+         [](CTavrinView& v) {
+             if (!LibraryWindow::IsActive() || !LibraryWindow::Existing()->IsVisible()) {
+                 LibraryWindow::ShowLibraryParts(&v);
+             }
+         }},
         {1021, [](CTavrinView& v) { v.design_->PaintSelectedWeb(v); }, E::OnePath},
         {1027, [](CTavrinView& v) { v.ZoomInCenter(); }},
         {1028, [](CTavrinView& v) { v.ZoomOutCenter(); }},
@@ -342,6 +349,8 @@ void CTavrinView::RegisterClasses() {
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
     URegistrar::RegisterClass<FastRouterWindow>();
+    // A drop names its part from the library window, which the view makes when it must.
+    LibraryWindow::RegisterClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)
@@ -360,6 +369,9 @@ CTavrinView::CTavrinView() : LView(), LCommander(), LDragAndDrop(this) {
 
 CTavrinView::~CTavrinView() {
     dorevo_.reset();
+    // Before the commander tree goes: a library window listing this view goes with it, one only
+    // under it moves to the application.
+    LibraryWindow::Decouple(this);
     // The dialogs are sub-commanders of the view; one closed by other means has left the list.
     const auto& subs = GetSubCommanders();
     for (LWindow* window : {positionsDialog_, deferredPartsWindow_}) {
@@ -751,8 +763,10 @@ void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& ou
 
 void CTavrinView::PutOnDuty(LCommander* newTarget) {
     LCommander::PutOnDuty(newTarget);
-    // The library window would be handed to this view here; until that window exists there is
-    // never one open to hand over.
+    // The library window's commands go to the design on duty.
+    if (LibraryWindow::IsActive()) {
+        LibraryWindow::TheWindow()->SetSuperCommander(this);
+    }
 }
 
 // ---- The position read-out ----

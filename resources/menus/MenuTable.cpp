@@ -88,6 +88,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Group", 1008, 'G'},
              {"Ungroup", 1007, 'G', cmdKey | shiftKey},
              {"Make Part Type", 1009},
+             {"Library Window", 1022},
              {"-"},
              {"Replace", 1016},
              {"Replace Deferred", 1070},
