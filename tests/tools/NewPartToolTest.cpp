@@ -1,0 +1,174 @@
+// The new-part tool driven by injected drags in a headless design window: nothing without a
+// chosen type, one undoable placing that selects only the new part, a type copied in from another
+// design, a cancelled drag that leaves nothing, and placing at every click from the library window.
+#include "tools/NewPartTool.h"
+
+#include "geometry/PegWeb.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
+#include "view/LibraryWindow.h"
+#include "view/PartListTable.h"
+
+#include "support/DesignTexts.h"
+#include "support/ToolWindow.h"
+
+#include "platform/framework/LEditField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using windowtest::kMil;
+using windowtest::Mils;
+
+constexpr PaneIDT kSelectButton = 3001;
+constexpr PaneIDT kNewPartButton = 3021;
+constexpr int kNewPartUndoIndex = 22;
+
+const std::string kBoard = designtext::Setup(2) + designtext::kResistorType +
+                           "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
+                           "End\n";
+
+class NewPartToolTest : public tooltest::ToolWindowTest {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        OpenBoard(kBoard, Area(0, 0, 3000, 2000));
+    }
+    void TearDown() override {
+        delete LibraryWindow::Existing();
+        ToolWindowTest::TearDown();
+    }
+    // The tool chosen: the library window shows this design's library; its first type selected.
+    LibraryWindow& ChooseWithFirstType() {
+        Choose(kNewPartButton);
+        LibraryWindow* library = LibraryWindow::Existing();
+        EXPECT_NE(library, nullptr);
+        EXPECT_TRUE(library->IsVisible());
+        library->List()->SelectCell({1, 1});
+        return *library;
+    }
+    std::string Proposal() { return LibraryWindow::Existing()->NameField()->GetDescriptor(); }
+    struct Live {
+        int32_t parts, pins, pegs, webs;
+        std::size_t placed;
+        bool operator==(const Live&) const = default;
+    };
+    Live Counts() const {
+        return {Part::Count(), Pin::Count(), LayerPeg::Count(), PegWeb::Count(),
+                design->AllParts().size()};
+    }
+    std::vector<std::string> SelectedNames() const {
+        std::vector<std::string> names;
+        for (const PartPtr& part : design->SelectedParts()) {
+            if (part.Ptr() != nullptr) {
+                names.push_back(part->Name());
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(NewPartToolTest, WithoutAChosenTypeAClickChangesNothing) {
+    const std::string before = Written();
+    const Live live = Counts();
+    // No library window: a click never makes one.
+    palette->HandleSelect(kNewPartButton);
+    delete LibraryWindow::Existing();
+    Drag(Mils(1500, 1500), Mils(1500, 1600));
+    EXPECT_FALSE(LibraryWindow::IsActive());
+    // A window with no type selected.
+    Choose(kSelectButton);
+    Choose(kNewPartButton);
+    ASSERT_TRUE(LibraryWindow::IsActive());
+    Drag(Mils(1500, 1500), Mils(1500, 1600));
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Counts(), live);
+    EXPECT_FALSE(DoOp::HasStuff());
+}
+
+TEST_F(NewPartToolTest, APlacedPartIsTheOnlySelectedOneAndUndoTakesItAndSelectsNothing) {
+    design->SelectPart(&PartNamed("R1"));
+    ChooseWithFirstType();
+    const std::string before = Written();
+    Drag(Mils(1500, 1500), Mils(1500, 1700));
+    Part* made = design->GetNamedPart("U1");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Origin(), Mils(1500, 1700));
+    EXPECT_EQ(made->PartTemplate(), design->GetLibraryPart("R0805"));
+    EXPECT_EQ(Proposal(), "U2");
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"U1"}));
+    EXPECT_EQ(UndoItemText(), UndoText(kNewPartUndoIndex));
+    ChooseUndo();
+    EXPECT_EQ(design->GetNamedPart("U1"), nullptr);
+    EXPECT_TRUE(SelectedNames().empty()) << "the earlier selection is not brought back";
+    EXPECT_EQ(Written(), before);
+}
+
+TEST_F(NewPartToolTest, ACancelledDragLeavesNothingAndTheProposalAsItWas) {
+    ChooseWithFirstType();
+    LibraryWindow::Existing()->NameField()->SetDescriptor("C9");
+    const std::string before = Written();
+    const Live live = Counts();
+    CancelledDrag(Mils(1500, 1500), Mils(1500, 1700));
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Counts(), live);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(design->GetNamedPart("C9"), nullptr);
+    EXPECT_EQ(Proposal(), "C9");
+    // The name is free for the next part.
+    Drag(Mils(1500, 1500), Mils(1500, 1700));
+    EXPECT_NE(design->GetNamedPart("C9"), nullptr);
+    EXPECT_EQ(Proposal(), "C10");
+}
+
+TEST_F(NewPartToolTest, ATypeOfAnotherDesignIsCopiedInAndADifferentOneOfItsNameRenamed) {
+    Design other;
+    {
+        CStringToken token("Type R0805 { Pad A { Circle 30 } Pin 1 { A 0 0 0 0 0 U } }");
+        ++token;
+        other.AddPartType(Part::NewPartTemplate(token, other));
+    }
+    Part* own = design->GetLibraryPart("R0805");
+    LibraryWindow& library = ChooseWithFirstType();
+    library.List()->RemoveAllRows(false);
+    library.List()->AddToList(*other.GetLibraryPart("R0805"));
+    library.List()->SelectCell({1, 1});
+    Drag(Mils(1500, 1500), Mils(1500, 1700));
+    Part* made = design->GetNamedPart("U1");
+    ASSERT_NE(made, nullptr);
+    Part* copied = made->PartTemplate();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, other.GetLibraryPart("R0805"));
+    EXPECT_TRUE(design->InLibraryList(copied));
+    EXPECT_EQ(copied->Pins().size(), 1U) << "the other design's one-pin type";
+    EXPECT_EQ(design->GetLibraryPart("R0805"), copied);
+    // The type that was here keeps serving R1 under a name of its own.
+    EXPECT_EQ(PartNamed("R1").PartTemplate(), own);
+    EXPECT_NE(own->Name(), "R0805");
+    ChooseUndo();
+    library.List()->RemoveAllRows(false);
+}
+
+TEST_F(NewPartToolTest, WithContOnAClickOfAnyToolPlacesAPartThatJoinsTheLastAction) {
+    LibraryWindow& library = ChooseWithFirstType();
+    Drag(Mils(1500, 1500), Mils(1500, 1500));
+    ASSERT_NE(design->GetNamedPart("U1"), nullptr);
+    Choose(kSelectButton);
+    library.FindPaneByID(LibraryWindow::kContinuousID)->SetValue(1);
+    ASSERT_TRUE(LibraryWindow::PlacesOnEveryClick());
+    Click(Mils(2500, 1500));
+    Part* second = design->GetNamedPart("U2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Origin(), Mils(2500, 1500));
+    ChooseUndo();
+    EXPECT_EQ(design->GetNamedPart("U1"), nullptr);
+    EXPECT_EQ(design->GetNamedPart("U2"), nullptr);
+    // A hidden window places nothing.
+    library.AttemptClose();
+    EXPECT_FALSE(LibraryWindow::PlacesOnEveryClick());
+}
+
+} // namespace
