@@ -510,6 +510,11 @@ Rect CTavrinView::PortFrame() const {
 // ---- Clicks and duty ----
 
 void CTavrinView::ClickSelf(const SMouseDownEvent& event) {
+    // The library window floats beside the board: a click here takes the keyboard back from it.
+    if (const LibraryWindow* library = LibraryWindow::Existing();
+        library != nullptr && library->IsAncestorOf(LCommander::GetTarget())) {
+        SwitchTarget(this);
+    }
     InvPixel(event.whereLocal, focus_);
     if (toolBox_ != nullptr) {
         toolBox_->Apply(*this, event);

@@ -73,6 +73,14 @@ void LibraryWindow::FinishCreateSelf() {
     }
 }
 
+void LibraryWindow::TakeOffDuty() {
+    LDialogBox::TakeOffDuty();
+    if (LCommander* super = GetSuperCommander();
+        super != nullptr && super->GetLatentSub() == this) {
+        super->SetLatentSub(nullptr);
+    }
+}
+
 LibraryWindow* LibraryWindow::TheWindow() {
     if (theWindow_ == nullptr) {
         LCommander* super = LCommander::GetTarget();

@@ -92,6 +92,9 @@ public:
 
 protected:
     void FinishCreateSelf() override;
+    // A design window brought to the front gives the keyboard to its view, not back to this
+    // window (which is a sub-commander of that view).
+    void TakeOffDuty() override;
 
 private:
     bool CheckBoxOn(PaneIDT paneID) const;

@@ -29,10 +29,10 @@ LayoutResource LibraryWindowLayout() {
     return {
         2025,
         {.classID = FourCC("Libw"),
-         .frame = {960, 80, 960 + kWidth, 80 + kHeight},
+         .frame = {950, 80, 950 + kWidth, 80 + kHeight},
          .title = "Library",
          .flags = kLayoutHidden | kLayoutCloseBox,
-         .kind = kWindowRegular,
+         .kind = kWindowFloating,
          .children = {
              {.classID = FourCC("sclv"),
               .paneID = FourCCId("scr1"),

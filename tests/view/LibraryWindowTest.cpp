@@ -86,6 +86,17 @@ TEST_F(LibraryWindowTest, TheListShowsTheLibraryInByteOrderWithUseCountsAndNoHid
               view->GetWindow()->GetDescriptor());
     EXPECT_EQ(library.FindPaneByID(LibraryWindow::kCaptureID)->GetValue(), 1);
     EXPECT_EQ(library.FindPaneByID(LibraryWindow::kContinuousID)->GetValue(), 0);
+
+    // The keyboard goes back to the view, not to the library window under it: when the design
+    // window takes it back, and at a click on the board.
+    LCommander::SwitchTarget(&library);
+    LCommander::SwitchTarget(&app);
+    window->RestoreTarget();
+    EXPECT_EQ(LCommander::GetTarget(), view);
+    LCommander::SwitchTarget(&library);
+    backend.Click(Global(windowtest::Mils(2500, 1500)));
+    backend.RunPending();
+    EXPECT_EQ(LCommander::GetTarget(), view);
 }
 
 TEST_F(LibraryWindowTest, ThePlacedPartTakesTheFirstFreeNameFromTheProposal) {
