@@ -7,6 +7,7 @@
 #include "view/CTavrinView.h"
 #include "view/ColorControl.h"
 #include "view/LayerPopup.h"
+#include "view/LayersVisibleTable.h"
 #include "view/PartListTable.h"
 
 #include "platform/framework/PlatformBackend.h"
@@ -20,6 +21,7 @@ void CTavrinWindow::RegisterClasses() {
     URegistrar::RegisterClass<LayerPopup>();
     URegistrar::RegisterClass<ColorControl>();
     URegistrar::RegisterClass<ColorPane>();
+    URegistrar::RegisterClass<LayersVisibleTable>();
     URegistrar::RegisterClass<PartListTable>();
     URegistrar::RegisterClass<DeferredListTable>();
     CTavrinView::RegisterClasses();

@@ -333,10 +333,13 @@ void LibraryWindow::RenameSelectedType() {
 }
 
 void LibraryWindow::EditSelectedType() {
-    if (SelectedType() == nullptr) {
+    Part* type = SelectedType();
+    CTavrinView* view = List()->MyView();
+    if (type == nullptr) {
         return;
     }
-    PostStopAlert("Part types cannot be edited: this version has no part editor.");
+    view->EditLibraryPart(type);
+    ShowLibraryParts(view);
 }
 
 void LibraryWindow::ShowDocumentLibrary(int32_t item) {

@@ -99,6 +99,11 @@ bool PartListTable::ScrollToLetter(char c) {
     return false;
 }
 
+void PartListTable::DrawSelf() {
+    PaintListPage(*this);
+    LTableView::DrawSelf();
+}
+
 void PartListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
     Rect frame;
     PixelPort* port = PortForPaneDrawing(*this, frame);

@@ -44,6 +44,7 @@ public:
     bool ScrollToLetter(char c);
 
 protected:
+    void DrawSelf() override;
     void DrawCell(const STableCell& cell, const Rect& cellRect) override;
 
 private:

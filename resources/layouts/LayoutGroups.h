@@ -20,6 +20,7 @@ std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 std::vector<LayoutResource> SelectMoveLayouts();
 std::vector<LayoutResource> ViewDialogLayouts();
+std::vector<LayoutResource> ViewWindowLayouts();
 
 // One group a line, however many there are.
 // clang-format off
@@ -39,8 +40,10 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
-    // The board view's one-field command dialogs.
+    // The board view's command dialogs.
     ViewDialogLayouts,
+    // The board view's layer list, add-part, command and deferred-parts windows.
+    ViewWindowLayouts,
 };
 // clang-format on
 

@@ -1,5 +1,5 @@
-// The board view's small command dialogs: one text field each (a net's name, a part to find, a
-// sub-design's number, the print scale).
+// The board view's small command dialogs: the plane dialog, and those of one text field each (a
+// net's name, a part to find, a sub-design's number, the print scale).
 #include "platform/framework/LDialogBox.h"
 
 #include "resources/layouts/DialogRows.h"
@@ -20,10 +20,34 @@ LayoutResource OneFieldDialog(ResIDT id, const std::string& title, const std::st
     return Dialog(id, LDialogBox::class_ID, title, kWidth, RowTop(1), std::move(rows));
 }
 
+// 2009: the current layer as a signal plane, and the rings round the pads in it (mils).
+LayoutResource PlaneDialog() {
+    constexpr int32_t kUnitLeft = kEditLeft + kEditWidth + 6;
+    constexpr int32_t kWidth = kUnitLeft + 40 + kMargin;
+    std::vector<LayoutPane> rows;
+    rows.push_back(CheckBox(FourCCId("plan"), "Signal plane of the current net", kMargin, RowTop(0),
+                            kWidth - 2 * kMargin));
+    struct Length {
+        const char* caption;
+        PaneIDT field;
+    };
+    constexpr Length kLengths[] = {{"Annular ring:", FourCCId("Tanu")},
+                                   {"Void ring:", FourCCId("Tvoi")},
+                                   {"Surround:", FourCCId("Tsur")}};
+    for (int i = 0; i < 3; ++i) {
+        const int32_t top = RowTop(i + 1);
+        rows.push_back(Caption(kLengths[i].caption, kMargin, top, kCaptionWidth - 6));
+        rows.push_back(EditText(kLengths[i].field, kEditLeft, top, kEditWidth));
+        rows.push_back(Caption("mils", kUnitLeft, top, 40));
+    }
+    return Dialog(2009, LDialogBox::class_ID, "Plane", kWidth, RowTop(4), std::move(rows));
+}
+
 } // namespace
 
 std::vector<LayoutResource> ViewDialogLayouts() {
     return {
+        PlaneDialog(),
         // 2026: a net's new name.
         OneFieldDialog(2026, "Rename Net", "Net name:", FourCCId("Name")),
         // 2029: the name of a part to find.

@@ -143,7 +143,7 @@ constexpr const char* kList707[] = {
 // "reading" carry the title on) or "Read Error: "; the offending token follows directly.
 // 709: the board view's prompts: the line and column labels of a paste's read error, the
 // caution before deleting the current layer, the prompts of the colour choosers (both hole
-// colours share one).
+// colours share one), the name a new part type starts with.
 constexpr const char* kList709[] = {
     /* 1 */ "Line: ",
     /* 2 */ "Column: ",
@@ -154,6 +154,7 @@ constexpr const char* kList709[] = {
     /* 7 */ "Metric grid color",
     /* 8 */ "Hole color",
     /* 9 */ "Background color",
+    /* 10 */ "untitled",
 };
 
 constexpr const char* kList708[] = {

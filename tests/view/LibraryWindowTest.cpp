@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,15 @@ TEST_F(LibraryWindowTest, RenamingKeepsTheLabelSettingsAndRefusesATakenName) {
     EXPECT_EQ(beta.MyNameData().Justification(), justification);
     EXPECT_EQ(Rows(library),
               (std::vector<std::string>{"Alpha", "Quad  [2]", "gamma", "zeta  [1]"}));
+}
+
+TEST_F(LibraryWindowTest, EditingATypeFailsClearlyWithoutThePartEditor) {
+    LibraryWindow& library = Shown();
+    library.ListenToMessage(LibraryWindow::kEditID, nullptr);
+    library.HandleKeyPress(KeyEvent('b'));
+    ASSERT_EQ(Selected(library), "Quad");
+    EXPECT_THROW(library.ListenToMessage(LibraryWindow::kEditID, nullptr), std::logic_error);
+    EXPECT_EQ(design->GetLibraryPart("Quad"), &Type("Quad"));
 }
 
 TEST_F(LibraryWindowTest, TheWindowGoesWithTheViewItListsAndComesBackWhereItWas) {

@@ -4,12 +4,15 @@
 #include "support/DocumentFixture.h"
 
 #include "design/Design.h"
+#include "geometry/Box.h"
 #include "geometry/Dimension.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
+#include "geometry/NameLayer.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
+#include "geometry/Utilities.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -17,6 +20,7 @@
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/LayerPopup.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/framework/LMenu.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -822,4 +827,200 @@ TEST_F(ViewMenuTest, ARenamedNetIsFoundByItsNewNameOnly) {
     EXPECT_EQ(design->GetNamedSignal("GND"), n1);
     EXPECT_EQ(design->GetNamedSignal("N1"), nullptr);
     EXPECT_TRUE(document->IsModified());
+}
+
+// ---- The plane dialog ----
+
+TEST_F(ViewMenuTest, ThePlaneDialogMakesAPlaneOfItsThreeLengthsOrAPlainLayer) {
+    constexpr ResIDT kPlaneDialog = 2009;
+    constexpr PaneIDT kPlaneBox = FourCCId("plan");
+    constexpr PaneIDT kAnnular = FourCCId("Tanu");
+    constexpr PaneIDT kVoid = FourCCId("Tvoi");
+    constexpr PaneIDT kSurround = FourCCId("Tsur");
+    auto lengths = [&] {
+        std::vector<int32_t> read(3);
+        design->GetPlaneParameters(read[0], read[1], read[2]);
+        return read;
+    };
+    auto milsText = [](int32_t dots) {
+        LStr255 text;
+        FloatToStr(Design::D_mil(dots), text.StringPtr());
+        return text.ToString();
+    };
+    design->SetCurrentSignal(design->GetNamedSignal("N1"));
+    EXPECT_TRUE(StatusOf(1004).enabled);
+    const std::vector<int32_t> initial = lengths();
+
+    // Cancel: nothing changes and nothing is redrawn.
+    window->UpdatePort();
+    backend.AnswerDialog(kPlaneDialog)
+        .ExpectText(kAnnular, milsText(initial[0]))
+        .ExpectText(kVoid, milsText(initial[1]))
+        .ExpectText(kSurround, milsText(initial[2]))
+        .SetValue(kPlaneBox, 1)
+        .SetText(kAnnular, "12")
+        .Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_FALSE(design->IsSignalPlane());
+    EXPECT_EQ(lengths(), initial);
+    EXPECT_FALSE(window->NeedsUpdate());
+    EXPECT_FALSE(document->IsModified());
+
+    // On: a plane of the three lengths, in their order.
+    backend.AnswerDialog(kPlaneDialog)
+        .SetValue(kPlaneBox, 1)
+        .SetText(kAnnular, "12")
+        .SetText(kVoid, " 8.5")
+        .SetText(kSurround, "30")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_TRUE(design->IsSignalPlane());
+    EXPECT_EQ(lengths(), (std::vector<int32_t>{12 * kMil, 8 * kMil + kMil / 2, 30 * kMil}));
+    EXPECT_TRUE(window->NeedsUpdate());
+    EXPECT_TRUE(document->IsModified());
+
+    // Off: a plain layer, whatever the lengths say.
+    backend.AnswerDialog(kPlaneDialog)
+        .ExpectText(kAnnular, milsText(12 * kMil))
+        .SetValue(kPlaneBox, 0)
+        .SetText(kAnnular, "-5")
+        .SetText(kVoid, "abc")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_FALSE(design->IsSignalPlane());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+}
+
+TEST_F(ViewMenuTest, ThePlaneDialogRefusesALengthBelowZeroOrBeyondTheBoardsRange) {
+    constexpr ResIDT kPlaneDialog = 2009;
+    struct Case {
+        PaneIDT field;
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {FourCCId("Tanu"), "-5", "Annular ring"},
+        {FourCCId("Tvoi"), "abc", "Void ring"},
+        // 845,467 mils is one mil past the 32-bit range of dots.
+        {FourCCId("Tsur"), "845467", "Surround"},
+        {FourCCId("Tsur"), "1e300", "Surround"},
+    };
+    design->SetCurrentSignal(design->GetNamedSignal("N1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kPlaneDialog)
+            .SetValue(FourCCId("plan"), 1)
+            .SetText(FourCCId("Tanu"), "10")
+            .SetText(FourCCId("Tvoi"), "10")
+            .SetText(FourCCId("Tsur"), "10")
+            .SetText(c.field, c.text)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_TRUE(Obey(1004));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+        EXPECT_NE(session.Alerts().Shown().front().message.find(c.named), std::string::npos)
+            << session.Alerts().Shown().front().message;
+        EXPECT_FALSE(design->IsSignalPlane());
+    }
+    EXPECT_FALSE(document->IsModified());
+}
+
+// ---- The part operations ----
+
+TEST_F(ViewMenuTest, RevaluingStopsAtTheFirstCancelAndTheLabelIsFoundAtItsNewBox) {
+    constexpr ResIDT kValueDialog = 2030;
+    constexpr PaneIDT kText = FourCCId("Name");
+    constexpr PaneIDT kHeight = FourCCId("Hite");
+    constexpr PaneIDT kPartCaption = FourCCId("NCap");
+    Part* parts[] = {design->GetNamedPart("U1"), design->GetNamedPart("R1"),
+                     design->GetNamedPart("R2")};
+    for (Part* part : parts) {
+        ASSERT_NE(part, nullptr);
+        design->SelectPart(part);
+    }
+    EXPECT_TRUE(StatusOf(1084).enabled);
+    // Long enough to reach strips of the label index its old box never reached.
+    const std::string value(60, 'W');
+    backend.AnswerDialog(kValueDialog)
+        .ExpectText(kPartCaption, "U1")
+        .SetText(kText, value)
+        .SetText(kHeight, "50 mils")
+        .Press(msg_OK);
+    backend.AnswerDialog(kValueDialog)
+        .ExpectText(kPartCaption, "R1")
+        .SetText(kText, "10k")
+        .Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1084));
+    // The third part is not asked.
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(parts[0]->Value(), value);
+    EXPECT_EQ(parts[0]->MyValueData().Size(), 50 * kMil);
+    EXPECT_EQ(parts[1]->Value(), "");
+    EXPECT_EQ(parts[2]->Value(), "");
+    EXPECT_TRUE(document->IsModified());
+
+    const Box box = parts[0]->MyValueData().Placed(value, parts[0]->FrontSide()).box;
+    const Peg farEnd(box.MaxX() - kMil, (box.MinY() + box.MaxY()) / 2);
+    EXPECT_EQ(design->MyNameLayer().ValuePart(farEnd), parts[0]);
+}
+
+TEST_F(ViewMenuTest, RenamingTakesTheNewNameAndABlankOneStopsTheRound) {
+    constexpr ResIDT kNameDialog = 2017;
+    constexpr PaneIDT kText = FourCCId("Name");
+    Part* r1 = design->GetNamedPart("R1");
+    Part* r2 = design->GetNamedPart("R2");
+    design->SelectPart(r1);
+    design->SelectPart(r2);
+    backend.AnswerDialog(kNameDialog).ExpectText(kText, "R1").SetText(kText, "R7").Press(msg_OK);
+    backend.AnswerDialog(kNameDialog).ExpectText(kText, "R2").SetText(kText, " ").Press(msg_OK);
+    EXPECT_TRUE(Obey(1011));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(design->GetNamedPart("R7"), r1);
+    EXPECT_EQ(r2->Name(), "R2");
+}
+
+TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndThePartEditorIsNotThereYet) {
+    constexpr ResIDT kTypeDialog = 2031;
+    constexpr PaneIDT kName = FourCCId("Name");
+    InitialPartTypeInfo info{"SO8", 40 * kMil, 2, 30 * kMil, 3};
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "SO8").Press(msg_Cancel);
+    EXPECT_FALSE(view->GetPartTypeInfo(info));
+    EXPECT_EQ(info.name, "SO8");
+    backend.AnswerDialog(kTypeDialog).SetText(kName, "SOT23").Press(msg_OK);
+    EXPECT_TRUE(view->GetPartTypeInfo(info));
+    EXPECT_EQ(info.name, "SOT23");
+    EXPECT_EQ(info.nameHeight, 40 * kMil);
+    EXPECT_EQ(info.nameJustification, 2);
+    EXPECT_EQ(info.valueJustification, 3);
+
+    // The new type starts as list 709's untitled type with names 50 mils high; Cancel ends there.
+    InitialPartTypeInfo shown{"untitled", 50 * kMil, 1, 0, 1};
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "untitled").Press(msg_OK);
+    EXPECT_TRUE(view->GetPartTypeInfo(shown));
+    EXPECT_EQ(shown.nameHeight, 50 * kMil);
+    EXPECT_TRUE(StatusOf(1050).enabled);
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "untitled").Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1050));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+
+    // OK and editing a selected part need the part editor: a clear error, the design untouched.
+    backend.AnswerDialog(kTypeDialog).Press(msg_OK);
+    EXPECT_THROW(Obey(1050), std::logic_error);
+    design->SelectPart(design->GetNamedPart("R1"));
+    EXPECT_TRUE(StatusOf(1046).enabled);
+    EXPECT_THROW(Obey(1046), std::logic_error);
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ViewMenuTest, UpdatingAllPartsRedrawsAndLeavesCurrentPartsAsTheyAre) {
+    const std::string before = Written();
+    window->UpdatePort();
+    EXPECT_TRUE(StatusOf(1083).enabled);
+    EXPECT_TRUE(Obey(1083));
+    EXPECT_TRUE(window->NeedsUpdate());
+    EXPECT_EQ(Written(), before);
 }
