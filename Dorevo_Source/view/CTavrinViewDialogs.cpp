@@ -11,8 +11,8 @@
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "view/LayersVisibleTable.h"
-#include "view/PartListTable.h"
 #include "view/OptionDialogs.h"
+#include "view/PartListTable.h"
 #include "view/PartNameDialog.h"
 
 #include "platform/core/AlertService.h"
