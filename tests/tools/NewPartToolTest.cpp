@@ -152,6 +152,17 @@ TEST_F(NewPartToolTest, ATypeOfAnotherDesignIsCopiedInAndADifferentOneOfItsNameR
     library.List()->RemoveAllRows(false);
 }
 
+TEST_F(NewPartToolTest, ChoosingTheToolOrDoubleClickingItsButtonShowsThisLibrary) {
+    LibraryWindow& library = ChooseWithFirstType();
+    EXPECT_EQ(library.List()->MyView(), view);
+    EXPECT_EQ(library.List()->CountRows(), 1U);
+    library.AttemptClose();
+    ASSERT_FALSE(library.IsVisible());
+    palette->ListenToMessage(FourCC("dclk"), nullptr);
+    EXPECT_TRUE(library.IsVisible());
+    EXPECT_EQ(library.List()->CountRows(), 1U);
+}
+
 TEST_F(NewPartToolTest, WithContOnAClickOfAnyToolPlacesAPartThatJoinsTheLastAction) {
     LibraryWindow& library = ChooseWithFirstType();
     Drag(Mils(1500, 1500), Mils(1500, 1500));
