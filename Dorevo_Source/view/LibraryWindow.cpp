@@ -445,14 +445,19 @@ void LibraryPopup::FillOutMenu() {
     SetCurrentMenuItem(current);
 }
 
-void LibraryPopup::ClickSelf(const SMouseDownEvent& event) {
+void LibraryPopup::PopupOpening() {
+    // Choosing the current item afresh is not a choice of the user's: nobody hears it.
+    const bool broadcasting = IsBroadcasting();
     StopBroadcasting();
     try {
         FillOutMenu();
     } catch (...) {
-        StartBroadcasting();
+        if (broadcasting) {
+            StartBroadcasting();
+        }
         throw;
     }
-    StartBroadcasting();
-    LBevelButton::ClickSelf(event);
+    if (broadcasting) {
+        StartBroadcasting();
+    }
 }

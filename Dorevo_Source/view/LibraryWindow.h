@@ -113,8 +113,8 @@ private:
     static inline bool boundsSaved_ = false;
 };
 
-// The library window's popup of the open designs (class 'LiPp', a bevel button with a menu). At
-// every click its menu (201) is made afresh from the documents, in the framework's order, each
+// The library window's popup of the open designs (class 'LiPp', a bevel button with a menu). Each
+// time it pops up its menu (201) is made afresh from the documents, in the framework's order, each
 // item the title of its design window; the current item is the last whose title equals the
 // popup's own (item 1 when none does). The menu is made with broadcasting off; the chosen item is
 // broadcast as 'LiPp'.
@@ -128,5 +128,6 @@ public:
     void FillOutMenu();
 
 protected:
-    void ClickSelf(const SMouseDownEvent& event) override;
+    // Fills the menu afresh, with broadcasting stopped, each time it pops up.
+    void PopupOpening() override;
 };

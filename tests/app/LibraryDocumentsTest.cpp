@@ -78,6 +78,44 @@ TEST_F(LibraryDocumentsTest, ThePopupListsTheDesignWindowsAndShowsTheLibraryChos
     EXPECT_EQ(popup.GetCurrentMenuItem(), 1);
 }
 
+// Hears what the popup broadcasts.
+class PopupListener : public LListener {
+public:
+    void ListenToMessage(MessageT message, void* ioParam) override {
+        heard.emplace_back(message, *static_cast<int32_t*>(ioParam));
+    }
+    std::vector<std::pair<MessageT, int32_t>> heard;
+};
+
+TEST_F(LibraryDocumentsTest, AClickPopsUpTheDesignsOpenAtThatMomentAndBroadcastsOnlyTheChoice) {
+    CTavrinDocument* first = Open(folder.Write("first.tav", Library({"A1", "A2"})));
+    ASSERT_NE(first, nullptr);
+    LibraryWindow::ShowLibraryParts(first->MyView());
+    LibraryWindow& library = *LibraryWindow::Existing();
+    auto& popup = dynamic_cast<LibraryPopup&>(*library.FindPaneByID(LibraryWindow::kPopupID));
+    // A design opened after the window was filled, and a current item the menu will change.
+    CTavrinDocument* second = Open(folder.Write("second.tav", Library({"B1"})));
+    ASSERT_NE(second, nullptr);
+    popup.StopBroadcasting();
+    popup.SetCurrentMenuItem(0);
+    popup.StartBroadcasting();
+    PopupListener listener;
+    popup.AddListener(&listener);
+
+    // Item 2 exists only if the menu was made when it popped up.
+    backend.AnswerPopup(2);
+    Rect frame;
+    popup.CalcPortFrameRect(frame);
+    backend.Click(HeadlessBackend::GlobalPoint(library, {frame.left + 5, frame.top + 5}));
+    backend.RunPending();
+    EXPECT_EQ(MenuItems(popup), (std::vector<std::string>{Title(*first), Title(*second)}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::pair<MessageT, int32_t>>{{LibraryWindow::kPopupID, 2}}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B1"}));
+    EXPECT_TRUE(popup.IsBroadcasting());
+    popup.RemoveListener(&listener);
+}
+
 TEST_F(LibraryDocumentsTest, ARevertRefillsAnOpenWindowFromTheFile) {
     const std::filesystem::path file = folder.Write("board.tav", Library({"A1"}));
     CTavrinDocument* document = Open(file);
