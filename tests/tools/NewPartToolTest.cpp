@@ -12,11 +12,15 @@
 #include "support/DesignTexts.h"
 #include "support/ToolWindow.h"
 
+#include "platform/draw/DorevoContext.h"
+#include "platform/draw/OverlayLayer.h"
 #include "platform/framework/LEditField.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,44 @@ constexpr int kNewPartUndoIndex = 22;
 const std::string kBoard = designtext::Setup(2) + designtext::kResistorType +
                            "Part R0805 { Name R1 Loc { 1000 1000 } }\n"
                            "End\n";
+
+// The box of what each step of a drag draws in the view's overlay, and the tool's offset then.
+class WatchedNewPartTool : public NewPartTool {
+public:
+    using NewPartTool::NewPartTool;
+    void Update(CTavrinView& view) override {
+        NewPartTool::Update(view);
+        if (DragPads().empty()) {
+            return;
+        }
+        if (DorevoContext* context = view.GetDorevoContext()) {
+            context->Flush();
+        }
+        if (view.Overlay() == nullptr) {
+            return;
+        }
+        const PixelImage& image = view.Overlay()->Image();
+        const std::vector<uint32_t> pixels = image.Snapshot();
+        const auto width = static_cast<std::size_t>(image.Width());
+        Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != 0) {
+                const auto x = static_cast<int32_t>(i % width);
+                const auto y = static_cast<int32_t>(i / width);
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+            }
+        }
+        if (box.left < box.right) {
+            steps.push_back({box, Offset()});
+        }
+    }
+    struct Step {
+        Rect drawn;
+        Peg offset;
+    };
+    std::vector<Step> steps;
+};
 
 class NewPartToolTest : public tooltest::ToolWindowTest {
 protected:
@@ -105,6 +147,31 @@ TEST_F(NewPartToolTest, APlacedPartIsTheOnlySelectedOneAndUndoTakesItAndSelectsN
     EXPECT_EQ(design->GetNamedPart("U1"), nullptr);
     EXPECT_TRUE(SelectedNames().empty()) << "the earlier selection is not brought back";
     EXPECT_EQ(Written(), before);
+}
+
+TEST_F(NewPartToolTest, TheGhostsAreDrawnWhereTheDragHasTakenThePart) {
+    auto tool = std::make_unique<WatchedNewPartTool>(*palette);
+    WatchedNewPartTool* watched = tool.get();
+    palette->ReplaceTool(kNewPartButton, std::move(tool));
+    ChooseWithFirstType();
+    const Peg from = Mils(1000, 1500);
+    const Peg to = Mils(2200, 800);
+    Drag(from, to);
+    ASSERT_FALSE(watched->steps.empty());
+    // The type's pads and outline lie evenly round its origin: each step's box has its middle
+    // where the offset has taken the click; the last one is where the part is placed.
+    for (const WatchedNewPartTool::Step& step : watched->steps) {
+        const Point middle = PortPixel(Peg(from.X() + step.offset.X(), from.Y() + step.offset.Y()));
+        const Rect& box = step.drawn;
+        EXPECT_NEAR((box.left + box.right) / 2, middle.h, 2);
+        EXPECT_NEAR((box.top + box.bottom) / 2, middle.v, 2);
+        EXPECT_GT(box.right - box.left, 4);
+    }
+    const WatchedNewPartTool::Step& last = watched->steps.back();
+    const Point end = PortPixel(to);
+    EXPECT_NEAR((last.drawn.left + last.drawn.right) / 2, end.h, 2);
+    EXPECT_NEAR((last.drawn.top + last.drawn.bottom) / 2, end.v, 2);
+    EXPECT_EQ(design->GetNamedPart("U1")->Origin(), to);
 }
 
 TEST_F(NewPartToolTest, ACancelledDragLeavesNothingAndTheProposalAsItWas) {
