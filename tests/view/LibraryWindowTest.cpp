@@ -3,6 +3,8 @@
 #include "support/DesignWindow.h"
 
 #include "parts/NameData.h"
+#include "parts/Part.h"
+#include "parts/Pin.h"
 #include "view/LibraryWindow.h"
 #include "view/PartListTable.h"
 #include "view/PartPreview.h"
@@ -252,6 +254,48 @@ TEST_F(LibraryWindowTest, TheWindowGoesWithTheViewItListsAndComesBackWhereItWas)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetGlobalBounds(), moved);
     EXPECT_FALSE(next->IsVisible());
+}
+
+TEST_F(LibraryWindowTest, ATypeThatAddingANewVersionPrunesIsNeitherListedNorPreviewed) {
+    // Alpha's name taken by ten new versions in turn: Alpha~1~ to Alpha~10~ are the old ones.
+    for (int version = 1; version <= 10; ++version) {
+        Part* next = Type(version % 2 == 1 ? "beta" : "zeta").CopyTemplate();
+        next->Rename("Alpha");
+        design->AddPartType(next);
+    }
+    ASSERT_NE(design->GetLibraryPart("Alpha~10~"), nullptr);
+    LibraryWindow& library = Shown();
+    const DeferredListTable& list = *library.List();
+    uint32_t alphaRow = 0;
+    for (uint32_t row = 1; row <= list.CountRows(); ++row) {
+        if (list.PartAt(row) == design->GetLibraryPart("Alpha")) {
+            alphaRow = row;
+        }
+    }
+    ASSERT_NE(alphaRow, 0U);
+    library.HandleKeyPress(KeyEvent('A'));
+    ASSERT_EQ(library.SelectedType(), design->GetLibraryPart("Alpha"));
+    ASSERT_EQ(library.Preview()->SelectedPart(), design->GetLibraryPart("Alpha"));
+    const int32_t parts = Part::Count();
+    const int32_t pins = Pin::Count();
+
+    // One more: the Alpha shown becomes an eleventh old version, one too many, and is destroyed.
+    Part* newest = Type("beta").CopyTemplate();
+    newest->Rename("Alpha");
+    ASSERT_EQ(design->AddPartType(newest), newest);
+    EXPECT_EQ(design->GetLibraryPart("Alpha~11~"), nullptr);
+    EXPECT_EQ(Pin::Count(), pins) << "the pruned type's pins are freed, the window open";
+    EXPECT_EQ(Rows(library)[alphaRow - 1], "(gone)");
+    EXPECT_EQ(library.SelectedType(), nullptr);
+    EXPECT_EQ(library.Preview()->SelectedPart(), nullptr);
+    // Drawing the list and the preview reads no freed type.
+    library.Refresh();
+    library.UpdatePort();
+    LibraryWindow::UpdateLibraryParts(view);
+    EXPECT_EQ(Rows(library).size(), 14U);
+    EXPECT_EQ(list.PartAt(alphaRow), newest);
+    // The refilled list lets go of the handle of the pruned type: nothing of it is left.
+    EXPECT_EQ(Part::Count(), parts);
 }
 
 TEST_F(LibraryWindowTest, AWindowListingAnotherViewOutlivesTheViewItWasUnder) {
