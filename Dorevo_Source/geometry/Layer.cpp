@@ -450,9 +450,10 @@ void Layer::PlantTrace(Trace& trace) {
     StripRange span{};
     TraceAxis& axis = AxisOf(trace, span);
     const AlongSpan along = AlongOf(bounds, &axis == &traces_.X());
+    // The trace's mark says it stands in no list: looking it up in each would read every entry
+    // of its bins, for every trace planted, and a path of many points in one bin would read in
+    // time growing with the square of its points.
     for (int strip = span.low; strip <= span.high; ++strip) {
-        assert(axis.Occurrences(strip, &trace, along) == 0 &&
-               "an unplanted trace stands in a strip list");
         axis.Append(strip, entry, along);
     }
     trace.SetPlanted(true);

@@ -12,9 +12,12 @@ namespace platform {
 // temporary file in the target's folder; Commit syncs it, gives it the old file's permissions
 // (owner and mode; the usual permissions for a new file) and renames it over the target, so a
 // reader sees either the whole old file or the whole new one. When the target is a symbolic
-// link, the file it points to is replaced and the link stays. Destroyed without Commit (or after
-// a failed one), the temporary file is removed and the old file is left whole. Every operation
-// throws FileError on failure. Move-only.
+// link, the file it points to is replaced (or created, for a link to no file yet) and the link
+// stays. Destroyed without Commit (or after a failed one), the temporary file is removed and the
+// old file is left whole. The temporary file is hidden, named after the target
+// (".<name>.tavrin-save-XXXXXX"); those a killed save left, last written before this program
+// started, are removed by the next save of the same file. Every operation throws FileError on
+// failure. Move-only.
 class AtomicFileSink {
 public:
     explicit AtomicFileSink(const std::filesystem::path& target);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -69,6 +70,77 @@ TEST(AtomicFileSinkTest, FollowsSymbolicLinks) {
     sink.Commit();
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(real), "new");
+}
+
+// A link to no file yet (dangling, directly or through another link, relative or absolute) is
+// saved through: the file it names is created and the link stays a link.
+TEST(AtomicFileSinkTest, SavesThroughADanglingLinkToItsTarget) {
+    const struct {
+        const char* name;
+        bool absolute;
+        bool chained;
+    } cases[] = {
+        {"relative link", false, false},
+        {"absolute link", true, false},
+        {"link to a link", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        fs::create_directory(folder.Path() / "real");
+        const fs::path real = folder.Path() / "real" / "board.tav";
+        const fs::path link = folder.Path() / "link.tav";
+        const fs::path pointed = c.absolute ? real : fs::path("real") / "board.tav";
+        if (c.chained) {
+            fs::create_symlink(pointed, folder.Path() / "middle.tav");
+            fs::create_symlink("middle.tav", link);
+        } else {
+            fs::create_symlink(pointed, link);
+        }
+        platform::AtomicFileSink sink(link);
+        sink.Write("new", 3);
+        sink.Commit();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadWholeFile(real), "new");
+        EXPECT_EQ(ReadWholeFile(link), "new");
+    }
+}
+
+// Temporary files that killed saves left (of this file's own pattern, last written before this
+// program started) go with the next save of the file; everything else stays: another file's,
+// names of another shape, and a temporary file written since (another program's save running).
+TEST(AtomicFileSinkTest, RemovesTheTemporariesOfKilledSavesOfTheSameFile) {
+    TemporaryFolder folder;
+    const fs::path target = folder.Path() / "board.tav";
+    std::ofstream(target) << "old";
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {".board.tav.tavrin-save-a1B2c3", true, true},
+        {".board.tav.tavrin-save-Zz9yY8", true, true},
+        {".board.tav.tavrin-save-q1w2e3", false, false},
+        {".other.tav.tavrin-save-a1B2c3", true, false},
+        {".board.tav.tavrin-save-a1B2c3d", true, false},
+        {"board.tav.tavrin-save-a1B2c3", true, false},
+        {".board.tav.bak", true, false},
+    };
+    for (const auto& file : files) {
+        std::ofstream(folder.Path() / file.name) << "partial";
+        if (file.old) {
+            fs::last_write_time(folder.Path() / file.name, hourAgo);
+        }
+    }
+    platform::AtomicFileSink sink(target);
+    sink.Write("new", 3);
+    sink.Commit();
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(fs::exists(folder.Path() / file.name), !file.removed);
+    }
 }
 
 TEST(AtomicFileSinkTest, ReportsFailures) {
