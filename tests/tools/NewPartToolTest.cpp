@@ -6,6 +6,7 @@
 #include "geometry/PegWeb.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/Signal.h"
 #include "view/LibraryWindow.h"
 #include "view/PartListTable.h"
 
@@ -172,6 +173,31 @@ TEST_F(NewPartToolTest, TheGhostsAreDrawnWhereTheDragHasTakenThePart) {
     EXPECT_NEAR((last.drawn.left + last.drawn.right) / 2, end.h, 2);
     EXPECT_NEAR((last.drawn.top + last.drawn.bottom) / 2, end.v, 2);
     EXPECT_EQ(design->GetNamedPart("U1")->Origin(), to);
+}
+
+TEST_F(NewPartToolTest, APlacedTypeWithALegBetweenPinsOfOneNameJoinsThemOnANetOfItsOwn) {
+    // Two pins named 1 joined by a front copper leg through a bend.
+    Reopen(designtext::Setup(2) + "Type J {\n"
+                                  "Pad A { Circle 32 }\n"
+                                  "Pin 1 { A 0 A 0 0 32 P }\n"
+                                  "Pin 1 { A 0 A 100 0 32 P }\n"
+                                  "Path Front { 0 0 W 10 50 50 100 0 }\n"
+                                  "}\n"
+                                  "End\n",
+           Area(0, 0, 3000, 2000));
+    ChooseWithFirstType();
+    Drag(Mils(1500, 1500), Mils(1500, 1500));
+    Part* made = design->GetNamedPart("U1");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->WebCount(), 0) << "the leg became the board's copper";
+    Pin* first = made->Pins().front();
+    Pin* second = made->Pins().back();
+    ASSERT_TRUE(first->HasSignal());
+    EXPECT_EQ(second->GetSignal(), first->GetSignal());
+    ASSERT_EQ(design->Signals().size(), 1U);
+    PegWeb* copper = first->PegOnLayerNumber(0)->GetLayerWeb();
+    ASSERT_NE(copper, nullptr);
+    EXPECT_EQ(second->PegOnLayerNumber(0)->GetLayerWeb(), copper);
 }
 
 TEST_F(NewPartToolTest, ACancelledDragLeavesNothingAndTheProposalAsItWas) {
