@@ -11,6 +11,7 @@
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
+#include "view/LibraryWindow.h"
 #include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
@@ -331,6 +332,8 @@ void CTavrinDocument::DoRevert() {
     }
     std::unique_ptr<FileToken> token = OpenDesignFile(GetFilePath());
     const StFinalChange change;
+    // The library window lets go of the types the design drops, and lists those read back.
+    LibraryWindow::Initialize();
     design_.DumpDesign();
     view_->Initialize();
     view_->SetToolBox(toolBox_);
@@ -338,6 +341,7 @@ void CTavrinDocument::DoRevert() {
     ReadDesign(*token, GetFilePath(), false);
     design_.SetDirty(false);
     view_->Refresh();
+    LibraryWindow::UpdateLibraryParts(view_);
 }
 
 bool CTavrinDocument::AskSaveAs() {

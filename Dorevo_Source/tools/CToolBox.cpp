@@ -21,6 +21,7 @@
 #include "tools/WidthCheckTools.h"
 #include "tools/WrapFilletTools.h"
 #include "view/CTavrinView.h"
+#include "view/LibraryWindow.h"
 #include "view/PaneDrawing.h"
 #include "view/TvToolControl.h"
 
@@ -278,9 +279,17 @@ template <typename Edit> void CToolBox::Bracket(LCommander& commander, Tools& to
 }
 
 void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
-    // Continuous placing from the library window would take the click here; that window does not
-    // exist yet, so there is never such a click.
     CloseEmptyCommandLine();
+    if (LibraryWindow::PlacesOnEveryClick()) {
+        // Placing from the library window at every click, whatever tool is chosen. No bracket of
+        // its own: its records join the last action's until the next flush.
+        const auto found = tools_.find(tooltable::kNewPart.buttonID);
+        if (found != tools_.end()) {
+            found->second->Apply(view, event);
+            view.Refresh();
+        }
+        return;
+    }
     if (currentTool_ == nullptr) {
         return;
     }

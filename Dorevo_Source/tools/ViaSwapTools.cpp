@@ -9,40 +9,18 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
+#include "tools/ToolDrags.h"
 #include "view/CTavrinView.h"
-
-#include <tuple>
 
 namespace {
 
 // Pixels within which a press takes a pad it does not lie on.
 constexpr int kPadReach = 10;
-constexpr float kGhostAlpha = 0.7f;
 
-Peg ClickPoint(const CTavrinView& view, Point local) {
-    Peg point;
-    view.InvPixel(local, point);
-    return point;
-}
-
-Peg Difference(const Peg& a, const Peg& b) {
-    return Peg(0, 0).Offset(int64_t{a.X()} - b.X(), int64_t{a.Y()} - b.Y());
-}
-
-// However a click ends, the pointers it set go with it, so that no later redraw draws its
-// feedback.
-template <typename... Pointers> class ClearedAtEnd {
-public:
-    explicit ClearedAtEnd(Pointers*&... pointers) : pointers_(pointers...) {}
-    ~ClearedAtEnd() {
-        std::apply([](auto&... pointer) { ((pointer = nullptr), ...); }, pointers_);
-    }
-    ClearedAtEnd(const ClearedAtEnd&) = delete;
-    ClearedAtEnd& operator=(const ClearedAtEnd&) = delete;
-
-private:
-    std::tuple<Pointers*&...> pointers_;
-};
+using tooldrag::ClearedAtEnd;
+using tooldrag::ClickPoint;
+using tooldrag::Difference;
+using tooldrag::kGhostAlpha;
 
 } // namespace
 

@@ -144,6 +144,13 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
          },
          E::Selection, B::Always, kMove},
         {1020, [](CTavrinView& v) { v.design_->MoatWithinSelectedWeb(v); }, E::OnePath},
+        // The library window: made and filled, or shown and filled afresh; a shown one stays.
+        {1022,
+         [](CTavrinView& v) {
+             if (!LibraryWindow::IsActive() || !LibraryWindow::Existing()->IsVisible()) {
+                 LibraryWindow::ShowLibraryParts(&v);
+             }
+         }},
         {1021, [](CTavrinView& v) { v.design_->PaintSelectedWeb(v); }, E::OnePath},
         {1027, [](CTavrinView& v) { v.ZoomInCenter(); }},
         {1028, [](CTavrinView& v) { v.ZoomOutCenter(); }},
@@ -368,6 +375,8 @@ void CTavrinView::RegisterClasses() {
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
     URegistrar::RegisterClass<FastRouterWindow>();
+    // A drop names its part from the library window, which the view makes when it must.
+    LibraryWindow::RegisterClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)
@@ -386,6 +395,9 @@ CTavrinView::CTavrinView() : LView(), LCommander(), LDragAndDrop(this) {
 
 CTavrinView::~CTavrinView() {
     dorevo_.reset();
+    // Before the commander tree goes: a library window listing this view goes with it, one only
+    // under it moves to the application.
+    LibraryWindow::Decouple(this);
     // The dialogs are sub-commanders of the view; one closed by other means has left the list.
     const auto& subs = GetSubCommanders();
     for (LWindow* window : {positionsDialog_, deferredPartsWindow_}) {
@@ -524,6 +536,11 @@ Rect CTavrinView::PortFrame() const {
 // ---- Clicks and duty ----
 
 void CTavrinView::ClickSelf(const SMouseDownEvent& event) {
+    // The library window floats beside the board: a click here takes the keyboard back from it.
+    if (const LibraryWindow* library = LibraryWindow::Existing();
+        library != nullptr && library->IsAncestorOf(LCommander::GetTarget())) {
+        SwitchTarget(this);
+    }
     InvPixel(event.whereLocal, focus_);
     if (toolBox_ != nullptr) {
         toolBox_->Apply(*this, event);
@@ -796,8 +813,10 @@ void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& ou
 
 void CTavrinView::PutOnDuty(LCommander* newTarget) {
     LCommander::PutOnDuty(newTarget);
-    // The library window would be handed to this view here; until that window exists there is
-    // never one open to hand over.
+    // The library window's commands go to the design on duty.
+    if (LibraryWindow::IsActive()) {
+        LibraryWindow::TheWindow()->SetSuperCommander(this);
+    }
 }
 
 // ---- The part editor's tools (CTavrinViewParts.cpp opens the editors) ----

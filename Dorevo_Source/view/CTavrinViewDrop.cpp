@@ -81,7 +81,7 @@ void CTavrinView::PlaceDroppedType(Part& type, const Peg& at) {
     StFinalChange change;
     Part* made = design_->AddNewPart(&type, "PART", at);
     if (made != nullptr) {
-        design_->NameFromProposal(*made, "");
+        LibraryWindow::MakeUniqueName(made, design_);
         design_->DeselectAllParts(*this);
         design_->DeselectAllPegWebs(*this);
         design_->DeselectAllLayerPegs();

@@ -1,6 +1,10 @@
 // The part flavour of a drag and the table of the parts that drags carry.
 #include "view/PartDrag.h"
 
+#include "geometry/EditingOps.h"
+#include "parts/Part.h"
+#include "view/CTavrinView.h"
+
 #include <cstring>
 #include <map>
 #include <vector>
@@ -44,4 +48,16 @@ Part* PartDrag::Read(DragRef drag, ItemReference item) {
     std::memcpy(&entry, data.data(), sizeof entry);
     const auto found = Table().parts.find(entry);
     return found != Table().parts.end() ? found->second.Ptr() : nullptr;
+}
+
+Rect PartDragOutline(Part& part, const CTavrinView& board, Point globalOrigin) {
+    const Peg& origin = part.Origin();
+    OpFindBounds bounds(origin);
+    part.ForAllDeepPegs(bounds);
+    const int32_t dotsPerPixel = board.DotsPerPixel();
+    // Board Y runs up, pixels down: the upper edge of the extent is the outline's top.
+    return {globalOrigin.h + (bounds.LowerLeft().X() - origin.X()) / dotsPerPixel,
+            globalOrigin.v - (bounds.UpperRight().Y() - origin.Y()) / dotsPerPixel,
+            globalOrigin.h + (bounds.UpperRight().X() - origin.X()) / dotsPerPixel + 1,
+            globalOrigin.v - (bounds.LowerLeft().Y() - origin.Y()) / dotsPerPixel + 1};
 }

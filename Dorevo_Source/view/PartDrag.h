@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CTavrinView;
 class Part;
 
 // A part on its way through a drag. The flavour's 4 bytes name an entry of a table of this
@@ -41,3 +42,8 @@ public:
 private:
     uint32_t entry_;
 };
+
+// What a user sees dragged when a part goes to a board view: the part's extent (the bounds of its
+// pegs and pads, from its origin) at the board view's scale, placed as the part would lie with its
+// origin at the point (global coordinates, as the drag begins).
+Rect PartDragOutline(Part& part, const CTavrinView& board, Point globalOrigin);

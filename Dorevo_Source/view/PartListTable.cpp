@@ -1,7 +1,6 @@
 // The part lists: rows of parts drawn with their type and use count, dragged onto board views.
 #include "view/PartListTable.h"
 
-#include "geometry/EditingOps.h"
 #include "parts/Part.h"
 #include "view/CTavrinView.h"
 #include "view/PaneDrawing.h"
@@ -162,15 +161,7 @@ Rect DeferredListTable::DragOutline(Part& part, const STableCell& cell, Point gl
         PortToGlobalPoint(topLeft);
         return cellRect.Offset(topLeft.h - cellRect.left, topLeft.v - cellRect.top);
     }
-    OpFindBounds bounds(part.Origin());
-    part.ForAllDeepPegs(bounds);
-    const int32_t dotsPerPixel = board->DotsPerPixel();
-    const Peg& origin = part.Origin();
-    // Board Y runs up, pixels down: the upper edge of the extent is the outline's top.
-    return {globalMouse.h + (bounds.LowerLeft().X() - origin.X()) / dotsPerPixel,
-            globalMouse.v - (bounds.UpperRight().Y() - origin.Y()) / dotsPerPixel,
-            globalMouse.h + (bounds.UpperRight().X() - origin.X()) / dotsPerPixel + 1,
-            globalMouse.v - (bounds.LowerLeft().Y() - origin.Y()) / dotsPerPixel + 1};
+    return PartDragOutline(part, *board, globalMouse);
 }
 
 void DeferredListTable::ClickCell(const STableCell& cell, const SMouseDownEvent& event) {

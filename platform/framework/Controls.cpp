@@ -116,7 +116,8 @@ void PopupMenuHolder::MakeMenu(const std::vector<std::string>& items, ResIDT men
     }
 }
 
-int16_t PopupMenuHolder::Popup(LControl& control) const {
+int16_t PopupMenuHolder::Popup(LControl& control) {
+    PopupOpening();
     if (mMenu == nullptr) {
         return 0;
     }

@@ -81,13 +81,21 @@ private:
 // Owns a popup menu for a control whose value is the chosen item.
 class PopupMenuHolder {
 public:
+    virtual ~PopupMenuHolder() = default;
+
     // Takes ownership of the menu (replacing any earlier one).
     void AdoptMenu(LMenu* menu);
     LMenu* GetMenu() const { return mMenu.get(); }
     // Makes a menu of the given texts (id -12345), or of a menu resource.
     void MakeMenu(const std::vector<std::string>& items, ResIDT menuID);
-    // Pops the menu up under the control and returns the chosen item (0: none).
-    int16_t Popup(LControl& control) const;
+    // Runs PopupOpening, then pops the menu up under the control and returns the chosen item
+    // (0: none).
+    int16_t Popup(LControl& control);
+
+protected:
+    // Run each time the menu is about to pop up, however the popup was opened: a control whose
+    // items follow the program's state makes its menu and current item afresh here.
+    virtual void PopupOpening() {}
 
 private:
     std::unique_ptr<LMenu> mMenu;

@@ -170,6 +170,9 @@ void GtkNative::BuildMenuBar() {
         gtk_menu_shell_append(GTK_MENU_SHELL(mMenuBar), title);
     }
     gtk_widget_show_all(mMenuBar);
+    // Only a document window shows the bar: a palette or dialog keeps its height when the menus
+    // change (a document closing takes its item from the Window menu).
+    gtk_widget_set_visible(mMenuBar, mLayer == WindowLayer::Regular);
 }
 
 bool GtkNative::AnyMenuOpen() const {

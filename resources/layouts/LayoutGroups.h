@@ -10,6 +10,7 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> FastRouterLayouts();
+std::vector<LayoutResource> LibraryLayouts();
 std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PadPinLayouts();
@@ -26,6 +27,8 @@ std::vector<LayoutResource> ViewWindowLayouts();
 inline const std::vector<LayoutGroup> kLayoutGroups{
     // The fast router's bend styles.
     FastRouterLayouts,
+    // The library window.
+    LibraryLayouts,
     // The magnifier's and the turn tool's options.
     MagTurnLayouts,
     OptionDialogLayouts,

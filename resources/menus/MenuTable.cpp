@@ -121,6 +121,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"-"},
              {"Add Part…", 1010},
              {"Deferred Parts…", 1017},
+             {"Library Window", 1022},
          }},
         {163,
          "Align",

@@ -100,6 +100,7 @@ public:
     using PartPreview::DrawCircle;
     using PartPreview::DrawOutline;
     using PartPreview::DrawOval;
+    using PartPreview::FocusDraw;
 
     void FocusDraw() override { calls.push_back(Call("FocusDraw")); }
     void SetForeColor(const RGBColor& color) override {

@@ -36,8 +36,8 @@ TEST(BoardCanvasTest, ACanvasRefusesTheCallsItDoesNotGiveNamingTheMemberAndItsel
         {"a board outline on the preview", true,
          [&](BoardCanvas& canvas) { canvas.DrawOutline(centre, corners, 0); },
          "PartPreview::DrawOutline"},
-        {"a refresh of the preview", true, [](BoardCanvas& canvas) { canvas.Refresh(); },
-         "PartPreview::Refresh"},
+        {"a board view's centring on the preview", true,
+         [&](BoardCanvas& canvas) { canvas.CenterOn(centre); }, "PartPreview::CenterOn"},
         {"a question to the preview", true,
          [](BoardCanvas& canvas) {
              std::string name = "U1";

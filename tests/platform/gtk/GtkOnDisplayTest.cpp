@@ -10,6 +10,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/LApplication.h"
 #include "platform/framework/LDialogBox.h"
+#include "platform/framework/LMenu.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LWindow.h"
@@ -459,6 +460,46 @@ TEST_F(GtkOnDisplayTest, AFloatingWindowWithoutKeyboardIsGivenNoFocusAndLeavesWi
     EXPECT_TRUE(RunUntil([&] { return screen.FindWindow("Options") != 0; }));
     delete options;
     delete styles;
+}
+
+TEST_F(GtkOnDisplayTest, AFloatingWindowKeepsItsPlaceAndSizeWithoutAMenuBarWhenTheMenusChange) {
+    RegisterLayout({3004,
+                    {.classID = FourCC("wind"),
+                     .frame = {600, 300, 800, 400},
+                     .title = "Floating",
+                     .flags = kLayoutHidden,
+                     .kind = kWindowFloating}});
+    LWindow document({100, 100, 500, 400}, "Document", app.get());
+    document.Show();
+    document.Select();
+    LWindow* floating = LWindow::CreateWindow(3004, app.get());
+    floating->Show();
+    ASSERT_TRUE(WaitUntilShown(*floating));
+    xclient::ScreenRect shown;
+    ASSERT_TRUE(RunUntil([&] {
+        return screen.FindWindow("Floating", &shown) != 0 && shown.width == 200 &&
+               shown.height == 100;
+    }));
+
+    // A menu more in the bar, as when a document's window joins the Window menu.
+    LMenuBar* bar = app->GetMenuBar();
+    auto* menu = new LMenu(3199, "More");
+    menu->AppendCommand("An item", 3198);
+    bar->InstallMenu(menu, 0);
+    PlatformBackend::Current().MenusChanged();
+    // The loop brings the menu bars in step with the menus before it sleeps for input.
+    Waker waker;
+    for (int pass = 0; pass < 4; ++pass) {
+        UEventDispatcher::ProcessNextEvent(EventWait::WaitForEvent);
+    }
+    RunFor(300ms);
+    ASSERT_NE(screen.FindWindow("Floating", &shown), 0UL);
+    EXPECT_EQ(shown.x, 600);
+    EXPECT_EQ(shown.y, 300);
+    EXPECT_EQ(shown.width, 200);
+    EXPECT_EQ(shown.height, 100);
+    EXPECT_EQ(floating->GetGlobalBounds(), (Rect{600, 300, 800, 400}));
+    delete floating;
 }
 
 TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
