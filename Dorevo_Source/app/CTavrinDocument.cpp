@@ -16,6 +16,7 @@
 #include "platform/core/AlertService.h"
 #include "platform/core/FilePermissions.h"
 #include "platform/core/LStr255.h"
+#include "platform/core/LaunchTimes.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
@@ -112,6 +113,7 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
         mWindow->SetLatentSub(view_);
         if (file != nullptr) {
             OpenFile(*file);
+            LaunchTimes::Program().DesignRead();
         } else {
             NameNewDoc();
         }

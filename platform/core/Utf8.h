@@ -16,6 +16,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 // U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
+// The longest start of the text of at most `maxBytes` bytes that ends between characters: a
+// well-formed sequence that would cross the limit is left out whole (a stray byte counts as one).
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
+
 // The text with every byte that does not begin a well-formed sequence written as "\xNN" (two lower
 // case hex digits): valid UTF-8 that still shows which bytes were there, for texts shown to the
 // user that came from a file.
