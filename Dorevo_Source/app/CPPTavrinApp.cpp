@@ -7,6 +7,7 @@
 #include "app/FileDialogs.h"
 #include "app/StartupScript.h"
 #include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/OptionDialogs.h"
 
@@ -30,9 +31,11 @@ CPPTavrinApp::~CPPTavrinApp() {
 void CPPTavrinApp::MakeMenuBar() {
     if (mMenuBar == nullptr) {
         LDocApplication::MakeMenuBar();
-        // The File menu's Import, Export and Compare submenus.
+        // The File menu's Import, Export and Compare submenus, the Part menu's Align and the
+        // View menu's grid menu.
         for (ResIDT menuID : {CTavrinDocument::kImportMenuID, CTavrinDocument::kExportMenuID,
-                              CTavrinDocument::kCompareMenuID}) {
+                              CTavrinDocument::kCompareMenuID, CTavrinView::kAlignMenuID,
+                              CTavrinView::kGridMenuID}) {
             mMenuBar->InstallMenu(new LMenu(menuID), LMenuBar::kHierarchical);
         }
     }

@@ -16,7 +16,6 @@
 #include "platform/core/AlertService.h"
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
-#include "platform/core/Utf8.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
@@ -34,23 +33,6 @@ constexpr short kColumnLabel = 3;
 constexpr ResIDT kDesignWindowLayout = 128;
 constexpr ResIDT kDesignRulesLayout = 2001;
 constexpr PaneIDT kLayerCountID = FourCCId("ITM1");
-
-// The text of a line shown in the read-error alert: at most `limit` bytes, never ending inside a
-// UTF-8 character.
-std::string LineForAlert(std::string_view line, std::size_t limit) {
-    std::size_t kept = 0;
-    while (kept < line.size()) {
-        std::size_t length = Utf8SequenceLength(line, kept);
-        if (length == 0) {
-            length = 1;
-        }
-        if (kept + length > limit) {
-            break;
-        }
-        kept += length;
-    }
-    return std::string(line.substr(0, kept));
-}
 
 // A token over the file; a file that cannot be opened is DesignOpenFailure.
 std::unique_ptr<FileToken> OpenDesignFile(const std::filesystem::path& file) {
@@ -77,17 +59,7 @@ bool Refuse(const char* message) {
 } // namespace
 
 void CTavrinDocument::PostReadErrorAlert(const ReadError& error, CTavrinStream& stream) {
-    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
-    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
-    LStr255 lineText;
-    GetIndString(lineText, kDocumentMessages, kLineLabel);
-    lineText += std::to_string(line);
-    LStr255 columnText;
-    GetIndString(columnText, kDocumentMessages, kColumnLabel);
-    columnText += std::to_string(column);
-    const std::string current =
-        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
-    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+    ::PostReadErrorAlert(error, stream, kDocumentMessages, kLineLabel, kColumnLabel);
 }
 
 std::string OpenFailureReason(const ReadError& error) {

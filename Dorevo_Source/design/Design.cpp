@@ -918,4 +918,6 @@ void Design::DuplicateLayer(int index, bool before) {
     if (currentLayer_.GetLayerGroup() == &copper_ && copy <= currentLayer_.LayerID()) {
         currentLayer_.SetLayerID(currentLayer_.LayerID() + 1);
     }
+    // The design file and the plots now hold one more layer.
+    SetDirty(true);
 }

@@ -298,8 +298,8 @@ public:
     void DeleteLayer();
     // Inserts an empty copy of copper layer `index` before or after it, and the parts (placed and
     // deferred) copy their pads on it; every copper layer is named "Layer %d" and coloured
-    // anew; the current layer stays the same layer. Nothing for an index outside the group. Not
-    // undoable: the undo log is made final first.
+    // anew; the current layer stays the same layer; the design is marked dirty. Nothing for an
+    // index outside the group. Not undoable: the undo log is made final first.
     void DuplicateLayer(int index, bool before);
 
     // Paints the board back to front: the layers from back aux to front aux, skipping the current
@@ -951,6 +951,14 @@ public:
     // Name the part "PARTn" / "VIAn" with the smallest n from 1 that no part of the design has.
     void MakeUniquePartName(Part& part);
     void MakeUniqueViaName(Part& part);
+    // Names a newly placed part from a proposal ("U1" when blank): the first of the proposal and
+    // its successors (NextPartName) that no part of the design has. Answers the successor of the
+    // name given, the proposal for the next part: with R taken, R gives R1 and answers R2.
+    std::string NameFromProposal(Part& part, const std::string& proposal);
+    // The name after `name`: its trailing run of digits counted up by one as decimal text, without
+    // leading zeros ("C9" → "C10", "U0099" → "U100"), or "1" appended when it ends in no digit.
+    // A run of any length counts up without overflow.
+    static std::string NextPartName(const std::string& name);
     // The largest peg ID, and the largest sub-design index, of the placed and deferred parts and
     // the freehand paths; 0 when there is none.
     int32_t MaximumID() const;
@@ -970,6 +978,8 @@ private:
     void RefreshPartNames();
     // Gives the part the first name of the stem and a number that no part has.
     void NameFirstFree(Part& part, const char* stem);
+    // Renames the part to a name no part has, and enters it in the name index when it is listed.
+    void RenameFree(Part& part, const std::string& name);
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
     std::unordered_map<std::string, std::vector<PartPtr>> partNames_;

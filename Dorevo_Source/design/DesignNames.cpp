@@ -210,19 +210,58 @@ void Design::NameFirstFree(Part& part, const char* stem) {
     for (int number = 1;; ++number) {
         const std::string candidate = stem + std::to_string(number);
         if (GetNamedPart(candidate.c_str()) == nullptr) {
-            // The index was current a moment ago: it takes the new name of a listed part rather
-            // than being rebuilt for this rename. The old name's entry is left; lookups check
-            // their answer against the part.
-            part.Rename(candidate);
-            partNamesBuiltAt_ = Part::nameChanges;
-            if (InPartList(&part) ||
-                std::any_of(library_.deferred.begin(), library_.deferred.end(),
-                            [&part](const PartPtr& held) { return held.Raw() == &part; })) {
-                IndexPartNames(part);
-            }
+            RenameFree(part, candidate);
             return;
         }
     }
+}
+
+void Design::RenameFree(Part& part, const std::string& name) {
+    // The index was current a moment ago: it takes the new name of a listed part rather than
+    // being rebuilt for this rename. The old name's entry is left; lookups check their answer
+    // against the part.
+    part.Rename(name);
+    partNamesBuiltAt_ = Part::nameChanges;
+    if (InPartList(&part) ||
+        std::any_of(library_.deferred.begin(), library_.deferred.end(),
+                    [&part](const PartPtr& held) { return held.Raw() == &part; })) {
+        IndexPartNames(part);
+    }
+}
+
+std::string Design::NextPartName(const std::string& name) {
+    std::size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') {
+        --digits;
+    }
+    if (digits == name.size()) {
+        return name + "1";
+    }
+    // The run without its leading zeros, counted up from its last digit.
+    std::size_t first = digits;
+    while (first + 1 < name.size() && name[first] == '0') {
+        ++first;
+    }
+    std::string run = name.substr(first);
+    std::size_t at = run.size();
+    while (at > 0 && run[at - 1] == '9') {
+        run[--at] = '0';
+    }
+    if (at == 0) {
+        run.insert(run.begin(), '1');
+    } else {
+        ++run[at - 1];
+    }
+    return name.substr(0, digits) + run;
+}
+
+std::string Design::NameFromProposal(Part& part, const std::string& proposal) {
+    std::string name = proposal.empty() ? "U1" : proposal;
+    while (GetNamedPart(name.c_str()) != nullptr) {
+        name = NextPartName(name);
+    }
+    RenameFree(part, name);
+    return NextPartName(name);
 }
 
 void Design::MakeUniquePartName(Part& part) {

@@ -23,8 +23,8 @@ LDocument* DocumentAbove(LCommander& commander) {
 
 } // namespace
 
-StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex)
-    : commander_(commander), undoTextIndex_(undoTextIndex) {
+StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex, Posting posting)
+    : commander_(commander), undoTextIndex_(undoTextIndex), posting_(posting) {
     DoOp::FlushAll();
     document_ = DocumentAbove(commander);
     savedBefore_ = document_ != nullptr && !document_->IsModified();
@@ -49,7 +49,7 @@ void StUndoableAction::Abandon() {
 
 void StUndoableAction::Commit() {
     assert(!ended_ && "an undoable action ends once");
-    if (!DoOp::HasUndoable()) {
+    if (posting_ == Posting::IfFiled && !DoOp::HasUndoable()) {
         ended_ = true;
         return;
     }

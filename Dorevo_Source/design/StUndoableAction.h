@@ -17,7 +17,9 @@ class LDocument;
 // The constructor flushes the log (DoOp::FlushAll): the previous action becomes final and its
 // posted action is withdrawn. Commit posts one TvAction from `commander` up its chain to the
 // undoer, only when records were filed to the undo list (DoOp::HasUndoable): records filed in
-// special mode belong to whoever turned it on, and an action of them alone would undo nothing.
+// special mode belong to whoever turned it on, and an action of them alone would undo nothing. A
+// bracket opened with Posting::Always posts in any case: the user's key or command then always
+// gives one Undo step, even one that changes nothing (a delete with nothing selected).
 //
 // Leaving the scope without Commit, by an exception or a return, takes the edit back
 // (DoOp::TakeBack); Abandon does the same at once, for an edit the user called off (a cancelled
@@ -38,12 +40,16 @@ public:
     // The string list of the undo texts.
     static constexpr int16_t kUndoTextList = 300;
 
-    StUndoableAction(LCommander& commander, int16_t undoTextIndex);
+    // When Commit posts the action: only when records were filed, or always.
+    enum class Posting { IfFiled, Always };
+
+    StUndoableAction(LCommander& commander, int16_t undoTextIndex,
+                     Posting posting = Posting::IfFiled);
     ~StUndoableAction();
     StUndoableAction(const StUndoableAction&) = delete;
     StUndoableAction& operator=(const StUndoableAction&) = delete;
 
-    // Ends the edit: posts the action when records were filed. Call once, as the last step.
+    // Ends the edit: posts the action (as the posting mode says). Call once, as the last step.
     void Commit();
     // Commit, naming the action by item `undoTextIndex` of list 300 instead: for an edit that
     // turned out to be another action than the bracket was opened for.
@@ -55,6 +61,7 @@ public:
 private:
     LCommander& commander_;
     int16_t undoTextIndex_;
+    Posting posting_;
     // Ended by Commit or Abandon.
     bool ended_ = false;
     // The document up the chain from the commander (null: none), and whether its modified mark

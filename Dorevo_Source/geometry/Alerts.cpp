@@ -1,11 +1,15 @@
 // The model's alerts, routed to the installed alert service.
 #include "geometry/Alerts.h"
+#include "geometry/CTavrinStream.h"
+#include "geometry/TvError.h"
 
 #include "platform/core/AlertService.h"
 #include "platform/core/LStr255.h"
 #include "platform/core/StringLists.h"
+#include "platform/core/Utf8.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -27,7 +31,39 @@ std::string Text(const char* text) {
 
 constexpr short kMessageList = 700;
 
+// The text of a line shown in the read-error alert: at most `limit` bytes, never ending inside a
+// UTF-8 character.
+std::string LineForAlert(std::string_view line, std::size_t limit) {
+    std::size_t kept = 0;
+    while (kept < line.size()) {
+        std::size_t length = Utf8SequenceLength(line, kept);
+        if (length == 0) {
+            length = 1;
+        }
+        if (kept + length > limit) {
+            break;
+        }
+        kept += length;
+    }
+    return std::string(line.substr(0, kept));
+}
+
 } // namespace
+
+void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream, short labelList,
+                        short lineItem, short columnItem) {
+    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
+    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
+    LStr255 lineText;
+    GetIndString(lineText, labelList, lineItem);
+    lineText += std::to_string(line);
+    LStr255 columnText;
+    GetIndString(columnText, labelList, columnItem);
+    columnText += std::to_string(column);
+    const std::string current =
+        LineForAlert(stream.CurrentLine(), CTavrinStream::kLineTextCapacity);
+    PostStopAlert(LStr255(error.Message()), lineText, columnText, LStr255(current));
+}
 
 void PostStopAlert(short listId, short index) {
     Show(AlertKind::Stop, ListText(listId, index));

@@ -1,7 +1,9 @@
 // The model's alerts and messages, shown through the platform's alert service.
 #pragma once
 
+class CTavrinStream;
 class LStr255;
+class ReadError;
 
 // Stop alerts (OK only): the text of string list (listId, index), or the given text.
 void PostStopAlert(short listId, short index);
@@ -11,6 +13,13 @@ void PostStopAlert(const LStr255& text);
 // their own (line-number text, column text, offending line).
 void PostStopAlert(const LStr255& message, const LStr255& second, const LStr255& third,
                    const LStr255& fourth);
+
+// The read-error alert of a text being read: the error's message; the label of string list
+// `labelList` item `lineItem` with the error's line, and item `columnItem` with its column (the
+// stream's place when the error carries none); and the stream's current line, cut to the line
+// capacity at a UTF-8 character boundary.
+void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream, short labelList,
+                        short lineItem, short columnItem);
 
 // Note alerts (OK only).
 void PostNoteAlert(short listId, short index);

@@ -153,7 +153,9 @@ void Tools::SpendTime(const EventRecord& event) {
     if (peg != nullptr && !view->CloseEnough(*peg, point, 10) && !peg->ContainsPoint(point)) {
         peg = nullptr;
     }
-    if (peg != lastReported_ || redrawn) {
+    // Over bare board before and after a redraw there is nothing to report afresh: the message
+    // line keeps what a key or command put there since (the net 'n' showed).
+    if (peg != lastReported_ || (redrawn && peg != nullptr)) {
         Report(peg);
         lastReported_ = peg;
     }

@@ -3,21 +3,27 @@
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/FastRouterWindow.h"
+#include "view/LibraryWindow.h"
 
 #include "design/Design.h"
+#include "design/StUndoableAction.h"
 #include "geometry/Alerts.h"
+#include "geometry/LayerReference.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
 #include "view/PartEditView.h"
 #include "view/PartNameDialog.h"
 
+#include "platform/core/Clipboard.h"
 #include "platform/core/LStr255.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
+#include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
 #include "platform/framework/UDesktop.h"
@@ -25,6 +31,7 @@
 #include "platform/framework/URegistrar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -35,23 +42,213 @@ namespace {
 constexpr PaneIDT kBoardViewPaneID = 1002;
 // The position read-out dialog.
 constexpr ResIDT kPositionsLayout = 2006;
+// The mark of a command that is on (a diamond; the menus show any mark as a check).
+constexpr uint16_t kCommandMark = 19;
+// String list 709, the view's prompts: the line and column labels of a paste's read error.
+constexpr short kViewPrompts = 709;
+constexpr short kPasteLineLabel = 1;
+constexpr short kPasteColumnLabel = 2;
+// The View menu's item that carries the grid menu.
+constexpr CommandT kGridMenuItem = 1081;
+// The undo text of a deletion (string list 300).
+constexpr int16_t kUndoCutIndex = 4;
 // The board view's scroll unit in pixels, both ways.
 constexpr int32_t kBoardScrollUnit = 24;
 
 } // namespace
 
-// The view's own commands, each always enabled.
+template <void (Design::*align)(CTavrinView&)> void CTavrinView::Align(CTavrinView& view) {
+    (view.design_->*align)(view);
+    view.Refresh();
+}
+
+template <auto flag>
+constexpr CTavrinView::ViewCommand CTavrinView::ToggleRow(CommandT command, bool refresh) {
+    constexpr auto toggle = [](CTavrinView& view) { view.*flag = !(view.*flag); };
+    constexpr auto toggleAndRefresh = [](CTavrinView& view) {
+        view.*flag = !(view.*flag);
+        view.Refresh();
+    };
+    constexpr auto marked = [](const CTavrinView& view) { return view.*flag; };
+    return {command,
+            refresh ? static_cast<void (*)(CTavrinView&)>(toggleAndRefresh)
+                    : static_cast<void (*)(CTavrinView&)>(toggle),
+            Enabling::Always,
+            Bracket::None,
+            0,
+            marked};
+}
+
+template <int n, bool metric>
+constexpr CTavrinView::ViewCommand CTavrinView::GridPresetRow(CommandT command) {
+    // The presets are whole mils and millimetres: exact in dots.
+    constexpr int32_t step = metric ? n * Design::dotsPerMM : n * (Design::dotsPerInch / 1000);
+    return {command,
+            [](CTavrinView& view) { view.SquareGrid(n, metric); },
+            Enabling::Always,
+            Bracket::None,
+            0,
+            [](const CTavrinView& view) { return view.gridX_ == step && view.gridY_ == step; }};
+}
+
+// The view's own commands. A row that acts on the design runs only while the view shows one.
 const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
+    using E = Enabling;
+    using B = Bracket;
+    // The undo texts of list 300.
+    constexpr int16_t kArrange = 1;
+    constexpr int16_t kCut = 4;
+    // The Part menu's item of the Align submenu.
+    constexpr CommandT kAlignMenu = 1204;
     static constexpr ViewCommand kViewCommands[] = {
-        {1027, &CTavrinView::ZoomInCenter},
-        {1028, &CTavrinView::ZoomOutCenter},
-        {1029, &CTavrinView::ZoomFullView},
-        {1031, &CTavrinView::Refresh},
-        {1047, &CTavrinView::ZoomActualSize},
-        {1048, &CTavrinView::ZoomDoubleSize},
-        {1069, &CTavrinView::CopyPicture},
+        {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
+         kCut},
+        {cmd_Copy, [](CTavrinView& v) { v.design_->CopySelected(); }, E::Selection},
+        {cmd_Paste,
+         [](CTavrinView& v) {
+             v.DoPaste();
+             v.Refresh();
+         },
+         E::ClipboardText},
+        {cmd_SelectAll,
+         [](CTavrinView& v) {
+             v.design_->SelectAll();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1007, [](CTavrinView& v) { v.design_->UngroupSelectedParts(v); }, E::Selection},
+        {1008, [](CTavrinView& v) { v.design_->GroupSelectedParts(v, true); }, E::Grouping},
+        {1009,
+         [](CTavrinView& v) {
+             v.design_->Templatize(v);
+             LibraryWindow::UpdateLibraryParts(&v);
+         },
+         E::Templatize},
+        {1016, [](CTavrinView& v) { v.design_->NewReplaceSelectedParts(v); }, E::Parts},
+        {1020, [](CTavrinView& v) { v.design_->MoatWithinSelectedWeb(v); }, E::OnePath},
+        {1021, [](CTavrinView& v) { v.design_->PaintSelectedWeb(v); }, E::OnePath},
+        {1027, [](CTavrinView& v) { v.ZoomInCenter(); }},
+        {1028, [](CTavrinView& v) { v.ZoomOutCenter(); }},
+        {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
-        {1030, &CTavrinView::HandleChangeColor},
+        {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        {1031, [](CTavrinView& v) { v.Refresh(); }},
+        {1047, [](CTavrinView& v) { v.ZoomActualSize(); }},
+        {1048, [](CTavrinView& v) { v.ZoomDoubleSize(); }},
+        {1062,
+         [](CTavrinView& v) {
+             v.design_->DuplicateSelected(v);
+             v.Refresh();
+         },
+         E::Selection},
+        {1069, [](CTavrinView& v) { v.CopyPicture(); }},
+        {1070, [](CTavrinView& v) { v.design_->ReplaceDeferredParts(v); }, E::Deferred},
+        {1074, [](CTavrinView& v) { v.design_->LockSelected(true); }, E::Parts},
+        {1075, [](CTavrinView& v) { v.design_->LockSelected(false); }, E::Parts},
+        {1082,
+         [](CTavrinView& v) {
+             v.design_->DeferSelected(v);
+             v.Refresh();
+         },
+         E::Parts},
+        {1086, &CTavrinView::Align<&Design::AlignOriginHorizontal>, E::Parts, B::IfFiled, kArrange},
+        {1087, &CTavrinView::Align<&Design::AlignOriginVertical>, E::Parts, B::IfFiled, kArrange},
+        {1088, &CTavrinView::Align<&Design::AlignLeft>, E::Parts, B::IfFiled, kArrange},
+        {1089, &CTavrinView::Align<&Design::AlignRight>, E::Parts, B::IfFiled, kArrange},
+        {1090, &CTavrinView::Align<&Design::AlignTop>, E::Parts, B::IfFiled, kArrange},
+        {1091, &CTavrinView::Align<&Design::AlignBottom>, E::Parts, B::IfFiled, kArrange},
+        {1093, &CTavrinView::Align<&Design::AlignNameHorizLeft>, E::Parts, B::IfFiled, kArrange},
+        {1094, &CTavrinView::Align<&Design::AlignNameHorizCenter>, E::Parts, B::IfFiled, kArrange},
+        {1095, &CTavrinView::Align<&Design::AlignNameHorizRight>, E::Parts, B::IfFiled, kArrange},
+        {1096, &CTavrinView::Align<&Design::AlignNameVertTop>, E::Parts, B::IfFiled, kArrange},
+        {1097, &CTavrinView::Align<&Design::AlignNameVertCenter>, E::Parts, B::IfFiled, kArrange},
+        {1098, &CTavrinView::Align<&Design::AlignNameVertBottom>, E::Parts, B::IfFiled, kArrange},
+        {1108, [](CTavrinView& v) { v.design_->ShowPartAttributes(v); }, E::Parts, B::IfFiled,
+         kArrange},
+        // The item that carries the Align submenu: its status only.
+        {kAlignMenu, nullptr, E::Parts},
+        {1111,
+         [](CTavrinView& v) {
+             v.design_->FloodSelectedPaths(v);
+             v.Refresh();
+         },
+         E::SomePath, B::None, 0,
+         [](const CTavrinView& v) { return v.design_->SelectedPathsFlooded(); }},
+        {1112, [](CTavrinView& v) { v.design_->FlipOver(v); }, E::WithDesign},
+        {1113, [](CTavrinView& v) { v.design_->FindOverlappingHoles(v); }, E::WithDesign},
+        {1154, [](CTavrinView& v) { v.design_->PruneLibrary(v); }, E::WithDesign},
+        // The display flags, and the one flag of every design, which needs no view redrawn.
+        ToggleRow<&CTavrinView::fullWidth_>(1001, true),
+        ToggleRow<&CTavrinView::outlines_>(1032, true),
+        ToggleRow<&CTavrinView::showHoles_>(1033, true),
+        ToggleRow<&CTavrinView::solidPads_>(1051, true),
+        ToggleRow<&CTavrinView::showNames_>(1103, true),
+        ToggleRow<&CTavrinView::showValues_>(1104, true),
+        ToggleRow<&CTavrinView::showOrigin_>(1105, true),
+        ToggleRow<&CTavrinView::snapToGrid_>(1107, false),
+        ToggleRow<&CTavrinView::vectorText_>(1150, true),
+        ToggleRow<&CTavrinView::showPinNames_>(1152, true),
+        {1109, [](CTavrinView&) { Design::defaultMetric = !Design::defaultMetric; }, E::Always,
+         B::None, 0, [](const CTavrinView&) { return Design::defaultMetric; }},
+        // The rats nest, all of it or the current net's.
+        {1056,
+         [](CTavrinView& v) {
+             v.design_->DestroyRatsNest();
+             v.design_->ConstructRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1057,
+         [](CTavrinView& v) {
+             v.design_->DestroyRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1058,
+         [](CTavrinView& v) {
+             v.design_->DestroyCurrentRatsNest();
+             v.design_->ConstructCurrentRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        {1059,
+         [](CTavrinView& v) {
+             v.design_->DestroyCurrentRatsNest();
+             v.Refresh();
+         },
+         E::WithDesign},
+        // The layer commands. The checks bracket their own fixes.
+        {1014, [](CTavrinView& v) { v.design_->CheckCurrentLayer(v); }, E::WithDesign},
+        {1015, [](CTavrinView& v) { v.design_->CheckAllLayers(v); }, E::WithDesign},
+        {1024, [](CTavrinView& v) { v.DuplicateLayer(true); }, E::CopperLayer},
+        {1025, [](CTavrinView& v) { v.DuplicateLayer(false); }, E::CopperLayer},
+        {1026, [](CTavrinView& v) { v.DeleteCurrentLayer(); }, E::DeletableLayer},
+        // A flooded layer is written so and plotted so: the design has changed.
+        {1068,
+         [](CTavrinView& v) {
+             const LayerReference& layer = v.design_->CurrentLayerReference();
+             layer.SetCopperFlood(!layer.CopperFlood());
+             v.design_->SetDirty(true);
+             v.Refresh();
+         },
+         E::FloodableLayer, B::None, 0,
+         [](const CTavrinView& v) { return v.design_->CurrentLayerReference().CopperFlood(); }},
+        // The grid: the presets, the dialog, and the item carrying the grid menu (its status
+        // marks that menu).
+        GridPresetRow<5, false>(1100),
+        GridPresetRow<10, false>(1101),
+        GridPresetRow<25, false>(1076),
+        GridPresetRow<50, false>(1077),
+        GridPresetRow<100, false>(1078),
+        GridPresetRow<1, true>(1079),
+        GridPresetRow<2, true>(1080),
+        {1102, [](CTavrinView& v) { v.SetGridSteps(Design::dotsPerMM / 2, Design::dotsPerMM / 2); },
+         E::Always, B::None, 0,
+         [](const CTavrinView& v) {
+             return v.gridX_ == Design::dotsPerMM / 2 && v.gridY_ == Design::dotsPerMM / 2;
+         }},
+        {1003, [](CTavrinView& v) { v.SetupGridOptions(); }},
+        {kGridMenuItem, nullptr},
     };
     for (const ViewCommand& row : kViewCommands) {
         if (row.command == command) {
@@ -59,6 +256,65 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         }
     }
     return nullptr;
+}
+
+bool CTavrinView::CommandEnabled(Enabling enabling) const {
+    if (enabling == Enabling::Always) {
+        return true;
+    }
+    if (design_ == nullptr) {
+        return false;
+    }
+    switch (enabling) {
+    case Enabling::Always:
+    case Enabling::WithDesign:
+        return true;
+    case Enabling::Selection:
+        return !design_->SelectedListEmpty();
+    case Enabling::Parts:
+        return !design_->NoSelectedParts();
+    case Enabling::OnePath:
+        return design_->NumberOfSelectedWebs() == 1;
+    case Enabling::SomePath:
+        return !design_->NoSelectedPaths();
+    case Enabling::Grouping:
+        return !partEditView_ && !design_->SelectedListEmpty();
+    case Enabling::Deferred:
+        return !design_->DeferredListEmpty();
+    case Enabling::Templatize:
+        return design_->CanTemplatize();
+    case Enabling::ClipboardText:
+        return platform::Clipboard::Current().HoldsText();
+    case Enabling::CopperLayer:
+        return design_->Layers() != 0 && design_->CurrentLayerReference().LayerType() == 'L';
+    case Enabling::DeletableLayer:
+        return design_->Layers() >= 2 && design_->CurrentLayerReference().LayerType() == 'L';
+    case Enabling::FloodableLayer:
+        return design_->Layers() != 0 && !design_->IsSignalPlane();
+    }
+    return false;
+}
+
+void CTavrinView::RunViewCommand(const ViewCommand& row) {
+    if (row.bracket == Bracket::None) {
+        row.run(*this);
+        return;
+    }
+    StUndoableAction action(*this, row.undoIndex,
+                            row.bracket == Bracket::Always ? StUndoableAction::Posting::Always
+                                                           : StUndoableAction::Posting::IfFiled);
+    row.run(*this);
+    action.Commit();
+}
+
+void CTavrinView::DoPaste() {
+    ScrapToken token;
+    try {
+        design_->Paste(token, true, *this);
+    } catch (const ReadError& error) {
+        // What was pasted before the error stays.
+        PostReadErrorAlert(error, token, kViewPrompts, kPasteLineLabel, kPasteColumnLabel);
+    }
 }
 
 void CTavrinView::NotBuiltYet(const char* member, const char* missing) {
@@ -256,12 +512,121 @@ bool CTavrinView::HandleKeyPress(const EventRecord& event) {
     if (HandleViewKey(event)) {
         return true;
     }
-    if (const uint8_t key = event.CharCode(); key >= '0' && key <= '9') {
+    const auto key = static_cast<uint8_t>(std::tolower(event.CharCode()));
+    if (key >= '0' && key <= '9') {
         CharCodeLayer(key, event.modifiers);
         return true;
     }
-    // The view's other keys (deleting, the selection keys) join here as they are built.
-    return LCommander::HandleKeyPress(event);
+    return HandleSelectionKey(event, key) || LCommander::HandleKeyPress(event);
+}
+
+bool CTavrinView::HandleSelectionKey(const EventRecord& event, uint8_t key) {
+    if (key == char_FunctionKey) {
+        HandleFunctionKey(event.message);
+        return true;
+    }
+    // The other keys act on the design; a view without one leaves them to the chain.
+    if (design_ == nullptr) {
+        return false;
+    }
+    if (key >= char_LeftArrow && key <= char_DownArrow && (event.modifiers & optionKey) != 0) {
+        // A nudge of the selection by one grid step, up being +Y on the board. It posts no
+        // action: its records join the last one posted.
+        const Peg steps[] = {
+            {-GridSizeX(), 0}, {GridSizeX(), 0}, {0, GridSizeY()}, {0, -GridSizeY()}};
+        design_->MoveSelected(steps[key - char_LeftArrow]);
+        Refresh();
+        return true;
+    }
+    switch (key) {
+    case char_Backspace: {
+        // Always an Undo step, also when nothing was selected to delete.
+        StUndoableAction action(*this, kUndoCutIndex, StUndoableAction::Posting::Always);
+        design_->CutSelected(*this, false);
+        action.Commit();
+        return true;
+    }
+    case 'n':
+        ShowNextSignal();
+        return true;
+    case 'v':
+        ShowPreviousSignal();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTavrinView::HandleFunctionKey(uint32_t message) {
+    if ((message & charCodeMask) != char_FunctionKey) {
+        return;
+    }
+    // F1 to F4 stand for Undo, Cut, Copy and Paste, as long as the menu bar offers that item
+    // under its usual key and the item is enabled.
+    struct FunctionKey {
+        uint8_t keyCode;
+        char letter;
+        CommandT command;
+    };
+    static constexpr FunctionKey kFunctionKeys[] = {
+        {122, 'Z', cmd_Undo}, {120, 'X', cmd_Cut}, {99, 'C', cmd_Copy}, {118, 'V', cmd_Paste}};
+    const auto keyCode = static_cast<uint8_t>((message & keyCodeMask) >> 8);
+    const auto* key =
+        std::find_if(std::begin(kFunctionKeys), std::end(kFunctionKeys),
+                     [keyCode](const FunctionKey& k) { return k.keyCode == keyCode; });
+    LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+    if (key == std::end(kFunctionKeys) || bar == nullptr) {
+        return;
+    }
+    ResIDT menuID = 0;
+    int16_t item = 0;
+    const CommandT itemCommand = bar->FindKeyCommand(key->letter, cmdKey, menuID, item);
+    if (itemCommand == cmd_Nothing) {
+        return;
+    }
+    bool enabled = false;
+    bool usesMark = false;
+    uint16_t mark = 0;
+    std::string name;
+    ProcessCommandStatus(itemCommand, enabled, usesMark, mark, name);
+    if (enabled) {
+        ObeyCommand(key->command, nullptr);
+    }
+}
+
+void CTavrinView::ShowNextSignal() {
+    StepSignal(true);
+}
+
+void CTavrinView::ShowPreviousSignal() {
+    StepSignal(false);
+}
+
+void CTavrinView::StepSignal(bool forward) {
+    if (design_ == nullptr) {
+        return;
+    }
+    if (Signal* current = design_->GetCurrentSignal()) {
+        current->EraseNet();
+    }
+    Signal* next = forward ? design_->GetNextSignal() : design_->GetPreviousSignal();
+    if (next == nullptr) {
+        if (toolBox_ != nullptr) {
+            toolBox_->PrintMessage("");
+        }
+        design_->SetCurrentSignal(nullptr);
+        Refresh();
+        return;
+    }
+    next->UnmarkWebs();
+    next->MarkMostPopulous();
+    next->MarkConnectedWebs();
+    next->ShowNet(*this);
+    if (toolBox_ != nullptr) {
+        toolBox_->PrintMessage(next->Name());
+    }
+    design_->SetCurrentSignal(next);
+    Refresh();
 }
 
 bool CTavrinView::HandleViewKey(const EventRecord& event) {
@@ -315,26 +680,57 @@ bool CTavrinView::ObeyCommand(CommandT command, void* ioParam) {
 }
 
 bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
+    if (HandleNegativeCommand(command)) {
+        return true;
+    }
     if (toolBox_ != nullptr && toolBox_->ObeyCommand(command, ioParam)) {
         return true;
     }
-    if (const ViewCommand* row = FindViewCommand(command)) {
-        (this->*row->run)();
-        return true;
+    bool handled = true;
+    if (const ViewCommand* row = FindViewCommand(command);
+        row != nullptr && row->run != nullptr &&
+        (row->enabling == Enabling::Always || design_ != nullptr)) {
+        RunViewCommand(*row);
+    } else {
+        handled = LCommander::ObeyCommand(command, ioParam);
+        if (command == cmd_Quit) {
+            // The view may be gone with its document.
+            return handled;
+        }
+        if (command == cmd_Undo) {
+            Refresh();
+        }
     }
-    // The view's other commands join the table as they are built; the rest go up the chain.
-    const bool handled = LCommander::ObeyCommand(command, ioParam);
-    if (command == cmd_Undo) {
-        Refresh();
+    // The window holds the layer indicator and colour control, which follow the command.
+    static constexpr CommandT kLeavingCommands[] = {cmd_New, cmd_Open, cmd_Close, cmd_Revert};
+    if (std::find(std::begin(kLeavingCommands), std::end(kLeavingCommands), command) ==
+        std::end(kLeavingCommands)) {
+        if (LWindow* window = GetWindow()) {
+            window->Activate();
+        }
     }
     return handled;
 }
 
 void CTavrinView::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark,
                                     uint16_t& outMark, std::string& outName) {
-    if (FindViewCommand(command) != nullptr) {
+    ResIDT menuID = 0;
+    int16_t item = 0;
+    if (IsSyntheticCommand(command, menuID, item) && menuID == kGridMenuID) {
+        // The marks are UpdateGridOptionsMenu's, set from the status of the item carrying the
+        // menu, which the menu bar asks first.
         outEnabled = true;
-        outUsesMark = false;
+        return;
+    }
+    if (command == kGridMenuItem) {
+        UpdateGridOptionsMenu();
+    }
+    if (const ViewCommand* row = FindViewCommand(command)) {
+        outEnabled = CommandEnabled(row->enabling);
+        outUsesMark = row->marked != nullptr;
+        if (outUsesMark) {
+            outMark = outEnabled && row->marked(*this) ? kCommandMark : 0;
+        }
         return;
     }
     LCommander::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);

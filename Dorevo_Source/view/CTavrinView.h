@@ -31,7 +31,9 @@ class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
+class Part;
 class PdfDocument;
+class Signal;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -336,11 +338,72 @@ public:
     // The view's pan and zoom keys (Home, End, Page Up, Page Down, the arrows without option, '+',
     // '-', 'r'); true when the key was one of them.
     bool HandleViewKey(const EventRecord& event);
-    // One row of the view's command table: the command and the member that runs it.
+    // The function keys, then the keys that act on the design (`key` is the character
+    // lower-cased), which a view without a design leaves to the chain: option-arrows nudge the
+    // selection one grid step, backspace deletes it (one Undo step, posted even with nothing
+    // selected), 'n' and 'v' step through the nets. True when the key was one of them.
+    bool HandleSelectionKey(const EventRecord& event, uint8_t key);
+    // Net stepping: takes the current net's highlight off, makes the next (or previous) net not
+    // yet connected current and highlights it (its largest connected group in the connected
+    // colour) with its name in the palette's message line; none: an empty message and no current
+    // net. Refreshes.
+    void StepSignal(bool forward);
+    // When a command of the view's table is enabled: always; with a design shown; with something
+    // selected (parts, paths or pegs); with a part selected; with exactly one path selected; with
+    // some path selected; with something selected outside a part editor view; with deferred
+    // parts; when the selection can become a part type; with text on the clipboard.
+    enum class Enabling : uint8_t {
+        Always,
+        WithDesign,
+        Selection,
+        Parts,
+        OnePath,
+        SomePath,
+        Grouping,
+        Deferred,
+        Templatize,
+        ClipboardText,
+        // With a copper layer current (and so a copper group); with one of at least two copper
+        // layers current; with a layer current that is no signal plane.
+        CopperLayer,
+        DeletableLayer,
+        FloodableLayer,
+    };
+    // The undo bracket a command runs in: none (its records, if any, join the last action), one
+    // posted when records were filed, or one posted always.
+    enum class Bracket : uint8_t { None, IfFiled, Always };
+    // One row of the view's command table: the command, what runs it, when it is enabled, its
+    // bracket and undo text (list 300), and the condition of its check mark (null: no mark). A
+    // row without `run` (an item carrying a submenu) has a status only.
     struct ViewCommand {
         CommandT command;
-        void (CTavrinView::*run)();
+        void (*run)(CTavrinView& view);
+        Enabling enabling = Enabling::Always;
+        Bracket bracket = Bracket::None;
+        int16_t undoIndex = 0;
+        bool (*marked)(const CTavrinView& view) = nullptr;
     };
+    // The drop's steps: the type a dropped part stands for (null: none to place), the placing of
+    // a deferred part and of a new part of a type.
+    Part* DroppedPartType(Part& part);
+    void PlaceDroppedDeferredPart(Part& part, const Peg& at);
+    void PlaceDroppedType(Part& type, const Peg& at);
+    // Whether a row of that enabling is enabled now.
+    bool CommandEnabled(Enabling enabling) const;
+    // Runs a row of the view's table in its bracket.
+    void RunViewCommand(const ViewCommand& row);
+    // An alignment of the selected parts, then a refresh.
+    template <void (Design::*align)(CTavrinView&)> static void Align(CTavrinView& view);
+    // The row of a display flag of the view (a member of the canvas or of the view): the flag
+    // turned over, the view redrawn when `refresh`, the flag its mark.
+    template <auto flag> static constexpr ViewCommand ToggleRow(CommandT command, bool refresh);
+    // The row of a grid preset of n mils (or millimetres when `metric`): SquareGrid, marked while
+    // both steps are the preset's.
+    template <int n, bool metric> static constexpr ViewCommand GridPresetRow(CommandT command);
+    // Pastes the clipboard's design text onto the current layer (Design::Paste); a read error is
+    // shown in the read-error alert with its line, column and line text, what came before it
+    // staying pasted.
+    void DoPaste();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -374,7 +437,7 @@ public:
     // grid step of 0 or less (or a size beyond 32 bits in dots), a colour component outside
     // 0..65535, and when the text ends inside the block. A block after an unknown word is
     // skipped whole. Window bounds apply only when they lie inside the window's present bounds
-    // and are not empty.
+    // and are not empty. The grid menu is then marked for the grid read (UpdateGridOptionsMenu).
     void Read(Token& token) override;
     // The "Tools" section goes to the palette's Read; a view without a palette (a design read
     // outside a window) passes the section over.
@@ -419,27 +482,106 @@ public:
     void HandleChangeColor();
     // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
     const std::vector<std::string>& CustomGrids() const { return customGrids_; }
-    // The grid menu (menu 150): the menu bar's when it holds one, else one the program keeps.
+    // The grid menu: the menu bar's when it holds one, else one the program keeps. Its items
+    // are grid texts ("25 mils", "0.50 mm", "10 mils x 20 mils"); choosing one sets the grid.
+    static constexpr ResIDT kGridMenuID = 150;
     static LMenu& GridMenu();
-    // A grid text met in the file: nothing when the grid menu has an item of that text (compared
-    // without regard to case). Otherwise it joins the custom grids (the oldest dropped past 5),
-    // and the menu gains a separator while it has fewer than 13 items, then the text as an item
-    // with the diamond mark. The menu keeps every item it gains.
+    // A grid text met in the file or a grid no menu item shows. When the grid menu has an item of
+    // that text (compared without regard to case), nothing changes but that an item the menu
+    // gained as a custom grid (of any view) joins this view's custom grids. Otherwise the text
+    // joins them, and the menu gains a separator while it has fewer than 13 items, then the text
+    // as an item with the diamond mark. The menu keeps every item it gains; the custom grids
+    // keep the last 5.
     void AddCustomGrid(const std::string& text);
+    // Appends the text to the custom grids unless they hold it already; the oldest goes past 5.
+    void KeepCustomGrid(const std::string& text);
+    // ---- The grid ----
+    // Both steps n mils (or n millimetres when `metric`), truncated to dots; then as SetGridSteps.
+    void SquareGrid(int n, bool metric);
+    // Sets the grid steps (dots, both above 0), brings the grid menu up to date and redraws.
+    void SetGridSteps(int32_t x, int32_t y);
+    // Marks the grid menu's item of this view's grid (its steps as the dialogs show lengths,
+    // "X x Y" when they differ) and unmarks the others; then AddCustomGrid with that text: a grid
+    // no item shows joins the menu, marked, and the view's custom grids.
+    void UpdateGridOptionsMenu();
+    // The grid dialog (layout 2002): both steps and the two grid display flags. OK takes them,
+    // but a step of 0 or less is refused in a stop alert naming its field and the dialog stays
+    // open; Cancel changes nothing.
+    void SetupGridOptions();
+    // The grid display flags: the fine grid, the inch or centimetre lines.
+    bool ShowsGrid() const { return showGrid_; }
+    bool ShowsMajorGrid() const { return showMajorGrid_; }
+    void SetShowGrid(bool show, bool showMajor) {
+        showGrid_ = show;
+        showMajorGrid_ = showMajor;
+    }
+
+    // ---- The current layer's copies ----
+    // Inserts an empty copy of the current copper layer before or after it (the parts' pads
+    // copied onto it); the copy becomes current, the design is marked modified, UpdateLayer.
+    void DuplicateLayer(bool before);
+    // After a caution (Cancel the default), deletes the current copper layer and everything on
+    // it; the layer before it becomes current. Not undoable.
+    void DeleteCurrentLayer();
+
     // The window's bounds become `wanted` (global pixels) when it is not empty and lies inside
     // the present bounds; otherwise nothing changes. Nothing without a window.
     void ApplyWindowBounds(const Rect& wanted);
 
     // ---- Keys, commands and tracking helpers ----
-    // Keys: with the command key to the commander chain; otherwise the palette's keys first, then
-    // the chain.
+    // Keys: with the command key to the commander chain; otherwise the palette's keys first, the
+    // view's pan and zoom keys, the layer digits, the keys acting on the design, then the chain
+    // (Delete among them).
     bool HandleKeyPress(const EventRecord& event) override;
+    // A function key (the event's message): F1 to F4 (key codes 122, 120, 99, 118) run Undo,
+    // Cut, Copy or Paste when the menu bar has an enabled item under Ctrl+Z, X, C or V. Other
+    // messages do nothing.
+    void HandleFunctionKey(uint32_t message);
+    // ---- Commands in design-text tokens ----
+    // Entered with the block's keyword current: reads commands until the block ends, keywords in
+    // any case. "command:" is passed over; "move" dx dy moves the selection and cleans up the
+    // changed webs; "org" x y puts the origin mark there; "path" { leg } adds a path of the
+    // design-text form on the current layer with the palette's draw width and spacing; "draw"
+    // x1 y1 x2 y2 ... (from the origin mark, to the block's end) draws a freehand trace between
+    // each two points in turn. Lengths as the design text's. Any other word: ReadError "huh?",
+    // the commands before it staying done.
+    void HandleCLI(Token& token);
+    void HandleCLIMove(Token& token);
+    void HandleCLIOrg(Token& token);
+    void HandleCLIPath(Token& token);
+    void HandleCLIDraw(Token& token);
+
+    // ---- Parts dropped on the view ----
+    // A drag item is taken when it carries the part flavour (PartDrag).
+    bool ItemIsAcceptable(DragRef drag, ItemReference item) override;
+    // Places the dragged part at the drop point, snapped to the grid: a deferred part of this
+    // design is moved there (its origin on the point), placed and selected as one Undo step; a
+    // type of this design's library, or of another open design's (copied into this library, an
+    // identical type reused), becomes a new part named from "U1" on, selected, not undoable; in a
+    // part editor view it is ungrouped into the part being edited. A part that is none of these,
+    // or gone since the drag began, changes nothing.
+    void ReceiveDragItem(DragRef drag, ItemReference item, FlavorFlags flags,
+                         Rect& itemBounds) override;
+    // The Part menu's submenu of the alignments.
+    static constexpr ResIDT kAlignMenuID = 163;
+    // The next (previous) net not yet fully connected becomes current and is highlighted.
+    void ShowNextSignal();
+    void ShowPreviousSignal();
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
-    // The palette first (its tool's options answers), then the view's own commands, then the
-    // chain; after Undo or Redo the view is redrawn.
+    // The grid menu's items, then the palette (its tool's options answers), then the view's own
+    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
+    // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
+    // and colour control up to date.
     bool DoObeyCommand(CommandT command, void* ioParam);
+    // A grid menu item's command: its text read as a length for both steps, or "X x Y" split at
+    // the first " x "; true. A text that gives a step of 0 or less (no unit word, "0 mils",
+    // "-5 mils") is refused in a stop alert and nothing changes. False for any other command.
+    bool HandleNegativeCommand(CommandT command);
+    // The table's enabling and marks; the grid menu's items are enabled whatever the grid, and
+    // the status of the item that carries the grid menu first marks that menu for this view.
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, uint16_t& outMark,
                            std::string& outName) override;
     // Rounds the point to the nearest grid line from the origin mark in each axis (ties away from

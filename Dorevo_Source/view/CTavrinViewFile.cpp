@@ -28,8 +28,7 @@ constexpr short kOutOfRange = 4;
 constexpr short kLayerBlockErrors = 711;
 constexpr short kBadColorComponent = 3;
 
-// The grid menu, and how it takes the custom grids.
-constexpr ResIDT kGridMenuID = 150;
+// How the grid menu takes the custom grids.
 constexpr size_t kMaxCustomGrids = 5;
 constexpr int16_t kSeparatorBelowItems = 13;
 constexpr uint16_t kDiamondMark = 0x13;
@@ -131,8 +130,30 @@ LMenu& CTavrinView::GridMenu() {
 
 void CTavrinView::AddCustomGrid(const std::string& text) {
     LMenu& menu = GridMenu();
+    // The items the grid menu is made with; the custom grids of any view follow them.
+    const MenuResource* resource = FindMenuResource(kGridMenuID);
+    const auto fixedItems = static_cast<int16_t>(resource != nullptr ? resource->items.size() : 0);
     for (int16_t item = 1; item <= menu.CountItems(); ++item) {
         if (!menu.IsSeparator(item) && Equivalent(menu.GetItemText(item).c_str(), text.c_str())) {
+            // A grid another view brought to the menu is this view's custom grid as well, so
+            // that the block it writes does not depend on the windows open beside it.
+            if (item > fixedItems) {
+                KeepCustomGrid(menu.GetItemText(item));
+            }
+            return;
+        }
+    }
+    KeepCustomGrid(text);
+    if (menu.CountItems() < kSeparatorBelowItems) {
+        menu.AppendSeparator();
+    }
+    menu.AppendCommand(text);
+    menu.SetItemMark(menu.CountItems(), kDiamondMark);
+}
+
+void CTavrinView::KeepCustomGrid(const std::string& text) {
+    for (const std::string& kept : customGrids_) {
+        if (Equivalent(kept.c_str(), text.c_str())) {
             return;
         }
     }
@@ -140,11 +161,6 @@ void CTavrinView::AddCustomGrid(const std::string& text) {
     if (customGrids_.size() > kMaxCustomGrids) {
         customGrids_.erase(customGrids_.begin());
     }
-    if (menu.CountItems() < kSeparatorBelowItems) {
-        menu.AppendSeparator();
-    }
-    menu.AppendCommand(text);
-    menu.SetItemMark(menu.CountItems(), kDiamondMark);
 }
 
 void CTavrinView::Write(SaveStream& out) const {
@@ -291,6 +307,7 @@ void CTavrinView::Read(Token& token) {
             design_->Resize(width, height);
         }
     }
+    UpdateGridOptionsMenu();
     // The factor is the zoom itself: the view shows it whatever zoom it had before, exactly as a
     // fresh view zoomed by the factor would.
     ApplyZoom(mag ? ActualSizeDotsPerPixel() / *mag : exactDotsPerPixel_, centre);

@@ -1,7 +1,8 @@
-// The board view's layer keys and the current layer's colour.
+// The board view's layer keys, the current layer's copies and deletion, and its colour.
 #include "view/CTavrinView.h"
 
 #include "design/Design.h"
+#include "geometry/Alerts.h"
 #include "geometry/LayerReference.h"
 
 #include "platform/core/StringLists.h"
@@ -11,9 +12,13 @@
 
 namespace {
 
-// The view's prompts, and the item of the current layer's colour.
+// The view's prompts: the caution before deleting the current layer, the prompt of the current
+// layer's colour.
 constexpr int kViewPrompts = 709;
+constexpr int kDeleteLayerPrompt = 3;
 constexpr int kLayerColorPrompt = 4;
+// The caution's Cancel button.
+constexpr short kCancelItem = 2;
 
 } // namespace
 
@@ -37,6 +42,29 @@ void CTavrinView::CharCodeLayer(int charCode, uint16_t modifiers) {
     if (!design_->CurrentLayerReference().Matches(previous)) {
         UpdateLayer();
     }
+}
+
+void CTavrinView::DuplicateLayer(bool before) {
+    if (design_ == nullptr) {
+        return;
+    }
+    const int id = design_->CurrentLayerReference().LayerID();
+    design_->DuplicateLayer(id, before);
+    // The design keeps the layer that was current; the copy (at id before it, id + 1 after it)
+    // is made current last.
+    design_->SetCurrentLayer(before ? id + 1 : id);
+    design_->SetCurrentLayer(before ? id : id + 1);
+    UpdateLayer();
+}
+
+void CTavrinView::DeleteCurrentLayer() {
+    if (design_ == nullptr ||
+        PostCautionAlert(static_cast<short>(kViewPrompts),
+                         static_cast<short>(kDeleteLayerPrompt)) == kCancelItem) {
+        return;
+    }
+    design_->DeleteLayer();
+    UpdateLayer();
 }
 
 void CTavrinView::HandleChangeColor() {

@@ -45,6 +45,7 @@ public:
     LargeDesignWindow(const LargeDesignWindow&) = delete;
     LargeDesignWindow& operator=(const LargeDesignWindow&) = delete;
 
+    LDocApplication& App() { return app_; }
     Design& TheDesign() { return design_; }
     CTavrinView& View() { return *view_; }
     CToolBox& Palette() { return *palette_; }

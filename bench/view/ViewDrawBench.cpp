@@ -1,8 +1,8 @@
 // One full redraw of a dense board through the board view's primitives onto a full-HD image: at a
 // zoom that shows the whole board, and at one that shows a tenth of it, where culling must cut the
 // work. The budget is one 60 Hz frame (16.7 ms). The second benchmark times the view's whole
-// redraw (background, grid, board outline, the design, the reference mark) of a large design, and
-// the redraw of the band a scroll uncovers.
+// redraw (background, grid, board outline, the design, the reference mark) of a large design, the
+// redraw of the band a scroll uncovers, and a View menu command with the redraw it asks for.
 #include "view/CTavrinView.h"
 
 #include "../design/LargeDesign.h"
@@ -267,6 +267,37 @@ void BM_DrawSelfAfterScroll(benchmark::State& state) {
     }
     largedesign::ReleaseShared();
 }
+
+// A command of the View menu as the window runs it: the command, then the one redraw its refresh
+// asks for. A display toggle (show names, full width) and a grid preset (50 and 100 mils in turn)
+// should cost that redraw and next to nothing more: compare with BM_DrawSelf at the same zoom.
+void BM_ViewCommandAndRedraw(benchmark::State& state) {
+    {
+        ShownDesign shown(1);
+        constexpr int kWarmingRedraws = 8;
+        for (int redraw = 0; redraw < kWarmingRedraws; ++redraw) {
+            shown.view.DrawSelf();
+        }
+        const auto command = static_cast<CommandT>(state.range(0));
+        bool second = false;
+        for (auto _ : state) {
+            // The 50-mil preset alternates with the 100-mil one, so that every round changes the
+            // grid.
+            shown.view.ObeyCommand(command == 1077 && second ? 1078 : command, nullptr);
+            second = !second;
+            shown.view.DrawSelf();
+        }
+    }
+    largedesign::ReleaseShared();
+}
+
+BENCHMARK(BM_ViewCommandAndRedraw)
+    ->ArgName("command")
+    ->Arg(1103)
+    ->Arg(1001)
+    ->Arg(1077)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The redraw paints on the worker threads, one for each processor the benchmark may run on: the
 // times are wall-clock times, and a benchmark pinned to one processor times the redraw on one

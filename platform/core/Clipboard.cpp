@@ -19,6 +19,11 @@ Clipboard*& InstalledClipboard() {
 
 } // namespace
 
+bool Clipboard::HoldsText() const {
+    const std::optional<std::string> text = GetData(kTextFlavour);
+    return text.has_value() && !text->empty();
+}
+
 Clipboard& Clipboard::Current() {
     Clipboard* installed = InstalledClipboard();
     return installed != nullptr ? *installed : BuiltInClipboard();

@@ -37,6 +37,11 @@ public:
     // The data of `flavour`, or nothing when the clipboard holds no such flavour.
     virtual std::optional<std::string> GetData(ScrapFlavour flavour) const = 0;
     bool HasData(ScrapFlavour flavour) const { return GetData(flavour).has_value(); }
+    // Whether the clipboard offers text that is not empty, answered at once for a menu's
+    // enabling: from memory for what this program put there, and for another program's offer
+    // from the types it announced (its bytes are not read, so announced text counts as some).
+    // By default the text is read: a clipboard that holds its data in memory need not override.
+    virtual bool HoldsText() const;
 
     static Clipboard& Current();
     // Installs `clipboard` (nullptr: the built-in headless one) and returns the one it replaces.

@@ -15,4 +15,9 @@ std::optional<std::string> HeadlessClipboard::GetData(ScrapFlavour flavour) cons
     return found->second;
 }
 
+bool HeadlessClipboard::HoldsText() const {
+    auto found = data_.find(kTextFlavour);
+    return found != data_.end() && !found->second.empty();
+}
+
 } // namespace platform

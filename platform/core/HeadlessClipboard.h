@@ -13,6 +13,7 @@ public:
     void Clear() override { data_.clear(); }
     void SetData(ScrapFlavour flavour, std::string bytes) override;
     std::optional<std::string> GetData(ScrapFlavour flavour) const override;
+    bool HoldsText() const override;
 
 private:
     std::map<ScrapFlavour, std::string> data_;

@@ -165,7 +165,7 @@ void LEditField::FindCommandStatus(CommandT command, bool& outEnabled, bool& out
         outEnabled = mSelStart != mSelEnd;
         return;
     case cmd_Paste:
-        outEnabled = platform::Clipboard::Current().HasData(platform::kTextFlavour);
+        outEnabled = platform::Clipboard::Current().HoldsText();
         return;
     case cmd_SelectAll:
         outEnabled = !mText.empty();

@@ -170,7 +170,8 @@ private:
 // The desktop's clipboard. Text goes as UTF-8 text, the picture flavours as PNG and SVG images,
 // any other flavour under a type of this program's own. Clearing forgets what another program
 // offered without taking it from that program; what this program put there is answered from
-// memory while it owns the clipboard.
+// memory while it owns the clipboard. When another program takes the clipboard its types are
+// asked for without waiting, so that HoldsText answers at once.
 class GtkClipboardService final : public platform::Clipboard {
 public:
     GtkClipboardService();
@@ -181,18 +182,28 @@ public:
     void Clear() override;
     void SetData(platform::ScrapFlavour flavour, std::string bytes) override;
     std::optional<std::string> GetData(platform::ScrapFlavour flavour) const override;
+    bool HoldsText() const override;
 
 private:
     static void OnGet(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer self);
     static void OnClear(GtkClipboard*, gpointer self);
     static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer self);
+    static void OnForeignTargets(GtkClipboard*, GdkAtom* targets, gint count, gpointer request);
+    // The service behind the owner object of its offers; null once the service is gone.
+    static GtkClipboardService* ServiceOf(gpointer owner);
     void Offer();
+    // Asks, without waiting, which types another program's offer has.
+    void AskForeignTargets();
 
     GtkClipboard* mClipboard;
     GObject* mOwner;
     std::map<platform::ScrapFlavour, std::string> mData;
     bool mOwned = false;         // the desktop's clipboard holds what mData holds
     bool mForeignHidden = false; // cleared: another program's offer is not read
+    bool mForeignText = false;   // another program's offer announced text
+    // Whether owner changes are signalled; without them HoldsText reads the clipboard.
+    bool mOwnerChangesKnown = false;
+    unsigned mTargetsAsked = 0; // the number of the last request: an older answer is stale
     gulong mOwnerHandler = 0;
 };
 

@@ -3,6 +3,8 @@
 // refused meanwhile.
 #include "platform/gtk/GtkInternal.h"
 
+#include "platform/framework/LCommander.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -95,6 +97,10 @@ GtkClipboardService::GtkClipboardService()
       mOwner(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr))) {
     g_object_set_data(mOwner, "service", this);
     mOwnerHandler = g_signal_connect(mClipboard, "owner-change", G_CALLBACK(OnOwnerChange), this);
+    mOwnerChangesKnown =
+        gdk_display_supports_selection_notification(gtk_clipboard_get_display(mClipboard)) != FALSE;
+    // What another program offered before this one started.
+    AskForeignTargets();
 }
 
 GtkClipboardService::~GtkClipboardService() {
@@ -106,7 +112,13 @@ GtkClipboardService::~GtkClipboardService() {
         gtk_clipboard_store(mClipboard);
         gtk_clipboard_clear(mClipboard);
     }
+    // A request still out holds the owner object: its answer finds no service.
+    g_object_set_data(mOwner, "service", nullptr);
     g_object_unref(mOwner);
+}
+
+GtkClipboardService* GtkClipboardService::ServiceOf(gpointer owner) {
+    return static_cast<GtkClipboardService*>(g_object_get_data(G_OBJECT(owner), "service"));
 }
 
 void GtkClipboardService::Clear() {
@@ -143,7 +155,7 @@ void GtkClipboardService::Offer() {
 }
 
 void GtkClipboardService::OnGet(GtkClipboard*, GtkSelectionData* selection, guint, gpointer owner) {
-    auto* self = static_cast<GtkClipboardService*>(g_object_get_data(G_OBJECT(owner), "service"));
+    GtkClipboardService* self = ServiceOf(owner);
     if (self == nullptr) {
         return;
     }
@@ -163,7 +175,7 @@ void GtkClipboardService::OnGet(GtkClipboard*, GtkSelectionData* selection, guin
 }
 
 void GtkClipboardService::OnClear(GtkClipboard*, gpointer owner) {
-    auto* self = static_cast<GtkClipboardService*>(g_object_get_data(G_OBJECT(owner), "service"));
+    GtkClipboardService* self = ServiceOf(owner);
     if (self != nullptr) {
         self->mOwned = false;
     }
@@ -176,7 +188,54 @@ void GtkClipboardService::OnOwnerChange(GtkClipboard* clipboard, GdkEvent*, gpoi
         self->mOwned = false;
         self->mForeignHidden = false;
         self->mData.clear();
+        self->AskForeignTargets();
     }
+}
+
+namespace {
+
+// One request for another program's types: the owner object (held until the answer) and the
+// request's number.
+struct TargetsRequest {
+    GObject* owner;
+    unsigned number;
+};
+
+} // namespace
+
+void GtkClipboardService::AskForeignTargets() {
+    mForeignText = false;
+    if (!mOwnerChangesKnown) {
+        return;
+    }
+    auto* request = new TargetsRequest{G_OBJECT(g_object_ref(mOwner)), ++mTargetsAsked};
+    gtk_clipboard_request_targets(mClipboard, OnForeignTargets, request);
+}
+
+void GtkClipboardService::OnForeignTargets(GtkClipboard*, GdkAtom* targets, gint count,
+                                           gpointer data) {
+    auto* request = static_cast<TargetsRequest*>(data);
+    GtkClipboardService* self = ServiceOf(request->owner);
+    if (self != nullptr && request->number == self->mTargetsAsked) {
+        self->mForeignText =
+            targets != nullptr && gtk_targets_include_text(targets, count) != FALSE;
+        // The Paste items follow.
+        LCommander::SetUpdateCommandStatus(true);
+    }
+    g_object_unref(request->owner);
+    delete request;
+}
+
+bool GtkClipboardService::HoldsText() const {
+    if (mOwned || mForeignHidden) {
+        auto it = mData.find(platform::kTextFlavour);
+        return it != mData.end() && !it->second.empty();
+    }
+    if (!mOwnerChangesKnown) {
+        const std::optional<std::string> text = GetData(platform::kTextFlavour);
+        return text.has_value() && !text->empty();
+    }
+    return mForeignText;
 }
 
 std::optional<std::string> GtkClipboardService::GetData(platform::ScrapFlavour flavour) const {

@@ -1,8 +1,9 @@
 // The menus built into the program: menu bar 128 with the File menu (the framework's standard
 // commands and the design document's, with the Import, Export and Compare submenus), the Edit
-// menu and the board view's View menu (zoom, refresh, copy as picture). Later menus
-// (Window 139, Open Recent 147, grid 150, the rest of the view's menus) join here. Key
-// equivalents are typed with Ctrl on Linux (the command modifier).
+// menu, the board view's View menu (zoom, refresh, copy as picture, display flags, grids with the
+// grid submenu 150) and its Part (with the Align submenu), Path, Board, Layer and Net menus; the
+// Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl on Linux (the
+// command modifier).
 #include "platform/framework/LMenu.h"
 
 const std::vector<MenuResource>& BuiltInMenus() {
@@ -42,6 +43,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Paste", cmd_Paste, 'V'},
              {"Clear", cmd_Clear},
              {"Select All", cmd_SelectAll, 'A'},
+             {"Duplicate", 1062, 'D'},
          }},
         {131,
          "View",
@@ -54,6 +56,100 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"-"},
              {"Refresh", 1031, 'R'},
              {"Copy as Picture", 1069},
+             {"-"},
+             {"Full Width", 1001},
+             {"Outlines", 1032},
+             {"Solid Pads", 1051},
+             {"Show Holes", 1033},
+             {"Show Names", 1103},
+             {"Show Values", 1104},
+             {"Show Pin Names", 1152},
+             {"Show Origins", 1105},
+             {"Vector Text", 1150},
+             {"-"},
+             {"Grid", 1081, 0, cmdKey, true, 150},
+             {"5 mil Grid", 1100},
+             {"10 mil Grid", 1101},
+             {"25 mil Grid", 1076},
+             {"50 mil Grid", 1077},
+             {"100 mil Grid", 1078},
+             {"0.5 mm Grid", 1102},
+             {"1 mm Grid", 1079},
+             {"2 mm Grid", 1080},
+             {"Grid Options…", 1003},
+             {"Snap to Grid", 1107},
+             {"-"},
+             {"Metric by Default", 1109},
+         }},
+        // The board view's commands on the selected parts, paths and the board as a whole.
+        {133,
+         "Part",
+         {
+             {"Group", 1008, 'G'},
+             {"Ungroup", 1007, 'G', cmdKey | shiftKey},
+             {"Make Part Type", 1009},
+             {"-"},
+             {"Replace", 1016},
+             {"Replace Deferred", 1070},
+             {"Defer", 1082},
+             {"-"},
+             {"Lock", 1074, 'L'},
+             {"Unlock", 1075, 'L', cmdKey | shiftKey},
+             {"Attributes…", 1108},
+             {"Align", 1204, 0, cmdKey, true, 163},
+         }},
+        {163,
+         "Align",
+         {
+             {"Left", 1088},
+             {"Right", 1089},
+             {"Top", 1090},
+             {"Bottom", 1091},
+             {"Origins Across", 1086},
+             {"Origins Up and Down", 1087},
+             {"-"},
+             {"Names Left", 1093},
+             {"Names Centred Across", 1094},
+             {"Names Right", 1095},
+             {"Names Top", 1096},
+             {"Names Centred Up and Down", 1097},
+             {"Names Bottom", 1098},
+         }},
+        {134,
+         "Path",
+         {
+             {"Moat Within", 1020},
+             {"Paint", 1021},
+             {"Flooded", 1111},
+         }},
+        // The current layer: its interference checks, copies, deletion and copper flood.
+        {136,
+         "Layer",
+         {
+             {"Check Layer", 1014},
+             {"Check All Layers", 1015},
+             {"-"},
+             {"Duplicate Layer Before", 1024},
+             {"Duplicate Layer After", 1025},
+             {"Delete Layer…", 1026},
+             {"-"},
+             {"Copper Flood", 1068},
+         }},
+        // The nets: their rats nest, all of it or the current net's.
+        {137,
+         "Net",
+         {
+             {"Show Rats Nest", 1056},
+             {"Hide Rats Nest", 1057},
+             {"Show Net's Rats Nest", 1058},
+             {"Hide Net's Rats Nest", 1059},
+         }},
+        {135,
+         "Board",
+         {
+             {"Flip Over", 1112},
+             {"Find Overlapping Holes", 1113},
+             {"Prune Library", 1154},
          }},
         // The recently opened design files, hanging from File > Open Recent: the items are made
         // from the list as it is read in.
@@ -123,7 +219,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
 
 const std::vector<MenuBarResource>& BuiltInMenuBars() {
     static const std::vector<MenuBarResource> bars{
-        {128, {129, 130, 131, 132}},
+        {128, {129, 130, 131, 133, 134, 135, 136, 137, 132}},
     };
     return bars;
 }

@@ -141,6 +141,15 @@ constexpr const char* kList707[] = {
 
 // 708: the tokenizer's read errors, after "Read Error " (items that begin "in", "opening" or
 // "reading" carry the title on) or "Read Error: "; the offending token follows directly.
+// 709: the board view's prompts: the line and column labels of a paste's read error, the
+// caution before deleting the current layer, the prompt of the layer colour chooser.
+constexpr const char* kList709[] = {
+    /* 1 */ "Line: ",
+    /* 2 */ "Column: ",
+    /* 3 */ "Delete the current layer and everything on it?",
+    /* 4 */ "Current layer path color",
+};
+
 constexpr const char* kList708[] = {
     /* 1 */ "in a whole number or length: ",
     /* 2 */ "in a number: ",
@@ -235,9 +244,10 @@ constexpr const char* kList715[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702}, {703, kList703},
-    {705, kList705}, {706, kList706}, {707, kList707}, {708, kList708}, {710, kList710},
-    {711, kList711}, {712, kList712}, {713, kList713}, {714, kList714}, {715, kList715},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702},
+    {703, kList703}, {705, kList705}, {706, kList706}, {707, kList707},
+    {708, kList708}, {709, kList709}, {710, kList710}, {711, kList711},
+    {712, kList712}, {713, kList713}, {714, kList714}, {715, kList715},
 };
 
 } // namespace

@@ -2,15 +2,17 @@
 // its design window, checks that it uses most of the screen and what it shows (the board's
 // outline and grid, the palette, the layer popup and the colour swatch), picks a tool, zooms with
 // '+', scrolls with the wheel, chooses a layer from the popup's menu, types Ctrl+W (the Close menu
-// item's key), closes a window by its close box, opens a design where its View block says, and
-// checks that the program without a display says so and fails, through the tests' X client
-// (support/XTestClient.h).
+// item's key), closes a window by its close box, opens a design where its View block says,
+// chooses a grid, turns the part names off and duplicates a layer through the View and Layer
+// menus, and checks that the program without a display says so and fails, through the tests' X
+// client (support/XTestClient.h).
 #include "support/DesignTexts.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +113,10 @@ int Green(unsigned long pixel) {
     return static_cast<int>((pixel >> 8) & 0xFF);
 }
 
+// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
+constexpr int kDontSaveX = 75;
+constexpr int kDontSaveFromBottom = 29;
+
 // The first black pixel of a row of the view, from its left; -1 when there is none.
 int FirstBlackColumn(XScreen& screen, int x, int y, int row) {
     std::vector<unsigned long> pixels = screen.Grab(x, y + row, 885, 1);
@@ -120,6 +126,29 @@ int FirstBlackColumn(XScreen& screen, int x, int y, int row) {
         }
     }
     return -1;
+}
+
+// How many lines of dark text a rectangle of the screen holds: runs of rows with dark pixels, a
+// gap of fewer than 4 rows (inside a line's glyphs) not ending a run.
+int TextLines(XScreen& screen, int x, int y, int width, int height) {
+    constexpr int kLineGap = 4;
+    const std::vector<unsigned long> pixels = screen.Grab(x, y, width, height);
+    int lines = 0;
+    int blankRows = kLineGap;
+    for (int row = 0; row < height; ++row) {
+        bool dark = false;
+        for (int column = 0; column < width && !dark; ++column) {
+            const unsigned long pixel = pixels[static_cast<size_t>(row * width + column)];
+            dark = Red(pixel) < 0x60 && Green(pixel) < 0x60;
+        }
+        if (dark) {
+            lines += blankRows >= kLineGap ? 1 : 0;
+            blankRows = 0;
+        } else {
+            ++blankRows;
+        }
+    }
+    return lines;
 }
 
 // How many dark (text) pixels a rectangle of the screen holds.
@@ -476,6 +505,204 @@ void OpenWhereItsViewSays(const std::string& path) {
     xclient::CheckEndsCleanly(program, 15s, "Ctrl+Q ends the program", "the centred board's run");
 }
 
+// ---- The View and Layer menus ----
+
+// A bare 2,500-mil board at double size (144 pixels to the inch) about its middle, on a 25-mil
+// grid, with one part whose name label, 150 mils high, stands from 500 to about 1,100 mils
+// across and 1,700 to 1,850 mils up.
+const std::string kNamedPartBoard =
+    "View {\nWidth 2.5\nHeight 2.5\nMag 2\nCenter 1250 1250\nGrid 25 25\n}\n" +
+    designtext::Setup(2) +
+    "Type T {\nNameData { 150 0 200 0 }\nValueData { 0 0 0 0 }\nPad A { Rectangle 50 50 }\n"
+    "Pin 1 { A 0 0 0 0 0 U }\n}\n"
+    "Part T { Name NAMED Loc { 500 1500 } }\n"
+    "End\n";
+// The menus' titles from the window's left edge, and their items as the keyboard reaches them
+// (Down steps over separators).
+constexpr int kViewTitleX = 103;
+constexpr int kLayerTitleX = 292;
+constexpr int kShowNamesItem = 12;
+constexpr int kGridSubmenuItem = 17;
+constexpr int kFiftyMilsInSubmenu = 4;
+constexpr int kDuplicateAfterItem = 4;
+// Pixels per mil at double size.
+constexpr double kPixelsPerMil = 0.144;
+
+bool IsInk(unsigned long pixel) {
+    return !IsWhite(pixel) && pixel != kGridColour;
+}
+
+int InkPixels(XScreen& screen, int x, int y, int width, int height) {
+    int ink = 0;
+    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
+        ink += IsInk(pixel) ? 1 : 0;
+    }
+    return ink;
+}
+
+// The columns of the fine vertical grid lines in the `reach` pixels left of the board's left
+// edge (column `left`), counted leftwards from it, in a row of the area above the board (rows
+// `firstRow` to `lastRow`) that no horizontal grid line crosses; empty when no such row is found.
+std::vector<int> FineLineColumns(XScreen& screen, int x, int y, int left, int firstRow,
+                                 int lastRow) {
+    constexpr int kReach = 72;
+    for (int row = firstRow; row < lastRow; ++row) {
+        const std::vector<unsigned long> pixels =
+            screen.Grab(x + left - kReach, y + row, kReach, 1);
+        if (std::count(pixels.begin(), pixels.end(), kGridColour) * 2 > kReach) {
+            continue;
+        }
+        std::vector<int> columns;
+        for (int c = kReach - 1; c >= 0; --c) {
+            if (pixels[static_cast<size_t>(c)] == kGridColour) {
+                columns.push_back(kReach - c);
+            }
+        }
+        return columns;
+    }
+    return {};
+}
+
+// Whether the columns are the lines `stepPixels` apart from the edge, each within a pixel, and
+// no others (the inch line round the edge itself left out).
+bool LinesApart(const std::vector<int>& columns, double stepPixels) {
+    std::vector<int> lines;
+    for (int column : columns) {
+        if (column > 2) {
+            lines.push_back(column);
+        }
+    }
+    if (lines.empty()) {
+        return false;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (std::abs(lines[k] - (static_cast<double>(k) + 1) * stepPixels) > 1.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ColumnsText(const std::vector<int>& columns) {
+    std::string text;
+    for (int column : columns) {
+        text += (text.empty() ? "" : " ") + std::to_string(column);
+    }
+    return text;
+}
+
+void ViewAndLayerMenus(const std::string& path) {
+    TemporaryFolder folder;
+    const std::string file = folder.Write("named.tav", kNamedPartBoard).string();
+    XScreen screen;
+    LaunchedProgram program(path, {file});
+    int x = 0;
+    int y = 0;
+    int height = 0;
+    const bool shown =
+        WaitUntil(20s, [&] { return ContentOrigin(screen, "named.tav", x, y, height); });
+    Check(shown, "the design window opens titled \"named.tav\"");
+    if (shown) {
+        xclient::ScreenRect window;
+        screen.FindWindow("named.tav", &window);
+        const int middleX = (window.width - kBarWidth) / 2;
+        const int middleY = kPaletteHeight + ViewHeight(height) / 2;
+        const auto column = [&](int mils) {
+            return middleX + static_cast<int>(std::lround((mils - 1250) * kPixelsPerMil));
+        };
+        const auto row = [&](int mils) {
+            return middleY - static_cast<int>(std::lround((mils - 1250) * kPixelsPerMil));
+        };
+        const int boardTop = row(2500);
+        // The name label's box, with a margin.
+        const int nameLeft = column(480);
+        const int nameTop = row(1880);
+        const int nameWidth = column(1200) - nameLeft;
+        const int nameHeight = row(1680) - nameTop;
+        Check(WaitUntil(10s,
+                        [&] {
+                            return InkPixels(screen, x + nameLeft, y + nameTop, nameWidth,
+                                             nameHeight) > 100;
+                        }),
+              "the part's name shows where the View block puts it");
+        // The board's left edge, the origin of the grid: the first black of the middle row.
+        const int boardLeft = FirstBlackColumn(screen, x, y, middleY);
+        Check(std::abs(boardLeft - column(0)) <= 1, "the board's left edge is where the View block "
+                                                    "puts it (column " +
+                                                        std::to_string(boardLeft) + ")");
+        const int firstRow = kPaletteHeight + 4;
+        const int lastRow = boardTop - 4;
+        // At double size, 25 mils are too few pixels for the fine lines to be drawn.
+        const std::vector<int> before = FineLineColumns(screen, x, y, boardLeft, firstRow, lastRow);
+        Check(ColumnsText(before) == "1",
+              "the 25-mil grid shows no fine lines, only the inch line at the board's edge (" +
+                  ColumnsText(before) + ")");
+
+        // View > Grid > 50 mils.
+        screen.ChooseMenuItem(window, kViewTitleX, kGridSubmenuItem);
+        std::this_thread::sleep_for(300ms);
+        for (int step = 0; step < kFiftyMilsInSubmenu; ++step) {
+            screen.Tap(XK_Down);
+        }
+        screen.Tap(XK_Return);
+        std::vector<int> after;
+        const bool apart = WaitUntil(5s, [&] {
+            after = FineLineColumns(screen, x, y, boardLeft, firstRow, lastRow);
+            return LinesApart(after, 50 * kPixelsPerMil);
+        });
+        Check(apart,
+              "View > Grid > 50 mils: the grid's lines stand 7.2 pixels apart from the origin "
+              "(at " +
+                  ColumnsText(after) + " pixels left of the board's edge)");
+
+        // View > Show Names turns the names off.
+        screen.ChooseMenuItem(window, kViewTitleX, kShowNamesItem);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return InkPixels(screen, x + nameLeft, y + nameTop, nameWidth,
+                                             nameHeight) == 0;
+                        }),
+              "View > Show Names: the part's name goes");
+
+        // Layer > Duplicate Layer After: the popup lists one more layer, the copy current.
+        const auto listedLayers = [&] {
+            screen.Click(x + kPopupX, y + kPopupY);
+            std::this_thread::sleep_for(700ms);
+            // The menu's column of names, right of the check marks.
+            const int lines = TextLines(screen, x + kPopupX - 40, y, 80, 520);
+            screen.Tap(XK_Escape);
+            std::this_thread::sleep_for(300ms);
+            return lines;
+        };
+        const std::vector<unsigned long> titleBefore =
+            screen.Grab(x + kPopupX - 70, y + kPopupY - 8, 100, 16);
+        const int listedBefore = listedLayers();
+        screen.ChooseMenuItem(window, kLayerTitleX, kDuplicateAfterItem);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return screen.Grab(x + kPopupX - 70, y + kPopupY - 8, 100, 16) !=
+                                   titleBefore;
+                        }),
+              "Layer > Duplicate Layer After: the layer popup names the new layer");
+        const int listedAfter = listedLayers();
+        Check(listedBefore == 9 && listedAfter == 10,
+              "the layer popup's menu lists one more layer (" + std::to_string(listedBefore) +
+                  " lines of text before, " + std::to_string(listedAfter) + " after)");
+
+        // The duplicate changed the design: Ctrl+Q asks to save it.
+        screen.Tap(XK_q, XK_Control_L);
+        const std::optional<xclient::ScreenRect> ask = screen.WaitForWindow("Save Changes", 10s);
+        Check(ask.has_value(), "Ctrl+Q asks to save the design a layer was added to");
+        if (ask) {
+            std::this_thread::sleep_for(300ms);
+            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+        }
+    }
+    xclient::CheckEndsCleanly(program, 15s, "Don't Save ends the program",
+                              "the View and Layer menus' run");
+    Check(xclient::ReadWholeFile(file) == kNamedPartBoard, "named.tav is left as it was");
+}
+
 // Without a file: the rules dialog, then an untitled window; Ctrl+Q ends the program at once.
 void NewDesignQuits(const std::string& path) {
     XScreen screen;
@@ -514,6 +741,7 @@ int main(int argc, char** argv) {
     CloseBox(path);
     OpenEditSave(path);
     OpenWhereItsViewSays(path);
+    ViewAndLayerMenus(path);
     NewDesignQuits(path);
     NoDisplay(path);
     std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());

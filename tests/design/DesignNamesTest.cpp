@@ -110,6 +110,44 @@ TEST_F(PartTextTest, AFreePartNameFillsTheFirstGap) {
     EXPECT_EQ(via->Name(), "VIA1");
 }
 
+TEST_F(PartTextTest, ADroppedPartIsNamedFromTheProposalWhichThenAdvances) {
+    const std::string nines(20, '9');
+    struct Case {
+        const char* name;
+        std::vector<std::string> taken;
+        std::string proposal;
+        std::string named;
+        std::string next;
+    };
+    const Case cases[] = {
+        {"blank", {}, "", "U1", "U2"},
+        {"free", {}, "U1", "U1", "U2"},
+        {"no digits, taken", {"R"}, "R", "R1", "R2"},
+        {"a run of taken names", {"C9", "C10", "C11"}, "C9", "C12", "C13"},
+        {"nine carries into a new digit", {}, "C9", "C9", "C10"},
+        {"leading zeros dropped", {}, "U0099", "U0099", "U100"},
+        {"a deferred part's name is taken", {"~Q1"}, "Q1", "Q2", "Q3"},
+        {"twenty digits", {}, "U" + nines, "U" + nines, "U1" + std::string(20, '0')},
+        {"digits inside", {}, "IC7A", "IC7A", "IC7A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBoard board;
+        for (const std::string& name : c.taken) {
+            if (name[0] == '~') {
+                board.Defer(name.substr(1));
+            } else {
+                board.Place(name);
+            }
+        }
+        Part* fresh = board.ReadPart("Part R { Name PART }");
+        board.design.AddPart(fresh);
+        EXPECT_EQ(board.design.NameFromProposal(*fresh, c.proposal), c.next);
+        EXPECT_EQ(fresh->Name(), c.named);
+        EXPECT_EQ(board.design.GetNamedPart(c.named.c_str()), fresh);
+    }
+}
+
 // Names leave and enter the lookup as parts are placed, deferred, taken off and renamed.
 TEST_F(PartTextTest, TheNameLookupFollowsPartsAddedRemovedAndRenamed) {
     NamedBoard board;

@@ -106,6 +106,31 @@ TEST_F(StUndoableActionTest, ACommittedEditIsOneActionAndAnEmptyOneIsNone) {
     EXPECT_EQ(State(), after);
 }
 
+TEST_F(StUndoableActionTest, AnActionPostedAlwaysIsOneUndoStepEvenWhenEmpty) {
+    Path("{ 0 0 100 0 200 100 }");
+    Bracket([&] {
+        OpCutTrace* cut = OpCutTrace::Do(TraceBetween(Layer(), 100, 0, 200, 100));
+        OpDiscardPeg::Do(cut->Peg2(), Layer(), TheDesign());
+    });
+    const std::string afterCut = State();
+
+    {
+        StUndoableAction action(app, kCutIndex, StUndoableAction::Posting::Always);
+        action.Commit();
+    }
+    EXPECT_EQ(UndoItemText(), "Undo Cut");
+    // Its undo changes nothing: the cut before it was made final by the bracket.
+    ChooseUndo();
+    EXPECT_EQ(State(), afterCut);
+    EXPECT_EQ(UndoItemText(), "Redo Cut");
+    ChooseUndo();
+    EXPECT_EQ(State(), afterCut);
+
+    // Left without Commit it posts nothing, as any bracket.
+    { StUndoableAction action(app, kCutIndex, StUndoableAction::Posting::Always); }
+    EXPECT_EQ(UndoItemText(), "Can't Undo");
+}
+
 TEST_F(StUndoableActionTest, AFailedEditLeavesTheBoardTheLogAndTheEditMenuAsBefore) {
     struct Case {
         const char* name;

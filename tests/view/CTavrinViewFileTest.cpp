@@ -139,12 +139,12 @@ TEST_F(ViewBlockTest, SettingsRoundTrip) {
          }},
         {"grid, origin mark and print scale",
          [](TestView& view) {
-             view.SetGridSizeX(100'000);
-             view.SetGridSizeY(2'540);
+             // Set as the grid commands set it: a grid no menu item shows is a custom grid.
+             view.SetGridSteps(100'000, 2'540);
              view.Origin() = Peg(-2'540, 254'000);
              view.printScale_ = 1.5;
          },
-         {"Grid 1m 1", "Index -1 100", "PrintScale 1.5"},
+         {"Grid 1m 1", "Index -1 100", "PrintScale 1.5", "CustomGrid \"1 mm x 1 mils\""},
          [](const TestView& read) {
              EXPECT_EQ(read.GridSizeX(), 100'000);
              EXPECT_EQ(read.GridSizeY(), 2'540);
@@ -387,7 +387,8 @@ TEST_F(ViewBlockTest, CustomGridsKeepTheLastFiveAndTheMenuKeepsThemAll) {
     const std::vector<std::string> lastFive{"2 mils", "3 mils", "4 mils x 6 mils", "7 mils",
                                             "8 mils"};
     EXPECT_EQ(view.CustomGrids(), lastFive);
-    // The menu gained all six, each with the diamond mark, after at most one separator.
+    // The menu gained all six after at most one separator; once the block is read, the mark is
+    // on the view's grid (100 mils) alone.
     const int16_t after = menu.CountItems();
     ASSERT_GE(after, before + 6);
     EXPECT_LE(after, before + 7);
@@ -395,12 +396,13 @@ TEST_F(ViewBlockTest, CustomGridsKeepTheLastFiveAndTheMenuKeepsThemAll) {
     for (int i = 0; i < 6; ++i) {
         const int16_t item = static_cast<int16_t>(after - 5 + i);
         EXPECT_EQ(menu.GetItemText(item), texts[i]);
-        EXPECT_EQ(menu.GetItemMark(item), 0x13);
+        EXPECT_EQ(menu.GetItemMark(item), 0);
     }
-    // A grid the menu lists already (a preset, or one gained before, in any case) adds nothing.
+    // A grid the menu lists already adds no item: a preset nothing more, one another view
+    // gained joins this view's custom grids (in the menu's spelling).
     TestView other;
     ReadInto(other, "View { CustomGrid \"25 MILS\" CustomGrid \"8 Mils\" }");
-    EXPECT_TRUE(other.CustomGrids().empty());
+    EXPECT_EQ(other.CustomGrids(), std::vector<std::string>{"8 mils"});
     EXPECT_EQ(menu.CountItems(), after);
     // Written back, the list keeps its order.
     const std::string text = Written(view);

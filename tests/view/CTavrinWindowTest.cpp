@@ -299,6 +299,18 @@ TEST_F(CTavrinWindowTest, TheSwatchChoosesTheCurrentLayersColourAndCancelChanges
     EXPECT_EQ(*design.GetCurrentColor(), again);
 }
 
+TEST_F(CTavrinWindowTest, FlippingTheBoardOverShowsTheCurrentLayersNewColour) {
+    Open();
+    // Turned over, the top copper layer takes the bottom one's settings and colour.
+    const RGBColor top = *design.CurrentLayerReference().GetTraceColor();
+    EXPECT_EQ(SwatchPixel(), Rgb(top));
+    EXPECT_TRUE(view->ObeyCommand(1112, nullptr));
+    const RGBColor flipped = *design.CurrentLayerReference().GetTraceColor();
+    ASSERT_NE(Rgb(flipped), Rgb(top));
+    EXPECT_EQ(SwatchPixel(), Rgb(flipped));
+    EXPECT_EQ(PopupTitle(), NameOf(design.CurrentLayerReference()));
+}
+
 // A tool that notes, when the palette lets it go, whether the window was still shown and still
 // had its board view.
 class WatchingTool : public Tools {

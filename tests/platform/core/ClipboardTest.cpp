@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using platform::Clipboard;
@@ -27,6 +29,31 @@ TEST(ClipboardTest, HoldsFlavoursUntilCleared) {
     clipboard.Clear();
     EXPECT_FALSE(clipboard.HasData(platform::kTextFlavour));
     EXPECT_FALSE(clipboard.HasData(MakeFlavour("SVG ")));
+}
+
+TEST(ClipboardTest, HoldsTextOnlyForTextThatIsNotEmpty) {
+    platform::ScopedHeadlessClipboard scoped;
+    Clipboard& clipboard = Clipboard::Current();
+    struct Case {
+        const char* name;
+        platform::ScrapFlavour flavour;
+        std::string bytes;
+        bool holdsText;
+    };
+    const Case cases[] = {
+        {"text", platform::kTextFlavour, "Path", true},
+        {"one NUL byte", platform::kTextFlavour, std::string(1, '\0'), true},
+        {"empty text", platform::kTextFlavour, "", false},
+        {"a picture only", platform::kPNGFlavour, "\x89PNG", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.Clear();
+        clipboard.SetData(c.flavour, c.bytes);
+        EXPECT_EQ(clipboard.HoldsText(), c.holdsText);
+    }
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.HoldsText());
 }
 
 TEST(ClipboardTest, InstallingRestoresThePreviousClipboard) {

@@ -4,7 +4,7 @@
 // a drag is tracked until the release and Escape cancels it; keys arrive with their modifiers;
 // what panes draw into the backing store is what the screen shows; a still window leaves its
 // scroll bars alone; windows shown together settle on one active window; and the clipboard keeps
-// a copy's flavours until cleared.
+// a copy's flavours until cleared and tells at once whether it holds text.
 #include "platform/core/Clipboard.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
@@ -473,6 +473,43 @@ TEST_F(GtkOnDisplayTest, TheClipboardKeepsEveryFlavourOfOneCopyUntilCleared) {
     clipboard.Clear();
     EXPECT_FALSE(clipboard.HasData(platform::kTextFlavour));
     EXPECT_FALSE(clipboard.HasData(platform::kPNGFlavour));
+}
+
+// Another owner of the clipboard: GTK's own offers, made past the service.
+void OfferForeign(const char* target) {
+    const GtkTargetEntry entry{const_cast<gchar*>(target), 0, 0};
+    gtk_clipboard_set_with_data(
+        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &entry, 1,
+        [](GtkClipboard*, GtkSelectionData* selection, guint, gpointer) {
+            gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                                   reinterpret_cast<const guchar*>("x"), 1);
+        },
+        nullptr, nullptr);
+}
+
+TEST_F(GtkOnDisplayTest, WhetherTheClipboardHoldsTextIsKnownFromTheOffersTypes) {
+    platform::Clipboard& clipboard = platform::Clipboard::Current();
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.HoldsText());
+    // This program's offer is answered from memory.
+    clipboard.SetData(platform::kTextFlavour, "Pad A");
+    EXPECT_TRUE(clipboard.HoldsText());
+    clipboard.SetData(platform::kTextFlavour, "");
+    EXPECT_FALSE(clipboard.HoldsText());
+
+    // Another owner's offer: its announced types, once they have been told.
+    OfferForeign("UTF8_STRING");
+    EXPECT_TRUE(RunUntil([&] { return clipboard.HoldsText(); }, 5s));
+    OfferForeign("image/png");
+    EXPECT_TRUE(RunUntil([&] { return !clipboard.HoldsText(); }, 5s));
+    RunFor(300ms);
+    EXPECT_FALSE(clipboard.HoldsText());
+    OfferForeign("text/plain");
+    EXPECT_TRUE(RunUntil([&] { return clipboard.HoldsText(); }, 5s));
+    // Cleared, another owner's text is hidden.
+    clipboard.Clear();
+    EXPECT_FALSE(clipboard.HoldsText());
+    gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
 }
 
 } // namespace

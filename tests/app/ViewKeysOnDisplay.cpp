@@ -1,0 +1,320 @@
+// End-to-end test of the board view's keys and the Part menu on an X display (run under Xvfb), as
+// a user works: `tavrin board.tav` with three parts on two nets not yet connected; 'n' shows the
+// first net (its name on the message line, its pads recoloured); Ctrl+A then Part > Align > Left
+// lines the parts up under the top-most; Ctrl+Z puts them back; Alt+Right nudges them one grid
+// step; Backspace, answered OK, deletes them; F1 (Undo) brings them back; Ctrl+Q, answered Don't
+// Save, ends the program with status 0, no GTK warning, and the file as it was. Screenshots go to
+// the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/TemporaryFolder.h"
+#include "support/XTestClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using xclient::Check;
+using xclient::LaunchedProgram;
+using xclient::ScreenRect;
+using xclient::WaitUntil;
+using xclient::XScreen;
+
+// Three parts of a type with two 200-mil square pads 300 mils apart, on a rising diagonal; N1
+// joins R1 to R2 and N2 R2 to R3, with no copper. The View block shows the board at three times
+// actual size (0.216 pixels a mil) about (1400, 1000) mils, on a 100-mil grid.
+const std::string kDesignText = "View {\nWidth 3\nHeight 2\nMag 3\nCenter 1400 1000\n"
+                                "Grid 100 100\n}\n"
+                                "Setup {\nLayers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n"
+                                "Type BIG {\n"
+                                "NameData { 0 0 0 0 }\n"
+                                "ValueData { 0 0 0 0 }\n"
+                                "Pad A { Rectangle 200 200 }\n"
+                                "Pin 1 { A 0 0 -150 0 0 U }\n"
+                                "Pin 2 { A 0 0 150 0 0 U }\n"
+                                "}\n"
+                                "Part BIG { Name R1 Loc { 600 500 } }\n"
+                                "Part BIG { Name R2 Loc { 1400 1000 } }\n"
+                                "Part BIG { Name R3 Loc { 2200 1500 } }\n"
+                                "Signal N1 { R1-2 R2-1 }\n"
+                                "Signal N2 { R2-2 R3-1 }\n"
+                                "End\n";
+constexpr double kPixelsPerMil = 0.216;
+constexpr int kCentreXMils = 1400;
+constexpr int kCentreYMils = 1000;
+constexpr int kGridMils = 100;
+constexpr int kPinOffsetMils = 150;
+// A pad's half side (100 mils) on the screen, and the half side of the box that holds its
+// outline but not its neighbour's.
+constexpr int kPadHalfPixels = 22;
+constexpr int kPadBoxPixels = 28;
+
+// The design window's layout: at least this wide; the palette across its top (the message line
+// in its lower half); scroll bars 15 pixels.
+constexpr int kLayoutWidth = 900;
+constexpr int kPaletteHeight = 64;
+constexpr int kBarWidth = 15;
+constexpr int kMessageTop = 36;
+constexpr int kMessageWidth = 420;
+constexpr int kMessageHeight = 22;
+// The Part menu's title from the window's left edge, and Align's place among the menu's enabled
+// items with parts selected (Group, Ungroup, Replace, Defer, Lock, Unlock, Attributes…, Align).
+constexpr int kPartTitleX = 148;
+constexpr int kAlignItem = 8;
+// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
+constexpr int kDontSaveX = 75;
+constexpr int kDontSaveFromBottom = 29;
+
+void Screenshot(const std::string& name) {
+    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::path(folder) / (name + ".png");
+    LaunchedProgram shot("/usr/bin/import", {"-window", "root", file.string()});
+    shot.WaitForExit(20s);
+}
+
+bool IsWhite(unsigned long pixel) {
+    return pixel == 0xFFFFFF;
+}
+
+// Drawn on the board: darker than the grid's light blue in some channel (outlines, selected
+// pads' fill, a net's colours).
+bool IsInk(unsigned long pixel) {
+    const unsigned long red = (pixel >> 16) & 0xFF;
+    const unsigned long green = (pixel >> 8) & 0xFF;
+    const unsigned long blue = pixel & 0xFF;
+    return std::min({red, green, blue}) < 0xB0;
+}
+
+int Count(const std::vector<unsigned long>& pixels, bool (*test)(unsigned long)) {
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), test));
+}
+
+// The board view on the screen: its top-left corner and size, found from the window's bounds
+// and the palette's first white row under the menu bar.
+struct BoardView {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int contentTop = 0;
+
+    int X(int xMils) const {
+        return left + width / 2 + static_cast<int>((xMils - kCentreXMils) * kPixelsPerMil);
+    }
+    int Y(int yMils) const {
+        return top + height / 2 - static_cast<int>((yMils - kCentreYMils) * kPixelsPerMil);
+    }
+};
+
+bool FindBoardView(XScreen& screen, BoardView& view) {
+    ScreenRect bounds;
+    if (screen.FindWindow("board.tav", &bounds) == 0 || bounds.width < kLayoutWidth) {
+        return false;
+    }
+    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
+    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
+    if (white == column.begin() || white == column.end()) {
+        return false;
+    }
+    view.contentTop = bounds.y + static_cast<int>(white - column.begin());
+    view.left = bounds.x;
+    view.top = view.contentTop + kPaletteHeight;
+    view.width = bounds.width - kBarWidth;
+    view.height = bounds.y + bounds.height - view.top - kBarWidth;
+    return true;
+}
+
+// The pixels round a pad of a part at (xMils, yMils): pin 1 left of the origin, pin 2 right.
+std::vector<unsigned long> PadBox(XScreen& screen, const BoardView& view, int xMils, int yMils,
+                                  int pin) {
+    const int padX = xMils + (pin == 1 ? -kPinOffsetMils : kPinOffsetMils);
+    return screen.Grab(view.X(padX) - kPadBoxPixels, view.Y(yMils) - kPadBoxPixels,
+                       2 * kPadBoxPixels + 1, 2 * kPadBoxPixels + 1);
+}
+
+// Whether a pad shows there: its outline at least.
+bool PadShows(XScreen& screen, const BoardView& view, int xMils, int yMils, int pin) {
+    return Count(PadBox(screen, view, xMils, yMils, pin), IsInk) > 4 * kPadHalfPixels;
+}
+
+struct Place {
+    int x;
+    int y;
+};
+
+// Whether every part shows both pads at its place (or none shows any, for `shown` false).
+bool PartsShow(XScreen& screen, const BoardView& view, const std::vector<Place>& places,
+               bool shown) {
+    for (const Place& place : places) {
+        for (int pin : {1, 2}) {
+            if (PadShows(screen, view, place.x, place.y, pin) != shown) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<unsigned long> MessageLine(XScreen& screen, const BoardView& view) {
+    return screen.Grab(view.left + 2, view.contentTop + kMessageTop, kMessageWidth, kMessageHeight);
+}
+
+bool IsDark(unsigned long pixel) {
+    return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+}
+
+// Opens the Part menu, goes down to Align, opens its submenu (Return opens it with its first
+// item, Left, selected) and chooses Left.
+void ChooseAlignLeft(XScreen& screen) {
+    ScreenRect bounds;
+    screen.FindWindow("board.tav", &bounds);
+    screen.ChooseMenuItem(bounds, kPartTitleX, kAlignItem);
+    std::this_thread::sleep_for(400ms);
+    Screenshot("03-align-submenu");
+    screen.Tap(XK_Return);
+}
+
+// Answers the caution of a delete of parts on nets with its OK button, the right half of the
+// alert's button row.
+void AnswerOk(XScreen& screen) {
+    const std::vector<ScreenRect> alerts = screen.UntitledWindows();
+    if (alerts.size() != 1) {
+        return;
+    }
+    const ScreenRect& alert = alerts.front();
+    screen.Click(alert.x + alert.width * 3 / 4, alert.y + alert.height - 15);
+}
+
+void KeysAndAlignment(const std::string& path) {
+    TemporaryFolder folder;
+    const std::filesystem::path design = folder.Write("board.tav", kDesignText);
+    XScreen screen;
+    LaunchedProgram program(path, {design.string()});
+    BoardView view;
+    const std::vector<Place> placed{{600, 500}, {1400, 1000}, {2200, 1500}};
+    const bool shown = WaitUntil(
+        20s, [&] { return FindBoardView(screen, view) && PartsShow(screen, view, placed, true); });
+    Check(shown, "the design window opens with its three parts where their file places them");
+    if (shown) {
+        std::this_thread::sleep_for(300ms);
+        Screenshot("01-opened");
+        // A click on a bare spot of the board gives the view the keys.
+        screen.Click(view.X(2800), view.Y(300));
+        std::this_thread::sleep_for(300ms);
+
+        // 'n': the first net, N1 (R1's second pad and R2's first), is shown.
+        const std::vector<unsigned long> messageBefore = MessageLine(screen, view);
+        const std::vector<unsigned long> r1Pad2 = PadBox(screen, view, 600, 500, 2);
+        const std::vector<unsigned long> r2Pad1 = PadBox(screen, view, 1400, 1000, 1);
+        const std::vector<unsigned long> r3Pad2 = PadBox(screen, view, 2200, 1500, 2);
+        screen.Tap(XK_n);
+        Check(WaitUntil(5s,
+                        [&] {
+                            const int dark = Count(MessageLine(screen, view), IsDark);
+                            return dark > 10 && dark * 3 < Count(messageBefore, IsDark);
+                        }),
+              "'n' puts a net's short name on the message line in place of the tool's help");
+        Check(WaitUntil(5s,
+                        [&] {
+                            return PadBox(screen, view, 600, 500, 2) != r1Pad2 &&
+                                   PadBox(screen, view, 1400, 1000, 1) != r2Pad1;
+                        }),
+              "the pads of the net N1 are recoloured");
+        Check(PadBox(screen, view, 2200, 1500, 2) == r3Pad2,
+              "a pad on no net shown stays as it was");
+        Screenshot("02-net-shown");
+
+        // Ctrl+A, then Part > Align > Left: the parts' left pins line up on the top-most
+        // part's, R3's.
+        screen.Tap(XK_a, XK_Control_L);
+        std::this_thread::sleep_for(300ms);
+        ChooseAlignLeft(screen);
+        const std::vector<Place> aligned{{2200, 500}, {2200, 1000}, {2200, 1500}};
+        Check(WaitUntil(5s,
+                        [&] {
+                            return PartsShow(screen, view, aligned, true) &&
+                                   !PadShows(screen, view, 600, 500, 1) &&
+                                   !PadShows(screen, view, 1400, 1000, 1);
+                        }),
+              "Part > Align > Left moves R1 and R2 right, under R3");
+        Screenshot("04-aligned");
+
+        // Ctrl+Z: back where they were.
+        screen.Tap(XK_z, XK_Control_L);
+        Check(WaitUntil(5s,
+                        [&] {
+                            return PartsShow(screen, view, placed, true) &&
+                                   !PadShows(screen, view, 2200, 1000, 2);
+                        }),
+              "Ctrl+Z puts the parts back");
+
+        // Alt+Right: the selection moves one grid step right. R1's first pad's old left edge is
+        // left bare.
+        const int oldLeftEdge = view.X(600 - kPinOffsetMils) - kPadHalfPixels;
+        auto oldEdgeInk = [&] {
+            return Count(screen.Grab(oldLeftEdge - 3, view.Y(500) - 10, 7, 21), IsInk);
+        };
+        Check(oldEdgeInk() > 0, "before the nudge R1's first pad has its left edge there");
+        screen.Tap(XK_Right, XK_Alt_L);
+        const std::vector<Place> nudged{{700, 500}, {1500, 1000}, {2300, 1500}};
+        Check(WaitUntil(5s,
+                        [&] { return oldEdgeInk() == 0 && PartsShow(screen, view, nudged, true); }),
+              "Alt+Right moves the selected parts one grid step (100 mils) right");
+        Screenshot("05-nudged");
+
+        // Backspace: a caution (the parts are on nets), answered OK; the parts are gone.
+        screen.Tap(XK_BackSpace);
+        const bool caution = screen.WaitForOneUntitledWindow(5s).has_value();
+        Check(caution, "Backspace asks before deleting parts on nets");
+        if (caution) {
+            std::this_thread::sleep_for(300ms);
+            Screenshot("06-caution");
+            AnswerOk(screen);
+            Check(screen.WaitForNoUntitledWindow(5s), "OK closes the caution");
+        }
+        Check(WaitUntil(5s, [&] { return PartsShow(screen, view, nudged, false); }),
+              "Backspace deletes the selected parts");
+        Screenshot("07-deleted");
+
+        // F1 stands for Undo: the parts come back.
+        screen.Tap(XK_F1);
+        Check(WaitUntil(5s, [&] { return PartsShow(screen, view, nudged, true); }),
+              "F1 (Undo) brings the deleted parts back");
+        Screenshot("08-undone");
+
+        // Ctrl+Q asks to save the changed design; Don't Save.
+        screen.Tap(XK_q, XK_Control_L);
+        const std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 10s);
+        Check(ask.has_value(), "Ctrl+Q asks whether to save the changed design");
+        if (ask) {
+            std::this_thread::sleep_for(300ms);
+            Screenshot("09-ask-to-save");
+            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+        }
+    }
+    xclient::CheckEndsCleanly(program, 20s, "Don't Save ends the program", "the view keys' run");
+    Check(xclient::ReadWholeFile(design) == kDesignText, "board.tav is left as it was");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    xclient::TolerateVanishedWindows();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
+        return 2;
+    }
+    KeysAndAlignment(std::filesystem::absolute(argv[1]).string());
+    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
+    return xclient::ChecksFailed() == 0 ? 0 : 1;
+}
