@@ -924,11 +924,11 @@ public:
     // when the copper refuses the join, the cut taken back (DoOp::UndoNewerThan): the connection
     // stays whole, straightened.
     Trace* TransferToCurrentLayer(Trace& trace, CTavrinView& view);
-
-private:
     // Collapses the ties of a peg left without traces, discards the path it heads and the peg,
     // undoably.
     void DiscardLoosePeg(LayerPeg& peg, const LayerReference& layer);
+
+private:
     // A new peg at the point, brought into the current layer undoably (OpRestorePeg).
     LayerPeg* BringInPeg(const Peg& at);
 

@@ -4,7 +4,6 @@
 #include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/PartRecords.h"
-#include "geometry/Alerts.h"
 #include "geometry/Dimension.h"
 #include "geometry/FloatVector.h"
 #include "geometry/LayerPeg.h"
@@ -356,13 +355,7 @@ void ChooseTool::Remove(CTavrinView& view, const SMouseDownEvent& event) {
 }
 
 void ChooseTool::ShowNet(Signal& net, LayerPeg& from, CTavrinView& view) {
-    net.UnmarkWebs();
-    if (SuperWeb* group = from.GetSignalWeb()) {
-        group->SetMark(true);
-    }
-    net.MarkConnectedWebs();
-    net.ShowNet(view);
-    design_->SetCurrentSignal(&net);
+    ShowNetFrom(*design_, net, from.GetSignalWeb(), view);
 }
 
 void ChooseTool::ShowNetName(const Signal& net) {
@@ -715,12 +708,7 @@ void DrawTool::HandleOptions(SDialogResponse* response) {
         int32_t spacing = 0;
         dialog->GetValues(width, spacing);
         // A refused value leaves the dialog open, to be put right or cancelled.
-        if (width <= 0) {
-            PostStopAlert("The trace width must be more than 0.");
-            return;
-        }
-        if (spacing < 0) {
-            PostStopAlert("The spacing may not be less than 0.");
+        if (!AcceptTraceSettings(width, spacing)) {
             return;
         }
         SetSettings(width, spacing, static_cast<Mode>(dialog->GetDrawOption()));

@@ -17,6 +17,7 @@
 #include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
+#include "tools/ToolTargets.h"
 #include "view/CTavrinView.h"
 #include "view/FastRouterWindow.h"
 
@@ -244,13 +245,7 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     ratsSignal_ = nullptr;
     CTavrinView& view = *view_;
     Design& design = *view.ThisDesign();
-    TOpNearestTrace nearest(click);
-    design.CurrentLayerReference().ForAllNeighborTraces(click, nearest);
-    const LayerReference rats('R', 0, &design.RatsLayerGroup());
-    if (rats.Visible()) {
-        rats.ForAllNeighborTraces(click, nearest);
-    }
-    Trace* trace = nearest.Nearest();
+    Trace* trace = tooltargets::NearestTraceOrRats(design, click);
     if (trace == nullptr) {
         return;
     }
@@ -292,11 +287,7 @@ void FastRouterTool::FirstClick(Peg& click, bool straighten) {
     }
     SuperWeb* group = peg1->GetSignalWeb();
     if (net != nullptr && group != nullptr) {
-        net->UnmarkWebs();
-        group->SetMark(true);
-        net->MarkConnectedWebs();
-        net->ShowNet(view);
-        design.SetCurrentSignal(net);
+        ShowNetFrom(design, *net, group, view);
         Palette().PrintMessage(net->Name());
     }
     DumpTrace(trace);

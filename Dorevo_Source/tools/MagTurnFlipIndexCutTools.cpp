@@ -329,13 +329,7 @@ void IndexTool::SetupOptions(LCommander*) {
 // ---- The cut tool ----
 
 Trace* CutTool::NearestCuttable(Design& design, const Peg& point) {
-    TOpNearestTrace nearest(point);
-    design.CurrentLayerReference().ForAllNeighborTraces(point, nearest);
-    const LayerReference rats('R', 0, &design.RatsLayerGroup());
-    if (rats.Visible()) {
-        rats.ForAllNeighborTraces(point, nearest);
-    }
-    return nearest.Nearest();
+    return tooltargets::NearestTraceOrRats(design, point);
 }
 
 void CutTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr ResIDT kPositionLayout = 2027;
 // Pixels within which a click takes a pad or peg, and a trace.
 constexpr int kPegTolerance = 10;
 constexpr int kTraceTolerance = 5;
@@ -185,45 +184,6 @@ bool DraggingTool::MoveName(CTavrinView& view, Design& design, const Point& clic
     labelPart_ = nullptr;
     offset_ = Peg(0, 0);
     return true;
-}
-
-void DraggingTool::DoPositionDialog(CTavrinView& view, Peg& target) {
-    StDialogHandler handler(kPositionLayout, &view);
-    auto* dialog = dynamic_cast<PositionDialog*>(handler.GetDialog());
-    if (dialog == nullptr) {
-        throw std::logic_error("DoPositionDialog: layout " + std::to_string(kPositionLayout) +
-                               " is not a position dialog");
-    }
-    const Peg origin = view.Origin();
-    auto shown = [&] {
-        if (dialog->FromOrigin()) {
-            return Difference(target, origin);
-        }
-        if (dialog->FromCurrent()) {
-            return Peg(0, 0);
-        }
-        return target;
-    };
-    dialog->SetPosition(dialog->Absolute() ? target : Difference(target, origin));
-    dialog->Show();
-    for (;;) {
-        const MessageT message = handler.DoDialog();
-        if (message == PositionDialog::msg_ModeChanged) {
-            dialog->SetPosition(shown());
-        } else if (message == msg_Cancel) {
-            return;
-        } else if (message == msg_OK) {
-            const Peg typed(dialog->GetX(), dialog->GetY());
-            if (dialog->Absolute()) {
-                target = typed;
-            } else if (dialog->FromOrigin()) {
-                target = Peg(typed, origin);
-            } else if (dialog->FromCurrent()) {
-                target = Peg(typed, target);
-            }
-            return;
-        }
-    }
 }
 
 void DraggingTool::AddPart(Part& part) {

@@ -54,9 +54,6 @@ protected:
     // dragged (or, with `positionDialog`, placed through the position dialog) and planted where
     // it ends through label records. True when a label took the click.
     bool MoveName(CTavrinView& view, Design& design, const Point& click, bool positionDialog);
-    // The modal position dialog (layout 2027) for `target`: OK moves it as the dialog's mode says,
-    // Cancel leaves it.
-    void DoPositionDialog(CTavrinView& view, Peg& target);
     // The drag set of the selection: the unlocked selected parts with their pads and paths, the
     // selected paths and the selected pegs.
     void GatherGroup(Design& design);

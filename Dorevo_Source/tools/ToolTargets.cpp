@@ -4,10 +4,32 @@
 #include "design/Design.h"
 #include "design/PartRecords.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/QueryOps.h"
 #include "parts/Part.h"
 #include "view/CTavrinView.h"
 
 namespace tooltargets {
+
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point) {
+    // Pixels within which a click takes a peg.
+    constexpr int kPegReach = 10;
+    LayerPeg* peg = design.NearestPartPeg(point);
+    if (peg == nullptr ||
+        (!view.CloseEnough(peg->Pos(), point, kPegReach) && !peg->ContainsPoint(point))) {
+        return nullptr;
+    }
+    return peg;
+}
+
+Trace* NearestTraceOrRats(Design& design, const Peg& point) {
+    TOpNearestTrace nearest(point);
+    design.CurrentLayerReference().ForAllNeighborTraces(point, nearest);
+    const LayerReference rats('R', 0, &design.RatsLayerGroup());
+    if (rats.Visible()) {
+        rats.ForAllNeighborTraces(point, nearest);
+    }
+    return nearest.Nearest();
+}
 
 Part* TopPartOf(const LayerPeg* peg) {
     Part* part = peg != nullptr ? peg->MyPart() : nullptr;

@@ -1,5 +1,5 @@
 // What a palette tool's click finds under it: the part by its origin mark or a pad, a label, and
-// the part or free path a turn takes; shared by the select, turn, flip and index tools.
+// the part or free path a turn takes, the trace under a press; shared by the palette's tools.
 #pragma once
 
 #include "geometry/Peg.h"
@@ -9,9 +9,17 @@ class Design;
 class LayerPeg;
 class Part;
 class PegWeb;
+class Trace;
 
 namespace tooltargets {
 
+// The nearest part peg to the point when it lies within 10 pixels of it or its pad holds the
+// point; else null.
+LayerPeg* PartPegAt(CTavrinView& view, Design& design, const Peg& point);
+
+// The trace nearest the point on the current layer and, when it is shown, the rats-nest layer;
+// null when there is none.
+Trace* NearestTraceOrRats(Design& design, const Peg& point);
 // The top-level part of the peg's part; null for a peg of no part.
 Part* TopPartOf(const LayerPeg* peg);
 // The top-level part whose origin mark lies within the view's origin radius of the point, when

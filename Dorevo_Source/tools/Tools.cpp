@@ -3,7 +3,9 @@
 #include "tools/Tools.h"
 
 #include "design/Design.h"
+#include "geometry/Alerts.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Token.h"
 #include "geometry/UnreadText.h"
 #include "parts/Part.h"
@@ -11,11 +13,16 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/OptionDialogs.h"
 
+#include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -123,20 +130,55 @@ void Tools::ShowOptions(LCommander* commander) {
     SetupOptions(commander);
 }
 
+bool Tools::AcceptTraceSettings(int32_t width, int32_t spacing) {
+    if (width <= 0) {
+        PostStopAlert("The trace width must be more than 0.");
+        return false;
+    }
+    if (spacing < 0) {
+        PostStopAlert("The spacing may not be less than 0.");
+        return false;
+    }
+    return true;
+}
+
 // ---- The idle read-out ----
 
-void Tools::SpendTime(const EventRecord& event) {
+Tools::ReadoutKey Tools::PassKey(const CTavrinView& view, Point mouse) const {
+    return {&view, mouse, view.GetImageLocation(), view.DotsPerPixel(), palette_.DrawCount()};
+}
+
+CTavrinView* Tools::IdleView() const {
     CTavrinView* view = CTavrinView::GetCurrentTavrinView();
     if (view == nullptr || view != palette_.MyView() || !view->IsActive() ||
         view->ThisDesign() == nullptr) {
+        return nullptr;
+    }
+    return view;
+}
+
+void Tools::SpendTime(const EventRecord& event) {
+    CTavrinView* view = IdleView();
+    if (view == nullptr) {
         return;
     }
     Point where = event.where;
     view->GlobalToPortPoint(where);
+    if (noteHeld_) {
+        if (!noteMouseSeen_) {
+            noteMouse_ = where;
+            noteMouseSeen_ = true;
+        }
+        if (where == noteMouse_) {
+            return;
+        }
+        // The pointer moved: the read-out takes the line again, from scratch.
+        noteHeld_ = false;
+        passSeen_ = false;
+    }
     // Idle passes come many times a second: with the pointer, the view's mapping and its drawing
     // as they were at the last pass, the read-out is as it was.
-    const ReadoutKey pass{view, where, view->GetImageLocation(), view->DotsPerPixel(),
-                          palette_.DrawCount()};
+    const ReadoutKey pass = PassKey(*view, where);
     if (passSeen_ && pass == lastPass_) {
         return;
     }
@@ -160,6 +202,88 @@ void Tools::SpendTime(const EventRecord& event) {
         lastReported_ = peg;
     }
     UpdateCoords(point);
+}
+
+namespace {
+
+constexpr ResIDT kPositionLayout = 2027;
+
+// Whether a + b fits the 32-bit range of a coordinate, in each axis.
+bool SumFits(const Peg& a, const Peg& b) {
+    auto fits = [](int64_t value) {
+        return value >= std::numeric_limits<int32_t>::min() &&
+               value <= std::numeric_limits<int32_t>::max();
+    };
+    return fits(int64_t{a.X()} + b.X()) && fits(int64_t{a.Y()} + b.Y());
+}
+
+} // namespace
+
+void Tools::DoPositionDialog(CTavrinView& view, Peg& target) {
+    StDialogHandler handler(kPositionLayout, &view);
+    auto* dialog = dynamic_cast<PositionDialog*>(handler.GetDialog());
+    if (dialog == nullptr) {
+        throw std::logic_error("DoPositionDialog: layout " + std::to_string(kPositionLayout) +
+                               " is not a position dialog");
+    }
+    const Peg origin = view.Origin();
+    const Peg fromOrigin(target.Offset(-int64_t{origin.X()}, -int64_t{origin.Y()}));
+    auto shown = [&] {
+        if (dialog->FromOrigin()) {
+            return fromOrigin;
+        }
+        if (dialog->FromCurrent()) {
+            return Peg(0, 0);
+        }
+        return target;
+    };
+    dialog->SetPosition(dialog->Absolute() ? target : fromOrigin);
+    dialog->Show();
+    for (;;) {
+        const MessageT message = handler.DoDialog();
+        if (message == PositionDialog::msg_ModeChanged) {
+            dialog->SetPosition(shown());
+        } else if (message == msg_Cancel) {
+            return;
+        } else if (message == msg_OK) {
+            const Peg typed(dialog->GetX(), dialog->GetY());
+            const Peg* base = nullptr;
+            if (dialog->Absolute()) {
+                target = typed;
+            } else if (dialog->FromOrigin()) {
+                base = &origin;
+            } else if (dialog->FromCurrent()) {
+                base = &target;
+            }
+            if (base == nullptr) {
+                return;
+            }
+            // Tested before the sum, which would hold an overflowing coordinate at the range's
+            // end and so move the thing somewhere the user did not type.
+            if (!SumFits(typed, *base)) {
+                ShowNote("That position lies outside the board's range: nothing moved.");
+                return;
+            }
+            target = Peg(typed, *base);
+            return;
+        }
+    }
+}
+
+void Tools::ShowNote(const std::string& text) {
+    palette_.PrintMessage(text);
+    noteHeld_ = true;
+    noteMouseSeen_ = false;
+}
+
+void Tools::ShowNetFrom(Design& design, Signal& net, SuperWeb* group, CTavrinView& view) {
+    net.UnmarkWebs();
+    if (group != nullptr) {
+        group->SetMark(true);
+    }
+    net.MarkConnectedWebs();
+    net.ShowNet(view);
+    design.SetCurrentSignal(&net);
 }
 
 void Tools::Report(LayerPeg* peg) {

@@ -9,14 +9,18 @@
 #include "platform/framework/UCursor.h"
 
 #include <cstdint>
+#include <string>
 
 class CTavrinView;
 class CToolBox;
+class Design;
 class LayerPeg;
 class LCommander;
 class LPane;
 class LWindow;
 class SaveStream;
+class Signal;
+class SuperWeb;
 class Token;
 struct SDialogResponse;
 
@@ -104,6 +108,9 @@ public:
 
     // Shows the pin of the peg on the message line (part, pin and net), or empties the line.
     void Report(LayerPeg* peg);
+    // Makes `net` the design's shown net: its marks cleared, `group` (when set) marked and the
+    // marks spread through the plane layers, its pads highlighted.
+    static void ShowNetFrom(Design& design, Signal& net, SuperWeb* group, CTavrinView& view);
     // Snaps the point to the view's grid and shows it relative to the view's origin mark, unless
     // those are the coordinates shown last.
     void UpdateCoords(Peg point);
@@ -120,10 +127,35 @@ public:
     static void ReadyCursors();
 
 protected:
+    // What an idle pass sees: the view, the pointer in its port, its mapping and how many times it
+    // has been drawn. A pass that sees what the last one saw has nothing new to show.
+    struct ReadoutKey {
+        const CTavrinView* view = nullptr;
+        Point mouse{};
+        SPoint32 scroll{};
+        int32_t dotsPerPixel = 0;
+        uint64_t drawCount = 0;
+        friend bool operator==(const ReadoutKey&, const ReadoutKey&) = default;
+    };
+    ReadoutKey PassKey(const CTavrinView& view, Point mouse) const;
+    // The palette's view while it is the current, active board view with a design; else null.
+    CTavrinView* IdleView() const;
+
+    // Shows a note on the message line that the idle read-out leaves there until the pointer
+    // moves: the read-out after the click's redraw would wipe it at once.
+    void ShowNote(const std::string& text);
+
     // Names the edit being made by item `undoIndex` of list 300 (see ActionIndex).
     void NameAction(int16_t undoIndex) { actionIndex_ = undoIndex; }
     // Tells the palette's undo bracket that the user called off this click's edit.
     void ReportCancel() { cancelReported_ = true; }
+    // The modal position dialog (layout 2027) for `target`: OK moves it as the dialog's mode says
+    // (absolute, from the current position or from the view's origin mark), Cancel leaves it. A
+    // position outside the 32-bit range of dots leaves it too and says so on the message line.
+    void DoPositionDialog(CTavrinView& view, Peg& target);
+    // Whether a trace width and spacing from an options dialog may be taken: the width above 0,
+    // the spacing not below 0; a stop alert says what is refused.
+    static bool AcceptTraceSettings(int32_t width, int32_t spacing);
 
 private:
     CToolBox& palette_;
@@ -139,14 +171,10 @@ private:
     UnreadText keptBlock_;
 
     // What the last read-out pass saw; an unchanged pass is skipped.
-    struct ReadoutKey {
-        const CTavrinView* view = nullptr;
-        Point mouse{};
-        SPoint32 scroll{};
-        int32_t dotsPerPixel = 0;
-        uint64_t drawCount = 0;
-        friend bool operator==(const ReadoutKey&, const ReadoutKey&) = default;
-    };
     ReadoutKey lastPass_{};
     bool passSeen_ = false;
+    // A note held on the message line, and where the pointer was when the read-out first met it.
+    bool noteHeld_ = false;
+    bool noteMouseSeen_ = false;
+    Point noteMouse_{};
 };

@@ -4,7 +4,6 @@
 #include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/DoOp.h"
-#include "geometry/Alerts.h"
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/LayerPeg.h"
@@ -164,12 +163,7 @@ void WidthTool::HandleOptions(SDialogResponse* response) {
         int32_t spacing = 0;
         dialog->GetValues(width, spacing);
         // A refused value leaves the dialog open, to be put right or cancelled.
-        if (width <= 0) {
-            PostStopAlert("The trace width must be more than 0.");
-            return;
-        }
-        if (spacing < 0) {
-            PostStopAlert("The spacing may not be less than 0.");
+        if (!AcceptTraceSettings(width, spacing)) {
             return;
         }
         SetSettings(width, spacing);

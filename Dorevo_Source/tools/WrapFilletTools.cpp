@@ -9,6 +9,7 @@
 #include "geometry/QueryOps.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
+#include "tools/ToolTargets.h"
 #include "view/CTavrinView.h"
 #include "view/OptionDialogs.h"
 
@@ -67,13 +68,7 @@ void WrapTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
     }
     Peg click;
     view.InvPixel(event.whereLocal, click);
-    TOpNearestTrace nearest(click);
-    design->CurrentLayerReference().ForAllNeighborTraces(click, nearest);
-    const LayerReference rats('R', 0, &design->RatsLayerGroup());
-    if (rats.Visible()) {
-        rats.ForAllNeighborTraces(click, nearest);
-    }
-    Trace* found = nearest.Nearest();
+    Trace* found = tooltargets::NearestTraceOrRats(*design, click);
     if (found == nullptr || !view.CloseEnough(click, *found, kTraceTolerance)) {
         return;
     }

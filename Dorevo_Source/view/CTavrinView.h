@@ -250,7 +250,8 @@ public:
     void DrawGhostLine(const Peg& a, const Peg& b);
     void DrawFatOutlineGhost(const Peg& a, const Peg& b, int width);
     void DrawFatLineGhost(const Peg& a, const Peg& b, int width);
-    // A 5 x 5-pixel square round the point's pixel, inverted.
+    // A 5 x 5-pixel square round the point's pixel, inverted, shown at once (it is drawn between
+    // redraws).
     void DrawPegHandle(const Peg& point);
     // The 1-pixel frame of a pixel rectangle in the grey pattern; nothing when it is empty.
     void DrawSelectionRect(Rect& rect);

@@ -372,6 +372,8 @@ void CTavrinView::DrawPegHandle(const Peg& point) {
         port.SetPenMode(PenMode::Xor);
         port.RGBForeColor(kBlack);
         port.PaintRect(rect);
+        // Drawn between redraws (the move-peg tool's idle pass), so shown at once.
+        port.Flush();
     });
 }
 

@@ -75,6 +75,12 @@ std::string RefuseSpacing(int32_t dots, const char* pad) {
 
 // ---- What the kept dialogs share ----
 
+KeptSettingsDialog::~KeptSettingsDialog() {
+    if (keeper_ != nullptr) {
+        *keeper_ = nullptr;
+    }
+}
+
 bool KeptSettingsDialog::HandleControl(MessageT message, void*) {
     // The tool keeps its dialog for the next time: Cancel and the close box only hide it.
     if (!IsModal() && (message == GetCloseMessage() || message == msg_Cancel)) {

@@ -21,6 +21,13 @@ class Token;
 class KeptSettingsDialog : public OptionDialogBox {
 public:
     using OptionDialogBox::OptionDialogBox;
+    ~KeptSettingsDialog() override;
+    KeptSettingsDialog(const KeptSettingsDialog&) = delete;
+    KeptSettingsDialog& operator=(const KeptSettingsDialog&) = delete;
+
+    // The tool's pointer to this dialog, made null when the dialog is deleted, also with its
+    // commander before its tool; null for none.
+    void SetKeeper(KeptSettingsDialog** keeper) { keeper_ = keeper; }
 
     // The alert text of the first value the dialog refuses to answer OK with; empty when it takes
     // them all. A caller running the dialog modally checks it on OK as the modeless answer does.
@@ -29,6 +36,9 @@ public:
 protected:
     bool HandleControl(MessageT message, void* ioParam) override;
     void AnswerSuperCommander(MessageT message) override;
+
+private:
+    KeptSettingsDialog** keeper_ = nullptr;
 };
 
 // The change-pad tool's dialog: one pad state, its connected pad and, with 'Cplx' on, a separate

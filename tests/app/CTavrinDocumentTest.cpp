@@ -692,7 +692,9 @@ TEST_F(DocumentTest, UndoBackToTheSavedStateClearsTheModifiedMarkAndRedoSetsItAg
 TEST_F(DocumentTest, SaveKeepsTheToolsSectionTheFileHad) {
     const std::string tools = "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \n}\n"
                               "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
-                              "ChangePadTool {\nConPadType Circle \nConWidth 60 \n}\n}\n\n";
+                              "ChangePadTool {\nConPadType Circle \nConWidth 60 \n"
+                              "ConHeight 50 \nConSpacing 0 \nIsoPadType Circle \n"
+                              "IsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n}\n\n";
     const std::filesystem::path file = folder.Write("board.tav", tools + kDesign);
     CTavrinDocument* document = Open(file);
     ASSERT_NE(document, nullptr);

@@ -3,11 +3,12 @@
 // 'c' and a drag from one pin of a net to the other join them, Ctrl+Z takes the join away; Ctrl+S
 // saves what is left, Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <chrono>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +17,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::DragOnScreen;
+using xclient::IsReddish;
+using xclient::IsWhite;
+using xclient::kPaletteHeight;
+using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
+using xclient::ScreenRect;
 using xclient::WaitUntil;
 using xclient::XScreen;
-
-// The design window's content: the palette across its top, the scroll bars 15 pixels wide.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
 
 // Two parts of a type with two large square pads, their inner pins on one net and no copper
 // between them; the draw tool draws 40-mil traces and the layer's traces are 40 mils wide, so
@@ -53,61 +55,8 @@ constexpr int kDrawToX = 432;
 constexpr int kDrawMiddleX = 324;
 constexpr int kDrawRowAbovePins = 72;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
-// Copper of the first layer: a red, also where a thin trace is blended with the white board (the
-// grid's lines are blue-grey).
-bool IsReddish(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    return red > 0x80 && red - green > 0x20;
-}
-
 bool ReddishNear(XScreen& screen, int x, int y, int radius) {
-    for (unsigned long pixel :
-         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
-        if (IsReddish(pixel)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The window's content area on the screen, once the window is there with its full size.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
-                   int& outHeight) {
-    xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
-        return false;
-    }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    std::size_t white = 0;
-    while (white < column.size() && !IsWhite(column[white])) {
-        ++white;
-    }
-    if (white == 0 || white == column.size()) {
-        return false;
-    }
-    outX = bounds.x;
-    outY = bounds.y + static_cast<int>(white);
-    outHeight = bounds.y + bounds.height - outY;
-    return true;
-}
-
-// A press, eight moves and a release, as a hand drags.
-void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY) {
-    screen.MoveTo(fromX, fromY);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    for (int step = 1; step <= 8; ++step) {
-        std::this_thread::sleep_for(60ms);
-        screen.MoveTo(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
-    }
-    std::this_thread::sleep_for(200ms);
-    screen.Button(false);
-    std::this_thread::sleep_for(200ms);
+    return xclient::AnyNear(screen, x, y, radius, IsReddish);
 }
 
 void DrawAndJoin(const std::string& path) {
@@ -115,14 +64,15 @@ void DrawAndJoin(const std::string& path) {
     const std::string file = folder.Write("tools.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "tools.tav", x, y, height); });
+    std::optional<ScreenRect> content;
+    const bool shown = WaitUntil(
+        20s, [&] { return (content = xclient::DesignContent(screen, "tools.tav")).has_value(); });
     Check(shown, "the design window opens titled by its file, \"tools.tav\"");
     if (shown) {
-        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
+        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kScrollBarWidth) - 72;
         const int drawRow = pinRow - kDrawRowAbovePins;
         Check(WaitUntil(10s, [&] { return !IsWhite(screen.Pixel(x + kFromPinX, y + pinRow)); }),
               "the design shows R1's pad where it stands");
@@ -173,12 +123,5 @@ void DrawAndJoin(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    DrawAndJoin(argv[1]);
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, DrawAndJoin);
 }

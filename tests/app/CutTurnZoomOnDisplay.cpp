@@ -3,11 +3,12 @@
 // of a part's pads turn the part about that pad, Ctrl+Z turns it back; 'z' and a band dragged over
 // the part zoom in on it; Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <chrono>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +17,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::ClickOnScreen;
+using xclient::DragOnScreen;
+using xclient::IsReddish;
+using xclient::IsWhite;
+using xclient::kDesignLayoutWidth;
+using xclient::kPaletteHeight;
+using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
+using xclient::ScreenRect;
 using xclient::WaitUntil;
 using xclient::XScreen;
-
-// The design window's content: the palette across its top, the scroll bars 15 pixels wide.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
 
 // A part of two large square pads, drawn solid, and a free 40-mil trace, so that both show at
 // actual size.
@@ -49,17 +53,6 @@ constexpr int kTurnedPad2Rise = 22;
 constexpr int kTraceMiddleX = 324;
 constexpr int kTraceRowAbovePads = 72;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
-// Copper of the first layer: a red, also where a thin trace is blended with the white board.
-bool IsReddish(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    return red > 0x80 && red - green > 0x20;
-}
-
 // A solid pad of the first layer: a green.
 bool IsPad(unsigned long pixel) {
     const int red = static_cast<int>((pixel >> 16) & 0xFF);
@@ -69,67 +62,11 @@ bool IsPad(unsigned long pixel) {
 }
 
 int PadPixels(XScreen& screen, int x, int y, int width, int height) {
-    int count = 0;
-    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
-        count += IsPad(pixel) ? 1 : 0;
-    }
-    return count;
-}
-
-int ReddishCount(XScreen& screen, int x, int y, int width, int height) {
-    int count = 0;
-    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
-        count += IsReddish(pixel) ? 1 : 0;
-    }
-    return count;
+    return xclient::CountPixels(screen.Grab(x, y, width, height), IsPad);
 }
 
 bool ReddishNear(XScreen& screen, int x, int y, int radius) {
-    return ReddishCount(screen, x - radius, y - radius, 2 * radius + 1, 2 * radius + 1) > 0;
-}
-
-// The window's content area on the screen, once the window is there with its full size.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
-                   int& outHeight) {
-    xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
-        return false;
-    }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    std::size_t white = 0;
-    while (white < column.size() && !IsWhite(column[white])) {
-        ++white;
-    }
-    if (white == 0 || white == column.size()) {
-        return false;
-    }
-    outX = bounds.x;
-    outY = bounds.y + static_cast<int>(white);
-    outHeight = bounds.y + bounds.height - outY;
-    return true;
-}
-
-void ClickOnScreen(XScreen& screen, int x, int y) {
-    screen.MoveTo(x, y);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    std::this_thread::sleep_for(100ms);
-    screen.Button(false);
-    std::this_thread::sleep_for(200ms);
-}
-
-// A press, eight moves and a release, as a hand drags.
-void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY) {
-    screen.MoveTo(fromX, fromY);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    for (int step = 1; step <= 8; ++step) {
-        std::this_thread::sleep_for(60ms);
-        screen.MoveTo(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
-    }
-    std::this_thread::sleep_for(200ms);
-    screen.Button(false);
-    std::this_thread::sleep_for(200ms);
+    return xclient::AnyNear(screen, x, y, radius, IsReddish);
 }
 
 void CutTurnZoom(const std::string& path) {
@@ -137,16 +74,17 @@ void CutTurnZoom(const std::string& path) {
     const std::string file = folder.Write("small.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "small.tav", x, y, height); });
+    std::optional<ScreenRect> content;
+    const bool shown = WaitUntil(
+        20s, [&] { return (content = xclient::DesignContent(screen, "small.tav")).has_value(); });
     Check(shown, "the design window opens titled by its file, \"small.tav\"");
     if (shown) {
-        const int padRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
+        const int padRow = kPaletteHeight + (height - kPaletteHeight - kScrollBarWidth) - 72;
         const int traceRow = padRow - kTraceRowAbovePads;
-        const int viewHeight = height - kPaletteHeight - kBarWidth;
+        const int viewHeight = height - kPaletteHeight - kScrollBarWidth;
         Check(WaitUntil(10s, [&] { return IsPad(screen.Pixel(x + kPad2X, y + padRow)); }),
               "the design shows R1's second pad where it stands");
         Check(ReddishNear(screen, x + kTraceMiddleX, y + traceRow, 3), "the trace shows");
@@ -184,15 +122,16 @@ void CutTurnZoom(const std::string& path) {
               "Ctrl+Z turns R1 back");
 
         // The magnifier: a band over the part zooms in on it.
-        const int before =
-            PadPixels(screen, x, y + kPaletteHeight, kLayoutWidth - kBarWidth, viewHeight);
+        const int before = PadPixels(screen, x, y + kPaletteHeight,
+                                     kDesignLayoutWidth - kScrollBarWidth, viewHeight);
         screen.Tap(XK_z);
         std::this_thread::sleep_for(200ms);
         DragOnScreen(screen, x + kPad1X - 20, y + padRow - 20, x + kPad2X + 20, y + padRow + 20);
         Check(WaitUntil(5s,
                         [&] {
                             return PadPixels(screen, x, y + kPaletteHeight,
-                                             kLayoutWidth - kBarWidth, viewHeight) > 10 * before;
+                                             kDesignLayoutWidth - kScrollBarWidth,
+                                             viewHeight) > 10 * before;
                         }),
               "'z' and a band over R1 zoom in on it: its pads fill much of the view");
         screen.Tap(XK_q, XK_Control_L);
@@ -204,12 +143,5 @@ void CutTurnZoom(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    CutTurnZoom(argv[1]);
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, CutTurnZoom);
 }

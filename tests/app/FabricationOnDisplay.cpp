@@ -8,6 +8,7 @@
 // Screenshots of the alerts and dialogs, and the renderings, go to the folder named by
 // TAVRIN_SCREENSHOTS when it is set.
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/XTestClient.h"
 
 #include "platform/draw/PixelImage.h"
@@ -31,6 +32,7 @@ using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
+using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -55,14 +57,8 @@ constexpr int kHoleYMils = 1500 - kDatumMils;
 constexpr int kBareXMils = 1500 - kDatumMils;
 constexpr int kBareYMils = 1600 - kDatumMils;
 
-// The design window's content width as its layout gives it: on a screen with room the window
-// opens at least this wide.
-constexpr int kLayoutWidth = 900;
 // The File menu's title in the menu bar, from the window's left edge.
 constexpr int kFileTitleX = 15;
-// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
-constexpr int kDontSaveX = 75;
-constexpr int kDontSaveFromBottom = 29;
 
 // Where the File menu's items are, counted from 0 as the keyboard reaches them from the top of
 // the menu (Down steps over separators and disabled items: New, Open…, Open Recent, Close,
@@ -75,17 +71,6 @@ struct MenuPath {
 constexpr MenuPath kExportNetList{7, 2};
 constexpr MenuPath kCompareNets{8, 0};
 constexpr MenuPath kExportGerberSet{7, 4};
-
-// A screenshot of the whole screen into the folder of TAVRIN_SCREENSHOTS, when it is set.
-void Screenshot(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    const std::filesystem::path file = std::filesystem::path(folder) / (name + ".png");
-    LaunchedProgram shot("/usr/bin/import", {"-window", "root", file.string()});
-    shot.WaitForExit(20s);
-}
 
 // Types a path into a file chooser: a leading '/' opens its location field.
 void TypePath(XScreen& screen, const std::string& path) {
@@ -267,7 +252,8 @@ void ExportCompareAndPlot(const std::string& tavrin) {
     std::optional<ScreenRect> window;
     const bool opened = WaitUntil(20s, [&] {
         ScreenRect bounds;
-        if (screen.FindWindow("board.tav", &bounds) != 0 && bounds.width >= kLayoutWidth) {
+        if (screen.FindWindow("board.tav", &bounds) != 0 &&
+            bounds.width >= xclient::kDesignLayoutWidth) {
             window = bounds;
         }
         return window.has_value();
@@ -333,7 +319,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
                                 "unmodified");
         if (ask) {
             Screenshot("12-ask-to-save");
-            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+            xclient::ClickDontSave(screen, *ask);
         }
     }
     xclient::CheckEndsCleanly(program, 20s, "Ctrl+Q ends the program", "the exports' run");
@@ -348,12 +334,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    ExportCompareAndPlot(std::filesystem::absolute(argv[1]).string());
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        ExportCompareAndPlot(std::filesystem::absolute(tavrin).string());
+    });
 }

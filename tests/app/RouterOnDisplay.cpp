@@ -9,14 +9,12 @@
 // staying; Ctrl+Q ends the program (the changes not saved) without a GTK warning. Screenshots go
 // to the folder named by TAVRIN_SCREENSHOTS when it is set.
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +27,7 @@ using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
+using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -56,28 +55,10 @@ const std::string kDesignText = "View {\nWidth 2.5\nHeight 2.5\nMag 1\nCenter 12
 constexpr double kMilsPerPixel = 1000.0 / 72.0;
 constexpr int kBoardMiddleMils = 1250;
 
-// The design window's layout: at least this wide on a screen with room; the palette runs across
-// the top of its content, the scroll bars take 15 pixels.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
 // The pattern style's button in the router window (the sixth of six 40-pixel buttons 2 pixels
 // apart), from the window's top-left.
 constexpr int kPatternButtonX = 2 + 5 * 42 + 20;
 constexpr int kPatternButtonY = 22;
-// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
-constexpr int kDontSaveX = 75;
-constexpr int kDontSaveFromBottom = 29;
-
-void Screenshot(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    LaunchedProgram shot("/usr/bin/import",
-                         {"-window", "root", (std::filesystem::path(folder) / (name + ".png"))});
-    shot.WaitForExit(20s);
-}
 
 // The board view on the screen: where a board point (mils) shows.
 struct BoardView {
@@ -96,23 +77,14 @@ struct BoardView {
     }
 };
 
-// The view of the window with the title once it is there at its full size: its content starts
-// with the palette's white under the menu bar.
+// The board view of the design window with the title, once it is there at its full size.
 std::optional<BoardView> FindBoardView(XScreen& screen, const std::string& title) {
-    ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
+    if (!content) {
         return std::nullopt;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    const auto white =
-        std::find_if(column.begin(), column.end(), [](unsigned long p) { return p == 0xFFFFFF; });
-    if (white == column.begin() || white == column.end()) {
-        return std::nullopt;
-    }
-    const int contentTop = bounds.y + static_cast<int>(white - column.begin());
-    const int contentHeight = bounds.y + bounds.height - contentTop;
-    return BoardView{bounds.x, contentTop + kPaletteHeight, bounds.width - kBarWidth,
-                     contentHeight - kPaletteHeight - kBarWidth};
+    const ScreenRect view = xclient::BoardViewIn(*content);
+    return BoardView{view.x, view.y, view.width, view.height};
 }
 
 // The pixels of a square of 9 pixels a side about a board point.
@@ -198,7 +170,7 @@ void RouteAndCopy(const std::string& tavrin) {
         screen.Tap(XK_q, XK_Control_L);
         if (const std::optional<ScreenRect> ask = screen.WaitForWindow("Save Changes", 5s)) {
             std::this_thread::sleep_for(300ms);
-            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+            xclient::ClickDontSave(screen, *ask);
         }
     }
     xclient::CheckEndsCleanly(program, 20s, "Ctrl+Q ends the program", "the router's run");
@@ -207,12 +179,7 @@ void RouteAndCopy(const std::string& tavrin) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    RouteAndCopy(std::filesystem::absolute(argv[1]).string());
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        RouteAndCopy(std::filesystem::absolute(tavrin).string());
+    });
 }

@@ -4,6 +4,7 @@
 // it with status 0 and no leak report; launched with a design file it opens that file and the
 // Open Recent list names it. Driven through the tests' X client (support/XTestClient.h).
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
@@ -147,17 +148,11 @@ void WithADesignFile(const std::string& program, const std::filesystem::path& co
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s TAVRIN\n", argv[0]);
-        return 2;
-    }
-    TemporaryFolder folder;
-    const std::filesystem::path config = folder.Path() / "config";
-    const std::filesystem::path design = folder.Write("design.tav", kDesign);
-    WithoutAFile(argv[1], config);
-    WithADesignFile(argv[1], config, design);
-    const bool passed = xclient::ChecksFailed() == 0;
-    std::printf("%s\n", passed ? "all checks passed" : "some checks FAILED");
-    return passed ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        TemporaryFolder folder;
+        const std::filesystem::path config = folder.Path() / "config";
+        const std::filesystem::path design = folder.Write("design.tav", kDesign);
+        WithoutAFile(tavrin, config);
+        WithADesignFile(tavrin, config, design);
+    });
 }

@@ -7,13 +7,13 @@
 // menus, and checks that the program without a display says so and fails, through the tests' X
 // client (support/XTestClient.h).
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -25,17 +25,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+using xclient::AnyNear;
 using xclient::Check;
+using xclient::IsWhite;
+using xclient::kPaletteHeight;
+using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
 using xclient::WaitUntil;
 using xclient::XScreen;
 using xclient::XWindowId;
 
-// The design window's content as its layout gives it: the window is at least this wide where
-// the screen has room. The palette runs across its top, the scroll bars take 15 pixels.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
 // The layer popup, the colour swatch under it and a point of the board between grid lines, in
 // content coordinates.
 constexpr int kPopupX = 822;
@@ -61,33 +60,23 @@ constexpr int kMoveEdgeX = 78;
 constexpr int kToolEdgeY = 17;
 constexpr int kMoveIconX = 92;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
-// The window's content area (below the menu bar) on the screen, once the window is there with
-// its full size: the content is as wide as the window and ends at its bottom, and its first row
-// is the palette's white under the menu bar.
+// The design window's content (below its menu bar) on the screen, once the window is there with
+// its full size: its left edge, top and height.
 bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
                    int& outHeight) {
-    xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<xclient::ScreenRect> content = xclient::DesignContent(screen, title);
+    if (!content) {
         return false;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
-    if (white == column.begin() || white == column.end()) {
-        return false;
-    }
-    outX = bounds.x;
-    outY = bounds.y + static_cast<int>(white - column.begin());
-    outHeight = bounds.y + bounds.height - outY;
+    outX = content->x;
+    outY = content->y;
+    outHeight = content->height;
     return true;
 }
 
 // The board view's height in the content.
 int ViewHeight(int contentHeight) {
-    return contentHeight - kPaletteHeight - kBarWidth;
+    return contentHeight - kPaletteHeight - kScrollBarWidth;
 }
 
 // A new design opens with its rules dialog: Return takes the values as they are.
@@ -112,10 +101,6 @@ int Red(unsigned long pixel) {
 int Green(unsigned long pixel) {
     return static_cast<int>((pixel >> 8) & 0xFF);
 }
-
-// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
-constexpr int kDontSaveX = 75;
-constexpr int kDontSaveFromBottom = 29;
 
 // The first black pixel of a row of the view, from its left; -1 when there is none.
 int FirstBlackColumn(XScreen& screen, int x, int y, int row) {
@@ -316,26 +301,8 @@ constexpr int kPadEdgeX = 54;
 // The middle of R1's first pad (850 mils across).
 constexpr int kPadX = 61;
 
-bool IsTraceColour(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    return red > 0xA0 && red - green > 0x40;
-}
-
 bool IsDark(unsigned long pixel) {
     return ((pixel >> 16) & 0xFF) < 0x90 && ((pixel >> 8) & 0xFF) < 0x90 && (pixel & 0xFF) < 0x90;
-}
-
-// Whether any pixel within `radius` of the point passes the test.
-bool AnyNear(XScreen& screen, int x, int y, int radius, bool (*test)(unsigned long)) {
-    std::vector<unsigned long> pixels =
-        screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1);
-    for (unsigned long pixel : pixels) {
-        if (test(pixel)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The two numbers of the "Loc" block of the named part in a design text.
@@ -370,8 +337,11 @@ void OpenEditSave(const std::string& path) {
     Check(shown, "the design window opens titled by its file, \"design.tav\"");
     if (shown) {
         const int partRow = PartRow(height);
-        Check(WaitUntil(
-                  10s, [&] { return AnyNear(screen, x + kTraceX, y + partRow, 2, IsTraceColour); }),
+        Check(WaitUntil(10s,
+                        [&] {
+                            return AnyNear(screen, x + kTraceX, y + partRow, 2,
+                                           xclient::IsStrongRed);
+                        }),
               "the trace shows in its layer's colour between the parts");
         Check(AnyNear(screen, x + kPadEdgeX, y + partRow, 2, IsDark),
               "the edge of a pad shows where the part stands");
@@ -461,7 +431,7 @@ void OpenWhereItsViewSays(const std::string& path) {
         xclient::ScreenRect bounds;
         screen.FindWindow("centred.tav", &bounds);
         // The board's outline crosses the view's middle row and column.
-        const int viewWidth = bounds.width - kBarWidth;
+        const int viewWidth = bounds.width - kScrollBarWidth;
         const int viewHeight = ViewHeight(height);
         const int middleX = viewWidth / 2;
         const int middleY = viewHeight / 2;
@@ -533,11 +503,7 @@ bool IsInk(unsigned long pixel) {
 }
 
 int InkPixels(XScreen& screen, int x, int y, int width, int height) {
-    int ink = 0;
-    for (unsigned long pixel : screen.Grab(x, y, width, height)) {
-        ink += IsInk(pixel) ? 1 : 0;
-    }
-    return ink;
+    return xclient::CountPixels(screen.Grab(x, y, width, height), IsInk);
 }
 
 // The columns of the fine vertical grid lines in the `reach` pixels left of the board's left
@@ -605,7 +571,7 @@ void ViewAndLayerMenus(const std::string& path) {
     if (shown) {
         xclient::ScreenRect window;
         screen.FindWindow("named.tav", &window);
-        const int middleX = (window.width - kBarWidth) / 2;
+        const int middleX = (window.width - kScrollBarWidth) / 2;
         const int middleY = kPaletteHeight + ViewHeight(height) / 2;
         const auto column = [&](int mils) {
             return middleX + static_cast<int>(std::lround((mils - 1250) * kPixelsPerMil));
@@ -695,7 +661,7 @@ void ViewAndLayerMenus(const std::string& path) {
         Check(ask.has_value(), "Ctrl+Q asks to save the design a layer was added to");
         if (ask) {
             std::this_thread::sleep_for(300ms);
-            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+            xclient::ClickDontSave(screen, *ask);
         }
     }
     xclient::CheckEndsCleanly(program, 15s, "Don't Save ends the program",
@@ -731,19 +697,13 @@ void NoDisplay(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    const std::string path = argv[1];
-    ClickKeyAndScreenshot(path);
-    CloseBox(path);
-    OpenEditSave(path);
-    OpenWhereItsViewSays(path);
-    ViewAndLayerMenus(path);
-    NewDesignQuits(path);
-    NoDisplay(path);
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& path) {
+        ClickKeyAndScreenshot(path);
+        CloseBox(path);
+        OpenEditSave(path);
+        OpenWhereItsViewSays(path);
+        ViewAndLayerMenus(path);
+        NewDesignQuits(path);
+        NoDisplay(path);
+    });
 }

@@ -5,13 +5,12 @@
 // other exchange the two pins' nets: the rats lines follow and the saved file says so; Ctrl+Z
 // gives them back; Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,16 +19,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::DragOnScreen;
+using xclient::IsWhite;
+using xclient::kPaletteHeight;
+using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
+using xclient::ScreenRect;
+using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
-// The design window's content: the palette across its top, the scroll bars 15 pixels wide. The
-// palette's tool buttons are 28-pixel cells from 22 pixels in, 3 pixels down: button 3000 + i
+// The palette's tool buttons are 28-pixel cells from 22 pixels in, 3 pixels down: button 3000 + i
 // has its middle at (36 + 28 i, 17).
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
 constexpr int kViaButtonX = 36 + 28 * 20;
 constexpr int kSwapButtonX = 36 + 28 * 23;
 constexpr int kButtonY = 17;
@@ -62,20 +63,6 @@ constexpr int kViaFromX = 216;
 constexpr int kViaToX = 252;
 constexpr int kViaRowAbovePins = 72;
 
-void Screenshot(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    LaunchedProgram shot("/usr/bin/import",
-                         {"-window", "root", (std::filesystem::path(folder) / (name + ".png"))});
-    shot.WaitForExit(20s);
-}
-
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
 // A rats line: the rats layer's green, also where the thin line is blended with a grid line's
 // pale blue.
 bool IsGreenish(unsigned long pixel) {
@@ -86,13 +73,7 @@ bool IsGreenish(unsigned long pixel) {
 }
 
 bool GreenNear(XScreen& screen, int x, int y, int radius) {
-    for (unsigned long pixel :
-         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
-        if (IsGreenish(pixel)) {
-            return true;
-        }
-    }
-    return false;
+    return xclient::AnyNear(screen, x, y, radius, IsGreenish);
 }
 
 // A pad's outline at this size: a dark pixel (the board is white, the grid's lines pale
@@ -105,51 +86,7 @@ bool IsDark(unsigned long pixel) {
 }
 
 bool DarkNear(XScreen& screen, int x, int y, int radius) {
-    for (unsigned long pixel :
-         screen.Grab(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) {
-        if (IsDark(pixel)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The window's content area on the screen, once the window is there with its full size.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
-                   int& outHeight) {
-    xclient::ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
-        return false;
-    }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    std::size_t white = 0;
-    while (white < column.size() && !IsWhite(column[white])) {
-        ++white;
-    }
-    if (white == 0 || white == column.size()) {
-        return false;
-    }
-    outX = bounds.x;
-    outY = bounds.y + static_cast<int>(white);
-    outHeight = bounds.y + bounds.height - outY;
-    return true;
-}
-
-// A press, eight moves and a release, as a hand drags; the screenshot `shot` (when asked for)
-// shows the feedback just before the release.
-void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY,
-                  const std::string& shot) {
-    screen.MoveTo(fromX, fromY);
-    std::this_thread::sleep_for(200ms);
-    screen.Button(true);
-    for (int step = 1; step <= 8; ++step) {
-        std::this_thread::sleep_for(60ms);
-        screen.MoveTo(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
-    }
-    std::this_thread::sleep_for(200ms);
-    Screenshot(shot);
-    screen.Button(false);
-    std::this_thread::sleep_for(200ms);
+    return xclient::AnyNear(screen, x, y, radius, IsDark);
 }
 
 // The pointer rests on the palette's button (which shows it) and clicks it.
@@ -190,14 +127,15 @@ void PlaceViaAndSwap(const std::string& path) {
     const std::string file = folder.Write("viaswap.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "viaswap.tav", x, y, height); });
+    std::optional<ScreenRect> content;
+    const bool shown = WaitUntil(
+        20s, [&] { return (content = xclient::DesignContent(screen, "viaswap.tav")).has_value(); });
     Check(shown, "the design window opens titled by its file, \"viaswap.tav\"");
     if (shown) {
-        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kBarWidth) - 72;
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
+        const int pinRow = kPaletteHeight + (height - kPaletteHeight - kScrollBarWidth) - 72;
         const int viaRow = pinRow - kViaRowAbovePins;
         const int r2Row = pinRow - kR2AboveR1;
         const int middleRow = pinRow - kR2AboveR1 / 2;
@@ -267,12 +205,5 @@ void PlaceViaAndSwap(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    PlaceViaAndSwap(argv[1]);
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, PlaceViaAndSwap);
 }

@@ -5,13 +5,12 @@
 // step; Backspace, answered OK, deletes them; F1 (Undo) brings them back; Ctrl+Q, answered Don't
 // Save, ends the program with status 0, no GTK warning, and the file as it was. Screenshots go to
 // the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@ using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
+using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -56,11 +56,7 @@ constexpr int kPinOffsetMils = 150;
 constexpr int kPadHalfPixels = 22;
 constexpr int kPadBoxPixels = 28;
 
-// The design window's layout: at least this wide; the palette across its top (the message line
-// in its lower half); scroll bars 15 pixels.
-constexpr int kLayoutWidth = 900;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
+// The message line in the lower half of the palette across the design window's top.
 constexpr int kMessageTop = 36;
 constexpr int kMessageWidth = 420;
 constexpr int kMessageHeight = 22;
@@ -68,23 +64,6 @@ constexpr int kMessageHeight = 22;
 // items with parts selected (Group, Ungroup, Replace, Defer, Lock, Unlock, Attributes…, Align).
 constexpr int kPartTitleX = 148;
 constexpr int kAlignItem = 8;
-// The "Don't Save" button of the ask-to-save dialog, from its left and bottom edges.
-constexpr int kDontSaveX = 75;
-constexpr int kDontSaveFromBottom = 29;
-
-void Screenshot(const std::string& name) {
-    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    const std::filesystem::path file = std::filesystem::path(folder) / (name + ".png");
-    LaunchedProgram shot("/usr/bin/import", {"-window", "root", file.string()});
-    shot.WaitForExit(20s);
-}
-
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
 
 // Drawn on the board: darker than the grid's light blue in some channel (outlines, selected
 // pads' fill, a net's colours).
@@ -93,10 +72,6 @@ bool IsInk(unsigned long pixel) {
     const unsigned long green = (pixel >> 8) & 0xFF;
     const unsigned long blue = pixel & 0xFF;
     return std::min({red, green, blue}) < 0xB0;
-}
-
-int Count(const std::vector<unsigned long>& pixels, bool (*test)(unsigned long)) {
-    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), test));
 }
 
 // The board view on the screen: its top-left corner and size, found from the window's bounds
@@ -117,20 +92,16 @@ struct BoardView {
 };
 
 bool FindBoardView(XScreen& screen, BoardView& view) {
-    ScreenRect bounds;
-    if (screen.FindWindow("board.tav", &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<ScreenRect> content = xclient::DesignContent(screen, "board.tav");
+    if (!content) {
         return false;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
-    if (white == column.begin() || white == column.end()) {
-        return false;
-    }
-    view.contentTop = bounds.y + static_cast<int>(white - column.begin());
-    view.left = bounds.x;
-    view.top = view.contentTop + kPaletteHeight;
-    view.width = bounds.width - kBarWidth;
-    view.height = bounds.y + bounds.height - view.top - kBarWidth;
+    const ScreenRect board = xclient::BoardViewIn(*content);
+    view.contentTop = content->y;
+    view.left = board.x;
+    view.top = board.y;
+    view.width = board.width;
+    view.height = board.height;
     return true;
 }
 
@@ -144,7 +115,8 @@ std::vector<unsigned long> PadBox(XScreen& screen, const BoardView& view, int xM
 
 // Whether a pad shows there: its outline at least.
 bool PadShows(XScreen& screen, const BoardView& view, int xMils, int yMils, int pin) {
-    return Count(PadBox(screen, view, xMils, yMils, pin), IsInk) > 4 * kPadHalfPixels;
+    return xclient::CountPixels(PadBox(screen, view, xMils, yMils, pin), IsInk) >
+           4 * kPadHalfPixels;
 }
 
 struct Place {
@@ -220,8 +192,10 @@ void KeysAndAlignment(const std::string& path) {
         screen.Tap(XK_n);
         Check(WaitUntil(5s,
                         [&] {
-                            const int dark = Count(MessageLine(screen, view), IsDark);
-                            return dark > 10 && dark * 3 < Count(messageBefore, IsDark);
+                            const int dark =
+                                xclient::CountPixels(MessageLine(screen, view), IsDark);
+                            return dark > 10 &&
+                                   dark * 3 < xclient::CountPixels(messageBefore, IsDark);
                         }),
               "'n' puts a net's short name on the message line in place of the tool's help");
         Check(WaitUntil(5s,
@@ -262,7 +236,8 @@ void KeysAndAlignment(const std::string& path) {
         // left bare.
         const int oldLeftEdge = view.X(600 - kPinOffsetMils) - kPadHalfPixels;
         auto oldEdgeInk = [&] {
-            return Count(screen.Grab(oldLeftEdge - 3, view.Y(500) - 10, 7, 21), IsInk);
+            return xclient::CountPixels(screen.Grab(oldLeftEdge - 3, view.Y(500) - 10, 7, 21),
+                                        IsInk);
         };
         Check(oldEdgeInk() > 0, "before the nudge R1's first pad has its left edge there");
         screen.Tap(XK_Right, XK_Alt_L);
@@ -299,7 +274,7 @@ void KeysAndAlignment(const std::string& path) {
         if (ask) {
             std::this_thread::sleep_for(300ms);
             Screenshot("09-ask-to-save");
-            screen.Click(ask->x + kDontSaveX, ask->y + ask->height - kDontSaveFromBottom);
+            xclient::ClickDontSave(screen, *ask);
         }
     }
     xclient::CheckEndsCleanly(program, 20s, "Don't Save ends the program", "the view keys' run");
@@ -309,12 +284,7 @@ void KeysAndAlignment(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s path/to/tavrin\n", argv[0]);
-        return 2;
-    }
-    KeysAndAlignment(std::filesystem::absolute(argv[1]).string());
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        KeysAndAlignment(std::filesystem::absolute(tavrin).string());
+    });
 }

@@ -4,13 +4,13 @@
 // the program with status 0 and no GTK warning. Driven through the tests' X client
 // (support/XTestClient.h), checked on the screen's pixels.
 #include "support/DesignTexts.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,39 +38,17 @@ const std::string kDesign =
     "Path L 1 { W 10 S 10 900 900 1500 900 1500 1150 }\n"
     "End\n";
 constexpr double kPixelsPerMil = 0.072 * 8;
-constexpr int kPaletteHeight = 64;
-constexpr int kBarWidth = 15;
-constexpr int kLayoutWidth = 900;
 // The fillet tool's button: the 20th of the palette's strip of 28-pixel cells from x = 22.
 constexpr int kFilletButtonX = 22 + 19 * 28 + 14;
 constexpr int kButtonY = 17;
 
-bool IsWhite(unsigned long pixel) {
-    return pixel == 0xFFFFFF;
-}
-
-// The first copper layer's colour: strong red.
-bool IsCopper(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    return red > 0xA0 && red - green > 0x40;
-}
-
-// Where the board shows: the view's screen rectangle, once the window is there with its full
-// size (its content's first row is the palette's white under the menu bar).
+// Where the board shows: the view's screen rectangle, once the window is there with its full size.
 std::optional<ScreenRect> ViewOnScreen(XScreen& screen, const std::string& title) {
-    ScreenRect bounds;
-    if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kLayoutWidth) {
+    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
+    if (!content) {
         return std::nullopt;
     }
-    const std::vector<unsigned long> column = screen.Grab(bounds.x + 1, bounds.y, 1, 80);
-    const auto white = std::find_if(column.begin(), column.end(), IsWhite);
-    if (white == column.begin() || white == column.end()) {
-        return std::nullopt;
-    }
-    const int contentTop = bounds.y + static_cast<int>(white - column.begin());
-    return ScreenRect{bounds.x, contentTop + kPaletteHeight, bounds.width - kBarWidth,
-                      bounds.y + bounds.height - contentTop - kPaletteHeight - kBarWidth};
+    return xclient::BoardViewIn(*content);
 }
 
 // A board point (mils) on the screen: the view's middle shows (1250, 1250).
@@ -87,11 +65,11 @@ Spot OnScreen(const ScreenRect& view, double xMils, double yMils) {
 // Whether the pixels within a pixel of the spot show copper (any) or none at all.
 bool CopperAt(XScreen& screen, Spot spot) {
     const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::any_of(pixels.begin(), pixels.end(), IsCopper);
+    return std::any_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
 }
 bool NoCopperAt(XScreen& screen, Spot spot) {
     const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::none_of(pixels.begin(), pixels.end(), IsCopper);
+    return std::none_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
 }
 
 void WrapAndFillet(const std::string& program, const std::string& file, const std::string& config) {
@@ -138,7 +116,7 @@ void WrapAndFillet(const std::string& program, const std::string& file, const st
         OnScreen(*view, 1400 + 100 * std::sqrt(0.5), 1000 - 100 * std::sqrt(0.5));
     Check(CopperAt(screen, corner) && NoCopperAt(screen, arcMiddle),
           "the L's corner is square before the fillet");
-    screen.Click(view->x + kFilletButtonX, view->y - kPaletteHeight + kButtonY);
+    screen.Click(view->x + kFilletButtonX, view->y - xclient::kPaletteHeight + kButtonY);
     std::this_thread::sleep_for(300ms);
     screen.Click(corner.x, corner.y);
     Check(WaitUntil(5s, [&] { return NoCopperAt(screen, corner) && CopperAt(screen, arcMiddle); }),
@@ -155,14 +133,9 @@ void WrapAndFillet(const std::string& program, const std::string& file, const st
 } // namespace
 
 int main(int argc, char** argv) {
-    xclient::TolerateVanishedWindows();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s TAVRIN\n", argv[0]);
-        return 2;
-    }
-    TemporaryFolder folder;
-    const std::string file = folder.Write("wrap.tav", kDesign).string();
-    WrapAndFillet(argv[1], file, (folder.Path() / "config").string());
-    std::printf("%d passed, %d failed\n", xclient::ChecksPassed(), xclient::ChecksFailed());
-    return xclient::ChecksFailed() == 0 ? 0 : 1;
+    return xclient::RunOnDisplay(argc, argv, [](const std::string& tavrin) {
+        TemporaryFolder folder;
+        const std::string file = folder.Write("wrap.tav", kDesign).string();
+        WrapAndFillet(tavrin, file, (folder.Path() / "config").string());
+    });
 }

@@ -19,6 +19,7 @@
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/LApplication.h"
+#include "platform/framework/LEditField.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/PlatformBackend.h"
@@ -123,6 +124,11 @@ protected:
     // Makes the palette's tool of that button current.
     void Choose(PaneIDT buttonID) { palette->HandleSelect(buttonID); }
 
+    // The palette's message line.
+    std::string MessageLine() {
+        auto* field = dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
+        return field != nullptr ? field->GetDescriptor() : "?";
+    }
     std::string Written() {
         StringSave out;
         design->Write(out);

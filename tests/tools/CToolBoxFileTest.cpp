@@ -120,8 +120,8 @@ TEST_F(ToolsSectionTest, UnknownWordsBlocksAndUnreadToolBlocksArePassedOverAndLa
         {"an unknown block", "Tools { Ruler { WidthTool { Value 1 } } WidthTool { Value 7 } } "
                              "After"},
         {"a block where a word is due", "Tools { { Value 1 } WidthTool { Value 7 } } After"},
-        // The pad and pin tools do not read their blocks yet: their blocks are passed over whole.
-        {"a tool that does not read its block yet",
+        // The pad and pin tools pass over words they do not know, blocks after them whole.
+        {"the pad and pin tools' unknown words",
          "Tools { ChangePadTool { Pad { Circle 50 } Value 1 } NewPinTool { } "
          "WidthTool { Value 7 } } After"},
     };
@@ -174,14 +174,24 @@ TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
          "width 30000 70556 single, draw 25000 25400 shape 3",
          "Tools {\nWidthTool {\nWidth 0.30m \nSpacing 2p \nSingleSegment \n}\n"
          "DrawTool {\nWidth 0.25m \nSpacing 10 \nCenteredOval \n}\n}\n\n"},
-        {"blocks no tool reads yet, and words and blocks of no tool",
+        {"the change-pad and new-pin tools' blocks, and words and blocks of no tool",
          "Tools {\nChangePadTool {\nConPadType Circle\nConWidth 60 { \"a b\" }\n}\n"
-         "Ruler 5\nGrid { \"\" \\{ }\nNewPinTool { }\n}",
+         "Ruler 5\nGrid { \"\" \\{ }\nNewPinTool { HoleSize 20 NonPlated NoMask }\n}",
          "width 25400 25400, draw 25400 25400 shape 0",
          "Tools {\nWidthTool {\nWidth 10 \nSpacing 10 \n}\n"
          "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
-         "ChangePadTool {\nConPadType Circle \nConWidth 60 { \"a b\" }\n}\n"
-         "NewPinTool { }\n"
+         "ChangePadTool {\nConPadType Circle \nConWidth 60 \nConHeight 50 \nConSpacing 0 \n"
+         "IsoPadType Circle \nIsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n"
+         "NewPinTool {\nFrontPad {\n"
+         "ConPadType Circle \nConWidth 50 \nConHeight 50 \nConSpacing 0 \nIsoPadType Circle \n"
+         "IsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n"
+         "InnerPad {\n"
+         "ConPadType Circle \nConWidth 50 \nConHeight 50 \nConSpacing 0 \nIsoPadType Circle \n"
+         "IsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n"
+         "BackPad {\n"
+         "ConPadType Circle \nConWidth 50 \nConHeight 50 \nConSpacing 0 \nIsoPadType Circle \n"
+         "IsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n"
+         "HoleSize 20 \nNonPlated NoMask \n}\n"
          "Ruler 5 \nGrid { \"\" \\{ }\n}\n\n"},
         {"the draw tool's words in any case, a word it does not know, a spacing of 0",
          "Tools { drawtool { wIDTH 8 SPACING 12 Pattern oval } "
@@ -209,15 +219,19 @@ TEST_F(ToolsSectionTest, EveryBlockReadIsWrittenBack) {
 }
 
 // A section read anew (a revert) stands for itself: what the last one kept is not written back.
-// The width tool's single-segment word only ever turns the setting on: a block without it leaves
-// the setting as it was.
+// The tools' own settings stay as the last read left them: the width tool's single-segment word
+// only ever turns the setting on, and the change-pad tool keeps the dialog a block made.
 TEST_F(ToolsSectionTest, ASectionReadAnewKeepsNothingOfTheLastOne) {
     FreshTools(*palette);
     Read("Tools { WidthTool { SingleSegment Width 12 } ChangePadTool { ConWidth 60 } Ruler 5 } "
          "After");
     Read("Tools { WidthTool { Width 12 Spacing 10 } } After");
-    EXPECT_EQ(Written(), "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \nSingleSegment \n}\n"
-                         "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n}\n\n");
+    EXPECT_EQ(Written(),
+              "Tools {\nWidthTool {\nWidth 12 \nSpacing 10 \nSingleSegment \n}\n"
+              "DrawTool {\nWidth 10 \nSpacing 10 \nLine \n}\n"
+              "ChangePadTool {\nConPadType Circle \nConWidth 60 \nConHeight 50 \nConSpacing 0 \n"
+              "IsoPadType Circle \nIsoWidth 50 \nIsoHeight 50 \nIsoSpacing 0 \n}\n"
+              "}\n\n");
 }
 
 TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsPlace) {

@@ -539,6 +539,27 @@ TEST_F(SelectMoveToolsTest, CommandClickPlacesTheThingThroughThePositionDialog) 
     }
 }
 
+TEST_F(SelectMoveToolsTest, APositionBeyondTheRangeOfDotsMovesNothingAndSaysSo) {
+    // 845,400 mils is just inside the range; added to the pad's place or to the origin mark it
+    // is not, and the held sum would have moved the part to the range's end.
+    view->Origin() = Mils(100, 200);
+    const Peg pad = PadOf("R1", 1);
+    const std::string before = Written();
+    for (const PaneIDT mode : {FourCCId("fmCu"), FourCCId("fmOr")}) {
+        design->SelectPart(&PartNamed("R1"));
+        palette->PrintMessage(std::string());
+        DialogAnswer& answer = backend.AnswerDialog(2027);
+        answer.SetValue(mode, 1).SetText(FourCCId("xPOS"), "845400").SetText(FourCCId("yPOS"), "0");
+        answer.Press(msg_OK);
+        Click(pad, cmdKey);
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(PadOf("R1", 1), pad);
+        EXPECT_EQ(Written(), before);
+        EXPECT_FALSE(DoOp::HasStuff());
+        EXPECT_NE(MessageLine().find("outside"), std::string::npos) << MessageLine();
+    }
+}
+
 TEST_F(SelectMoveToolsTest, CommandOptionDragScrollsByHand) {
     view->ZoomBy(2.0, Mils(2000, 1500));
     const SPoint32 before = view->GetScrollPosition();
