@@ -374,7 +374,7 @@ void Moat::TrySegment(const Segment& segment, int corner) {
 
 bool Moat::Done() {
     ++steps_;
-    if (steps_ > kStepLimit) {
+    if (steps_ > stepLimit_) {
         return true;
     }
     const std::size_t count = contour_.size();

@@ -125,7 +125,7 @@ private:
 // must not outlive that copper.
 class Moat {
 public:
-    // More steps than this end a walk that never closes.
+    // More steps than this end a walk that never closes, unless the moat is given a larger limit.
     static constexpr int kStepLimit = 10000;
 
     // An empty contour round `start`; `view` is only for showing the contour under test.
@@ -134,6 +134,12 @@ public:
     const std::vector<AnchoredVector>& Contour() const { return contour_; }
     bool Empty() const { return contour_.empty(); }
     int Steps() const { return steps_; }
+    // The steps after which a walk that has not closed ends (kStepLimit unless set): a contour
+    // round a large web needs more.
+    int StepLimit() const { return stepLimit_; }
+    void SetStepLimit(int limit) { stepLimit_ = limit; }
+    // The last walk ended by closing, not by running out of steps.
+    bool WalkClosed() const { return steps_ <= stepLimit_; }
     double Width() const { return width_; }
     double Spacing() const { return spacing_; }
     bool IsHugLine() const { return hugLine_; }
@@ -149,8 +155,8 @@ public:
     // The octagon round a peg without traces: 9 points, corners 0..7 and corner 0 again, each
     // anchored to the peg at its corner.
     void MakeSmallMoat();
-    // The walk round the start peg's web. A walk that does not close within kStepLimit steps is
-    // trimmed as a closed one would be, which may leave the contour empty.
+    // The walk round the start peg's web. A walk that does not close within StepLimit() steps
+    // is trimmed as a closed one would be, which may leave the contour empty.
     void MakeLargeMoat();
     // One step of the walk round the current peg.
     void NewSegment();
@@ -208,6 +214,7 @@ private:
     double width_;
     double spacing_;
     int steps_ = 0;
+    int stepLimit_ = kStepLimit;
     CTavrinView* testView_;
     bool hugLine_ = false;
 };

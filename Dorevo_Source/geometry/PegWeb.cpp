@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <limits>
@@ -91,6 +92,27 @@ int32_t RoundToDots(double value) {
                                    static_cast<double>(std::numeric_limits<int32_t>::max()));
     return static_cast<int32_t>(std::lrint(held));
 }
+
+// The steps a milling contour's walk may take for each peg and trace of its web: the walk passes
+// each trace once on each side and turns round each peg in at most 8 corner steps, about 5 steps
+// a peg and a trace together; 8 leaves room to spare.
+constexpr int64_t kScamStepsPerItem = 8;
+
+// Counts the pegs and traces of a web. Never stops the walk.
+class OpCountWeb : public PegOperation {
+public:
+    void Op(LayerPeg&, Trace* arriving) override {
+        ++items_;
+        if (arriving != nullptr) {
+            ++items_;
+        }
+    }
+    // Pegs and traces together.
+    int64_t Items() const { return items_; }
+
+private:
+    int64_t items_ = 0;
+};
 
 // The contour round a web's root: the octagon round a lone peg, else the walk round the web; its
 // straight runs filtered.
@@ -609,9 +631,25 @@ void PegWeb::WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t i
     if (!MaybeSignal()) {
         return;
     }
-    Moat moat(*root_, toolWidth, 0.0);
+    // From where the design file starts the web, so that a design read back mills the same.
+    LayerPeg& start = *WrittenStart();
+    Moat moat(start, toolWidth, 0.0);
     moat.HugLine();
-    BuildContour(moat, *root_);
+    if (!start.isolated()) {
+        OpCountWeb size;
+        ForAllPegs(size);
+        moat.SetStepLimit(static_cast<int>(std::clamp<int64_t>(
+            kScamStepsPerItem * size.Items(), Moat::kStepLimit, std::numeric_limits<int>::max())));
+    }
+    BuildContour(moat, start);
+    if (!moat.WalkClosed()) {
+        const std::string* layerName = start.MyLayerReference().Name();
+        const std::string reason = (layerName != nullptr ? *layerName : std::string()) +
+                                   ": no closed milling path round the net at (" +
+                                   std::to_string(start.X()) + ", " + std::to_string(start.Y()) +
+                                   ")";
+        throw WriteError(reason.c_str());
+    }
     moat.WriteSCAM(file, mirror, toolWidth, imageWidth);
 }
 
@@ -620,12 +658,12 @@ void PegWeb::WriteScamFreehand(OpPlotSCAM& plotter) {
         return;
     }
     plotter.SetHoles(false);
-    ForAllPegs(plotter);
+    ForAllPegs(plotter, WrittenStart());
 }
 
 void PegWeb::WriteScamHoles(OpPlotSCAM& plotter) {
     plotter.SetHoles(true);
-    ForAllPegs(plotter);
+    ForAllPegs(plotter, WrittenStart());
 }
 
 // ---- Edits over every peg ----
