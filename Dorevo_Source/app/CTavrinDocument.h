@@ -194,6 +194,10 @@ public:
     void HandleScamDialog();
     // The open isolation-milling dialog, or null.
     ScamOptionsDialog* ScamDialog() const;
+    // The milling dialog floats over the design window but takes the keyboard while it is open,
+    // so that a width can be typed and Return answers it; as it goes, the keyboard goes back to
+    // the design window.
+    void GiveKeyboardBack(const LCommander& leaving);
     // Checks the design file in with the revision control program, saving it first when it is
     // modified.
     void DoArchive();

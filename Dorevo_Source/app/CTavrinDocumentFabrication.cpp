@@ -324,6 +324,20 @@ void CTavrinDocument::SetupScamDialog() {
     scamDialog_ = dialog;
     dialog->Show();
     dialog->Select();
+    // A floating window leaves the keyboard where it was: this one takes it, in its field.
+    dialog->RestoreTarget();
+}
+
+void CTavrinDocument::GiveKeyboardBack(const LCommander& leaving) {
+    for (const LCommander* target = LCommander::GetTarget(); target != nullptr;
+         target = target->GetSuperCommander()) {
+        if (target == &leaving) {
+            if (mWindow != nullptr) {
+                mWindow->RestoreTarget();
+            }
+            return;
+        }
+    }
 }
 
 void CTavrinDocument::HandleScamDialog() {
@@ -340,6 +354,7 @@ void CTavrinDocument::HandleScamDialog() {
     }
     // Closed before the set is written; a failure is the export's own alert.
     scamDialog_ = nullptr;
+    GiveKeyboardBack(*dialog);
     delete dialog;
     WriteSCAM(toolWidth);
 }

@@ -371,6 +371,7 @@ void CTavrinDocument::HandleSubDesignSpacingDialog() {
 bool CTavrinDocument::AllowSubRemoval(LCommander* sub) {
     if (sub != nullptr && sub == scamDialog_) {
         scamDialog_ = nullptr;
+        GiveKeyboardBack(*sub);
         return true;
     }
     if (sub != nullptr && sub == spacingDialog_) {

@@ -497,6 +497,26 @@ TEST_F(DocumentFabricationTest, TheMillingDialogProposesHalfAMillimetreAndRefuse
     ScamOptionsDialog* dialog = document.ScamDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetWidth(), 50000);
+    // The keyboard is the dialog's while it is open, the board view's again after it.
+    auto keyboardIn = [](const LCommander* commander) {
+        for (const LCommander* target = LCommander::GetTarget(); target != nullptr;
+             target = target->GetSuperCommander()) {
+            if (target == commander) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(keyboardIn(dialog));
+    // Cancel closes it, writing nothing; the command opens it again.
+    backend.ClickPane(*dialog->FindPaneByID(msg_Cancel));
+    backend.RunPending();
+    EXPECT_EQ(document.ScamDialog(), nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(document.ProcessCommand(1049, nullptr));
+    dialog = document.ScamDialog();
+    ASSERT_NE(dialog, nullptr);
     // The command again brings the same dialog forward.
     EXPECT_TRUE(document.ProcessCommand(1049, nullptr));
     EXPECT_EQ(document.ScamDialog(), dialog);
@@ -519,6 +539,7 @@ TEST_F(DocumentFabricationTest, TheMillingDialogProposesHalfAMillimetreAndRefuse
     backend.RunPending();
     EXPECT_TRUE(Alerts().empty());
     EXPECT_EQ(document.ScamDialog(), nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
     EXPECT_EQ(Names(out), (std::vector<std::string>{"layer1.sCAM", "layer2.sCAM"}));
     // The isolation tool's lines carry the width typed, in micrometres.
     EXPECT_NE(ReadWholeFile(out / "layer1.sCAM").find(",1,254\r\n"), std::string::npos);
