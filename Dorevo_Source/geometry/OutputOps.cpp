@@ -76,8 +76,11 @@ void OpPlotSCAM::Op(LayerPeg& peg, Trace* arriving) {
     }
     const int32_t width = arriving->GetWidth();
     const int tool = ToolFor(widthTools_, width);
-    const LayerPeg& first = *arriving->Peg1();
-    const LayerPeg& second = *arriving->Peg2();
+    // From the peg the walk left to the peg it reached: the order of a walk from where the
+    // design file starts the web, which a design read back keeps (the order of a trace's own
+    // ends follows its drawing, which the file does not keep).
+    const LayerPeg& first = *arriving->OtherSide(&peg);
+    const LayerPeg& second = peg;
     WriteLine(WrittenX(first.X()), first.Y() / 100, WrittenX(second.X()), second.Y() / 100, tool,
               width / 100);
 }

@@ -146,7 +146,8 @@ private:
 };
 
 // Writes the milling passes of traces, or the drill holes, into an sCAM file: one line
-// "x1,y1,x2,y2,tool,size" a trace (a hole has two equal points), in micrometres (dots / 100,
+// "x1,y1,x2,y2,tool,size" a trace, from the peg the walk left to the peg it reached (a hole has
+// two equal points), in micrometres (dots / 100,
 // truncated towards zero), X mirrored to `mirrorX` - x (dots) when asked. Tool 1 is the isolation
 // tool; trace widths and hole diameters take tools from 2 in the order first met, from one counter
 // but in tables of their own, so a trace and a hole of one size still get two tools.

@@ -71,8 +71,8 @@ TEST_F(ScamPlotTest, ToolsAreNumberedInTheOrderFirstMetWithOneCounter) {
             LayerPeg* first = copper.NewPeg(pass.x1, pass.y1);
             LayerPeg* second = copper.NewPeg(pass.x2, pass.y2);
             Trace* trace = copper.Join(first, second, pass.width);
-            // The pass runs from the trace's first peg whichever end the walk reached.
-            plotter.Op(*first, trace);
+            // The walk reached the second peg from the first: the pass runs that way.
+            plotter.Op(*second, trace);
             plotter.Op(*first, nullptr);
         }
         plotter.Op(front, nullptr);
