@@ -10,7 +10,9 @@
 // "peakGrowthKiB" how far one write raised the peak above the resident size before it; "bytes" what
 // the set holds. BM_MillingContours writes only the isolation contours of every copper layer
 // (PegWeb::WriteSCAM of every web, one contour at a time) into a file in memory: the walk's share
-// of the milling set.
+// of the milling set. The generated design's meanders (zigzags whose legs lie closer than the
+// tool) make the contour walk go round without closing: the milling set of that design ends in a
+// WriteError, which BM_MillingSet reports as its error.
 //
 // Run pinned to one core, in Release, on a file system on the machine's disk, for example:
 //   taskset -c 2 build-release/bench/output/pictures_milling_bench --benchmark_repetitions=5
@@ -21,6 +23,7 @@
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/PegWeb.h"
+#include "geometry/TvError.h"
 #include "output/DXF_File.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -39,7 +42,6 @@ using benchfigures::StatusKiB;
 using outputbench::ScaledBoard;
 using outputbench::ScratchFolder;
 
-constexpr int32_t kMillingTool = 50000;
 constexpr double kKiBPerMiB = 1024.0;
 
 // Builds the board, runs `write` in every iteration and reports the figures.
@@ -50,7 +52,13 @@ template <class Write> void Measure(benchmark::State& state, const Write& write)
     ScratchFolder folder;
     ScaledBoard board(state.range(0));
     board.Build();
-    const int64_t growth = RunWrites(state, [&] { write(board.design, folder.path); });
+    int64_t growth = 0;
+    try {
+        growth = RunWrites(state, [&] { write(board.design, folder.path); });
+    } catch (const TvError& error) {
+        state.SkipWithError(error.Message());
+        return;
+    }
     state.counters["peakMiB"] = static_cast<double>(StatusKiB("VmHWM")) / kKiBPerMiB;
     state.counters["peakGrowthKiB"] = static_cast<double>(growth);
     state.counters["bytes"] = static_cast<double>(FolderBytes(folder.path));
@@ -62,14 +70,22 @@ void BM_PostScriptSet(benchmark::State& state) {
     });
 }
 
+// Second argument: the tool's width in micrometres.
 void BM_MillingSet(benchmark::State& state) {
-    Measure(state, [](Design& design, const std::filesystem::path& folder) {
-        design.WriteSCAM(folder, kMillingTool);
+    const auto tool = static_cast<int32_t>(state.range(1) * 100);
+    Measure(state, [tool](Design& design, const std::filesystem::path& folder) {
+        design.WriteSCAM(folder, tool);
     });
 }
 
+// The isolation contours alone, web by web as the milling set writes them; a web whose walk does
+// not close (a WriteError that ends the set) is counted in "unclosed" and the others go on, so
+// that the walk's cost is measured on a board that has such webs too.
 void BM_MillingContours(benchmark::State& state) {
-    Measure(state, [](Design& design, const std::filesystem::path&) {
+    const auto tool = static_cast<int32_t>(state.range(1) * 100);
+    int64_t unclosed = 0;
+    Measure(state, [tool, &unclosed](Design& design, const std::filesystem::path&) {
+        unclosed = 0;
         const int32_t imageWidth = design.PlotImage().width;
         DXF_File file;
         LayerGroup& copper = design.NormalLayerGroup();
@@ -79,16 +95,22 @@ void BM_MillingContours(benchmark::State& state) {
                 continue;
             }
             for (PegWeb* web : layer->WebsAsRead()) {
-                web->WriteSCAM(file, kMillingTool, index % 2 == 0, imageWidth);
+                try {
+                    web->WriteSCAM(file, tool, index % 2 == 0, imageWidth);
+                } catch (const WriteError&) {
+                    ++unclosed;
+                }
             }
         }
         file.Close();
     });
+    state.counters["unclosed"] = static_cast<double>(unclosed);
 }
 
 } // namespace
 
 // Argument: the size in fifths of the large design.
 BENCHMARK(BM_PostScriptSet)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillingSet)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillingContours)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+// Arguments: the size in fifths, the tool's width in micrometres.
+BENCHMARK(BM_MillingSet)->ArgsProduct({{1, 5}, {500, 200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillingContours)->ArgsProduct({{1, 5}, {500, 200}})->Unit(benchmark::kMillisecond);

@@ -320,6 +320,37 @@ TEST_F(ScamSetTest, AChainOfSixThousandTracesGetsAClosedContour) {
     EXPECT_GT(top, (100 + 60 * 99) * kMil / 100);
 }
 
+// A net whose contour walk does not close is an error naming the layer and a peg, and the
+// previous set stays: never a file silently without the net's isolation. The walk does not yet
+// close round this chain of the generated benchmark board (a via joined to a resistor's pad by a
+// zigzag whose legs lie closer than the tool); should it learn to, the case needs another walk
+// that does not close.
+TEST_F(ScamSetTest, AContourThatDoesNotCloseIsAnErrorNamingTheLayerAndAPeg) {
+    const std::string board =
+        "Setup { Layers 2 }\n"
+        "View { Width 2 Height 1.5 }\n"
+        "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
+        "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U }\n"
+        "  Pin 2 { A 0 0 40 0 0 U } }\n"
+        "Part VIA { Name V1 Loc { 584 635 } }\n"
+        "Part R0805 { Name R1 Loc { 624 544 } }\n"
+        "Signal N1 { V1-1 R1-1 }\n"
+        "Path L 1 { W 8 S 8 P V1-1 584 635 599 623.625 569 612.25 599 600.875 569 589.5 599 "
+        "578.125 569 566.75 599 555.375 P R1-1 584 544 }\n";
+    TemporaryFolder folder;
+    folder.Write("layer1.sCAM", "the previous file");
+    ReadBoard read(board);
+    try {
+        read.design.WriteSCAM(folder.Path(), kTool);
+        ADD_FAILURE() << "no WriteError";
+    } catch (const WriteError& error) {
+        const std::string message = error.Message();
+        EXPECT_NE(message.find("Copper 1"), std::string::npos) << message;
+        EXPECT_NE(message.find("(1483360, 1612900)"), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "layer1.sCAM"), "the previous file");
+}
+
 TEST_F(ScamSetTest, TheSetIsStagedWrittenTheSameTwiceAndStaleLayersGo) {
     TemporaryFolder folder;
     const std::string fourLayers = std::string(kBoard).replace(0, 18, "Setup { Layers 4 }");
