@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -108,7 +110,230 @@ bool BackOutOf(const Moat& moat, PegPointer& peg, TracePointer& trace) {
     return true;
 }
 
+using Edge = std::pair<Peg, Peg>;
+
+// The closed path through `round`'s segments in whole dots: each segment's end joined to the next
+// one's start where they differ, the last one's to the first's.
+std::vector<Edge> RingEdges(const std::vector<Segment>& round) {
+    std::vector<Edge> edges;
+    auto addEdge = [&edges](const Peg& a, const Peg& b) {
+        if (a != b) {
+            edges.emplace_back(a, b);
+        }
+    };
+    for (std::size_t index = 0; index < round.size(); ++index) {
+        const Segment& segment = round[index];
+        const Segment& next = round[(index + 1) % round.size()];
+        addEdge(segment.PegStart(), segment.PegEnd());
+        addEdge(segment.PegEnd(), next.PegStart());
+    }
+    return edges;
+}
+
+// The outer outline of the figure the edges draw (whole dots), counter-clockwise, closed: the
+// edges are cut at every crossing and the outline goes round the outside of the pieces, turning
+// as far right as it can at every meeting point, so that loops and pieces inside are left out.
+// Empty when the edges draw nothing or the outline does not come round.
+std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
+    if (edges.empty()) {
+        return {};
+    }
+
+    // Cut points along each edge, as fractions of it; crossings are found cell by cell of a grid
+    // about as fine as the edges are long.
+    std::vector<std::vector<double>> cuts(edges.size());
+    double left = std::numeric_limits<double>::max();
+    double bottom = left;
+    double right = std::numeric_limits<double>::lowest();
+    double top = right;
+    double length = 0.0;
+    for (const auto& [a, b] : edges) {
+        left = std::min({left, static_cast<double>(a.X()), static_cast<double>(b.X())});
+        right = std::max({right, static_cast<double>(a.X()), static_cast<double>(b.X())});
+        bottom = std::min({bottom, static_cast<double>(a.Y()), static_cast<double>(b.Y())});
+        top = std::max({top, static_cast<double>(a.Y()), static_cast<double>(b.Y())});
+        length += FloatVector(a).DistanceTo(FloatVector(b));
+    }
+    double cell = std::max(1.0, 2.0 * length / static_cast<double>(edges.size()));
+    const double cellLimit = 4.0 * static_cast<double>(edges.size()) + 16.0;
+    while (((right - left) / cell + 1.0) * ((top - bottom) / cell + 1.0) > cellLimit) {
+        cell *= 2.0;
+    }
+    const auto columns = static_cast<std::size_t>((right - left) / cell) + 1;
+    const auto rows = static_cast<std::size_t>((top - bottom) / cell) + 1;
+    auto column = [&](double x) { return static_cast<std::size_t>((x - left) / cell); };
+    auto row = [&](double y) { return static_cast<std::size_t>((y - bottom) / cell); };
+    std::vector<std::vector<std::size_t>> grid(columns * rows);
+    for (std::size_t index = 0; index < edges.size(); ++index) {
+        const auto& [a, b] = edges[index];
+        for (std::size_t c = column(std::min(a.X(), b.X())); c <= column(std::max(a.X(), b.X()));
+             ++c) {
+            for (std::size_t r = row(std::min(a.Y(), b.Y())); r <= row(std::max(a.Y(), b.Y()));
+                 ++r) {
+                grid[r * columns + c].push_back(index);
+            }
+        }
+    }
+    auto cutAt = [&cuts](std::size_t edge, double fraction) {
+        if (fraction > 0.0 && fraction < 1.0) {
+            cuts[edge].push_back(fraction);
+        }
+    };
+    // Where point p lies along edge a..b when it lies on it: a fraction, else -1.
+    auto along = [](const FloatVector& a, const FloatVector& b, const FloatVector& p) {
+        const FloatVector ab = Difference(b, a);
+        const FloatVector ap = Difference(p, a);
+        const double squared = ab.DotProduct(ab);
+        if (squared == 0.0 || std::abs(ab.CrossProduct(ap)) > 0.5 * std::sqrt(squared)) {
+            return -1.0;
+        }
+        return ab.DotProduct(ap) / squared;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::vector<std::size_t>& here = grid[r * columns + c];
+            for (std::size_t i = 0; i < here.size(); ++i) {
+                for (std::size_t j = i + 1; j < here.size(); ++j) {
+                    const std::size_t e = here[i];
+                    const std::size_t f = here[j];
+                    const FloatVector a(edges[e].first);
+                    const FloatVector b(edges[e].second);
+                    const FloatVector p(edges[f].first);
+                    const FloatVector q(edges[f].second);
+                    // Each pair once: in the cell holding the low corner of the boxes' overlap.
+                    const double overlapLeft =
+                        std::max(std::min(a.X(), b.X()), std::min(p.X(), q.X()));
+                    const double overlapBottom =
+                        std::max(std::min(a.Y(), b.Y()), std::min(p.Y(), q.Y()));
+                    if (overlapLeft > std::min(std::max(a.X(), b.X()), std::max(p.X(), q.X())) ||
+                        overlapBottom > std::min(std::max(a.Y(), b.Y()), std::max(p.Y(), q.Y())) ||
+                        column(overlapLeft) != c || row(overlapBottom) != r) {
+                        continue;
+                    }
+                    const FloatVector d1 = Difference(b, a);
+                    const FloatVector d2 = Difference(q, p);
+                    const FloatVector w = Difference(p, a);
+                    const double denominator = d1.CrossProduct(d2);
+                    if (denominator != 0.0) {
+                        const double s = w.CrossProduct(d2) / denominator;
+                        const double t = w.CrossProduct(d1) / denominator;
+                        if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) {
+                            cutAt(e, s);
+                            cutAt(f, t);
+                        }
+                    }
+                    // Ends lying on the other edge (edges along one line, or meeting at an end).
+                    cutAt(e, along(a, b, p));
+                    cutAt(e, along(a, b, q));
+                    cutAt(f, along(p, q, a));
+                    cutAt(f, along(p, q, b));
+                }
+            }
+        }
+    }
+
+    // The pieces as a graph of whole-dot points, each neighbour list in counter-clockwise order.
+    std::vector<Peg> points;
+    std::unordered_map<uint64_t, std::size_t> pointIndex;
+    auto pointOf = [&points, &pointIndex](const Peg& point) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(point.X())) << 32) |
+                             static_cast<uint32_t>(point.Y());
+        const auto [found, added] = pointIndex.emplace(key, points.size());
+        if (added) {
+            points.push_back(point);
+        }
+        return found->second;
+    };
+    std::vector<std::vector<std::size_t>> neighbours;
+    auto link = [&](const Peg& a, const Peg& b) {
+        if (a == b) {
+            return;
+        }
+        const std::size_t i = pointOf(a);
+        const std::size_t j = pointOf(b);
+        neighbours.resize(points.size());
+        neighbours[i].push_back(j);
+        neighbours[j].push_back(i);
+    };
+    for (std::size_t index = 0; index < edges.size(); ++index) {
+        std::vector<double>& fractions = cuts[index];
+        std::sort(fractions.begin(), fractions.end());
+        const FloatVector a(edges[index].first);
+        const FloatVector b(edges[index].second);
+        Peg previous = edges[index].first;
+        for (double fraction : fractions) {
+            FloatVector point = Difference(b, a);
+            point *= fraction;
+            point += a;
+            const Peg cut = NearestPeg(point);
+            link(previous, cut);
+            previous = cut;
+        }
+        link(previous, edges[index].second);
+    }
+    auto angleTo = [&points](std::size_t from, std::size_t to) {
+        return std::atan2(static_cast<double>(points[to].Y()) - points[from].Y(),
+                          static_cast<double>(points[to].X()) - points[from].X());
+    };
+    for (std::size_t index = 0; index < neighbours.size(); ++index) {
+        std::vector<std::size_t>& list = neighbours[index];
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        std::sort(list.begin(), list.end(), [&](std::size_t p, std::size_t q) {
+            return angleTo(index, p) < angleTo(index, q);
+        });
+    }
+
+    // From the lowest of the leftmost points, leaving downward first, round the outside.
+    std::size_t start = 0;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        if (points[index].X() < points[start].X() ||
+            (points[index].X() == points[start].X() && points[index].Y() < points[start].Y())) {
+            start = index;
+        }
+    }
+    if (neighbours[start].empty()) {
+        return {};
+    }
+    std::size_t firstNext = neighbours[start].front();
+    double bestTurn = std::numeric_limits<double>::max();
+    for (std::size_t next : neighbours[start]) {
+        // The counter-clockwise angle from due left: the smallest is the rightmost way.
+        double turn = angleTo(start, next) - std::numbers::pi;
+        if (turn <= 0.0) {
+            turn += 2.0 * std::numbers::pi;
+        }
+        if (turn < bestTurn) {
+            bestTurn = turn;
+            firstNext = next;
+        }
+    }
+    std::vector<FloatVector> outline{FloatVector(points[start])};
+    std::size_t from = start;
+    std::size_t at = firstNext;
+    const std::size_t limit = 2 * edges.size() + 2 * points.size() + 2;
+    for (std::size_t step = 0; step < limit; ++step) {
+        outline.emplace_back(points[at]);
+        const std::vector<std::size_t>& list = neighbours[at];
+        const auto back = std::find(list.begin(), list.end(), from);
+        const std::size_t next = std::next(back) == list.end() ? list.front() : *std::next(back);
+        from = at;
+        at = next;
+        if (from == start && at == firstNext) {
+            return outline;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+std::size_t Moat::HashOf(const WalkState& state) {
+    const std::size_t peg = std::hash<const void*>()(state.peg);
+    const std::size_t x = std::hash<double>()(state.point.X());
+    const std::size_t y = std::hash<double>()(state.point.Y());
+    return ((peg * 31 + x) * 31 + y) * 31 + static_cast<std::size_t>(state.corner + 1);
+}
 
 Peg NearestPeg(const FloatVector& point) {
     return Peg(NearestDot(point.X()), NearestDot(point.Y()));
@@ -229,17 +454,42 @@ FloatVector Moat::WalkSeed() const {
 
 void Moat::MakeLargeMoat() {
     contour_.clear();
+    outlineFailed_ = false;
+    steps_ = 0;
+    if (hugLine_) {
+        // A milling contour goes round the copper whatever its shape: legs closer together than
+        // the tool, traces crossing one another.
+        OutlineOfGrownCopper();
+        return;
+    }
     peg_ = start_;
     // The walk's first direction runs from the seed to the start peg; a seed beyond the web's
     // reach gives a direction for a peg anywhere, and a lead-in that the contour crosses.
     point_ = WalkSeed();
     Append(AnchoredVector(point_));
     Append(AnchoredVector(FloatVector(start_->Pos())));
-    steps_ = 0;
     corner_ = -1;
-    do {
+    // The walk is periodic from its first step on: after one round it stands where its first
+    // step left it.
+    NewSegment();
+    const WalkState firstStep = State();
+    // A clearance contour keeps the walk's own closing (its points carry their pegs' corners for
+    // detours). A walk that comes back to its first step twice without closing never will, and
+    // one whose closed contour winds round more than once is no outline: both get the outline of
+    // a round instead.
+    int returns = 0;
+    while (!Done()) {
         NewSegment();
-    } while (!Done());
+        if (State() == firstStep && ++returns == 2) {
+            OutlineOfRound(firstStep);
+            return;
+        }
+    }
+    if (steps_ <= stepLimit_ && contour_.size() >= 4 &&
+        std::abs(IncludedAngle() - 2.0 * std::numbers::pi) > 1e-3) {
+        OutlineOfRound(firstStep);
+        return;
+    }
 
     contour_.pop_back();
     if (!contour_.empty()) {
@@ -260,9 +510,7 @@ void Moat::MakeLargeMoat() {
     }
 }
 
-void Moat::NewSegment() {
-    LayerPeg& here = *peg_;
-    const FloatVector position(here.Pos());
+std::array<FloatVector, 8> Moat::CornersRound(const LayerPeg& here) const {
     const double lineOffset =
         hugLine_ ? (here.MaxTraceWidth() + width_) / 2.0 : here.BareTraceSpacing(spacing_, width_);
     const double padOffset = here.BarePadSpacing(spacing_, width_);
@@ -273,6 +521,66 @@ void Moat::NewSegment() {
         corners[static_cast<std::size_t>(index)] =
             FloatVector(pad.DistanceTo(here.Pos()) >= line.DistanceTo(here.Pos()) ? pad : line);
     }
+    return corners;
+}
+
+double Moat::TraceOffset(const Trace& trace) const {
+    double offset = (trace.GetWidth() + width_) / 2.0;
+    if (!hugLine_) {
+        offset += std::max(spacing_, static_cast<double>(trace.GetSpacing()));
+    }
+    return offset;
+}
+
+void Moat::OutlineOfGrownCopper() {
+    // Every peg's octagon and both sides of every trace, at the walk's distances.
+    class OpGrownEdges : public PegOperation {
+    public:
+        explicit OpGrownEdges(const Moat& moat) : moat_(moat) {}
+        void Op(LayerPeg& peg, Trace* arriving) override {
+            const std::array<FloatVector, 8> corners = moat_.CornersRound(peg);
+            for (std::size_t index = 0; index < 8; ++index) {
+                Add(corners[index], corners[(index + 1) % 8]);
+            }
+            if (arriving != nullptr) {
+                const double offset = moat_.TraceOffset(*arriving);
+                Segment side(arriving->Peg1()->Pos(), arriving->Peg2()->Pos());
+                side.Sidestep(offset);
+                Add(side.Start(), side.End());
+                Segment other(arriving->Peg2()->Pos(), arriving->Peg1()->Pos());
+                other.Sidestep(offset);
+                Add(other.Start(), other.End());
+            }
+        }
+        std::vector<Edge> edges;
+
+    private:
+        void Add(const FloatVector& a, const FloatVector& b) {
+            const Peg from = NearestPeg(a);
+            const Peg to = NearestPeg(b);
+            if (from != to) {
+                edges.emplace_back(from, to);
+            }
+        }
+        const Moat& moat_;
+    };
+    OpGrownEdges grown(*this);
+    if (PegWeb* web = start_->GetLayerWeb()) {
+        web->ForAllPegs(grown, start_);
+    } else {
+        grown.Op(*start_, nullptr);
+    }
+    contour_.clear();
+    for (const FloatVector& point : OuterOutline(grown.edges)) {
+        Append(AnchoredVector(point));
+    }
+    outlineFailed_ = contour_.empty();
+}
+
+void Moat::NewSegment() {
+    LayerPeg& here = *peg_;
+    const FloatVector position(here.Pos());
+    const std::array<FloatVector, 8> corners = CornersRound(here);
     auto cornerAt = [&corners](int index) { return corners[static_cast<std::size_t>(index)]; };
 
     FloatVector direction = Difference(point_, position);
@@ -314,24 +622,71 @@ void Moat::NewSegment() {
             nextPoint = position;
             nextPeg = far;
             candidate = Segment(here.Pos(), far->Pos());
-            double offset = (trace->GetWidth() + width_) / 2.0;
-            if (!hugLine_) {
-                offset += std::max(spacing_, static_cast<double>(trace->GetSpacing()));
-            }
-            candidate.Sidestep(offset);
+            candidate.Sidestep(TraceOffset(*trace));
         }
     }
 
     if (chosen == -1 && corner_ >= 0) {
-        TrySegment(Segment(cornerAt(corner_), cornerAt((corner_ + 1) % 8)), (corner_ + 1) % 8);
+        AddSegment(Segment(cornerAt(corner_), cornerAt((corner_ + 1) % 8)), (corner_ + 1) % 8);
     }
     // A step that finds neither corner nor trace adds nothing and leaves the walk where it is.
     if (found) {
-        TrySegment(candidate, chosen);
+        AddSegment(candidate, chosen);
     }
     corner_ = chosen;
     peg_ = nextPeg;
     point_ = nextPoint;
+}
+
+void Moat::AddSegment(const Segment& segment, int corner) {
+    if (round_ != nullptr) {
+        round_->push_back(segment);
+    } else {
+        TrySegment(segment, corner);
+    }
+}
+
+void Moat::OutlineOfRound(const WalkState& from) {
+    // The walk is periodic, but the state it starts from may lead into its round rather than lie
+    // on it: the round runs from the first state met twice.
+    std::vector<Segment> segments;
+    std::vector<WalkState> states{from};
+    std::vector<std::size_t> segmentsBefore{0};
+    std::unordered_map<std::size_t, std::size_t> seen{{HashOf(from), 0}};
+    round_ = &segments;
+    peg_ = from.peg;
+    point_ = from.point;
+    corner_ = from.corner;
+    steps_ = 0;
+    std::size_t roundStart = 0;
+    bool cameRound = false;
+    while (++steps_ <= stepLimit_) {
+        NewSegment();
+        const WalkState here = State();
+        const auto [found, added] = seen.emplace(HashOf(here), states.size());
+        if (!added && states[found->second] == here) {
+            roundStart = segmentsBefore[found->second];
+            cameRound = true;
+            break;
+        }
+        states.push_back(here);
+        segmentsBefore.push_back(segments.size());
+    }
+    round_ = nullptr;
+    if (!cameRound) {
+        contour_.clear();
+        return;
+    }
+    segments.erase(segments.begin(), segments.begin() + static_cast<std::ptrdiff_t>(roundStart));
+    SetOutline(segments);
+}
+
+void Moat::SetOutline(const std::vector<Segment>& round) {
+    contour_.clear();
+    for (const FloatVector& point : OuterOutline(RingEdges(round))) {
+        Append(AnchoredVector(point));
+    }
+    outlineFailed_ = contour_.empty();
 }
 
 void Moat::TrySegment(const Segment& segment, int corner) {

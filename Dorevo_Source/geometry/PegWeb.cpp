@@ -93,27 +93,6 @@ int32_t RoundToDots(double value) {
     return static_cast<int32_t>(std::lrint(held));
 }
 
-// The steps a milling contour's walk may take for each peg and trace of its web: the walk passes
-// each trace once on each side and turns round each peg in at most 8 corner steps, about 5 steps
-// a peg and a trace together; 8 leaves room to spare.
-constexpr int64_t kScamStepsPerItem = 8;
-
-// Counts the pegs and traces of a web. Never stops the walk.
-class OpCountWeb : public PegOperation {
-public:
-    void Op(LayerPeg&, Trace* arriving) override {
-        ++items_;
-        if (arriving != nullptr) {
-            ++items_;
-        }
-    }
-    // Pegs and traces together.
-    int64_t Items() const { return items_; }
-
-private:
-    int64_t items_ = 0;
-};
-
 // The contour round a web's root: the octagon round a lone peg, else the walk round the web; its
 // straight runs filtered.
 void BuildContour(Moat& moat, LayerPeg& root) {
@@ -635,12 +614,6 @@ void PegWeb::WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t i
     LayerPeg& start = *WrittenStart();
     Moat moat(start, toolWidth, 0.0);
     moat.HugLine();
-    if (!start.isolated()) {
-        OpCountWeb size;
-        ForAllPegs(size);
-        moat.SetStepLimit(static_cast<int>(std::clamp<int64_t>(
-            kScamStepsPerItem * size.Items(), Moat::kStepLimit, std::numeric_limits<int>::max())));
-    }
     BuildContour(moat, start);
     if (!moat.WalkClosed()) {
         const std::string* layerName = start.MyLayerReference().Name();

@@ -10,9 +10,8 @@
 // "peakGrowthKiB" how far one write raised the peak above the resident size before it; "bytes" what
 // the set holds. BM_MillingContours writes only the isolation contours of every copper layer
 // (PegWeb::WriteSCAM of every web, one contour at a time) into a file in memory: the walk's share
-// of the milling set. The generated design's meanders (zigzags whose legs lie closer than the
-// tool) make the contour walk go round without closing: the milling set of that design ends in a
-// WriteError, which BM_MillingSet reports as its error.
+// of the milling set, with "unclosed" the webs whose walk did not close (0 expected: the set would
+// end in a WriteError, which BM_MillingSet reports as its error).
 //
 // Run pinned to one core, in Release, on a file system on the machine's disk, for example:
 //   taskset -c 2 build-release/bench/output/pictures_milling_bench --benchmark_repetitions=5
@@ -79,8 +78,7 @@ void BM_MillingSet(benchmark::State& state) {
 }
 
 // The isolation contours alone, web by web as the milling set writes them; a web whose walk does
-// not close (a WriteError that ends the set) is counted in "unclosed" and the others go on, so
-// that the walk's cost is measured on a board that has such webs too.
+// not close (a WriteError that ends the set) is counted in "unclosed" and the others go on.
 void BM_MillingContours(benchmark::State& state) {
     const auto tool = static_cast<int32_t>(state.range(1) * 100);
     int64_t unclosed = 0;

@@ -320,12 +320,10 @@ TEST_F(ScamSetTest, AChainOfSixThousandTracesGetsAClosedContour) {
     EXPECT_GT(top, (100 + 60 * 99) * kMil / 100);
 }
 
-// A net whose contour walk does not close is an error naming the layer and a peg, and the
-// previous set stays: never a file silently without the net's isolation. The walk does not yet
-// close round this chain of the generated benchmark board (a via joined to a resistor's pad by a
-// zigzag whose legs lie closer than the tool); should it learn to, the case needs another walk
-// that does not close.
-TEST_F(ScamSetTest, AContourThatDoesNotCloseIsAnErrorNamingTheLayerAndAPeg) {
+// A via joined to a resistor's pad by a zigzag whose legs lie closer together than the tool (a
+// chain of the generated benchmark board): the tool's paths round the legs cross each other, and
+// the contour goes round the outside of them all, clear of every leg.
+TEST_F(ScamSetTest, AZigzagWithLegsCloserThanTheToolGetsItsOuterContour) {
     const std::string board =
         "Setup { Layers 2 }\n"
         "View { Width 2 Height 1.5 }\n"
@@ -338,17 +336,52 @@ TEST_F(ScamSetTest, AContourThatDoesNotCloseIsAnErrorNamingTheLayerAndAPeg) {
         "Path L 1 { W 8 S 8 P V1-1 584 635 599 623.625 569 612.25 599 600.875 569 589.5 599 "
         "578.125 569 566.75 599 555.375 P R1-1 584 544 }\n";
     TemporaryFolder folder;
-    folder.Write("layer1.sCAM", "the previous file");
     ReadBoard read(board);
     try {
         read.design.WriteSCAM(folder.Path(), kTool);
-        ADD_FAILURE() << "no WriteError";
-    } catch (const WriteError& error) {
-        const std::string message = error.Message();
-        EXPECT_NE(message.find("Copper 1"), std::string::npos) << message;
-        EXPECT_NE(message.find("(1483360, 1612900)"), std::string::npos) << message;
+    } catch (const TvError& error) {
+        FAIL() << error.Message();
     }
-    EXPECT_EQ(ReadWholeFile(folder.Path() / "layer1.sCAM"), "the previous file");
+    const std::string text = ReadWholeFile(folder.Path() / "layer1.sCAM");
+    const int32_t axis = read.design.PlotImage().width;
+    const Structure found =
+        CheckLayerFile(text, *read.design.NormalLayerGroup()[0], axis, true, 25.0 * kMil);
+    EXPECT_EQ(found.loops, 2) << text;
+    // The net's loop (the one reaching above the resistor) goes round the whole zigzag: from the
+    // via's left edge past the resistor pad's right edge, from below that pad to above the via
+    // (micrometres: the tool's half and the pads' halves added).
+    struct Box {
+        int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN;
+    };
+    std::vector<Box> loops;
+    const ScamLine* loopStart = nullptr;
+    for (const ScamLine& line : ParseScam(text)) {
+        if (line.Tool() != 1) {
+            break;
+        }
+        if (loopStart == nullptr) {
+            loopStart = &line;
+            loops.emplace_back();
+        }
+        Box& box = loops.back();
+        const int64_t x = axis / 100 - line.X1();
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.bottom = std::min(box.bottom, line.Y1());
+        box.top = std::max(box.top, line.Y1());
+        if (line.X2() == loopStart->X1() && line.Y2() == loopStart->Y1()) {
+            loopStart = nullptr;
+        }
+    }
+    const auto net = std::max_element(loops.begin(), loops.end(),
+                                      [](const Box& a, const Box& b) { return a.top < b.top; });
+    ASSERT_NE(net, loops.end());
+    const double micrometresPerMil = 25.4;
+    const double halfTool = kTool / 200.0;
+    EXPECT_NEAR(net->left, (584 - 25) * micrometresPerMil - halfTool, 2);
+    EXPECT_NEAR(net->right, (584 + 25) * micrometresPerMil + halfTool, 2);
+    EXPECT_NEAR(net->bottom, (544 - 30) * micrometresPerMil - halfTool, 2);
+    EXPECT_NEAR(net->top, (635 + 25) * micrometresPerMil + halfTool, 2);
 }
 
 TEST_F(ScamSetTest, TheSetIsStagedWrittenTheSameTwiceAndStaleLayersGo) {
