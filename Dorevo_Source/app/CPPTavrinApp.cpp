@@ -32,10 +32,10 @@ void CPPTavrinApp::MakeMenuBar() {
     if (mMenuBar == nullptr) {
         LDocApplication::MakeMenuBar();
         // The File menu's Import, Export and Compare submenus, the Part menu's Align and the
-        // View menu's grid menu.
+        // View menu's grid and colour menus.
         for (ResIDT menuID : {CTavrinDocument::kImportMenuID, CTavrinDocument::kExportMenuID,
                               CTavrinDocument::kCompareMenuID, CTavrinView::kAlignMenuID,
-                              CTavrinView::kGridMenuID}) {
+                              CTavrinView::kGridMenuID, CTavrinView::kColorMenuID}) {
             mMenuBar->InstallMenu(new LMenu(menuID), LMenuBar::kHierarchical);
         }
     }

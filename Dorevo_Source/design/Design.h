@@ -921,6 +921,9 @@ public:
     // Renames the net "**Signal n**" with the smallest n from 1 that no net of the design has;
     // a net of the design is found by its new name from then on.
     void MakeUniqueSignalName(Signal& signal);
+    // Renames a net; a net of the design is found by its new name from then on, and no longer by
+    // its old one. The caller sees to it that no other net holds the name.
+    void RenameSignal(Signal& signal, const std::string& name);
     // The nets, in the order they were added.
     const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }
 

@@ -47,18 +47,21 @@ void Design::MakeUniqueSignalName(Signal& signal) {
     for (int number = 1;; ++number) {
         const std::string candidate = "**Signal " + std::to_string(number) + "**";
         if (GetNamedSignal(candidate) == nullptr) {
-            // A net of the design is found by its new name, and no longer by its old one.
-            const auto indexed = signalIndex_.find(signal.Name());
-            const bool listed = indexed != signalIndex_.end() && indexed->second == &signal;
-            if (listed) {
-                signalIndex_.erase(indexed);
-            }
-            signal.Rename(candidate.c_str());
-            if (listed) {
-                signalIndex_.emplace(signal.Name(), &signal);
-            }
+            RenameSignal(signal, candidate);
             return;
         }
+    }
+}
+
+void Design::RenameSignal(Signal& signal, const std::string& name) {
+    const auto indexed = signalIndex_.find(signal.Name());
+    const bool listed = indexed != signalIndex_.end() && indexed->second == &signal;
+    if (listed) {
+        signalIndex_.erase(indexed);
+    }
+    signal.Rename(name.c_str());
+    if (listed) {
+        signalIndex_.emplace(signal.Name(), &signal);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
 #include "view/PartEditView.h"
+#include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
 
 #include "platform/core/Clipboard.h"
@@ -23,6 +24,7 @@
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
+#include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/Layout.h"
@@ -97,9 +99,12 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
     using B = Bracket;
     // The undo texts of list 300.
     constexpr int16_t kArrange = 1;
+    constexpr int16_t kMove = 2;
     constexpr int16_t kCut = 4;
     // The Part menu's item of the Align submenu.
     constexpr CommandT kAlignMenu = 1204;
+    // The View menu's item of the Colors submenu.
+    constexpr CommandT kColorMenu = 1205;
     static constexpr ViewCommand kViewCommands[] = {
         {cmd_Cut, [](CTavrinView& v) { v.design_->CutSelected(v, true); }, E::Selection, B::Always,
          kCut},
@@ -125,6 +130,19 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
          },
          E::Templatize},
         {1016, [](CTavrinView& v) { v.design_->NewReplaceSelectedParts(v); }, E::Parts},
+        // The part operations: labels, library types and the part editor.
+        {1011, [](CTavrinView& v) { v.RenameSelectedParts(); }, E::Parts},
+        {1084, [](CTavrinView& v) { v.RevalueSelectedParts(); }, E::Parts},
+        {1083, [](CTavrinView& v) { v.UpdateAllParts(); }, E::WithDesign},
+        {1046, [](CTavrinView& v) { v.EditSelectedParts(); }, E::Parts},
+        {1050, [](CTavrinView& v) { v.MakeNewPartType(); }},
+        // An Undo step even when the dialog is cancelled.
+        {1115,
+         [](CTavrinView& v) {
+             v.HandleMoveSelectedDialog();
+             v.Refresh();
+         },
+         E::Selection, B::Always, kMove},
         {1020, [](CTavrinView& v) { v.design_->MoatWithinSelectedWeb(v); }, E::OnePath},
         {1021, [](CTavrinView& v) { v.design_->PaintSelectedWeb(v); }, E::OnePath},
         {1027, [](CTavrinView& v) { v.ZoomInCenter(); }},
@@ -132,7 +150,23 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1029, [](CTavrinView& v) { v.ZoomFullView(); }},
         // The current layer's path colour, also chosen through the design window's swatch.
         {1030, [](CTavrinView& v) { v.HandleChangeColor(); }},
+        // The item that carries the Colors submenu: its status only.
+        {kColorMenu, nullptr},
+        // The other colours: the current layer's pads and the view's own colours.
+        {1052, [](CTavrinView& v) { v.HandleChangePadColor(); }},
+        {1054, [](CTavrinView& v) { v.HandleChangeMilGridColor(); }},
+        {1055, [](CTavrinView& v) { v.HandleChangeHoleColor(); }},
+        {1060, [](CTavrinView& v) { v.HandleChangeBackgroundColor(); }},
+        {1071, [](CTavrinView& v) { v.HandleChangeMMGridColor(); }},
+        {1153, [](CTavrinView& v) { v.HandleChangePlatedHoleColor(); }},
         {1031, [](CTavrinView& v) { v.Refresh(); }},
+        {1023, [](CTavrinView& v) { v.RenameSignal(); }, E::CurrentSignal},
+        {1072, [](CTavrinView& v) { v.FindPart(); }, E::WithDesign},
+        {1005, [](CTavrinView& v) { v.SetupLayersVisibleDialog(); }, E::WithDesign},
+        {1010, [](CTavrinView& v) { v.SetupAddPartDialog(); }, E::Library},
+        {1017, [](CTavrinView& v) { v.ShowDeferredParts(); }, E::WithDesign},
+        {1110, [](CTavrinView& v) { v.SelectPrintScale(); }},
+        {1116, [](CTavrinView& v) { v.SelectSubDesign(); }, E::WithDesign},
         {1047, [](CTavrinView& v) { v.ZoomActualSize(); }},
         {1048, [](CTavrinView& v) { v.ZoomDoubleSize(); }},
         {1062,
@@ -223,6 +257,7 @@ const CTavrinView::ViewCommand* CTavrinView::FindViewCommand(CommandT command) {
         {1024, [](CTavrinView& v) { v.DuplicateLayer(true); }, E::CopperLayer},
         {1025, [](CTavrinView& v) { v.DuplicateLayer(false); }, E::CopperLayer},
         {1026, [](CTavrinView& v) { v.DeleteCurrentLayer(); }, E::DeletableLayer},
+        {1004, [](CTavrinView& v) { v.SetupPlaneDialog(); }, E::WithDesign},
         // A flooded layer is written so and plotted so: the design has changed.
         {1068,
          [](CTavrinView& v) {
@@ -281,6 +316,8 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return !partEditView_ && !design_->SelectedListEmpty();
     case Enabling::Deferred:
         return !design_->DeferredListEmpty();
+    case Enabling::Library:
+        return !design_->LibraryMap().empty();
     case Enabling::Templatize:
         return design_->CanTemplatize();
     case Enabling::ClipboardText:
@@ -291,6 +328,8 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
         return design_->Layers() >= 2 && design_->CurrentLayerReference().LayerType() == 'L';
     case Enabling::FloodableLayer:
         return design_->Layers() != 0 && !design_->IsSignalPlane();
+    case Enabling::CurrentSignal:
+        return design_->GetCurrentSignal() != nullptr;
     }
     return false;
 }
@@ -679,8 +718,26 @@ bool CTavrinView::ObeyCommand(CommandT command, void* ioParam) {
     }
 }
 
+bool CTavrinView::AllowSubRemoval(LCommander* sub) {
+    if (sub != nullptr && sub == deferredPartsWindow_) {
+        deferredPartsWindow_->Hide();
+        return false;
+    }
+    return LCommander::AllowSubRemoval(sub);
+}
+
 bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
     if (HandleNegativeCommand(command)) {
+        return true;
+    }
+    // The answers of the modeless add-part and command dialogs.
+    if (ioParam != nullptr && (command == -kAddPartLayout || command == -kCommandLayout)) {
+        auto& response = *static_cast<SDialogResponse*>(ioParam);
+        if (command == -kAddPartLayout) {
+            HandleAddPartDialog(response);
+        } else {
+            HandleCommandDialog(response);
+        }
         return true;
     }
     if (toolBox_ != nullptr && toolBox_->ObeyCommand(command, ioParam)) {
@@ -699,6 +756,7 @@ bool CTavrinView::DoObeyCommand(CommandT command, void* ioParam) {
         }
         if (command == cmd_Undo) {
             Refresh();
+            RefreshDeferredParts();
         }
     }
     // The window holds the layer indicator and colour control, which follow the command.
@@ -740,6 +798,21 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
     LCommander::PutOnDuty(newTarget);
     // The library window would be handed to this view here; until that window exists there is
     // never one open to hand over.
+}
+
+// ---- The part editor's tools (CTavrinViewParts.cpp opens the editors) ----
+
+CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& parent) {
+    CTavrinView* editView = editor.MyView();
+    if (editView == nullptr) {
+        throw std::logic_error("CTavrinView::TargetPartEditor: the part editor has no board view");
+    }
+    LCommander::SwitchTarget(editView);
+    if (CToolBox* tools = editView->MyToolBox(); tools != nullptr && toolBox_ != nullptr) {
+        tools->CopyToolSettings(*toolBox_);
+    }
+    editView->SetBaseView(&parent);
+    return editView;
 }
 
 // ---- The position read-out ----

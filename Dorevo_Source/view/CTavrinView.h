@@ -24,6 +24,7 @@
 
 class BigRect;
 class CToolBox;
+class DeferredListTable;
 class Design;
 class DorevoContext;
 class GhostImage;
@@ -31,9 +32,11 @@ class LMenu;
 class LWindow;
 class NameData;
 class OverlayLayer;
+class PartEditWindow;
 class Part;
 class PdfDocument;
 class Signal;
+struct SDialogResponse;
 class Pin;
 class PixelBackingStore;
 class PixelPort;
@@ -41,6 +44,7 @@ class RouterControl;
 class SaveStream;
 class Token;
 class Tools;
+struct InitialPartTypeInfo;
 class Trace;
 
 // The board view of a design window (pane class 'VTav'). It shows one Design, which it does not
@@ -97,12 +101,16 @@ public:
     CToolBox* MyToolBox() const { return toolBox_; }
     void SetToolBox(CToolBox* toolBox) { toolBox_ = toolBox; }
     CTavrinView* BaseView() const { return baseView_; }
+    // A part editor's view: the design view it was opened from.
+    void SetBaseView(CTavrinView* view) { baseView_ = view; }
     double ExactDotsPerPixel() const { return exactDotsPerPixel_; }
     double PrintScale() const { return printScale_; }
     bool IsSolidPads() const { return solidPads_; }
     const RGBColor& HoleColor() const { return holeColor_; }
     const RGBColor& PlatedHoleColor() const { return platedHoleColor_; }
     const RGBColor& BackgroundColor() const { return backgroundColor_; }
+    const RGBColor& ImperialGridColor() const { return imperialGridColor_; }
+    const RGBColor& MetricGridColor() const { return metricGridColor_; }
     // Black or white per channel against the background: outlines of pads and of the board.
     const RGBColor& ContrastColor() const { return contrastColor_; }
     void MakePartEditView() { partEditView_ = true; }
@@ -369,6 +377,10 @@ public:
         CopperLayer,
         DeletableLayer,
         FloodableLayer,
+        // With a current net.
+        CurrentSignal,
+        // With a part type in the design's library.
+        Library,
     };
     // The undo bracket a command runs in: none (its records, if any, join the last action), one
     // posted when records were filed, or one posted always.
@@ -405,6 +417,85 @@ public:
     // shown in the read-error alert with its line, column and line text, what came before it
     // staying pasted.
     void DoPaste();
+    // The print scale dialog (layout 2044), preset with the scale. OK with a number above 0
+    // keeps it and gives true; any other text is refused with a stop alert and the dialog stays
+    // (0 would divide by zero when printing, a negative scale would print mirrored). Cancel:
+    // false, the scale unchanged. No redraw.
+    bool SelectPrintScale();
+    // The sub-design dialog (layout 2042), preset "0": OK with a whole number from 0 selects
+    // that sub-design (Design::SelectSubDesign) and redraws; any other text is refused with a
+    // stop alert and the dialog stays.
+    void SelectSubDesign();
+    // The find-part dialog (layout 2029): OK looks the name up (Design::FindPart), which
+    // selects and centres a placed part or tells why it cannot.
+    void FindPart();
+    // The net-name dialog (layout 2026), preset with `name`. OK: `name` becomes the text, then
+    // true unless it is blank. Cancel: false, `name` unchanged.
+    bool GetSignalName(std::string& name);
+    // Renames the design's current net through GetSignalName. A name another net holds is
+    // refused with a stop alert (two nets of one name would merge when the file is read back);
+    // a new name marks the design modified. No undo record: the steps before it are final.
+    void RenameSignal();
+    // The layouts of the view's modeless windows; the answers of the first two come back as the
+    // negative of their ids.
+    static constexpr ResIDT kAddPartLayout = 2019;
+    static constexpr ResIDT kCommandLayout = 2007;
+    static constexpr ResIDT kDeferredPartsLayout = 2024;
+    // The layers dialog (layout 2013): a row per layer of the design (Design::ForAllLayers order)
+    // in its table 2213, bulleted when the layer is always visible; a click flips a row. OK
+    // writes every row to its layer and redraws; Cancel changes nothing. A view setting: the
+    // design is not marked modified.
+    void SetupLayersVisibleDialog();
+    // The modeless add-part dialog (layout 2019): the library's part types but those whose names
+    // begin with an apostrophe, in name order, in its list 2219, and a name field 'Name'.
+    void SetupAddPartDialog();
+    // Its answer (-2019): a new part of the selected type, still in this design's library, named
+    // from the field (a blank name: "PARTn", Design::MakeUniquePartName), at the board point
+    // under the centre of the view's visible area; the view redrawn. The dialog is deleted in
+    // any case. Not undoable (the new part is made as a drop of a type makes it).
+    void HandleAddPartDialog(SDialogResponse& response);
+    // The modeless command dialog (layout 2007), its field 'CMD1' preset "Command". No menu item
+    // opens it.
+    void SetupCommandDialog();
+    // Its answer (-2007): the dialog is deleted; "ReportPegs", "ReportTraces" or "CheckPlants",
+    // in any case, runs that report on the current layer; any other text does nothing.
+    void HandleCommandDialog(SDialogResponse& response);
+    // The deferred-parts window (layout 2024), made on first use and kept: its list 'Dlst' bound
+    // to this view and filled with the design's deferred parts in list order; shown.
+    void ShowDeferredParts();
+    // The deferred-parts window's list; null while there is no window.
+    DeferredListTable* DeferredList() const;
+    // Binds the deferred-parts window's list to this view and fills it anew.
+    void FillDeferredList();
+    // The plane dialog (layout 2009) of the current layer: its annular ring, void ring and
+    // surround in mils and whether it is a signal plane. OK with 'plan' on makes it a plane of
+    // the current net with the three lengths, off a plain layer (the lengths unread); then a
+    // redraw. A length that is no number, below 0 or beyond the 32-bit range of dots is refused
+    // with a stop alert naming its field, and the dialog stays. Cancel: nothing.
+    void SetupPlaneDialog();
+    // The move-selected dialog (layout 2041), preset to (0, 0): OK moves the selection by the
+    // offset (Design::MoveSelected). Its row brackets it, posting an action also after Cancel.
+    void HandleMoveSelectedDialog();
+    // The new part type dialog (layout 2031), preset with `info`: OK writes the answer back and
+    // gives true; Cancel false, `info` unchanged.
+    bool GetPartTypeInfo(InitialPartTypeInfo& info);
+    // Each selected part in turn offers its name (its value, with the part's name shown) with
+    // the label's height and justification in the part-name dialog (layout 2017, 2030). OK
+    // relabels the part, listed again on the name layer at its new label box, and marks the
+    // design modified; Cancel or a blank text stops the round, parts already done staying so.
+    // No undo record: the steps before a relabel are final.
+    void RenameSelectedParts();
+    void RevalueSelectedParts();
+    // Brings the deferred and the placed parts up to their library types, then refreshes the
+    // deferred-parts list and the view.
+    void UpdateAllParts();
+    // The part editor: each selected part in one (an editor already open on it comes to the
+    // front); a library type in one that returns a type, made the target with this view's tool
+    // settings (the editor's view is returned); a new type, described in the new part type
+    // dialog first (list 709 item 10 its name, names 50 mils high).
+    void EditSelectedParts();
+    CTavrinView* EditLibraryPart(Part* type);
+    void MakeNewPartType();
     // The row of a command of the view's own table, or null.
     static const ViewCommand* FindViewCommand(CommandT command);
 
@@ -481,6 +572,16 @@ public:
     // stores the colour in the design's current layer and refreshes the view, Cancel changes
     // nothing.
     void HandleChangeColor();
+    // The other colour choosers (commands 1052, 1060, 1153, 1055, 1071, 1054), each the same way:
+    // the pad colour starts from the view's pad fill and is stored in the design's current layer;
+    // the background, the two hole colours and the two grid colours are the view's own settings
+    // (written in its View block), so choosing them leaves the design unmodified.
+    void HandleChangePadColor();
+    void HandleChangeBackgroundColor();
+    void HandleChangePlatedHoleColor();
+    void HandleChangeHoleColor();
+    void HandleChangeMMGridColor();
+    void HandleChangeMilGridColor();
     // The custom grid texts the View block read or the grid menu gained, oldest first (at most 5).
     const std::vector<std::string>& CustomGrids() const { return customGrids_; }
     // The grid menu: the menu bar's when it holds one, else one the program keeps. Its items
@@ -565,14 +666,20 @@ public:
                          Rect& itemBounds) override;
     // The Part menu's submenu of the alignments.
     static constexpr ResIDT kAlignMenuID = 163;
+    // The View menu's submenu of the colours.
+    static constexpr ResIDT kColorMenuID = 164;
     // The next (previous) net not yet fully connected becomes current and is highlighted.
     void ShowNextSignal();
     void ShowPreviousSignal();
     // DoObeyCommand; a TvError thrown inside is shown in a stop alert and the command counts as
     // handled.
     bool ObeyCommand(CommandT command, void* ioParam) override;
+    // Closing the deferred-parts window only hides it (false), so that it keeps its place for
+    // the next show; any other sub-commander goes as the base says.
+    bool AllowSubRemoval(LCommander* sub) override;
     // The grid menu's items, then the palette (its tool's options answers), then the view's own
-    // commands, then the chain; after Undo or Redo the view is redrawn. Enabling is not checked
+    // commands, then the chain; after Undo or Redo the view is redrawn and the deferred-parts
+    // window refilled (an undone drop or defer shows in it). Enabling is not checked
     // here: menus, key equivalents and function keys do that. Then, but for New, Open, Close,
     // Revert and Quit, the view's window is activated (not raised), bringing its layer indicator
     // and colour control up to date.
@@ -814,10 +921,20 @@ private:
     };
     std::optional<ReadCentre> readCentre_;
 
+    // The round of RenameSelectedParts (false) or RevalueSelectedParts (true).
+    void RelabelSelectedParts(bool value);
+    // A part editor just shown becomes the target with this view's tool settings, its view
+    // knowing the design view it edits for; gives that view.
+    CTavrinView* TargetPartEditor(PartEditWindow& editor, CTavrinView& parent);
     // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
     // and what is missing.
     [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);
     void SetDefaultColors();
+    // Asks the colour chooser with list 709's prompt of that item (the built-in text when the list
+    // lacks it), starting from color; true and color changed on OK.
+    static bool ChooseColor(int promptItem, const char* builtInPrompt, RGBColor& color);
+    // A view colour: chosen, stored and shown on OK; nothing on Cancel.
+    void ChangeViewColor(RGBColor& stored, int promptItem, const char* builtInPrompt);
     PixelPort* PixelPortForDrawing();
     // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
     // Defined beside the pixel primitives, the only callers.

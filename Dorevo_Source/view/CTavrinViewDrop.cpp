@@ -9,6 +9,7 @@
 #include "parts/Part.h"
 #include "view/LibraryWindow.h"
 #include "view/PartDrag.h"
+#include "view/PartListTable.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void CTavrinView::PlaceDroppedDeferredPart(Part& part, const Peg& at) {
     OpSelectPart::Do(design_, &part, true);
     part.SelfConnect(*this);
     action.Commit();
-    RefreshDeferredParts();
+    // Only the placed part's row goes: the list is not filled anew.
+    if (DeferredListTable* list = DeferredList()) {
+        list->RemoveFromList(part);
+    }
 }
 
 void CTavrinView::PlaceDroppedType(Part& type, const Peg& at) {

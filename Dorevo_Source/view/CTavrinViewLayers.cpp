@@ -12,11 +12,16 @@
 
 namespace {
 
-// The view's prompts: the caution before deleting the current layer, the prompt of the current
-// layer's colour.
+// The view's prompts: the caution before deleting the current layer, the prompts of the colour
+// choosers.
 constexpr int kViewPrompts = 709;
 constexpr int kDeleteLayerPrompt = 3;
 constexpr int kLayerColorPrompt = 4;
+constexpr int kPadColorPrompt = 5;
+constexpr int kMilGridColorPrompt = 6;
+constexpr int kMMGridColorPrompt = 7;
+constexpr int kHoleColorPrompt = 8;
+constexpr int kBackgroundColorPrompt = 9;
 // The caution's Cancel button.
 constexpr short kCancelItem = 2;
 
@@ -67,21 +72,72 @@ void CTavrinView::DeleteCurrentLayer() {
     UpdateLayer();
 }
 
+bool CTavrinView::ChooseColor(int promptItem, const char* builtInPrompt, RGBColor& color) {
+    std::string prompt = builtInPrompt;
+    if (std::string_view text = GetIndString(kViewPrompts, promptItem); !text.empty()) {
+        prompt = text;
+    }
+    return PlatformBackend::Current().AskChooseColor(prompt, color);
+}
+
+void CTavrinView::ChangeViewColor(RGBColor& stored, int promptItem, const char* builtInPrompt) {
+    RGBColor color = stored;
+    if (!ChooseColor(promptItem, builtInPrompt, color)) {
+        return;
+    }
+    stored = color;
+    Refresh();
+}
+
 void CTavrinView::HandleChangeColor() {
     if (design_ == nullptr) {
         return;
-    }
-    std::string prompt = "Current layer path color";
-    if (std::string_view text = GetIndString(kViewPrompts, kLayerColorPrompt); !text.empty()) {
-        prompt = text;
     }
     RGBColor color{};
     if (const RGBColor* currentColor = design_->GetCurrentColor()) {
         color = *currentColor;
     }
-    if (!PlatformBackend::Current().AskChooseColor(prompt, color)) {
+    if (!ChooseColor(kLayerColorPrompt, "Current layer path color", color)) {
         return;
     }
     design_->SetCurrentColor(color);
     Refresh();
+}
+
+void CTavrinView::HandleChangePadColor() {
+    if (design_ == nullptr) {
+        return;
+    }
+    // Starts from the view's own pad fill, but what is chosen is the current layer's pad colour.
+    RGBColor color = padFillColor_;
+    if (!ChooseColor(kPadColorPrompt, "Pad color", color)) {
+        return;
+    }
+    design_->SetCurrentPadColor(color);
+    Refresh();
+}
+
+void CTavrinView::HandleChangeBackgroundColor() {
+    RGBColor color = backgroundColor_;
+    if (!ChooseColor(kBackgroundColorPrompt, "Background color", color)) {
+        return;
+    }
+    SetBackgroundColor(color);
+    Refresh();
+}
+
+void CTavrinView::HandleChangePlatedHoleColor() {
+    ChangeViewColor(platedHoleColor_, kHoleColorPrompt, "Plated Hole color");
+}
+
+void CTavrinView::HandleChangeHoleColor() {
+    ChangeViewColor(holeColor_, kHoleColorPrompt, "Unplated Hole color");
+}
+
+void CTavrinView::HandleChangeMMGridColor() {
+    ChangeViewColor(metricGridColor_, kMMGridColorPrompt, "Metric Grid color");
+}
+
+void CTavrinView::HandleChangeMilGridColor() {
+    ChangeViewColor(imperialGridColor_, kMilGridColorPrompt, "Imperial Grid color");
 }

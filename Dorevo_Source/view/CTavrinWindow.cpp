@@ -7,6 +7,8 @@
 #include "view/CTavrinView.h"
 #include "view/ColorControl.h"
 #include "view/LayerPopup.h"
+#include "view/LayersVisibleTable.h"
+#include "view/PartListTable.h"
 
 #include "platform/framework/PlatformBackend.h"
 #include "platform/framework/URegistrar.h"
@@ -19,6 +21,9 @@ void CTavrinWindow::RegisterClasses() {
     URegistrar::RegisterClass<LayerPopup>();
     URegistrar::RegisterClass<ColorControl>();
     URegistrar::RegisterClass<ColorPane>();
+    URegistrar::RegisterClass<LayersVisibleTable>();
+    URegistrar::RegisterClass<PartListTable>();
+    URegistrar::RegisterClass<DeferredListTable>();
     CTavrinView::RegisterClasses();
     CToolBox::RegisterClasses();
 }

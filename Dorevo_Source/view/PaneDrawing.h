@@ -17,3 +17,17 @@ inline PixelPort* PortForPaneDrawing(const LPane& pane, Rect& outFrame) {
     }
     return port;
 }
+
+// Paints the part of a pane's frame being redrawn white: the page a list's rows stand on, which
+// shows below the last row.
+inline void PaintListPage(const LPane& pane) {
+    Rect frame;
+    PixelPort* port = PortForPaneDrawing(pane, frame);
+    if (port == nullptr) {
+        return;
+    }
+    StPortState saved(*port);
+    port->PenNormal();
+    port->RGBForeColor(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    port->PaintRect(frame.Intersect(LPane::GetFocusClip()));
+}

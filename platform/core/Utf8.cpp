@@ -1,6 +1,8 @@
 // UTF-8 sequences.
 #include "platform/core/Utf8.h"
 
+#include <algorithm>
+
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -59,4 +61,16 @@ std::u32string DecodeUtf8(std::string_view text) {
         at += length;
     }
     return codePoints;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, at), 1);
+        if (at + length > maxBytes) {
+            break;
+        }
+        at += length;
+    }
+    return text.substr(0, at);
 }

@@ -15,3 +15,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 // The code points of the text; each byte that does not begin a well-formed sequence gives
 // U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+
+// The longest start of the text of at most `maxBytes` bytes that ends between characters: a
+// well-formed sequence that would cross the limit is left out whole (a stray byte counts as one).
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);

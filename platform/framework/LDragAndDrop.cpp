@@ -3,6 +3,7 @@
 
 #include "platform/framework/LView.h"
 #include "platform/framework/LWindow.h"
+#include "platform/framework/PlatformBackend.h"
 #include "platform/framework/UDesktop.h"
 #include "platform/framework/UMouseTracking.h"
 
@@ -137,16 +138,24 @@ void LDragTask::AddFlavor(ItemReference item, FlavorType type, const void* data,
 }
 
 bool LDragTask::DoDrag() {
-    Point mouse = mStartEvent.where;
+    const Point start = mStartEvent.where;
+    Point mouse = start;
+    PlatformBackend& backend = PlatformBackend::Current();
+    MouseTrackingResult result = kMouseTrackingMouseMoved;
     for (;;) {
-        MouseTrackingResult result = kMouseTrackingMouseMoved;
-        TrackMouseLocation(nullptr, mouse, result);
-        if (result == kMouseTrackingUserCancelled) {
-            return false;
+        if (!mOutline.IsEmpty()) {
+            backend.ShowDragOutline(mOutline.Offset(mouse.h - start.h, mouse.v - start.v));
         }
-        if (result == kMouseTrackingMouseUp) {
+        TrackMouseLocation(nullptr, mouse, result);
+        if (result == kMouseTrackingUserCancelled || result == kMouseTrackingMouseUp) {
             break;
         }
+    }
+    if (!mOutline.IsEmpty()) {
+        backend.HideDragOutline();
+    }
+    if (result == kMouseTrackingUserCancelled) {
+        return false;
     }
     LDragAndDrop* target = LDragAndDrop::FindDropTarget(mouse);
     if (target == nullptr || !target->DragIsAcceptable(&mData)) {

@@ -80,6 +80,10 @@ public:
 
     void AddFlavor(ItemReference item, FlavorType type, const void* data, size_t size,
                    FlavorFlags flags);
+    // What the user sees dragged: a rectangle (global coordinates, as it lies at the mouse-down)
+    // that follows the mouse, over any window, until the drag ends. Empty (the default): none.
+    void SetOutline(const Rect& globalOutline) { mOutline = globalOutline; }
+    Rect GetOutline() const { return mOutline; }
     // True when the drag ended on a target that took it (false: released nowhere, refused or
     // cancelled).
     bool DoDrag();
@@ -88,4 +92,5 @@ public:
 private:
     EventRecord mStartEvent;
     SDragData mData;
+    Rect mOutline{};
 };

@@ -151,6 +151,11 @@ public:
     // (ioColor unchanged) when the user cancelled.
     virtual bool AskChooseColor(const std::string& prompt, RGBColor& ioColor) = 0;
 
+    // A drag's outline (LDragTask::SetOutline) at its place now, in global coordinates, drawn
+    // over every window; and its end. The base shows nothing.
+    virtual void ShowDragOutline(const Rect& globalOutline) { (void)globalOutline; }
+    virtual void HideDragOutline() {}
+
     // The font families a font menu offers, sorted; none unless the backend lists them.
     virtual std::vector<std::string> FontFamilies() { return {}; }
 

@@ -9,6 +9,7 @@
 #include "platform/framework/LPrintout.h"
 #include "platform/framework/LScrollerView.h"
 #include "platform/framework/LTabGroup.h"
+#include "platform/framework/LTableView.h"
 #include "platform/framework/LView.h"
 #include "platform/framework/LWindow.h"
 
@@ -144,6 +145,7 @@ void UControlRegistry::RegisterClasses() {
     URegistrar::RegisterClass<LPane>(FourCC("pane"));
     URegistrar::RegisterClass<LView>(FourCC("view"));
     URegistrar::RegisterClass<LScrollerView>();
+    URegistrar::RegisterClass<LTableView>();
     URegistrar::RegisterClass<LWindow>();
     URegistrar::RegisterClass<LDialogBox>();
     URegistrar::RegisterClass<LPushButton>();

@@ -44,6 +44,9 @@ GtkBackendImpl::GtkBackendImpl() : mStartMicros(g_get_monotonic_time()), alerts(
 }
 
 GtkBackendImpl::~GtkBackendImpl() {
+    if (mDragOutline != nullptr) {
+        gtk_widget_destroy(mDragOutline);
+    }
     if (mActivityCheck != 0) {
         g_source_remove(mActivityCheck);
     }
@@ -503,6 +506,14 @@ void GtkBackend::Beep() {
 
 void GtkBackend::MenusChanged() {
     mImpl->MenusChanged();
+}
+
+void GtkBackend::ShowDragOutline(const Rect& globalOutline) {
+    mImpl->ShowDragOutline(globalOutline);
+}
+
+void GtkBackend::HideDragOutline() {
+    mImpl->HideDragOutline();
 }
 
 bool GtkBackend::ChooseFilesToOpen(const FileChooserRequest& request,

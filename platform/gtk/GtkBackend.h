@@ -39,6 +39,9 @@ public:
     void DrawStandardPane(LPane& pane) override;
     void Beep() override;
     void MenusChanged() override;
+    // A thin dark frame over every window, following the drag.
+    void ShowDragOutline(const Rect& globalOutline) override;
+    void HideDragOutline() override;
     bool ChooseFilesToOpen(const FileChooserRequest& request,
                            std::vector<std::filesystem::path>& outPaths) override;
     bool ChooseFileToSave(const FileChooserRequest& request,

@@ -241,6 +241,9 @@ public:
     bool ChooseFiles(bool save, const FileChooserRequest& request,
                      std::vector<std::filesystem::path>& outPaths);
     bool ChooseColor(const std::string& prompt, RGBColor& ioColor);
+    // A drag's outline: a popup shaped to a thin frame, over every window, taking no input.
+    void ShowDragOutline(const Rect& globalOutline);
+    void HideDragOutline();
 
     // Input from GTK callbacks.
     void RememberTrigger(const GdkEvent* event);
@@ -284,6 +287,9 @@ private:
     // Some window of ours has had the focus: until then (a desktop without a window manager may
     // never give any) the application counts as active.
     bool mEverActive = false;
+    // The drag outline's popup (made on first use) and the size it is shaped for.
+    GtkWidget* mDragOutline = nullptr;
+    SDimension32 mDragOutlineSize{};
 
     static gboolean CheckActivity(gpointer self);
 

@@ -374,3 +374,52 @@ bool GtkBackendImpl::ChooseColor(const std::string& prompt, RGBColor& ioColor) {
     gtk_widget_destroy(dialog);
     return chosen;
 }
+
+namespace {
+
+// The width of the drag outline's frame, in pixels.
+constexpr int kOutlinePixels = 2;
+
+gboolean PaintDragOutline(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+} // namespace
+
+void GtkBackendImpl::ShowDragOutline(const Rect& globalOutline) {
+    const SDimension32 size{std::max(globalOutline.Width(), 2 * kOutlinePixels + 1),
+                            std::max(globalOutline.Height(), 2 * kOutlinePixels + 1)};
+    if (mDragOutline == nullptr) {
+        mDragOutline = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_widget_set_app_paintable(mDragOutline, TRUE);
+        g_signal_connect(mDragOutline, "draw", G_CALLBACK(PaintDragOutline), nullptr);
+        // It never takes the mouse: the drop is found under it.
+        cairo_region_t* none = cairo_region_create();
+        gtk_widget_input_shape_combine_region(mDragOutline, none);
+        cairo_region_destroy(none);
+        mDragOutlineSize = {};
+    }
+    if (size.width != mDragOutlineSize.width || size.height != mDragOutlineSize.height) {
+        gtk_window_resize(GTK_WINDOW(mDragOutline), size.width, size.height);
+        // Only the frame shows, without a compositor too: the window is shaped to a ring.
+        const cairo_rectangle_int_t whole{0, 0, size.width, size.height};
+        const cairo_rectangle_int_t inside{kOutlinePixels, kOutlinePixels,
+                                           size.width - 2 * kOutlinePixels,
+                                           size.height - 2 * kOutlinePixels};
+        cairo_region_t* ring = cairo_region_create_rectangle(&whole);
+        cairo_region_subtract_rectangle(ring, &inside);
+        gtk_widget_shape_combine_region(mDragOutline, ring);
+        cairo_region_destroy(ring);
+        mDragOutlineSize = size;
+    }
+    gtk_window_move(GTK_WINDOW(mDragOutline), globalOutline.left, globalOutline.top);
+    gtk_widget_show(mDragOutline);
+}
+
+void GtkBackendImpl::HideDragOutline() {
+    if (mDragOutline != nullptr) {
+        gtk_widget_hide(mDragOutline);
+    }
+}

@@ -6,6 +6,7 @@
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LMenu.h"
 #include "platform/framework/LPrintout.h"
+#include "platform/framework/LTableView.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 #include "platform/framework/UEventDispatcher.h"
@@ -71,6 +72,11 @@ DialogAnswer& DialogAnswer::ChooseItem(PaneIDT paneID, int16_t item) {
 
 DialogAnswer& DialogAnswer::Press(PaneIDT paneID) {
     mSteps.push_back({Kind::Press, paneID, 0, {}});
+    return *this;
+}
+
+DialogAnswer& DialogAnswer::ClickCell(PaneIDT paneID, uint32_t row, uint32_t col) {
+    mSteps.push_back({Kind::ClickCell, paneID, static_cast<int32_t>(row), {}, col});
     return *this;
 }
 
@@ -141,6 +147,15 @@ void HeadlessBackend::Click(Point global, uint16_t modifiers, uint32_t delayTick
 Point HeadlessBackend::GlobalPoint(const LPane& pane, Point portPoint) {
     pane.PortToGlobalPoint(portPoint);
     return portPoint;
+}
+
+Point HeadlessBackend::CellCenter(const LTableView& table, const STableCell& cell) {
+    Rect rect;
+    if (!table.GetLocalCellRect(cell, rect)) {
+        throw HeadlessScriptError("the table has no cell at row " + std::to_string(cell.row) +
+                                  ", column " + std::to_string(cell.col));
+    }
+    return GlobalPoint(table, rect.Center());
 }
 
 void HeadlessBackend::ClickPane(const LPane& pane, uint16_t modifiers, uint32_t delayTicks) {
@@ -358,6 +373,21 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
         outEvent = Pop();
         return true;
     }
+    case DialogAnswer::Kind::ClickCell: {
+        auto* table = dynamic_cast<LTableView*>(pane);
+        const STableCell cell{static_cast<uint32_t>(step.value), step.col};
+        if (table == nullptr || !table->IsValidCell(cell)) {
+            throw HeadlessScriptError("pane " + PaneName(step.paneID) + where +
+                                      " is no table with a cell at row " +
+                                      std::to_string(cell.row));
+        }
+        table->ScrollCellIntoFrame(cell);
+        Point global = CellCenter(*table, cell);
+        mQueue.push_front({mouseUp, 0, mClock, global, 0});
+        mQueue.push_front({mouseDown, 0, mClock, global, 0});
+        outEvent = Pop();
+        return true;
+    }
     }
     return false;
 }
@@ -524,7 +554,9 @@ bool HeadlessBackend::ChooseFileToSave(const FileChooserRequest& request,
     return true;
 }
 
-bool HeadlessBackend::AskChooseColor(const std::string&, RGBColor& ioColor) {
+bool HeadlessBackend::AskChooseColor(const std::string& prompt, RGBColor& ioColor) {
+    mLastColorChooser = ColorChooserRequest{prompt, ioColor};
+    ++mColorChoosers;
     auto* answer = mScript.empty() ? nullptr : std::get_if<ColorAnswer>(&mScript.front());
     if (answer == nullptr) {
         throw HeadlessUnexpectedDialog(

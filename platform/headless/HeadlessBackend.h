@@ -15,6 +15,8 @@
 
 class HeadlessBackend;
 class LPane;
+class LTableView;
+struct STableCell;
 
 // The headless backend's failures: a test that drives the framework wrongly fails with one of
 // these instead of hanging.
@@ -82,6 +84,9 @@ public:
     DialogAnswer& ChooseItem(PaneIDT paneID, int16_t item);
     // Clicks a button: a mouse down and up at its centre, through the event dispatcher.
     DialogAnswer& Press(PaneIDT paneID);
+    // Clicks a cell of a table (LTableView): a mouse down and up at the cell's centre, the row
+    // first scrolled into the table's frame.
+    DialogAnswer& ClickCell(PaneIDT paneID, uint32_t row, uint32_t col = 1);
     // Checks that a pane shows this text (its descriptor); a difference fails the test.
     DialogAnswer& ExpectText(PaneIDT paneID, const std::string& text);
     // Types a key into the dialog (a key down with that character and key code).
@@ -94,12 +99,23 @@ public:
 
 private:
     friend class HeadlessBackend;
-    enum class Kind { SetText, SetValue, ChooseItem, Press, Key, HoldKey, ReleaseKey, ExpectText };
+    enum class Kind {
+        SetText,
+        SetValue,
+        ChooseItem,
+        Press,
+        ClickCell,
+        Key,
+        HoldKey,
+        ReleaseKey,
+        ExpectText
+    };
     struct Step {
         Kind kind;
         PaneIDT paneID;
         int32_t value;
         std::string text;
+        uint32_t col = 0;
     };
 
     ResIDT mLayoutID;
@@ -131,6 +147,8 @@ public:
     void ClickPane(const LPane& pane, uint16_t modifiers = 0, uint32_t delayTicks = 1);
     // The global point of a port point of a pane's window.
     static Point GlobalPoint(const LPane& pane, Point portPoint);
+    // The global point at the centre of a table's cell (which may lie outside the frame).
+    static Point CellCenter(const LTableView& table, const STableCell& cell);
     void KeyDown(uint8_t charCode, uint16_t modifiers = 0, uint8_t keyCode = 0,
                  uint32_t delayTicks = 1);
     // A held key repeating (an auto-key event).
@@ -180,6 +198,20 @@ public:
     // The request of the last file chooser shown, and how many were shown.
     const FileChooserRequest& LastFileChooser() const { return mLastFileChooser; }
     int FileChooserCount() const { return mFileChoosers; }
+    // The prompt and starting colour of the last colour chooser shown, and how many were shown.
+    struct ColorChooserRequest {
+        std::string prompt;
+        RGBColor initial{};
+    };
+    const ColorChooserRequest& LastColorChooser() const { return mLastColorChooser; }
+    int ColorChooserCount() const { return mColorChoosers; }
+    // Every place a drag's outline was shown at, in order, and how often a drag outline ended.
+    const std::vector<Rect>& DragOutlines() const { return mDragOutlines; }
+    int DragOutlineEnds() const { return mDragOutlineEnds; }
+    void ShowDragOutline(const Rect& globalOutline) override {
+        mDragOutlines.push_back(globalOutline);
+    }
+    void HideDragOutline() override { ++mDragOutlineEnds; }
     // Forgets every answer not yet used.
     void ClearScript() { mScript.clear(); }
 
@@ -270,6 +302,10 @@ private:
     std::deque<Answer> mScript;
     FileChooserRequest mLastFileChooser;
     int mFileChoosers = 0;
+    ColorChooserRequest mLastColorChooser;
+    int mColorChoosers = 0;
+    std::vector<Rect> mDragOutlines;
+    int mDragOutlineEnds = 0;
     ResIDT mCursor = -1;
     std::vector<ResIDT> mCursorHistory;
     int mBeeps = 0;

@@ -18,6 +18,8 @@ std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
 std::vector<LayoutResource> RouterLayouts();
 std::vector<LayoutResource> SelectMoveLayouts();
+std::vector<LayoutResource> ViewDialogLayouts();
+std::vector<LayoutResource> ViewWindowLayouts();
 
 // One group a line, however many there are.
 // clang-format off
@@ -35,6 +37,10 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     RouterLayouts,
     // The select and move tools' options.
     SelectMoveLayouts,
+    // The board view's command dialogs.
+    ViewDialogLayouts,
+    // The board view's layer list, add-part, command and deferred-parts windows.
+    ViewWindowLayouts,
 };
 // clang-format on
 

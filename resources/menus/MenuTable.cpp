@@ -1,9 +1,9 @@
 // The menus built into the program: menu bar 128 with the File menu (the framework's standard
 // commands and the design document's, with the Import, Export and Compare submenus), the Edit
 // menu, the board view's View menu (zoom, refresh, copy as picture, display flags, grids with the
-// grid submenu 150) and its Part (with the Align submenu), Path, Board, Layer and Net menus; the
-// Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl on Linux (the
-// command modifier).
+// grid submenu 150, the Colors submenu) and its Part (with the Align submenu), Path, Board, Layer
+// and Net menus; the Window (139) and Open Recent (147) menus. Key equivalents are typed with Ctrl
+// on Linux (the command modifier).
 #include "platform/framework/LMenu.h"
 
 const std::vector<MenuResource>& BuiltInMenus() {
@@ -29,6 +29,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Design Rules…", 1002},
              {"-"},
              {"Page Setup…", cmd_PageSetup},
+             {"Print Scale…", 1110},
              {"Print…", cmd_Print, 'P'},
              {"-"},
              {"Quit", cmd_Quit, 'Q'},
@@ -80,6 +81,18 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Snap to Grid", 1107},
              {"-"},
              {"Metric by Default", 1109},
+             {"Colors", 1205, 0, cmdKey, true, 164},
+         }},
+        {164,
+         "Colors",
+         {
+             {"Background…", 1060},
+             {"Layer Paths…", 1030},
+             {"Pads…", 1052},
+             {"Plated Holes…", 1153},
+             {"Unplated Holes…", 1055},
+             {"Mil Grid…", 1054},
+             {"Metric Grid…", 1071},
          }},
         // The board view's commands on the selected parts, paths and the board as a whole.
         {133,
@@ -88,6 +101,14 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Group", 1008, 'G'},
              {"Ungroup", 1007, 'G', cmdKey | shiftKey},
              {"Make Part Type", 1009},
+             {"New Part Type…", 1050},
+             {"Edit Part…", 1046},
+             {"-"},
+             {"Rename…", 1011},
+             {"Revalue…", 1084},
+             {"Find Part…", 1072},
+             {"Move Selected…", 1115},
+             {"Update All Parts", 1083},
              {"-"},
              {"Replace", 1016},
              {"Replace Deferred", 1070},
@@ -97,6 +118,9 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Unlock", 1075, 'L', cmdKey | shiftKey},
              {"Attributes…", 1108},
              {"Align", 1204, 0, cmdKey, true, 163},
+             {"-"},
+             {"Add Part…", 1010},
+             {"Deferred Parts…", 1017},
          }},
         {163,
          "Align",
@@ -134,6 +158,8 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Delete Layer…", 1026},
              {"-"},
              {"Copper Flood", 1068},
+             {"Plane…", 1004},
+             {"Layers…", 1005},
          }},
         // The nets: their rats nest, all of it or the current net's.
         {137,
@@ -143,6 +169,8 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Hide Rats Nest", 1057},
              {"Show Net's Rats Nest", 1058},
              {"Hide Net's Rats Nest", 1059},
+             {"-"},
+             {"Rename Net…", 1023},
          }},
         {135,
          "Board",
@@ -150,6 +178,7 @@ const std::vector<MenuResource>& BuiltInMenus() {
              {"Flip Over", 1112},
              {"Find Overlapping Holes", 1113},
              {"Prune Library", 1154},
+             {"Select Sub-design…", 1116},
          }},
         // The recently opened design files, hanging from File > Open Recent: the items are made
         // from the list as it is read in.

@@ -144,12 +144,19 @@ constexpr const char* kList707[] = {
 // 708: the tokenizer's read errors, after "Read Error " (items that begin "in", "opening" or
 // "reading" carry the title on) or "Read Error: "; the offending token follows directly.
 // 709: the board view's prompts: the line and column labels of a paste's read error, the
-// caution before deleting the current layer, the prompt of the layer colour chooser.
+// caution before deleting the current layer, the prompts of the colour choosers (both hole
+// colours share one), the name a new part type starts with.
 constexpr const char* kList709[] = {
     /* 1 */ "Line: ",
     /* 2 */ "Column: ",
     /* 3 */ "Delete the current layer and everything on it?",
     /* 4 */ "Current layer path color",
+    /* 5 */ "Pad color",
+    /* 6 */ "Imperial grid color",
+    /* 7 */ "Metric grid color",
+    /* 8 */ "Hole color",
+    /* 9 */ "Background color",
+    /* 10 */ "untitled",
 };
 
 constexpr const char* kList708[] = {

@@ -61,9 +61,10 @@ constexpr int kMessageTop = 36;
 constexpr int kMessageWidth = 420;
 constexpr int kMessageHeight = 22;
 // The Part menu's title from the window's left edge, and Align's place among the menu's enabled
-// items with parts selected (Group, Ungroup, Replace, Defer, Lock, Unlock, Attributes…, Align).
+// items with parts selected (Group, Ungroup, New Part Type…, Edit Part…, Rename…, Revalue…, Find
+// Part…, Move Selected…, Update All Parts, Replace, Defer, Lock, Unlock, Attributes…, Align).
 constexpr int kPartTitleX = 148;
-constexpr int kAlignItem = 8;
+constexpr int kAlignItem = 15;
 
 // Drawn on the board: darker than the grid's light blue in some channel (outlines, selected
 // pads' fill, a net's colours).

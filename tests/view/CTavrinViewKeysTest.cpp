@@ -267,6 +267,12 @@ TEST_F(ViewCommandsTest, EachCommandIsEnabledByItsOwnCondition) {
          1070, true},
         {"flood, no path", [] {}, 1111, false},
         {"flip over", [] {}, 1112, true},
+        {"rename, nothing selected", [] {}, 1011, false},
+        {"revalue, only a path selected", [&] { design->SelectPegWeb(path, *view); }, 1084, false},
+        {"edit part, a part selected", [&] { design->SelectPart(&PartNamed("R1")); }, 1046, true},
+        {"move selected, a path selected", [&] { design->SelectPegWeb(path, *view); }, 1115, true},
+        {"new part type", [] {}, 1050, true},
+        {"the Colors submenu", [] {}, 1205, true},
         {"the Align submenu, nothing selected", [] {}, kAlignMenuItem, false},
         {"a number no one knows", [] {}, 31999, false},
     };
@@ -323,6 +329,71 @@ TEST_F(ViewCommandsTest, CutIsOneUndoStepNamedCut) {
     EXPECT_EQ(UndoItemText(), "Undo Cut");
     ChooseUndo();
     EXPECT_EQ(Written(), before);
+}
+
+// Move Selected moves by the offsets typed, as one Undo step; Cancel still posts a step, which
+// undoes nothing.
+TEST_F(ViewCommandsTest, MoveSelectedIsOneUndoStepAlsoWhenCancelled) {
+    constexpr ResIDT kMoveDialog = 2041;
+    constexpr PaneIDT kX = FourCCId("xPOS");
+    constexpr PaneIDT kY = FourCCId("yPOS");
+    const std::string before = Written();
+    const Peg from = PartNamed("R2").Origin();
+    Peg to = from;
+    to += Mils(100, -50);
+    EXPECT_FALSE(StatusOf(1115).enabled);
+    design->SelectPart(&PartNamed("R2"));
+    EXPECT_TRUE(StatusOf(1115).enabled);
+    backend.AnswerDialog(kMoveDialog).SetText(kX, "100 mils").SetText(kY, "-50 mils").Press(msg_OK);
+    EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(PartNamed("R2").Origin(), to);
+    EXPECT_EQ(UndoItemText(), "Undo Move");
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+
+    backend.AnswerDialog(kMoveDialog).SetText(kX, "100 mils").Press(msg_Cancel);
+    EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+    EXPECT_EQ(PartNamed("R2").Origin(), from);
+    EXPECT_EQ(UndoItemText(), "Undo Move");
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+}
+
+// Renaming a part or a net files no record: the Undo step before it goes, so that an undo never
+// gives back the design before that step with the new name in it.
+TEST_F(ViewCommandsTest, RenamingAPartOrANetEndsTheUndoStepBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> rename;
+    };
+    const Case cases[] = {
+        {"a part",
+         [&] {
+             backend.AnswerDialog(2017).SetText(FourCCId("Name"), "R9").Press(msg_OK);
+             EXPECT_TRUE(view->ObeyCommand(1011, nullptr));
+             EXPECT_EQ(design->GetNamedPart("R9"), &PartNamed("R9"));
+         }},
+        {"a net",
+         [&] {
+             design->SetCurrentSignal(design->GetNamedSignal("N1"));
+             backend.AnswerDialog(2026).SetText(FourCCId("Name"), "GND").Press(msg_OK);
+             EXPECT_TRUE(view->ObeyCommand(1023, nullptr));
+             EXPECT_NE(design->GetNamedSignal("GND"), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        design->SelectPart(&PartNamed("R2"));
+        backend.AnswerDialog(2041).SetText(FourCCId("xPOS"), "100 mils").Press(msg_OK);
+        EXPECT_TRUE(view->ObeyCommand(1115, nullptr));
+        EXPECT_EQ(UndoItemText(), "Undo Move");
+        c.rename();
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(UndoItemText(), "Can't Undo");
+    }
 }
 
 // The attributes dialog answered Cancel leaves no Undo step; answered OK, its edit is one.

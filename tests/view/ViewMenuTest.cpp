@@ -4,12 +4,15 @@
 #include "support/DocumentFixture.h"
 
 #include "design/Design.h"
+#include "geometry/Box.h"
 #include "geometry/Dimension.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
+#include "geometry/NameLayer.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
+#include "geometry/Utilities.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
@@ -17,6 +20,7 @@
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
 #include "view/LayerPopup.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/framework/LMenu.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -662,3 +667,360 @@ TEST_F(ViewMenuTest, TheGridDialogRefusesAStepOfZeroAndStaysOpen) {
 }
 
 } // namespace
+
+// ---- The colour choosers ----
+
+TEST_F(ViewMenuTest, EachColourCommandAsksFromItsColourAndStoresWhereItBelongs) {
+    const LayerReference& layer = design->CurrentLayerReference();
+    auto padColour = [&] {
+        const RGBColor* colour = layer.ValidLayer()->PadColor();
+        return colour == nullptr ? RGBColor{} : *colour;
+    };
+    struct Case {
+        CommandT command;
+        std::string prompt;
+        std::function<RGBColor()> initial; // what the chooser starts from
+        std::function<RGBColor()> stored;  // where OK puts the answer
+        bool modifiesDesign;
+    };
+    const Case cases[] = {
+        {1060, "Background color", [&] { return view->BackgroundColor(); },
+         [&] { return view->BackgroundColor(); }, false},
+        {1153, "Hole color", [&] { return view->PlatedHoleColor(); },
+         [&] { return view->PlatedHoleColor(); }, false},
+        {1055, "Hole color", [&] { return view->HoleColor(); }, [&] { return view->HoleColor(); },
+         false},
+        {1071, "Metric grid color", [&] { return view->MetricGridColor(); },
+         [&] { return view->MetricGridColor(); }, false},
+        {1054, "Imperial grid color", [&] { return view->ImperialGridColor(); },
+         [&] { return view->ImperialGridColor(); }, false},
+        {1030, "Current layer path color", [&] { return *design->GetCurrentColor(); },
+         [&] { return *design->GetCurrentColor(); }, true},
+        // Starts from the view's pad fill, stores in the current layer.
+        {1052, "Pad color", [&] { return view->PadFillColor(); }, padColour, true},
+    };
+    Rect frame;
+    view->CalcPortFrameRect(frame);
+    // The view's colours come first: they must leave the design unmodified.
+    uint16_t shade = 0x1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(StatusOf(c.command).enabled);
+
+        // Cancel: the same colour, no redraw.
+        const RGBColor initial = c.initial();
+        const RGBColor kept = c.stored();
+        window->UpdatePort();
+        backend.CancelColorChooser();
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        EXPECT_EQ(backend.LastColorChooser().prompt, c.prompt);
+        EXPECT_EQ(backend.LastColorChooser().initial, initial);
+        EXPECT_EQ(c.stored(), kept);
+        EXPECT_FALSE(window->NeedsUpdate());
+
+        // OK: stored and shown once.
+        const RGBColor chosen{shade, static_cast<uint16_t>(shade + 0x0100), 0x4200};
+        shade = static_cast<uint16_t>(shade + 0x1000);
+        backend.AnswerChooseColor(chosen);
+        EXPECT_TRUE(Obey(c.command));
+        EXPECT_EQ(c.stored(), chosen);
+        EXPECT_TRUE(window->NeedsUpdate());
+        EXPECT_EQ(window->GetInvalidRect().Intersect(frame), frame);
+        if (!c.modifiesDesign) {
+            EXPECT_FALSE(document->IsModified());
+        }
+    }
+}
+
+// ---- The one-field dialogs ----
+
+TEST_F(ViewMenuTest, ThePrintScaleIsANumberAboveZero) {
+    constexpr ResIDT kPrintScale = 2044;
+    constexpr PaneIDT kScaleField = FourCCId("ITM1");
+    backend.AnswerDialog(kPrintScale)
+        .ExpectText(kScaleField, "1 ")
+        .SetText(kScaleField, " 2")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1110));
+    EXPECT_EQ(view->PrintScale(), 2.0);
+    for (const char* refused : {"0", "-1", "abc", "2x", ""}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kPrintScale)
+            .SetText(kScaleField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_FALSE(view->SelectPrintScale());
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+        EXPECT_EQ(view->PrintScale(), 2.0);
+    }
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ViewMenuTest, TheSubDesignIsAWholeNumberFromZero) {
+    constexpr ResIDT kSubDesign = 2042;
+    constexpr PaneIDT kNumberField = FourCCId("ITM1");
+    for (const char* refused : {"-1", "1.5", "abc", "99999999999"}) {
+        SCOPED_TRACE(refused);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kSubDesign)
+            .ExpectText(kNumberField, "0")
+            .SetText(kNumberField, refused)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_TRUE(Obey(1116));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    }
+}
+
+TEST_F(ViewMenuTest, FindPartSelectsAPlacedPartAndTellsOfAnUnknownOne) {
+    constexpr ResIDT kFindPart = 2029;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "R2").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    EXPECT_FALSE(design->NoSelectedParts());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+
+    backend.AnswerDialog(kFindPart).SetText(kNameField, "Q9").Press(msg_OK);
+    EXPECT_TRUE(Obey(1072));
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Note);
+}
+
+TEST_F(ViewMenuTest, ARenamedNetIsFoundByItsNewNameOnly) {
+    constexpr ResIDT kNetName = 2026;
+    constexpr PaneIDT kNameField = FourCCId("Name");
+    Signal* n1 = design->GetNamedSignal("N1");
+    Signal* n2 = design->GetNamedSignal("N2");
+    ASSERT_NE(n1, nullptr);
+    ASSERT_NE(n2, nullptr);
+    design->SetCurrentSignal(nullptr);
+    EXPECT_FALSE(StatusOf(1023).enabled);
+    design->SetCurrentSignal(n1);
+    EXPECT_TRUE(StatusOf(1023).enabled);
+
+    // A name another net holds is refused; a blank one and Cancel change nothing.
+    backend.AnswerDialog(kNetName)
+        .ExpectText(kNameField, "N1")
+        .SetText(kNameField, "N2")
+        .Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "  ").Press(msg_OK);
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_Cancel);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Obey(1023));
+    }
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    EXPECT_EQ(n1->Name(), "N1");
+    EXPECT_EQ(design->GetNamedSignal("N2"), n2);
+    EXPECT_FALSE(document->IsModified());
+
+    backend.AnswerDialog(kNetName).SetText(kNameField, "GND").Press(msg_OK);
+    EXPECT_TRUE(Obey(1023));
+    EXPECT_EQ(n1->Name(), "GND");
+    EXPECT_EQ(design->GetNamedSignal("GND"), n1);
+    EXPECT_EQ(design->GetNamedSignal("N1"), nullptr);
+    EXPECT_TRUE(document->IsModified());
+}
+
+// ---- The plane dialog ----
+
+TEST_F(ViewMenuTest, ThePlaneDialogMakesAPlaneOfItsThreeLengthsOrAPlainLayer) {
+    constexpr ResIDT kPlaneDialog = 2009;
+    constexpr PaneIDT kPlaneBox = FourCCId("plan");
+    constexpr PaneIDT kAnnular = FourCCId("Tanu");
+    constexpr PaneIDT kVoid = FourCCId("Tvoi");
+    constexpr PaneIDT kSurround = FourCCId("Tsur");
+    auto lengths = [&] {
+        std::vector<int32_t> read(3);
+        design->GetPlaneParameters(read[0], read[1], read[2]);
+        return read;
+    };
+    auto milsText = [](int32_t dots) {
+        LStr255 text;
+        FloatToStr(Design::D_mil(dots), text.StringPtr());
+        return text.ToString();
+    };
+    design->SetCurrentSignal(design->GetNamedSignal("N1"));
+    EXPECT_TRUE(StatusOf(1004).enabled);
+    const std::vector<int32_t> initial = lengths();
+
+    // Cancel: nothing changes and nothing is redrawn.
+    window->UpdatePort();
+    backend.AnswerDialog(kPlaneDialog)
+        .ExpectText(kAnnular, milsText(initial[0]))
+        .ExpectText(kVoid, milsText(initial[1]))
+        .ExpectText(kSurround, milsText(initial[2]))
+        .SetValue(kPlaneBox, 1)
+        .SetText(kAnnular, "12")
+        .Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_FALSE(design->IsSignalPlane());
+    EXPECT_EQ(lengths(), initial);
+    EXPECT_FALSE(window->NeedsUpdate());
+    EXPECT_FALSE(document->IsModified());
+
+    // On: a plane of the three lengths, in their order.
+    backend.AnswerDialog(kPlaneDialog)
+        .SetValue(kPlaneBox, 1)
+        .SetText(kAnnular, "12")
+        .SetText(kVoid, " 8.5")
+        .SetText(kSurround, "30")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_TRUE(design->IsSignalPlane());
+    EXPECT_EQ(lengths(), (std::vector<int32_t>{12 * kMil, 8 * kMil + kMil / 2, 30 * kMil}));
+    EXPECT_TRUE(window->NeedsUpdate());
+    EXPECT_TRUE(document->IsModified());
+
+    // Off: a plain layer, whatever the lengths say.
+    backend.AnswerDialog(kPlaneDialog)
+        .ExpectText(kAnnular, milsText(12 * kMil))
+        .SetValue(kPlaneBox, 0)
+        .SetText(kAnnular, "-5")
+        .SetText(kVoid, "abc")
+        .Press(msg_OK);
+    EXPECT_TRUE(Obey(1004));
+    EXPECT_FALSE(design->IsSignalPlane());
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+}
+
+TEST_F(ViewMenuTest, ThePlaneDialogRefusesALengthBelowZeroOrBeyondTheBoardsRange) {
+    constexpr ResIDT kPlaneDialog = 2009;
+    struct Case {
+        PaneIDT field;
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {FourCCId("Tanu"), "-5", "Annular ring"},
+        {FourCCId("Tvoi"), "abc", "Void ring"},
+        // 845,467 mils is one mil past the 32-bit range of dots.
+        {FourCCId("Tsur"), "845467", "Surround"},
+        {FourCCId("Tsur"), "1e300", "Surround"},
+    };
+    design->SetCurrentSignal(design->GetNamedSignal("N1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        session.Alerts().Clear();
+        backend.AnswerDialog(kPlaneDialog)
+            .SetValue(FourCCId("plan"), 1)
+            .SetText(FourCCId("Tanu"), "10")
+            .SetText(FourCCId("Tvoi"), "10")
+            .SetText(FourCCId("Tsur"), "10")
+            .SetText(c.field, c.text)
+            .Press(msg_OK)
+            .Press(msg_Cancel);
+        EXPECT_TRUE(Obey(1004));
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+        EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+        EXPECT_NE(session.Alerts().Shown().front().message.find(c.named), std::string::npos)
+            << session.Alerts().Shown().front().message;
+        EXPECT_FALSE(design->IsSignalPlane());
+    }
+    EXPECT_FALSE(document->IsModified());
+}
+
+// ---- The part operations ----
+
+TEST_F(ViewMenuTest, RevaluingStopsAtTheFirstCancelAndTheLabelIsFoundAtItsNewBox) {
+    constexpr ResIDT kValueDialog = 2030;
+    constexpr PaneIDT kText = FourCCId("Name");
+    constexpr PaneIDT kHeight = FourCCId("Hite");
+    constexpr PaneIDT kPartCaption = FourCCId("NCap");
+    Part* parts[] = {design->GetNamedPart("U1"), design->GetNamedPart("R1"),
+                     design->GetNamedPart("R2")};
+    for (Part* part : parts) {
+        ASSERT_NE(part, nullptr);
+        design->SelectPart(part);
+    }
+    EXPECT_TRUE(StatusOf(1084).enabled);
+    // Long enough to reach strips of the label index its old box never reached.
+    const std::string value(60, 'W');
+    backend.AnswerDialog(kValueDialog)
+        .ExpectText(kPartCaption, "U1")
+        .SetText(kText, value)
+        .SetText(kHeight, "50 mils")
+        .Press(msg_OK);
+    backend.AnswerDialog(kValueDialog)
+        .ExpectText(kPartCaption, "R1")
+        .SetText(kText, "10k")
+        .Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1084));
+    // The third part is not asked.
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(parts[0]->Value(), value);
+    EXPECT_EQ(parts[0]->MyValueData().Size(), 50 * kMil);
+    EXPECT_EQ(parts[1]->Value(), "");
+    EXPECT_EQ(parts[2]->Value(), "");
+    EXPECT_TRUE(document->IsModified());
+
+    const Box box = parts[0]->MyValueData().Placed(value, parts[0]->FrontSide()).box;
+    const Peg farEnd(box.MaxX() - kMil, (box.MinY() + box.MaxY()) / 2);
+    EXPECT_EQ(design->MyNameLayer().ValuePart(farEnd), parts[0]);
+}
+
+TEST_F(ViewMenuTest, RenamingTakesTheNewNameAndABlankOneStopsTheRound) {
+    constexpr ResIDT kNameDialog = 2017;
+    constexpr PaneIDT kText = FourCCId("Name");
+    Part* r1 = design->GetNamedPart("R1");
+    Part* r2 = design->GetNamedPart("R2");
+    design->SelectPart(r1);
+    design->SelectPart(r2);
+    backend.AnswerDialog(kNameDialog).ExpectText(kText, "R1").SetText(kText, "R7").Press(msg_OK);
+    backend.AnswerDialog(kNameDialog).ExpectText(kText, "R2").SetText(kText, " ").Press(msg_OK);
+    EXPECT_TRUE(Obey(1011));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_EQ(design->GetNamedPart("R7"), r1);
+    EXPECT_EQ(r2->Name(), "R2");
+}
+
+TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndThePartEditorIsNotThereYet) {
+    constexpr ResIDT kTypeDialog = 2031;
+    constexpr PaneIDT kName = FourCCId("Name");
+    InitialPartTypeInfo info{"SO8", 40 * kMil, 2, 30 * kMil, 3};
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "SO8").Press(msg_Cancel);
+    EXPECT_FALSE(view->GetPartTypeInfo(info));
+    EXPECT_EQ(info.name, "SO8");
+    backend.AnswerDialog(kTypeDialog).SetText(kName, "SOT23").Press(msg_OK);
+    EXPECT_TRUE(view->GetPartTypeInfo(info));
+    EXPECT_EQ(info.name, "SOT23");
+    EXPECT_EQ(info.nameHeight, 40 * kMil);
+    EXPECT_EQ(info.nameJustification, 2);
+    EXPECT_EQ(info.valueJustification, 3);
+
+    // The new type starts as list 709's untitled type with names 50 mils high; Cancel ends there.
+    InitialPartTypeInfo shown{"untitled", 50 * kMil, 1, 0, 1};
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "untitled").Press(msg_OK);
+    EXPECT_TRUE(view->GetPartTypeInfo(shown));
+    EXPECT_EQ(shown.nameHeight, 50 * kMil);
+    EXPECT_TRUE(StatusOf(1050).enabled);
+    backend.AnswerDialog(kTypeDialog).ExpectText(kName, "untitled").Press(msg_Cancel);
+    EXPECT_TRUE(Obey(1050));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+
+    // OK and editing a selected part need the part editor: a clear error, the design untouched.
+    backend.AnswerDialog(kTypeDialog).Press(msg_OK);
+    EXPECT_THROW(Obey(1050), std::logic_error);
+    design->SelectPart(design->GetNamedPart("R1"));
+    EXPECT_TRUE(StatusOf(1046).enabled);
+    EXPECT_THROW(Obey(1046), std::logic_error);
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ViewMenuTest, UpdatingAllPartsRedrawsAndLeavesCurrentPartsAsTheyAre) {
+    const std::string before = Written();
+    window->UpdatePort();
+    EXPECT_TRUE(StatusOf(1083).enabled);
+    EXPECT_TRUE(Obey(1083));
+    EXPECT_TRUE(window->NeedsUpdate());
+    EXPECT_EQ(Written(), before);
+}

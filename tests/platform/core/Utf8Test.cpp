@@ -30,3 +30,32 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndReplacesEachBadByte) {
     EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 1), 0u);
     EXPECT_EQ(Utf8SequenceLength("\xE2\x82\xAC!", 3), 1u);
 }
+
+TEST(Utf8Test, APrefixNeverEndsInsideACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t maxBytes;
+        std::string prefix;
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    const Case cases[] = {
+        {"short enough: all of it", "Top", 33, "Top"},
+        {"ASCII cut at the limit", std::string(40, 'x'), 33, std::string(33, 'x')},
+        {"a character crossing the limit is left out whole", std::string(32, 'x') + euro, 33,
+         std::string(32, 'x')},
+        {"a character ending at the limit stays", std::string(30, 'x') + euro + "y", 33,
+         std::string(30, 'x') + euro},
+        {"a stray byte counts as one",
+         "a\x80"
+         "bc",
+         3,
+         "a\x80"
+         "b"},
+        {"nothing fits", euro, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8Prefix(c.text, c.maxBytes), c.prefix);
+    }
+}
