@@ -139,9 +139,8 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         return {};
     }
 
-    // Cut points along each edge, as fractions of it; crossings are found cell by cell of a grid
-    // about as fine as the edges are long.
-    std::vector<std::vector<double>> cuts(edges.size());
+    // Crossings are found cell by cell of a grid about as fine as the edges are long; the grid's
+    // cells list their edges in one array (cellStart[c] .. cellStart[c + 1]).
     double left = std::numeric_limits<double>::max();
     double bottom = left;
     double right = std::numeric_limits<double>::lowest();
@@ -155,7 +154,7 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         length += FloatVector(a).DistanceTo(FloatVector(b));
     }
     double cell = std::max(1.0, 2.0 * length / static_cast<double>(edges.size()));
-    const double cellLimit = 4.0 * static_cast<double>(edges.size()) + 16.0;
+    const double cellLimit = 2.0 * static_cast<double>(edges.size()) + 16.0;
     while (((right - left) / cell + 1.0) * ((top - bottom) / cell + 1.0) > cellLimit) {
         cell *= 2.0;
     }
@@ -163,23 +162,41 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     const auto rows = static_cast<std::size_t>((top - bottom) / cell) + 1;
     auto column = [&](double x) { return static_cast<std::size_t>((x - left) / cell); };
     auto row = [&](double y) { return static_cast<std::size_t>((y - bottom) / cell); };
-    std::vector<std::vector<std::size_t>> grid(columns * rows);
-    for (std::size_t index = 0; index < edges.size(); ++index) {
-        const auto& [a, b] = edges[index];
-        for (std::size_t c = column(std::min(a.X(), b.X())); c <= column(std::max(a.X(), b.X()));
-             ++c) {
-            for (std::size_t r = row(std::min(a.Y(), b.Y())); r <= row(std::max(a.Y(), b.Y()));
-                 ++r) {
-                grid[r * columns + c].push_back(index);
+    auto forCells = [&](const Edge& edge, const auto& visit) {
+        const auto& [a, b] = edge;
+        const std::size_t lastColumn = column(std::max(a.X(), b.X()));
+        const std::size_t lastRow = row(std::max(a.Y(), b.Y()));
+        for (std::size_t c = column(std::min(a.X(), b.X())); c <= lastColumn; ++c) {
+            for (std::size_t r = row(std::min(a.Y(), b.Y())); r <= lastRow; ++r) {
+                visit(r * columns + c);
             }
         }
+    };
+    std::vector<std::size_t> cellStart(columns * rows + 1, 0);
+    for (const Edge& edge : edges) {
+        forCells(edge, [&cellStart](std::size_t index) { ++cellStart[index + 1]; });
     }
+    for (std::size_t index = 1; index < cellStart.size(); ++index) {
+        cellStart[index] += cellStart[index - 1];
+    }
+    std::vector<std::size_t> cellEdges(cellStart.back());
+    {
+        std::vector<std::size_t> filled(cellStart.begin(), cellStart.end() - 1);
+        for (std::size_t index = 0; index < edges.size(); ++index) {
+            forCells(edges[index],
+                     [&](std::size_t cellIndex) { cellEdges[filled[cellIndex]++] = index; });
+        }
+    }
+
+    // Cut points along the edges: (edge, fraction of it).
+    std::vector<std::pair<std::size_t, double>> cuts;
     auto cutAt = [&cuts](std::size_t edge, double fraction) {
         if (fraction > 0.0 && fraction < 1.0) {
-            cuts[edge].push_back(fraction);
+            cuts.emplace_back(edge, fraction);
         }
     };
-    // Where point p lies along edge a..b when it lies on it: a fraction, else -1.
+    // Where point p lies along edge a..b when it lies on it (within half a dot): a fraction, else
+    // -1.
     auto along = [](const FloatVector& a, const FloatVector& b, const FloatVector& p) {
         const FloatVector ab = Difference(b, a);
         const FloatVector ap = Difference(p, a);
@@ -191,11 +208,11 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     };
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < columns; ++c) {
-            const std::vector<std::size_t>& here = grid[r * columns + c];
-            for (std::size_t i = 0; i < here.size(); ++i) {
-                for (std::size_t j = i + 1; j < here.size(); ++j) {
-                    const std::size_t e = here[i];
-                    const std::size_t f = here[j];
+            const std::size_t cellIndex = r * columns + c;
+            for (std::size_t i = cellStart[cellIndex]; i < cellStart[cellIndex + 1]; ++i) {
+                for (std::size_t j = i + 1; j < cellStart[cellIndex + 1]; ++j) {
+                    const std::size_t e = cellEdges[i];
+                    const std::size_t f = cellEdges[j];
                     const FloatVector a(edges[e].first);
                     const FloatVector b(edges[e].second);
                     const FloatVector p(edges[f].first);
@@ -231,57 +248,100 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
             }
         }
     }
+    std::sort(cuts.begin(), cuts.end());
 
-    // The pieces as a graph of whole-dot points, each neighbour list in counter-clockwise order.
-    std::vector<Peg> points;
-    std::unordered_map<uint64_t, std::size_t> pointIndex;
-    auto pointOf = [&points, &pointIndex](const Peg& point) {
-        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(point.X())) << 32) |
-                             static_cast<uint32_t>(point.Y());
-        const auto [found, added] = pointIndex.emplace(key, points.size());
-        if (added) {
-            points.push_back(point);
-        }
-        return found->second;
+    // The pieces between cuts, in whole dots, as pairs of point numbers (each piece once).
+    auto keyOf = [](const Peg& point) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(point.X())) << 32) |
+               static_cast<uint32_t>(point.Y());
     };
-    std::vector<std::vector<std::size_t>> neighbours;
-    auto link = [&](const Peg& a, const Peg& b) {
-        if (a == b) {
-            return;
+    std::vector<std::pair<uint64_t, uint64_t>> pieceEnds;
+    pieceEnds.reserve(edges.size() + cuts.size());
+    auto addPiece = [&](const Peg& a, const Peg& b) {
+        if (a != b) {
+            pieceEnds.emplace_back(keyOf(a), keyOf(b));
         }
-        const std::size_t i = pointOf(a);
-        const std::size_t j = pointOf(b);
-        neighbours.resize(points.size());
-        neighbours[i].push_back(j);
-        neighbours[j].push_back(i);
     };
+    std::size_t nextCut = 0;
     for (std::size_t index = 0; index < edges.size(); ++index) {
-        std::vector<double>& fractions = cuts[index];
-        std::sort(fractions.begin(), fractions.end());
         const FloatVector a(edges[index].first);
         const FloatVector b(edges[index].second);
         Peg previous = edges[index].first;
-        for (double fraction : fractions) {
+        for (; nextCut < cuts.size() && cuts[nextCut].first == index; ++nextCut) {
             FloatVector point = Difference(b, a);
-            point *= fraction;
+            point *= cuts[nextCut].second;
             point += a;
             const Peg cut = NearestPeg(point);
-            link(previous, cut);
+            addPiece(previous, cut);
             previous = cut;
         }
-        link(previous, edges[index].second);
+        addPiece(previous, edges[index].second);
+    }
+    std::vector<uint64_t> keys;
+    keys.reserve(2 * pieceEnds.size());
+    for (const auto& [a, b] : pieceEnds) {
+        keys.push_back(a);
+        keys.push_back(b);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<Peg> points;
+    points.reserve(keys.size());
+    for (uint64_t key : keys) {
+        points.emplace_back(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
+                            static_cast<int32_t>(static_cast<uint32_t>(key)));
+    }
+    auto pointOf = [&keys](uint64_t key) {
+        return static_cast<uint32_t>(std::lower_bound(keys.begin(), keys.end(), key) -
+                                     keys.begin());
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    pieces.reserve(pieceEnds.size());
+    for (const auto& [a, b] : pieceEnds) {
+        const uint32_t i = pointOf(a);
+        const uint32_t j = pointOf(b);
+        pieces.emplace_back(std::min(i, j), std::max(i, j));
+    }
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+
+    // Each point's neighbours (neighbourStart[p] .. neighbourStart[p + 1]), in counter-clockwise
+    // order round it where there are more than two.
+    std::vector<uint32_t> neighbourStart(points.size() + 1, 0);
+    for (const auto& [i, j] : pieces) {
+        ++neighbourStart[i + 1];
+        ++neighbourStart[j + 1];
+    }
+    for (std::size_t index = 1; index < neighbourStart.size(); ++index) {
+        neighbourStart[index] += neighbourStart[index - 1];
+    }
+    std::vector<uint32_t> neighbours(neighbourStart.back());
+    {
+        std::vector<uint32_t> filled(neighbourStart.begin(), neighbourStart.end() - 1);
+        for (const auto& [i, j] : pieces) {
+            neighbours[filled[i]++] = j;
+            neighbours[filled[j]++] = i;
+        }
     }
     auto angleTo = [&points](std::size_t from, std::size_t to) {
         return std::atan2(static_cast<double>(points[to].Y()) - points[from].Y(),
                           static_cast<double>(points[to].X()) - points[from].X());
     };
-    for (std::size_t index = 0; index < neighbours.size(); ++index) {
-        std::vector<std::size_t>& list = neighbours[index];
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        std::sort(list.begin(), list.end(), [&](std::size_t p, std::size_t q) {
-            return angleTo(index, p) < angleTo(index, q);
-        });
+    std::vector<std::pair<double, uint32_t>> around;
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        const auto first = neighbours.begin() + neighbourStart[index];
+        const auto last = neighbours.begin() + neighbourStart[index + 1];
+        if (last - first <= 2) {
+            continue;
+        }
+        around.clear();
+        for (auto at = first; at != last; ++at) {
+            around.emplace_back(angleTo(index, *at), *at);
+        }
+        std::sort(around.begin(), around.end());
+        for (std::size_t k = 0; k < around.size(); ++k) {
+            *(first + static_cast<std::ptrdiff_t>(k)) = around[k].second;
+        }
     }
 
     // From the lowest of the leftmost points, leaving downward first, round the outside.
@@ -292,31 +352,33 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
             start = index;
         }
     }
-    if (neighbours[start].empty()) {
+    if (neighbourStart[start] == neighbourStart[start + 1]) {
         return {};
     }
-    std::size_t firstNext = neighbours[start].front();
+    uint32_t firstNext = neighbours[neighbourStart[start]];
     double bestTurn = std::numeric_limits<double>::max();
-    for (std::size_t next : neighbours[start]) {
+    for (uint32_t k = neighbourStart[start]; k < neighbourStart[start + 1]; ++k) {
         // The counter-clockwise angle from due left: the smallest is the rightmost way.
-        double turn = angleTo(start, next) - std::numbers::pi;
+        double turn = angleTo(start, neighbours[k]) - std::numbers::pi;
         if (turn <= 0.0) {
             turn += 2.0 * std::numbers::pi;
         }
         if (turn < bestTurn) {
             bestTurn = turn;
-            firstNext = next;
+            firstNext = neighbours[k];
         }
     }
     std::vector<FloatVector> outline{FloatVector(points[start])};
     std::size_t from = start;
     std::size_t at = firstNext;
-    const std::size_t limit = 2 * edges.size() + 2 * points.size() + 2;
+    const std::size_t limit = 2 * pieces.size() + 2;
     for (std::size_t step = 0; step < limit; ++step) {
         outline.emplace_back(points[at]);
-        const std::vector<std::size_t>& list = neighbours[at];
-        const auto back = std::find(list.begin(), list.end(), from);
-        const std::size_t next = std::next(back) == list.end() ? list.front() : *std::next(back);
+        // The next neighbour counter-clockwise after the one the outline came from.
+        const auto first = neighbours.begin() + neighbourStart[at];
+        const auto last = neighbours.begin() + neighbourStart[at + 1];
+        const auto back = std::find(first, last, static_cast<uint32_t>(from));
+        const std::size_t next = std::next(back) == last ? *first : *std::next(back);
         from = at;
         at = next;
         if (from == start && at == firstNext) {
