@@ -536,9 +536,8 @@ void Moat::MakeLargeMoat() {
     NewSegment();
     const WalkState firstStep = State();
     // A clearance contour keeps the walk's own closing (its points carry their pegs' corners for
-    // detours). A walk that comes back to its first step twice without closing never will, and
-    // one whose closed contour winds round more than once is no outline: both get the outline of
-    // a round instead.
+    // detours). A walk that comes back to its first step twice without closing never will: it gets
+    // the outline of a round instead.
     int returns = 0;
     while (!Done()) {
         NewSegment();
@@ -546,11 +545,6 @@ void Moat::MakeLargeMoat() {
             OutlineOfRound(firstStep);
             return;
         }
-    }
-    if (steps_ <= stepLimit_ && contour_.size() >= 4 &&
-        std::abs(IncludedAngle() - 2.0 * std::numbers::pi) > 1e-3) {
-        OutlineOfRound(firstStep);
-        return;
     }
 
     contour_.pop_back();

@@ -160,10 +160,10 @@ public:
     // The contour round the start peg's web. In hug-line mode it is the outer outline of the web's
     // copper grown by the walk's distances (OutlineOfGrownCopper). Otherwise the walk goes round,
     // cutting its loops as it goes, and closes when its points meet its first ones again; one that
-    // comes round twice without that, or whose closed contour winds round more than once (legs of
-    // the web closer together than the contour's distance leave loops its cuts miss), gets the
-    // outer outline of a round instead. A walk that does not come round within StepLimit() steps
-    // is trimmed as a closed one would be, which may leave the contour empty.
+    // comes round twice without that (legs of the web closer together than the contour's distance
+    // leave loops its cuts miss) gets the outer outline of a round instead. A walk that does not
+    // come round within StepLimit() steps is trimmed as a closed one would be, which may leave the
+    // contour empty.
     void MakeLargeMoat();
     // One step of the walk round the current peg.
     void NewSegment();
