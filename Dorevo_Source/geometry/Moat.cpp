@@ -206,27 +206,43 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         }
         return ab.DotProduct(ap) / squared;
     };
+    // Each edge's box, read many times by the pair loop below.
+    struct Box {
+        double left;
+        double bottom;
+        double right;
+        double top;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(edges.size());
+    for (const auto& [a, b] : edges) {
+        boxes.push_back({static_cast<double>(std::min(a.X(), b.X())),
+                         static_cast<double>(std::min(a.Y(), b.Y())),
+                         static_cast<double>(std::max(a.X(), b.X())),
+                         static_cast<double>(std::max(a.Y(), b.Y()))});
+    }
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < columns; ++c) {
             const std::size_t cellIndex = r * columns + c;
             for (std::size_t i = cellStart[cellIndex]; i < cellStart[cellIndex + 1]; ++i) {
+                const std::size_t e = cellEdges[i];
+                const Box& boxE = boxes[e];
                 for (std::size_t j = i + 1; j < cellStart[cellIndex + 1]; ++j) {
-                    const std::size_t e = cellEdges[i];
                     const std::size_t f = cellEdges[j];
+                    const Box& boxF = boxes[f];
+                    // Pairs whose boxes do not meet cannot cross; each other pair once, in the
+                    // cell holding the low corner of the boxes' overlap.
+                    const double overlapLeft = std::max(boxE.left, boxF.left);
+                    const double overlapBottom = std::max(boxE.bottom, boxF.bottom);
+                    if (overlapLeft > std::min(boxE.right, boxF.right) ||
+                        overlapBottom > std::min(boxE.top, boxF.top) || column(overlapLeft) != c ||
+                        row(overlapBottom) != r) {
+                        continue;
+                    }
                     const FloatVector a(edges[e].first);
                     const FloatVector b(edges[e].second);
                     const FloatVector p(edges[f].first);
                     const FloatVector q(edges[f].second);
-                    // Each pair once: in the cell holding the low corner of the boxes' overlap.
-                    const double overlapLeft =
-                        std::max(std::min(a.X(), b.X()), std::min(p.X(), q.X()));
-                    const double overlapBottom =
-                        std::max(std::min(a.Y(), b.Y()), std::min(p.Y(), q.Y()));
-                    if (overlapLeft > std::min(std::max(a.X(), b.X()), std::max(p.X(), q.X())) ||
-                        overlapBottom > std::min(std::max(a.Y(), b.Y()), std::max(p.Y(), q.Y())) ||
-                        column(overlapLeft) != c || row(overlapBottom) != r) {
-                        continue;
-                    }
                     const FloatVector d1 = Difference(b, a);
                     const FloatVector d2 = Difference(q, p);
                     const FloatVector w = Difference(p, a);
@@ -277,33 +293,40 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         }
         addPiece(previous, edges[index].second);
     }
-    std::vector<uint64_t> keys;
-    keys.reserve(2 * pieceEnds.size());
-    for (const auto& [a, b] : pieceEnds) {
-        keys.push_back(a);
-        keys.push_back(b);
+    // Points numbered in the order of their keys: the piece ends sorted with their slots (2 k and
+    // 2 k + 1 for piece k), and equal keys given one number.
+    std::vector<std::pair<uint64_t, uint32_t>> ends;
+    ends.reserve(2 * pieceEnds.size());
+    for (std::size_t index = 0; index < pieceEnds.size(); ++index) {
+        ends.emplace_back(pieceEnds[index].first, static_cast<uint32_t>(2 * index));
+        ends.emplace_back(pieceEnds[index].second, static_cast<uint32_t>(2 * index + 1));
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::sort(ends.begin(), ends.end());
     std::vector<Peg> points;
-    points.reserve(keys.size());
-    for (uint64_t key : keys) {
-        points.emplace_back(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
-                            static_cast<int32_t>(static_cast<uint32_t>(key)));
+    std::vector<uint32_t> pointOfSlot(ends.size());
+    for (std::size_t index = 0; index < ends.size(); ++index) {
+        const uint64_t key = ends[index].first;
+        if (index == 0 || key != ends[index - 1].first) {
+            points.emplace_back(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
+                                static_cast<int32_t>(static_cast<uint32_t>(key)));
+        }
+        pointOfSlot[ends[index].second] = static_cast<uint32_t>(points.size() - 1);
     }
-    auto pointOf = [&keys](uint64_t key) {
-        return static_cast<uint32_t>(std::lower_bound(keys.begin(), keys.end(), key) -
-                                     keys.begin());
-    };
+    // Pieces as the two point numbers, the lower in the high half, each piece once.
+    std::vector<uint64_t> pieceKeys;
+    pieceKeys.reserve(pieceEnds.size());
+    for (std::size_t index = 0; index < pieceEnds.size(); ++index) {
+        const uint32_t i = pointOfSlot[2 * index];
+        const uint32_t j = pointOfSlot[2 * index + 1];
+        pieceKeys.push_back((static_cast<uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
+    }
+    std::sort(pieceKeys.begin(), pieceKeys.end());
+    pieceKeys.erase(std::unique(pieceKeys.begin(), pieceKeys.end()), pieceKeys.end());
     std::vector<std::pair<uint32_t, uint32_t>> pieces;
-    pieces.reserve(pieceEnds.size());
-    for (const auto& [a, b] : pieceEnds) {
-        const uint32_t i = pointOf(a);
-        const uint32_t j = pointOf(b);
-        pieces.emplace_back(std::min(i, j), std::max(i, j));
+    pieces.reserve(pieceKeys.size());
+    for (uint64_t key : pieceKeys) {
+        pieces.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));
     }
-    std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
 
     // Each point's neighbours (neighbourStart[p] .. neighbourStart[p + 1]), in counter-clockwise
     // order round it where there are more than two.
