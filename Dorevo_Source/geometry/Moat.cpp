@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -130,6 +131,70 @@ std::vector<Edge> RingEdges(const std::vector<Segment>& round) {
     return edges;
 }
 
+// The working arrays of OuterOutline, kept from call to call so that the many small outlines of a
+// design allocate nothing; arrays grown past kKeptItems are given back when the call ends, so a
+// large outline holds its memory only while it is made.
+struct OutlineArrays {
+    struct Box {
+        double left;
+        double bottom;
+        double right;
+        double top;
+    };
+    static constexpr std::size_t kKeptItems = 1 << 16;
+
+    // Gives back what grew too large when the call that holds it ends.
+    class TrimAtEnd {
+    public:
+        explicit TrimAtEnd(OutlineArrays& arrays) : arrays_(arrays) {}
+        TrimAtEnd(const TrimAtEnd&) = delete;
+        TrimAtEnd& operator=(const TrimAtEnd&) = delete;
+        ~TrimAtEnd() { arrays_.Trim(); }
+
+    private:
+        OutlineArrays& arrays_;
+    };
+
+    void Trim() {
+        auto trim = [](auto& array) {
+            if (array.capacity() > kKeptItems) {
+                std::remove_reference_t<decltype(array)>().swap(array);
+            }
+        };
+        trim(cellStart);
+        trim(cellEdges);
+        trim(cellFilled);
+        trim(cuts);
+        trim(boxes);
+        trim(slots);
+        trim(pieceSlots);
+        trim(pointOfSlot);
+        trim(points);
+        trim(pieceKeys);
+        trim(pieces);
+        trim(neighbourStart);
+        trim(neighbours);
+        trim(neighbourFilled);
+        trim(around);
+    }
+
+    std::vector<std::size_t> cellStart;
+    std::vector<std::size_t> cellEdges;
+    std::vector<std::size_t> cellFilled;
+    std::vector<std::pair<std::size_t, double>> cuts;
+    std::vector<Box> boxes;
+    std::vector<std::pair<uint64_t, uint32_t>> slots;
+    std::vector<std::pair<uint32_t, uint32_t>> pieceSlots;
+    std::vector<uint32_t> pointOfSlot;
+    std::vector<Peg> points;
+    std::vector<uint64_t> pieceKeys;
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    std::vector<uint32_t> neighbourStart;
+    std::vector<uint32_t> neighbours;
+    std::vector<uint32_t> neighbourFilled;
+    std::vector<std::pair<double, uint32_t>> around;
+};
+
 // The outer outline of the figure the edges draw (whole dots), counter-clockwise, closed: the
 // edges are cut at every crossing and the outline goes round the outside of the pieces, turning
 // as far right as it can at every meeting point, so that loops and pieces inside are left out.
@@ -138,6 +203,8 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     if (edges.empty()) {
         return {};
     }
+    thread_local OutlineArrays arrays;
+    const OutlineArrays::TrimAtEnd trim(arrays);
 
     // Crossings are found cell by cell of a grid about as fine as the edges are long; the grid's
     // cells list their edges in one array (cellStart[c] .. cellStart[c + 1]).
@@ -172,16 +239,19 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
             }
         }
     };
-    std::vector<std::size_t> cellStart(columns * rows + 1, 0);
+    std::vector<std::size_t>& cellStart = arrays.cellStart;
+    cellStart.assign(columns * rows + 1, 0);
     for (const Edge& edge : edges) {
         forCells(edge, [&cellStart](std::size_t index) { ++cellStart[index + 1]; });
     }
     for (std::size_t index = 1; index < cellStart.size(); ++index) {
         cellStart[index] += cellStart[index - 1];
     }
-    std::vector<std::size_t> cellEdges(cellStart.back());
+    std::vector<std::size_t>& cellEdges = arrays.cellEdges;
+    cellEdges.resize(cellStart.back());
     {
-        std::vector<std::size_t> filled(cellStart.begin(), cellStart.end() - 1);
+        std::vector<std::size_t>& filled = arrays.cellFilled;
+        filled.assign(cellStart.begin(), cellStart.end() - 1);
         for (std::size_t index = 0; index < edges.size(); ++index) {
             forCells(edges[index],
                      [&](std::size_t cellIndex) { cellEdges[filled[cellIndex]++] = index; });
@@ -189,7 +259,8 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     }
 
     // Cut points along the edges: (edge, fraction of it).
-    std::vector<std::pair<std::size_t, double>> cuts;
+    std::vector<std::pair<std::size_t, double>>& cuts = arrays.cuts;
+    cuts.clear();
     auto cutAt = [&cuts](std::size_t edge, double fraction) {
         if (fraction > 0.0 && fraction < 1.0) {
             cuts.emplace_back(edge, fraction);
@@ -207,13 +278,8 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         return ab.DotProduct(ap) / squared;
     };
     // Each edge's box, read many times by the pair loop below.
-    struct Box {
-        double left;
-        double bottom;
-        double right;
-        double top;
-    };
-    std::vector<Box> boxes;
+    std::vector<OutlineArrays::Box>& boxes = arrays.boxes;
+    boxes.clear();
     boxes.reserve(edges.size());
     for (const auto& [a, b] : edges) {
         boxes.push_back({static_cast<double>(std::min(a.X(), b.X())),
@@ -226,10 +292,10 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
             const std::size_t cellIndex = r * columns + c;
             for (std::size_t i = cellStart[cellIndex]; i < cellStart[cellIndex + 1]; ++i) {
                 const std::size_t e = cellEdges[i];
-                const Box& boxE = boxes[e];
+                const OutlineArrays::Box& boxE = boxes[e];
                 for (std::size_t j = i + 1; j < cellStart[cellIndex + 1]; ++j) {
                     const std::size_t f = cellEdges[j];
-                    const Box& boxF = boxes[f];
+                    const OutlineArrays::Box& boxF = boxes[f];
                     // Pairs whose boxes do not meet cannot cross; each other pair once, in the
                     // cell holding the low corner of the boxes' overlap.
                     const double overlapLeft = std::max(boxE.left, boxF.left);
@@ -266,63 +332,72 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     }
     std::sort(cuts.begin(), cuts.end());
 
-    // The pieces between cuts, in whole dots, as pairs of point numbers (each piece once).
+    // The pieces between cuts, in whole dots: the points along each edge (its ends and its cuts)
+    // as slots holding the point's key, and each piece as the slots of its two ends.
     auto keyOf = [](const Peg& point) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(point.X())) << 32) |
                static_cast<uint32_t>(point.Y());
     };
-    std::vector<std::pair<uint64_t, uint64_t>> pieceEnds;
-    pieceEnds.reserve(edges.size() + cuts.size());
-    auto addPiece = [&](const Peg& a, const Peg& b) {
-        if (a != b) {
-            pieceEnds.emplace_back(keyOf(a), keyOf(b));
-        }
+    std::vector<std::pair<uint64_t, uint32_t>>& slots = arrays.slots;
+    slots.clear();
+    slots.reserve(2 * edges.size() + cuts.size());
+    auto slotOf = [&](const Peg& point) {
+        const auto slot = static_cast<uint32_t>(slots.size());
+        slots.emplace_back(keyOf(point), slot);
+        return slot;
     };
+    std::vector<std::pair<uint32_t, uint32_t>>& pieceSlots = arrays.pieceSlots;
+    pieceSlots.clear();
+    pieceSlots.reserve(edges.size() + cuts.size());
     std::size_t nextCut = 0;
     for (std::size_t index = 0; index < edges.size(); ++index) {
         const FloatVector a(edges[index].first);
         const FloatVector b(edges[index].second);
         Peg previous = edges[index].first;
+        uint32_t previousSlot = slotOf(previous);
+        auto pieceTo = [&](const Peg& point) {
+            if (point != previous) {
+                const uint32_t slot = slotOf(point);
+                pieceSlots.emplace_back(previousSlot, slot);
+                previous = point;
+                previousSlot = slot;
+            }
+        };
         for (; nextCut < cuts.size() && cuts[nextCut].first == index; ++nextCut) {
             FloatVector point = Difference(b, a);
             point *= cuts[nextCut].second;
             point += a;
-            const Peg cut = NearestPeg(point);
-            addPiece(previous, cut);
-            previous = cut;
+            pieceTo(NearestPeg(point));
         }
-        addPiece(previous, edges[index].second);
+        pieceTo(edges[index].second);
     }
-    // Points numbered in the order of their keys: the piece ends sorted with their slots (2 k and
-    // 2 k + 1 for piece k), and equal keys given one number.
-    std::vector<std::pair<uint64_t, uint32_t>> ends;
-    ends.reserve(2 * pieceEnds.size());
-    for (std::size_t index = 0; index < pieceEnds.size(); ++index) {
-        ends.emplace_back(pieceEnds[index].first, static_cast<uint32_t>(2 * index));
-        ends.emplace_back(pieceEnds[index].second, static_cast<uint32_t>(2 * index + 1));
-    }
-    std::sort(ends.begin(), ends.end());
-    std::vector<Peg> points;
-    std::vector<uint32_t> pointOfSlot(ends.size());
-    for (std::size_t index = 0; index < ends.size(); ++index) {
-        const uint64_t key = ends[index].first;
-        if (index == 0 || key != ends[index - 1].first) {
+    // Points numbered in the order of their keys, equal keys given one number.
+    std::vector<uint32_t>& pointOfSlot = arrays.pointOfSlot;
+    pointOfSlot.resize(slots.size());
+    std::sort(slots.begin(), slots.end());
+    std::vector<Peg>& points = arrays.points;
+    points.clear();
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        const uint64_t key = slots[index].first;
+        if (index == 0 || key != slots[index - 1].first) {
             points.emplace_back(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
                                 static_cast<int32_t>(static_cast<uint32_t>(key)));
         }
-        pointOfSlot[ends[index].second] = static_cast<uint32_t>(points.size() - 1);
+        pointOfSlot[slots[index].second] = static_cast<uint32_t>(points.size() - 1);
     }
     // Pieces as the two point numbers, the lower in the high half, each piece once.
-    std::vector<uint64_t> pieceKeys;
-    pieceKeys.reserve(pieceEnds.size());
-    for (std::size_t index = 0; index < pieceEnds.size(); ++index) {
-        const uint32_t i = pointOfSlot[2 * index];
-        const uint32_t j = pointOfSlot[2 * index + 1];
+    std::vector<uint64_t>& pieceKeys = arrays.pieceKeys;
+    pieceKeys.clear();
+    pieceKeys.reserve(pieceSlots.size());
+    for (const auto& [from, to] : pieceSlots) {
+        const uint32_t i = pointOfSlot[from];
+        const uint32_t j = pointOfSlot[to];
         pieceKeys.push_back((static_cast<uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
     }
     std::sort(pieceKeys.begin(), pieceKeys.end());
     pieceKeys.erase(std::unique(pieceKeys.begin(), pieceKeys.end()), pieceKeys.end());
-    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    std::vector<std::pair<uint32_t, uint32_t>>& pieces = arrays.pieces;
+    pieces.clear();
     pieces.reserve(pieceKeys.size());
     for (uint64_t key : pieceKeys) {
         pieces.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));
@@ -330,7 +405,8 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
 
     // Each point's neighbours (neighbourStart[p] .. neighbourStart[p + 1]), in counter-clockwise
     // order round it where there are more than two.
-    std::vector<uint32_t> neighbourStart(points.size() + 1, 0);
+    std::vector<uint32_t>& neighbourStart = arrays.neighbourStart;
+    neighbourStart.assign(points.size() + 1, 0);
     for (const auto& [i, j] : pieces) {
         ++neighbourStart[i + 1];
         ++neighbourStart[j + 1];
@@ -338,9 +414,11 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
     for (std::size_t index = 1; index < neighbourStart.size(); ++index) {
         neighbourStart[index] += neighbourStart[index - 1];
     }
-    std::vector<uint32_t> neighbours(neighbourStart.back());
+    std::vector<uint32_t>& neighbours = arrays.neighbours;
+    neighbours.resize(neighbourStart.back());
     {
-        std::vector<uint32_t> filled(neighbourStart.begin(), neighbourStart.end() - 1);
+        std::vector<uint32_t>& filled = arrays.neighbourFilled;
+        filled.assign(neighbourStart.begin(), neighbourStart.end() - 1);
         for (const auto& [i, j] : pieces) {
             neighbours[filled[i]++] = j;
             neighbours[filled[j]++] = i;
@@ -350,7 +428,7 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         return std::atan2(static_cast<double>(points[to].Y()) - points[from].Y(),
                           static_cast<double>(points[to].X()) - points[from].X());
     };
-    std::vector<std::pair<double, uint32_t>> around;
+    std::vector<std::pair<double, uint32_t>>& around = arrays.around;
     for (std::size_t index = 0; index < points.size(); ++index) {
         const auto first = neighbours.begin() + neighbourStart[index];
         const auto last = neighbours.begin() + neighbourStart[index + 1];
