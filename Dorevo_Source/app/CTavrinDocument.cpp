@@ -14,7 +14,9 @@
 #include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
+#include "platform/core/FilePermissions.h"
 #include "platform/core/LStr255.h"
+#include "platform/core/LaunchTimes.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
@@ -71,6 +73,18 @@ std::string OpenFailureReason(const ReadError& error) {
     return reason;
 }
 
+std::string WriteFailureReason(const WriteError& error) {
+    std::string reason = error.Message();
+    const std::string_view title = "Write Error";
+    if (reason == title) {
+        return "the file could not be written";
+    }
+    if (reason.starts_with(title) && reason.size() > title.size() + 2) {
+        reason.erase(0, title.size() + 2);
+    }
+    return reason;
+}
+
 void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason) {
     platform::ShowAlert(
         {platform::AlertKind::Stop,
@@ -100,6 +114,7 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
         mWindow->SetLatentSub(view_);
         if (file != nullptr) {
             OpenFile(*file);
+            LaunchTimes::Program().DesignRead();
         } else {
             NameNewDoc();
         }
@@ -154,6 +169,16 @@ void CTavrinDocument::ReadDesign(FileToken& token, const std::filesystem::path& 
             throw DesignOpenFailure(file, notADesign);
         }
         readIncomplete_ = true;
+        // The file itself failed (an I/O error): the alert names it and the system's reason.
+        const std::string_view fileFailure = "Read Error reading the file: ";
+        const std::string_view message = error.Message();
+        if (message.starts_with(fileFailure)) {
+            platform::ShowAlert({platform::AlertKind::Stop,
+                                 "Could not read \u201C" + file.filename().string() +
+                                     "\u201D: " + std::string(message.substr(fileFailure.size())),
+                                 std::string()});
+            return;
+        }
         PostReadErrorAlert(error, token);
     };
     try {
@@ -215,7 +240,22 @@ void CTavrinDocument::SetModified(bool modified) {
     }
 }
 
+bool CTavrinDocument::ConfirmReplacingReadOnlyFile(const std::filesystem::path& file) {
+    if (!platform::ForbidsWriting(file)) {
+        return true;
+    }
+    const platform::Alert alert{
+        platform::AlertKind::CautionOkCancel, "The file is read-only. Replace it?",
+        "\u201C" + file.filename().string() +
+            "\u201D does not allow writing. OK replaces it with the design; Cancel keeps it as "
+            "it is."};
+    return platform::ShowAlert(alert) == platform::kAlertOk;
+}
+
 bool CTavrinDocument::DoSaveWithFS(const std::filesystem::path& file) {
+    if (!ConfirmReplacingReadOnlyFile(file)) {
+        return false;
+    }
     try {
         const StWatchCursor watch;
         SaveFileFS out(file);
@@ -224,7 +264,10 @@ bool CTavrinDocument::DoSaveWithFS(const std::filesystem::path& file) {
         design_.Write(out);
         out.Close();
     } catch (const WriteError& error) {
-        PostStopAlert(LStr255(error.Message()), LStr255(), LStr255(), LStr255());
+        platform::ShowAlert({platform::AlertKind::Stop,
+                             "Could not save \u201C" + file.filename().string() +
+                                 "\u201D: " + WriteFailureReason(error),
+                             std::string()});
         return false;
     }
     design_.SetDirty(false);

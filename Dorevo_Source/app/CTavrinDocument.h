@@ -18,6 +18,7 @@ class FileToken;
 class LPrintSpec;
 class ReadError;
 class ScamOptionsDialog;
+class WriteError;
 
 // A design file that could not be opened at all (missing, a folder, no permission): no document
 // is made. The message names the file; Reason is the system's.
@@ -36,6 +37,9 @@ private:
 // The system's reason in the read error of a file that could not be opened ("No such file or
 // directory").
 std::string OpenFailureReason(const ReadError& error);
+// The reason in a write error without its title ("Permission denied"), for an alert that names
+// the file.
+std::string WriteFailureReason(const WriteError& error);
 // The stop alert of a file that could not be opened (a design or an imported file): the file's
 // name, then the reason.
 void ShowOpenFailure(const std::filesystem::path& file, const std::string& reason);
@@ -236,6 +240,9 @@ private:
     // Before the first save into a file that was read only in part: a caution alert, Cancel the
     // default; true for OK.
     bool ConfirmReplacingIncompleteFile(const std::filesystem::path& file);
+    // Before a save over a file whose permissions forbid writing it ("The file is read-only.
+    // Replace it?"), Cancel the default; true for OK or a file that allows writing.
+    bool ConfirmReplacingReadOnlyFile(const std::filesystem::path& file);
     // The read-error alert of every reader of a file: the error's message, its line and column
     // (list 707, items 2 and 3) and the text of the line, cut at a whole character.
     static void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <list>
+#include <new>
 #include <vector>
 
 namespace {
@@ -77,7 +78,7 @@ void Design::CopySelected() {
     duplicateOffset_ = Peg(0, 0);
 }
 
-void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
+void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) try {
     // A paste adds its parts without records, yet the cleanup of the webs a part changed takes
     // bends out through records: left in the log, they would make an action whose undo takes back
     // only those bends.
@@ -153,6 +154,8 @@ void Design::Paste(Token& token, bool onCurrentLayer, CTavrinView& view) {
             token.Fail(ReadError(kDesignMessages, kUnexpectedPasteWord, token()));
         }
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 void Design::HandlePastePath(Token& token, bool onCurrentLayer, CTavrinView& view) {

@@ -19,6 +19,7 @@
 #include "platform/core/StringLists.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace {
@@ -145,7 +146,7 @@ namespace {
 constexpr uint32_t kReadRecordBatch = 4096;
 } // namespace
 
-void Design::Read(Token& token, CTavrinView& view) {
+void Design::Read(Token& token, CTavrinView& view) try {
     // The readers file the making of path copper, which a whole-file read never offers to undo.
     const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
@@ -244,6 +245,16 @@ void Design::Read(Token& token, CTavrinView& view) {
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
     }
+} catch (const NulByteError& error) {
+    // Bytes no text holds before any record: a file of another kind (a program, an image).
+    if (recordsRead_ == 0) {
+        NotADesignError notADesign;
+        notADesign.SetPosition(error.Line(), error.Column());
+        throw notADesign;
+    }
+    throw;
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 bool Design::IsDesignText(Token& token) {

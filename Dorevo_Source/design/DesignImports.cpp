@@ -27,6 +27,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -123,7 +124,7 @@ void Design::WriteSeparateSetup(SaveStream& out) {
 // Every reader is one final change (StFinalChange): an import is never offered for undo, and a
 // record left behind could point at a part the import destroyed.
 
-void Design::ReadLibrary(Token& token) {
+void Design::ReadLibrary(Token& token) try {
     const StFinalChange change;
     ++token;
     while (token.current()) {
@@ -140,6 +141,8 @@ void Design::ReadLibrary(Token& token) {
             IgnoreOthers(token);
         }
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CTavrinView& view) {
@@ -224,7 +227,7 @@ void Design::ReadParts(Token& token, CTavrinView& view) {
     ReadPartList(token, view, false);
 }
 
-void Design::ReadNets(Token& token, CTavrinView& view) {
+void Design::ReadNets(Token& token, CTavrinView& view) try {
     const StFinalChange change;
     DumpNetList();
     for (++token; token.current() && token != "End";) {
@@ -238,13 +241,15 @@ void Design::ReadNets(Token& token, CTavrinView& view) {
     IsolateUnusedPins(view);
     CanvasOf(view).Refresh();
     SetDirty(true);
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 void Design::ReadPartsAndNets(Token& token, CTavrinView& view) {
     ReadPartList(token, view, true);
 }
 
-void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
+void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) try {
     const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     if (withNets) {
@@ -273,9 +278,11 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) {
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
-void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
+void Design::ReadSeparateSetup(Token& token, CTavrinView& view) try {
     const StFinalChange change;
     for (++token; token.current() && token != "End";) {
         if (token == "View") {
@@ -298,9 +305,11 @@ void Design::ReadSeparateSetup(Token& token, CTavrinView& view) {
     }
     CanvasOf(view).Refresh();
     SetDirty(true);
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
-void Design::ReadSubDesign(Token& token, CTavrinView& view) {
+void Design::ReadSubDesign(Token& token, CTavrinView& view) try {
     const StFinalChange change;
     Part::SetFakeTemplateFlag(false);
     const int subDesign = MaximumSubDesignIndex() + 1;
@@ -356,6 +365,8 @@ void Design::ReadSubDesign(Token& token, CTavrinView& view) {
     if (Part::FakeTemplateFlag()) {
         PostNoteAlert(kDesignMessages, kPlaceholderTypeMade);
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 // ---- The DXF import ----
@@ -408,7 +419,7 @@ double AcrossFraction(DXF_Token::TextAcross across) {
 
 } // namespace
 
-void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
+void Design::ReadDXF(DXF_Token& token, CTavrinView& view) try {
     const StFinalChange change;
     token.FindEntitiesSection();
     token.ReadGroup();
@@ -467,11 +478,13 @@ void Design::ReadDXF(DXF_Token& token, CTavrinView& view) {
             token.ReadGroup();
         }
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 // ---- Comparisons ----
 
-void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& fileSide) {
+void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& fileSide) try {
     // A read error stops the file's side where it is; the design's side is still gathered and
     // pared, so that the report leaves out what matched, and the error then passes on.
     std::exception_ptr readError;
@@ -499,9 +512,11 @@ void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& 
     if (readError) {
         std::rethrow_exception(readError);
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
-void Design::CompareNets(Token& token, TestNetList& designSide, TestNetList& fileSide) {
+void Design::CompareNets(Token& token, TestNetList& designSide, TestNetList& fileSide) try {
     // As in CompareParts: the design's side is gathered and pared before a read error passes on.
     std::exception_ptr readError;
     try {
@@ -525,6 +540,8 @@ void Design::CompareNets(Token& token, TestNetList& designSide, TestNetList& fil
     if (readError) {
         std::rethrow_exception(readError);
     }
+} catch (const std::bad_alloc&) {
+    token.FailOutOfMemory();
 }
 
 void Design::ReadNewSignal(Token& in, TestNetList& list) {

@@ -341,8 +341,8 @@ void Design::ReadNewSignal(Token& in, int subDesign, CTavrinView& view) {
     std::list<Pin*> pins;
     while (in.current()) {
         std::string reference = in();
-        const int line = in.GetLineNumber();
-        const int column = in.GetColumnNumber();
+        const int64_t line = in.GetLineNumber();
+        const int64_t column = in.GetColumnNumber();
         ++in;
         if (in.AtEnd()) {
             in.FailCut();

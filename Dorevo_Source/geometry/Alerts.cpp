@@ -52,8 +52,8 @@ std::string LineForAlert(std::string_view line, std::size_t limit) {
 
 void PostReadErrorAlert(const ReadError& error, CTavrinStream& stream, short labelList,
                         short lineItem, short columnItem) {
-    const int line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
-    const int column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
+    const int64_t line = error.Line() > 0 ? error.Line() : stream.GetLineNumber();
+    const int64_t column = error.Line() > 0 ? error.Column() : stream.GetColumnNumber();
     LStr255 lineText;
     GetIndString(lineText, labelList, lineItem);
     lineText += std::to_string(line);

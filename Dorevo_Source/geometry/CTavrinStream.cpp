@@ -50,6 +50,9 @@ bool IsSpace(int c) {
 // Past this column a blank of the output becomes a line end.
 constexpr int kBreakColumn = 70;
 
+constexpr short kReadErrorList = 708;
+constexpr short kTokenTooLong = 9;
+
 } // namespace
 
 CTavrinStream::CTavrinStream() {
@@ -81,11 +84,25 @@ void CTavrinStream::Flush() {
 
 bool CTavrinStream::Refill() {
     KeepLineStart(end_);
+    if (nulAhead_) {
+        StopAtNulByte();
+    }
     std::size_t got = 0;
     if (!endOfData_) {
         got = ReadData(reinterpret_cast<char*>(buffer_.data() + kPutBackRoom), kBufferSize);
         got = std::min(got, kBufferSize);
         bytesRead_ += got;
+        // Looked for once per buffer, so that the character loops need not test every byte: the
+        // data end before the NUL, and reaching that end stops the read at the NUL's place.
+        if (const void* nul = std::memchr(buffer_.data() + kPutBackRoom, 0, got)) {
+            got = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) -
+                                           (buffer_.data() + kPutBackRoom));
+            nulAhead_ = true;
+            if (got == 0) {
+                position_ = end_ = lineStart_ = kPutBackRoom;
+                StopAtNulByte();
+            }
+        }
     }
     position_ = kPutBackRoom;
     end_ = kPutBackRoom + got;
@@ -97,6 +114,24 @@ bool CTavrinStream::Refill() {
         return false;
     }
     return true;
+}
+
+void CTavrinStream::StopAtNulByte() {
+    // The data end here for good: what reads on (the alert's CurrentLine) meets their end, not
+    // the NUL again.
+    nulAhead_ = false;
+    endOfData_ = true;
+    count_ = 0;
+    FinishLine(position_);
+    NulByteError error;
+    error.SetPosition(line_, column_);
+    throw error;
+}
+
+void CTavrinStream::FailTokenTooLong() const {
+    ReadError error(kReadErrorList, kTokenTooLong);
+    error.SetPosition(tokenLine_, tokenColumn_);
+    throw error;
 }
 
 void CTavrinStream::KeepLineStart(std::size_t end) {
@@ -286,9 +321,13 @@ const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
             }
             token_.append(reinterpret_cast<const char*>(buffer_.data() + position_),
                           runEnd - position_);
-            column_ += static_cast<int>(runEnd - position_);
+            column_ += static_cast<int64_t>(runEnd - position_);
             position_ = runEnd;
             justEndedLine_ = false;
+        }
+        // Checked once a run, at most a buffer past the limit.
+        if (token_.size() > kMaxTokenLength) {
+            FailTokenTooLong();
         }
         // The usual ends of an unquoted token, straight from the buffer: a blank or tab (taken),
         // or a "}" (left to be read as the next token).
@@ -335,9 +374,12 @@ const char* CTavrinStream::NextLine() {
         if (runEnd > position_) {
             token_.append(reinterpret_cast<const char*>(buffer_.data() + position_),
                           runEnd - position_);
-            column_ += static_cast<int>(runEnd - position_);
+            column_ += static_cast<int64_t>(runEnd - position_);
             position_ = runEnd;
             justEndedLine_ = false;
+            if (token_.size() > kMaxTokenLength) {
+                FailTokenTooLong();
+            }
         }
         int c = ReadRaw(false, false);
         if (c < 0 || c == lineTerminator_) {
@@ -419,9 +461,9 @@ void CTavrinStream::WriteToken(std::string_view text, bool quoted) {
     }
     bool endsInBlank = ordinary + 1 == text.size() && text[ordinary] == ' ';
     if (!quoted && (ordinary == text.size() ||
-                    (endsInBlank && column_ + static_cast<int>(ordinary) <= kBreakColumn))) {
+                    (endsInBlank && column_ + static_cast<int64_t>(ordinary) <= kBreakColumn))) {
         PutBytes(text.substr(0, ordinary));
-        column_ += static_cast<int>(text.size());
+        column_ += static_cast<int64_t>(text.size());
         PutByte(' ');
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,11 @@
 // Reading: the bytes come from ReadData in chunks into the stream's buffer; the stream keeps the
 // line and column (from 1) of the next character and of the last token, and the text of the line
 // being read for error reports. The line terminator is the first CR or LF met; only it counts
-// lines. Tokens of any length are read whole into one reused buffer. Escaped characters and the
-// characters of a quoted token are literal: they have no special meaning, so an escaped or quoted
-// "{" or "}" is data (TokenIsLiteral), never a delimiter. Bytes are unsigned; 0xFF and NUL are
-// ordinary characters.
+// lines; lines and columns are counted in 64 bits. Tokens of up to kMaxTokenLength bytes are read
+// whole into one reused buffer; a longer one is refused. Escaped characters and the characters of
+// a quoted token are literal: they have no special meaning, so an escaped or quoted "{" or "}" is
+// data (TokenIsLiteral), never a delimiter. Bytes are unsigned; 0xFF is an ordinary character, but
+// a NUL byte is no text: the data end there with a NulByteError at its line and column.
 //
 // Writing: characters are collected in the buffer and handed to WriteData when it is full or on
 // Flush; the column counts the characters of the current output line for the line-break rule.
@@ -26,6 +28,9 @@ public:
     static constexpr std::size_t kBufferSize = 16384;
     // The text of a line kept for error reports is cut at this many bytes.
     static constexpr std::size_t kLineTextCapacity = 127;
+    // The longest token (or line read whole) a text may hold: no record holds anything near it,
+    // and a longer one is refused at once rather than read into memory (ReadError 708, 9).
+    static constexpr std::size_t kMaxTokenLength = std::size_t{1} << 20;
 
     CTavrinStream();
     virtual ~CTavrinStream() = default;
@@ -48,7 +53,9 @@ public:
     // Steps back one character and stores `c` there (one character after each read).
     void PutCharBack(char c);
     // Reads the next token and returns it (NUL-terminated; empty at the end of the data). With
-    // `stopAtLineEnd` a token also ends at the line terminator, which is left unread.
+    // `stopAtLineEnd` a token also ends at the line terminator, which is left unread. Throws
+    // ReadError (708, 9) for a token longer than kMaxTokenLength, and NulByteError on meeting a
+    // NUL byte (as every read does).
     const char* NextToken(bool stopAtLineEnd = false);
     // Reads the rest of the current line as it stands (no comment, escape or quote processing),
     // without its CR or LF characters, into the token buffer and returns it. The token position
@@ -58,8 +65,8 @@ public:
     // line end, the text of the line that ended.
     const char* CurrentLine();
     // Line and column (from 1) where the last token or line began.
-    int GetLineNumber() const { return tokenLine_; }
-    int GetColumnNumber() const { return tokenColumn_; }
+    int64_t GetLineNumber() const { return tokenLine_; }
+    int64_t GetColumnNumber() const { return tokenColumn_; }
     // True when the buffer holds no characters: nothing read yet, or the data used up.
     bool Empty() const { return count_ == 0; }
     // True once the source has delivered no more characters.
@@ -93,7 +100,7 @@ protected:
     // Writes `text` as one token followed by a blank, in double quotes when `quoted` (so that
     // every character of it reads back, an empty text as an empty token), else as WriteString.
     void WriteToken(std::string_view text, bool quoted);
-    int OutputColumn() const { return column_; }
+    int64_t OutputColumn() const { return column_; }
     // Discards the output collected in the buffer and starts a new line.
     void DiscardOutput();
 
@@ -110,6 +117,10 @@ private:
     // The next character as a code: the byte plus kLiteral or kQuoteEnd, or -1.
     int ReadCode(bool stop);
     bool Refill();
+    // Ends the data at the NUL byte the last refill found, and throws NulByteError there.
+    [[noreturn]] void StopAtNulByte();
+    // Throws ReadError (708, 9) for the token being read, at its start.
+    [[noreturn]] void FailTokenTooLong() const;
     // Saves the text of the current line, which ends before buffer index `end`.
     void FinishLine(std::size_t end);
     // Appends the current line's characters from the buffer up to `end` to the kept line start.
@@ -124,11 +135,11 @@ private:
     std::size_t bytesRead_ = 0;           // bytes delivered by ReadData in all
 
     int lineTerminator_ = -1; // CR or LF once known
-    int line_ = 1;
-    int column_ = 1;
-    int previousColumn_ = 1;
-    int tokenLine_ = 1;
-    int tokenColumn_ = 1;
+    int64_t line_ = 1;
+    int64_t column_ = 1;
+    int64_t previousColumn_ = 1;
+    int64_t tokenLine_ = 1;
+    int64_t tokenColumn_ = 1;
 
     // The current line: its first bytes from earlier buffer fills, then buffer_[lineStart_, ...).
     std::array<char, kLineTextCapacity + 1> echo_{};
@@ -138,6 +149,7 @@ private:
     std::array<char, kLineTextCapacity + 1> lineText_{};
 
     bool endOfData_ = false;
+    bool nulAhead_ = false;      // the buffer's data end before a NUL byte of the source
     bool justEndedLine_ = false; // the last byte read was the line terminator
     bool pairedLineEnd_ = false; // the last byte read was the second of a CR LF pair
     bool inQuotes_ = false;

@@ -75,8 +75,8 @@ public:
     // Where a delivered value stood in the file: the line and column of its value line (0 for a
     // value the file never gave).
     struct Position {
-        int line = 0;
-        int column = 0;
+        int64_t line = 0;
+        int64_t column = 0;
     };
     // The positions of the x and y values of the current LINE's start and end points, of the
     // current TEXT's point (the one GetTextInfo gives) and of its height, so that the import can

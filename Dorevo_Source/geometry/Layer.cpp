@@ -14,6 +14,7 @@
 #include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/PointerSet.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
 #include "geometry/TOpRoute.h"
@@ -41,7 +42,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -454,9 +454,10 @@ void Layer::PlantTrace(Trace& trace) {
     StripRange span{};
     TraceAxis& axis = AxisOf(trace, span);
     const AlongSpan along = AlongOf(bounds, &axis == &traces_.X());
+    // The trace's mark says it stands in no list: looking it up in each would read every entry
+    // of its bins, for every trace planted, and a path of many points in one bin would read in
+    // time growing with the square of its points.
     for (int strip = span.low; strip <= span.high; ++strip) {
-        assert(axis.Occurrences(strip, &trace, along) == 0 &&
-               "an unplanted trace stands in a strip list");
         axis.Append(strip, entry, along);
     }
     trace.SetPlanted(true);
@@ -1000,10 +1001,13 @@ void Layer::ForAllPegs(PegOperation& op) {
 }
 
 std::vector<PegWeb*> Layer::WebsAsRead() const {
-    std::unordered_set<const PegWeb*> ofParts;
+    // The webs of parts, and those of them already taken by a part: each is taken once, by the
+    // first part that installs it.
+    PointerSet<PegWeb> ofParts(webs_.size());
+    PointerSet<PegWeb> taken(webs_.size());
     for (const PegWeb* web : webs_) {
         if (!web->IsFreePath()) {
-            ofParts.insert(web);
+            ofParts.Insert(web);
         }
     }
     std::vector<PegWeb*> ordered;
@@ -1014,14 +1018,14 @@ std::vector<PegWeb*> Layer::WebsAsRead() const {
             installed.clear();
             part->GatherInstalledWebs(installed);
             for (PegWeb* web : installed) {
-                if (ofParts.erase(web) != 0) {
+                if (ofParts.Contains(web) && taken.Insert(web)) {
                     ordered.push_back(web);
                 }
             }
         }
     }
     for (PegWeb* web : webs_) {
-        if (web->IsFreePath() || ofParts.contains(web)) {
+        if (web->IsFreePath() || (ofParts.Contains(web) && !taken.Contains(web))) {
             ordered.push_back(web);
         }
     }
@@ -1077,11 +1081,12 @@ bool Layer::HasTraces() const {
 // ---- Whole-layer changes ----
 
 void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces) {
-    std::unordered_set<const void*> seen;
+    PointerSet<LayerPeg> pegsSeen;
+    PointerSet<Trace> tracesSeen;
     for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
             for (const PegEntry& entry : axis->EntriesIn(strip)) {
-                if (entry.object != nullptr && seen.insert(entry.object).second) {
+                if (entry.object != nullptr && pegsSeen.Insert(entry.object)) {
                     entry.object->SetPlanted(false);
                     pegs.push_back(entry.object);
                 }
@@ -1092,7 +1097,7 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
         for (int strip = 0; strip < axis->Count(); ++strip) {
             for (const TraceEntry& entry : axis->EntriesIn(strip)) {
                 Trace* trace = entry.object;
-                if (trace != nullptr && seen.insert(trace).second) {
+                if (trace != nullptr && tracesSeen.Insert(trace)) {
                     trace->SetPlanted(false);
                     // An entry that lost an end cannot be placed again: it is dropped.
                     if (HasBothEnds(trace)) {
@@ -1100,6 +1105,30 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
                     }
                 }
             }
+        }
+    }
+    MakeStrips(XStrips(), YStrips());
+}
+
+void Layer::UnlistAll() {
+    // Unordered, and an object listed in several strips or bins is met once for each: clearing
+    // its flag again does no harm, and no set of the objects met is needed.
+    for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const PegEntry& entry) {
+                if (entry.object != nullptr) {
+                    entry.object->SetPlanted(false);
+                }
+            });
+        }
+    }
+    for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const TraceEntry& entry) {
+                if (entry.object != nullptr) {
+                    entry.object->SetPlanted(false);
+                }
+            });
         }
     }
     MakeStrips(XStrips(), YStrips());
@@ -1161,9 +1190,7 @@ void Layer::DumpAllTraces() {
     // Everything leaves the strip index at once first: the copper of part webs stays alive with
     // its parts but no longer stands on this layer, and the free copper deleted below need not
     // be taken out of its strips one peg at a time (a search through the strip's population).
-    std::vector<LayerPeg*> listedPegs;
-    std::vector<Trace*> listedTraces;
-    TakeAllListed(listedPegs, listedTraces);
+    UnlistAll();
     // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
     // a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
@@ -1172,14 +1199,14 @@ void Layer::DumpAllTraces() {
         ForAllPegs(dump);
         pinPads = dump.PinPads();
     }
-    std::unordered_set<const PegWeb*> freed;
+    PointerSet<PegWeb> freed;
     for (PegWeb* web : webs_) {
         if (web->MyPart() == nullptr) {
-            freed.insert(web);
+            freed.Insert(web);
         }
     }
     for (LayerPeg* pad : pinPads) {
-        if (freed.contains(pad->GetLayerWeb())) {
+        if (freed.Contains(pad->GetLayerWeb())) {
             pad->SetLayerWeb(nullptr);
         }
     }

@@ -430,6 +430,9 @@ private:
     // Takes everything still listed out of the index, clearing the planted flags; returns the
     // pegs and traces in list order, each once.
     void TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces);
+    // Empties the index, clearing the planted flags of everything it listed: TakeAllListed for
+    // a caller that wants nothing back (the layer's copper is being freed).
+    void UnlistAll();
 
     Design* design_;
     std::string name_;

@@ -142,7 +142,7 @@ std::list<Peg> OutlineOf(PegWeb& web) {
 }
 
 // Throws a read error at a position noted earlier (the token it is about has gone by).
-[[noreturn]] void FailAt(ReadError error, int line, int column) {
+[[noreturn]] void FailAt(ReadError error, int64_t line, int64_t column) {
     error.SetPosition(line, column);
     throw error;
 }
@@ -1225,8 +1225,8 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
         } else if (token == "P") {
             ++token;
             const std::string reference = token();
-            const int line = token.GetLineNumber();
-            const int column = token.GetColumnNumber();
+            const int64_t line = token.GetLineNumber();
+            const int64_t column = token.GetColumnNumber();
             const int32_t x = token.NextDotCount();
             const int32_t y = token.NextDotCount();
             // Every peg read joins the copper read before it: a second, separate web would be
@@ -1258,8 +1258,8 @@ void PegWeb::ReadLeg(Token& token, Design& design, int32_t subDesign, const Laye
         } else if (token == "T") {
             HandlePinTie(token, design, subDesign, layer, leg.previous, offset);
         } else {
-            const int line = token.GetLineNumber();
-            const int column = token.GetColumnNumber();
+            const int64_t line = token.GetLineNumber();
+            const int64_t column = token.GetColumnNumber();
             const int32_t readX = token.DotCount();
             const int32_t readY = token.NextDotCount();
             const Peg at = Peg(readX, readY).Offset(offset.X(), offset.Y());

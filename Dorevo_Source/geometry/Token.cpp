@@ -25,6 +25,7 @@ constexpr short kOutOfRange = 4;
 constexpr short kCannotOpen = 5;
 constexpr short kCannotRead = 6;
 constexpr short kEndsInsideBlock = 7;
+constexpr short kOutOfMemory = 10;
 
 bool IsAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -112,6 +113,10 @@ bool Token::AtEnd() const {
 
 void Token::FailCut() const {
     Fail(ReadError(kReadErrorList, kEndsInsideBlock, ""));
+}
+
+void Token::FailOutOfMemory() const {
+    Fail(ReadError(kReadErrorList, kOutOfMemory));
 }
 
 void Token::Expect(const char* delimiter) {

@@ -87,6 +87,10 @@ public:
     // a cut record.
     bool AtEnd() const;
     [[noreturn]] void FailCut() const;
+    // Throws ReadError (708, 10) at the current token: memory ran out while reading (a file's
+    // count or size too large for it). A reader's entry point turns std::bad_alloc into this, so
+    // that the user is told where the read stopped rather than shown the allocator's failure.
+    [[noreturn]] void FailOutOfMemory() const;
     void Expect(const char* delimiter);
     std::string NextValue();
 

@@ -72,6 +72,8 @@ ReadError::ReadError(short listId, short index, const char* token)
     AppendMessage(token);
 }
 
+NulByteError::NulByteError() : ReadError(708, 8) {}
+
 SyntaxError::SyntaxError(const char* token) : ReadError("Syntax error at: ", token) {}
 
 UndefinedError::UndefinedError(const char* typeName) : ReadError("Unknown part type: ", typeName) {}

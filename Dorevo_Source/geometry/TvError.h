@@ -1,6 +1,8 @@
 // The system's exceptions: TvError and its read and write errors.
 #pragma once
 
+#include <cstdint>
+
 // The base of the system's exceptions: one message of at most 99 bytes (longer texts are cut,
 // never in the middle of a UTF-8 character). Thrown and caught by value; no virtual functions.
 class TvError {
@@ -35,16 +37,22 @@ public:
     // else after a colon ("Read Error: the text ends inside a path").
     ReadError(short listId, short index, const char* token = nullptr);
 
-    int Line() const { return line_; }
-    int Column() const { return column_; }
-    void SetPosition(int line, int column) {
+    int64_t Line() const { return line_; }
+    int64_t Column() const { return column_; }
+    void SetPosition(int64_t line, int64_t column) {
         line_ = line;
         column_ = column;
     }
 
 private:
-    int line_ = 0;
-    int column_ = 0;
+    int64_t line_ = 0;
+    int64_t column_ = 0;
+};
+
+// A NUL byte in a text, which no stored text holds: the data end there (ReadError 708, 8).
+class NulByteError : public ReadError {
+public:
+    NulByteError();
 };
 
 // A missing or misplaced delimiter: "Syntax error at: " + the token.

@@ -1,6 +1,7 @@
 // UnreadText: words and blocks a reader passes over, kept so that the writer gives them back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ private:
     struct Piece {
         std::string text;
         bool delimiter;
-        int line;
+        int64_t line;
     };
     std::vector<Piece> pieces_;
 };

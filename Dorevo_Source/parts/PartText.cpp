@@ -67,7 +67,7 @@ void ExpectBodyEnd(const Token& token) {
 }
 
 // Throws a read error at a position noted earlier (the token it is about has gone by).
-[[noreturn]] void FailAt(ReadError error, int line, int column) {
+[[noreturn]] void FailAt(ReadError error, int64_t line, int64_t column) {
     error.SetPosition(line, column);
     throw error;
 }
@@ -479,8 +479,8 @@ void Part::ReadPinChange(Token& token, Design& design) {
 void Part::ReadPadChange(Token& token, Design& design) {
     token.Expect("{");
     const int layerNumber = token.NextInt();
-    const int layerLine = token.GetLineNumber();
-    const int layerColumn = token.GetColumnNumber();
+    const int64_t layerLine = token.GetLineNumber();
+    const int64_t layerColumn = token.GetColumnNumber();
     const std::string layerText = token();
     // The text counts copper layers from 1.
     if (layerNumber < 1 || layerNumber > design.NormalLayerGroup().size()) {

@@ -4,6 +4,7 @@
 
 #include "design/Design.h"
 #include "design/StFinalChange.h"
+#include "geometry/Alerts.h"
 #include "geometry/NameLayer.h"
 #include "parts/NameData.h"
 #include "parts/Part.h"
@@ -56,6 +57,15 @@ void CTavrinView::RelabelSelectedParts(bool value) {
         if (!GetPartName(text, height, justification, value ? kPartValueLayout : kPartNameLayout,
                          value ? part->Name() : std::string())) {
             return;
+        }
+        // Nets name their pins by part name: a name another part holds would join the two parts'
+        // nets when the file is read back. Refused, and the round ends there.
+        if (!value && text != part->Name()) {
+            const Part* holder = design_->GetNamedPart(text.c_str());
+            if (holder != nullptr && holder != part) {
+                PostStopAlert(("A part named \u201C" + text + "\u201D exists already.").c_str());
+                return;
+            }
         }
         // The label's box changes with its text and size: the name layer lists it afresh. The
         // change files no record, so the actions before it can no longer be undone.

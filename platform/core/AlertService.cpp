@@ -2,6 +2,7 @@
 #include "platform/core/AlertService.h"
 
 #include "platform/core/HeadlessAlertService.h"
+#include "platform/core/Utf8.h"
 
 namespace platform {
 
@@ -35,7 +36,12 @@ AlertService* AlertService::Install(AlertService* service) {
 }
 
 int ShowAlert(const Alert& alert) {
-    return AlertService::Current().Show(alert);
+    // Texts from files (a name in a read error, a line of the file) may hold bytes that are no
+    // UTF-8: shown as escapes, never handed to a backend that would replace or warn about them.
+    Alert shown = alert;
+    shown.message = EscapeInvalidUtf8(alert.message);
+    shown.explanation = EscapeInvalidUtf8(alert.explanation);
+    return AlertService::Current().Show(shown);
 }
 
 } // namespace platform

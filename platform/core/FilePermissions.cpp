@@ -29,4 +29,13 @@ bool TakeOwnerAndModeOf(int fd, const std::filesystem::path& replaced) {
     return ::fchmod(fd, mode) == 0;
 }
 
+bool ForbidsWriting(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return false;
+    }
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::access(file.c_str(), W_OK) != 0;
+}
+
 } // namespace platform

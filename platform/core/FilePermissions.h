@@ -1,4 +1,4 @@
-// Giving a new file the owner and mode of the file it replaces.
+// Giving a new file the owner and mode of the file it replaces; whether a file forbids writing.
 #pragma once
 
 #include <filesystem>
@@ -11,5 +11,10 @@ namespace platform {
 // be: as a plain rewrite of the file would leave them. Returns false, with errno set, when the
 // mode cannot be set.
 bool TakeOwnerAndModeOf(int fd, const std::filesystem::path& replaced);
+
+// True when `file` exists (a link is followed) and its permissions forbid this user to write it,
+// or give no one write permission (mode 0444, which binds even a user the system lets write
+// anything): a save, which could replace it all the same, asks first.
+bool ForbidsWriting(const std::filesystem::path& file);
 
 } // namespace platform

@@ -74,3 +74,24 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
     }
     return text.substr(0, at);
 }
+
+std::string EscapeInvalidUtf8(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+            ++at;
+            continue;
+        }
+        escaped.append(text.substr(at, length));
+        at += length;
+    }
+    return escaped;
+}

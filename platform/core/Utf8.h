@@ -1,6 +1,6 @@
-// UTF-8 sequences: where one character of a text ends, and the code points of a text. Used by the
-// drawing layer, the font rasteriser and the model's stroke text, which all take a text as
-// characters rather than bytes.
+// UTF-8 sequences: where one character of a text ends, the code points of a text, and a text made
+// valid for showing. Used by the drawing layer, the font rasteriser and the model's stroke text,
+// which all take a text as characters rather than bytes, and by the alerts.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,8 @@ std::u32string DecodeUtf8(std::string_view text);
 // The longest start of the text of at most `maxBytes` bytes that ends between characters: a
 // well-formed sequence that would cross the limit is left out whole (a stray byte counts as one).
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
+
+// The text with every byte that does not begin a well-formed sequence written as "\xNN" (two lower
+// case hex digits): valid UTF-8 that still shows which bytes were there, for texts shown to the
+// user that came from a file.
+std::string EscapeInvalidUtf8(std::string_view text);

@@ -167,6 +167,9 @@ constexpr const char* kList708[] = {
     /* 5 */ "opening the file: ",
     /* 6 */ "reading the file: ",
     /* 7 */ "the text ends inside a block",
+    /* 8 */ "the text holds a NUL byte",
+    /* 9 */ "a word longer than 1 MB",
+    /* 10 */ "not enough memory to read the text",
 };
 
 // 710: design messages: reading, pasting, the selection commands, and the names of layers.

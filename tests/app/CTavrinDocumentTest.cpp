@@ -722,10 +722,39 @@ TEST_F(DocumentTest, AFailingSaveShowsTheErrorAndKeepsTheOldFileAndTheChanges) {
     document->ProcessCommand(cmd_Save, nullptr);
     ASSERT_EQ(Alerts().size(), 1U);
     EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
-    EXPECT_NE(Alerts()[0].message.find("Write Error"), std::string::npos) << Alerts()[0].message;
+    EXPECT_EQ(Alerts()[0].message, "Could not save \u201C" + name + "\u201D: File name too long");
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetWindow()->HasModifiedMark());
     EXPECT_EQ(ReadWhole(file), kDesign);
+}
+
+// A file whose permissions forbid writing it is replaced only when the user says so: Cancel (the
+// default) keeps it and the changes; OK replaces it, and it stays read-only.
+TEST_F(DocumentTest, ASaveOverAReadOnlyFileAsksFirst) {
+    for (const int answer : {platform::kAlertCancel, platform::kAlertOk}) {
+        SCOPED_TRACE(answer == platform::kAlertOk ? "OK" : "Cancel");
+        const std::filesystem::path file = folder.Write("locked.tav", kDesign);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        CTavrinDocument* document = Open(file);
+        ASSERT_NE(document, nullptr);
+        session.Alerts().Clear();
+        session.Alerts().QueueAnswer(answer);
+        document->GetDesign().SetDirty(true);
+        document->ProcessCommand(cmd_Save, nullptr);
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::CautionOkCancel);
+        EXPECT_EQ(Alerts()[0].message, "The file is read-only. Replace it?");
+        EXPECT_NE(Alerts()[0].explanation.find("locked.tav"), std::string::npos);
+        EXPECT_EQ(document->IsModified(), answer == platform::kAlertCancel);
+        EXPECT_EQ(ReadWhole(file) == kDesign, answer == platform::kAlertCancel);
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                      std::filesystem::perms::others_read);
+        document->Close();
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(DocumentTest, SaveAsMakesTheNewFileTheDocuments) {

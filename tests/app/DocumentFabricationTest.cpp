@@ -750,7 +750,7 @@ TEST_F(DocumentFabricationTest, AFailingSaveStopsTheCheckIn) {
     document.GetDesign().SetDirty(true);
     document.DoArchive();
     ASSERT_EQ(Alerts().size(), 1U);
-    EXPECT_NE(Alerts()[0].message.find("Write Error"), std::string::npos) << Alerts()[0].message;
+    EXPECT_EQ(Alerts()[0].message, "Could not save \u201C" + name + "\u201D: File name too long");
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / (name + ",v")));
     EXPECT_EQ(ReadWholeFile(folder.Path() / name), kDesign);

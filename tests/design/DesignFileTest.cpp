@@ -19,6 +19,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 
+#include "support/BytesToken.h"
 #include "support/CopperFixture.h"
 #include "support/DesignTexts.h"
 #include "support/ReadErrorCheck.h"
@@ -32,8 +33,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -728,6 +731,108 @@ TEST_F(DesignFileTest, AnUnknownWordIsPassedOverAndABlockAfterItSkippedWhole) {
     EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R3");
 }
 
+// A path of many points close together (a script's export) reads in time about linear in its
+// points, not in time growing with their square, as when planting each trace looked through
+// every entry of its bin of the strip index. CPU time, so that a busy
+// machine does not decide.
+TEST_F(DesignFileTest, APathOfManyPointsReadsInTimeLinearInItsPoints) {
+    const auto pathText = [](int points) {
+        std::string text = "Path L 1 { W 8 S 8 ";
+        for (int i = 0; i < points; ++i) {
+            // Zigzag rows of 400 points 1 mil apart, 3 mils between rows: all in one bin, no
+            // three points in a line.
+            text += std::to_string(10 + (i % 400)) + " " +
+                    std::to_string(10 + 3 * (i / 400) + (i % 2)) + (i % 8 == 7 ? "\n" : " ");
+        }
+        return text + "}\n";
+    };
+    const auto readSeconds = [&](int points) {
+        const std::string text = pathText(points);
+        Opened opened;
+        const std::clock_t start = std::clock();
+        ReadInto(opened, text);
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_EQ(opened.design.AllPaths().size(), 1u);
+        return seconds;
+    };
+    readSeconds(2000); // warm: the allocator's first growth is not the path's
+    const double small = readSeconds(10000);
+    const double large = readSeconds(160000);
+    // Sixteen times the points: about 16 times as long read linearly, over 100 times when each
+    // planting looked through its bin.
+    EXPECT_LT(large, 40 * std::max(small, 0.005)) << small << " s, then " << large << " s";
+}
+
+// A NUL byte in a design text is refused where it stands: a name is never cut short at it (and
+// saved so), a keyword never fails lines later. The records before it stay read.
+TEST_F(DesignFileTest, ANulByteIsRefusedAtItsOwnLineAndColumn) {
+    const struct {
+        const char* name;
+        std::string text;
+        int64_t line;
+        int64_t column;
+    } cases[] = {
+        {"in a part's name",
+         Types() + "Part R0805 { Name R1 Loc { 0 0 } }\n" +
+             std::string("Part R0805 { Name R\0 9 Loc { 0 0 } }\n", 37),
+         9, 20},
+        {"in a keyword",
+         Types() + "Part R0805 { Name R1 Loc { 0 0 } }\n" +
+             std::string("Part R0805 { Name R2 L\0oc { 0 0 } }\n", 36),
+         9, 23},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Opened opened;
+            BytesToken token(c.text);
+            try {
+                opened.design.Read(token, opened.view);
+                ADD_FAILURE() << "read a NUL byte";
+            } catch (const NulByteError& error) {
+                EXPECT_EQ(error.Line(), c.line);
+                EXPECT_EQ(error.Column(), c.column);
+            }
+            ASSERT_EQ(opened.design.AllParts().size(), 1u);
+            EXPECT_EQ(opened.design.AllParts().front().Ptr()->Name(), "R1");
+            DoOp::FlushAll();
+        }
+        ExpectNothingAlive();
+    }
+}
+
+// Memory that runs out while reading (a count or a size too large for it) is a read error at
+// the token where it happened, never std::bad_alloc passed on to the user's alert.
+TEST_F(DesignFileTest, MemoryRunningOutIsAReadErrorAtItsPlace) {
+    class Exhausting : public Token {
+    public:
+        explicit Exhausting(std::string text) : text_(std::move(text)) {}
+        std::size_t ReadData(char* buffer, std::size_t count) override {
+            if (offset_ == text_.size()) {
+                throw std::bad_alloc();
+            }
+            const std::size_t size = std::min(count, text_.size() - offset_);
+            text_.copy(buffer, size, offset_);
+            offset_ += size;
+            return size;
+        }
+
+    private:
+        std::string text_;
+        std::size_t offset_ = 0;
+    } token(Types() + "Part R0805 { Name R1 Loc { 0 0 } }\nPart R0805 { Name");
+    Opened opened;
+    try {
+        opened.design.Read(token, opened.view);
+        ADD_FAILURE() << "read without an error";
+    } catch (const ReadError& error) {
+        EXPECT_STREQ(error.Message(), "Read Error: not enough memory to read the text");
+        EXPECT_EQ(error.Line(), 9);
+        EXPECT_EQ(error.Column(), 14);
+    }
+    DoOp::FlushAll();
+}
+
 // A text with bytes but no record of a design is another kind of file: refused, with nothing
 // read, rather than read as an empty design that a save would write over it. The empty text is
 // an empty design.
@@ -758,17 +863,7 @@ TEST_F(DesignFileTest, ATextWithoutADesignRecordIsNotADesign) {
             const int layers = opened.design.Layers();
             try {
                 // Through a token of the whole text, NUL bytes and all.
-                struct Whole : Token {
-                    explicit Whole(const std::string& text) : text_(text) {}
-                    std::size_t ReadData(char* buffer, std::size_t count) override {
-                        const std::size_t size = std::min(count, text_.size() - offset_);
-                        text_.copy(buffer, size, offset_);
-                        offset_ += size;
-                        return size;
-                    }
-                    const std::string& text_;
-                    std::size_t offset_ = 0;
-                } token(test.text);
+                BytesToken token(test.text);
                 opened.design.Read(token, opened.view);
                 ADD_FAILURE() << "read as a design";
             } catch (const NotADesignError& error) {

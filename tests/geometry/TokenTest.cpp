@@ -4,6 +4,7 @@
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/core/LStr255.h"
 
+#include "support/BytesToken.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -514,13 +516,28 @@ TEST(TokenTest, ScrapTokenReadsTheClipboardText) {
         ++empty;
         EXPECT_FALSE(empty.current());
     }
-    clipboard->SetData(platform::kTextFlavour, std::string("Part \"a\0b\" }", 12));
+    clipboard->SetData(platform::kTextFlavour, "Part \"a\xFF b\" }");
     ScrapToken token;
     EXPECT_TRUE(++token == "Part");
     ++token;
-    EXPECT_EQ(std::string(token(), token.length()), std::string("a\0b", 3));
+    EXPECT_EQ(std::string(token(), token.length()), "a\xFF b");
     ++token;
     EXPECT_FALSE(token.current());
+}
+
+// Paste data are a design text like a file: a NUL byte in them is refused where it stands.
+TEST(TokenTest, ScrapTokenRefusesANulByte) {
+    platform::ScopedHeadlessClipboard clipboard;
+    clipboard->SetData(platform::kTextFlavour, std::string("Part \"a\0b\" }", 12));
+    ScrapToken token;
+    EXPECT_TRUE(++token == "Part");
+    try {
+        ++token;
+        FAIL() << "read a NUL byte";
+    } catch (const NulByteError& error) {
+        EXPECT_EQ(error.Line(), 1);
+        EXPECT_EQ(error.Column(), 8);
+    }
 }
 
 TEST(TokenTest, StringTokensReadTheirStrings) {
@@ -544,3 +561,136 @@ TEST(TokenTest, StringTokensReadTheirStrings) {
 }
 
 } // namespace
+
+// A NUL byte is no character of a stored text: wherever it stands (a name, a keyword, quotes, a
+// comment, either side of a buffer refill) the read stops with an error at the NUL's own line and
+// column, rather than cutting a name short or failing many lines later.
+TEST(TokenTest, ANulByteIsAReadErrorAtItsOwnPlace) {
+    const std::size_t buffer = CTavrinStream::kBufferSize;
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t chunk;
+        int64_t line;
+        int64_t column;
+        std::string lineText;
+    } cases[] = {
+        {"in a name", std::string("Name R\0 9\n", 10), buffer, 1, 7, "Name R"},
+        {"in a keyword", std::string("Setup {\n  La\0yers 2 }", 21), buffer, 2, 5, "  La"},
+        {"first byte", std::string("\0Part", 5), buffer, 1, 1, ""},
+        {"inside quotes", std::string("Note \"a \0 b\"", 12), buffer, 1, 9, "Note \"a "},
+        {"inside a comment", std::string("a # x\0y\nb", 9), buffer, 1, 6, "a # x"},
+        {"after an escape", std::string("a\\\0", 3), buffer, 1, 3, "a\\"},
+        {"after CR LF line ends", std::string("a\r\nb\r\n\0", 7), buffer, 3, 1, ""},
+        {"last byte of a buffer", std::string(buffer - 1, ' ') + std::string(1, '\0'), buffer, 1,
+         static_cast<int64_t>(buffer), std::string(CTavrinStream::kLineTextCapacity, ' ')},
+        {"first byte of the next buffer", std::string(buffer, 'x') + std::string("\0", 1), buffer,
+         1, static_cast<int64_t>(buffer) + 1, std::string(CTavrinStream::kLineTextCapacity, 'x')},
+        {"in a short delivery", std::string("ab cd\0", 6), 2, 1, 6, "ab cd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BytesToken token(c.text, c.chunk);
+        try {
+            while (!token.AtEnd()) {
+                ++token;
+            }
+            ADD_FAILURE() << "read to the end";
+        } catch (const NulByteError& error) {
+            EXPECT_STREQ(error.Message(), "Read Error: the text holds a NUL byte");
+            EXPECT_EQ(error.Line(), c.line);
+            EXPECT_EQ(error.Column(), c.column);
+        }
+        // The data end at the NUL: the alert's line is the text before it, and reading on meets
+        // the end rather than the same error again.
+        EXPECT_EQ(std::string(token.CurrentLine()), c.lineText);
+        ++token;
+        EXPECT_TRUE(token.AtEnd());
+    }
+}
+
+TEST(TokenTest, ANulByteStopsALineReadWhole) {
+    BytesToken token(std::string("1 2 +\n: sq\0 dup ;\n", 18));
+    EXPECT_STREQ(token.NextLine(), "1 2 +");
+    try {
+        token.NextLine();
+        FAIL() << "read a NUL byte";
+    } catch (const NulByteError& error) {
+        EXPECT_EQ(error.Line(), 2);
+        EXPECT_EQ(error.Column(), 5);
+    }
+}
+
+// A token (or a line read whole) longer than the limit is refused at its start as soon as it
+// passes the limit, never read whole into memory; one of exactly the limit still reads.
+TEST(TokenTest, ATokenLongerThanTheLimitIsRefusedAtItsStart) {
+    const std::size_t limit = CTavrinStream::kMaxTokenLength;
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+        bool wholeLine;
+    } cases[] = {
+        {"word of the limit", "a\n  " + std::string(limit, 'w') + " b", false, false},
+        {"word past the limit", "a\n  " + std::string(limit + 1, 'w') + " b", true, false},
+        {"quoted text past the limit", "a\n  \"" + std::string(limit, ' ') + "x\"", true, false},
+        {"escapes past the limit",
+         "a\n  " + std::string(limit / 2 + 1, 'w') + "\\{" + std::string(limit / 2, 'w'), true,
+         false},
+        {"line of the limit", "a\n  " + std::string(limit - 2, 'l'), false, true},
+        {"line past the limit", "a\n  " + std::string(limit - 1, 'l'), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BytesToken token(c.text);
+        ++token;
+        try {
+            if (c.wholeLine) {
+                token.NextLine();
+                EXPECT_EQ(token.length(), limit);
+            } else {
+                ++token;
+                EXPECT_GE(token.length(), limit);
+            }
+            EXPECT_FALSE(c.refused) << "read whole";
+        } catch (const ReadError& error) {
+            EXPECT_TRUE(c.refused) << error.Message();
+            EXPECT_STREQ(error.Message(), "Read Error: a word longer than 1 MB");
+            EXPECT_EQ(error.Line(), 2);
+            EXPECT_EQ(error.Column(), c.wholeLine ? 1 : 3);
+        }
+    }
+}
+
+// Lines and columns are counted in 64 bits: a column past 2^31 (a text of one long line of
+// blanks) is named as it is, neither negative nor an overflow.
+TEST(TokenTest, ColumnsPastTwoToTheThirtyOneAreCountedWhole) {
+    static_assert(std::is_same_v<decltype(std::declval<Token&>().GetLineNumber()), int64_t>);
+    static_assert(std::is_same_v<decltype(std::declval<ReadError&>().Line()), int64_t>);
+    // Blanks made as they are read, so that the test holds no 2 GB text.
+    class Blanks : public Token {
+    public:
+        std::size_t ReadData(char* buffer, std::size_t count) override {
+            if (left_ == 0) {
+                return 0;
+            }
+            const std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(left_, count));
+            std::memset(buffer, ' ', size);
+            if (size == left_) {
+                buffer[size - 1] = 'x';
+            }
+            left_ -= size;
+            return size;
+        }
+
+    private:
+        uint64_t left_ = (uint64_t{1} << 31) + 10;
+    } token;
+    try {
+        token.NextInt();
+        FAIL() << "read x as a number";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.Line(), 1);
+        EXPECT_EQ(error.Column(), (int64_t{1} << 31) + 10);
+    }
+}

@@ -981,6 +981,16 @@ TEST_F(ViewMenuTest, RenamingTakesTheNewNameAndABlankOneStopsTheRound) {
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(design->GetNamedPart("R7"), r1);
     EXPECT_EQ(r2->Name(), "R2");
+    EXPECT_TRUE(session.Alerts().Shown().empty());
+
+    // A name another part holds is refused with a stop alert; the round ends, nothing renamed.
+    backend.AnswerDialog(kNameDialog).ExpectText(kText, "R7").SetText(kText, "R2").Press(msg_OK);
+    EXPECT_TRUE(Obey(1011));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    ASSERT_EQ(session.Alerts().Shown().size(), 1U);
+    EXPECT_EQ(session.Alerts().Shown().front().kind, platform::AlertKind::Stop);
+    EXPECT_EQ(r1->Name(), "R7");
+    EXPECT_EQ(design->GetNamedPart("R2"), r2);
 }
 
 TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndThePartEditorIsNotThereYet) {

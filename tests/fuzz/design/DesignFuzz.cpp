@@ -1,7 +1,9 @@
-// Fuzz target: reads arbitrary bytes as a whole design file into a design shown in a headless
-// board view. Whatever the input, the read either succeeds or is refused with a read error; the
-// undo log is left empty; a design read writes itself; and once the design is gone (and the
-// placeholder part types with it) every peg, trace, web, tie, pin, net and part is freed.
+// Fuzz target: reads arbitrary bytes as a whole design file into a design shown in a design
+// window with its palette (made once for the run), so that the View and Tools blocks are read
+// by the view and the palette as when a file is opened. Whatever the input, the read either
+// succeeds or is refused with a read error; the undo log is left empty; a design read writes
+// itself, its view and palette blocks too; and once the design is gone (and the placeholder part
+// types with it) every peg, trace, web, tie, pin, net and part is freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
@@ -17,7 +19,8 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 
-#include "support/ViewTestSupport.h"
+#include "fuzz/FuzzDesignWindow.h"
+#include "support/BytesToken.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +30,13 @@
 namespace {
 
 void ReadAndWrite(const std::string& text) {
+    fuzzwindow::DesignWindow& window = fuzzwindow::Window();
     Design design;
-    viewtest::TestView view;
-    view.SetDesign(design);
-    CStringToken token(text.c_str());
+    window.view->SetDesign(design);
+    BytesToken token(text);
     bool read = false;
     try {
-        design.Read(token, view);
+        design.Read(token, *window.view);
         read = true;
     } catch (const ReadError&) {
         // A malformed file is refused; nothing else may escape.
@@ -44,6 +47,8 @@ void ReadAndWrite(const std::string& text) {
     if (read) {
         StringSave out;
         try {
+            window.view->Write(out);
+            window.palette->Write(out);
             design.Write(out);
         } catch (const WriteError&) {
             // A value no reader would take back is refused by the writer.

@@ -1,10 +1,11 @@
-// Fuzz target: reads arbitrary bytes with every importing reader in turn (library, part list, net
-// list, part-and-net list, setup, sub-design, the two comparisons and, from a file, the DXF
-// import), each into a design that already holds parts, nets and copper, shown in a headless
-// board view. The replacement question is answered from the headless script, OK and Cancel in
-// turn. Whatever the input, each read either succeeds or is refused with a read error; the undo
-// log is left empty; the design still writes itself; and once the design is gone (and the
-// placeholder part types with it) every peg, trace, web, tie, pin, net and part is freed.
+// Fuzz target: reads arbitrary bytes with one of the importing readers, chosen by the first byte
+// (library, part list, net list, part-and-net list, setup, sub-design, the two comparisons and,
+// from a file, the DXF import), into a design that already holds parts, nets and copper, shown
+// in a headless board view. The replacement question is answered from the headless script, OK
+// and Cancel in turn. Whatever the input, the read either succeeds or is refused with a read
+// error; the undo log is left empty; the design still writes itself; and once the design is gone
+// (and the placeholder part types with it) every peg, trace, web, tie, pin, net and part is
+// freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/DXF_Token.h"
@@ -25,6 +26,7 @@
 
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
+#include "support/BytesToken.h"
 #include "support/ViewTestSupport.h"
 
 #include <cstddef>
@@ -38,8 +40,10 @@
 namespace {
 
 // The design every reader imports into: part types, placed, turned and deferred parts, a via,
-// board text, nets and a path between two pads.
+// board text, nets and a path between two pads, on a board of 3 inches (fewer strip lists to make
+// and take down for every input).
 const char* const kStartingDesign =
+    "View { Width 3 Height 3 }\n"
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
     "Type C0805 { Pad B { Circle 40 } Pin 1 { B 0 0 -40 0 0 U } Pin 2 { B 0 0 40 0 0 U } }\n"
     "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
@@ -91,7 +95,7 @@ void WriteDrawing(const std::string& bytes) {
 constexpr int kReaders = 9;
 
 void Import(int reader, Design& design, CTavrinView& view, const std::string& text) {
-    CStringToken token(text.c_str());
+    BytesToken token(text);
     switch (reader) {
     case 0:
         design.ReadLibrary(token);
@@ -173,16 +177,22 @@ bool AnythingAlive() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
     TextPart::reportNotInLib = false;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    WriteDrawing(text);
-    for (int reader = 0; reader < kReaders; ++reader) {
-        Design::defaultMetric = false;
-        ReadWith(reader, text);
-        Part::DumpFakeTemplates();
-        if (AnythingAlive()) {
-            std::abort();
-        }
+    // The first byte chooses the reader, the rest is its text: one import per input, rather than
+    // every reader after a fresh starting design each.
+    const int reader = data[0] % kReaders;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (reader == kReaders - 1) {
+        WriteDrawing(text);
+    }
+    Design::defaultMetric = false;
+    ReadWith(reader, text);
+    Part::DumpFakeTemplates();
+    if (AnythingAlive()) {
+        std::abort();
     }
     PadType::DumpPads();
     return 0;

@@ -1,8 +1,8 @@
 // Fuzz target: runs each line of the input through the command line of a design window (the
 // real palette, its interpreter and the words on a small design with parts and a path selected)
-// under a low step budget. Whatever the lines, nothing crashes or hangs, no exception leaves the
-// palette, and once the window and the design are gone every peg, trace, web, tie, pin, net and
-// part is freed.
+// under a low step budget. The window is made once for the run; each input gets a design and a
+// dictionary of its own. Whatever the lines, nothing crashes or hangs, no exception leaves the
+// palette, and once the design is gone every peg, trace, web, tie, pin, net and part is freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
@@ -20,11 +20,7 @@
 
 #include "forth/Ficl.h"
 
-#include "platform/framework/Controls.h"
-#include "platform/framework/LApplication.h"
-#include "platform/framework/LWindow.h"
-#include "platform/framework/URegistrar.h"
-#include "platform/headless/HeadlessSession.h"
+#include "fuzz/FuzzDesignWindow.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +35,9 @@ namespace {
 constexpr std::uint64_t kStepLimit = 20000;
 constexpr std::size_t kMaxLines = 64;
 
-const char* const kBoard = "Type R0805 {\n"
+// On a board of 3 inches: fewer strip lists to make and take down for every input.
+const char* const kBoard = "View { Width 3 Height 3 }\n"
+                           "Type R0805 {\n"
                            "Pad A { Rectangle 50 60 }\n"
                            "Pin 1 { A 0 0 -40 0 0 U }\n"
                            "Pin 2 { A 0 0 40 0 0 U }\n"
@@ -51,42 +49,15 @@ const char* const kBoard = "Type R0805 {\n"
                            "Path L 1 { W 10 S 10 960 1100 960 1300 1200 1300 }\n"
                            "Path L 1 { W 10 S 10 0 0 400 0 400 400 0 400 0 0 }\n";
 
-void RegisterOnce() {
-    static bool registered = false;
-    if (registered) {
-        return;
-    }
-    registered = true;
-    TextPart::reportNotInLib = false;
-    Design::defaultMetric = false;
-    URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
-    URegistrar::RegisterClass<LPane>(FourCC("Colo"));
-    URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
-    CTavrinView::RegisterClasses();
-    CToolBox::RegisterClasses();
-}
-
 void RunLines(std::string_view text) {
-    HeadlessSession session;
-    LDocApplication app{"Fuzz"};
-    app.MakeMenuBar();
+    fuzzwindow::DesignWindow& window = fuzzwindow::Window();
+    CTavrinView* view = window.view;
+    CToolBox* palette = window.palette;
     auto design = std::make_unique<Design>();
-    LWindow* window = LWindow::CreateWindow(128, &app);
-    auto* view = dynamic_cast<CTavrinView*>(window->FindPaneByID(1002));
-    auto* palette = dynamic_cast<CToolBox*>(window->FindPaneByID(1003));
-    auto* field = dynamic_cast<LEditField*>(window->FindPaneByID(CToolBox::kCommandLineID));
-    if (view == nullptr || palette == nullptr || field == nullptr) {
-        std::abort();
-    }
     view->SetDesign(*design);
     CStringToken token(kBoard);
     design->Read(token, *view);
     DoOp::FlushAll();
-    view->SetToolBox(palette);
-    palette->SetView(view);
-    window->Show();
-    window->Select();
-    LCommander::SwitchTarget(view);
     vmSetStepLimit(palette->Interpreter(), kStepLimit);
 
     design->SelectPart(design->GetNamedPart("R1"));
@@ -101,7 +72,7 @@ void RunLines(std::string_view text) {
             end = text.size();
         }
         palette->InitiateCLI();
-        field->SetDescriptor(std::string(text.substr(start, end - start)));
+        window.commandLine->SetDescriptor(std::string(text.substr(start, end - start)));
         palette->HandleCLI();
         if (palette->CommandLineOpen()) {
             std::abort();
@@ -109,7 +80,6 @@ void RunLines(std::string_view text) {
         start = end + 1;
     }
 
-    delete window;
     DoOp::FlushAll();
     design.reset();
 }
@@ -123,7 +93,8 @@ bool AnythingAlive() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    RegisterOnce();
+    TextPart::reportNotInLib = false;
+    Design::defaultMetric = false;
     RunLines(std::string_view(reinterpret_cast<const char*>(data), size));
     // Each input starts from a fresh dictionary.
     CToolBox::TerminateFICL();

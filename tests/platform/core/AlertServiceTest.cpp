@@ -44,6 +44,17 @@ TEST(AlertServiceTest, HeadlessServiceRecordsAndAnswers) {
     }
 }
 
+// A text from a file (a name in a read error, the file's line) may hold bytes that are no UTF-8:
+// every service is handed them escaped, so that no backend replaces them or warns.
+TEST(AlertServiceTest, BytesThatAreNoUtf8ReachTheServiceEscaped) {
+    platform::ScopedHeadlessAlerts alerts;
+    platform::ShowAlert(
+        Alert{AlertKind::Stop, "Syntax error at: R\xFF\xFE", "Name R\xFF 9 \xC3\xA9"});
+    ASSERT_EQ(alerts->Shown().size(), 1u);
+    EXPECT_EQ(alerts->Shown()[0].message, "Syntax error at: R\\xff\\xfe");
+    EXPECT_EQ(alerts->Shown()[0].explanation, "Name R\\xff 9 \xC3\xA9");
+}
+
 TEST(AlertServiceTest, InstallingRestoresThePreviousService) {
     AlertService* builtIn = &AlertService::Current();
     {

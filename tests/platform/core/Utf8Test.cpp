@@ -59,3 +59,22 @@ TEST(Utf8Test, APrefixNeverEndsInsideACharacter) {
         EXPECT_EQ(Utf8Prefix(c.text, c.maxBytes), c.prefix);
     }
 }
+
+TEST(Utf8Test, EscapesEachBadByteAndKeepsWellFormedText) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"ASCII and well-formed", "R1 \xC3\xA9\xE2\x82\xAC", "R1 \xC3\xA9\xE2\x82\xAC"},
+        {"a byte never in UTF-8", "R\xFF", "R\\xff"},
+        {"stray continuation byte", "\x80x", "\\x80x"},
+        {"truncated sequence at the end", "a\xE2\x82", "a\\xe2\\x82"},
+        {"overlong form", "\xC0\xAF", "\\xc0\\xaf"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EscapeInvalidUtf8(c.text), c.escaped);
+    }
+}

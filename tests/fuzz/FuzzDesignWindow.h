@@ -1,0 +1,59 @@
+// The design window the fuzz targets that need a real palette share: made once per process (a
+// window, its board view and palette cost far more than reading one input), each input then
+// reading into a design of its own shown in it.
+#pragma once
+
+#include "design/Design.h"
+#include "tools/CToolBox.h"
+#include "view/CTavrinView.h"
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/LApplication.h"
+#include "platform/framework/LWindow.h"
+#include "platform/framework/URegistrar.h"
+#include "platform/headless/HeadlessSession.h"
+
+#include <cstdlib>
+
+namespace fuzzwindow {
+
+// Layout 128 (the design window) on the headless platform, with its view, palette and command
+// line field. Never destroyed: the process ends with it.
+struct DesignWindow {
+    CTavrinView* view = nullptr;
+    CToolBox* palette = nullptr;
+    LEditField* commandLine = nullptr;
+};
+
+inline DesignWindow& Window() {
+    static DesignWindow* window = [] {
+        // Kept to the end of the process, never destroyed: destroyed at exit, the application
+        // would delete the window after the framework's own statics are gone.
+        new HeadlessSession;
+        URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
+        URegistrar::RegisterClass<LPane>(FourCC("Colo"));
+        URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
+        CTavrinView::RegisterClasses();
+        CToolBox::RegisterClasses();
+        auto* app = new LDocApplication("Fuzz");
+        app->MakeMenuBar();
+        LWindow* made = LWindow::CreateWindow(128, app);
+        auto* shown = new DesignWindow;
+        shown->view = dynamic_cast<CTavrinView*>(made->FindPaneByID(1002));
+        shown->palette = dynamic_cast<CToolBox*>(made->FindPaneByID(1003));
+        shown->commandLine =
+            dynamic_cast<LEditField*>(made->FindPaneByID(CToolBox::kCommandLineID));
+        if (shown->view == nullptr || shown->palette == nullptr || shown->commandLine == nullptr) {
+            std::abort();
+        }
+        shown->view->SetToolBox(shown->palette);
+        shown->palette->SetView(shown->view);
+        made->Show();
+        made->Select();
+        LCommander::SwitchTarget(shown->view);
+        return shown;
+    }();
+    return *window;
+}
+
+} // namespace fuzzwindow
