@@ -109,6 +109,7 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
                                    "board view and a tool palette");
         }
         toolBox_->SetDocument(this);
+        toolBox_->SetScamWriter([this](int32_t toolWidth) { WriteSCAM(toolWidth); });
         view_->SetToolBox(toolBox_);
         view_->SetDesign(design_);
         mWindow->SetLatentSub(view_);

@@ -5,9 +5,11 @@
 #include "design/Design.h"
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
+#include "geometry/DesignUnits.h"
 #include "geometry/Diagnostics.h"
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
+#include "geometry/FloatVector.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
@@ -20,7 +22,9 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
+#include "output/DXF_File.h"
 #include "output/GerberFile.h"
+#include "output/PostscriptFile.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
@@ -1835,5 +1839,124 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     ForAllPegsAsWritten(pads);
     WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
+    file.Close();
+}
+
+// ---- EPS pictures and milling files ----
+
+std::string Layer::PictureFileName(const std::string& base, int id) {
+    return base + std::to_string(id + 1) + ".EPS";
+}
+
+void Layer::WritePostScript(const std::string& base, const std::filesystem::path& folder,
+                            Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
+                            bool showNames, bool showValues, const PictureClock& clock) {
+    const std::string fileName = PictureFileName(base, id_);
+    PostscriptFile file(folder / fileName);
+    if (clock) {
+        file.SetClock(clock);
+    }
+    // The picture's area: the layer's pegs, the origin and the image, grown by the spacing.
+    OpExpandRect pegBounds;
+    ForAllPegs(pegBounds);
+    int64_t left = 0;
+    int64_t bottom = 0;
+    int64_t right = imageWidth;
+    int64_t top = imageHeight;
+    if (!pegBounds.Empty()) {
+        left = std::min<int64_t>(left, pegBounds.Rect().left);
+        bottom = std::min<int64_t>(bottom, pegBounds.Rect().bottom);
+        right = std::max<int64_t>(right, pegBounds.Rect().right);
+        top = std::max<int64_t>(top, pegBounds.Rect().top);
+    }
+    const double inch = DesignUnits::dotsPerInch;
+    const double xMin = static_cast<double>(left - defaultSpacing_) / inch;
+    const double yMin = static_cast<double>(bottom - defaultSpacing_) / inch;
+    const double xMax = static_cast<double>(right + defaultSpacing_) / inch;
+    const double yMax = static_cast<double>(top + defaultSpacing_) / inch;
+    constexpr double kPointsPerInch = 72.0;
+    constexpr int kBoxMarginPoints = 5;
+    file.WriteHeader(static_cast<int>(std::floor(kPointsPerInch * xMin)) - kBoxMarginPoints,
+                     static_cast<int>(std::floor(kPointsPerInch * yMin)) - kBoxMarginPoints,
+                     static_cast<int>(std::ceil(kPointsPerInch * xMax)) + kBoxMarginPoints,
+                     static_cast<int>(std::ceil(kPointsPerInch * yMax)) + kBoxMarginPoints,
+                     fileName);
+    if (mirror) {
+        // About the middle of the box, so that the mirrored picture lies in the box it declares
+        // (about its right edge alone, copper left of the origin would fall outside).
+        file.WriteMirror(xMin + xMax);
+    }
+    const FloatVector middle((xMin + xMax) / 2.0, (yMin + yMax) / 2.0);
+
+    // Pours first and the other webs after them, each in the order of the design read back,
+    // each from where its file starts it, as in the photo plot.
+    WebPartition webs(WebsAsRead());
+    auto forAllNonFloodPegs = [&webs](PegOperation& op) {
+        for (PegWeb* web : webs.Others()) {
+            web->ForAllPegs(op, web->WrittenStart());
+        }
+    };
+    // A plane is black over the board; what lies on it is its clearance, drawn white.
+    if (plane_) {
+        file.PlotRectangle(middle, xMax - xMin, yMax - yMin);
+    }
+    webs.PostscriptFlood(file);
+    if (CopperFlood()) {
+        file.PlotRectangle(middle, xMax - xMin, yMax - yMin);
+    }
+    if (!plane_ && (CopperFlood() || webs.HasFlood())) {
+        // Copper poured round the other webs keeps their clearance free, as the view shows it.
+        file.SetGray(1.0);
+        OpWritePostScriptTraceIslands islandTraces(file);
+        forAllNonFloodPegs(islandTraces);
+        file.FinishLines();
+        OpWritePostScriptPadIslands islandPads(file, defaultSpacing_);
+        forAllNonFloodPegs(islandPads);
+        file.SetGray(0.0);
+    }
+    if (plane_) {
+        file.SetGray(1.0);
+    }
+    OpWritePostScriptTraces traces(file);
+    forAllNonFloodPegs(traces);
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            if (showNames) {
+                part->WritePostScriptName(file, part->MyNameData(), part->Name(), design);
+            }
+            if (showValues) {
+                part->WritePostScriptName(file, part->MyValueData(), part->Value(), design);
+            }
+        }
+    }
+    file.FinishLines();
+    // Pads and their holes on top of the traces. A plane's clearances are white already, and a
+    // hole's drawing turns the grey back to black after it: a plane shows no holes.
+    OpWritePostScriptPads pads(file, !plane_);
+    forAllNonFloodPegs(pads);
+    file.FinishLines();
+    file.WriteTrailer();
+    file.Close();
+}
+
+std::string Layer::ScamFileName(int id) {
+    return "layer" + std::to_string(id + 1) + ".sCAM";
+}
+
+void Layer::WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth, int32_t imageWidth) {
+    DXF_File file(folder / ScamFileName(id_));
+    // Layers of an odd number are milled from the other side.
+    const bool mirror = id_ % 2 == 0;
+    const std::vector<PegWeb*> webs = WebsAsRead();
+    for (PegWeb* web : webs) {
+        web->WriteSCAM(file, toolWidth, mirror, imageWidth);
+    }
+    OpPlotSCAM plotter(file, mirror, imageWidth);
+    for (PegWeb* web : webs) {
+        web->WriteScamFreehand(plotter);
+    }
+    for (PegWeb* web : webs) {
+        web->WriteScamHoles(plotter);
+    }
     file.Close();
 }
