@@ -175,7 +175,6 @@ struct OutlineArrays {
         trim(neighbourStart);
         trim(neighbours);
         trim(neighbourFilled);
-        trim(around);
     }
 
     std::vector<std::size_t> cellStart;
@@ -192,7 +191,6 @@ struct OutlineArrays {
     std::vector<uint32_t> neighbourStart;
     std::vector<uint32_t> neighbours;
     std::vector<uint32_t> neighbourFilled;
-    std::vector<std::pair<double, uint32_t>> around;
 };
 
 // The outer outline of the figure the edges draw (whole dots), counter-clockwise, closed: the
@@ -428,21 +426,39 @@ std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
         return std::atan2(static_cast<double>(points[to].Y()) - points[from].Y(),
                           static_cast<double>(points[to].X()) - points[from].X());
     };
-    std::vector<std::pair<double, uint32_t>>& around = arrays.around;
+    // The neighbours round a point in the order of the directions' angles in (-pi, pi], found
+    // exactly in whole numbers: first by the quarter the direction lies in (below the axis, along
+    // it to the right, above it, along it to the left), then within a quarter by the sign of the
+    // cross product; equal directions by the neighbour's number.
     for (std::size_t index = 0; index < points.size(); ++index) {
         const auto first = neighbours.begin() + neighbourStart[index];
         const auto last = neighbours.begin() + neighbourStart[index + 1];
         if (last - first <= 2) {
             continue;
         }
-        around.clear();
-        for (auto at = first; at != last; ++at) {
-            around.emplace_back(angleTo(index, *at), *at);
-        }
-        std::sort(around.begin(), around.end());
-        for (std::size_t k = 0; k < around.size(); ++k) {
-            *(first + static_cast<std::ptrdiff_t>(k)) = around[k].second;
-        }
+        const Peg centre = points[index];
+        auto quarterOf = [](int64_t dx, int64_t dy) {
+            if (dy < 0) {
+                return 0;
+            }
+            if (dy > 0) {
+                return 2;
+            }
+            return dx > 0 ? 1 : 3;
+        };
+        std::sort(first, last, [&](uint32_t u, uint32_t v) {
+            const int64_t ux = static_cast<int64_t>(points[u].X()) - centre.X();
+            const int64_t uy = static_cast<int64_t>(points[u].Y()) - centre.Y();
+            const int64_t vx = static_cast<int64_t>(points[v].X()) - centre.X();
+            const int64_t vy = static_cast<int64_t>(points[v].Y()) - centre.Y();
+            const int quarterU = quarterOf(ux, uy);
+            const int quarterV = quarterOf(vx, vy);
+            if (quarterU != quarterV) {
+                return quarterU < quarterV;
+            }
+            const Wide cross = Cross(ux, uy, vx, vy);
+            return cross != 0 ? cross > 0 : u < v;
+        });
     }
 
     // From the lowest of the leftmost points, leaving downward first, round the outside.
