@@ -5,7 +5,6 @@
 #include "geometry/Peg.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
-#include "platform/core/FileError.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,13 +20,6 @@ constexpr int64_t kDotsPerUnit = DesignUnits::dotsPerInch / 10000;
 constexpr int64_t kUnitLimit = 1000000;
 // Items are packed into lines shorter than this.
 constexpr std::size_t kLineLimit = 72;
-// The output is handed on in blocks of about this size.
-constexpr std::size_t kBufferSize = 16384;
-
-WriteError FileWriteError(const platform::FileError& error) {
-    return WriteError(error.what());
-}
-
 // The inch text of a count of output units, as "%5.4f" of the inches would print it.
 std::string InchText(int64_t units) {
     char text[kNumberTextCapacity];
@@ -64,76 +56,23 @@ bool GerberToolType::operator<(const GerberToolType& other) const {
 
 // ---- Making and closing ----
 
-GerberFile::GerberFile() {
-    buffer_.reserve(kBufferSize);
-}
+GerberFile::GerberFile() : bytes_("GerberFile") {}
 
-GerberFile::GerberFile(const std::filesystem::path& path) : path_(path) {
-    buffer_.reserve(kBufferSize);
-    try {
-        sink_.emplace(path);
-    } catch (const platform::FileError& error) {
-        throw FileWriteError(error);
-    }
-}
+GerberFile::GerberFile(const std::filesystem::path& path)
+    : bytes_("GerberFile", path), path_(path) {}
 
 GerberFile::~GerberFile() = default;
 
 void GerberFile::Close() {
-    if (closed_) {
-        return;
-    }
-    Flush();
-    if (sink_) {
-        try {
-            sink_->Commit();
-        } catch (const platform::FileError& error) {
-            throw FileWriteError(error);
-        }
-    }
-    closed_ = true;
+    bytes_.Close();
 }
 
 const std::string& GerberFile::Text() {
-    Flush();
-    return memory_;
-}
-
-void GerberFile::WriteData(const char* bytes, std::size_t count) {
-    if (closed_) {
-        throw std::logic_error("GerberFile: written after Close");
-    }
-    if (!sink_) {
-        memory_.append(bytes, count);
-        return;
-    }
-    try {
-        sink_->Write(bytes, count);
-    } catch (const platform::FileError& error) {
-        throw FileWriteError(error);
-    }
-}
-
-void GerberFile::Flush() {
-    if (buffer_.empty()) {
-        return;
-    }
-    // Emptied first, so that a failed write is not repeated by a later flush.
-    std::string pending;
-    pending.swap(buffer_);
-    buffer_.reserve(kBufferSize);
-    WriteData(pending.data(), pending.size());
+    return bytes_.Text();
 }
 
 void GerberFile::Emit(const char* bytes, std::size_t count) {
-    if (buffer_.size() + count > kBufferSize) {
-        Flush();
-    }
-    if (count >= kBufferSize) {
-        WriteData(bytes, count);
-        return;
-    }
-    buffer_.append(bytes, count);
+    bytes_.Append(std::string_view(bytes, count));
 }
 
 void GerberFile::EmitLineEnd() {

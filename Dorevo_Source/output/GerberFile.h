@@ -1,13 +1,12 @@
 // GerberFile: the RS-274X photo-plot writer, also the line writer of drill files and reports.
 #pragma once
 
-#include "platform/core/AtomicFileSink.h"
+#include "output/OutputBytes.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <list>
 #include <map>
-#include <optional>
 #include <string>
 
 class Peg;
@@ -164,12 +163,6 @@ public:
     // The coordinate text of a unit count ("%06d" with trailing zeros cut, at least one digit).
     static std::string UnitText(int64_t units);
 
-protected:
-    // Takes the bytes of the output buffer; throws WriteError when they cannot be written.
-    virtual void WriteData(const char* bytes, std::size_t count);
-    // Writes the output buffer through WriteData and empties it.
-    virtual void Flush();
-
 private:
     // The key as the table holds it: rotated ovals as circles, rotations cleaned and, mirrored,
     // a rotated rectangle's angle negated.
@@ -189,13 +182,10 @@ private:
     // The part of a move or draw after the filter: G01, coordinates, the D word.
     void WriteStroke(const Peg& point, int dCode);
 
-    std::optional<platform::AtomicFileSink> sink_;
+    OutputBytes bytes_;
     std::filesystem::path path_;
-    std::string memory_;
-    bool closed_ = false;
 
     std::map<GerberToolType, int> apertures_;
-    std::string buffer_;
     std::string item_;
     std::size_t lineLength_ = 0;
 

@@ -4,7 +4,6 @@
 #include "geometry/FloatVector.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
-#include "platform/core/FileError.h"
 
 #include <cmath>
 #include <numbers>
@@ -14,13 +13,6 @@ namespace {
 
 // Sizes below this many inches draw nothing; points closer than this continue a path.
 constexpr double kTolerance = 0.0001;
-// The output is handed on in blocks of about this size.
-constexpr std::size_t kBufferSize = 16384;
-
-WriteError FileWriteError(const platform::FileError& error) {
-    return WriteError(error.what());
-}
-
 // A length or coordinate in inches with four decimals, as "%6.4f" writes it in the C locale (the
 // shortest such text is six characters, so the field width never pads).
 std::string Number(double inches) {
@@ -50,68 +42,23 @@ std::tm LocalTimeNow() {
 
 // ---- Making and closing ----
 
-PostscriptFile::PostscriptFile() : clock_(LocalTimeNow) {
-    buffer_.reserve(kBufferSize);
-}
+PostscriptFile::PostscriptFile() : bytes_("PostscriptFile"), clock_(LocalTimeNow) {}
 
-PostscriptFile::PostscriptFile(const std::filesystem::path& path) : clock_(LocalTimeNow) {
-    buffer_.reserve(kBufferSize);
-    try {
-        sink_.emplace(path);
-    } catch (const platform::FileError& error) {
-        throw FileWriteError(error);
-    }
-}
+PostscriptFile::PostscriptFile(const std::filesystem::path& path)
+    : bytes_("PostscriptFile", path), clock_(LocalTimeNow) {}
 
 PostscriptFile::~PostscriptFile() = default;
 
 void PostscriptFile::Close() {
-    if (closed_) {
-        return;
-    }
-    Flush();
-    if (sink_) {
-        try {
-            sink_->Commit();
-        } catch (const platform::FileError& error) {
-            throw FileWriteError(error);
-        }
-    }
-    closed_ = true;
+    bytes_.Close();
 }
 
 const std::string& PostscriptFile::Text() {
-    Flush();
-    return memory_;
-}
-
-void PostscriptFile::Flush() {
-    if (buffer_.empty()) {
-        return;
-    }
-    if (closed_) {
-        throw std::logic_error("PostscriptFile: written after Close");
-    }
-    // Emptied first, so that a failed write is not repeated by a later flush.
-    std::string pending;
-    pending.swap(buffer_);
-    buffer_.reserve(kBufferSize);
-    if (!sink_) {
-        memory_ += pending;
-        return;
-    }
-    try {
-        sink_->Write(pending.data(), pending.size());
-    } catch (const platform::FileError& error) {
-        throw FileWriteError(error);
-    }
+    return bytes_.Text();
 }
 
 void PostscriptFile::Emit(const std::string& text) {
-    buffer_ += text;
-    if (buffer_.size() >= kBufferSize) {
-        Flush();
-    }
+    bytes_.Append(text);
 }
 
 std::string PostscriptFile::DateText(const std::tm& time) {

@@ -1,13 +1,12 @@
 // PostscriptFile: the EPS writer of copper layers.
 #pragma once
 
-#include "platform/core/AtomicFileSink.h"
+#include "output/OutputBytes.h"
 
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <list>
-#include <optional>
 #include <string>
 
 class FloatVector;
@@ -86,14 +85,10 @@ private:
     void StrokeOpenPath();
     // Sets the line width when it differs from the last one.
     void SetWidth(double width);
-    // Appends the raw bytes to the output buffer, and writes a full buffer.
+    // Appends the raw bytes to the output.
     void Emit(const std::string& text);
-    void Flush();
 
-    std::optional<platform::AtomicFileSink> sink_;
-    std::string memory_;
-    std::string buffer_;
-    bool closed_ = false;
+    OutputBytes bytes_;
     Clock clock_;
 
     // The end of the open path, the width last set, and whether a path is open.
