@@ -17,6 +17,7 @@
 #include "platform/core/AlertService.h"
 #include "platform/core/FilePermissions.h"
 #include "platform/core/LStr255.h"
+#include "platform/core/LaunchTimes.h"
 #include "platform/core/StringLists.h"
 #include "platform/framework/LDialogBox.h"
 #include "platform/framework/LWindow.h"
@@ -108,11 +109,13 @@ CTavrinDocument::CTavrinDocument(LCommander* superCommander, const std::filesyst
                                    "board view and a tool palette");
         }
         toolBox_->SetDocument(this);
+        toolBox_->SetScamWriter([this](int32_t toolWidth) { WriteSCAM(toolWidth); });
         view_->SetToolBox(toolBox_);
         view_->SetDesign(design_);
         mWindow->SetLatentSub(view_);
         if (file != nullptr) {
             OpenFile(*file);
+            LaunchTimes::Program().DesignRead();
         } else {
             NameNewDoc();
         }

@@ -17,6 +17,7 @@ class CToolBox;
 class FileToken;
 class LPrintSpec;
 class ReadError;
+class ScamOptionsDialog;
 class WriteError;
 
 // A design file that could not be opened at all (missing, a folder, no permission): no document
@@ -147,6 +148,7 @@ private:
     void RunImportChooser(long command, bool pdf);
 
     SubDesignSpacingDialog* spacingDialog_ = nullptr;
+    ScamOptionsDialog* scamDialog_ = nullptr;
 
 public:
     // Text exports and comparison reports (CTavrinDocumentCommands.cpp), with the command table.
@@ -187,8 +189,19 @@ public:
     void WriteDXF();
     void WritePostScript();
     void WriteSCAM(int32_t toolWidth);
+    // Command 1049: opens the modeless isolation-milling dialog (layout 2033) with a tool of
+    // half a millimetre, or brings the open one to the front: one per document, closed with it.
     void SetupScamDialog();
+    // Command -2033, the milling dialog's answer: a tool width of 0 or less is refused with a
+    // stop alert naming the field, the dialog staying open; else the dialog closes and the
+    // milling set is written with that width.
     void HandleScamDialog();
+    // The open isolation-milling dialog, or null.
+    ScamOptionsDialog* ScamDialog() const;
+    // The milling dialog floats over the design window but takes the keyboard while it is open,
+    // so that a width can be typed and Return answers it; as it goes, the keyboard goes back to
+    // the design window.
+    void GiveKeyboardBack(const LCommander& leaving);
     // Checks the design file in with the revision control program, saving it first when it is
     // modified.
     void DoArchive();

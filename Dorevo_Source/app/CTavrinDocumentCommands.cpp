@@ -45,7 +45,6 @@ enum class Enabled {
     ByFramework, // Save and Save As: as the framework's document says
     Always,
     WithFile, // the document stands for a file
-    NotBuilt, // an output this program does not write yet
 };
 
 using Action = void (*)(CTavrinDocument&, CommandT);
@@ -73,14 +72,14 @@ const CommandRow kCommandTable[] = {
     {1036, Enabled::Always, [](CTavrinDocument& d, CommandT) { d.WritePartList(); }},
     {1037, Enabled::Always, [](CTavrinDocument& d, CommandT) { d.WriteNetList(); }},
     {1038, Enabled::Always, ImportChooser},
-    {1039, Enabled::NotBuilt, [](CTavrinDocument& d, CommandT) { d.WritePostScript(); }},
+    {1039, Enabled::WithFile, [](CTavrinDocument& d, CommandT) { d.WritePostScript(); }},
     {1040, Enabled::Always, nullptr},
     {1041, Enabled::Always, ImportChooser},
     {1042, Enabled::Always, ImportChooser},
     {1043, Enabled::Always, ImportChooser},
     {1044, Enabled::Always, ImportChooser},
     {1045, Enabled::Always, [](CTavrinDocument& d, CommandT) { d.WriteSetup(); }},
-    {1049, Enabled::NotBuilt, [](CTavrinDocument& d, CommandT) { d.SetupScamDialog(); }},
+    {1049, Enabled::WithFile, [](CTavrinDocument& d, CommandT) { d.SetupScamDialog(); }},
     {1063, Enabled::Always, ImportChooser},
     {1064, Enabled::Always, ImportChooser},
     {1067, Enabled::Always, nullptr},

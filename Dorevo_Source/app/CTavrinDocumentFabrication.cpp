@@ -5,10 +5,12 @@
 #include "geometry/TvError.h"
 #include "tools/CToolBox.h"
 #include "view/CTavrinView.h"
+#include "view/OptionDialogs.h"
 
 #include "platform/core/AlertService.h"
 #include "platform/core/StringLists.h"
 #include "platform/core/Utf8.h"
+#include "platform/framework/LWindow.h"
 #include "platform/framework/UCursor.h"
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -42,15 +45,17 @@ constexpr short kCheckInRevisionName = 31;
 constexpr short kWrote = 32;
 constexpr short kFilesTo = 33;
 constexpr short kFileTo = 34;
+// The milling dialog's refusal of a tool of no width, and the field it names.
+constexpr short kScamToolTooNarrow = 35;
+constexpr short kScamToolField = 36;
 
 // The ending RCS gives its revision files: "ci" takes a file whose name ends so for the revision
 // file of the one without it.
 constexpr std::string_view kRevisionFileEnding = ",v";
 
-[[noreturn]] void FabricationNotBuilt(const char* member) {
-    throw std::logic_error(std::string("CTavrinDocument::") + member +
-                           ": this export is not available in this build");
-}
+// The isolation-milling dialog and the tool it proposes: half a millimetre.
+constexpr ResIDT kScamDialogLayout = 2033;
+constexpr int32_t kProposedMillingTool = 50000;
 
 // The fabrication outputs, each written into its own folder beside the design file.
 enum class FabricationOutput { Gerber, PostScript, DXF, SCAM };
@@ -281,19 +286,77 @@ void CTavrinDocument::WriteDXF() {
 }
 
 void CTavrinDocument::WritePostScript() {
-    FabricationNotBuilt("WritePostScript");
+    ExportFabrication(
+        *this, FabricationOutput::PostScript, [this](const std::filesystem::path& folder) {
+            return design_.WritePostScript(folder, view_->ShowNames(), view_->ShowValues(), view_);
+        });
 }
 
-void CTavrinDocument::WriteSCAM(int32_t /*toolWidth*/) {
-    FabricationNotBuilt("WriteSCAM");
+void CTavrinDocument::WriteSCAM(int32_t toolWidth) {
+    ExportFabrication(*this, FabricationOutput::SCAM,
+                      [this, toolWidth](const std::filesystem::path& folder) {
+                          return design_.WriteSCAM(folder, toolWidth);
+                      });
+}
+
+ScamOptionsDialog* CTavrinDocument::ScamDialog() const {
+    if (scamDialog_ == nullptr) {
+        return nullptr;
+    }
+    // The dialog is a sub-commander of the document for as long as it exists.
+    const auto& subs = GetSubCommanders();
+    return std::find(subs.begin(), subs.end(), scamDialog_) != subs.end() ? scamDialog_ : nullptr;
 }
 
 void CTavrinDocument::SetupScamDialog() {
-    FabricationNotBuilt("SetupScamDialog");
+    if (ScamOptionsDialog* open = ScamDialog()) {
+        open->Select();
+        return;
+    }
+    LWindow* window = LWindow::CreateWindow(kScamDialogLayout, this);
+    auto* dialog = dynamic_cast<ScamOptionsDialog*>(window);
+    if (dialog == nullptr) {
+        delete window;
+        throw std::logic_error("CTavrinDocument::SetupScamDialog: layout 2033 is not the "
+                               "isolation-milling dialog");
+    }
+    dialog->SetWidth(kProposedMillingTool);
+    scamDialog_ = dialog;
+    dialog->Show();
+    dialog->Select();
+    // A floating window leaves the keyboard where it was: this one takes it, in its field.
+    dialog->RestoreTarget();
+}
+
+void CTavrinDocument::GiveKeyboardBack(const LCommander& leaving) {
+    for (const LCommander* target = LCommander::GetTarget(); target != nullptr;
+         target = target->GetSuperCommander()) {
+        if (target == &leaving) {
+            if (mWindow != nullptr) {
+                mWindow->RestoreTarget();
+            }
+            return;
+        }
+    }
 }
 
 void CTavrinDocument::HandleScamDialog() {
-    FabricationNotBuilt("HandleScamDialog");
+    ScamOptionsDialog* dialog = ScamDialog();
+    if (dialog == nullptr) {
+        return;
+    }
+    const int32_t toolWidth = dialog->GetWidth();
+    if (toolWidth <= 0) {
+        // A tool of no width mills nothing: its contours would run along the copper itself.
+        platform::ShowAlert(
+            {platform::AlertKind::Stop, Item(kScamToolTooNarrow), Item(kScamToolField)});
+        return;
+    }
+    // Closed before the set is written; a failure is the export's own alert.
+    scamDialog_ = nullptr;
+    GiveKeyboardBack(*dialog);
+    delete dialog;
+    WriteSCAM(toolWidth);
 }
 
 void CTavrinDocument::DoArchive() {

@@ -369,6 +369,11 @@ void CTavrinDocument::HandleSubDesignSpacingDialog() {
 }
 
 bool CTavrinDocument::AllowSubRemoval(LCommander* sub) {
+    if (sub != nullptr && sub == scamDialog_) {
+        scamDialog_ = nullptr;
+        GiveKeyboardBack(*sub);
+        return true;
+    }
     if (sub != nullptr && sub == spacingDialog_) {
         spacingDialog_ = nullptr;
         if (pendingCommand_ == kImportSubDesign) {

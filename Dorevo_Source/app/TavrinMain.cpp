@@ -6,6 +6,7 @@
 #include "app/ShutDown.h"
 
 #include "platform/core/Clipboard.h"
+#include "platform/core/LaunchTimes.h"
 #include "platform/framework/LPeriodical.h"
 #include "platform/framework/UDesktop.h"
 #include "platform/gtk/GtkBackend.h"
@@ -52,6 +53,8 @@ std::vector<std::filesystem::path> NamedFiles(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The launch is timed from here.
+    LaunchTimes::Program();
     std::string error;
     std::unique_ptr<GtkBackend> backend = GtkBackend::Open(argc, argv, error);
     if (backend == nullptr) {

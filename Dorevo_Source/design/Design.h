@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -838,6 +839,33 @@ public:
         bool mirrored = false;
     };
     std::vector<PlotLayer> PlotLayers() const;
+
+    // ---- The EPS set and the milling set ----
+public:
+    // The PostScript command's writer: the photoplot options dialog as for the Gerber set (Cancel
+    // writes nothing), then WritePostScriptSet. Returns how many files it wrote, 0 when
+    // cancelled. Throws WriteError.
+    std::size_t WritePostScript(const std::filesystem::path& folder, bool showNames,
+                                bool showValues, class LCommander* dialogSuper);
+    // Writes the EPS set into the existing `folder`, staged as the Gerber set is: the pictures of
+    // the copper, silk and mask layers the photoplot options choose, mirrored as they say
+    // ("LAYER", "SILK", "MASK" + layer number + ".EPS"), on the board's image (PlotImage), in
+    // inches from the board's origin; the header's date from `clock` (empty: now). A missing label
+    // glyph is reported once; set files this run did not write are removed; the modified mark is
+    // left as it was. Returns how many files it wrote. Throws WriteError.
+    std::size_t WritePostScriptSet(const std::filesystem::path& folder, bool showNames,
+                                   bool showValues, const std::function<std::tm()>& clock = {});
+    // Writes the milling set into the existing `folder`, staged likewise: "layer" + number +
+    // ".sCAM" for every copper layer, the isolation tool `toolWidth` dots wide (above 0), the
+    // odd-numbered layers mirrored about the board image's width (PlotImage). Shows the watch
+    // cursor; the modified mark is left as it was. Returns how many files it wrote. Throws
+    // WriteError, std::invalid_argument for a tool width of 0 or less.
+    std::size_t WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth);
+
+private:
+    // The photoplot options dialog in front of a set: false on Cancel; on OK the choices are
+    // kept (a changed one marks the design modified) and the watch shows again.
+    bool AskPlotOptions(class LCommander* dialogSuper);
 
     // ---- The DXF set and its hole report ----
 public:

@@ -3,6 +3,7 @@
 #include "design/Design.h"
 
 #include "design/StKeepModifiedMark.h"
+#include "design/StReportNotInLib.h"
 
 #include "geometry/EditingOps.h"
 #include "geometry/Layer.h"
@@ -37,28 +38,21 @@ const std::vector<std::string>& TextFiles() {
     return names;
 }
 
-// Arms the missing-glyph alert for the set, so that it shows at most once for all the set's
-// labels. Afterwards it is disarmed unless it was armed before and the set did not show it: an
-// alert the set armed but did not need is not left waiting for text built later.
-class StReportNotInLib {
-public:
-    StReportNotInLib() : before_(TextPart::reportNotInLib) { TextPart::ReportNotInLib(); }
-    ~StReportNotInLib() { TextPart::reportNotInLib = before_ && TextPart::reportNotInLib; }
-    StReportNotInLib(const StReportNotInLib&) = delete;
-    StReportNotInLib& operator=(const StReportNotInLib&) = delete;
-
-private:
-    bool before_;
-};
-
 } // namespace
 
 std::size_t Design::WriteGerber(const std::filesystem::path& folder, bool showNames,
                                 bool showValues, LCommander* dialogSuper) {
     const StWatchCursor watch;
+    if (!AskPlotOptions(dialogSuper)) {
+        return 0;
+    }
+    return WriteGerberSet(folder, showNames, showValues);
+}
+
+bool Design::AskPlotOptions(LCommander* dialogSuper) {
     const GerberOptions before = gerberOptions_;
     if (!gerberOptions_.DialogOK(dialogSuper)) {
-        return 0;
+        return false;
     }
     // The options are kept in the design file: a choice changed in the dialog is a change.
     if (gerberOptions_ != before) {
@@ -66,7 +60,7 @@ std::size_t Design::WriteGerber(const std::filesystem::path& folder, bool showNa
     }
     // The dialog's own event loop shows the arrow over it; the set is written under the watch.
     UCursor::SetWatch();
-    return WriteGerberSet(folder, showNames, showValues);
+    return true;
 }
 
 Design::ImageSize Design::PlotImage() {

@@ -225,12 +225,20 @@ void OpDump::Op(LayerPeg& peg, Trace* arriving) {
     if (peg.MyPinPeg() != nullptr && peg.MyPin() != nullptr) {
         pinPads_.push_back(&peg);
     } else if (peg.MyPart() == part_) {
-        Unlist(peg);
+        if (mayBePlanted_) {
+            Unlist(peg);
+        } else {
+            peg.SetPlanted(false);
+        }
         pegs_.push_back(&peg);
     }
     const Part* webPart = web != nullptr ? web->MyPart() : nullptr;
     if (arriving != nullptr && webPart == part_) {
-        Unlist(*arriving);
+        if (mayBePlanted_) {
+            Unlist(*arriving);
+        } else {
+            arriving->SetPlanted(false);
+        }
         traces_.push_back(arriving);
     }
 }

@@ -217,6 +217,9 @@ private:
 class OpDump : public PegOperation {
 public:
     explicit OpDump(const Part* part) : part_(part) {}
+    // `mayBePlanted` false: the copper is known to stand in no strip index (a throw-away label's
+    // strokes), so it only loses its planted mark, without the index being searched.
+    OpDump(const Part* part, bool mayBePlanted) : part_(part), mayBePlanted_(mayBePlanted) {}
     ~OpDump() override;
     OpDump(const OpDump&) = delete;
     OpDump& operator=(const OpDump&) = delete;
@@ -236,4 +239,5 @@ private:
     std::vector<Trace*> traces_;
     const PegWeb* currentWeb_ = nullptr;
     int32_t visits_ = 0;
+    bool mayBePlanted_ = true;
 };

@@ -5,13 +5,16 @@
 #include "design/Design.h"
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
+#include "geometry/DesignUnits.h"
 #include "geometry/Diagnostics.h"
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
+#include "geometry/FloatVector.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/PointerSet.h"
 #include "geometry/QueryOps.h"
 #include "geometry/SaveStream.h"
 #include "geometry/TOpRoute.h"
@@ -19,7 +22,9 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
+#include "output/DXF_File.h"
 #include "output/GerberFile.h"
+#include "output/PostscriptFile.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
@@ -37,7 +42,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -997,10 +1001,13 @@ void Layer::ForAllPegs(PegOperation& op) {
 }
 
 std::vector<PegWeb*> Layer::WebsAsRead() const {
-    std::unordered_set<const PegWeb*> ofParts;
+    // The webs of parts, and those of them already taken by a part: each is taken once, by the
+    // first part that installs it.
+    PointerSet<PegWeb> ofParts(webs_.size());
+    PointerSet<PegWeb> taken(webs_.size());
     for (const PegWeb* web : webs_) {
         if (!web->IsFreePath()) {
-            ofParts.insert(web);
+            ofParts.Insert(web);
         }
     }
     std::vector<PegWeb*> ordered;
@@ -1011,14 +1018,14 @@ std::vector<PegWeb*> Layer::WebsAsRead() const {
             installed.clear();
             part->GatherInstalledWebs(installed);
             for (PegWeb* web : installed) {
-                if (ofParts.erase(web) != 0) {
+                if (ofParts.Contains(web) && taken.Insert(web)) {
                     ordered.push_back(web);
                 }
             }
         }
     }
     for (PegWeb* web : webs_) {
-        if (web->IsFreePath() || ofParts.contains(web)) {
+        if (web->IsFreePath() || (ofParts.Contains(web) && !taken.Contains(web))) {
             ordered.push_back(web);
         }
     }
@@ -1074,11 +1081,12 @@ bool Layer::HasTraces() const {
 // ---- Whole-layer changes ----
 
 void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces) {
-    std::unordered_set<const void*> seen;
+    PointerSet<LayerPeg> pegsSeen;
+    PointerSet<Trace> tracesSeen;
     for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
             for (const PegEntry& entry : axis->EntriesIn(strip)) {
-                if (entry.object != nullptr && seen.insert(entry.object).second) {
+                if (entry.object != nullptr && pegsSeen.Insert(entry.object)) {
                     entry.object->SetPlanted(false);
                     pegs.push_back(entry.object);
                 }
@@ -1089,7 +1097,7 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
         for (int strip = 0; strip < axis->Count(); ++strip) {
             for (const TraceEntry& entry : axis->EntriesIn(strip)) {
                 Trace* trace = entry.object;
-                if (trace != nullptr && seen.insert(trace).second) {
+                if (trace != nullptr && tracesSeen.Insert(trace)) {
                     trace->SetPlanted(false);
                     // An entry that lost an end cannot be placed again: it is dropped.
                     if (HasBothEnds(trace)) {
@@ -1097,6 +1105,30 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
                     }
                 }
             }
+        }
+    }
+    MakeStrips(XStrips(), YStrips());
+}
+
+void Layer::UnlistAll() {
+    // Unordered, and an object listed in several strips or bins is met once for each: clearing
+    // its flag again does no harm, and no set of the objects met is needed.
+    for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const PegEntry& entry) {
+                if (entry.object != nullptr) {
+                    entry.object->SetPlanted(false);
+                }
+            });
+        }
+    }
+    for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
+        for (int strip = 0; strip < axis->Count(); ++strip) {
+            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const TraceEntry& entry) {
+                if (entry.object != nullptr) {
+                    entry.object->SetPlanted(false);
+                }
+            });
         }
     }
     MakeStrips(XStrips(), YStrips());
@@ -1158,9 +1190,7 @@ void Layer::DumpAllTraces() {
     // Everything leaves the strip index at once first: the copper of part webs stays alive with
     // its parts but no longer stands on this layer, and the free copper deleted below need not
     // be taken out of its strips one peg at a time (a search through the strip's population).
-    std::vector<LayerPeg*> listedPegs;
-    std::vector<Trace*> listedTraces;
-    TakeAllListed(listedPegs, listedTraces);
+    UnlistAll();
     // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
     // a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
@@ -1169,14 +1199,14 @@ void Layer::DumpAllTraces() {
         ForAllPegs(dump);
         pinPads = dump.PinPads();
     }
-    std::unordered_set<const PegWeb*> freed;
+    PointerSet<PegWeb> freed;
     for (PegWeb* web : webs_) {
         if (web->MyPart() == nullptr) {
-            freed.insert(web);
+            freed.Insert(web);
         }
     }
     for (LayerPeg* pad : pinPads) {
-        if (freed.contains(pad->GetLayerWeb())) {
+        if (freed.Contains(pad->GetLayerWeb())) {
             pad->SetLayerWeb(nullptr);
         }
     }
@@ -1809,5 +1839,124 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     ForAllPegsAsWritten(pads);
     WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
+    file.Close();
+}
+
+// ---- EPS pictures and milling files ----
+
+std::string Layer::PictureFileName(const std::string& base, int id) {
+    return base + std::to_string(id + 1) + ".EPS";
+}
+
+void Layer::WritePostScript(const std::string& base, const std::filesystem::path& folder,
+                            Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
+                            bool showNames, bool showValues, const PictureClock& clock) {
+    const std::string fileName = PictureFileName(base, id_);
+    PostscriptFile file(folder / fileName);
+    if (clock) {
+        file.SetClock(clock);
+    }
+    // The picture's area: the layer's pegs, the origin and the image, grown by the spacing.
+    OpExpandRect pegBounds;
+    ForAllPegs(pegBounds);
+    int64_t left = 0;
+    int64_t bottom = 0;
+    int64_t right = imageWidth;
+    int64_t top = imageHeight;
+    if (!pegBounds.Empty()) {
+        left = std::min<int64_t>(left, pegBounds.Rect().left);
+        bottom = std::min<int64_t>(bottom, pegBounds.Rect().bottom);
+        right = std::max<int64_t>(right, pegBounds.Rect().right);
+        top = std::max<int64_t>(top, pegBounds.Rect().top);
+    }
+    const double inch = DesignUnits::dotsPerInch;
+    const double xMin = static_cast<double>(left - defaultSpacing_) / inch;
+    const double yMin = static_cast<double>(bottom - defaultSpacing_) / inch;
+    const double xMax = static_cast<double>(right + defaultSpacing_) / inch;
+    const double yMax = static_cast<double>(top + defaultSpacing_) / inch;
+    constexpr double kPointsPerInch = 72.0;
+    constexpr int kBoxMarginPoints = 5;
+    file.WriteHeader(static_cast<int>(std::floor(kPointsPerInch * xMin)) - kBoxMarginPoints,
+                     static_cast<int>(std::floor(kPointsPerInch * yMin)) - kBoxMarginPoints,
+                     static_cast<int>(std::ceil(kPointsPerInch * xMax)) + kBoxMarginPoints,
+                     static_cast<int>(std::ceil(kPointsPerInch * yMax)) + kBoxMarginPoints,
+                     fileName);
+    if (mirror) {
+        // About the middle of the box, so that the mirrored picture lies in the box it declares
+        // (about its right edge alone, copper left of the origin would fall outside).
+        file.WriteMirror(xMin + xMax);
+    }
+    const FloatVector middle((xMin + xMax) / 2.0, (yMin + yMax) / 2.0);
+
+    // Pours first and the other webs after them, each in the order of the design read back,
+    // each from where its file starts it, as in the photo plot.
+    WebPartition webs(WebsAsRead());
+    auto forAllNonFloodPegs = [&webs](PegOperation& op) {
+        for (PegWeb* web : webs.Others()) {
+            web->ForAllPegs(op, web->WrittenStart());
+        }
+    };
+    // A plane is black over the board; what lies on it is its clearance, drawn white.
+    if (plane_) {
+        file.PlotRectangle(middle, xMax - xMin, yMax - yMin);
+    }
+    webs.PostscriptFlood(file);
+    if (CopperFlood()) {
+        file.PlotRectangle(middle, xMax - xMin, yMax - yMin);
+    }
+    if (!plane_ && (CopperFlood() || webs.HasFlood())) {
+        // Copper poured round the other webs keeps their clearance free, as the view shows it.
+        file.SetGray(1.0);
+        OpWritePostScriptTraceIslands islandTraces(file);
+        forAllNonFloodPegs(islandTraces);
+        file.FinishLines();
+        OpWritePostScriptPadIslands islandPads(file, defaultSpacing_);
+        forAllNonFloodPegs(islandPads);
+        file.SetGray(0.0);
+    }
+    if (plane_) {
+        file.SetGray(1.0);
+    }
+    OpWritePostScriptTraces traces(file);
+    forAllNonFloodPegs(traces);
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Ptr()) {
+            if (showNames) {
+                part->WritePostScriptName(file, part->MyNameData(), part->Name(), design);
+            }
+            if (showValues) {
+                part->WritePostScriptName(file, part->MyValueData(), part->Value(), design);
+            }
+        }
+    }
+    file.FinishLines();
+    // Pads and their holes on top of the traces. A plane's clearances are white already, and a
+    // hole's drawing turns the grey back to black after it: a plane shows no holes.
+    OpWritePostScriptPads pads(file, !plane_);
+    forAllNonFloodPegs(pads);
+    file.FinishLines();
+    file.WriteTrailer();
+    file.Close();
+}
+
+std::string Layer::ScamFileName(int id) {
+    return "layer" + std::to_string(id + 1) + ".sCAM";
+}
+
+void Layer::WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth, int32_t imageWidth) {
+    DXF_File file(folder / ScamFileName(id_));
+    // Layers of an odd number are milled from the other side.
+    const bool mirror = id_ % 2 == 0;
+    const std::vector<PegWeb*> webs = WebsAsRead();
+    for (PegWeb* web : webs) {
+        web->WriteSCAM(file, toolWidth, mirror, imageWidth);
+    }
+    OpPlotSCAM plotter(file, mirror, imageWidth);
+    for (PegWeb* web : webs) {
+        web->WriteScamFreehand(plotter);
+    }
+    for (PegWeb* web : webs) {
+        web->WriteScamHoles(plotter);
+    }
     file.Close();
 }

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -336,6 +338,31 @@ public:
     // Throws WriteError.
     void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
 
+    // ---- EPS pictures and milling files ----
+
+    // The local time an EPS header shows; an empty clock is the time now.
+    using PictureClock = std::function<std::tm()>;
+    // The file of a layer's EPS picture: `base` + the layer's number (id + 1) + ".EPS".
+    static std::string PictureFileName(const std::string& base, int id);
+    // Writes the layer's EPS picture, PictureFileName(base, id) in `folder`, in inches from the
+    // board's origin: floods, the flood background, white clearance islands, traces, the labels
+    // of the installed parts that are shown, then pads with their holes on top. The bounding box
+    // holds the layer's pegs, the origin and the image (dots), grown by the default spacing and
+    // 5 points. Mirrored, X is turned over about the middle of that box, so the picture still
+    // fills it. A plane is a black board with its clearances white. Throws WriteError; the old
+    // file stays then.
+    void WritePostScript(const std::string& base, const std::filesystem::path& folder,
+                         Design& design, bool mirror, int32_t imageWidth, int32_t imageHeight,
+                         bool showNames, bool showValues, const PictureClock& clock);
+    // The file of a layer's milling paths: "layer" + the layer's number (id + 1) + ".sCAM".
+    static std::string ScamFileName(int id);
+    // Writes the layer's milling file, ScamFileName(id) in `folder`: the isolation contour of a
+    // tool `toolWidth` (dots) wide round every web on a net, the traces of the webs on none as
+    // single passes, then the holes. Layers of an odd number are mirrored about `imageWidth`.
+    // Throws WriteError (a contour walk that does not close names the layer and a peg); the old
+    // file stays then.
+    void WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth, int32_t imageWidth);
+
     // ---- Design text ----
 
     // Reads the parameter block from its "{" (the next token) to its "}", which is left current:
@@ -403,6 +430,9 @@ private:
     // Takes everything still listed out of the index, clearing the planted flags; returns the
     // pegs and traces in list order, each once.
     void TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces);
+    // Empties the index, clearing the planted flags of everything it listed: TakeAllListed for
+    // a caller that wants nothing back (the layer's copper is being freed).
+    void UnlistAll();
 
     Design* design_;
     std::string name_;

@@ -464,6 +464,31 @@ void LayerGroup::WriteGerber(const std::string& base, const std::filesystem::pat
     }
 }
 
+void LayerGroup::WritePostScript(const std::string& base, const std::filesystem::path& folder,
+                                 Design& design, int32_t imageWidth, int32_t imageHeight,
+                                 bool showNames, bool showValues,
+                                 const std::function<std::tm()>& clock) {
+    const GerberOptions& options = design.MyGerberOptions();
+    for (const auto& layer : layers_) {
+        if (layer == nullptr) {
+            continue;
+        }
+        if (const std::optional<bool> mirror = PlotMirror(*layer, options)) {
+            layer->WritePostScript(base, folder, design, *mirror, imageWidth, imageHeight,
+                                   showNames, showValues, clock);
+        }
+    }
+}
+
+void LayerGroup::WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth,
+                           int32_t imageWidth) {
+    for (const auto& layer : layers_) {
+        if (layer != nullptr) {
+            layer->WriteSCAM(folder, toolWidth, imageWidth);
+        }
+    }
+}
+
 void LayerGroup::WriteSurfaceGerber(const std::filesystem::path& folder, Design& design) {
     Layer* first = operator[](0);
     Layer* last = operator[](size() - 1);

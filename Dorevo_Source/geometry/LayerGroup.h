@@ -5,7 +5,9 @@
 #include "platform/core/PixelTypes.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -145,6 +147,14 @@ public:
     std::optional<bool> PlotMirror(const Layer& layer, const GerberOptions& options) const;
     // The solder-paste plots of the first and of the last layer. Throws WriteError.
     void WriteSurfaceGerber(const std::filesystem::path& folder, Design& design);
+    // Writes the EPS picture of every layer the photoplot options choose, mirrored as they say
+    // (Layer::WritePostScript with the file-name `base`): the choice WriteGerber makes. Throws
+    // WriteError.
+    void WritePostScript(const std::string& base, const std::filesystem::path& folder,
+                         Design& design, int32_t imageWidth, int32_t imageHeight, bool showNames,
+                         bool showValues, const std::function<std::tm()>& clock);
+    // Writes the milling file of every layer in order (Layer::WriteSCAM). Throws WriteError.
+    void WriteSCAM(const std::filesystem::path& folder, int32_t toolWidth, int32_t imageWidth);
 
     // The block keyword of a group type: "Layer", "SilkLayer", "MaskLayer", "AuxLayer"; null for
     // any other type.

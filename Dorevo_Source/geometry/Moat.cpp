@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -108,7 +111,392 @@ bool BackOutOf(const Moat& moat, PegPointer& peg, TracePointer& trace) {
     return true;
 }
 
+using Edge = std::pair<Peg, Peg>;
+
+// The closed path through `round`'s segments in whole dots: each segment's end joined to the next
+// one's start where they differ, the last one's to the first's.
+std::vector<Edge> RingEdges(const std::vector<Segment>& round) {
+    std::vector<Edge> edges;
+    auto addEdge = [&edges](const Peg& a, const Peg& b) {
+        if (a != b) {
+            edges.emplace_back(a, b);
+        }
+    };
+    for (std::size_t index = 0; index < round.size(); ++index) {
+        const Segment& segment = round[index];
+        const Segment& next = round[(index + 1) % round.size()];
+        addEdge(segment.PegStart(), segment.PegEnd());
+        addEdge(segment.PegEnd(), next.PegStart());
+    }
+    return edges;
+}
+
+// The working arrays of OuterOutline, kept from call to call so that the many small outlines of a
+// design allocate nothing; arrays grown past kKeptItems are given back when the call ends, so a
+// large outline holds its memory only while it is made.
+struct OutlineArrays {
+    struct Box {
+        double left;
+        double bottom;
+        double right;
+        double top;
+    };
+    static constexpr std::size_t kKeptItems = 1 << 16;
+
+    // Gives back what grew too large when the call that holds it ends.
+    class TrimAtEnd {
+    public:
+        explicit TrimAtEnd(OutlineArrays& arrays) : arrays_(arrays) {}
+        TrimAtEnd(const TrimAtEnd&) = delete;
+        TrimAtEnd& operator=(const TrimAtEnd&) = delete;
+        ~TrimAtEnd() { arrays_.Trim(); }
+
+    private:
+        OutlineArrays& arrays_;
+    };
+
+    void Trim() {
+        auto trim = [](auto& array) {
+            if (array.capacity() > kKeptItems) {
+                std::remove_reference_t<decltype(array)>().swap(array);
+            }
+        };
+        trim(cellStart);
+        trim(cellEdges);
+        trim(cellFilled);
+        trim(cuts);
+        trim(boxes);
+        trim(slots);
+        trim(pieceSlots);
+        trim(pointOfSlot);
+        trim(points);
+        trim(pieceKeys);
+        trim(pieces);
+        trim(neighbourStart);
+        trim(neighbours);
+        trim(neighbourFilled);
+        trim(around);
+    }
+
+    std::vector<std::size_t> cellStart;
+    std::vector<std::size_t> cellEdges;
+    std::vector<std::size_t> cellFilled;
+    std::vector<std::pair<std::size_t, double>> cuts;
+    std::vector<Box> boxes;
+    std::vector<std::pair<uint64_t, uint32_t>> slots;
+    std::vector<std::pair<uint32_t, uint32_t>> pieceSlots;
+    std::vector<uint32_t> pointOfSlot;
+    std::vector<Peg> points;
+    std::vector<uint64_t> pieceKeys;
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    std::vector<uint32_t> neighbourStart;
+    std::vector<uint32_t> neighbours;
+    std::vector<uint32_t> neighbourFilled;
+    std::vector<std::pair<double, uint32_t>> around;
+};
+
+// The outer outline of the figure the edges draw (whole dots), counter-clockwise, closed: the
+// edges are cut at every crossing and the outline goes round the outside of the pieces, turning
+// as far right as it can at every meeting point, so that loops and pieces inside are left out.
+// Empty when the edges draw nothing or the outline does not come round.
+std::vector<FloatVector> OuterOutline(const std::vector<Edge>& edges) {
+    if (edges.empty()) {
+        return {};
+    }
+    thread_local OutlineArrays arrays;
+    const OutlineArrays::TrimAtEnd trim(arrays);
+
+    // Crossings are found cell by cell of a grid about as fine as the edges are long; the grid's
+    // cells list their edges in one array (cellStart[c] .. cellStart[c + 1]).
+    double left = std::numeric_limits<double>::max();
+    double bottom = left;
+    double right = std::numeric_limits<double>::lowest();
+    double top = right;
+    double length = 0.0;
+    for (const auto& [a, b] : edges) {
+        left = std::min({left, static_cast<double>(a.X()), static_cast<double>(b.X())});
+        right = std::max({right, static_cast<double>(a.X()), static_cast<double>(b.X())});
+        bottom = std::min({bottom, static_cast<double>(a.Y()), static_cast<double>(b.Y())});
+        top = std::max({top, static_cast<double>(a.Y()), static_cast<double>(b.Y())});
+        length += FloatVector(a).DistanceTo(FloatVector(b));
+    }
+    double cell = std::max(1.0, 2.0 * length / static_cast<double>(edges.size()));
+    const double cellLimit = 2.0 * static_cast<double>(edges.size()) + 16.0;
+    while (((right - left) / cell + 1.0) * ((top - bottom) / cell + 1.0) > cellLimit) {
+        cell *= 2.0;
+    }
+    const auto columns = static_cast<std::size_t>((right - left) / cell) + 1;
+    const auto rows = static_cast<std::size_t>((top - bottom) / cell) + 1;
+    auto column = [&](double x) { return static_cast<std::size_t>((x - left) / cell); };
+    auto row = [&](double y) { return static_cast<std::size_t>((y - bottom) / cell); };
+    auto forCells = [&](const Edge& edge, const auto& visit) {
+        const auto& [a, b] = edge;
+        const std::size_t lastColumn = column(std::max(a.X(), b.X()));
+        const std::size_t lastRow = row(std::max(a.Y(), b.Y()));
+        for (std::size_t c = column(std::min(a.X(), b.X())); c <= lastColumn; ++c) {
+            for (std::size_t r = row(std::min(a.Y(), b.Y())); r <= lastRow; ++r) {
+                visit(r * columns + c);
+            }
+        }
+    };
+    std::vector<std::size_t>& cellStart = arrays.cellStart;
+    cellStart.assign(columns * rows + 1, 0);
+    for (const Edge& edge : edges) {
+        forCells(edge, [&cellStart](std::size_t index) { ++cellStart[index + 1]; });
+    }
+    for (std::size_t index = 1; index < cellStart.size(); ++index) {
+        cellStart[index] += cellStart[index - 1];
+    }
+    std::vector<std::size_t>& cellEdges = arrays.cellEdges;
+    cellEdges.resize(cellStart.back());
+    {
+        std::vector<std::size_t>& filled = arrays.cellFilled;
+        filled.assign(cellStart.begin(), cellStart.end() - 1);
+        for (std::size_t index = 0; index < edges.size(); ++index) {
+            forCells(edges[index],
+                     [&](std::size_t cellIndex) { cellEdges[filled[cellIndex]++] = index; });
+        }
+    }
+
+    // Cut points along the edges: (edge, fraction of it).
+    std::vector<std::pair<std::size_t, double>>& cuts = arrays.cuts;
+    cuts.clear();
+    auto cutAt = [&cuts](std::size_t edge, double fraction) {
+        if (fraction > 0.0 && fraction < 1.0) {
+            cuts.emplace_back(edge, fraction);
+        }
+    };
+    // Where point p lies along edge a..b when it lies on it (within half a dot): a fraction, else
+    // -1.
+    auto along = [](const FloatVector& a, const FloatVector& b, const FloatVector& p) {
+        const FloatVector ab = Difference(b, a);
+        const FloatVector ap = Difference(p, a);
+        const double squared = ab.DotProduct(ab);
+        if (squared == 0.0 || std::abs(ab.CrossProduct(ap)) > 0.5 * std::sqrt(squared)) {
+            return -1.0;
+        }
+        return ab.DotProduct(ap) / squared;
+    };
+    // Each edge's box, read many times by the pair loop below.
+    std::vector<OutlineArrays::Box>& boxes = arrays.boxes;
+    boxes.clear();
+    boxes.reserve(edges.size());
+    for (const auto& [a, b] : edges) {
+        boxes.push_back({static_cast<double>(std::min(a.X(), b.X())),
+                         static_cast<double>(std::min(a.Y(), b.Y())),
+                         static_cast<double>(std::max(a.X(), b.X())),
+                         static_cast<double>(std::max(a.Y(), b.Y()))});
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t cellIndex = r * columns + c;
+            for (std::size_t i = cellStart[cellIndex]; i < cellStart[cellIndex + 1]; ++i) {
+                const std::size_t e = cellEdges[i];
+                const OutlineArrays::Box& boxE = boxes[e];
+                for (std::size_t j = i + 1; j < cellStart[cellIndex + 1]; ++j) {
+                    const std::size_t f = cellEdges[j];
+                    const OutlineArrays::Box& boxF = boxes[f];
+                    // Pairs whose boxes do not meet cannot cross; each other pair once, in the
+                    // cell holding the low corner of the boxes' overlap.
+                    const double overlapLeft = std::max(boxE.left, boxF.left);
+                    const double overlapBottom = std::max(boxE.bottom, boxF.bottom);
+                    if (overlapLeft > std::min(boxE.right, boxF.right) ||
+                        overlapBottom > std::min(boxE.top, boxF.top) || column(overlapLeft) != c ||
+                        row(overlapBottom) != r) {
+                        continue;
+                    }
+                    const FloatVector a(edges[e].first);
+                    const FloatVector b(edges[e].second);
+                    const FloatVector p(edges[f].first);
+                    const FloatVector q(edges[f].second);
+                    const FloatVector d1 = Difference(b, a);
+                    const FloatVector d2 = Difference(q, p);
+                    const FloatVector w = Difference(p, a);
+                    const double denominator = d1.CrossProduct(d2);
+                    if (denominator != 0.0) {
+                        const double s = w.CrossProduct(d2) / denominator;
+                        const double t = w.CrossProduct(d1) / denominator;
+                        if (s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0) {
+                            cutAt(e, s);
+                            cutAt(f, t);
+                        }
+                    }
+                    // Ends lying on the other edge (edges along one line, or meeting at an end).
+                    cutAt(e, along(a, b, p));
+                    cutAt(e, along(a, b, q));
+                    cutAt(f, along(p, q, a));
+                    cutAt(f, along(p, q, b));
+                }
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+
+    // The pieces between cuts, in whole dots: the points along each edge (its ends and its cuts)
+    // as slots holding the point's key, and each piece as the slots of its two ends.
+    auto keyOf = [](const Peg& point) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(point.X())) << 32) |
+               static_cast<uint32_t>(point.Y());
+    };
+    std::vector<std::pair<uint64_t, uint32_t>>& slots = arrays.slots;
+    slots.clear();
+    slots.reserve(2 * edges.size() + cuts.size());
+    auto slotOf = [&](const Peg& point) {
+        const auto slot = static_cast<uint32_t>(slots.size());
+        slots.emplace_back(keyOf(point), slot);
+        return slot;
+    };
+    std::vector<std::pair<uint32_t, uint32_t>>& pieceSlots = arrays.pieceSlots;
+    pieceSlots.clear();
+    pieceSlots.reserve(edges.size() + cuts.size());
+    std::size_t nextCut = 0;
+    for (std::size_t index = 0; index < edges.size(); ++index) {
+        const FloatVector a(edges[index].first);
+        const FloatVector b(edges[index].second);
+        Peg previous = edges[index].first;
+        uint32_t previousSlot = slotOf(previous);
+        auto pieceTo = [&](const Peg& point) {
+            if (point != previous) {
+                const uint32_t slot = slotOf(point);
+                pieceSlots.emplace_back(previousSlot, slot);
+                previous = point;
+                previousSlot = slot;
+            }
+        };
+        for (; nextCut < cuts.size() && cuts[nextCut].first == index; ++nextCut) {
+            FloatVector point = Difference(b, a);
+            point *= cuts[nextCut].second;
+            point += a;
+            pieceTo(NearestPeg(point));
+        }
+        pieceTo(edges[index].second);
+    }
+    // Points numbered in the order of their keys, equal keys given one number.
+    std::vector<uint32_t>& pointOfSlot = arrays.pointOfSlot;
+    pointOfSlot.resize(slots.size());
+    std::sort(slots.begin(), slots.end());
+    std::vector<Peg>& points = arrays.points;
+    points.clear();
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        const uint64_t key = slots[index].first;
+        if (index == 0 || key != slots[index - 1].first) {
+            points.emplace_back(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)),
+                                static_cast<int32_t>(static_cast<uint32_t>(key)));
+        }
+        pointOfSlot[slots[index].second] = static_cast<uint32_t>(points.size() - 1);
+    }
+    // Pieces as the two point numbers, the lower in the high half, each piece once.
+    std::vector<uint64_t>& pieceKeys = arrays.pieceKeys;
+    pieceKeys.clear();
+    pieceKeys.reserve(pieceSlots.size());
+    for (const auto& [from, to] : pieceSlots) {
+        const uint32_t i = pointOfSlot[from];
+        const uint32_t j = pointOfSlot[to];
+        pieceKeys.push_back((static_cast<uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
+    }
+    std::sort(pieceKeys.begin(), pieceKeys.end());
+    pieceKeys.erase(std::unique(pieceKeys.begin(), pieceKeys.end()), pieceKeys.end());
+    std::vector<std::pair<uint32_t, uint32_t>>& pieces = arrays.pieces;
+    pieces.clear();
+    pieces.reserve(pieceKeys.size());
+    for (uint64_t key : pieceKeys) {
+        pieces.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));
+    }
+
+    // Each point's neighbours (neighbourStart[p] .. neighbourStart[p + 1]), in counter-clockwise
+    // order round it where there are more than two.
+    std::vector<uint32_t>& neighbourStart = arrays.neighbourStart;
+    neighbourStart.assign(points.size() + 1, 0);
+    for (const auto& [i, j] : pieces) {
+        ++neighbourStart[i + 1];
+        ++neighbourStart[j + 1];
+    }
+    for (std::size_t index = 1; index < neighbourStart.size(); ++index) {
+        neighbourStart[index] += neighbourStart[index - 1];
+    }
+    std::vector<uint32_t>& neighbours = arrays.neighbours;
+    neighbours.resize(neighbourStart.back());
+    {
+        std::vector<uint32_t>& filled = arrays.neighbourFilled;
+        filled.assign(neighbourStart.begin(), neighbourStart.end() - 1);
+        for (const auto& [i, j] : pieces) {
+            neighbours[filled[i]++] = j;
+            neighbours[filled[j]++] = i;
+        }
+    }
+    auto angleTo = [&points](std::size_t from, std::size_t to) {
+        return std::atan2(static_cast<double>(points[to].Y()) - points[from].Y(),
+                          static_cast<double>(points[to].X()) - points[from].X());
+    };
+    std::vector<std::pair<double, uint32_t>>& around = arrays.around;
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        const auto first = neighbours.begin() + neighbourStart[index];
+        const auto last = neighbours.begin() + neighbourStart[index + 1];
+        if (last - first <= 2) {
+            continue;
+        }
+        around.clear();
+        for (auto at = first; at != last; ++at) {
+            around.emplace_back(angleTo(index, *at), *at);
+        }
+        std::sort(around.begin(), around.end());
+        for (std::size_t k = 0; k < around.size(); ++k) {
+            *(first + static_cast<std::ptrdiff_t>(k)) = around[k].second;
+        }
+    }
+
+    // From the lowest of the leftmost points, leaving downward first, round the outside.
+    std::size_t start = 0;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+        if (points[index].X() < points[start].X() ||
+            (points[index].X() == points[start].X() && points[index].Y() < points[start].Y())) {
+            start = index;
+        }
+    }
+    if (neighbourStart[start] == neighbourStart[start + 1]) {
+        return {};
+    }
+    uint32_t firstNext = neighbours[neighbourStart[start]];
+    double bestTurn = std::numeric_limits<double>::max();
+    for (uint32_t k = neighbourStart[start]; k < neighbourStart[start + 1]; ++k) {
+        // The counter-clockwise angle from due left: the smallest is the rightmost way.
+        double turn = angleTo(start, neighbours[k]) - std::numbers::pi;
+        if (turn <= 0.0) {
+            turn += 2.0 * std::numbers::pi;
+        }
+        if (turn < bestTurn) {
+            bestTurn = turn;
+            firstNext = neighbours[k];
+        }
+    }
+    std::vector<FloatVector> outline{FloatVector(points[start])};
+    std::size_t from = start;
+    std::size_t at = firstNext;
+    const std::size_t limit = 2 * pieces.size() + 2;
+    for (std::size_t step = 0; step < limit; ++step) {
+        outline.emplace_back(points[at]);
+        // The next neighbour counter-clockwise after the one the outline came from.
+        const auto first = neighbours.begin() + neighbourStart[at];
+        const auto last = neighbours.begin() + neighbourStart[at + 1];
+        const auto back = std::find(first, last, static_cast<uint32_t>(from));
+        const std::size_t next = std::next(back) == last ? *first : *std::next(back);
+        from = at;
+        at = next;
+        if (from == start && at == firstNext) {
+            return outline;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+std::size_t Moat::HashOf(const WalkState& state) {
+    const std::size_t peg = std::hash<const void*>()(state.peg);
+    const std::size_t x = std::hash<double>()(state.point.X());
+    const std::size_t y = std::hash<double>()(state.point.Y());
+    return ((peg * 31 + x) * 31 + y) * 31 + static_cast<std::size_t>(state.corner + 1);
+}
 
 Peg NearestPeg(const FloatVector& point) {
     return Peg(NearestDot(point.X()), NearestDot(point.Y()));
@@ -229,17 +617,36 @@ FloatVector Moat::WalkSeed() const {
 
 void Moat::MakeLargeMoat() {
     contour_.clear();
+    outlineFailed_ = false;
+    steps_ = 0;
+    if (hugLine_) {
+        // A milling contour goes round the copper whatever its shape: legs closer together than
+        // the tool, traces crossing one another.
+        OutlineOfGrownCopper();
+        return;
+    }
     peg_ = start_;
     // The walk's first direction runs from the seed to the start peg; a seed beyond the web's
     // reach gives a direction for a peg anywhere, and a lead-in that the contour crosses.
     point_ = WalkSeed();
     Append(AnchoredVector(point_));
     Append(AnchoredVector(FloatVector(start_->Pos())));
-    steps_ = 0;
     corner_ = -1;
-    do {
+    // The walk is periodic from its first step on: after one round it stands where its first
+    // step left it.
+    NewSegment();
+    const WalkState firstStep = State();
+    // A clearance contour keeps the walk's own closing (its points carry their pegs' corners for
+    // detours). A walk that comes back to its first step twice without closing never will: it gets
+    // the outline of a round instead.
+    int returns = 0;
+    while (!Done()) {
         NewSegment();
-    } while (!Done());
+        if (State() == firstStep && ++returns == 2) {
+            OutlineOfRound(firstStep);
+            return;
+        }
+    }
 
     contour_.pop_back();
     if (!contour_.empty()) {
@@ -260,9 +667,7 @@ void Moat::MakeLargeMoat() {
     }
 }
 
-void Moat::NewSegment() {
-    LayerPeg& here = *peg_;
-    const FloatVector position(here.Pos());
+std::array<FloatVector, 8> Moat::CornersRound(const LayerPeg& here) const {
     const double lineOffset =
         hugLine_ ? (here.MaxTraceWidth() + width_) / 2.0 : here.BareTraceSpacing(spacing_, width_);
     const double padOffset = here.BarePadSpacing(spacing_, width_);
@@ -273,6 +678,66 @@ void Moat::NewSegment() {
         corners[static_cast<std::size_t>(index)] =
             FloatVector(pad.DistanceTo(here.Pos()) >= line.DistanceTo(here.Pos()) ? pad : line);
     }
+    return corners;
+}
+
+double Moat::TraceOffset(const Trace& trace) const {
+    double offset = (trace.GetWidth() + width_) / 2.0;
+    if (!hugLine_) {
+        offset += std::max(spacing_, static_cast<double>(trace.GetSpacing()));
+    }
+    return offset;
+}
+
+void Moat::OutlineOfGrownCopper() {
+    // Every peg's octagon and both sides of every trace, at the walk's distances.
+    class OpGrownEdges : public PegOperation {
+    public:
+        explicit OpGrownEdges(const Moat& moat) : moat_(moat) {}
+        void Op(LayerPeg& peg, Trace* arriving) override {
+            const std::array<FloatVector, 8> corners = moat_.CornersRound(peg);
+            for (std::size_t index = 0; index < 8; ++index) {
+                Add(corners[index], corners[(index + 1) % 8]);
+            }
+            if (arriving != nullptr) {
+                const double offset = moat_.TraceOffset(*arriving);
+                Segment side(arriving->Peg1()->Pos(), arriving->Peg2()->Pos());
+                side.Sidestep(offset);
+                Add(side.Start(), side.End());
+                Segment other(arriving->Peg2()->Pos(), arriving->Peg1()->Pos());
+                other.Sidestep(offset);
+                Add(other.Start(), other.End());
+            }
+        }
+        std::vector<Edge> edges;
+
+    private:
+        void Add(const FloatVector& a, const FloatVector& b) {
+            const Peg from = NearestPeg(a);
+            const Peg to = NearestPeg(b);
+            if (from != to) {
+                edges.emplace_back(from, to);
+            }
+        }
+        const Moat& moat_;
+    };
+    OpGrownEdges grown(*this);
+    if (PegWeb* web = start_->GetLayerWeb()) {
+        web->ForAllPegs(grown, start_);
+    } else {
+        grown.Op(*start_, nullptr);
+    }
+    contour_.clear();
+    for (const FloatVector& point : OuterOutline(grown.edges)) {
+        Append(AnchoredVector(point));
+    }
+    outlineFailed_ = contour_.empty();
+}
+
+void Moat::NewSegment() {
+    LayerPeg& here = *peg_;
+    const FloatVector position(here.Pos());
+    const std::array<FloatVector, 8> corners = CornersRound(here);
     auto cornerAt = [&corners](int index) { return corners[static_cast<std::size_t>(index)]; };
 
     FloatVector direction = Difference(point_, position);
@@ -314,24 +779,71 @@ void Moat::NewSegment() {
             nextPoint = position;
             nextPeg = far;
             candidate = Segment(here.Pos(), far->Pos());
-            double offset = (trace->GetWidth() + width_) / 2.0;
-            if (!hugLine_) {
-                offset += std::max(spacing_, static_cast<double>(trace->GetSpacing()));
-            }
-            candidate.Sidestep(offset);
+            candidate.Sidestep(TraceOffset(*trace));
         }
     }
 
     if (chosen == -1 && corner_ >= 0) {
-        TrySegment(Segment(cornerAt(corner_), cornerAt((corner_ + 1) % 8)), (corner_ + 1) % 8);
+        AddSegment(Segment(cornerAt(corner_), cornerAt((corner_ + 1) % 8)), (corner_ + 1) % 8);
     }
     // A step that finds neither corner nor trace adds nothing and leaves the walk where it is.
     if (found) {
-        TrySegment(candidate, chosen);
+        AddSegment(candidate, chosen);
     }
     corner_ = chosen;
     peg_ = nextPeg;
     point_ = nextPoint;
+}
+
+void Moat::AddSegment(const Segment& segment, int corner) {
+    if (round_ != nullptr) {
+        round_->push_back(segment);
+    } else {
+        TrySegment(segment, corner);
+    }
+}
+
+void Moat::OutlineOfRound(const WalkState& from) {
+    // The walk is periodic, but the state it starts from may lead into its round rather than lie
+    // on it: the round runs from the first state met twice.
+    std::vector<Segment> segments;
+    std::vector<WalkState> states{from};
+    std::vector<std::size_t> segmentsBefore{0};
+    std::unordered_map<std::size_t, std::size_t> seen{{HashOf(from), 0}};
+    round_ = &segments;
+    peg_ = from.peg;
+    point_ = from.point;
+    corner_ = from.corner;
+    steps_ = 0;
+    std::size_t roundStart = 0;
+    bool cameRound = false;
+    while (++steps_ <= stepLimit_) {
+        NewSegment();
+        const WalkState here = State();
+        const auto [found, added] = seen.emplace(HashOf(here), states.size());
+        if (!added && states[found->second] == here) {
+            roundStart = segmentsBefore[found->second];
+            cameRound = true;
+            break;
+        }
+        states.push_back(here);
+        segmentsBefore.push_back(segments.size());
+    }
+    round_ = nullptr;
+    if (!cameRound) {
+        contour_.clear();
+        return;
+    }
+    segments.erase(segments.begin(), segments.begin() + static_cast<std::ptrdiff_t>(roundStart));
+    SetOutline(segments);
+}
+
+void Moat::SetOutline(const std::vector<Segment>& round) {
+    contour_.clear();
+    for (const FloatVector& point : OuterOutline(RingEdges(round))) {
+        Append(AnchoredVector(point));
+    }
+    outlineFailed_ = contour_.empty();
 }
 
 void Moat::TrySegment(const Segment& segment, int corner) {
@@ -374,7 +886,7 @@ void Moat::TrySegment(const Segment& segment, int corner) {
 
 bool Moat::Done() {
     ++steps_;
-    if (steps_ > kStepLimit) {
+    if (steps_ > stepLimit_) {
         return true;
     }
     const std::size_t count = contour_.size();

@@ -5,6 +5,7 @@
 #include "geometry/FloatVector.h"
 #include "geometry/Peg.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -125,7 +126,7 @@ private:
 // must not outlive that copper.
 class Moat {
 public:
-    // More steps than this end a walk that never closes.
+    // More steps than this end a walk that never closes, unless the moat is given a larger limit.
     static constexpr int kStepLimit = 10000;
 
     // An empty contour round `start`; `view` is only for showing the contour under test.
@@ -134,6 +135,13 @@ public:
     const std::vector<AnchoredVector>& Contour() const { return contour_; }
     bool Empty() const { return contour_.empty(); }
     int Steps() const { return steps_; }
+    // The steps after which a walk that has not closed ends (kStepLimit unless set): a contour
+    // round a large web needs more.
+    int StepLimit() const { return stepLimit_; }
+    void SetStepLimit(int limit) { stepLimit_ = limit; }
+    // The last walk ended by closing, not by running out of steps or by a round without an outer
+    // outline.
+    bool WalkClosed() const { return steps_ <= stepLimit_ && !outlineFailed_; }
     double Width() const { return width_; }
     double Spacing() const { return spacing_; }
     bool IsHugLine() const { return hugLine_; }
@@ -149,8 +157,13 @@ public:
     // The octagon round a peg without traces: 9 points, corners 0..7 and corner 0 again, each
     // anchored to the peg at its corner.
     void MakeSmallMoat();
-    // The walk round the start peg's web. A walk that does not close within kStepLimit steps is
-    // trimmed as a closed one would be, which may leave the contour empty.
+    // The contour round the start peg's web. In hug-line mode it is the outer outline of the web's
+    // copper grown by the walk's distances (OutlineOfGrownCopper). Otherwise the walk goes round,
+    // cutting its loops as it goes, and closes when its points meet its first ones again; one that
+    // comes round twice without that (legs of the web closer together than the contour's distance
+    // leave loops its cuts miss) gets the outer outline of a round instead. A walk that does not
+    // come round within StepLimit() steps is trimmed as a closed one would be, which may leave the
+    // contour empty.
     void MakeLargeMoat();
     // One step of the walk round the current peg.
     void NewSegment();
@@ -194,6 +207,34 @@ public:
                       MoatPassage& backwardPassage) const;
 
 private:
+    // Where the walk stands between steps: its next step depends on nothing else.
+    struct WalkState {
+        LayerPeg* peg = nullptr;
+        FloatVector point;
+        int corner = -1;
+        bool operator==(const WalkState& other) const {
+            return peg == other.peg && point == other.point && corner == other.corner;
+        }
+    };
+    WalkState State() const { return {peg_, point_, corner_}; }
+    static std::size_t HashOf(const WalkState& state);
+    // The corners of the octagon the walk goes round `here` by.
+    std::array<FloatVector, 8> CornersRound(const LayerPeg& here) const;
+    // How far the walk keeps from the middle of `trace`.
+    double TraceOffset(const Trace& trace) const;
+    // Makes the contour the outer outline of the copper grown by the walk's distances: every
+    // peg's octagon and both sides of every trace of the start peg's web, cut where they cross.
+    void OutlineOfGrownCopper();
+    // Hands a segment of a step to TrySegment, or to the collected round when one is collected.
+    void AddSegment(const Segment& segment, int corner);
+    // Walks from `from` until the walk stands where it stood before, collecting the segments, and
+    // makes the contour the outer outline of the closed path of that round; a walk that does not
+    // come round within StepLimit() steps does not close.
+    void OutlineOfRound(const WalkState& from);
+    // Makes the contour the outer outline of the closed path through one round's segments; a
+    // round without one leaves the walk not closed.
+    void SetOutline(const std::vector<Segment>& round);
+
     // The seed of the walk: a point on the start peg's row beyond its web's reach, so that the
     // first direction exists and the lead-in to the start peg crosses the contour.
     FloatVector WalkSeed() const;
@@ -208,6 +249,10 @@ private:
     double width_;
     double spacing_;
     int steps_ = 0;
+    int stepLimit_ = kStepLimit;
+    // The segments of one round while OutlineOfRound collects them; null otherwise.
+    std::vector<Segment>* round_ = nullptr;
+    bool outlineFailed_ = false;
     CTavrinView* testView_;
     bool hugLine_ = false;
 };

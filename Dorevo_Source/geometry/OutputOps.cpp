@@ -1,5 +1,5 @@
-// The output visitors: they walk the copper of a layer and plot it through the Gerber and DXF
-// writers.
+// The output visitors: they walk the copper of a layer and plot it through the Gerber, DXF, EPS
+// and sCAM writers.
 #include "geometry/OutputOps.h"
 
 #include "geometry/DesignUnits.h"
@@ -7,26 +7,15 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/Trace.h"
+#include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
+#include "output/PostscriptFile.h"
 #include "parts/PadType.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
-#include <stdexcept>
 #include <string>
-
-namespace {
-
-[[noreturn]] void NotBuilt(const char* visitor) {
-    throw std::logic_error(std::string(visitor) + "::Op: the fabrication output is not built yet");
-}
-
-} // namespace
-
-void OpWritePostScriptTraces::Op(LayerPeg&, Trace*) {
-    NotBuilt("OpWritePostScriptTraces");
-}
 
 void OpPlotDXF::Op(LayerPeg& peg, Trace* arriving) {
     if (arriving == nullptr) {
@@ -41,8 +30,59 @@ void OpPlotDXF::Op(LayerPeg& peg, Trace* arriving) {
                     FloatVector(second.X() / inch, second.Y() / inch));
 }
 
-void OpPlotSCAM::Op(LayerPeg&, Trace*) {
-    NotBuilt("OpPlotSCAM");
+int OpPlotSCAM::ToolFor(std::map<int32_t, int>& table, int32_t size) {
+    const auto [entry, added] = table.try_emplace(size, nextTool_);
+    if (added) {
+        ++nextTool_;
+    }
+    return entry->second;
+}
+
+int64_t OpPlotSCAM::WrittenX(int32_t x) const {
+    // In 64 bits: the mirrored value of a far coordinate need not fit 32.
+    const int64_t mirrored = mirror_ ? int64_t{mirrorX_} - x : int64_t{x};
+    return mirrored / 100;
+}
+
+void OpPlotSCAM::WriteLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int tool, int64_t size) {
+    std::string line;
+    char number[kNumberTextCapacity];
+    for (const int64_t value : {x1, y1, x2, y2, int64_t{tool}, size}) {
+        if (!line.empty()) {
+            line += ',';
+        }
+        FormatInteger(value, number);
+        line += number;
+    }
+    file_->WriteLine(line.c_str());
+}
+
+void OpPlotSCAM::Op(LayerPeg& peg, Trace* arriving) {
+    if (holes_) {
+        const PinPeg* pinPeg = peg.MyPinPeg();
+        const Pin* pin = pinPeg != nullptr ? pinPeg->MyPin() : nullptr;
+        const int32_t hole = pin != nullptr ? pin->HoleSize() : 0;
+        if (hole <= 0) {
+            return;
+        }
+        const int tool = ToolFor(holeTools_, hole);
+        const int64_t x = WrittenX(peg.X());
+        const int64_t y = peg.Y() / 100;
+        WriteLine(x, y, x, y, tool, hole / 100);
+        return;
+    }
+    if (arriving == nullptr || arriving->GetWidth() <= 0) {
+        return;
+    }
+    const int32_t width = arriving->GetWidth();
+    const int tool = ToolFor(widthTools_, width);
+    // From the peg the walk left to the peg it reached: the order of a walk from where the
+    // design file starts the web, which a design read back keeps (the order of a trace's own
+    // ends follows its drawing, which the file does not keep).
+    const LayerPeg& first = *arriving->OtherSide(&peg);
+    const LayerPeg& second = peg;
+    WriteLine(WrittenX(first.X()), first.Y() / 100, WrittenX(second.X()), second.Y() / 100, tool,
+              width / 100);
 }
 
 // ---- Gerber ----
@@ -206,4 +246,62 @@ void OpWriteGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
         return;
     }
     PlotPad(*file_, found, found.pinPeg->Pos(), found.pad->Width(), found.pad->Height());
+}
+
+// ---- EPS ----
+
+namespace {
+
+FloatVector Inches(const Peg& point) {
+    const double inch = DesignUnits::dotsPerInch;
+    return FloatVector(point.X() / inch, point.Y() / inch);
+}
+
+} // namespace
+
+void OpWritePostScriptTraces::Op(LayerPeg& peg, Trace* arriving) {
+    if (arriving == nullptr || arriving->GetWidth() <= 0) {
+        return;
+    }
+    file_->PlotLine(Inches(arriving->OtherSide(&peg)->Pos()), Inches(peg.Pos()),
+                    arriving->GetWidth() / double{DesignUnits::dotsPerInch});
+}
+
+void OpWritePostScriptTraceIslands::Op(LayerPeg& peg, Trace* arriving) {
+    if (arriving == nullptr || arriving->GetSpacing() <= 0) {
+        return;
+    }
+    const double width = arriving->GetWidth() + 2.0 * arriving->GetSpacing();
+    file_->PlotLine(Inches(arriving->OtherSide(&peg)->Pos()), Inches(peg.Pos()),
+                    width / DesignUnits::dotsPerInch);
+}
+
+void OpWritePostScriptPads::Op(LayerPeg& peg, Trace*) {
+    const GerberPad found = GerberPadOf(peg);
+    if (found.pad == nullptr) {
+        return;
+    }
+    const PinPeg& pinPeg = *found.pinPeg;
+    if (DrawsSurround(pinPeg)) {
+        found.pad->WritePostScriptSurround(*file_, pinPeg.Pos(), pinPeg.SurroundKey());
+        return;
+    }
+    const Pin* pin = pinPeg.MyPin();
+    const int hole = showHoles_ && pin != nullptr ? pin->HoleSize() : 0;
+    found.pad->WritePostScript(*file_, pinPeg.Pos(), hole);
+    if (DrawsThermal(pinPeg)) {
+        // Spokes reach as far past the pad as the layer keeps copper apart.
+        const int spokeLength = pinPeg.MyLayerReference().DefaultSpacing();
+        found.pad->WritePostScriptFloodThermal(*file_, pinPeg.Pos(),
+                                               pinPeg.PlanePadType()->Spacing(), spokeLength,
+                                               pinPeg.SurroundKey());
+    }
+}
+
+void OpWritePostScriptPadIslands::Op(LayerPeg& peg, Trace*) {
+    const GerberPad found = GerberPadOf(peg);
+    if (found.pad == nullptr) {
+        return;
+    }
+    found.pad->WritePostScriptIsland(*file_, found.pinPeg->Pos(), extra_);
 }

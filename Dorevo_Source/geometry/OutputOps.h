@@ -3,13 +3,14 @@
 
 #include "geometry/PegOperation.h"
 
+#include <cstdint>
+#include <map>
+
 class DXF_File;
 class GerberFile;
 class PostscriptFile;
 
-// Each visitor holds the file it writes (not owned) for one walk. Only what the model calls is
-// declared so far; the fabrication-output work builds their Op, which until then refuses with
-// std::logic_error.
+// Each visitor holds the file it writes (not owned) for one walk.
 
 // Registers the apertures that a layer's writing pass will select: trace widths, pads, surround
 // and thermal-spoke widths and, in island mode, the clearance islands round traces and pads (the
@@ -80,7 +81,8 @@ private:
     GerberFile* file_;
 };
 
-// Draws each arriving trace into an EPS file.
+// Draws each arriving trace of a width above 0 into an EPS file, in inches, from the peg the walk
+// left to the peg it reached.
 class OpWritePostScriptTraces : public PegOperation {
 public:
     explicit OpWritePostScriptTraces(PostscriptFile& file) : file_(&file) {}
@@ -88,7 +90,47 @@ public:
     void Op(LayerPeg& peg, Trace* arriving) override;
 
 private:
-    [[maybe_unused]] PostscriptFile* file_;
+    PostscriptFile* file_;
+};
+
+// Draws the clearance island of each arriving trace with a spacing above 0 into an EPS file: the
+// trace widened by twice its spacing.
+class OpWritePostScriptTraceIslands : public PegOperation {
+public:
+    explicit OpWritePostScriptTraceIslands(PostscriptFile& file) : file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    PostscriptFile* file_;
+};
+
+// Draws each peg's pad into an EPS file: a pin on the plane with a surround gets its surround
+// only; any other pad is drawn (with the pin's hole when holes are shown), then the thermal
+// spokes of a pin off the plane that the plane reaches through some edges.
+class OpWritePostScriptPads : public PegOperation {
+public:
+    OpWritePostScriptPads(PostscriptFile& file, bool showHoles)
+        : file_(&file), showHoles_(showHoles) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    PostscriptFile* file_;
+    bool showHoles_;
+};
+
+// Draws the clearance island of each peg's pad into an EPS file: the pad grown by twice its
+// spacing and the extra width (dots).
+class OpWritePostScriptPadIslands : public PegOperation {
+public:
+    OpWritePostScriptPadIslands(PostscriptFile& file, int extra) : file_(&file), extra_(extra) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+
+private:
+    PostscriptFile* file_;
+    int extra_;
 };
 
 // Writes each arriving trace as a DXF LINE from the peg the walk left to the peg it reached, in
@@ -103,8 +145,12 @@ private:
     DXF_File* file_;
 };
 
-// Writes the isolation-milling passes of traces, or the drill holes, into an sCAM file, mirrored
-// about `mirrorX` (dots) when asked.
+// Writes the milling passes of traces, or the drill holes, into an sCAM file: one line
+// "x1,y1,x2,y2,tool,size" a trace, from the peg the walk left to the peg it reached (a hole has
+// two equal points), in micrometres (dots / 100,
+// truncated towards zero), X mirrored to `mirrorX` - x (dots) when asked. Tool 1 is the isolation
+// tool; trace widths and hole diameters take tools from 2 in the order first met, from one counter
+// but in tables of their own, so a trace and a hole of one size still get two tools.
 class OpPlotSCAM : public PegOperation {
 public:
     OpPlotSCAM(DXF_File& file, bool mirror, int mirrorX)
@@ -115,8 +161,17 @@ public:
     void SetHoles(bool holes) { holes_ = holes; }
 
 private:
-    [[maybe_unused]] DXF_File* file_;
-    [[maybe_unused]] bool mirror_;
-    [[maybe_unused]] int mirrorX_;
-    [[maybe_unused]] bool holes_ = false;
+    // The tool of a size in a table, numbered from the counter when new.
+    int ToolFor(std::map<int32_t, int>& table, int32_t size);
+    // X in micrometres, mirrored when asked.
+    int64_t WrittenX(int32_t x) const;
+    void WriteLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int tool, int64_t size);
+
+    DXF_File* file_;
+    bool mirror_;
+    int mirrorX_;
+    bool holes_ = false;
+    std::map<int32_t, int> holeTools_;
+    std::map<int32_t, int> widthTools_;
+    int nextTool_ = 2;
 };

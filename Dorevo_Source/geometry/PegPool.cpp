@@ -1,6 +1,7 @@
 // The block pool of the copper model.
 #include "geometry/PegPool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -24,9 +25,13 @@ constexpr bool kBypass = false;
 
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = PegPool::kLargestBlock / kGrain;
-// A slab holds about this many bytes of blocks; below malloc's threshold for mapping, so slabs
-// come from the ordinary heap.
+// A size's first slab holds about this many bytes of blocks, and each next one twice as many as
+// the one before, up to kLargestSlabBytes: a size that few blocks use keeps little spare, and a
+// board of a million pegs asks the heap for a slab a few dozen times rather than a few thousand.
+// Each request for a large block costs more than its size suggests: the heap first merges the
+// small blocks freed meanwhile (the undo records of a read are freed in batches).
 constexpr std::size_t kSlabBytes = 64 * 1024 - 64;
+constexpr std::size_t kLargestSlabBytes = 2 * 1024 * 1024 - 64;
 // A size takes a free block at most this fraction larger than its own (an eighth) when it has none
 // of its own.
 constexpr std::size_t kBorrowFraction = 8;
@@ -40,6 +45,8 @@ struct SizeClass {
     // The unused tail of the newest slab.
     char* next = nullptr;
     char* end = nullptr;
+    // The bytes of the size's next slab.
+    std::size_t nextSlabBytes = kSlabBytes;
 };
 
 struct Pools {
@@ -88,8 +95,9 @@ void* PegPool::Allocate(std::size_t size) {
     }
     if (sizeClass.next == nullptr ||
         static_cast<std::size_t>(sizeClass.end - sizeClass.next) < blockBytes) {
-        const std::size_t slabBytes = kSlabBytes / blockBytes * blockBytes;
+        const std::size_t slabBytes = sizeClass.nextSlabBytes / blockBytes * blockBytes;
         char* slab = static_cast<char*>(::operator new(slabBytes));
+        sizeClass.nextSlabBytes = std::min(sizeClass.nextSlabBytes * 2 + 64, kLargestSlabBytes);
         pools.slabBytes += slabBytes;
         sizeClass.next = slab;
         sizeClass.end = slab + slabBytes;

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <limits>
@@ -610,9 +611,19 @@ void PegWeb::WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t i
     if (!MaybeSignal()) {
         return;
     }
-    Moat moat(*root_, toolWidth, 0.0);
+    // From where the design file starts the web, so that a design read back mills the same.
+    LayerPeg& start = *WrittenStart();
+    Moat moat(start, toolWidth, 0.0);
     moat.HugLine();
-    BuildContour(moat, *root_);
+    BuildContour(moat, start);
+    if (!moat.WalkClosed()) {
+        const std::string* layerName = start.MyLayerReference().Name();
+        const std::string reason = (layerName != nullptr ? *layerName : std::string()) +
+                                   ": no closed milling path round the net at (" +
+                                   std::to_string(start.X()) + ", " + std::to_string(start.Y()) +
+                                   ")";
+        throw WriteError(reason.c_str());
+    }
     moat.WriteSCAM(file, mirror, toolWidth, imageWidth);
 }
 
@@ -621,12 +632,12 @@ void PegWeb::WriteScamFreehand(OpPlotSCAM& plotter) {
         return;
     }
     plotter.SetHoles(false);
-    ForAllPegs(plotter);
+    ForAllPegs(plotter, WrittenStart());
 }
 
 void PegWeb::WriteScamHoles(OpPlotSCAM& plotter) {
     plotter.SetHoles(true);
-    ForAllPegs(plotter);
+    ForAllPegs(plotter, WrittenStart());
 }
 
 // ---- Edits over every peg ----

@@ -152,7 +152,9 @@ public:
     void GerberPartialFlood(GerberFile& file);
     void PlotPartialFlood(PostscriptFile& file);
     // For a web on a net: the isolation-milling contour round it (a hug-line Moat of the tool's
-    // width), written as sCAM lines; nothing for other webs or an empty contour.
+    // width: the outer outline of its copper grown by half the tool), written as sCAM lines;
+    // nothing for other webs. A contour that cannot be made is a WriteError naming the layer and
+    // the web's root peg, never a file silently without the net's isolation.
     void WriteSCAM(DXF_File& file, int32_t toolWidth, bool mirror, int32_t imageWidth);
     // For a web on no net: the plotter in trace mode over every peg.
     void WriteScamFreehand(OpPlotSCAM& plotter);

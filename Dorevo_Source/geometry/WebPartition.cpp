@@ -94,6 +94,12 @@ WebPartition::WebPartition(const WebList& webs) {
     }
 }
 
+WebPartition::WebPartition(const std::vector<PegWeb*>& webs) {
+    for (PegWeb* web : webs) {
+        (web->Flood() ? floods_ : others_).push_back(web);
+    }
+}
+
 WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing,
                            Walking walking)
     : recorded_(true) {
@@ -419,5 +425,13 @@ void WebPartition::GerberFlood(GerberFile& file) {
         OpWriteGerberTraces traces(file);
         web->ForAllPegs(traces, web->WrittenStart());
         web->GerberPartialFlood(file);
+    }
+}
+
+void WebPartition::PostscriptFlood(PostscriptFile& file) {
+    for (PegWeb* web : floods_) {
+        OpWritePostScriptTraces traces(file);
+        web->ForAllPegs(traces, web->WrittenStart());
+        web->PlotPartialFlood(file);
     }
 }

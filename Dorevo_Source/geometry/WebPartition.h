@@ -8,6 +8,7 @@
 
 class CTavrinView;
 class GerberFile;
+class PostscriptFile;
 class Layer;
 class LayerPeg;
 class PegOperation;
@@ -36,6 +37,8 @@ public:
     enum class Walking { Now, Later };
 
     explicit WebPartition(const WebList& webs);
+    // The same for webs in an order of the caller's (the order a layer's design file keeps).
+    explicit WebPartition(const std::vector<PegWeb*>& webs);
     // The same for a redraw of `layer` in `view`: `extraSpacing` is the clearance (dots) the
     // layer's islands add round its pads.
     WebPartition(const Layer& layer, const CTavrinView& view, int extraSpacing,
@@ -80,6 +83,9 @@ public:
     // Writes each flood web into a photo plot: its traces as strokes, then its area as a filled
     // region.
     void GerberFlood(GerberFile& file);
+    // Writes each flood web into an EPS picture: its traces as strokes (from where the design
+    // file starts the web), then its area as a filled outline.
+    void PostscriptFlood(PostscriptFile& file);
 
     // The webs kept for drawing: those not left out of the redraw, or all others.
     std::size_t DrawnWebCount() const;

@@ -2,6 +2,7 @@
 #include "output/FabricationSet.h"
 
 #include "geometry/TvError.h"
+#include "platform/core/FileError.h"
 #include "platform/core/FilePermissions.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ FabricationSet::FabricationSet(const std::filesystem::path& folder, std::vector<
     }
     staging_ = pattern;
     stagingLock_ = LockedFolder(staging_);
+    syncs_.emplace(staging_);
     RemoveStaleStagingFolders(folder_, staging_);
 }
 
@@ -197,6 +199,12 @@ std::size_t FabricationSet::Commit() {
         written.push_back(name);
     }
     std::sort(written.begin(), written.end());
+    // Every staged file on the disk before the first moves in.
+    try {
+        syncs_->Sync();
+    } catch (const platform::FileError& error) {
+        throw WriteError(error.what());
+    }
 
     // What the folder holds of the set's names: files and links are replaced or, when this run
     // did not write them, removed. Anything else of a name this run wrote stops the set before a

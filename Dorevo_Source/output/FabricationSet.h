@@ -2,10 +2,12 @@
 // the whole new set or the whole previous one.
 #pragma once
 
+#include "platform/core/AtomicFileSink.h"
 #include "platform/core/FileDescriptor.h"
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,5 +77,7 @@ private:
     std::filesystem::path staging_;
     // The staging folder, open and locked for the life of the set (none where it cannot be).
     platform::FileDescriptor stagingLock_;
+    // Takes the syncs of the files written into the staging folder.
+    std::optional<platform::DeferredSyncBatch> syncs_;
     bool committed_ = false;
 };

@@ -138,6 +138,14 @@ Part::~Part() {
 }
 
 void Part::Destroy() {
+    EndLife(true);
+}
+
+void Part::DestroyNeverPlanted() {
+    EndLife(false);
+}
+
+void Part::EndLife(bool mayBePlanted) {
     if (!alive_) {
         return;
     }
@@ -146,7 +154,7 @@ void Part::Destroy() {
     // The handles of this list and the parent handles of the sub-parts would hold each other
     // for ever: the sub-parts are let go here, not left to the destructor.
     for (Part* sub : LiveSubParts(subParts_)) {
-        sub->Destroy();
+        sub->EndLife(mayBePlanted);
     }
     subParts_.clear();
     // The webs go before the pins: a web that reaches a pin pad passes over it (the pad stays its
@@ -158,7 +166,7 @@ void Part::Destroy() {
         }
         std::vector<LayerPeg*> pinPads;
         {
-            OpDump dump(this);
+            OpDump dump(this, mayBePlanted);
             web->ForAllPegs(dump);
             pinPads = dump.PinPads();
         }

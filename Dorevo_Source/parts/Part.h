@@ -63,6 +63,10 @@ public:
     // gives up the creator's reference (deleting the part when no handle holds it). The callers
     // take the pins off their nets first.
     void Destroy();
+    // Destroy for a part whose copper no layer's strip index ever held (a label laid out as
+    // throw-away strokes to be drawn or plotted): nothing is looked up in the index, which on a
+    // crowded layer costs more than laying the label out.
+    void DestroyNeverPlanted();
     bool IsAlive() const { return alive_; }
 
     // ---- Containment: each refuses an item that belongs to another part ----
@@ -393,6 +397,9 @@ public:
     void DrawPreview(PartPreview& preview);
 
 private:
+    // Destroy's work; `mayBePlanted` false skips the strip index lookups of the dump.
+    void EndLife(bool mayBePlanted);
+
     friend class PartPtr;
 
     // Ungroup, and with `deep` UngroupDeep.

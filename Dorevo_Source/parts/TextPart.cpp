@@ -416,7 +416,7 @@ void TextPart::Ignore(Token& token) {
 // ---- Edits ----
 
 void DestroyTextPart::operator()(TextPart* part) const {
-    part->Destroy();
+    part->DestroyNeverPlanted();
 }
 
 void TextPart::PlaceAtLabel(const NameData& label, bool front) {

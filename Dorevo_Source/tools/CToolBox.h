@@ -11,9 +11,11 @@
 #include "platform/framework/LView.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CTavrinDocument;
 class CTavrinView;
@@ -86,6 +88,9 @@ public:
     CTavrinView* MyView() const { return view_; }
     void SetDocument(CTavrinDocument* document) { document_ = document; }
     CTavrinDocument* MyDocument() const { return document_; }
+    // The document's isolation-milling export, which the command word "scam" runs with its tool
+    // width (dots, above 0); a palette without one takes the word and writes nothing.
+    void SetScamWriter(std::function<void(int32_t)> writer) { scamWriter_ = std::move(writer); }
     void SetEditingMode(bool editing) { editingMode_ = editing; }
     bool EditingMode() const { return editingMode_; }
 
@@ -212,6 +217,7 @@ private:
     LPane* helpPane_ = nullptr;
     CTavrinView* view_ = nullptr;
     CTavrinDocument* document_ = nullptr;
+    std::function<void(int32_t)> scamWriter_;
     uint64_t drawCount_ = 0;
     uint64_t fieldWrites_ = 0;
 

@@ -468,12 +468,14 @@ void CToolBox::HandleVM(FICL_VM* vm) {
             view.SetGridSizeY(PopPositiveLength(vm, name, "the grid step must be more than 0"));
             view.Refresh();
             break;
-        case Word::scam:
-            PopPositiveLength(vm, name, "the tool width must be more than 0");
-            if (document_ != nullptr) {
-                throw std::logic_error("the isolation-milling output is not built yet");
+        case Word::scam: {
+            const int32_t toolWidth =
+                PopPositiveLength(vm, name, "the tool width must be more than 0");
+            if (scamWriter_) {
+                scamWriter_(toolWidth);
             }
             break;
+        }
         case Word::movepentn:
         case Word::drawpentn: {
             const int32_t y = PopLength(vm, name);

@@ -8,6 +8,7 @@
 #include "view/RouterControl.h"
 
 #include "platform/core/Clipboard.h"
+#include "platform/core/LaunchTimes.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
@@ -110,6 +111,9 @@ void CTavrinView::DrawSelf() {
         throw;
     }
     ExitDorevo();
+    if (design_ != nullptr) {
+        LaunchTimes::Program().BoardDrawn();
+    }
 
     DrawReferenceMark();
     if (toolBox_ != nullptr) {

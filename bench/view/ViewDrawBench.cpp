@@ -1,8 +1,9 @@
 // One full redraw of a dense board through the board view's primitives onto a full-HD image: at a
 // zoom that shows the whole board, and at one that shows a tenth of it, where culling must cut the
 // work. The budget is one 60 Hz frame (16.7 ms). The second benchmark times the view's whole
-// redraw (background, grid, board outline, the design, the reference mark) of a large design, the
-// redraw of the band a scroll uncovers, and a View menu command with the redraw it asks for.
+// redraw (background, grid, board outline, the design, the reference mark) of a large design and of
+// the whole large board, the redraw of the band a scroll uncovers, and a View menu command with
+// the redraw it asks for.
 #include "view/CTavrinView.h"
 
 #include "../design/LargeDesign.h"
@@ -159,26 +160,32 @@ BENCHMARK(BM_BoardRedraw)
 
 // The whole redraw of a design of 100,000 trace segments and about 20,000 pads on placed parts and
 // vias over four copper layers, every layer shown, at the zoom that fits the board and at one
-// that shows a tenth of its area about its centre.
+// that shows a tenth of its area about its centre; and of the whole large board (250,000
+// segments, 10,000 parts, 10,000 vias) at the zoom that fits it.
 // With `afterZoom`, every redraw is timed as the first after a change of zoom: the shapes the
 // context measured to paint again are forgotten before each.
-// The large design in a board view of 1920 x 1080 pixels drawing on an image of its own, showing
-// `shown`-th of the board's area about its centre.
+
+// The share of the large design the 100,000-segment design is.
+constexpr double kRedrawDesignShare = 0.4;
+
+// The large design, scaled by `share`, in a board view of 1920 x 1080 pixels drawing on an image
+// of its own, showing `shown`-th of the board's area about its centre.
 struct ShownDesign {
-    explicit ShownDesign(double shown) {
+    explicit ShownDesign(double shown, double share = kRedrawDesignShare)
+        : counts(largedesign::Counts().Scaled(share)) {
         view.SetPort(&port);
         view.SetDesign(design);
-        const int32_t side = largedesign::Counts().Scaled(0.4).boardMils * kMil;
+        const int32_t side = counts.boardMils * kMil;
         view.Resize(side, side);
         view.ZoomBy(std::sqrt(shown), Peg(side / 2, side / 2));
     }
     ShownDesign(const ShownDesign&) = delete;
     ShownDesign& operator=(const ShownDesign&) = delete;
 
+    largedesign::Counts counts;
     Design design;
     largedesign::HeadlessView builder;
-    largedesign::Built built =
-        largedesign::BuildAllShown(design, builder.view, largedesign::Counts().Scaled(0.4));
+    largedesign::Built built = largedesign::BuildAllShown(design, builder.view, counts);
     PixelImage image{kWidthPixels, kHeightPixels};
     PixelPort port{image};
     LayoutPane layout{.classID = CTavrinView::class_ID,
@@ -197,8 +204,9 @@ double ProcessorSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom) {
-    ShownDesign shown(static_cast<double>(state.range(0)));
+void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom,
+                           double share = kRedrawDesignShare) {
+    ShownDesign shown(static_cast<double>(state.range(0)), share);
     if (!afterZoom) {
         // Timed warm: the first redraws at the zoom, which measure the shapes and learn where on
         // the image the painting's work lies, are not timed.
@@ -231,6 +239,12 @@ void BM_DrawSelf(benchmark::State& state) {
 
 void BM_DrawSelfAfterZoom(benchmark::State& state) {
     DrawSelfOfLargeDesign(state, true);
+    largedesign::ReleaseShared();
+}
+
+// The whole large board, not scaled: 2.5 times the segments of BM_DrawSelf's design.
+void BM_DrawSelfWholeLargeBoard(benchmark::State& state) {
+    DrawSelfOfLargeDesign(state, state.range(1) != 0, 1.0);
     largedesign::ReleaseShared();
 }
 
@@ -320,6 +334,14 @@ BENCHMARK(BM_DrawSelfAfterZoom)
     ->ArgName("shown")
     ->Arg(1)
     ->Arg(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// The first argument is the part of the board's area shown (1, the whole); the second times each
+// redraw as BM_DrawSelf does (0) or as BM_DrawSelfAfterZoom does (1).
+BENCHMARK(BM_DrawSelfWholeLargeBoard)
+    ->ArgNames({"shown", "afterZoom"})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -12,12 +12,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The batches alive on this thread, the innermost last.
+thread_local std::vector<DeferredSyncBatch*> tBatches;
+
+// Makes a folder's entries (a rename into it) durable. The files are in place already, so a folder
+// that cannot be synced (some file systems refuse) does not make the save fail.
+void SyncFolder(const fs::path& folder) {
+    int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
 
 // The name of a temporary file begins with this, after a dot and the target's name, and ends in
 // mkostemp's six characters.
@@ -140,8 +155,12 @@ void AtomicFileSink::Commit() {
     if (!fd_.IsOpen()) {
         throw FileError("cannot commit abandoned save of", target_, EBADF);
     }
+    DeferredSyncBatch* batch = DeferredSyncBatch::For(target_.parent_path());
     try {
-        if (::fsync(fd_.Get()) != 0) {
+        if (batch != nullptr) {
+            // Writing starts now, while the next file is made; the batch waits for it.
+            ::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        } else if (::fsync(fd_.Get()) != 0) {
             throw FileError("cannot sync", temporary_, errno);
         }
         fd_.Close(temporary_);
@@ -154,14 +173,10 @@ void AtomicFileSink::Commit() {
     }
     committed_ = true;
     temporary_.clear();
-    // Make the rename itself durable. The new file is already in place, so a folder that cannot
-    // be synced (some file systems refuse) does not make the save fail.
-    fs::path folder = target_.parent_path();
-    int folderFd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
+    if (batch != nullptr) {
+        batch->Add(target_);
+    } else {
+        SyncFolder(target_.parent_path());
     }
 }
 
@@ -171,6 +186,38 @@ void AtomicFileSink::Abandon() noexcept {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+// ---- DeferredSyncBatch ----
+
+DeferredSyncBatch::DeferredSyncBatch(fs::path folder) : folder_(std::move(folder)) {
+    tBatches.push_back(this);
+}
+
+DeferredSyncBatch::~DeferredSyncBatch() {
+    std::erase(tBatches, this);
+}
+
+DeferredSyncBatch* DeferredSyncBatch::For(const fs::path& folder) {
+    for (auto batch = tBatches.rbegin(); batch != tBatches.rend(); ++batch) {
+        if ((*batch)->folder_ == folder) {
+            return *batch;
+        }
+    }
+    return nullptr;
+}
+
+void DeferredSyncBatch::Sync() {
+    // Every file's writing was started at its commit: the first wait takes most of the time, and
+    // the file system commits the others' records with it.
+    for (const fs::path& file : files_) {
+        const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen() || ::fsync(fd.Get()) != 0) {
+            throw FileError("cannot sync", file, errno);
+        }
+    }
+    files_.clear();
+    SyncFolder(folder_);
 }
 
 } // namespace platform

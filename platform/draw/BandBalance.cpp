@@ -129,3 +129,15 @@ void BandBalance::Took(int32_t imageHeight, int32_t top, std::span<const double>
             even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
     }
 }
+
+double BandBalance::WorkLessMeasuring(double processorSeconds, double busySeconds,
+                                      double measuringSeconds) {
+    if (!(processorSeconds > 0) || !std::isfinite(processorSeconds)) {
+        return 0;
+    }
+    if (!(busySeconds > 0) || !std::isfinite(busySeconds) || !(measuringSeconds > 0)) {
+        return processorSeconds;
+    }
+    const double measuringShare = std::min(measuringSeconds / busySeconds, 1.0);
+    return processorSeconds * (1 - measuringShare);
+}

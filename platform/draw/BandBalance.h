@@ -24,6 +24,14 @@ public:
     // row, in any unit). What was learned of those rows before is replaced. An image of another
     // height is learned afresh.
     void Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work);
+    // The work of a band that took `processorSeconds` of its thread while it was busy (not
+    // waiting for calls) for `busySeconds` of wall-clock time, of which it spent
+    // `measuringSeconds` (wall-clock, as cheap to read for every shape) measuring shapes new to
+    // its thread: the processor time less the part of it spent measuring, which painting the
+    // same rows again does not repeat. A thread made to wait for a processor measures and paints
+    // alike, so the busy time is shared between them as the wall-clock times say.
+    static double WorkLessMeasuring(double processorSeconds, double busySeconds,
+                                    double measuringSeconds);
     // Forgets what was learned.
     void Forget() {
         rowWork_.clear();

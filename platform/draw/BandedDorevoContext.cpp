@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -359,6 +360,8 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     size_t read = 0;    // calls read
     size_t inChunk = 0; // of them, in `chunk`
     const double started = ThreadSeconds();
+    const auto startedWall = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration waited{};
     band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
@@ -381,11 +384,13 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             // from the thread recording the calls. The recording thread wakes one band, and
             // each band woken wakes the next, so that waking them costs the recording thread
             // one wake-up whatever the bands.
+            const auto waitStarted = std::chrono::steady_clock::now();
             std::unique_lock lock(handMutex_);
             ++waiting_;
             handCondition_.wait(lock,
                                 [&] { return handOver_.load(std::memory_order_acquire) != state; });
             --waiting_;
+            waited += std::chrono::steady_clock::now() - waitStarted;
             if (waiting_ > 0) {
                 handCondition_.notify_one();
             }
@@ -432,8 +437,14 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     band.context.Flush();
     // What measuring shapes new to the band's thread took is left out: the next painting of
     // these rows does not repeat it, and counted, it would have the balance move rows to other
-    // threads, which would then measure them anew in turn, redraw after redraw.
-    band.work += std::max(ThreadSeconds() - started - band.context.TakeMeasuringSeconds(), 0.0);
+    // threads, which would then measure them anew in turn, redraw after redraw. Measuring is
+    // timed by the wall clock: on a busy machine it also holds the time the thread waited for a
+    // processor, which the processor time does not, so it is left out as a share of the time
+    // the band was busy.
+    const std::chrono::duration<double> busy =
+        std::chrono::steady_clock::now() - startedWall - waited;
+    band.work += BandBalance::WorkLessMeasuring(ThreadSeconds() - started, busy.count(),
+                                                band.context.TakeMeasuringSeconds());
 }
 
 namespace {

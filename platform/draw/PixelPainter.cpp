@@ -330,13 +330,13 @@ std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) {
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
-    constexpr size_t kMaxBytes = size_t{32} << 20;
+    constexpr size_t kMaxBytes = size_t{48} << 20;
     if (mStore.size() + mSlots.size() * sizeof(Slot) > kMaxBytes) {
         // Shapes measured anew (the part of a shape a band edge newly cuts, say) leave their old
         // copies behind: those and shapes no longer drawn are let go, rather than measuring all
         // of a redraw's shapes again. When the shapes in use fill most of the room themselves,
         // all are let go, rather than making room over and over.
-        if (!KeepOnlyRecent(kMaxBytes / 2)) {
+        if (!KeepOnlyRecent(kMaxBytes / 4 * 3)) {
             Clear();
         }
     }
@@ -404,7 +404,15 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
     constexpr uint32_t kMovedEntry = kUnusedEntry - 1;
     std::vector<std::byte> store;
     store.reserve(mStore.capacity());
-    std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    // The table shrinks to what the shapes kept need (at most those the two passes noted), so
+    // that the slots of shapes let go take no room.
+    const size_t slots =
+        std::max<size_t>(1024, std::bit_ceil(2 * (mLastOrder.size() + mOrder.size() + 1)));
+    if (slots < mSlots.size()) {
+        mSlots.assign(slots, Slot{});
+    } else {
+        std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    }
     mUsed = 0;
     auto moved = [&](size_t offset) -> std::optional<size_t> {
         Entry& entry = EntryAt(offset);

@@ -178,8 +178,8 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
 
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
-// about 32 MiB: when it would hold more, it keeps only the shapes this pass and the last one
-// used, or none when those alone would fill most of it.
+// about 48 MiB: when it would hold more, it keeps only the shapes this pass and the last one
+// used, or none when those alone would fill three quarters of it.
 class CoverageCache {
 public:
     // The coverage of the shape described by `key`, if kept: valid until the next Keep or Clear.

@@ -1,5 +1,6 @@
 // The GTK window of a framework window: geometry both ways, the content shown from the backing
 // store, and the desktop's input recorded for the framework's loops.
+#include "platform/core/LaunchTimes.h"
 #include "platform/draw/PixelBackingStore.h"
 #include "platform/framework/LWindow.h"
 #include "platform/framework/UDesktop.h"
@@ -261,6 +262,7 @@ gboolean GtkNative::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     cairo_set_source_surface(cr, screen, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(screen);
+    NoteProgramPainted();
     return FALSE;
 }
 

@@ -137,6 +137,8 @@ constexpr const char* kList707[] = {
     /* 32 */ "Wrote ",
     /* 33 */ " files to ",
     /* 34 */ " file to ",
+    /* 35 */ "The isolation-milling tool must be wider than 0.",
+    /* 36 */ "Field: Tool width",
 };
 
 // 708: the tokenizer's read errors, after "Read Error " (items that begin "in", "opening" or

@@ -133,14 +133,12 @@ TEST_F(DocumentCommandsTest, WhichCommandsAreEnabledUntitledAndWithAFile) {
         bool withFile;
     };
     const Case cases[] = {
-        {cmd_Save, true, false}, {cmd_SaveAs, true, true}, {1002, true, true},
-        {1018, false, true},     {1019, false, true},      {1034, true, true},
-        {1035, true, true},      {1036, true, true},       {1037, true, true},
-        {1038, true, true},      {1039, false, false},     {1040, true, true},
-        {1041, true, true},      {1042, true, true},       {1043, true, true},
-        {1044, true, true},      {1045, true, true},       {1049, false, false},
-        {1063, true, true},      {1064, true, true},       {1067, true, true},
-        {1073, true, true},      {1106, false, true},      {1114, true, true},
+        {cmd_Save, true, false}, {cmd_SaveAs, true, true}, {1002, true, true},  {1018, false, true},
+        {1019, false, true},     {1034, true, true},       {1035, true, true},  {1036, true, true},
+        {1037, true, true},      {1038, true, true},       {1039, false, true}, {1040, true, true},
+        {1041, true, true},      {1042, true, true},       {1043, true, true},  {1044, true, true},
+        {1045, true, true},      {1049, false, true},      {1063, true, true},  {1064, true, true},
+        {1067, true, true},      {1073, true, true},       {1106, false, true}, {1114, true, true},
         {1151, true, true},      {1155, false, true},
     };
     CTavrinDocument& untitled = NewDocument();
@@ -209,23 +207,6 @@ TEST_F(DocumentCommandsTest, SaveAsStartsBesideTheDesignFile) {
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
 }
 
-TEST_F(DocumentCommandsTest, AnOutputNotWrittenYetReachedAnywayIsAnAlertAndTheCommandIsHandled) {
-    CTavrinDocument& document = OpenBoard();
-    for (CommandT command : {1039, 1049, -2033}) {
-        SCOPED_TRACE(command);
-        session.Alerts().Clear();
-        EXPECT_TRUE(document.ProcessCommand(command, nullptr));
-        ASSERT_EQ(Alerts().size(), 1U);
-        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
-        EXPECT_NE(Alerts()[0].message.find("not available"), std::string::npos)
-            << Alerts()[0].message;
-    }
-    // The document goes on: an export works after them.
-    backend.CancelFileChooser();
-    EXPECT_TRUE(document.ProcessCommand(1037, nullptr));
-    EXPECT_EQ(backend.RemainingAnswers(), 0U);
-}
-
 // The commands of a menu and its submenus, with whether each item is enabled.
 std::map<CommandT, bool> MenuCommands(const LMenuBar& bar, ResIDT menuID) {
     std::map<CommandT, bool> commands;
@@ -264,7 +245,7 @@ TEST_F(DocumentCommandsTest, TheFileMenuCarriesTheTableInItsSubmenus) {
     for (CommandT command : expected) {
         SCOPED_TRACE(command);
         ASSERT_EQ(commands.count(command), 1U);
-        EXPECT_EQ(commands.at(command), command != 1039 && command != 1049 && command != cmd_Save);
+        EXPECT_EQ(commands.at(command), command != cmd_Save);
     }
     for (CommandT command : {1034, 1040, 1067}) {
         EXPECT_EQ(commands.count(command), 0U) << command;

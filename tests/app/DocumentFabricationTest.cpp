@@ -1,5 +1,6 @@
-// Tests of the design document's fabrication exports (the Gerber and DXF sets in their folders
-// beside the design file) and of the revision check-in with RCS's "ci", headless.
+// Tests of the design document's fabrication exports (the Gerber, PostScript, DXF and milling sets
+// in their folders beside the design file, the milling dialog and the "scam" word) and of the
+// revision check-in with RCS's "ci", headless.
 #include "app/CPPTavrinApp.h"
 #include "app/CTavrinDocument.h"
 #include "app/CWindowMenu.h"
@@ -218,9 +219,13 @@ TEST_F(DocumentFabricationTest, AnUntitledDesignIsRefusedWithNothingMade) {
     const std::filesystem::path before = std::filesystem::current_path();
     EXPECT_EQ(WriteErrorOf([&] { document.WriteGerber(); }), Expected707(18));
     EXPECT_EQ(WriteErrorOf([&] { document.WriteDXF(); }), Expected707(18));
+    EXPECT_EQ(WriteErrorOf([&] { document.WritePostScript(); }), Expected707(18));
+    EXPECT_EQ(WriteErrorOf([&] { document.WriteSCAM(50000); }), Expected707(18));
     EXPECT_EQ(folder.Entries(), entries);
     EXPECT_FALSE(std::filesystem::exists(before / "GerberFiles"));
     EXPECT_FALSE(std::filesystem::exists(before / "DXF_Files"));
+    EXPECT_FALSE(std::filesystem::exists(before / "PostScriptFiles"));
+    EXPECT_FALSE(std::filesystem::exists(before / "sCAM_Files"));
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
 }
 
@@ -238,6 +243,10 @@ TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
         {"Gerber", "GerberFiles", [](CTavrinDocument& d) { d.WriteGerber(); }, true, "LAYER1.GBR",
          19},
         {"DXF", "DXF_Files", [](CTavrinDocument& d) { d.WriteDXF(); }, false, "pads1.dxf", 23},
+        {"PostScript", "PostScriptFiles", [](CTavrinDocument& d) { d.WritePostScript(); }, true,
+         "LAYER1.EPS", 21},
+        {"sCAM", "sCAM_Files", [](CTavrinDocument& d) { d.WriteSCAM(50000); }, false, "layer1.sCAM",
+         25},
     };
     enum class Before { Nothing, FolderWithAFile, PlainFile };
     struct Case {
@@ -289,7 +298,8 @@ TEST_F(DocumentFabricationTest, EachSetGoesIntoItsFolderMadeOrReused) {
     }
     // Nothing was written anywhere else beside the design.
     EXPECT_EQ(Names(folder.Path()),
-              (std::vector<std::string>{"DXF_Files", "GerberFiles", "board.tav"}));
+              (std::vector<std::string>{"DXF_Files", "GerberFiles", "PostScriptFiles", "board.tav",
+                                        "sCAM_Files"}));
     EXPECT_EQ(ReadWholeFile(folder.Path() / "board.tav"), kDesign);
 }
 
@@ -304,6 +314,7 @@ TEST_F(DocumentFabricationTest, AFolderThatCannotBeWrittenGivesThePlaceError) {
     const Case cases[] = {
         {"Gerber", "GerberFiles", [&] { document.WriteGerber(); }, 20},
         {"DXF", "DXF_Files", [&] { document.WriteDXF(); }, 24},
+        {"sCAM", "sCAM_Files", [&] { document.WriteSCAM(50000); }, 26},
     };
     // The folder is reached by the ordinary user the test may become; the output folder is not
     // writable.
@@ -449,20 +460,110 @@ TEST_F(DocumentFabricationTest, AMirroredPlotOfABoardWithoutAViewBlockHoldsTheWh
     EXPECT_NE(plot.comments[0].find("about X = 7.0175 in"), std::string::npos) << plot.comments[0];
 }
 
-TEST_F(DocumentFabricationTest, TheExportersStillToComeSayTheyAreNotBuilt) {
+TEST_F(DocumentFabricationTest, ThePostScriptSetIsCheckedFirstAndCancelWritesNothing) {
     CTavrinDocument& document = OpenDesign();
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"PostScript", [&] { document.WritePostScript(); }},
-        {"sCAM", [&] { document.WriteSCAM(50000); }},
-        {"sCAM dialog", [&] { document.SetupScamDialog(); }},
-        {"sCAM answer", [&] { document.HandleScamDialog(); }},
+    const std::filesystem::path out = folder.Path() / "PostScriptFiles";
+    struct Case {
+        const char* name;
+        MessageT answer;
+        std::vector<std::string> files;
     };
-    for (const auto& [name, call] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(call(), std::logic_error);
+    const Case cases[] = {
+        {"options cancelled: no file", msg_Cancel, {}},
+        {"options OK: copper, mask and silk",
+         msg_OK,
+         {"LAYER1.EPS", "LAYER2.EPS", "MASK1.EPS", "MASK2.EPS", "SILK1.EPS", "SILK2.EPS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Alerts().Clear();
+        std::filesystem::remove_all(out);
+        backend.AnswerDialog(kGerberOptionsDialog).Press(c.answer);
+        document.WritePostScript();
+        EXPECT_EQ(backend.RemainingAnswers(), 0U);
+        ASSERT_FALSE(Alerts().empty());
+        EXPECT_EQ(Alerts()[0].message, "Parts remain in deferred list.");
+        EXPECT_EQ(Names(out), c.files);
+        EXPECT_EQ(UCursor::GetCurrent(), kArrowCursor);
     }
+}
+
+// The milling dialog of command 1049: half a millimetre proposed, a tool of no width refused with
+// the dialog left open, OK writing the set with the width typed.
+TEST_F(DocumentFabricationTest, TheMillingDialogProposesHalfAMillimetreAndRefusesNoWidth) {
+    CTavrinDocument& document = OpenDesign();
+    const std::filesystem::path out = folder.Path() / "sCAM_Files";
+    EXPECT_TRUE(document.ProcessCommand(1049, nullptr));
+    ScamOptionsDialog* dialog = document.ScamDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWidth(), 50000);
+    // The keyboard is the dialog's while it is open, the board view's again after it.
+    auto keyboardIn = [](const LCommander* commander) {
+        for (const LCommander* target = LCommander::GetTarget(); target != nullptr;
+             target = target->GetSuperCommander()) {
+            if (target == commander) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(keyboardIn(dialog));
+    // Cancel closes it, writing nothing; the command opens it again.
+    backend.ClickPane(*dialog->FindPaneByID(msg_Cancel));
+    backend.RunPending();
+    EXPECT_EQ(document.ScamDialog(), nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(document.ProcessCommand(1049, nullptr));
+    dialog = document.ScamDialog();
+    ASSERT_NE(dialog, nullptr);
+    // The command again brings the same dialog forward.
+    EXPECT_TRUE(document.ProcessCommand(1049, nullptr));
+    EXPECT_EQ(document.ScamDialog(), dialog);
+    for (const int32_t width : {0, -2540}) {
+        SCOPED_TRACE(width);
+        session.Alerts().Clear();
+        dialog->SetWidth(width);
+        backend.ClickPane(*dialog->FindPaneByID(msg_OK));
+        backend.RunPending();
+        ASSERT_EQ(Alerts().size(), 1U);
+        EXPECT_EQ(Alerts()[0].kind, platform::AlertKind::Stop);
+        EXPECT_EQ(Alerts()[0].message, Item707(35));
+        EXPECT_NE(Alerts()[0].explanation.find("Tool width"), std::string::npos);
+        EXPECT_EQ(document.ScamDialog(), dialog);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    session.Alerts().Clear();
+    dialog->SetWidth(25400);
+    backend.ClickPane(*dialog->FindPaneByID(msg_OK));
+    backend.RunPending();
     EXPECT_TRUE(Alerts().empty());
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"board.tav"}));
+    EXPECT_EQ(document.ScamDialog(), nullptr);
+    EXPECT_EQ(LCommander::GetTarget(), document.MyView());
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"layer1.sCAM", "layer2.sCAM"}));
+    // The isolation tool's lines carry the width typed, in micrometres.
+    EXPECT_NE(ReadWholeFile(out / "layer1.sCAM").find(",1,254\r\n"), std::string::npos);
+    EXPECT_EQ(MessageLine(document), "Wrote 2 files to sCAM_Files");
+}
+
+// "scam" on the command line writes what the dialog writes with the same width.
+TEST_F(DocumentFabricationTest, TheScamWordWritesTheDialogsFiles) {
+    CTavrinDocument& document = OpenDesign();
+    const std::filesystem::path out = folder.Path() / "sCAM_Files";
+    document.ProcessCommand(1049, nullptr);
+    ASSERT_NE(document.ScamDialog(), nullptr);
+    backend.ClickPane(*document.ScamDialog()->FindPaneByID(msg_OK));
+    backend.RunPending();
+    const auto byDialog = FolderContents(out);
+    ASSERT_EQ(byDialog.size(), 2U);
+    std::filesystem::remove_all(out);
+    document.GetWindow()->Select();
+    backend.KeyDown('/');
+    backend.TypeText("50000 scam");
+    backend.KeyDown(char_Return);
+    backend.RunPending();
+    EXPECT_EQ(FolderContents(out), byDialog);
+    EXPECT_TRUE(Alerts().empty() || Alerts().back().kind != platform::AlertKind::Stop);
 }
 
 // ---- The modified mark ----
@@ -509,6 +610,7 @@ TEST_F(DocumentFabricationTest, OutputsLeaveTheModifiedMarkAsTheyFoundIt) {
         {"Gerber set, options cancelled", 1018,
          [&] { backend.AnswerDialog(kGerberOptionsDialog).Press(msg_Cancel); }},
         {"DXF set", 1019, [] {}},
+        {"PostScript set", 1039, [&] { backend.AnswerDialog(kGerberOptionsDialog).Press(msg_OK); }},
         {"net list", 1037, [&] { backend.AnswerSaveFile(folder.Path() / "board.net"); }},
         {"part list", 1036, [&] { backend.AnswerSaveFile(folder.Path() / "board.prt"); }},
         {"library", 1035, [&] { backend.AnswerSaveFile(folder.Path() / "board.lib"); }},
@@ -542,6 +644,14 @@ TEST_F(DocumentFabricationTest, OutputsLeaveTheModifiedMarkAsTheyFoundIt) {
                 EXPECT_EQ(shown, modified);
             }
         }
+    }
+    // The milling set, written with the width its dialog or its word gives.
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "milling set, modified" : "milling set, unmodified");
+        document.SetModified(modified);
+        document.WriteSCAM(50000);
+        EXPECT_EQ(document.IsModified(), modified);
+        EXPECT_EQ(document.GetWindow()->HasModifiedMark(), modified);
     }
 }
 

@@ -2,9 +2,12 @@
 // works: `tavrin board.tav` started in the design's folder; File > Export > Net List… saved under
 // the name proposed; File > Compare > Nets… with that file, answered by the note that the nets
 // match; File > Export > Gerber Set, answered by the final check's alert about the deferred part
-// and the photoplot options; then every file of "GerberFiles" rendered by gerbv, a plated and an
+// and the photoplot options; File > Export > PostScript Set, answered likewise; File > Export >
+// sCAM Files…, its dialog's OK taken with Return; "50000 scam" typed on the command line, which
+// writes the same files; then every file of "GerberFiles" rendered by gerbv, a plated and an
 // unplated hole probed on the first copper layer and in their drill files, all from the datum,
-// Ctrl+Q ending the program without asking to save, and the design file left as it was.
+// LAYER1.EPS rendered by Ghostscript with R1's pad at its pixel, Ctrl+Q ending the program
+// without asking to save, and the design file left as it was.
 // Screenshots of the alerts and dialogs, and the renderings, go to the folder named by
 // TAVRIN_SCREENSHOTS when it is set.
 #include "support/DesignTexts.h"
@@ -71,6 +74,8 @@ struct MenuPath {
 constexpr MenuPath kExportNetList{7, 2};
 constexpr MenuPath kCompareNets{8, 0};
 constexpr MenuPath kExportGerberSet{7, 4};
+constexpr MenuPath kExportPostScriptSet{7, 6};
+constexpr MenuPath kExportScamFiles{7, 7};
 
 // Types a path into a file chooser: a leading '/' opens its location field.
 void TypePath(XScreen& screen, const std::string& path) {
@@ -236,6 +241,51 @@ void CheckGerberSet(const std::filesystem::path& set, const std::filesystem::pat
     }
 }
 
+// LAYER1.EPS rendered by Ghostscript at 100 pixels an inch, cropped to its box: R1's first pad
+// dark at its pixel (EPS is drawn from the board's origin, not the datum), the bare board light.
+void CheckPostScriptSet(const std::filesystem::path& set, const std::filesystem::path& renders) {
+    const std::string gs = FindProgram("gs");
+    if (gs.empty()) {
+        std::printf("skipped: Ghostscript is not installed, the pictures are not rendered\n");
+        return;
+    }
+    std::filesystem::create_directories(renders);
+    const std::filesystem::path picture = set / "LAYER1.EPS";
+    const std::string text = xclient::ReadWholeFile(picture);
+    int llx = 0;
+    int lly = 0;
+    int urx = 0;
+    int ury = 0;
+    const std::size_t box = text.find("%%BoundingBox: ");
+    Check(box != std::string::npos &&
+              std::sscanf(text.c_str() + box, "%%%%BoundingBox: %d %d %d %d", &llx, &lly, &urx,
+                          &ury) == 4,
+          "LAYER1.EPS declares its box");
+    const std::filesystem::path png = renders / "LAYER1.EPS.png";
+    LaunchedProgram render(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                "-sDEVICE=pnggray", "-r100", "-o", png.string(), picture.string()});
+    const std::optional<int> status = render.WaitForExit(60s);
+    Check(status == 0 && render.Errors().empty(),
+          "Ghostscript renders LAYER1.EPS cleanly (it said: " + render.Errors() + ")");
+    if (!std::filesystem::exists(png)) {
+        return;
+    }
+    PixelImage image(1, 1);
+    image.ReadPNG(png);
+    if (const char* shots = std::getenv("TAVRIN_SCREENSHOTS"); shots != nullptr && *shots != '\0') {
+        std::filesystem::copy_file(png, std::filesystem::path(shots) / "render-LAYER1.EPS.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    auto dark = [&](int xMils, int yMils) {
+        const int column = static_cast<int>((xMils * 0.072 - llx) * 100.0 / 72.0);
+        const int row = static_cast<int>((ury - yMils * 0.072) * 100.0 / 72.0);
+        const uint32_t pixel = image.GetPixel(column, row);
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
+    };
+    Check(dark(850 + 60, 1000) && !dark(1500, 1600),
+          "R1's pad is dark at its pixel in LAYER1.EPS, the bare board is not");
+}
+
 void ExportCompareAndPlot(const std::string& tavrin) {
     // A folder of lower-case letters and digits, so that its path can be typed.
     const std::filesystem::path folder =
@@ -311,6 +361,56 @@ void ExportCompareAndPlot(const std::string& tavrin) {
         std::this_thread::sleep_for(500ms);
         Screenshot("11-after-the-set");
 
+        // File > Export > PostScript Set: the final check again, then the photoplot options.
+        ChooseFromFileMenu(screen, *window, kExportPostScriptSet, "12-menu-postscript-set");
+        if (AnswerAlert(screen, "the PostScript set's final check shows", "13-final-check")) {
+            AnswerWithReturn(screen, "Photoplot Options", "then the photoplot options show",
+                             "14-photoplot-options");
+        }
+        if (screen.WaitForOneUntitledWindow(5s)) {
+            AnswerAlert(screen, "the missing-glyph alert shows once", "15-missing-glyph");
+        }
+        const std::filesystem::path pictures = folder / "PostScriptFiles";
+        Check(WaitUntil(20s,
+                        [&] {
+                            return std::filesystem::exists(pictures / "LAYER2.EPS") &&
+                                   std::filesystem::exists(pictures / "SILK1.EPS");
+                        }),
+              "\"PostScriptFiles\" beside the design holds the pictures");
+
+        // File > Export > sCAM Files…: the milling dialog proposes half a millimetre; Return is
+        // its OK.
+        ChooseFromFileMenu(screen, *window, kExportScamFiles, "16-menu-scam-files");
+        AnswerWithReturn(screen, "Isolation Milling",
+                         "File > Export > sCAM Files… shows its dialog", "17-isolation-milling");
+        const std::filesystem::path milling = folder / "sCAM_Files";
+        Check(WaitUntil(20s,
+                        [&] {
+                            return std::filesystem::exists(milling / "layer1.sCAM") &&
+                                   std::filesystem::exists(milling / "layer2.sCAM");
+                        }),
+              "\"sCAM_Files\" beside the design holds both layers' files");
+        std::this_thread::sleep_for(500ms);
+        const std::string layer1 = xclient::ReadWholeFile(milling / "layer1.sCAM");
+        Check(layer1.find(",1,500\r\n") != std::string::npos,
+              "the isolation paths are milled with the half-millimetre tool");
+        // The command line's "scam" writes the same files again.
+        std::filesystem::remove_all(milling);
+        screen.Tap(XK_Escape);
+        std::this_thread::sleep_for(300ms);
+        screen.Type("50000 scam");
+        std::this_thread::sleep_for(200ms);
+        Screenshot("18-scam-typed");
+        screen.Tap(XK_Return);
+        Check(WaitUntil(20s,
+                        [&] {
+                            return std::filesystem::exists(milling / "layer2.sCAM") &&
+                                   xclient::ReadWholeFile(milling / "layer1.sCAM") == layer1;
+                        }),
+              "\"50000 scam\" writes the files the dialog wrote");
+        std::this_thread::sleep_for(500ms);
+        Screenshot("19-after-scam");
+
         screen.Tap(XK_q, XK_Control_L);
         // The exports changed nothing the user made: Ctrl+Q asks nothing. Should the design ask
         // to be saved all the same, it is not.
@@ -318,7 +418,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
         Check(!ask.has_value(), "Ctrl+Q ends without asking to save: the exports left the design "
                                 "unmodified");
         if (ask) {
-            Screenshot("12-ask-to-save");
+            Screenshot("20-ask-to-save");
             xclient::ClickDontSave(screen, *ask);
         }
     }
@@ -326,6 +426,7 @@ void ExportCompareAndPlot(const std::string& tavrin) {
     Check(xclient::ReadWholeFile(design) == kDesignText, "board.tav is left as it was");
     if (opened) {
         CheckGerberSet(folder / "GerberFiles", folder / "renders");
+        CheckPostScriptSet(folder / "PostScriptFiles", folder / "renders");
     }
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(folder);

@@ -20,6 +20,7 @@ namespace fuzzwindow {
 // Layout 128 (the design window) on the headless platform, with its view, palette and command
 // line field. Never destroyed: the process ends with it.
 struct DesignWindow {
+    HeadlessSession* session = nullptr;
     CTavrinView* view = nullptr;
     CToolBox* palette = nullptr;
     LEditField* commandLine = nullptr;
@@ -29,7 +30,7 @@ inline DesignWindow& Window() {
     static DesignWindow* window = [] {
         // Kept to the end of the process, never destroyed: destroyed at exit, the application
         // would delete the window after the framework's own statics are gone.
-        new HeadlessSession;
+        auto* session = new HeadlessSession;
         URegistrar::RegisterClass<LWindow>(FourCC("Twnd"));
         URegistrar::RegisterClass<LPane>(FourCC("Colo"));
         URegistrar::RegisterClass<LBevelButton>(FourCC("LPop"));
@@ -39,6 +40,7 @@ inline DesignWindow& Window() {
         app->MakeMenuBar();
         LWindow* made = LWindow::CreateWindow(128, app);
         auto* shown = new DesignWindow;
+        shown->session = session;
         shown->view = dynamic_cast<CTavrinView*>(made->FindPaneByID(1002));
         shown->palette = dynamic_cast<CToolBox*>(made->FindPaneByID(1003));
         shown->commandLine =
@@ -54,6 +56,14 @@ inline DesignWindow& Window() {
         return shown;
     }();
     return *window;
+}
+
+// What an input leaves in the window's session that the next input must not see: the alerts it
+// showed (the headless service keeps every one, so a session kept for the run would grow by each
+// input's alerts, and libFuzzer, seeing more allocations than frees, would re-run every such input
+// and scan the heap for leaks).
+inline void EndInput() {
+    Window().session->Alerts().Clear();
 }
 
 } // namespace fuzzwindow

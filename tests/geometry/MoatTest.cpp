@@ -286,6 +286,50 @@ TEST_F(MoatTest, TheWalkRoundAPathKeepsItsOffsetAndClosesCounterClockwise) {
     }
 }
 
+// A zigzag whose legs lie closer together than the tool: the side lines of neighbouring legs
+// cross far from the bends, where the walk's own cuts do not look. The milling contour is the
+// outer outline round all the legs: closed, counter-clockwise, no point nearer the copper than
+// the distance, every peg inside. A clearance walk given too few steps to come round does not
+// close.
+TEST_F(MoatTest, AZigzagOfLegsCloserThanTheToolGetsItsOuterOutline) {
+    std::vector<std::pair<double, double>> zigzag;
+    for (int leg = 0; leg <= 8; ++leg) {
+        zigzag.emplace_back(leg % 2 == 0 ? 1000 : 1300, 1000 + 15 * leg);
+    }
+    std::vector<Peg> pathDots;
+    for (const auto& [x, y] : zigzag) {
+        pathDots.push_back(Mils(x, y));
+    }
+    CopperBoard board;
+    PegWeb* web = board.Web(PathText(zigzag).c_str());
+    // A 10 mil trace hugged by a 20 mil tool: 15 mil.
+    const double offset = 15;
+    Moat moat(*web->FirstPeg(), 20 * kMil, 0);
+    moat.HugLine();
+    moat.MakeLargeMoat();
+    EXPECT_TRUE(moat.WalkClosed());
+    ASSERT_GE(moat.Contour().size(), 9u);
+    EXPECT_EQ(moat.Contour().front().Point(), moat.Contour().back().Point());
+    EXPECT_NEAR(moat.IncludedAngle(), 2 * std::numbers::pi, 1e-6);
+    for (const AnchoredVector& point : moat.Contour()) {
+        EXPECT_GE(DistanceToPath(point.Position(), pathDots), offset * kMil - 1.0)
+            << point.X() << "," << point.Y();
+    }
+    for (const Peg& copper : pathDots) {
+        EXPECT_TRUE(moat.ContainsPoint(copper));
+    }
+    const Bounds bounds = BoundsOf(moat);
+    EXPECT_NEAR(bounds.left, Mils(1000 - offset, 0).X(), 1);
+    EXPECT_NEAR(bounds.right, Mils(1300 + offset, 0).X(), 1);
+    EXPECT_NEAR(bounds.bottom, Mils(0, 1000 - offset).Y(), 1);
+    EXPECT_NEAR(bounds.top, Mils(0, 1120 + offset).Y(), 1);
+
+    Moat starved(*web->FirstPeg(), 10 * kMil, 8 * kMil);
+    starved.SetStepLimit(20);
+    starved.MakeLargeMoat();
+    EXPECT_FALSE(starved.WalkClosed());
+}
+
 // ---- Containment ----
 
 TEST_F(MoatTest, ContainsPointCountsFromOutsideTheContour) {

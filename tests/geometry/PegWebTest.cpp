@@ -762,18 +762,21 @@ TEST_F(PegWebTest, AddPegWebInstallsAPathInTheDesign) {
 
 TEST_F(PegWebTest, TheMillingOutputTellsFreeCopperFromCopperOnANet) {
     CopperBoard board;
-    PegWeb* free = board.Web("{ 0 0 10 0 }");
-    PegWeb* onNet = board.Web("{ 0 100 10 100 }");
+    PegWeb* free = board.Web("{ 0 0 W 10 1000 -1 }");
+    PegWeb* onNet = board.Web("{ 0 100 W 10 1000 100 }");
     SuperWeb net(nullptr);
     onNet->FirstPeg()->SetSignalWeb(&net);
     DXF_File file;
     OpPlotSCAM plotter(file, false, 0);
-    // The visitor is not built yet: a throw shows that a walk was asked for, silence that the web
-    // was passed over. The contour written for a web on a net is tested with the moats.
-    EXPECT_NO_THROW(free->WriteSCAM(file, 100, false, 0));
-    EXPECT_THROW(free->WriteScamFreehand(plotter), std::logic_error);
-    EXPECT_NO_THROW(onNet->WriteScamFreehand(plotter));
-    EXPECT_THROW(onNet->WriteScamHoles(plotter), std::logic_error);
+    // A web on no net gets no contour, only its traces as passes; a web on a net the reverse (its
+    // contour is tested with the moats). Neither web holds a drilled pin.
+    free->WriteSCAM(file, 100, false, 0);
+    EXPECT_EQ(file.Text(), "");
+    free->WriteScamFreehand(plotter);
+    onNet->WriteScamFreehand(plotter);
+    free->WriteScamHoles(plotter);
+    onNet->WriteScamHoles(plotter);
+    EXPECT_EQ(file.Text(), "0,0,25400,-25,2,254\r\n");
     onNet->FirstPeg()->SetSignalWeb(nullptr);
 }
 

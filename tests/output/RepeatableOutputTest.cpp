@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -118,14 +119,28 @@ struct Board {
     viewtest::TestView view;
 };
 
-// Writes into `folder` the Gerber set into "gerber", the DXF set into "dxf" and the design file
-// "design.tav". The sets come first: saving moves each path's root to where the file starts the
-// path, and the sets must not depend on whether the design was saved before.
+// The time the EPS headers show: the processes compared may run in different seconds.
+std::tm PictureTime() {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mday = 1;
+    time.tm_wday = 4;
+    return time;
+}
+
+// Writes into `folder` the Gerber set into "gerber", the DXF set into "dxf", the EPS set into
+// "eps", the milling set into "scam" and the design file "design.tav". The sets come first:
+// saving moves each path's root to where the file starts the path, and the sets must not depend
+// on whether the design was saved before.
 void WriteEverything(Design& design, const std::filesystem::path& folder) {
     std::filesystem::create_directory(folder / "gerber");
     design.WriteGerberSet(folder / "gerber", true, true);
     std::filesystem::create_directory(folder / "dxf");
     design.WriteDXF(folder / "dxf");
+    std::filesystem::create_directory(folder / "eps");
+    design.WritePostScriptSet(folder / "eps", true, true, PictureTime);
+    std::filesystem::create_directory(folder / "scam");
+    design.WriteSCAM(folder / "scam", 50000);
     {
         SaveFile file(folder / "design.tav");
         design.Write(file);
@@ -296,8 +311,9 @@ TEST_F(RepeatableOutputTest, TwoProcessesWriteTheSameBytes) {
         ASSERT_TRUE(RunChild(self, first.Path(), 1, which));
         ASSERT_TRUE(RunChild(self, second.Path(), 2, which));
         const auto files = FilesUnder(first.Path());
-        // The design file, 17 files of the Gerber set and 8 of the DXF set.
-        EXPECT_EQ(files.size(), 26u);
+        // The design file, 17 files of the Gerber set, 8 of the DXF set, 8 of the EPS set and 4
+        // of the milling set.
+        EXPECT_EQ(files.size(), 38u);
         ExpectSameFiles(files, FilesUnder(second.Path()));
     }
 }
@@ -309,6 +325,10 @@ TEST_F(RepeatableOutputTest, ADesignReadBackWritesTheSameBytes) {
         SCOPED_TRACE(which);
         TemporaryFolder written;
         TemporaryFolder reread;
+        // The board's size is kept in the view's block of a document's file, which the design
+        // text written here leaves out: it is handed on, as a document reads it back.
+        int32_t boardWidth = 0;
+        int32_t boardHeight = 0;
         {
             Board board;
             if (std::string(which) == "generated") {
@@ -316,11 +336,14 @@ TEST_F(RepeatableOutputTest, ADesignReadBackWritesTheSameBytes) {
             } else {
                 board.Read(kBoard);
             }
+            boardWidth = board.design.BoardWidth();
+            boardHeight = board.design.BoardHeight();
             WriteEverything(board.design, written.Path());
         }
         {
             Board board;
             board.Read(ReadWholeFile(written.Path() / "design.tav"));
+            board.design.Resize(boardWidth, boardHeight);
             WriteEverything(board.design, reread.Path());
         }
         ExpectSameFiles(FilesUnder(written.Path()), FilesUnder(reread.Path()));

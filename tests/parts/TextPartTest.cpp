@@ -516,15 +516,17 @@ TEST_F(TextPartTest, LabelOutputSkipsSizesNotAboveZeroAndAlwaysDestroysItsPart) 
         EXPECT_TRUE(gerber.calls.empty());
         EXPECT_TRUE(eps.calls.empty());
     }
-    // A shown label is stroked with the round aperture its setup registered; the PostScript
-    // visitor refuses until that writer is built. The strokes go all the same.
+    // A shown label is stroked with the round aperture its setup registered, and drawn as lines
+    // into a PostScript page. The strokes go all the same.
     const NameData label(50 * kMil, 0.0);
     owner->SetupGerberName(gerber, label, "A", board.design);
     EXPECT_TRUE(gerber.calls.empty());
     owner->WriteGerberName(gerber, label, "A", board.design);
     ASSERT_FALSE(gerber.calls.empty());
     EXPECT_EQ(gerber.calls.front().rfind("SelectTool", 0), 0u) << gerber.calls.front();
-    EXPECT_THROW(owner->WritePostScriptName(eps, label, "A", board.design), std::logic_error);
+    owner->WritePostScriptName(eps, label, "A", board.design);
+    ASSERT_FALSE(eps.calls.empty());
+    EXPECT_EQ(eps.calls.front().rfind("PlotLine", 0), 0u) << eps.calls.front();
     EXPECT_EQ(Part::Count(), 2); // the glyph and the owner
 }
 

@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Design::defaultMetric = false;
     ReadAndWrite(std::string(reinterpret_cast<const char*>(data), size));
     DoOp::FlushAll();
+    fuzzwindow::EndInput();
     Part::DumpFakeTemplates();
     if (AnythingAlive()) {
         std::abort();

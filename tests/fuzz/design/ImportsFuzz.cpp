@@ -58,11 +58,11 @@ const char* const kStartingDesign =
     "End\n";
 
 // The headless platform, made once for the whole run.
-HeadlessBackend& Backend() {
+HeadlessSession& Session() {
     static HeadlessSession* session = new HeadlessSession;
     static LDocApplication* application = new LDocApplication("Fuzz");
     (void)application;
-    return session->Backend();
+    return *session;
 }
 
 // One temporary file for the whole run, rewritten for every input: the DXF import reads files.
@@ -136,7 +136,7 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
 }
 
 void ReadWith(int reader, const std::string& text) {
-    HeadlessBackend& backend = Backend();
+    HeadlessBackend& backend = Session().Backend();
     // More questions than an input of this size can ask are never needed; the script's end
     // refuses the rest.
     for (int answer = 0; answer < 16; ++answer) {
@@ -164,7 +164,10 @@ void ReadWith(int reader, const std::string& text) {
             // A value no reader would take back is refused by the writer.
         }
     }
+    // Nothing of this input's questions and alerts is left for the next: the session would
+    // otherwise keep every alert shown, growing by each input.
     backend.ClearScript();
+    Session().Alerts().Clear();
     DoOp::FlushAll();
 }
 

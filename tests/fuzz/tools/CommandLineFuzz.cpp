@@ -96,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextPart::reportNotInLib = false;
     Design::defaultMetric = false;
     RunLines(std::string_view(reinterpret_cast<const char*>(data), size));
-    // Each input starts from a fresh dictionary.
+    // Each input starts from a fresh dictionary and a window that shows no alert.
     CToolBox::TerminateFICL();
+    fuzzwindow::EndInput();
     Part::DumpFakeTemplates();
     if (AnythingAlive()) {
         std::abort();

@@ -169,4 +169,45 @@ TEST(AtomicFileSinkTest, MovesKeepOneOwner) {
     EXPECT_EQ(folder.Entries(), 1u);
 }
 
+// A batch takes the files committed into its own folder on its thread, the innermost batch of
+// that folder first; the files are in place at once, and its Sync waits for each of them.
+TEST(AtomicFileSinkTest, ABatchTakesTheSyncsOfItsFolderOnly) {
+    TemporaryFolder folder;
+    const fs::path staging = folder.Path() / "staging";
+    fs::create_directory(staging);
+    const auto commit = [](const fs::path& path) {
+        platform::AtomicFileSink sink(path);
+        sink.Write("plot", 4);
+        sink.Commit();
+    };
+    EXPECT_EQ(platform::DeferredSyncBatch::For(staging), nullptr);
+    {
+        platform::DeferredSyncBatch outer(staging);
+        platform::DeferredSyncBatch other(folder.Path());
+        EXPECT_EQ(platform::DeferredSyncBatch::For(staging), &outer);
+        {
+            platform::DeferredSyncBatch inner(staging);
+            EXPECT_EQ(platform::DeferredSyncBatch::For(staging), &inner);
+        }
+        EXPECT_EQ(platform::DeferredSyncBatch::For(staging), &outer);
+
+        commit(staging / "LAYER1.GBR");
+        commit(staging / "DRILL.TXT");
+        EXPECT_EQ(ReadWholeFile(staging / "LAYER1.GBR"), "plot");
+        EXPECT_EQ(ReadWholeFile(staging / "DRILL.TXT"), "plot");
+        EXPECT_NO_THROW(outer.Sync());
+
+        // The batch syncs every file it took: one gone by then is reported by name.
+        commit(staging / "SILK1.GBR");
+        fs::remove(staging / "SILK1.GBR");
+        try {
+            outer.Sync();
+            ADD_FAILURE() << "a file the batch took and could not sync went unreported";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.Path(), staging / "SILK1.GBR");
+        }
+    }
+    EXPECT_EQ(platform::DeferredSyncBatch::For(staging), nullptr);
+}
+
 } // namespace

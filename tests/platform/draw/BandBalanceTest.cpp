@@ -158,4 +158,34 @@ TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {
     EXPECT_EQ(balance.Cut(0, kRows / 2, 4, 8), Even(0, kRows / 2, 4));
 }
 
+// A band's work leaves out its measuring as a share of the time it was busy: on a busy machine
+// the wall-clock time of measuring also holds the waits for a processor, and taken off the
+// processor time whole it left bands that measured much with no work at all, so that the next
+// cut gave them far more rows than they could paint.
+TEST(BandBalanceTest, TheWorkOfABandLeavesOutItsMeasuringAsAShareOfItsBusyTime) {
+    struct Case {
+        const char* name;
+        double processor;
+        double busy;
+        double measuring;
+        double work;
+    };
+    const Case cases[] = {
+        {"a processor to itself", 0.010, 0.010, 0.004, 0.006},
+        {"waiting for a processor three quarters of the time", 0.010, 0.040, 0.020, 0.005},
+        {"nothing measured", 0.010, 0.030, 0.0, 0.010},
+        {"measuring all the time", 0.010, 0.020, 0.020, 0.0},
+        {"measuring timed longer than the busy time", 0.010, 0.020, 0.025, 0.0},
+        {"no busy time told", 0.010, 0.0, 0.004, 0.010},
+        {"no processor time", 0.0, 0.010, 0.004, 0.0},
+        {"processor time that is no number", std::numeric_limits<double>::quiet_NaN(), 0.010, 0.004,
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(BandBalance::WorkLessMeasuring(c.processor, c.busy, c.measuring), c.work,
+                    1e-12);
+    }
+}
+
 } // namespace

@@ -275,8 +275,8 @@ CoverageMask LargeTaggedMask(int32_t tag) {
     return mask;
 }
 
-// Past 32 MiB the cache makes room. Shapes this pass and the last one used are kept, the rest
-// let go; when those alone would fill half the room, all are let go.
+// Past 48 MiB the cache makes room. Shapes this pass and the last one used are kept, the rest
+// let go; when those alone would fill three quarters of the room, all are let go.
 TEST(PixelPainterTest, TheCacheMakesRoomByLettingGoOfShapesNoLongerUsed) {
     auto key = [](char series, int index) {
         return std::vector<double>{static_cast<double>(series), static_cast<double>(index)};
@@ -300,25 +300,25 @@ TEST(PixelPainterTest, TheCacheMakesRoomByLettingGoOfShapesNoLongerUsed) {
     cache.BeginPass();
     expectShown('A', 0, 2, true);
     keep('B', 0, 2);
-    // A pass that uses two shapes and keeps twelve more passes 32 MiB at the tenth, when the
-    // shapes of the last pass and of this one take 15 MiB.
+    // A pass that uses two shapes and keeps 28 more passes 48 MiB at the 26th, when the shapes
+    // of the last pass and of this one take 31 MiB: more than half the room, and kept.
     cache.BeginPass();
     expectShown('B', 0, 0, true);
     expectShown('A', 1, 1, true);
-    keep('C', 0, 11);
+    keep('C', 0, 27);
     expectShown('A', 3, 19, false);
     expectShown('A', 0, 2, true);
     expectShown('B', 0, 2, true);
-    expectShown('C', 0, 11, true);
+    expectShown('C', 0, 27, true);
     // Asked for again in the order used, after the room was made.
     cache.BeginPass();
     expectShown('B', 0, 0, true);
     expectShown('A', 1, 1, true);
-    expectShown('C', 0, 11, true);
+    expectShown('C', 0, 27, true);
     expectShown('A', 0, 2, true);
     expectShown('B', 0, 2, true);
-    // That pass used 18 MiB: the next one, keeping more, lets every shape go when it passes
-    // 32 MiB (at the fifteenth) and keeps on from there.
+    // That pass used 34 MiB: the next one, keeping more, lets every shape go when it passes
+    // 48 MiB (at the fifteenth) and keeps on from there.
     cache.BeginPass();
     keep('D', 0, 15);
     expectShown('D', 14, 15, true);
