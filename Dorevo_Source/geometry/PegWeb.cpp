@@ -3,6 +3,7 @@
 
 #include "design/CopperRecords.h"
 #include "design/Design.h"
+#include "design/PartRecords.h"
 #include "geometry/BigRect.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/DesignUnits.h"
@@ -857,7 +858,8 @@ PegWeb* PegWeb::Instantiate(const LayerReference& layer) {
     return copy;
 }
 
-PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& layer) {
+PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& layer,
+                            CTavrinView& view) {
     if (root_ == nullptr) {
         return nullptr;
     }
@@ -870,10 +872,11 @@ PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& la
     Pin* startPin = start->MyPin();
     if (startPin != nullptr && !startPin->HasSignal() && startPin->GetSignalWeb() == nullptr) {
         // The net is the design's like any other: written, listed for the netlist, freed with it.
-        auto* net = new Signal("**Signal**");
+        auto net = std::make_unique<Signal>("**Signal**");
         design.MakeUniqueSignalName(*net);
-        design.AddSignal(net);
-        startPin->SetNewSignal(net);
+        Signal* made = net.get();
+        OpAddSignal::Do(&design, std::move(net));
+        OpSetSignal::Do(startPin, made, view);
     }
     struct Step {
         const LayerPeg* source;
@@ -893,23 +896,21 @@ PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& la
             LayerPeg* far = part.PinPegAtLocation(sourceFar->Pos(), where);
             const bool newPeg = far == nullptr;
             if (newPeg) {
-                far = new LayerPeg;
+                far = OpNewLayerPeg::Do();
                 far->SetPosition(sourceFar->Pos());
             } else if (Pin* farPin = far->MyPin(); farPin != nullptr && !farPin->HasSignal() &&
                                                    farPin->GetSignalWeb() == nullptr) {
-                if (Signal* net = step.copy->GetSignal()) {
-                    farPin->SetNewSignal(net);
-                }
+                OpSetSignal::Do(farPin, step.copy->GetSignal(), view);
             }
-            Trace* trace = step.copy->JoinPeg(far);
+            Trace* trace = OpJoinPegs::Do(step.copy, far);
             if (trace == nullptr) {
                 if (newPeg) {
-                    delete far;
+                    // The record owns the peg joined to nothing and frees it with the log.
+                    OpDeleteLayerPeg::Do(far);
                 }
                 continue;
             }
-            trace->SetWidth(source->GetWidth());
-            trace->SetSpacing(source->GetSpacing());
+            OpChangeOneTrace::Do(trace, source->GetWidth(), source->GetSpacing());
             pending.push_back({sourceFar, far, source});
         }
     }

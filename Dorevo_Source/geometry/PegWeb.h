@@ -242,8 +242,10 @@ public:
     // spacing kept); a far end on a pad of the part joins that pad, any other becomes a new peg.
     // A netless pin at the start gets a new net of the design with a unique name; a netless pin
     // met further on takes the net of the copper reaching it. Returns the start pad's web, with
-    // the new copper unplanted; null when the end lies on no pad of the part.
-    PegWeb* SelfConnect(Design& design, Part& part, const LayerReference& layer);
+    // the new copper unplanted; null when the end lies on no pad of the part. The net, the pins
+    // set in it, the pegs and the traces are made through undo records, so that they belong to
+    // the action placing the part.
+    PegWeb* SelfConnect(Design& design, Part& part, const LayerReference& layer, CTavrinView& view);
     // Scales text drawn as strokes: walking as the writer walks from `start` (the root when null),
     // every trace reached gets its width and spacing times `scale` (0 counts as 2 mil), every peg
     // (x * scale + xOffset, y * scale), rounded to the nearest dot.

@@ -2,6 +2,7 @@
 // over their pins and webs.
 #include "parts/Part.h"
 
+#include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/PartRecords.h"
 #include "geometry/ConnectivityOps.h"
@@ -961,8 +962,8 @@ void Part::SelfConnect(CTavrinView& view) {
             continue;
         }
         if (check.Available()) {
-            if (PegWeb* made = web->SelfConnect(*design, *this, web->MyLayerReference())) {
-                made->Plant();
+            if (PegWeb* made = web->SelfConnect(*design, *this, web->MyLayerReference(), view)) {
+                OpPlantPegWeb::Do(made);
                 made->Draw(view);
             }
         }

@@ -4,6 +4,7 @@
 #include "support/PartFixture.h"
 #include "support/ViewTestSupport.h"
 
+#include "design/StFinalChange.h"
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
@@ -105,7 +106,11 @@ TEST_F(PartCopperTest, ASelfConnectedLegBecomesCopperOfThePadsOnANewNetOfTheDesi
     Part* first = Place(*type);
     Part* second = Place(*type);
 
-    first->SelfConnect(view);
+    {
+        // The net and copper are made through records, which the bracket makes final.
+        const StFinalChange change;
+        first->SelfConnect(view);
+    }
     EXPECT_EQ(first->WebCount(), 0) << "the part's own leg is replaced";
     Pin* a = NamedPin(*first, "1");
     Pin* b = first->Pins().back();
@@ -124,7 +129,11 @@ TEST_F(PartCopperTest, ASelfConnectedLegBecomesCopperOfThePadsOnANewNetOfTheDesi
     EXPECT_TRUE(copper->Installed());
 
     // The next part's net gets the next free name.
-    second->SelfConnect(view);
+    {
+        // The net and copper are made through records, which the bracket makes final.
+        const StFinalChange change;
+        second->SelfConnect(view);
+    }
     ASSERT_TRUE(second->GetFirstPin()->HasSignal());
     EXPECT_EQ(second->GetFirstPin()->GetSignal()->Name(), "**Signal 2**");
     EXPECT_EQ(board_->design.Signals().size(), 2u);

@@ -186,7 +186,9 @@ TEST_F(NewPartToolTest, APlacedTypeWithALegBetweenPinsOfOneNameJoinsThemOnANetOf
                                   "End\n",
            Area(0, 0, 3000, 2000));
     ChooseWithFirstType();
+    const std::string before = Written();
     Drag(Mils(1500, 1500), Mils(1500, 1500));
+    const std::string placed = Written();
     Part* made = design->GetNamedPart("U1");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->WebCount(), 0) << "the leg became the board's copper";
@@ -198,6 +200,11 @@ TEST_F(NewPartToolTest, APlacedTypeWithALegBetweenPinsOfOneNameJoinsThemOnANetOf
     PegWeb* copper = first->PegOnLayerNumber(0)->GetLayerWeb();
     ASSERT_NE(copper, nullptr);
     EXPECT_EQ(second->PegOnLayerNumber(0)->GetLayerWeb(), copper);
+    // The net and the copper are the placement's: undo takes them away with the part.
+    ChooseUndo();
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), placed);
 }
 
 TEST_F(NewPartToolTest, ACancelledDragLeavesNothingAndTheProposalAsItWas) {

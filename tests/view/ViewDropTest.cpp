@@ -1,7 +1,9 @@
 // Parts dropped on the board view: a deferred part placed at the snapped drop point as one Undo
 // step, a library type made into a new part with a fresh name, and the drags that change nothing.
+#include "support/DesignTexts.h"
 #include "support/DesignWindow.h"
 
+#include "design/Design.h"
 #include "geometry/Token.h"
 #include "parts/Part.h"
 #include "view/PartDrag.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -98,6 +101,39 @@ TEST_F(ViewDropTest, ADeferredPartLandsOnTheSnappedPointAsOneUndoStep) {
     EXPECT_FALSE(Selected(r2));
     design->DeselectAllParts(*view);
     EXPECT_EQ(Written(), before);
+}
+
+TEST_F(ViewDropTest, ADeferredPartWhoseLegJoinsItsPinsIsUndoneWithItsNetAndCopper) {
+    // A deferred part keeps its own front leg between its two pins named 1 until it is placed.
+    DoOp::FlushAll();
+    auto fresh = std::make_unique<Design>();
+    view->SetDesign(*fresh);
+    design = std::move(fresh);
+    Open(designtext::Setup(2) + "Type J {\n"
+                                "Pad A { Circle 32 }\n"
+                                "Pin 1 { A 0 A 0 0 32 P }\n"
+                                "Pin 1 { A 0 A 100 0 32 P }\n"
+                                "Path Front { 0 0 W 10 50 50 100 0 }\n"
+                                "}\n"
+                                "Part J { Name U1 }\n"
+                                "End\n",
+         Area(0, 0, 3000, 2000));
+    Part& u1 = PartNamed("U1");
+    ASSERT_TRUE(design->InDeferredList(&u1));
+    const std::string before = Written();
+
+    EXPECT_TRUE(DropPart(u1, Mils(1500, 1500)));
+    ASSERT_TRUE(design->InPartList(&u1));
+    EXPECT_EQ(design->Signals().size(), 1U);
+    const std::string placed = Written();
+    EXPECT_NE(placed.find("Path L 1 { P U1-1"), std::string::npos) << placed;
+
+    ChooseUndo();
+    EXPECT_TRUE(design->InDeferredList(&u1));
+    design->DeselectAllParts(*view);
+    EXPECT_EQ(Written(), before);
+    ChooseRedo();
+    EXPECT_EQ(Written(), placed);
 }
 
 TEST_F(ViewDropTest, ALibraryTypeBecomesANewPartNamedFromU1) {
