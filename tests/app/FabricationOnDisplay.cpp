@@ -101,7 +101,10 @@ void TypePath(XScreen& screen, const std::string& path) {
 // with its first item selected) and chooses the submenu's item.
 void ChooseFromFileMenu(XScreen& screen, const ScreenRect& window, const MenuPath& path,
                         const std::string& shot) {
+    const std::size_t popups = screen.PopupCount();
     screen.ChooseMenuItem(window, kFileTitleX, path.fileItem + 1);
+    // The File menu and its submenu up before the keys go to the submenu.
+    screen.WaitForPopups(popups + 2, 10s);
     std::this_thread::sleep_for(300ms);
     for (int step = 0; step < path.submenuItem; ++step) {
         screen.Tap(XK_Down);

@@ -209,6 +209,25 @@ std::vector<ScreenRect> XScreen::UntitledWindows() {
     return found;
 }
 
+std::size_t XScreen::PopupCount() {
+    std::size_t count = 0;
+    if (!Ready()) {
+        return count;
+    }
+    ForViewableWindows(connection_->display,
+                       [&](Window, const XWindowAttributes& attributes, const char*) {
+                           if (attributes.override_redirect) {
+                               ++count;
+                           }
+                           return false;
+                       });
+    return count;
+}
+
+bool XScreen::WaitForPopups(std::size_t count, std::chrono::milliseconds limit) {
+    return WaitUntil(limit, [&] { return PopupCount() >= count; });
+}
+
 std::optional<ScreenRect> XScreen::WaitForOneUntitledWindow(std::chrono::milliseconds limit) {
     std::optional<ScreenRect> shown;
     WaitUntil(limit, [&] {
@@ -308,8 +327,10 @@ void XScreen::Wheel(bool up) {
 
 void XScreen::ChooseMenuItem(const ScreenRect& window, int titleX, int itemsDown) {
     // The menu bar's titles sit in its middle, 10 pixels below the window's top.
+    const std::size_t popups = PopupCount();
     Click(window.x + titleX, window.y + 10);
-    // The menu must be up before the keys reach it.
+    // The menu must be up before the keys reach it: on a loaded machine that can take seconds.
+    WaitForPopups(popups + 1, 10s);
     std::this_thread::sleep_for(300ms);
     for (int item = 0; item < itemsDown; ++item) {
         Tap(XK_Down);

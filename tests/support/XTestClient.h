@@ -86,6 +86,10 @@ public:
     // The viewable top-level windows without a title that the window manager shows (GTK's alerts;
     // menus and tooltips, which pass it by, are left out), with their bounds.
     std::vector<ScreenRect> UntitledWindows();
+    // The viewable windows the window manager passes by: menus, popups and tooltips.
+    std::size_t PopupCount();
+    // Waits until at least `count` such windows show.
+    bool WaitForPopups(std::size_t count, std::chrono::milliseconds limit);
     // Waits until exactly one untitled window shows; its bounds then.
     std::optional<ScreenRect> WaitForOneUntitledWindow(std::chrono::milliseconds limit);
     // Waits until no untitled window shows.
