@@ -53,10 +53,9 @@ PartEditWindow::~PartEditWindow() {
         palette->Clear();
     }
     editedPart_ = nullptr;
-    if (design_ != nullptr) {
-        const StFinalChange change;
-        design_.reset();
-    }
+    // The design makes the undo log final before it goes (its records point into it), and
+    // reports rather than throws a failure on the way.
+    design_.reset();
 }
 
 void PartEditWindow::SetWindowMenuCalls(WindowMenuCall list, WindowMenuCall unlist) {
