@@ -17,6 +17,7 @@
 
 #include "platform/core/Utf8.h"
 #include "platform/framework/LDialogBox.h"
+#include "platform/framework/LEditField.h"
 #include "platform/framework/LWindow.h"
 
 #include <stdexcept>
@@ -172,6 +173,11 @@ void TextTool::SetupOptions(LCommander* commander) {
     dialog->SetLinesPerInch(linesPerInch_);
     dialog->Show();
     dialog->Select();
+    // The text is what the dialog is opened for most often: typing replaces it at once, and
+    // Return takes it.
+    if (auto* field = dynamic_cast<LEditField*>(dialog->FindPaneByID(kTextField))) {
+        LCommander::SwitchTarget(field);
+    }
     KeepOptionsDialog(dialog);
 }
 

@@ -40,7 +40,7 @@ public:
     // text); the changed-web set is cleared without cleanup.
     void Apply(CTavrinView& view, const SMouseDownEvent& event) override;
     // Opens dialog 2008 under `commander` with the settings; the text goes into its text field cut
-    // to 255 bytes between two characters.
+    // to 255 bytes between two characters, and the field takes the keyboard, its text selected.
     void SetupOptions(LCommander* commander) override;
     // Takes the dialog's settings and closes it; with a part picked, replaces it (Change). A
     // height of 0 or less, or with a font lines per inch outside what the tracer takes, is refused

@@ -205,6 +205,19 @@ TEST_F(TextToolTest, AClickPlacesTheSettingsAtTheGridPointAsOneAction) {
     }
 }
 
+TEST_F(TextToolTest, TheDialogOpensWithTheTextReadyToBeTypedOver) {
+    Settle({"AB", "70"});
+    // A double click on the tool's button, a text typed and Return.
+    Tool().ShowOptions(view);
+    ASSERT_NE(Dialog(), nullptr);
+    backend.TypeText("R5");
+    backend.KeyDown(char_Return);
+    backend.RunPending();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(Tool().Text(), "R5");
+    EXPECT_EQ(Tool().Height(), 70 * kMil);
+}
+
 TEST_F(TextToolTest, AClickWithAnEmptyTextPlacesAndPostsNothing) {
     Settle({"", "70"});
     const std::string before = Written();
