@@ -1163,7 +1163,10 @@ void Layer::Resize(int32_t width, int32_t height) {
     // would otherwise stay flagged planted but vanish from the new arrays.
     std::vector<LayerPeg*> strayPegs;
     std::vector<Trace*> strayTraces;
-    TakeAllListed(strayPegs, strayTraces);
+    // An empty index (a new design sized by its first View block) has nothing to give back.
+    if (!pegs_.Empty() || !traces_.Empty()) {
+        TakeAllListed(strayPegs, strayTraces);
+    }
     // A width at or below minus one strip would give no strip at all.
     MakeStrips(std::max(1, width / kStripWidth + 1), std::max(1, height / kStripWidth + 1));
     for (PegWeb* web : webs_) {
