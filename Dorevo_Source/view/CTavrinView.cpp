@@ -465,6 +465,12 @@ void CTavrinView::Initialize() {
     InvPixel(PortFrame().Center(), focus_);
 }
 
+void CTavrinView::Reset() {
+    Initialize();
+    origin_ = Peg();
+    customGrids_.clear();
+}
+
 void CTavrinView::Duplicate(const CTavrinView& other) {
     exactDotsPerPixel_ = other.exactDotsPerPixel_;
     dotsPerPixel_ = other.dotsPerPixel_;
