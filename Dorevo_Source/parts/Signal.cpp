@@ -71,12 +71,20 @@ void Signal::RemovePin(Pin& pin) {
 }
 
 void Signal::AddExplicitPin(Pin& pin) {
-    explicitPins_.insert(&pin);
+    if (const auto at =
+            std::lower_bound(explicitPins_.begin(), explicitPins_.end(), &pin, std::less<>());
+        at == explicitPins_.end() || *at != &pin) {
+        explicitPins_.insert(at, &pin);
+    }
     pin.NoteExplicitIn(*this, true);
 }
 
 void Signal::RemoveExplicitPin(const Pin& pin) {
-    explicitPins_.erase(&pin);
+    if (const auto at =
+            std::lower_bound(explicitPins_.begin(), explicitPins_.end(), &pin, std::less<>());
+        at != explicitPins_.end() && *at == &pin) {
+        explicitPins_.erase(at);
+    }
     pin.NoteExplicitIn(*this, false);
 }
 

@@ -1,10 +1,10 @@
 // Signal: a net, its name, pins and connected copper groups, and its rats nest.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,12 +45,18 @@ public:
     // The net's number in the IPC-D-356 netlist; 0 for none.
     int32_t Index() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
+    // Held by a design: set by Design::AddSignal, cleared by Design::TakeOutSignal.
+    bool HeldByDesign() const { return heldByDesign_; }
+    void SetHeldByDesign(bool held) { heldByDesign_ = held; }
 
     const std::list<Pin*>& Pins() const { return pins_; }
     const std::list<SuperWeb*>& Webs() const { return webs_; }
-    bool IsExplicitPin(const Pin& pin) const { return explicitPins_.contains(&pin); }
-    // The pins named explicitly as the net's, in it or gone out of it with their copper group.
-    const std::set<const Pin*, std::less<>>& ExplicitPins() const { return explicitPins_; }
+    bool IsExplicitPin(const Pin& pin) const {
+        return std::binary_search(explicitPins_.begin(), explicitPins_.end(), &pin, std::less<>());
+    }
+    // The pins named explicitly as the net's, in it or gone out of it with their copper group,
+    // sorted by address, each once.
+    const std::vector<const Pin*>& ExplicitPins() const { return explicitPins_; }
 
     // Append the pin to the pin list (both alike).
     void AppendPin(Pin& pin);
@@ -156,8 +162,11 @@ private:
 
     std::string name_;
     std::list<Pin*> pins_;
-    std::set<const Pin*, std::less<>> explicitPins_;
+    // A sorted vector rather than a set: most nets have few pins, and a design may hold millions
+    // of nets.
+    std::vector<const Pin*> explicitPins_;
     std::list<SuperWeb*> webs_;
     int32_t index_ = 0;
+    bool heldByDesign_ = false;
     static inline int32_t count_ = 0;
 };
