@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,14 +50,15 @@ public:
     bool HeldByDesign() const { return heldByDesign_; }
     void SetHeldByDesign(bool held) { heldByDesign_ = held; }
 
-    const std::list<Pin*>& Pins() const { return pins_; }
-    const std::list<SuperWeb*>& Webs() const { return webs_; }
+    const std::list<Pin*>& Pins() const { return Seen().pins; }
+    const std::list<SuperWeb*>& Webs() const { return Seen().webs; }
     bool IsExplicitPin(const Pin& pin) const {
-        return std::binary_search(explicitPins_.begin(), explicitPins_.end(), &pin, std::less<>());
+        const std::vector<const Pin*>& explicitPins = Seen().explicitPins;
+        return std::binary_search(explicitPins.begin(), explicitPins.end(), &pin, std::less<>());
     }
     // The pins named explicitly as the net's, in it or gone out of it with their copper group,
     // sorted by address, each once.
-    const std::vector<const Pin*>& ExplicitPins() const { return explicitPins_; }
+    const std::vector<const Pin*>& ExplicitPins() const { return Seen().explicitPins; }
 
     // Append the pin to the pin list (both alike).
     void AppendPin(Pin& pin);
@@ -160,12 +162,21 @@ private:
     // The shortest pair of a joined and an outside pin, both with a free rats slot; false for none.
     static bool FindNearestPair(const RatsNest& nest, int& joined, int& outside);
 
+    // What joins the net to the board: made when the first pin or web comes, so that a net
+    // without any (a design may hold millions, read from a net list) costs its name alone. The
+    // explicit pins are sorted by address, each once.
+    struct Links {
+        std::list<Pin*> pins;
+        std::vector<const Pin*> explicitPins;
+        std::list<SuperWeb*> webs;
+    };
+    // The links, or an empty set of them when none was made yet.
+    const Links& Seen() const;
+    // The links, made on first use.
+    Links& Made();
+
     std::string name_;
-    std::list<Pin*> pins_;
-    // A sorted vector rather than a set: most nets have few pins, and a design may hold millions
-    // of nets.
-    std::vector<const Pin*> explicitPins_;
-    std::list<SuperWeb*> webs_;
+    std::unique_ptr<Links> links_;
     int32_t index_ = 0;
     bool heldByDesign_ = false;
     static inline int32_t count_ = 0;
