@@ -17,24 +17,24 @@ constexpr int32_t kFieldsLeft = kMargin + kListWidth + kBar;
 constexpr int32_t kTextWidth = kFieldsRight - kEditLeft;
 constexpr int32_t kContentHeight = RowTop(9) + 4;
 constexpr int32_t kWindowWidth = kFieldsLeft + kWidth;
+constexpr int32_t kRadioWidth = (kFieldsRight - kMargin - 8) / 2;
 
 // 2037: the parts in the scroller on the left; on the right how the position shows ('fmAb'
 // absolute, 'fmOr' from the view's origin mark; the group sends 203), the origin's X and Y, the
 // name, value and rotation, the back-side box and the two label heights; Cancel and OK below.
 LayoutResource PartAttributesLayout() {
     std::vector<LayoutPane> rows;
-    rows.push_back(Caption("Position:", kMargin, RowTop(0), kCaptionWidth - 6));
-    rows.push_back(RadioGroup(FourCCId("fmGp"),
-                              {kEditLeft, RowTop(0), kFieldsRight, RowTop(0) + kCheckHeight}, 203,
-                              {RadioButton(FourCCId("fmAb"), "Absolute", 0, 0, 72, 1),
-                               RadioButton(FourCCId("fmOr"), "From origin", 76, 0, 96)}));
+    rows.push_back(RadioGroup(
+        FourCCId("fmGp"), {kMargin, RowTop(0), kFieldsRight, RowTop(0) + kCheckHeight}, 203,
+        {RadioButton(FourCCId("fmAb"), "Absolute position", 0, 0, kRadioWidth, 1),
+         RadioButton(FourCCId("fmOr"), "From origin mark", kRadioWidth + 8, 0, kRadioWidth)}));
     LengthRow(rows, RowTop(1), "X:", FourCCId("xPOS"), FourCCId("mmlX"));
     LengthRow(rows, RowTop(2), "Y:", FourCCId("yPOS"), FourCCId("mmlY"));
     rows.push_back(Caption("Name:", kMargin, RowTop(3), kCaptionWidth - 6));
     rows.push_back(EditText(FourCCId("Name"), kEditLeft, RowTop(3), kTextWidth, 255));
     rows.push_back(Caption("Value:", kMargin, RowTop(4), kCaptionWidth - 6));
     rows.push_back(EditText(FourCCId("Valu"), kEditLeft, RowTop(4), kTextWidth, 255));
-    rows.push_back(Caption("Rotation (degrees):", kMargin, RowTop(5), kCaptionWidth - 6));
+    rows.push_back(Caption("Rotation (\u00B0):", kMargin, RowTop(5), kCaptionWidth - 6));
     rows.push_back(EditText(FourCCId("Rota"), kEditLeft, RowTop(5), kEditWidth));
     rows.push_back(CheckBox(FourCCId("Bsid"), "Back side", kEditLeft, RowTop(6), kTextWidth));
     LengthRow(rows, RowTop(7), "Name height:", FourCCId("hiNa"), FourCCId("mmNa"), MilMMPoint());

@@ -47,16 +47,16 @@ constexpr int kCentreYMils = 1000;
 constexpr int kPinOffsetMils = 150;
 constexpr int kR1XMils = 900;
 constexpr int kR1YMils = 1000;
-// A pad's half side (100 mils) on the screen, and the half side of the box round a pad's place.
-constexpr int kPadHalfPixels = 22;
-constexpr int kPadBoxPixels = 26;
+// A pad's half side, and half the length of a strip across one of its edges (within the edge).
+constexpr int kPadHalfMils = 100;
+constexpr int kEdgeHalfPixels = 10;
 
 // The Part menu's title from the window's left edge, and Attributes…'s place among the menu's
-// enabled items with one part selected (Group, Ungroup, New Part Type…, Edit Part…, Rename…,
-// Revalue…, Find Part…, Move Selected…, Update All Parts, Replace, Defer, Lock, Unlock,
-// Attributes…).
+// enabled items with one part selected (Group, Ungroup, Make Part Type, New Part Type…, Edit
+// Part…, Rename…, Revalue…, Find Part…, Move Selected…, Update All Parts, Replace, Defer, Lock,
+// Unlock, Attributes…).
 constexpr int kPartTitleX = 148;
-constexpr int kAttributesItem = 14;
+constexpr int kAttributesItem = 15;
 
 bool IsInk(unsigned long pixel) {
     const unsigned long red = (pixel >> 16) & 0xFF;
@@ -92,21 +92,26 @@ bool FindBoardView(XScreen& screen, BoardView& view) {
     return true;
 }
 
-// Whether a pad shows with its centre at (xMils, yMils): its outline at least.
-bool PadShowsAt(XScreen& screen, const BoardView& view, int xMils, int yMils) {
-    const std::vector<unsigned long> box =
-        screen.Grab(view.X(xMils) - kPadBoxPixels, view.Y(yMils) - kPadBoxPixels,
-                    2 * kPadBoxPixels + 1, 2 * kPadBoxPixels + 1);
-    return xclient::CountPixels(box, IsInk) > 4 * kPadHalfPixels;
+// The ink in a short strip across a pad's outer edge: a vertical strip through (xMils, yMils)
+// for a left or right edge, a horizontal one for a top or bottom edge.
+int EdgeInk(XScreen& screen, const BoardView& view, int xMils, int yMils, bool vertical) {
+    const int x = view.X(xMils);
+    const int y = view.Y(yMils);
+    const std::vector<unsigned long> strip =
+        vertical ? screen.Grab(x - 3, y - kEdgeHalfPixels, 7, 2 * kEdgeHalfPixels + 1)
+                 : screen.Grab(x - kEdgeHalfPixels, y - 3, 2 * kEdgeHalfPixels + 1, 7);
+    return xclient::CountPixels(strip, IsInk);
 }
 
-// R1's pads side by side (as read) or one above the other (turned by 90 degrees), and none
-// where the other way would put them.
+// R1's pads side by side (as read: the outer edges left and right of the origin show) or one
+// above the other (turned by 90 degrees: the outer edges above and below), and not the other
+// way. Each way's outer edges lie outside the other way's pads.
 bool R1Shows(XScreen& screen, const BoardView& view, bool turned) {
-    const bool across = PadShowsAt(screen, view, kR1XMils - kPinOffsetMils, kR1YMils) &&
-                        PadShowsAt(screen, view, kR1XMils + kPinOffsetMils, kR1YMils);
-    const bool upright = PadShowsAt(screen, view, kR1XMils, kR1YMils - kPinOffsetMils) &&
-                         PadShowsAt(screen, view, kR1XMils, kR1YMils + kPinOffsetMils);
+    constexpr int kReach = kPinOffsetMils + kPadHalfMils;
+    const bool across = EdgeInk(screen, view, kR1XMils - kReach, kR1YMils, true) > 0 &&
+                        EdgeInk(screen, view, kR1XMils + kReach, kR1YMils, true) > 0;
+    const bool upright = EdgeInk(screen, view, kR1XMils, kR1YMils + kReach, false) > 0 &&
+                         EdgeInk(screen, view, kR1XMils, kR1YMils - kReach, false) > 0;
     return turned ? upright && !across : across && !upright;
 }
 
