@@ -4,11 +4,11 @@
 // pads about its origin; Ctrl+Z turns them back; Ctrl+Q, answered Don't Save, ends the program
 // with status 0, no GTK warning, and the file as it was. Screenshots go to the folder named by
 // TAVRIN_SCREENSHOTS when it is set.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::IsInk;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
 using xclient::Screenshot;
@@ -29,15 +30,8 @@ using xclient::XScreen;
 // Two parts of a type with two 200-mil square pads 300 mils apart, side by side. The View block
 // shows the board at three times actual size (0.216 pixels a mil) about (1400, 1000) mils.
 const std::string kDesignText = "View {\nWidth 3\nHeight 2\nMag 3\nCenter 1400 1000\n"
-                                "Grid 100 100\n}\n"
-                                "Setup {\nLayers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+                                "Grid 100 100\n}\n" +
+                                designtext::Setup(2) + designtext::BigPadType() +
                                 "Part BIG { Name R1 Loc { 900 1000 } }\n"
                                 "Part BIG { Name R2 Loc { 2000 1000 } }\n"
                                 "End\n";
@@ -58,43 +52,21 @@ constexpr int kEdgeHalfPixels = 10;
 constexpr int kPartTitleX = 148;
 constexpr int kAttributesItem = 15;
 
-bool IsInk(unsigned long pixel) {
-    const unsigned long red = (pixel >> 16) & 0xFF;
-    const unsigned long green = (pixel >> 8) & 0xFF;
-    const unsigned long blue = pixel & 0xFF;
-    return std::min({red, green, blue}) < 0xB0;
-}
-
-struct BoardView {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int X(int xMils) const {
-        return left + width / 2 + static_cast<int>((xMils - kCentreXMils) * kPixelsPerMil);
-    }
-    int Y(int yMils) const {
-        return top + height / 2 - static_cast<int>((yMils - kCentreYMils) * kPixelsPerMil);
-    }
-};
-
-bool FindBoardView(XScreen& screen, BoardView& view) {
-    const std::optional<ScreenRect> content = xclient::DesignContent(screen, "board.tav");
-    if (!content) {
+bool FindBoardView(XScreen& screen, xclient::ShownBoard& view) {
+    const std::optional<ScreenRect> board = xclient::BoardViewOf(screen, "board.tav");
+    if (!board) {
         return false;
     }
-    const ScreenRect board = xclient::BoardViewIn(*content);
-    view.left = board.x;
-    view.top = board.y;
-    view.width = board.width;
-    view.height = board.height;
+    view.view = *board;
+    view.middleX = kCentreXMils;
+    view.middleY = kCentreYMils;
+    view.pixelsPerMil = kPixelsPerMil;
     return true;
 }
 
 // The ink in a short strip across a pad's outer edge: a vertical strip through (xMils, yMils)
 // for a left or right edge, a horizontal one for a top or bottom edge.
-int EdgeInk(XScreen& screen, const BoardView& view, int xMils, int yMils, bool vertical) {
+int EdgeInk(XScreen& screen, const xclient::ShownBoard& view, int xMils, int yMils, bool vertical) {
     const int x = view.X(xMils);
     const int y = view.Y(yMils);
     const std::vector<unsigned long> strip =
@@ -106,7 +78,7 @@ int EdgeInk(XScreen& screen, const BoardView& view, int xMils, int yMils, bool v
 // R1's pads side by side (as read: the outer edges left and right of the origin show) or one
 // above the other (turned by 90 degrees: the outer edges above and below), and not the other
 // way. Each way's outer edges lie outside the other way's pads.
-bool R1Shows(XScreen& screen, const BoardView& view, bool turned) {
+bool R1Shows(XScreen& screen, const xclient::ShownBoard& view, bool turned) {
     constexpr int kReach = kPinOffsetMils + kPadHalfMils;
     const bool across = EdgeInk(screen, view, kR1XMils - kReach, kR1YMils, true) > 0 &&
                         EdgeInk(screen, view, kR1XMils + kReach, kR1YMils, true) > 0;
@@ -120,7 +92,7 @@ void TurnThroughTheAttributesWindow(const std::string& path) {
     const std::filesystem::path design = folder.Write("board.tav", kDesignText);
     XScreen screen;
     LaunchedProgram program(path, {design.string()});
-    BoardView view;
+    xclient::ShownBoard view;
     const bool shown =
         WaitUntil(20s, [&] { return FindBoardView(screen, view) && R1Shows(screen, view, false); });
     Check(shown, "the design window opens with R1's pads side by side");
