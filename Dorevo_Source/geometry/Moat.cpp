@@ -6,6 +6,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/MoatPassage.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -1192,11 +1192,7 @@ void Moat::WriteSCAM(DXF_File& out, bool mirror, int32_t toolWidth, int32_t imag
         if (xa == xb && ya == yb) {
             continue;
         }
-        char line[96];
-        std::snprintf(line, sizeof line, "%lld,%lld,%lld,%lld,1,%d", static_cast<long long>(xa),
-                      static_cast<long long>(ya), static_cast<long long>(xb),
-                      static_cast<long long>(yb), toolWidth / 100);
-        out.WriteLine(line);
+        WriteScamLine(out, xa, ya, xb, yb, 1, toolWidth / 100);
     }
 }
 
