@@ -865,21 +865,30 @@ void Moat::OutlineOfGrownCopper() {
             for (std::size_t index = 0; index < count; ++index) {
                 closed[index] = strips[index].closedFar && (strips[index].closedHere || sharedEnd);
             }
+            // The octagon's corners in each closed strip (bit i: corner i).
+            std::array<unsigned, 3> holds{};
+            for (std::size_t strip = 0; strip < count; ++strip) {
+                for (std::size_t corner = 0; closed[strip] && corner < 8; ++corner) {
+                    if (InConvex(strips[strip].corners, octagon[corner])) {
+                        holds[strip] |= 1U << corner;
+                    }
+                }
+            }
             unsigned covered = 0;
             for (std::size_t index = 0; index < 8; ++index) {
+                const std::size_t next = (index + 1) % 8;
                 const Peg& from = octagon[index];
-                const Peg& to = octagon[(index + 1) % 8];
+                const Peg& to = octagon[next];
                 for (std::size_t first = 0; first < count; ++first) {
-                    if (!closed[first] || !InConvex(strips[first].corners, from)) {
+                    if ((holds[first] & (1U << index)) == 0) {
                         continue;
                     }
-                    if (InConvex(strips[first].corners, to)) {
+                    if ((holds[first] & (1U << next)) != 0) {
                         covered |= 1U << index;
                         continue;
                     }
                     for (std::size_t second = 0; second < count; ++second) {
-                        if (second == first || !closed[second] ||
-                            !InConvex(strips[second].corners, to)) {
+                        if (second == first || (holds[second] & (1U << next)) == 0) {
                             continue;
                         }
                         // The parts of the edge in each strip overlap (by a margin far above
