@@ -18,6 +18,7 @@
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
+#include "view/ReplacementWindow.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/core/LStr255.h"
@@ -377,6 +378,7 @@ void CTavrinView::RegisterClasses() {
     URegistrar::RegisterClass<FastRouterWindow>();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
+    ReplacementWindow::RegisterClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)

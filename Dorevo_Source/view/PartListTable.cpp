@@ -12,20 +12,6 @@
 
 #include <cctype>
 
-namespace {
-
-// The list's small sans-serif face.
-constexpr const char* kListFont = "Sans";
-constexpr int32_t kListFontPixels = 10;
-// Where a row's text starts: right of the cell's left edge, above its bottom.
-constexpr int32_t kTextLeft = 4;
-constexpr int32_t kTextAboveBottom = 4;
-constexpr RGBColor kRowBackground{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor kSelectedBackground{0xB000, 0xD000, 0xFFFF};
-constexpr RGBColor kTextColor{0, 0, 0};
-
-} // namespace
-
 PartListTable::PartListTable(LStream* stream) : LTableView(stream) {
     SetUp();
 }
@@ -110,26 +96,14 @@ void PartListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
     if (port == nullptr) {
         return;
     }
-    StPortState saved(*port);
-    port->PenNormal();
-    port->RGBForeColor(CellIsSelected(cell) ? kSelectedBackground : kRowBackground);
-    port->PaintRect(cellRect);
     const Part* part = PartAt(cell.row);
     if (part == nullptr) {
+        DrawListRow(*port, cellRect, CellIsSelected(cell), {}, ListRowEmphasis::None);
         return;
     }
-    const std::string text = RowText(*part);
     const Part* type = part->PartTemplate() != nullptr ? part->PartTemplate() : part;
-    port->RGBForeColor(kTextColor);
-    port->SetFont(kListFont, kListFontPixels);
-    const int32_t baseline = cellRect.bottom - kTextAboveBottom;
-    port->MoveTo(cellRect.left + kTextLeft, baseline);
-    port->DrawString(text);
-    if (type->IsFakeTemplate()) {
-        // The face has no bold: a second pass one pixel to the right thickens every stroke.
-        port->MoveTo(cellRect.left + kTextLeft + 1, baseline);
-        port->DrawString(text);
-    }
+    DrawListRow(*port, cellRect, CellIsSelected(cell), RowText(*part),
+                type->IsFakeTemplate() ? ListRowEmphasis::Bold : ListRowEmphasis::None);
 }
 
 DeferredListTable::DeferredListTable(LStream* stream) : PartListTable(stream) {}
@@ -168,7 +142,7 @@ void DeferredListTable::ClickCell(const STableCell& cell, const SMouseDownEvent&
     const auto alive = GetAliveFlag();
     BroadcastMessage(msg_CellClicked, this);
     // A listener may have closed the window that holds the list.
-    if (!*alive || !WaitMouseMoved(event.macEvent.where)) {
+    if (!*alive || !dragsParts_ || !WaitMouseMoved(event.macEvent.where)) {
         return;
     }
     Part* part = SelectedPart();

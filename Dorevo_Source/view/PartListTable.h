@@ -66,6 +66,8 @@ public:
     explicit DeferredListTable(const SPaneInfo& info);
 
     void SetView(CTavrinView* view) { view_ = view; }
+    // Whether dragging a row carries its part (on unless told).
+    void SetDragsParts(bool drags) { dragsParts_ = drags; }
     CTavrinView* MyView() const { return view_; }
     // Forgets the view when it is the one shown.
     void DecoupleView(const CTavrinView* view);
@@ -82,4 +84,5 @@ protected:
 
 private:
     CTavrinView* view_ = nullptr;
+    bool dragsParts_ = true;
 };
