@@ -202,6 +202,22 @@ TEST_F(ReplacementWindowTest, KeysMoveTheSelectionOfTheFocusSideAndStopAtBothEnd
     }
 }
 
+TEST_F(ReplacementWindowTest, KeysOnAnEmptyListDoNothing) {
+    // No part to list, and a library of no visible type: the arrows and Replace find no row.
+    for (Part* type : {a, b, c}) {
+        design->RenameLibraryPart(type, "'" + type->Name());
+    }
+    DialogAnswer& answer = Answer();
+    for (uint8_t key : {char_DownArrow, char_UpArrow, char_End, char_RightArrow, char_DownArrow,
+                        char_UpArrow, char_Home}) {
+        answer.Key(key);
+    }
+    answer.Press(ReplacementWindow::kReplaceID).Press(msg_OK);
+    Pairs out;
+    EXPECT_TRUE(Run({}, out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(ReplacementWindowTest, TheWindowListsLivePartsAndTheVisibleTypes) {
     // A type whose name begins with an apostrophe is kept out of sight; a part gone is left out.
     design->RenameLibraryPart(b, "'B");
