@@ -4,6 +4,7 @@
 // Ctrl+S saves the replacement and Ctrl+Q ends the program cleanly. Driven through the tests'
 // X client (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS when
 // it is set.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -18,6 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::ClickOnScreen;
+using xclient::IsDark;
+using xclient::IsSolidPad;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
 using xclient::Screenshot;
@@ -25,15 +28,8 @@ using xclient::WaitUntil;
 using xclient::XScreen;
 
 // Two types of large solid pads, 300 and 600 mils apart; R1 and R2 of the narrower one.
-const std::string kDesignText = "View { SolidPads }\n"
-                                "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+const std::string kDesignText = "View { SolidPads }\n" + designtext::Setup(2, 40) +
+                                designtext::BigPadType() +
                                 "Type WIDE {\n"
                                 "NameData { 0 0 0 0 }\n"
                                 "ValueData { 0 0 0 0 }\n"
@@ -65,30 +61,15 @@ constexpr int kReplaceY = 252;
 constexpr int kOkX = 555;
 constexpr int kOkY = 353;
 
-bool IsDark(unsigned long pixel) {
-    return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+// The board as the view shows it at actual size, its origin at the view's bottom-left.
+xclient::ShownBoard BoardOf(const ScreenRect& view) {
+    return {view, view.width / 2 / kPixelsPerMil, view.height / 2 / kPixelsPerMil, kPixelsPerMil};
 }
-
-// A solid pad of the first layer: a green.
-bool IsPad(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    const int blue = static_cast<int>(pixel & 0xFF);
-    return green > 0x40 && green - red > 0x20 && green - blue > 0x20;
-}
-
-struct Board {
-    ScreenRect view;
-    int X(int xMils) const { return view.x + static_cast<int>(xMils * kPixelsPerMil); }
-    int Y(int yMils) const {
-        return view.y + view.height - static_cast<int>(yMils * kPixelsPerMil);
-    }
-};
 
 // Both pads of a part at (xMils, yMils) with its pins `halfMils` either side show green.
-bool PadsAt(XScreen& screen, const Board& board, int xMils, int yMils, int halfMils) {
-    return IsPad(screen.Pixel(board.X(xMils - halfMils), board.Y(yMils))) &&
-           IsPad(screen.Pixel(board.X(xMils + halfMils), board.Y(yMils)));
+bool PadsAt(XScreen& screen, const xclient::ShownBoard& board, int xMils, int yMils, int halfMils) {
+    return IsSolidPad(screen.Pixel(board.X(xMils - halfMils), board.Y(yMils))) &&
+           IsSolidPad(screen.Pixel(board.X(xMils + halfMils), board.Y(yMils)));
 }
 
 void ReplaceAPart(const std::string& path) {
@@ -96,17 +77,14 @@ void ReplaceAPart(const std::string& path) {
     const std::string file = folder.Write("replace.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "replace.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"replace.tav\"");
-    if (!shown) {
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "replace.tav");
+    if (!content) {
         xclient::CheckEndsCleanly(program, 15s, "nothing", "the replacement run");
         return;
     }
     ScreenRect window;
     screen.FindWindow("replace.tav", &window);
-    const Board board{xclient::BoardViewIn(*content)};
+    const xclient::ShownBoard board = BoardOf(xclient::BoardViewIn(*content));
     Check(WaitUntil(10s, [&] { return PadsAt(screen, board, 1500, 1500, 150); }),
           "R1's pads show where it stands");
 
