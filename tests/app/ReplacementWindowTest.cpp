@@ -11,6 +11,7 @@
 #include "view/ReplacementWindow.h"
 
 #include "platform/framework/Events.h"
+#include "platform/framework/LPeriodical.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,42 @@ TEST_F(ReplacementWindowTest, KeysOnAnEmptyListDoNothing) {
     Pairs out;
     EXPECT_TRUE(Run({}, out));
     EXPECT_TRUE(out.empty());
+}
+
+// At the running replacement window's first idle moment, drags its first type 80 pixels right.
+class DragFromTheTypes : public LPeriodical {
+public:
+    explicit DragFromTheTypes(HeadlessBackend& backend) : backend_(backend) { StartRepeating(); }
+    ~DragFromTheTypes() override { StopRepeating(); }
+    DragFromTheTypes(const DragFromTheTypes&) = delete;
+    DragFromTheTypes& operator=(const DragFromTheTypes&) = delete;
+
+    void SpendTime(const EventRecord&) override {
+        auto* window = dynamic_cast<ReplacementWindow*>(StDialogHandler::GetCurrentModalDialog());
+        if (window == nullptr || dragged_) {
+            return;
+        }
+        dragged_ = true;
+        const Point from = HeadlessBackend::CellCenter(*window->Types(), {1, 1});
+        backend_.Drag(from, {from.h + 80, from.v});
+    }
+
+private:
+    HeadlessBackend& backend_;
+    bool dragged_ = false;
+};
+
+TEST_F(ReplacementWindowTest, NoPartIsDraggedFromTheLibraryList) {
+    // The drag comes at the pause; the click it starts with still chooses the type.
+    DialogAnswer& answer = Answer();
+    replacescript::Pause(answer);
+    answer.ClickCell(ReplacementWindow::kPartsID, 2).Press(ReplacementWindow::kReplaceID);
+    answer.Press(msg_OK);
+    DragFromTheTypes drag(backend);
+    Pairs out;
+    EXPECT_TRUE(Run(AllThree(), out));
+    EXPECT_TRUE(backend.DragOutlines().empty());
+    EXPECT_EQ(out, (Pairs{{u2, a}}));
 }
 
 TEST_F(ReplacementWindowTest, TheWindowListsLivePartsAndTheVisibleTypes) {
