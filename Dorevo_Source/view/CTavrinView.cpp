@@ -15,6 +15,7 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
+#include "view/PartAttributesWindow.h"
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
@@ -376,6 +377,7 @@ void CTavrinView::RegisterClasses() {
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
     URegistrar::RegisterClass<FastRouterWindow>();
+    PartAttributesWindow::RegisterClasses();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
     ReplacementWindow::RegisterClasses();
@@ -465,6 +467,12 @@ void CTavrinView::Initialize() {
     const SDimension32 frame = GetFrameSize();
     ScrollImageTo(0, GetImageSize().height - frame.height, false);
     InvPixel(PortFrame().Center(), focus_);
+}
+
+void CTavrinView::Reset() {
+    Initialize();
+    origin_ = Peg();
+    customGrids_.clear();
 }
 
 void CTavrinView::Duplicate(const CTavrinView& other) {
@@ -823,7 +831,7 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
 
 // ---- The part editor's tools (CTavrinViewParts.cpp opens the editors) ----
 
-CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& parent) {
+CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor) {
     CTavrinView* editView = editor.MyView();
     if (editView == nullptr) {
         throw std::logic_error("CTavrinView::TargetPartEditor: the part editor has no board view");
@@ -832,7 +840,6 @@ CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& 
     if (CToolBox* tools = editView->MyToolBox(); tools != nullptr && toolBox_ != nullptr) {
         tools->CopyToolSettings(*toolBox_);
     }
-    editView->SetBaseView(&parent);
     return editView;
 }
 

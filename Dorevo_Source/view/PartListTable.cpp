@@ -12,6 +12,20 @@
 
 #include <cctype>
 
+namespace {
+
+// The list's small sans-serif face.
+constexpr const char* kListFont = "Sans";
+constexpr int32_t kListFontPixels = 10;
+// Where a row's text starts: right of the cell's left edge, above its bottom.
+constexpr int32_t kTextLeft = 4;
+constexpr int32_t kTextAboveBottom = 4;
+constexpr RGBColor kRowBackground{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kSelectedBackground{0xB000, 0xD000, 0xFFFF};
+constexpr RGBColor kTextColor{0, 0, 0};
+
+} // namespace
+
 PartListTable::PartListTable(LStream* stream) : LTableView(stream) {
     SetUp();
 }
@@ -91,19 +105,42 @@ void PartListTable::DrawSelf() {
 }
 
 void PartListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
+    const Part* part = PartAt(cell.row);
+    const Part* type = part == nullptr                   ? nullptr
+                       : part->PartTemplate() != nullptr ? part->PartTemplate()
+                                                         : part;
+    DrawPartRow(*this, cellRect, CellIsSelected(cell), part != nullptr ? RowText(*part) : "",
+                type != nullptr && type->IsFakeTemplate());
+}
+
+void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const std::string& text,
+                 bool bold, bool underlined) {
     Rect frame;
-    PixelPort* port = PortForPaneDrawing(*this, frame);
+    PixelPort* port = PortForPaneDrawing(list, frame);
     if (port == nullptr) {
         return;
     }
-    const Part* part = PartAt(cell.row);
-    if (part == nullptr) {
-        DrawListRow(*port, cellRect, CellIsSelected(cell), {}, ListRowEmphasis::None);
+    StPortState saved(*port);
+    port->PenNormal();
+    port->RGBForeColor(selected ? kSelectedBackground : kRowBackground);
+    port->PaintRect(cellRect);
+    if (text.empty()) {
         return;
     }
-    const Part* type = part->PartTemplate() != nullptr ? part->PartTemplate() : part;
-    DrawListRow(*port, cellRect, CellIsSelected(cell), RowText(*part),
-                type->IsFakeTemplate() ? ListRowEmphasis::Bold : ListRowEmphasis::None);
+    port->RGBForeColor(kTextColor);
+    port->SetFont(kListFont, kListFontPixels);
+    const int32_t baseline = cellRect.bottom - kTextAboveBottom;
+    port->MoveTo(cellRect.left + kTextLeft, baseline);
+    port->DrawString(text);
+    if (bold) {
+        // The face has no bold: a second pass one pixel to the right thickens every stroke.
+        port->MoveTo(cellRect.left + kTextLeft + 1, baseline);
+        port->DrawString(text);
+    } else if (underlined) {
+        const int32_t left = cellRect.left + kTextLeft;
+        port->MoveTo(left, baseline + 1);
+        port->LineTo(left + port->StringWidth(text) - 1, baseline + 1);
+    }
 }
 
 DeferredListTable::DeferredListTable(LStream* stream) : PartListTable(stream) {}

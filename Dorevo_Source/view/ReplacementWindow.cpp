@@ -100,24 +100,13 @@ void ReplaceListTable::DrawSelf() {
 }
 
 void ReplaceListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
-    Rect frame;
-    PixelPort* port = PortForPaneDrawing(*this, frame);
     const ReplacePartCell* row = CellAt(cell.row);
-    if (port == nullptr || row == nullptr) {
+    if (row == nullptr) {
         return;
     }
-    ListRowEmphasis emphasis = ListRowEmphasis::None;
-    switch (RowStyle(*row)) {
-    case ReplaceRowStyle::Bold:
-        emphasis = ListRowEmphasis::Bold;
-        break;
-    case ReplaceRowStyle::Underlined:
-        emphasis = ListRowEmphasis::Underline;
-        break;
-    case ReplaceRowStyle::Plain:
-        break;
-    }
-    DrawListRow(*port, cellRect, CellIsSelected(cell), RowText(*row), emphasis);
+    const ReplaceRowStyle style = RowStyle(*row);
+    DrawPartRow(*this, cellRect, CellIsSelected(cell), RowText(*row),
+                style == ReplaceRowStyle::Bold, style == ReplaceRowStyle::Underlined);
 }
 
 void ReplaceListTable::ClickCell(const STableCell&, const SMouseDownEvent&) {
