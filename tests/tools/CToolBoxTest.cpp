@@ -242,13 +242,13 @@ TEST_F(CToolBoxTest, AClickWhoseDragTheUserCancelledIsTakenBackWithoutAnAlert) {
 }
 
 TEST_F(CToolBoxTest, AClickWithAToolNotBuiltFailsNamingTheTool) {
-    ASSERT_TRUE(Key('?'));
+    palette->HandleSelect(tooltable::kText.buttonID);
     const SMouseDownEvent click{};
     try {
         palette->Apply(*view, click);
-        FAIL() << "the info tool's click did not refuse";
+        FAIL() << "the text tool's click did not refuse";
     } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("InfoTool"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("TextTool"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(DoOp::HasStuff());
 }
