@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iterator>
-#include <list>
+#include <vector>
 
 namespace {
 
@@ -30,9 +30,18 @@ void BM_InfoClick(benchmark::State& state) {
     CTavrinView& view = window.View();
     CToolBox& palette = window.Palette();
     view.Resize(design.BoardWidth(), design.BoardHeight());
-    // The first two pins of a part near the middle of the list, zoomed in on.
-    const std::list<PartPtr>& parts = design.AllParts();
-    Part* part = std::next(parts.begin(), static_cast<long>(parts.size() / 2))->Ptr();
+    // The first two pins of the middle one of the parts of two pins or more, zoomed in on.
+    std::vector<Part*> candidates;
+    for (const PartPtr& handle : design.AllParts()) {
+        if (handle.Ptr() != nullptr && handle.Ptr()->Pins().size() >= 2) {
+            candidates.push_back(handle.Ptr());
+        }
+    }
+    if (candidates.empty()) {
+        state.SkipWithError("no part of two pins");
+        return;
+    }
+    Part* part = candidates[candidates.size() / 2];
     auto pin = part->Pins().begin();
     const Peg first = (*pin)->Position();
     const Peg second = (*std::next(pin))->Position();
