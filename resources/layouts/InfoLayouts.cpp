@@ -12,8 +12,8 @@ using namespace dialogrows;
 
 constexpr int32_t kWidth = 330;
 constexpr int32_t kTabsTop = 8;
-constexpr int32_t kTabsHeight = 28;
-constexpr int32_t kPanelTop = kTabsTop + kTabsHeight + 6;
+constexpr int32_t kTabsHeight = 34;
+constexpr int32_t kPanelTop = kTabsTop + kTabsHeight + 10;
 constexpr int32_t kLine = 22;
 constexpr int32_t kLabelWidth = 120;
 constexpr int32_t kValueLeft = kLabelWidth + 6;
@@ -22,7 +22,7 @@ constexpr int32_t kLines = 7;
 constexpr int32_t kPanelHeight = kLines * kLine;
 // Right of the design window (layout 128) and below the library window, so that it covers
 // neither the board nor the parts list.
-constexpr int32_t kLeft = 946;
+constexpr int32_t kLeft = 930;
 constexpr int32_t kTop = 700;
 
 // Field `index` of a panel (from 1): 'ITM1', 'ITM2', ...
