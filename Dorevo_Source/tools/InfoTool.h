@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-class InfoWindow;
 class LayerPeg;
 class LStaticText;
 class PinPeg;
