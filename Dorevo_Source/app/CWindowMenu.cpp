@@ -1,6 +1,8 @@
 // The Window menu and its attachment.
 #include "app/CWindowMenu.h"
 
+#include "view/PartEditWindow.h"
+
 #include "platform/framework/LApplication.h"
 #include "platform/framework/LCommander.h"
 #include "platform/framework/LWindow.h"
@@ -133,4 +135,17 @@ void InstallWindowMenu(LApplication& application) {
     bar->InstallMenu(menu);
     gWindowMenu = menu;
     application.AddAttachment(new CWindowMenuAttachment(*menu));
+    // Part editors open from the board view, below the application: they reach the menu through
+    // these calls, which find it gone once the menu bar is.
+    PartEditWindow::SetWindowMenuCalls(
+        [](const LWindow* window) {
+            if (gWindowMenu != nullptr) {
+                gWindowMenu->InsertWindow(window);
+            }
+        },
+        [](const LWindow* window) {
+            if (gWindowMenu != nullptr) {
+                gWindowMenu->RemoveWindow(window);
+            }
+        });
 }

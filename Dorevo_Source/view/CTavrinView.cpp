@@ -826,7 +826,7 @@ void CTavrinView::PutOnDuty(LCommander* newTarget) {
 
 // ---- The part editor's tools (CTavrinViewParts.cpp opens the editors) ----
 
-CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& parent) {
+CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor) {
     CTavrinView* editView = editor.MyView();
     if (editView == nullptr) {
         throw std::logic_error("CTavrinView::TargetPartEditor: the part editor has no board view");
@@ -835,7 +835,6 @@ CTavrinView* CTavrinView::TargetPartEditor(PartEditWindow& editor, CTavrinView& 
     if (CToolBox* tools = editView->MyToolBox(); tools != nullptr && toolBox_ != nullptr) {
         tools->CopyToolSettings(*toolBox_);
     }
-    editView->SetBaseView(&parent);
     return editView;
 }
 

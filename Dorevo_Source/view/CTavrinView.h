@@ -923,9 +923,8 @@ private:
 
     // The round of RenameSelectedParts (false) or RevalueSelectedParts (true).
     void RelabelSelectedParts(bool value);
-    // A part editor just shown becomes the target with this view's tool settings, its view
-    // knowing the design view it edits for; gives that view.
-    CTavrinView* TargetPartEditor(PartEditWindow& editor, CTavrinView& parent);
+    // A part editor just shown becomes the target with this view's tool settings; gives its view.
+    CTavrinView* TargetPartEditor(PartEditWindow& editor);
     // Refuses a member whose parts are not built yet: throws std::logic_error naming the member
     // and what is missing.
     [[noreturn]] static void NotBuiltYet(const char* member, const char* missing);

@@ -29,6 +29,25 @@ constexpr int kNewPartTypeName = 10;
 // A new part type's names are 50 mils high.
 constexpr double kNewNameHeightMils = 50.0;
 
+// A part editor under `parent`, bound to it (returning a part type when `returnsType`), loaded by
+// `load` and shown. One that fails on the way goes whole, the error passing on.
+template <class Load>
+PartEditWindow& OpenPartEditor(CTavrinView& parent, bool returnsType, Load load) {
+    PartEditWindow* editor = PartEditWindow::Acquire(&parent);
+    try {
+        editor->SetParentView(&parent);
+        if (returnsType) {
+            editor->ReturnPartType();
+        }
+        load(*editor);
+    } catch (...) {
+        delete editor;
+        throw;
+    }
+    editor->Show();
+    return *editor;
+}
+
 } // namespace
 
 void CTavrinView::RenameSelectedParts() {
@@ -114,23 +133,18 @@ void CTavrinView::EditSelectedParts() {
             UDesktop::SelectDeskWindow(open);
             continue;
         }
-        PartEditWindow* editor = PartEditWindow::Acquire(this);
-        editor->SetParentView(this);
-        editor->SetPart(part);
-        editor->Show();
-        UDesktop::SelectDeskWindow(editor);
+        PartEditWindow& editor =
+            OpenPartEditor(*this, false, [part](PartEditWindow& opened) { opened.SetPart(part); });
+        UDesktop::SelectDeskWindow(&editor);
     }
 }
 
 CTavrinView* CTavrinView::EditLibraryPart(Part* type) {
     // A type edited from a part editor goes back to the design that editor came from.
     CTavrinView* parent = partEditView_ && baseView_ != nullptr ? baseView_ : this;
-    PartEditWindow* editor = PartEditWindow::Acquire(parent);
-    editor->SetParentView(parent);
-    editor->ReturnPartType();
-    editor->SetPartType(type);
-    editor->Show();
-    return TargetPartEditor(*editor, *parent);
+    PartEditWindow& editor =
+        OpenPartEditor(*parent, true, [type](PartEditWindow& opened) { opened.SetPartType(type); });
+    return TargetPartEditor(editor);
 }
 
 void CTavrinView::MakeNewPartType() {
@@ -143,10 +157,7 @@ void CTavrinView::MakeNewPartType() {
     if (!GetPartTypeInfo(info)) {
         return;
     }
-    PartEditWindow* editor = PartEditWindow::Acquire(this);
-    editor->SetParentView(this);
-    editor->ReturnPartType();
-    editor->NewPartType(info);
-    editor->Show();
-    TargetPartEditor(*editor, *this);
+    PartEditWindow& editor =
+        OpenPartEditor(*this, true, [&info](PartEditWindow& opened) { opened.NewPartType(info); });
+    TargetPartEditor(editor);
 }

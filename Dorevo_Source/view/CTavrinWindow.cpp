@@ -8,6 +8,7 @@
 #include "view/ColorControl.h"
 #include "view/LayerPopup.h"
 #include "view/LayersVisibleTable.h"
+#include "view/PartEditWindow.h"
 #include "view/PartListTable.h"
 
 #include "platform/framework/PlatformBackend.h"
@@ -18,6 +19,7 @@
 
 void CTavrinWindow::RegisterClasses() {
     URegistrar::RegisterClass<CTavrinWindow>();
+    URegistrar::RegisterClass<PartEditWindow>();
     URegistrar::RegisterClass<LayerPopup>();
     URegistrar::RegisterClass<ColorControl>();
     URegistrar::RegisterClass<ColorPane>();

@@ -31,8 +31,9 @@ public:
     // margin of this fraction of the area's width and height on each side.
     static constexpr int32_t kAreaMarginFraction = 20;
 
-    // Registers every class a design window is built from: the window, its popup, swatch and
-    // plain colour pane, the board views and their dialogs, and the palette with its buttons.
+    // Registers every class a design window is built from: the window and the part editor's, its
+    // popup, swatch and plain colour pane, the board views and their dialogs, and the palette with
+    // its buttons.
     static void RegisterClasses();
 
     explicit CTavrinWindow(LStream* stream);

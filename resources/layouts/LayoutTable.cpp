@@ -56,11 +56,17 @@ LayoutPane ToolButton(int index) {
             .kind = FourCC("tbbi")};
 }
 
-LayoutResource DesignWindow() {
+// The design window's layout under `layoutID`: the window of pane class `windowClass`, its board
+// view of pane class `viewClass`, and `strip`: panes in a strip of `stripHeight` pixels between
+// the palette and the board view (their frames' tops measured from the strip's top), bound to the
+// window's right edge.
+LayoutResource DesignWindowLayout(ResIDT layoutID, ClassIDT windowClass, ClassIDT viewClass,
+                                  std::vector<LayoutPane> strip, int32_t stripHeight) {
     constexpr int32_t kWidth = 900;
     constexpr int32_t kHeight = 640;
     constexpr int32_t kPaletteWidth = 746;
     constexpr int32_t kPaletteHeight = 64;
+    const int32_t boardTop = kPaletteHeight + stripHeight;
     std::vector<LayoutPane> palette{
         {.classID = FourCC("Tarr"),
          .paneID = FourCCId("Left"),
@@ -82,39 +88,72 @@ LayoutResource DesignWindow() {
                        .maxValue = 255});
     palette.push_back({.classID = FourCC("Ttxt"), .paneID = 5100, .frame = {458, 36, 522, 60}});
     palette.push_back({.classID = FourCC("Ttxt"), .paneID = 5200, .frame = {528, 36, 742, 60}});
-    return {128,
-            {.classID = FourCC("Twnd"),
+    std::vector<LayoutPane> panes{
+        {.classID = FourCC("Tbox"),
+         .paneID = 1003,
+         .frame = {0, 0, kPaletteWidth, kPaletteHeight},
+         .children = std::move(palette)},
+        // The layer popup and the colour bar widen with the window; the board view grows with
+        // it both ways.
+        {.classID = FourCC("LPop"),
+         .paneID = 1104,
+         .frame = {kPaletteWidth + 4, 5, kWidth - 6, 31},
+         .message = 1104,
+         .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight,
+         .kind = FourCC("tbbi")},
+        {.classID = FourCC("Colo"),
+         .paneID = FourCCId("colo"),
+         .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58},
+         .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight},
+    };
+    for (LayoutPane& pane : strip) {
+        pane.frame.top += kPaletteHeight;
+        pane.frame.bottom += kPaletteHeight;
+        pane.flags |= kLayoutBindTop | kLayoutBindRight;
+        panes.push_back(std::move(pane));
+    }
+    // The board view inside a scroller whose bars take the right and bottom 15 pixels.
+    panes.push_back({.classID = FourCC("sclv"),
+                     .frame = {0, boardTop, kWidth, kHeight},
+                     .flags = kLayoutBindAll,
+                     .children = {{.classID = viewClass,
+                                   .paneID = 1002,
+                                   .frame = {0, 0, kWidth - 15, kHeight - boardTop - 15},
+                                   .flags = kLayoutBindAll}}});
+    return {layoutID,
+            {.classID = windowClass,
              .frame = {40, 60, 40 + kWidth, 60 + kHeight},
              .title = "untitled",
              .flags = kLayoutCloseBox | kLayoutResizable,
              .kind = kWindowRegular,
-             .children = {
-                 {.classID = FourCC("Tbox"),
-                  .paneID = 1003,
-                  .frame = {0, 0, kPaletteWidth, kPaletteHeight},
-                  .children = std::move(palette)},
-                 // The layer popup and the colour bar widen with the window; the board view
-                 // grows with it both ways.
-                 {.classID = FourCC("LPop"),
-                  .paneID = 1104,
-                  .frame = {kPaletteWidth + 4, 5, kWidth - 6, 31},
-                  .message = 1104,
-                  .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight,
-                  .kind = FourCC("tbbi")},
-                 {.classID = FourCC("Colo"),
-                  .paneID = FourCCId("colo"),
-                  .frame = {kPaletteWidth + 4, 38, kWidth - 6, 58},
-                  .flags = kLayoutBindLeft | kLayoutBindTop | kLayoutBindRight},
-                 // The board view inside a scroller whose bars take the right and bottom 15
-                 // pixels.
-                 {.classID = FourCC("sclv"),
-                  .frame = {0, kPaletteHeight, kWidth, kHeight},
-                  .flags = kLayoutBindAll,
-                  .children = {{.classID = FourCC("VTav"),
-                                .paneID = 1002,
-                                .frame = {0, 0, kWidth - 15, kHeight - kPaletteHeight - 15},
-                                .flags = kLayoutBindAll}}},
-             }}};
+             .children = std::move(panes)}};
+}
+
+LayoutResource DesignWindow() {
+    return DesignWindowLayout(128, FourCC("Twnd"), FourCC("VTav"), {}, 0);
+}
+
+// 129: the part editor, the design window with its part editor view and, under the palette at
+// the right, Save As, Cancel and OK.
+LayoutResource PartEditorWindow() {
+    std::vector<LayoutPane> buttons{
+        {.classID = FourCC("pbut"),
+         .paneID = FourCCId("PBsa"),
+         .frame = {594, 4, 684, 26},
+         .title = "Save As\u2026",
+         .message = FourCCId("PBsa")},
+        {.classID = FourCC("pbut"),
+         .paneID = FourCCId("PBcn"),
+         .frame = {694, 4, 784, 26},
+         .title = "Cancel",
+         .message = 901},
+        {.classID = FourCC("pbut"),
+         .paneID = FourCCId("PBok"),
+         .frame = {794, 4, 884, 26},
+         .title = "OK",
+         .message = 900},
+    };
+    return DesignWindowLayout(129, FourCC("Pedt"), FourCC("VPsm"), std::move(buttons), 30);
 }
 
 // 2036: the photoplot options shown before Gerber and PostScript output. Each of the four kinds
@@ -199,10 +238,13 @@ LayoutResource PartTypeNameDialog() {
 const std::vector<LayoutResource>& BuiltInLayouts() {
     static const std::vector<LayoutResource> layouts = [] {
         std::vector<LayoutResource> all{
+            // clang-format off
             DesignWindow(),
+            PartEditorWindow(),
             SaveChangesDialog(),
             GerberOptionsDialog(),
             PartTypeNameDialog(),
+            // clang-format on
         };
         // The layouts of each area, kept in files of their own.
         for (LayoutGroup group : kLayoutGroups) {

@@ -3,6 +3,7 @@
 // 'c' and a drag from one pin of a net to the other join them, Ctrl+Z takes the join away; Ctrl+S
 // saves what is left, Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -30,15 +31,8 @@ using xclient::XScreen;
 // Two parts of a type with two large square pads, their inner pins on one net and no copper
 // between them; the draw tool draws 40-mil traces and the layer's traces are 40 mils wide, so
 // that both show at actual size.
-const std::string kDesignText = "Tools { DrawTool { Width 40 Spacing 10 Line } }\n"
-                                "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+const std::string kDesignText = "Tools { DrawTool { Width 40 Spacing 10 Line } }\n" +
+                                designtext::Setup(2, 40) + designtext::BigPadType() +
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
                                 "Part BIG { Name R2 Loc { 2500 1000 } }\n"
                                 "Signal N1 { R1-2 R2-1 }\n"
@@ -64,10 +58,8 @@ void DrawAndJoin(const std::string& path) {
     const std::string file = folder.Write("tools.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "tools.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"tools.tav\"");
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "tools.tav");
+    const bool shown = content.has_value();
     if (shown) {
         const int x = content->x;
         const int y = content->y;

@@ -3,6 +3,7 @@
 // of a part's pads turn the part about that pad, Ctrl+Z turns it back; 'z' and a band dragged over
 // the part zoom in on it; Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -31,15 +32,8 @@ using xclient::XScreen;
 
 // A part of two large square pads, drawn solid, and a free 40-mil trace, so that both show at
 // actual size.
-const std::string kDesignText = "View { SolidPads }\n"
-                                "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+const std::string kDesignText = "View { SolidPads }\n" + designtext::Setup(2, 40) +
+                                designtext::BigPadType() +
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
                                 "Path L 1 { W 40 S 10 3000 2000 6000 2000 }\n"
                                 "End\n";
@@ -74,10 +68,8 @@ void CutTurnZoom(const std::string& path) {
     const std::string file = folder.Write("small.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "small.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"small.tav\"");
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "small.tav");
+    const bool shown = content.has_value();
     if (shown) {
         const int x = content->x;
         const int y = content->y;

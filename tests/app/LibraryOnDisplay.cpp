@@ -5,6 +5,7 @@
 // the board lands there; with "Place at every click" ticked, a click of the select tool places one
 // more; Ctrl+S saves both parts and Ctrl+Q ends the program cleanly. Driven through the tests'
 // X client (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -18,7 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::ClickAndRest;
 using xclient::DragOnScreen;
+using xclient::IsDark;
 using xclient::kPaletteHeight;
 using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
@@ -27,10 +30,9 @@ using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
-// The palette's tool buttons: button 3000 + i has its middle at (36 + 28 i, 17).
-constexpr int kSelectButtonX = 36 + 28 * 1;
-constexpr int kNewPartButtonX = 36 + 28 * 21;
-constexpr int kButtonY = 17;
+// The select tool's and the new-part tool's buttons in the palette.
+constexpr int kSelectButtonX = xclient::ToolButtonX(1);
+constexpr int kNewPartButtonX = xclient::ToolButtonX(21);
 
 // The library window's layout: the list's rows (16 pixels) from (10, 10), the preview at
 // (195, 10) to (355, 160), the check box "Place at every click" at (195, 260).
@@ -44,29 +46,21 @@ constexpr int kPlaceEveryClickX = 195 + 8;
 constexpr int kPlaceEveryClickY = 270;
 
 // Two types of large square pads 300 mils apart; no part yet.
-const std::string kDesignText = "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
-                                "Type WIDE {\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -300 0 0 U }\n"
-                                "Pin 2 { A 0 0 300 0 0 U }\n"
-                                "}\n"
-                                "End\n";
+const std::string kTypes = "Type BIG {\n"
+                           "Pad A { Rectangle 200 200 }\n"
+                           "Pin 1 { A 0 0 -150 0 0 U }\n"
+                           "Pin 2 { A 0 0 150 0 0 U }\n"
+                           "}\n"
+                           "Type WIDE {\n"
+                           "Pad A { Rectangle 200 200 }\n"
+                           "Pin 1 { A 0 0 -300 0 0 U }\n"
+                           "Pin 2 { A 0 0 300 0 0 U }\n"
+                           "}\n";
+const std::string kDesignText = designtext::Setup(2, 40) + kTypes + "End\n";
 
 // At actual size a mil is 0.072 pixels; the board's origin is at the view's last row. A part of
 // BIG at (3000, 2000) mils has its pads 11 pixels either side of (216, 144 up).
 constexpr int kPadOffset = 11;
-
-bool IsDark(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    const int blue = static_cast<int>(pixel & 0xFF);
-    return red < 0x80 && green < 0x80 && blue < 0x80;
-}
 
 // Some pixel of the rectangle passes the test.
 bool Any(XScreen& screen, int x, int y, int width, int height, bool (*test)(unsigned long)) {
@@ -88,13 +82,6 @@ bool PartAt(XScreen& screen, int x, int y, int offset = kPadOffset) {
            xclient::AnyNear(screen, x + offset, y, 2, IsPadInk);
 }
 
-void ClickAt(XScreen& screen, int x, int y) {
-    screen.MoveTo(x, y);
-    std::this_thread::sleep_for(300ms);
-    screen.Click(x, y);
-    std::this_thread::sleep_for(300ms);
-}
-
 int CountParts(const std::string& saved) {
     int count = 0;
     for (std::size_t at = saved.find("\nPart "); at != std::string::npos;
@@ -109,10 +96,8 @@ void PlaceFromTheLibrary(const std::string& path) {
     const std::string file = folder.Write("library.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "library.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"library.tav\"");
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "library.tav");
+    const bool shown = content.has_value();
     if (shown) {
         const int x = content->x;
         const int y = content->y;
@@ -122,7 +107,7 @@ void PlaceFromTheLibrary(const std::string& path) {
         const int secondX = x + 360;
         const int thirdX = x + 504;
 
-        ClickAt(screen, x + kNewPartButtonX, y + kButtonY);
+        ClickAndRest(screen, x + kNewPartButtonX, y + xclient::kToolButtonY);
         const std::optional<ScreenRect> library = screen.WaitForWindow("Library", 10s);
         Check(library.has_value(), "the new part tool's button opens the library window");
         if (!library) {
@@ -141,7 +126,7 @@ void PlaceFromTheLibrary(const std::string& path) {
               "the library window lists the design's two part types");
         Screenshot("library-listed");
 
-        ClickAt(screen, lx + kListLeft + 30, ly + kListTop + kRowHeight / 2);
+        ClickAndRest(screen, lx + kListLeft + 30, ly + kListTop + kRowHeight / 2);
         Check(WaitUntil(5s,
                         [&] {
                             return Any(screen, lx + kPreviewLeft + 4, ly + kPreviewTop + 4,
@@ -151,7 +136,7 @@ void PlaceFromTheLibrary(const std::string& path) {
         Screenshot("library-preview");
 
         // A click on the board places the type there; Ctrl+Z takes it away.
-        ClickAt(screen, firstX, partRow);
+        ClickAndRest(screen, firstX, partRow);
         Check(WaitUntil(5s, [&] { return PartAt(screen, firstX, partRow); }),
               "a click on the board places a part of the chosen type there");
         Screenshot("library-placed");
@@ -167,10 +152,10 @@ void PlaceFromTheLibrary(const std::string& path) {
         Screenshot("library-dropped");
 
         // Placing at every click, with the select tool chosen.
-        ClickAt(screen, lx + kPlaceEveryClickX, ly + kPlaceEveryClickY);
-        ClickAt(screen, lx + kListLeft + 30, ly + kListTop + kRowHeight / 2);
-        ClickAt(screen, x + kSelectButtonX, y + kButtonY);
-        ClickAt(screen, thirdX, partRow);
+        ClickAndRest(screen, lx + kPlaceEveryClickX, ly + kPlaceEveryClickY);
+        ClickAndRest(screen, lx + kListLeft + 30, ly + kListTop + kRowHeight / 2);
+        ClickAndRest(screen, x + kSelectButtonX, y + xclient::kToolButtonY);
+        ClickAndRest(screen, thirdX, partRow);
         Check(WaitUntil(5s, [&] { return PartAt(screen, thirdX, partRow); }),
               "with \"Place at every click\" on, a click of the select tool places a part");
         Screenshot("library-every-click");

@@ -5,6 +5,7 @@
 // off the board and lists it again; Ctrl+Q and Don't Save end the program cleanly. Driven through
 // the tests' X client (support/XTestClient.h). Screenshots go to the folder named by
 // TAVRIN_SCREENSHOTS when it is set.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -21,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::ClickOnScreen;
+using xclient::IsInk;
 using xclient::kPaletteHeight;
 using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
@@ -31,15 +33,8 @@ using xclient::XScreen;
 
 // A part of two large solid pads on the first copper layer, a trace on each copper layer, both
 // copper layers drawn when they are not current.
-const std::string kDesignText = "View { SolidPads }\n"
-                                "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+const std::string kDesignText = "View { SolidPads }\n" + designtext::Setup(2, 40) +
+                                designtext::BigPadType() +
                                 "Layer 1 { Outer Visible }\n"
                                 "Layer 2 { Outer Visible }\n"
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
@@ -70,14 +65,6 @@ constexpr int kOkX = 189;
 constexpr int kOkY = 290;
 // The deferred-parts window's content: its list of 20 rows and the scroll bar below it.
 constexpr int kDeferredListHeight = 20 * kRowHeight + kScrollBarWidth;
-
-// Drawn on the white board: darker than the grid's light blue in some channel.
-bool IsInk(unsigned long pixel) {
-    const unsigned long red = (pixel >> 16) & 0xFF;
-    const unsigned long green = (pixel >> 8) & 0xFF;
-    const unsigned long blue = pixel & 0xFF;
-    return std::min({red, green, blue}) < 0xB0;
-}
 
 // The drag outline's dark frame.
 bool IsOutline(unsigned long pixel) {
@@ -130,10 +117,8 @@ void ListWindows(const std::string& path) {
     const std::string file = folder.Write("lists.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "lists.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"lists.tav\"");
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "lists.tav");
+    const bool shown = content.has_value();
     if (!shown) {
         xclient::CheckEndsCleanly(program, 15s, "nothing", "the list windows' run");
         return;

@@ -20,8 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::CopperAt;
 using xclient::LaunchedProgram;
+using xclient::NoCopperAt;
 using xclient::ScreenRect;
+using xclient::Spot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -40,39 +43,8 @@ const std::string kDesign =
     "Path L 1 { W 10 S 10 900 900 1500 900 1500 1150 }\n"
     "End\n";
 constexpr double kPixelsPerMil = 0.072 * 8;
-// The attach tool's button: the 25th of the palette's strip of 28-pixel cells from x = 22.
-constexpr int kAttachButtonX = 22 + 24 * 28 + 14;
-constexpr int kButtonY = 17;
-
-// Where the board shows: the view's screen rectangle, once the window is there with its full size.
-std::optional<ScreenRect> ViewOnScreen(XScreen& screen, const std::string& title) {
-    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
-        return std::nullopt;
-    }
-    return xclient::BoardViewIn(*content);
-}
-
-// A board point (mils) on the screen: the view's middle shows (1250, 1250).
-struct Spot {
-    int x;
-    int y;
-};
-Spot OnScreen(const ScreenRect& view, double xMils, double yMils) {
-    return {view.x + view.width / 2 + static_cast<int>(std::lround((xMils - 1250) * kPixelsPerMil)),
-            view.y + view.height / 2 -
-                static_cast<int>(std::lround((yMils - 1250) * kPixelsPerMil))};
-}
-
-// Whether the pixels within a pixel of the spot show copper (any) or none at all.
-bool CopperAt(XScreen& screen, Spot spot) {
-    const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::any_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
-}
-bool NoCopperAt(XScreen& screen, Spot spot) {
-    const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::none_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
-}
+// The attach tool's button, the palette's button 3024.
+constexpr int kAttachButtonX = xclient::ToolButtonX(24);
 
 // Whether the pixel at the spot shows copper inverted (the handle's square): cyan.
 bool HandleAt(XScreen& screen, Spot spot) {
@@ -93,19 +65,21 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
     XScreen screen;
     LaunchedProgram tavrin(program, {file}, {{"XDG_CONFIG_HOME", config}});
     std::optional<ScreenRect> view;
-    Check(WaitUntil(30s, [&] { return (view = ViewOnScreen(screen, "pegs.tav")).has_value(); }),
+    Check(WaitUntil(30s,
+                    [&] { return (view = xclient::BoardViewOf(screen, "pegs.tav")).has_value(); }),
           "the design window opens titled by its file");
     if (!view) {
         return;
     }
+    const xclient::ShownBoard board{*view, 1250, 1250, kPixelsPerMil};
 
     // d, then a drag of the L's corner down and right.
     // The copper is looked at on the legs, a few pixels from the corners, where the handle's
     // square (which follows the free peg nearest the pointer) never lies.
-    const Spot corner = OnScreen(*view, 1500, 900);
-    const Spot moved = OnScreen(*view, 1600, 800);
-    const Spot cornerLeg = OnScreen(*view, 1490, 900);
-    const Spot movedLeg = OnScreen(*view, 1590, 801.4);
+    const Spot corner = board.At(1500, 900);
+    const Spot moved = board.At(1600, 800);
+    const Spot cornerLeg = board.At(1490, 900);
+    const Spot movedLeg = board.At(1590, 801.4);
     Check(WaitUntil(10s, [&] { return CopperAt(screen, cornerLeg); }),
           "the L's corner shows in the first layer's colour");
     Check(NoCopperAt(screen, movedLeg), "no copper where the corner will go");
@@ -126,12 +100,13 @@ void MovePegAndAttach(const std::string& program, const std::string& file,
 
     // The attach tool's button, then a drag of the free end onto VIA1's pad: the trace now runs
     // from (1000, 1300) straight to the pad.
-    const Spot freeEnd = OnScreen(*view, 1200, 1300);
-    const Spot pad = OnScreen(*view, 1250, 1250);
-    const Spot newTrace = OnScreen(*view, 1125, 1275);
+    const Spot freeEnd = board.At(1200, 1300);
+    const Spot pad = board.At(1250, 1250);
+    const Spot newTrace = board.At(1125, 1275);
     Check(CopperAt(screen, freeEnd) && NoCopperAt(screen, newTrace),
           "the free end stands apart from the pad before the attach");
-    screen.Click(view->x + kAttachButtonX, view->y - xclient::kPaletteHeight + kButtonY);
+    screen.Click(view->x + kAttachButtonX,
+                 view->y - xclient::kPaletteHeight + xclient::kToolButtonY);
     std::this_thread::sleep_for(300ms);
     DragOnScreen(screen, freeEnd, pad);
     Check(WaitUntil(5s, [&] { return CopperAt(screen, newTrace) && NoCopperAt(screen, freeEnd); }),

@@ -4,6 +4,7 @@
 // makes it round again; the new-pin tool's button and two clicks on empty board place pins "1"
 // and "2"; Ctrl+S saves, Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h).
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -18,29 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::IsDark;
 using xclient::LaunchedProgram;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
-// The design window's content: the palette across its top, the tool buttons 28 pixels apart from
-// 22 pixels in, 3 pixels down.
+// The change-pad tool's and the new-pin tool's buttons in the palette across the content's top.
 using xclient::kPaletteHeight;
-constexpr int kButtonRow = 17;
-constexpr int kChangePadButtonX = 22 + 16 * 28 + 14;
-constexpr int kNewPinButtonX = 22 + 18 * 28 + 14;
+constexpr int kChangePadButtonX = xclient::ToolButtonX(16);
+constexpr int kNewPinButtonX = xclient::ToolButtonX(18);
 
 // One part of a type with two 400-mil round pads 600 mils apart; the change-pad tool's settings
 // are a 60-mil square.
 const std::string kDesignText = "Tools { ChangePadTool { ConPadType Rectangle ConWidth 60 "
-                                "ConHeight 60 IsoPadType Rectangle IsoWidth 60 IsoHeight 60 } }\n"
-                                "Setup {\nLayers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Circle 400 }\n"
-                                "Pin 1 { A 0 0 -300 0 0 U }\n"
-                                "Pin 2 { A 0 0 300 0 0 U }\n"
-                                "}\n"
+                                "ConHeight 60 IsoPadType Rectangle IsoWidth 60 IsoHeight 60 } }\n" +
+                                designtext::Setup(2) +
+                                designtext::BigPadType(false, "Circle 400", 300) +
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
                                 "End\n";
 
@@ -51,11 +45,6 @@ constexpr int kPadX = 50;
 constexpr int kFirstPinX = 216;
 constexpr int kSecondPinX = 288;
 constexpr int kNewPinsAbove = 72;
-
-// The pads are drawn as dark outlines on the white board (the grid's lines are blue-grey).
-bool IsDark(unsigned long pixel) {
-    return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
-}
 
 // The dark pixels within 17 pixels of a point: the round pad's outline (29 pixels across) gives
 // many, the 60-mil square's (4 pixels across) few.
@@ -76,31 +65,18 @@ void ClickAt(XScreen& screen, int x, int y) {
     std::this_thread::sleep_for(100ms);
 }
 
-// The window's content area on the screen, once the window is there with its full size.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
-                   int& outHeight) {
-    const std::optional<xclient::ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
-        return false;
-    }
-    outX = content->x;
-    outY = content->y;
-    outHeight = content->height;
-    return true;
-}
-
 void ChangePadAndPlacePins(const std::string& path) {
     TemporaryFolder folder;
     const std::string file = folder.Write("pads.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "pads.tav", x, y, height); });
-    Check(shown, "the design window opens titled by its file, \"pads.tav\"");
+    const std::optional<xclient::ScreenRect> content =
+        xclient::WaitForDesignContent(screen, "pads.tav");
+    const bool shown = content.has_value();
     if (shown) {
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
         const int pinRow =
             kPaletteHeight + (height - kPaletteHeight - xclient::kScrollBarWidth) - 72;
         Check(
@@ -108,7 +84,7 @@ void ChangePadAndPlacePins(const std::string& path) {
             "the design shows R1's round pad where it stands");
 
         // The change-pad tool's dialog, its settings taken, a pad changed and changed back.
-        screen.MoveTo(x + kChangePadButtonX, y + kButtonRow);
+        screen.MoveTo(x + kChangePadButtonX, y + xclient::kToolButtonY);
         std::this_thread::sleep_for(200ms);
         for (int click = 0; click < 2; ++click) {
             screen.Button(true);
@@ -135,7 +111,7 @@ void ChangePadAndPlacePins(const std::string& path) {
               "Ctrl+Z makes the pad round again");
 
         // The new-pin tool: two clicks on empty board.
-        ClickAt(screen, x + kNewPinButtonX, y + kButtonRow);
+        ClickAt(screen, x + kNewPinButtonX, y + xclient::kToolButtonY);
         ClickAt(screen, x + kFirstPinX, y + pinRow - kNewPinsAbove);
         ClickAt(screen, x + kSecondPinX, y + pinRow - kNewPinsAbove);
 

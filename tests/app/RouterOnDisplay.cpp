@@ -28,6 +28,7 @@ using xclient::Check;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
 using xclient::Screenshot;
+using xclient::ShownBoard;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -36,13 +37,7 @@ using xclient::XScreen;
 // the same 800 mils higher, each joined by a straight trace.
 const std::string kDesignText = "View {\nWidth 2.5\nHeight 2.5\nMag 1\nCenter 1250 1250\n}\n" +
                                 designtext::Setup(2) +
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 100 100 }\n"
-                                "Pin 1 { A A A -150 0 40 P }\n"
-                                "Pin 2 { A A A 150 0 40 P }\n"
-                                "}\n"
+                                designtext::BigPadType(true, "Rectangle 100 100") +
                                 "Part BIG { Name R1 Loc { 700 800 } }\n"
                                 "Part BIG { Name R2 Loc { 1800 800 } }\n"
                                 "Part BIG { Name R3 Loc { 700 1600 } }\n"
@@ -52,47 +47,29 @@ const std::string kDesignText = "View {\nWidth 2.5\nHeight 2.5\nMag 1\nCenter 12
                                 "Path L 1 { P R1-2 850 800 W 10 P R2-1 1650 800 }\n"
                                 "Path L 1 { P R3-2 850 1600 W 10 P R4-1 1650 1600 }\n"
                                 "End\n";
-constexpr double kMilsPerPixel = 1000.0 / 72.0;
-constexpr int kBoardMiddleMils = 1250;
+constexpr double kPixelsPerMil = 0.072;
+constexpr double kBoardMiddleMils = 1250;
 
 // The pattern style's button in the router window (the sixth of six 40-pixel buttons 2 pixels
 // apart), from the window's top-left.
 constexpr int kPatternButtonX = 2 + 5 * 42 + 20;
 constexpr int kPatternButtonY = 22;
 
-// The board view on the screen: where a board point (mils) shows.
-struct BoardView {
-    int left = 0; // the view's top-left on the screen
-    int top = 0;
-    int width = 0; // its size in pixels
-    int height = 0;
-
-    int X(int mils) const {
-        return left + width / 2 +
-               static_cast<int>(std::lround((mils - kBoardMiddleMils) / kMilsPerPixel));
-    }
-    int Y(int mils) const {
-        return top + height / 2 -
-               static_cast<int>(std::lround((mils - kBoardMiddleMils) / kMilsPerPixel));
-    }
-};
-
 // The board view of the design window with the title, once it is there at its full size.
-std::optional<BoardView> FindBoardView(XScreen& screen, const std::string& title) {
-    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
+std::optional<ShownBoard> FindBoardView(XScreen& screen, const std::string& title) {
+    const std::optional<ScreenRect> view = xclient::BoardViewOf(screen, title);
+    if (!view) {
         return std::nullopt;
     }
-    const ScreenRect view = xclient::BoardViewIn(*content);
-    return BoardView{view.x, view.y, view.width, view.height};
+    return ShownBoard{*view, kBoardMiddleMils, kBoardMiddleMils, kPixelsPerMil};
 }
 
 // The pixels of a square of 9 pixels a side about a board point.
-std::vector<unsigned long> Around(XScreen& screen, const BoardView& view, int xMils, int yMils) {
+std::vector<unsigned long> Around(XScreen& screen, const ShownBoard& view, int xMils, int yMils) {
     return screen.Grab(view.X(xMils) - 4, view.Y(yMils) - 4, 9, 9);
 }
 
-void ClickAt(XScreen& screen, const BoardView& view, int xMils, int yMils, bool shift = false) {
+void ClickAt(XScreen& screen, const ShownBoard& view, int xMils, int yMils, bool shift = false) {
     if (shift) {
         screen.Key(XK_Shift_L, true);
     }
@@ -104,7 +81,7 @@ void ClickAt(XScreen& screen, const BoardView& view, int xMils, int yMils, bool 
 }
 
 // Waits for what the screen shows about a point to be (or not to be) `expected`.
-bool Settles(XScreen& screen, const BoardView& view, int xMils, int yMils,
+bool Settles(XScreen& screen, const ShownBoard& view, int xMils, int yMils,
              const std::vector<unsigned long>& expected, bool equal) {
     return WaitUntil(5s, [&] { return (Around(screen, view, xMils, yMils) == expected) == equal; });
 }
@@ -114,7 +91,7 @@ void RouteAndCopy(const std::string& tavrin) {
     const std::string design = folder.Write("router.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(tavrin, {design});
-    std::optional<BoardView> view;
+    std::optional<ShownBoard> view;
     const bool opened = WaitUntil(20s, [&] {
         view = FindBoardView(screen, "router.tav");
         return view.has_value();

@@ -60,20 +60,6 @@ constexpr int kMoveEdgeX = 78;
 constexpr int kToolEdgeY = 17;
 constexpr int kMoveIconX = 92;
 
-// The design window's content (below its menu bar) on the screen, once the window is there with
-// its full size: its left edge, top and height.
-bool ContentOrigin(XScreen& screen, const std::string& title, int& outX, int& outY,
-                   int& outHeight) {
-    const std::optional<xclient::ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
-        return false;
-    }
-    outX = content->x;
-    outY = content->y;
-    outHeight = content->height;
-    return true;
-}
-
 // The board view's height in the content.
 int ViewHeight(int contentHeight) {
     return contentHeight - kPaletteHeight - kScrollBarWidth;
@@ -149,11 +135,14 @@ int DarkPixels(XScreen& screen, int x, int y, int width, int height) {
 // first drawing.
 XWindowId OpenDesignWindow(XScreen& screen, int& x, int& y, int& height) {
     AnswerRulesDialog(screen);
-    bool shown = WaitUntil(20s, [&] { return ContentOrigin(screen, "untitled", x, y, height); });
-    Check(shown, "the design window \"untitled\" appears");
-    if (!shown) {
+    const std::optional<xclient::ScreenRect> content =
+        xclient::WaitForDesignContent(screen, "untitled");
+    if (!content) {
         return 0;
     }
+    x = content->x;
+    y = content->y;
+    height = content->height;
     xclient::ScreenRect bounds;
     screen.FindWindow("untitled", &bounds);
     const xclient::ScreenRect whole = screen.Size();
@@ -329,13 +318,13 @@ void OpenEditSave(const std::string& path) {
     const std::string file = folder.Write("design.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "design.tav", x, y, height); });
-    Check(shown, "the design window opens titled by its file, \"design.tav\"");
+    const std::optional<xclient::ScreenRect> content =
+        xclient::WaitForDesignContent(screen, "design.tav");
+    const bool shown = content.has_value();
     if (shown) {
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
         const int partRow = PartRow(height);
         Check(WaitUntil(10s,
                         [&] {
@@ -421,13 +410,13 @@ void OpenWhereItsViewSays(const std::string& path) {
     const std::string file = folder.Write("centred.tav", kCentredBoard).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "centred.tav", x, y, height); });
-    Check(shown, "the design window opens titled \"centred.tav\"");
+    const std::optional<xclient::ScreenRect> content =
+        xclient::WaitForDesignContent(screen, "centred.tav");
+    const bool shown = content.has_value();
     if (shown) {
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
         xclient::ScreenRect bounds;
         screen.FindWindow("centred.tav", &bounds);
         // The board's outline crosses the view's middle row and column.
@@ -562,13 +551,13 @@ void ViewAndLayerMenus(const std::string& path) {
     const std::string file = folder.Write("named.tav", kNamedPartBoard).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    int x = 0;
-    int y = 0;
-    int height = 0;
-    const bool shown =
-        WaitUntil(20s, [&] { return ContentOrigin(screen, "named.tav", x, y, height); });
-    Check(shown, "the design window opens titled \"named.tav\"");
+    const std::optional<xclient::ScreenRect> content =
+        xclient::WaitForDesignContent(screen, "named.tav");
+    const bool shown = content.has_value();
     if (shown) {
+        const int x = content->x;
+        const int y = content->y;
+        const int height = content->height;
         xclient::ScreenRect window;
         screen.FindWindow("named.tav", &window);
         const int middleX = (window.width - kScrollBarWidth) / 2;

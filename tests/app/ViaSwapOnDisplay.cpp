@@ -5,6 +5,7 @@
 // other exchange the two pins' nets: the rats lines follow and the saved file says so; Ctrl+Z
 // gives them back; Ctrl+Q ends the program cleanly. Driven through the tests' X client
 // (support/XTestClient.h). Screenshots go to the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
@@ -19,7 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::ClickAndRest;
 using xclient::DragOnScreen;
+using xclient::IsDark;
 using xclient::IsWhite;
 using xclient::kPaletteHeight;
 using xclient::kScrollBarWidth;
@@ -29,22 +32,13 @@ using xclient::Screenshot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
-// The palette's tool buttons are 28-pixel cells from 22 pixels in, 3 pixels down: button 3000 + i
-// has its middle at (36 + 28 i, 17).
-constexpr int kViaButtonX = 36 + 28 * 20;
-constexpr int kSwapButtonX = 36 + 28 * 23;
-constexpr int kButtonY = 17;
+// The via tool's and the swap tool's buttons in the palette.
+constexpr int kViaButtonX = xclient::ToolButtonX(20);
+constexpr int kSwapButtonX = xclient::ToolButtonX(23);
 
 // Two parts of a type with two large square pads, one above the other, the first pins on N1,
 // the second on N2: the rats lines of the nets run upright, side by side.
-const std::string kDesignText = "Setup {\nLayers 2 TraceWidth 40 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+const std::string kDesignText = designtext::Setup(2, 40) + designtext::BigPadType() +
                                 "Part BIG { Name R1 Loc { 1000 1000 } }\n"
                                 "Part BIG { Name R2 Loc { 1000 2000 } }\n"
                                 "Signal N1 { R1-1 R2-1 }\n"
@@ -76,25 +70,8 @@ bool GreenNear(XScreen& screen, int x, int y, int radius) {
     return xclient::AnyNear(screen, x, y, radius, IsGreenish);
 }
 
-// A pad's outline at this size: a dark pixel (the board is white, the grid's lines pale
-// blue-grey).
-bool IsDark(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    const int blue = static_cast<int>(pixel & 0xFF);
-    return red < 0x80 && green < 0x80 && blue < 0x80;
-}
-
 bool DarkNear(XScreen& screen, int x, int y, int radius) {
     return xclient::AnyNear(screen, x, y, radius, IsDark);
-}
-
-// The pointer rests on the palette's button (which shows it) and clicks it.
-void ClickButton(XScreen& screen, int x, int y) {
-    screen.MoveTo(x, y);
-    std::this_thread::sleep_for(300ms);
-    screen.Click(x, y);
-    std::this_thread::sleep_for(300ms);
 }
 
 // The pins of net `name` in the saved file's "Signal" record.
@@ -127,10 +104,8 @@ void PlaceViaAndSwap(const std::string& path) {
     const std::string file = folder.Write("viaswap.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(path, {file});
-    std::optional<ScreenRect> content;
-    const bool shown = WaitUntil(
-        20s, [&] { return (content = xclient::DesignContent(screen, "viaswap.tav")).has_value(); });
-    Check(shown, "the design window opens titled by its file, \"viaswap.tav\"");
+    const std::optional<ScreenRect> content = xclient::WaitForDesignContent(screen, "viaswap.tav");
+    const bool shown = content.has_value();
     if (shown) {
         const int x = content->x;
         const int y = content->y;
@@ -145,7 +120,7 @@ void PlaceViaAndSwap(const std::string& path) {
               "no copper where the via will be placed");
 
         // The via tool: a via dragged from empty board, then undone.
-        ClickButton(screen, x + kViaButtonX, y + kButtonY);
+        ClickAndRest(screen, x + kViaButtonX, y + xclient::kToolButtonY);
         DragOnScreen(screen, x + kViaFromX, y + viaRow, x + kViaToX, y + viaRow, "via-dragging");
         Check(WaitUntil(5s, [&] { return DarkNear(screen, x + kViaToX, y + viaRow, 3); }),
               "the via tool's button and a drag place a via's pad where the mouse was released");
@@ -180,7 +155,7 @@ void PlaceViaAndSwap(const std::string& path) {
         Screenshot("rats-shown");
 
         // The swap tool: R1-1 (N1) and R2-2 (N2) exchange their nets, then get them back.
-        ClickButton(screen, x + kSwapButtonX, y + kButtonY);
+        ClickAndRest(screen, x + kSwapButtonX, y + xclient::kToolButtonY);
         DragOnScreen(screen, x + kPin1X, y + pinRow, x + kPin2X, y + r2Row, "swap-dragging");
         Check(WaitUntil(5s, [&] { return across() && !upright(); }),
               "after the swap the rats lines join each part's own two pins");

@@ -5,11 +5,11 @@
 // step; Backspace, answered OK, deletes them; F1 (Undo) brings them back; Ctrl+Q, answered Don't
 // Save, ends the program with status 0, no GTK warning, and the file as it was. Screenshots go to
 // the folder named by TAVRIN_SCREENSHOTS when it is set.
+#include "support/DesignTexts.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TemporaryFolder.h"
 #include "support/XTestClient.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -21,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::IsDark;
+using xclient::IsInk;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
 using xclient::Screenshot;
@@ -31,15 +33,8 @@ using xclient::XScreen;
 // joins R1 to R2 and N2 R2 to R3, with no copper. The View block shows the board at three times
 // actual size (0.216 pixels a mil) about (1400, 1000) mils, on a 100-mil grid.
 const std::string kDesignText = "View {\nWidth 3\nHeight 2\nMag 3\nCenter 1400 1000\n"
-                                "Grid 100 100\n}\n"
-                                "Setup {\nLayers 2 TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n"
-                                "Type BIG {\n"
-                                "NameData { 0 0 0 0 }\n"
-                                "ValueData { 0 0 0 0 }\n"
-                                "Pad A { Rectangle 200 200 }\n"
-                                "Pin 1 { A 0 0 -150 0 0 U }\n"
-                                "Pin 2 { A 0 0 150 0 0 U }\n"
-                                "}\n"
+                                "Grid 100 100\n}\n" +
+                                designtext::Setup(2) + designtext::BigPadType() +
                                 "Part BIG { Name R1 Loc { 600 500 } }\n"
                                 "Part BIG { Name R2 Loc { 1400 1000 } }\n"
                                 "Part BIG { Name R3 Loc { 2200 1500 } }\n"
@@ -66,30 +61,9 @@ constexpr int kMessageHeight = 22;
 constexpr int kPartTitleX = 148;
 constexpr int kAlignItem = 15;
 
-// Drawn on the board: darker than the grid's light blue in some channel (outlines, selected
-// pads' fill, a net's colours).
-bool IsInk(unsigned long pixel) {
-    const unsigned long red = (pixel >> 16) & 0xFF;
-    const unsigned long green = (pixel >> 8) & 0xFF;
-    const unsigned long blue = pixel & 0xFF;
-    return std::min({red, green, blue}) < 0xB0;
-}
-
-// The board view on the screen: its top-left corner and size, found from the window's bounds
-// and the palette's first white row under the menu bar.
-struct BoardView {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
+// The board view on the screen and the top of the design window's content above it.
+struct BoardView : xclient::ShownBoard {
     int contentTop = 0;
-
-    int X(int xMils) const {
-        return left + width / 2 + static_cast<int>((xMils - kCentreXMils) * kPixelsPerMil);
-    }
-    int Y(int yMils) const {
-        return top + height / 2 - static_cast<int>((yMils - kCentreYMils) * kPixelsPerMil);
-    }
 };
 
 bool FindBoardView(XScreen& screen, BoardView& view) {
@@ -97,12 +71,11 @@ bool FindBoardView(XScreen& screen, BoardView& view) {
     if (!content) {
         return false;
     }
-    const ScreenRect board = xclient::BoardViewIn(*content);
+    view.view = xclient::BoardViewIn(*content);
+    view.middleX = kCentreXMils;
+    view.middleY = kCentreYMils;
+    view.pixelsPerMil = kPixelsPerMil;
     view.contentTop = content->y;
-    view.left = board.x;
-    view.top = board.y;
-    view.width = board.width;
-    view.height = board.height;
     return true;
 }
 
@@ -139,11 +112,8 @@ bool PartsShow(XScreen& screen, const BoardView& view, const std::vector<Place>&
 }
 
 std::vector<unsigned long> MessageLine(XScreen& screen, const BoardView& view) {
-    return screen.Grab(view.left + 2, view.contentTop + kMessageTop, kMessageWidth, kMessageHeight);
-}
-
-bool IsDark(unsigned long pixel) {
-    return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+    return screen.Grab(view.view.x + 2, view.contentTop + kMessageTop, kMessageWidth,
+                       kMessageHeight);
 }
 
 // Opens the Part menu, goes down to Align, opens its submenu (Return opens it with its first

@@ -20,8 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using xclient::Check;
+using xclient::CopperAt;
 using xclient::LaunchedProgram;
+using xclient::NoCopperAt;
 using xclient::ScreenRect;
+using xclient::Spot;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -38,60 +41,31 @@ const std::string kDesign =
     "Path L 1 { W 10 S 10 900 900 1500 900 1500 1150 }\n"
     "End\n";
 constexpr double kPixelsPerMil = 0.072 * 8;
-// The fillet tool's button: the 20th of the palette's strip of 28-pixel cells from x = 22.
-constexpr int kFilletButtonX = 22 + 19 * 28 + 14;
-constexpr int kButtonY = 17;
-
-// Where the board shows: the view's screen rectangle, once the window is there with its full size.
-std::optional<ScreenRect> ViewOnScreen(XScreen& screen, const std::string& title) {
-    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
-        return std::nullopt;
-    }
-    return xclient::BoardViewIn(*content);
-}
-
-// A board point (mils) on the screen: the view's middle shows (1250, 1250).
-struct Spot {
-    int x;
-    int y;
-};
-Spot OnScreen(const ScreenRect& view, double xMils, double yMils) {
-    return {view.x + view.width / 2 + static_cast<int>(std::lround((xMils - 1250) * kPixelsPerMil)),
-            view.y + view.height / 2 -
-                static_cast<int>(std::lround((yMils - 1250) * kPixelsPerMil))};
-}
-
-// Whether the pixels within a pixel of the spot show copper (any) or none at all.
-bool CopperAt(XScreen& screen, Spot spot) {
-    const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::any_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
-}
-bool NoCopperAt(XScreen& screen, Spot spot) {
-    const std::vector<unsigned long> pixels = screen.Grab(spot.x - 1, spot.y - 1, 3, 3);
-    return std::none_of(pixels.begin(), pixels.end(), xclient::IsStrongRed);
-}
+// The fillet tool's button, the palette's button 3019.
+constexpr int kFilletButtonX = xclient::ToolButtonX(19);
 
 void WrapAndFillet(const std::string& program, const std::string& file, const std::string& config) {
     XScreen screen;
     LaunchedProgram tavrin(program, {file}, {{"XDG_CONFIG_HOME", config}});
     std::optional<ScreenRect> view;
-    Check(WaitUntil(30s, [&] { return (view = ViewOnScreen(screen, "wrap.tav")).has_value(); }),
+    Check(WaitUntil(30s,
+                    [&] { return (view = xclient::BoardViewOf(screen, "wrap.tav")).has_value(); }),
           "the design window opens titled by its file");
     if (!view) {
         return;
     }
+    const xclient::ShownBoard board{*view, 1250, 1250, kPixelsPerMil};
     // Beside the pad below it, where the wrap's corners go; on the straight run left of the pad.
-    const Spot besidePad = OnScreen(*view, 1250, 1210);
-    const Spot straightRun = OnScreen(*view, 1100, 1285);
+    const Spot besidePad = board.At(1250, 1210);
+    const Spot straightRun = board.At(1100, 1285);
     Check(WaitUntil(10s, [&] { return CopperAt(screen, straightRun); }),
           "the straight path shows in the first layer's colour");
     Check(NoCopperAt(screen, besidePad), "no copper below the pad before the wrap");
 
     // w, then a drag from the path's middle down across the pad.
     screen.Tap(XK_w);
-    const Spot press = OnScreen(*view, 1250, 1285);
-    const Spot release = OnScreen(*view, 1250, 1150);
+    const Spot press = board.At(1250, 1285);
+    const Spot release = board.At(1250, 1150);
     screen.MoveTo(press.x, press.y);
     std::this_thread::sleep_for(200ms);
     screen.Button(true);
@@ -111,12 +85,12 @@ void WrapAndFillet(const std::string& program, const std::string& file, const st
           "Ctrl+Z straightens the path again");
 
     // The fillet tool's button, then a click on the L's corner.
-    const Spot corner = OnScreen(*view, 1500, 900);
-    const Spot arcMiddle =
-        OnScreen(*view, 1400 + 100 * std::sqrt(0.5), 1000 - 100 * std::sqrt(0.5));
+    const Spot corner = board.At(1500, 900);
+    const Spot arcMiddle = board.At(1400 + 100 * std::sqrt(0.5), 1000 - 100 * std::sqrt(0.5));
     Check(CopperAt(screen, corner) && NoCopperAt(screen, arcMiddle),
           "the L's corner is square before the fillet");
-    screen.Click(view->x + kFilletButtonX, view->y - xclient::kPaletteHeight + kButtonY);
+    screen.Click(view->x + kFilletButtonX,
+                 view->y - xclient::kPaletteHeight + xclient::kToolButtonY);
     std::this_thread::sleep_for(300ms);
     screen.Click(corner.x, corner.y);
     Check(WaitUntil(5s, [&] { return NoCopperAt(screen, corner) && CopperAt(screen, arcMiddle); }),

@@ -8,11 +8,27 @@
 
 namespace designtext {
 
-// The rules block of a board with `copperLayers` copper layers: 10-mil traces and spacing, a
-// 10-mil solder-mask ring.
-inline std::string Setup(int copperLayers) {
-    return "Setup {\nLayers " + std::to_string(copperLayers) +
-           " TraceWidth 10 Spacing 10 SolderMaskRing 10\n}\n";
+// The rules block of a board with `copperLayers` copper layers: `traceWidth`-mil traces, 10-mil
+// spacing, a 10-mil solder-mask ring.
+inline std::string Setup(int copperLayers, int traceWidth = 10) {
+    return "Setup {\nLayers " + std::to_string(copperLayers) + " TraceWidth " +
+           std::to_string(traceWidth) + " Spacing 10 SolderMaskRing 10\n}\n";
+}
+
+// The part type BIG, large enough to see and probe on the screen: labels at the origin, two pins
+// `halfSpan` mils either side of it with the pad `pad`; surface pads, or with `throughHole` pads
+// of every layer round 40-mil plated holes.
+inline std::string BigPadType(bool throughHole = false,
+                              const std::string& pad = "Rectangle 200 200", int halfSpan = 150) {
+    const std::string span = std::to_string(halfSpan);
+    const std::string hole = throughHole ? " 40 P }\n" : " 0 U }\n";
+    const std::string layers = throughHole ? "A A A " : "A 0 0 ";
+    return "Type BIG {\n"
+           "NameData { 0 0 0 0 }\n"
+           "ValueData { 0 0 0 0 }\n"
+           "Pad A { " +
+           pad + " }\n" + "Pin 1 { " + layers + "-" + span + " 0" + hole + "Pin 2 { " + layers +
+           span + " 0" + hole + "}\n";
 }
 
 // A design of its rules alone, on four copper layers.
@@ -44,16 +60,7 @@ inline std::string JoinedResistors(int copperLayers, const std::string& between 
 // second pin to R2's first. The pads are surface pads, or with `throughHole` pads of every layer
 // round 40-mil plated holes. `between` stands after the placed parts and before the trace.
 inline std::string JoinedBigPads(bool throughHole, const std::string& between = "") {
-    return Setup(2) +
-           "Type BIG {\n"
-           "NameData { 0 0 0 0 }\n"
-           "ValueData { 0 0 0 0 }\n"
-           "Pad A { Rectangle 200 200 }\n" +
-           (throughHole ? "Pin 1 { A A A -150 0 40 P }\n"
-                          "Pin 2 { A A A 150 0 40 P }\n"
-                        : "Pin 1 { A 0 0 -150 0 0 U }\n"
-                          "Pin 2 { A 0 0 150 0 0 U }\n") +
-           "}\n"
+    return Setup(2) + BigPadType(throughHole) +
            "Part BIG { Name R1 Loc { 1000 1000 } }\n"
            "Part BIG { Name R2 Loc { 2500 1000 } }\n" +
            between +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,17 @@ bool IsReddish(unsigned long pixel) {
     return red > 0x80 && red - green > 0x20;
 }
 
+bool IsDark(unsigned long pixel) {
+    return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+}
+
+bool IsInk(unsigned long pixel) {
+    const unsigned long red = (pixel >> 16) & 0xFF;
+    const unsigned long green = (pixel >> 8) & 0xFF;
+    const unsigned long blue = pixel & 0xFF;
+    return std::min({red, green, blue}) < 0xB0;
+}
+
 std::optional<ScreenRect> DesignContent(XScreen& screen, const std::string& title) {
     ScreenRect bounds;
     if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kDesignLayoutWidth) {
@@ -62,9 +74,44 @@ std::optional<ScreenRect> DesignContent(XScreen& screen, const std::string& titl
     return ScreenRect{bounds.x, top, bounds.width, bounds.y + bounds.height - top};
 }
 
+std::optional<ScreenRect> WaitForDesignContent(XScreen& screen, const std::string& title,
+                                               std::chrono::seconds wait) {
+    std::optional<ScreenRect> content;
+    const bool shown =
+        WaitUntil(wait, [&] { return (content = DesignContent(screen, title)).has_value(); });
+    Check(shown, "the design window opens titled by its file, \"" + title + "\"");
+    return content;
+}
+
 ScreenRect BoardViewIn(const ScreenRect& content) {
     return {content.x, content.y + kPaletteHeight, content.width - kScrollBarWidth,
             content.height - kPaletteHeight - kScrollBarWidth};
+}
+
+std::optional<ScreenRect> BoardViewOf(XScreen& screen, const std::string& title) {
+    const std::optional<ScreenRect> content = DesignContent(screen, title);
+    if (!content) {
+        return std::nullopt;
+    }
+    return BoardViewIn(*content);
+}
+
+int ShownBoard::X(double xMils) const {
+    return view.x + view.width / 2 +
+           static_cast<int>(std::lround((xMils - middleX) * pixelsPerMil));
+}
+
+int ShownBoard::Y(double yMils) const {
+    return view.y + view.height / 2 -
+           static_cast<int>(std::lround((yMils - middleY) * pixelsPerMil));
+}
+
+bool CopperAt(XScreen& screen, Spot spot) {
+    return CountPixels(screen.Grab(spot.x - 1, spot.y - 1, 3, 3), IsStrongRed) > 0;
+}
+
+bool NoCopperAt(XScreen& screen, Spot spot) {
+    return CountPixels(screen.Grab(spot.x - 1, spot.y - 1, 3, 3), IsStrongRed) == 0;
 }
 
 int CountPixels(const std::vector<unsigned long>& pixels, bool (*test)(unsigned long)) {
@@ -90,6 +137,13 @@ void ClickOnScreen(XScreen& screen, int x, int y) {
     std::this_thread::sleep_for(100ms);
     screen.Button(false);
     std::this_thread::sleep_for(200ms);
+}
+
+void ClickAndRest(XScreen& screen, int x, int y) {
+    screen.MoveTo(x, y);
+    std::this_thread::sleep_for(300ms);
+    screen.Click(x, y);
+    std::this_thread::sleep_for(300ms);
 }
 
 void DragOnScreen(XScreen& screen, int fromX, int fromY, int toX, int toY,

@@ -366,6 +366,9 @@ void XScreen::Type(const std::string& text) {
             Tap(XK_space);
         } else if (c == '_') {
             Tap(XK_underscore, XK_Shift_L);
+        } else if (c >= 'A' && c <= 'Z') {
+            // A capital's key symbol names the letter's key, which types the small letter alone.
+            Tap(XStringToKeysym(std::string(1, c).c_str()), XK_Shift_L);
         } else {
             Tap(XStringToKeysym(std::string(1, c).c_str()));
         }

@@ -126,7 +126,7 @@ public:
     // Presses and releases the key, with the modifier (XK_Control_L, XK_Shift_L, XK_Alt_L) held
     // down round it when one is given, then rests 30 ms.
     void Tap(KeySymbol symbol, KeySymbol modifier = kNoKey);
-    // Types the text: letters, digits, blanks and '_'.
+    // Types the text: letters (capitals with Shift), digits, blanks and '_'.
     void Type(const std::string& text);
 
 private:

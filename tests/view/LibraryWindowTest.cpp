@@ -6,10 +6,12 @@
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "view/LibraryWindow.h"
+#include "view/PartEditWindow.h"
 #include "view/PartListTable.h"
 #include "view/PartPreview.h"
 
 #include "platform/framework/LEditField.h"
+#include "platform/framework/URegistrar.h"
 
 #include <gtest/gtest.h>
 
@@ -220,13 +222,27 @@ TEST_F(LibraryWindowTest, RenamingKeepsTheLabelSettingsAndRefusesATakenName) {
               (std::vector<std::string>{"Alpha", "Quad  [2]", "gamma", "zeta  [1]"}));
 }
 
-TEST_F(LibraryWindowTest, EditingATypeFailsClearlyWithoutThePartEditor) {
+TEST_F(LibraryWindowTest, EditOpensAPartEditorThatHandsTheTypeBack) {
+    URegistrar::RegisterClass<PartEditWindow>();
     LibraryWindow& library = Shown();
-    library.ListenToMessage(LibraryWindow::kEditID, nullptr);
     library.HandleKeyPress(KeyEvent('b'));
     ASSERT_EQ(Selected(library), "Quad");
-    EXPECT_THROW(library.ListenToMessage(LibraryWindow::kEditID, nullptr), std::logic_error);
+    const std::string before = Written();
+    library.ListenToMessage(LibraryWindow::kEditID, nullptr);
+    ASSERT_EQ(PartEditWindow::Editors().size(), 1U);
+    PartEditWindow& editor = *PartEditWindow::Editors().front();
+    EXPECT_EQ(editor.GetDescriptor(), "Quad");
+    EXPECT_TRUE(editor.ReturnsPartType());
+    EXPECT_EQ(editor.ParentView(), view);
+    EXPECT_EQ(editor.MyView()->BaseView(), view);
+    // The window still lists the design's library, not the editor's.
+    EXPECT_EQ(library.List()->MyView(), view);
+    EXPECT_EQ(Rows(library), (std::vector<std::string>{"Alpha", "Quad  [2]", "beta", "zeta  [1]"}));
+    editor.ListenToMessage(PartEditWindow::msg_EditCancel, nullptr);
+    EXPECT_TRUE(PartEditWindow::Editors().empty());
+    EXPECT_TRUE(library.IsVisible());
     EXPECT_EQ(design->GetLibraryPart("Quad"), &Type("Quad"));
+    EXPECT_EQ(Written(), before);
 }
 
 TEST_F(LibraryWindowTest, TheWindowGoesWithTheViewItListsAndComesBackWhereItWas) {

@@ -3,6 +3,7 @@
 // custom grids, the grid dialog, and duplicating, deleting and flooding the current layer.
 #include "support/DocumentFixture.h"
 
+#include "app/CWindowMenu.h"
 #include "design/Design.h"
 #include "geometry/Box.h"
 #include "geometry/Dimension.h"
@@ -21,6 +22,7 @@
 #include "view/CTavrinWindow.h"
 #include "view/LayerPopup.h"
 #include "view/OptionDialogs.h"
+#include "view/PartEditWindow.h"
 
 #include "platform/core/LStr255.h"
 #include "platform/framework/LMenu.h"
@@ -29,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -993,7 +994,7 @@ TEST_F(ViewMenuTest, RenamingTakesTheNewNameAndABlankOneStopsTheRound) {
     EXPECT_EQ(design->GetNamedPart("R2"), r2);
 }
 
-TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndThePartEditorIsNotThereYet) {
+TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndOpensInAPartEditor) {
     constexpr ResIDT kTypeDialog = 2031;
     constexpr PaneIDT kName = FourCCId("Name");
     InitialPartTypeInfo info{"SO8", 40 * kMil, 2, 30 * kMil, 3};
@@ -1017,12 +1018,33 @@ TEST_F(ViewMenuTest, ANewPartTypeIsDescribedFirstAndThePartEditorIsNotThereYet) 
     EXPECT_TRUE(Obey(1050));
     EXPECT_EQ(backend.RemainingAnswers(), 0U);
 
-    // OK and editing a selected part need the part editor: a clear error, the design untouched.
+    // OK opens a part editor on the new type, and Edit Part one on the selected part; neither
+    // touches the design until its OK.
     backend.AnswerDialog(kTypeDialog).Press(msg_OK);
-    EXPECT_THROW(Obey(1050), std::logic_error);
+    EXPECT_TRUE(Obey(1050));
+    ASSERT_EQ(PartEditWindow::Editors().size(), 1U);
+    EXPECT_EQ(PartEditWindow::Editors()[0]->GetDescriptor(), "untitled");
+    EXPECT_TRUE(PartEditWindow::Editors()[0]->ReturnsPartType());
     design->SelectPart(design->GetNamedPart("R1"));
     EXPECT_TRUE(StatusOf(1046).enabled);
-    EXPECT_THROW(Obey(1046), std::logic_error);
+    EXPECT_TRUE(Obey(1046));
+    ASSERT_EQ(PartEditWindow::Editors().size(), 2U);
+    EXPECT_EQ(PartEditWindow::Editors()[1]->GetDescriptor(), "R1");
+    EXPECT_EQ(PartEditWindow::Editors()[1]->EditedPart(), design->GetNamedPart("R1"));
+    EXPECT_FALSE(document->IsModified());
+    // The Window menu lists them while they are open.
+    const std::vector<PartEditWindow*> editors = PartEditWindow::Editors();
+    for (PartEditWindow* editor : editors) {
+        const int16_t item = gWindowMenu->WindowToMenuItem(editor);
+        ASSERT_NE(item, 0) << editor->GetDescriptor();
+        EXPECT_EQ(gWindowMenu->GetItemText(item), editor->GetDescriptor());
+    }
+    while (!PartEditWindow::Editors().empty()) {
+        PartEditWindow::Editors().back()->ProcessCommand(cmd_Close);
+    }
+    for (PartEditWindow* editor : editors) {
+        EXPECT_EQ(gWindowMenu->WindowToMenuItem(editor), 0);
+    }
     EXPECT_FALSE(document->IsModified());
 }
 
