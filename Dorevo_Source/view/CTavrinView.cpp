@@ -17,6 +17,7 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
+#include "view/PartAttributesWindow.h"
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
@@ -380,6 +381,7 @@ void CTavrinView::RegisterClasses() {
     // The info tool's window, with its colour swatch.
     URegistrar::RegisterClass<InfoWindow>();
     URegistrar::RegisterClass<ColorPane>();
+    PartAttributesWindow::RegisterClasses();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
 }
@@ -468,6 +470,12 @@ void CTavrinView::Initialize() {
     const SDimension32 frame = GetFrameSize();
     ScrollImageTo(0, GetImageSize().height - frame.height, false);
     InvPixel(PortFrame().Center(), focus_);
+}
+
+void CTavrinView::Reset() {
+    Initialize();
+    origin_ = Peg();
+    customGrids_.clear();
 }
 
 void CTavrinView::Duplicate(const CTavrinView& other) {

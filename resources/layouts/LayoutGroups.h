@@ -15,6 +15,7 @@ std::vector<LayoutResource> LibraryLayouts();
 std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PadPinLayouts();
+std::vector<LayoutResource> PartAttributesLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -37,6 +38,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     // The pad and pin tools' dialogs.
     PadPinLayouts,
+    // The part attributes window.
+    PartAttributesLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -56,11 +59,16 @@ using ListenerListGroup = std::vector<ListenerListResource> (*)();
 std::vector<ListenerListResource> InfoListenerLists();
 std::vector<ListenerListResource> OptionDialogListenerLists();
 std::vector<ListenerListResource> PadPinListenerLists();
+std::vector<ListenerListResource> PartAttributesListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
+// One group a line, however many there are.
+// clang-format off
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     InfoListenerLists,
     OptionDialogListenerLists,
     PadPinListenerLists,
+    PartAttributesListenerLists,
     PartNameListenerLists,
 };
+// clang-format on
