@@ -25,6 +25,7 @@
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/PostscriptFile.h"
+#include "parts/LabelStrokes.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
@@ -1786,13 +1787,15 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     setup.MakeIsland(island);
     setup.SetExtraWidth(island ? extraWidth : 0);
     ForAllPegs(setup);
+    // The labels' glyphs are looked up once for the whole plot.
+    LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->SetupGerberName(file, part->MyNameData(), part->Name(), design);
+                labels.SetupGerber(file, part->MyNameData(), part->Name());
             }
             if (showValues) {
-                part->SetupGerberName(file, part->MyValueData(), part->Value(), design);
+                labels.SetupGerber(file, part->MyValueData(), part->Value());
             }
         }
     }
@@ -1840,10 +1843,10 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->WriteGerberName(file, part->MyNameData(), part->Name(), design);
+                labels.WriteGerber(file, part->MyNameData(), part->Name(), part->FrontSide());
             }
             if (showValues) {
-                part->WriteGerberName(file, part->MyValueData(), part->Value(), design);
+                labels.WriteGerber(file, part->MyValueData(), part->Value(), part->FrontSide());
             }
         }
     }
@@ -1943,13 +1946,14 @@ void Layer::WritePostScript(const std::string& base, const std::filesystem::path
     }
     OpWritePostScriptTraces traces(file);
     forAllNonFloodPegs(traces);
+    LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->WritePostScriptName(file, part->MyNameData(), part->Name(), design);
+                labels.WritePostScript(file, part->MyNameData(), part->Name(), part->FrontSide());
             }
             if (showValues) {
-                part->WritePostScriptName(file, part->MyValueData(), part->Value(), design);
+                labels.WritePostScript(file, part->MyValueData(), part->Value(), part->FrontSide());
             }
         }
     }

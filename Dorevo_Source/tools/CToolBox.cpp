@@ -294,6 +294,11 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     Tools& tool = *currentTool_;
+    if (!tool.EditsDesign()) {
+        // Nothing to bracket: the last edit stays undoable and what the click drew stays shown.
+        tool.Apply(view, event);
+        return;
+    }
     // A tool keeping an edit open across clicks (special mode) goes on with it only in this
     // click's bracket; any other flush of the log abandons that edit first.
     const DoOp::StClick click(view);
@@ -314,7 +319,7 @@ void CToolBox::Apply(CTavrinView& view, const SMouseDownEvent& event) {
 }
 
 bool CToolBox::ObeyCommand(CommandT command, void* ioParam) {
-    if (currentTool_ == nullptr || currentTool_->DialogID() == 0 ||
+    if (currentTool_ == nullptr || !currentTool_->EditsDesign() || currentTool_->DialogID() == 0 ||
         command != -currentTool_->DialogID()) {
         return false;
     }

@@ -108,7 +108,8 @@ public:
 
     // A click in the board view: a command line left empty is closed first, then the current
     // tool's Apply runs in one undo bracket and the view is refreshed. An edit that throws is
-    // taken back whole and the error goes on.
+    // taken back whole and the error goes on. A tool that never edits (Tools::EditsDesign) gets
+    // the click alone: no bracket, no refresh.
     void Apply(CTavrinView& view, const SMouseDownEvent& event);
     // A click on the palette outside the message line closes a command line left empty, so that
     // the button under the pointer shows and takes the click; then the click goes to the pane
@@ -119,7 +120,7 @@ public:
     void HandleSelect(PaneIDT id);
     void ListenToMessage(MessageT message, void* ioParam) override;
     // The answer of the current tool's options dialog (command -DialogID), in one undo bracket;
-    // false for any other command.
+    // false for any other command, and for every command while the tool never edits.
     virtual bool ObeyCommand(CommandT command, void* ioParam);
     // The palette's single keys (after the platform's mapping); true when the key was used.
     virtual bool HandleKeyPress(const EventRecord& event);

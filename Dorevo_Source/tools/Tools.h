@@ -55,8 +55,13 @@ public:
     // The arrow.
     virtual void AdjustMouseSelf(Point portPoint, const EventRecord& event, RgnHandle mouseRegion);
     // A click in the board view, in the palette's undo bracket: whatever the tool files in the
-    // undo log becomes one action.
+    // undo log becomes one action. A tool that never edits (EditsDesign false) gets its clicks
+    // without the bracket.
     virtual void Apply(CTavrinView& view, const SMouseDownEvent& event) = 0;
+    // Whether the tool's clicks and options may change the design. One that never does is handed
+    // its clicks with no undo bracket and no refresh after them: the bracket's flush would make
+    // the last edit final (no Undo left for it) and the refresh would wipe what the click drew.
+    virtual bool EditsDesign() const { return true; }
     // Draws the tool's feedback over the view at the end of its drawing; nothing by default.
     virtual void Update(CTavrinView& view);
     // One point of a drag of the view's tracking loops; nothing by default.

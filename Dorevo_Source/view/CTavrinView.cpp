@@ -2,7 +2,9 @@
 // read-out. Drawing is in CTavrinViewDrawing.cpp (Dorevo) and CTavrinViewPixels.cpp (pixels).
 #include "view/CTavrinView.h"
 #include "view/CTavrinWindow.h"
+#include "view/ColorControl.h"
 #include "view/FastRouterWindow.h"
+#include "view/InfoWindow.h"
 #include "view/LibraryWindow.h"
 
 #include "design/Design.h"
@@ -15,9 +17,11 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
+#include "view/PartAttributesWindow.h"
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
+#include "view/ReplacementWindow.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/core/LStr255.h"
@@ -375,8 +379,13 @@ void CTavrinView::RegisterClasses() {
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
     URegistrar::RegisterClass<FastRouterWindow>();
+    // The info tool's window, with its colour swatch.
+    URegistrar::RegisterClass<InfoWindow>();
+    URegistrar::RegisterClass<ColorPane>();
+    PartAttributesWindow::RegisterClasses();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
+    ReplacementWindow::RegisterClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)

@@ -252,6 +252,13 @@ void LStaticText::SetDescriptor(const std::string& text) {
     Refresh();
 }
 
+void LStaticText::SetTextTraitsID(ResIDT traitsID) {
+    if (traitsID != mTextTraitsID) {
+        mTextTraitsID = traitsID;
+        Refresh();
+    }
+}
+
 void LStaticText::DrawSelf() {
     PlatformBackend::Current().DrawStandardPane(*this);
 }

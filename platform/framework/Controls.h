@@ -180,12 +180,16 @@ public:
     void GetDescriptor(std::string& outText) const override;
     using LPane::GetDescriptor;
     void SetDescriptor(const std::string& text) override;
+    // The text style (platform/framework/TextTraits.h); 0 for the desktop's.
+    ResIDT GetTextTraitsID() const { return mTextTraitsID; }
+    void SetTextTraitsID(ResIDT traitsID);
 
 protected:
     void DrawSelf() override;
 
 private:
     std::string mText;
+    ResIDT mTextTraitsID = 0;
 };
 
 // A titled frame round a group of panes.

@@ -335,6 +335,13 @@ void GtkNative::UpdateControl(LPane& pane, MirroredControl& mirror) {
             ApplyTextTraits(mirror.label, FindTextTraits(bevel->GetTextTraitsID()));
         }
         break;
+    case Kind::StaticText:
+        if (auto* caption = static_cast<LStaticText*>(&pane);
+            caption->GetTextTraitsID() != mirror.traitsID) {
+            mirror.traitsID = caption->GetTextTraitsID();
+            ApplyTextTraits(widget, FindTextTraits(caption->GetTextTraitsID()));
+        }
+        break;
     case Kind::BevelButton: {
         auto* bevel = static_cast<LBevelButton*>(&pane);
         bool on = bevel->GetMenu() == nullptr &&

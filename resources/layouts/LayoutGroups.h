@@ -10,10 +10,12 @@ using LayoutGroup = std::vector<LayoutResource> (*)();
 
 // Declare each group's function here, one line each, and list it in kLayoutGroups below.
 std::vector<LayoutResource> FastRouterLayouts();
+std::vector<LayoutResource> InfoLayouts();
 std::vector<LayoutResource> LibraryLayouts();
 std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PadPinLayouts();
+std::vector<LayoutResource> PartAttributesLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -27,6 +29,8 @@ std::vector<LayoutResource> ViewWindowLayouts();
 inline const std::vector<LayoutGroup> kLayoutGroups{
     // The fast router's bend styles.
     FastRouterLayouts,
+    // The info tool's window.
+    InfoLayouts,
     // The library window.
     LibraryLayouts,
     // The magnifier's and the turn tool's options.
@@ -34,6 +38,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     // The pad and pin tools' dialogs.
     PadPinLayouts,
+    // The part attributes window.
+    PartAttributesLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -50,12 +56,19 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
 // The listener lists kept in the same files, joined to BuiltInListenerLists the same way.
 using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
+std::vector<ListenerListResource> InfoListenerLists();
 std::vector<ListenerListResource> OptionDialogListenerLists();
 std::vector<ListenerListResource> PadPinListenerLists();
+std::vector<ListenerListResource> PartAttributesListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
+// One group a line, however many there are.
+// clang-format off
 inline const std::vector<ListenerListGroup> kListenerListGroups{
+    InfoListenerLists,
     OptionDialogListenerLists,
     PadPinListenerLists,
+    PartAttributesListenerLists,
     PartNameListenerLists,
 };
+// clang-format on

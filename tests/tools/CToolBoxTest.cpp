@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -242,13 +243,16 @@ TEST_F(CToolBoxTest, AClickWhoseDragTheUserCancelledIsTakenBackWithoutAnAlert) {
 }
 
 TEST_F(CToolBoxTest, AClickWithAToolNotBuiltFailsNamingTheTool) {
-    ASSERT_TRUE(Key('?'));
+    // Every tool of the palette is built: a bare table tool stands in for one that is not.
+    palette->ReplaceTool(tooltable::kText.buttonID,
+                         std::make_unique<TableTool>(*palette, tooltable::kText));
+    palette->HandleSelect(tooltable::kText.buttonID);
     const SMouseDownEvent click{};
     try {
         palette->Apply(*view, click);
-        FAIL() << "the info tool's click did not refuse";
+        FAIL() << "the table tool's click did not refuse";
     } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find("InfoTool"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("TextTool"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(DoOp::HasStuff());
 }
