@@ -659,9 +659,9 @@ void Design::DumpNetList() {
             delete web;
         }
     }
-    signalIndex_.clear();
-    heldSignals_.clear();
+    signalIndex_.Clear();
     signals_.clear();
+    signals_.shrink_to_fit();
 }
 
 // ---- Teardown ----

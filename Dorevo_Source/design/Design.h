@@ -2,6 +2,7 @@
 #pragma once
 
 #include "design/GerberOptions.h"
+#include "design/NameIndex.h"
 #include "geometry/DesignUnits.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
@@ -934,14 +935,15 @@ public:
     // its old one. The caller sees to it that no other net holds the name.
     void RenameSignal(Signal& signal, const std::string& name);
     // The nets, in the order they were added.
-    const std::list<std::unique_ptr<Signal>>& Signals() const { return signals_; }
+    using SignalList = std::vector<std::unique_ptr<Signal>>;
+    const SignalList& Signals() const { return signals_; }
 
 private:
-    // Declared last, so the nets go before the copper and parts they reach.
-    std::list<std::unique_ptr<Signal>> signals_;
-    std::map<std::string, Signal*, std::less<>> signalIndex_;
-    // The nets held, so that adding one need not walk the list (a reader adds thousands).
-    std::unordered_set<const Signal*> heldSignals_;
+    // Declared last, so the nets go before the copper and parts they reach. A design may hold
+    // millions of nets: a vector and a flat index keep each to its own bytes; whether a net is
+    // held is its own mark (Signal::HeldByDesign), so adding one need not look it up.
+    SignalList signals_;
+    NameIndex<Signal> signalIndex_;
 
     // ---- Drawing and moving paths ----
 public:

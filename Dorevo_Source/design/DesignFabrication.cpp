@@ -101,7 +101,7 @@ std::string NumberedNetName(int32_t number) {
 // that fits the net field keeps it; every other net is numbered from 1, skipping each number
 // whose field text a kept name already is, so that no two nets share a field. Throws WriteError,
 // naming the count, when the numbers would pass five digits.
-std::vector<int32_t> NumberNets(const std::list<std::unique_ptr<Signal>>& signals) {
+std::vector<int32_t> NumberNets(const Design::SignalList& signals) {
     std::unordered_set<std::string> kept;
     std::vector<bool> keeps;
     keeps.reserve(signals.size());

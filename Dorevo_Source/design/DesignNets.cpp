@@ -9,29 +9,27 @@
 #include <string>
 
 void Design::AddSignal(Signal* signal) {
-    if (signal == nullptr || !heldSignals_.insert(signal).second) {
+    if (signal == nullptr || signal->HeldByDesign()) {
         return;
     }
+    signal->SetHeldByDesign(true);
     signals_.emplace_back(signal);
-    signalIndex_.emplace(signal->Name(), signal);
+    signalIndex_.Insert(*signal);
 }
 
 std::unique_ptr<Signal> Design::TakeOutSignal(Signal& signal) {
-    if (heldSignals_.erase(&signal) == 0) {
+    if (!signal.HeldByDesign()) {
         return nullptr;
     }
-    std::unique_ptr<Signal> taken;
-    for (auto at = signals_.begin(); at != signals_.end(); ++at) {
-        if (at->get() == &signal) {
-            taken = std::move(*at);
-            signals_.erase(at);
-            break;
-        }
+    const auto at = std::find_if(signals_.begin(), signals_.end(),
+                                 [&signal](const auto& held) { return held.get() == &signal; });
+    if (at == signals_.end()) {
+        return nullptr;
     }
-    if (const auto indexed = signalIndex_.find(signal.Name());
-        indexed != signalIndex_.end() && indexed->second == &signal) {
-        signalIndex_.erase(indexed);
-    }
+    std::unique_ptr<Signal> taken = std::move(*at);
+    signals_.erase(at);
+    signal.SetHeldByDesign(false);
+    signalIndex_.Erase(signal);
     if (currentSignal_ == &signal) {
         currentSignal_ = nullptr;
     }
@@ -39,8 +37,7 @@ std::unique_ptr<Signal> Design::TakeOutSignal(Signal& signal) {
 }
 
 Signal* Design::GetNamedSignal(const std::string& name) const {
-    const auto found = signalIndex_.find(name);
-    return found != signalIndex_.end() ? found->second : nullptr;
+    return signalIndex_.Find(name);
 }
 
 void Design::MakeUniqueSignalName(Signal& signal) {
@@ -54,14 +51,10 @@ void Design::MakeUniqueSignalName(Signal& signal) {
 }
 
 void Design::RenameSignal(Signal& signal, const std::string& name) {
-    const auto indexed = signalIndex_.find(signal.Name());
-    const bool listed = indexed != signalIndex_.end() && indexed->second == &signal;
-    if (listed) {
-        signalIndex_.erase(indexed);
-    }
+    const bool listed = signalIndex_.Erase(signal);
     signal.Rename(name.c_str());
     if (listed) {
-        signalIndex_.emplace(signal.Name(), &signal);
+        signalIndex_.Insert(signal);
     }
 }
 

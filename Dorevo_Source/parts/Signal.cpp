@@ -31,19 +31,31 @@ Signal::Signal(const std::string& name) : name_(name) {
 }
 
 Signal::~Signal() {
-    for (SuperWeb* web : webs_) {
+    for (SuperWeb* web : Seen().webs) {
         web->Forget();
         delete web;
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (pin->GetSignal() == this) {
             pin->ResetSignal(nullptr);
         }
     }
-    for (const Pin* pin : explicitPins_) {
+    for (const Pin* pin : Seen().explicitPins) {
         pin->NoteExplicitIn(*this, false);
     }
     --count_;
+}
+
+const Signal::Links& Signal::Seen() const {
+    static const Links none;
+    return links_ != nullptr ? *links_ : none;
+}
+
+Signal::Links& Signal::Made() {
+    if (links_ == nullptr) {
+        links_ = std::make_unique<Links>();
+    }
+    return *links_;
 }
 
 void Signal::Rename(const char* name) {
@@ -53,15 +65,15 @@ void Signal::Rename(const char* name) {
 // ---- Pins and webs ----
 
 void Signal::AppendPin(Pin& pin) {
-    pins_.push_back(&pin);
+    Made().pins.push_back(&pin);
 }
 
 void Signal::JustAppendPin(Pin& pin) {
-    pins_.push_back(&pin);
+    Made().pins.push_back(&pin);
 }
 
 void Signal::JustRemovePin(Pin& pin) {
-    pins_.remove(&pin);
+    Made().pins.remove(&pin);
 }
 
 void Signal::RemovePin(Pin& pin) {
@@ -71,74 +83,90 @@ void Signal::RemovePin(Pin& pin) {
 }
 
 void Signal::AddExplicitPin(Pin& pin) {
-    explicitPins_.insert(&pin);
+    std::vector<const Pin*>& explicitPins = Made().explicitPins;
+    if (const auto at =
+            std::lower_bound(explicitPins.begin(), explicitPins.end(), &pin, std::less<>());
+        at == explicitPins.end() || *at != &pin) {
+        explicitPins.insert(at, &pin);
+    }
     pin.NoteExplicitIn(*this, true);
 }
 
 void Signal::RemoveExplicitPin(const Pin& pin) {
-    explicitPins_.erase(&pin);
+    if (links_ != nullptr) {
+        std::vector<const Pin*>& explicitPins = links_->explicitPins;
+        if (const auto at =
+                std::lower_bound(explicitPins.begin(), explicitPins.end(), &pin, std::less<>());
+            at != explicitPins.end() && *at == &pin) {
+            explicitPins.erase(at);
+        }
+    }
     pin.NoteExplicitIn(*this, false);
 }
 
 void Signal::Reorder(const std::vector<Pin*>& pins, const std::vector<SuperWeb*>& webs) {
+    if (links_ == nullptr) {
+        // No pin and no web to put in order.
+        return;
+    }
     const auto same = [](auto listed, auto wanted) {
         std::sort(listed.begin(), listed.end());
         std::sort(wanted.begin(), wanted.end());
         return listed == wanted;
     };
-    if (same(std::vector<Pin*>(pins_.begin(), pins_.end()), pins)) {
-        pins_.assign(pins.begin(), pins.end());
+    if (same(std::vector<Pin*>(Seen().pins.begin(), Seen().pins.end()), pins)) {
+        Made().pins.assign(pins.begin(), pins.end());
     }
-    if (same(std::vector<SuperWeb*>(webs_.begin(), webs_.end()), webs)) {
-        webs_.assign(webs.begin(), webs.end());
+    if (same(std::vector<SuperWeb*>(Seen().webs.begin(), Seen().webs.end()), webs)) {
+        Made().webs.assign(webs.begin(), webs.end());
     }
 }
 
 void Signal::ForgetPin(const Pin& pin) {
-    pins_.remove(const_cast<Pin*>(&pin));
+    Made().pins.remove(const_cast<Pin*>(&pin));
     RemoveExplicitPin(pin);
 }
 
 void Signal::AddWeb(SuperWeb& web) {
-    webs_.push_back(&web);
+    Made().webs.push_back(&web);
 }
 
 void Signal::RemoveWeb(SuperWeb& web) {
-    webs_.remove(&web);
+    Made().webs.remove(&web);
 }
 
 void Signal::InsertWeb(SuperWeb& web) {
-    webs_.push_back(&web);
+    Made().webs.push_back(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
     for (Pin* pin : collect.ThePins()) {
-        pins_.push_back(pin);
+        Made().pins.push_back(pin);
         pin->ResetSignal(this);
     }
     web.ResetSignal(this);
 }
 
 void Signal::ExtractWeb(SuperWeb& web) {
-    webs_.remove(&web);
+    Made().webs.remove(&web);
     OpCollectPins collect;
     web.ForAllPegs(collect);
     for (Pin* pin : collect.ThePins()) {
-        pins_.remove(pin);
+        Made().pins.remove(pin);
         pin->ResetSignal(nullptr);
     }
     web.ResetSignal(nullptr);
 }
 
 void Signal::DumpWebs() {
-    while (!webs_.empty()) {
-        ExtractWeb(*webs_.front());
+    while (!Seen().webs.empty()) {
+        ExtractWeb(*Seen().webs.front());
     }
 }
 
 void Signal::RemoveExtraneousPins(CTavrinView& view) {
     // Isolating and extracting change the pin list: the pins are chosen first.
     std::vector<Pin*> extraneous;
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (!IsExplicitPin(*pin) && !pin->IsVia() &&
             std::find(extraneous.begin(), extraneous.end(), pin) == extraneous.end()) {
             extraneous.push_back(pin);
@@ -165,7 +193,7 @@ bool Shown(const Pin& pin) {
 } // namespace
 
 void Signal::ShowNet(CTavrinView& view) {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (Shown(*pin)) {
             pin->ShowNet(view);
         }
@@ -173,7 +201,7 @@ void Signal::ShowNet(CTavrinView& view) {
 }
 
 void Signal::EraseNet() {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (Shown(*pin)) {
             pin->EraseNet();
         }
@@ -181,33 +209,33 @@ void Signal::EraseNet() {
 }
 
 void Signal::UnmarkWebs() {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->UnmarkWeb();
     }
 }
 
 void Signal::MarkAnyWeb() {
-    if (!webs_.empty()) {
-        webs_.front()->SetMark(true);
+    if (!Seen().webs.empty()) {
+        Seen().webs.front()->SetMark(true);
     }
 }
 
 bool Signal::AllMarked() const {
-    return std::all_of(webs_.begin(), webs_.end(),
+    return std::all_of(Seen().webs.begin(), Seen().webs.end(),
                        [](const SuperWeb* web) { return web->GetMark(); });
 }
 
 void Signal::MarkMostPopulous() {
-    for (SuperWeb* web : webs_) {
+    for (SuperWeb* web : Seen().webs) {
         web->ResetPinCount();
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (SuperWeb* web = pin->GetSignalWeb()) {
             web->IncrementPinCount();
         }
     }
     SuperWeb* most = nullptr;
-    for (SuperWeb* web : webs_) {
+    for (SuperWeb* web : Seen().webs) {
         if (most == nullptr || web->PinCount() > most->PinCount()) {
             most = web;
         }
@@ -222,14 +250,14 @@ void Signal::MarkConnectedWebs() {
     // learnt in the next pass only when the pass met its pads before it was marked. So the passes
     // go on while a pass learns a plane or marks a web, not only while it learns a plane.
     const auto marked = [this] {
-        return std::count_if(webs_.begin(), webs_.end(),
+        return std::count_if(Seen().webs.begin(), Seen().webs.end(),
                              [](const SuperWeb* web) { return web->GetMark(); });
     };
     OpMarkPlaneConnections mark;
     for (;;) {
         const auto before = marked();
         mark.SetNewPlane(false);
-        for (Pin* pin : pins_) {
+        for (Pin* pin : Seen().pins) {
             pin->ForAllPegs(mark);
         }
         if (!mark.NewPlane() && marked() == before) {
@@ -252,7 +280,7 @@ std::vector<const Pin*> Signal::UnjoinedPins() {
     MarkMostPopulous();
     MarkConnectedWebs();
     std::vector<const Pin*> unjoined;
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         const SuperWeb* web = pin->GetSignalWeb();
         if (web != nullptr && !web->GetMark()) {
             unjoined.push_back(pin);
@@ -419,16 +447,16 @@ bool Signal::FindNearestPair(const RatsNest& nest, int& joined, int& outside) {
 }
 
 bool Signal::HasRatsConnection() const {
-    return std::any_of(pins_.begin(), pins_.end(),
+    return std::any_of(Seen().pins.begin(), Seen().pins.end(),
                        [](const Pin* pin) { return pin->HasRatsConnection(); });
 }
 
 void Signal::ConstructRatsNest() {
-    BuildRatsNest(std::vector<Pin*>(pins_.begin(), pins_.end()));
+    BuildRatsNest(std::vector<Pin*>(Seen().pins.begin(), Seen().pins.end()));
 }
 
 void Signal::ConstructRatsNest(const PinPlaces& places) {
-    BuildRatsNest(places.InPlaceOrder(pins_));
+    BuildRatsNest(places.InPlaceOrder(Seen().pins));
 }
 
 void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
@@ -525,7 +553,7 @@ void Signal::BuildRatsNest(const std::vector<Pin*>& order) {
 }
 
 void Signal::DestroyRatsNest(const Trace* keep) {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         PinPeg* rats = pin->RatsPeg();
         if (rats == nullptr) {
             continue;
@@ -549,7 +577,7 @@ void Signal::DestroyRatsNest(const Trace* keep) {
 
 void Signal::Write(SaveStream& out) const {
     std::vector<std::string> references;
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (pin->MyPart() != nullptr) {
             references.push_back(pin->CompleteName());
         }
@@ -567,14 +595,14 @@ void Signal::Write(SaveStream& out) const {
 }
 
 void Signal::Write_IPC_356(GerberFile& file, const Peg& datum, const PinPlaces& places) const {
-    for (const Pin* pin : places.InPlaceOrder(pins_)) {
+    for (const Pin* pin : places.InPlaceOrder(Seen().pins)) {
         pin->Write_IPC_356(file, datum);
     }
 }
 
 void Signal::AddToTestList(TestNetList& list) const {
     auto signal = std::make_unique<TestSignal>(name_.c_str());
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (!pin->IsVia()) {
             signal->AddPin(pin);
         }

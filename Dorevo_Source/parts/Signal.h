@@ -1,10 +1,11 @@
 // Signal: a net, its name, pins and connected copper groups, and its rats nest.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,19 @@ public:
     // The net's number in the IPC-D-356 netlist; 0 for none.
     int32_t Index() const { return index_; }
     void SetIndex(int32_t index) { index_ = index; }
+    // Held by a design: set by Design::AddSignal, cleared by Design::TakeOutSignal.
+    bool HeldByDesign() const { return heldByDesign_; }
+    void SetHeldByDesign(bool held) { heldByDesign_ = held; }
 
-    const std::list<Pin*>& Pins() const { return pins_; }
-    const std::list<SuperWeb*>& Webs() const { return webs_; }
-    bool IsExplicitPin(const Pin& pin) const { return explicitPins_.contains(&pin); }
-    // The pins named explicitly as the net's, in it or gone out of it with their copper group.
-    const std::set<const Pin*, std::less<>>& ExplicitPins() const { return explicitPins_; }
+    const std::list<Pin*>& Pins() const { return Seen().pins; }
+    const std::list<SuperWeb*>& Webs() const { return Seen().webs; }
+    bool IsExplicitPin(const Pin& pin) const {
+        const std::vector<const Pin*>& explicitPins = Seen().explicitPins;
+        return std::binary_search(explicitPins.begin(), explicitPins.end(), &pin, std::less<>());
+    }
+    // The pins named explicitly as the net's, in it or gone out of it with their copper group,
+    // sorted by address, each once.
+    const std::vector<const Pin*>& ExplicitPins() const { return Seen().explicitPins; }
 
     // Append the pin to the pin list (both alike).
     void AppendPin(Pin& pin);
@@ -154,10 +162,22 @@ private:
     // The shortest pair of a joined and an outside pin, both with a free rats slot; false for none.
     static bool FindNearestPair(const RatsNest& nest, int& joined, int& outside);
 
+    // What joins the net to the board: made when the first pin or web comes, so that a net
+    // without any (a design may hold millions, read from a net list) costs its name alone. The
+    // explicit pins are sorted by address, each once.
+    struct Links {
+        std::list<Pin*> pins;
+        std::vector<const Pin*> explicitPins;
+        std::list<SuperWeb*> webs;
+    };
+    // The links, or an empty set of them when none was made yet.
+    const Links& Seen() const;
+    // The links, made on first use.
+    Links& Made();
+
     std::string name_;
-    std::list<Pin*> pins_;
-    std::set<const Pin*, std::less<>> explicitPins_;
-    std::list<SuperWeb*> webs_;
+    std::unique_ptr<Links> links_;
     int32_t index_ = 0;
+    bool heldByDesign_ = false;
     static inline int32_t count_ = 0;
 };

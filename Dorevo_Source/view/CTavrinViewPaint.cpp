@@ -138,9 +138,9 @@ void CTavrinView::DrawGrid() {
     if (frame.IsEmpty()) {
         return;
     }
-    const int64_t tenthMil = static_cast<int64_t>(Design::DotsPerMil() / 10.0);
-    auto majorStep = [tenthMil](int32_t step) -> int64_t {
-        return step % tenthMil == 0 ? Design::dotsPerInch : int64_t{10} * Design::dotsPerMM;
+    static constexpr int64_t kTenthMil = static_cast<int64_t>(Design::DotsPerMil() / 10.0);
+    auto majorStep = [](int32_t step) -> int64_t {
+        return step % kTenthMil == 0 ? Design::dotsPerInch : int64_t{10} * Design::dotsPerMM;
     };
     const int64_t left = InvPixelX(frame.left);
     const int64_t right = InvPixelX(frame.right);

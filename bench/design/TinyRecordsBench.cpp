@@ -117,5 +117,11 @@ BENCHMARK(BM_TinyRecords)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+// Ten million nets: a design of that many should read in well under 1.5 GB.
+BENCHMARK(BM_TinyRecords)
+    ->Args({0, 10000000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

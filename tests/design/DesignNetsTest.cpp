@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,33 @@ TEST_F(DesignNetsTest, AddedNetsAreOwnedListedAndFoundByName) {
     EXPECT_EQ(design.GetNamedSignal("VCC"), vcc);
     EXPECT_EQ(design.GetNamedSignal("vcc"), nullptr);
     EXPECT_EQ(design.GetNamedSignal(""), nullptr);
+}
+
+TEST_F(DesignNetsTest, ANetTakenOutIsNoLongerHeldAndMayBeAddedAgain) {
+    Design design;
+    Design other;
+    auto* gnd = new Signal("GND");
+    auto* vcc = new Signal("VCC");
+    design.AddSignal(gnd);
+    design.AddSignal(vcc);
+    EXPECT_EQ(other.TakeOutSignal(*gnd), nullptr) << "a design gave out a net it does not hold";
+    EXPECT_EQ(design.GetNamedSignal("GND"), gnd);
+
+    std::unique_ptr<Signal> taken = design.TakeOutSignal(*gnd);
+    ASSERT_EQ(taken.get(), gnd);
+    EXPECT_EQ(design.GetNamedSignal("GND"), nullptr);
+    EXPECT_EQ(design.TakeOutSignal(*gnd), nullptr) << "taken out twice";
+    ASSERT_EQ(design.Signals().size(), 1u);
+
+    other.AddSignal(taken.release());
+    EXPECT_EQ(other.GetNamedSignal("GND"), gnd);
+    ASSERT_EQ(other.Signals().size(), 1u);
+    std::unique_ptr<Signal> back = other.TakeOutSignal(*gnd);
+    design.AddSignal(back.release());
+    ASSERT_EQ(design.Signals().size(), 2u);
+    EXPECT_EQ(design.Signals().back().get(), gnd) << "a net added again goes to the end";
+    EXPECT_EQ(design.GetNamedSignal("GND"), gnd);
+    EXPECT_EQ(design.GetNamedSignal("VCC"), vcc);
 }
 
 TEST_F(DesignNetsTest, AGeneratedNameTakesTheFirstFreeNumber) {
