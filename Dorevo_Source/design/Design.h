@@ -973,6 +973,9 @@ public:
     // The first placed part, else the first deferred part, that is or holds a part of that name;
     // null for none and for null.
     Part* GetNamedPart(const char* name);
+    // How many times the part-name index behind the lookups was built whole, the first time
+    // included: a rename elsewhere that rebuilt it would show here.
+    std::uint64_t PartNameIndexBuilds() const { return partNameIndexBuilds_; }
     // The pin a reference names at a point: split at its first "-" into part and pin name; null
     // without a "-" and for null.
     Pin* GetNamedPin(const char* reference, const Peg& at);
@@ -1005,7 +1008,7 @@ private:
     // Keeps the part-name index in step with the placed and deferred parts.
     void IndexPartNames(Part& part);
     void UnindexPartNames(Part& part);
-    // Rebuilds the index when some part was renamed or regrouped since it was built.
+    // Rebuilds the index when one of its parts was renamed or regrouped since it was built.
     void RefreshPartNames();
     // Gives the part the first name of the stem and a number that no part has.
     void NameFirstFree(Part& part, const char* stem);
@@ -1014,8 +1017,12 @@ private:
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
     std::unordered_map<std::string, std::vector<PartPtr>> partNames_;
+    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexCounter): an
+    // edit of another design's parts leaves this index as it is.
+    std::uint64_t partNameChanges_ = 0;
     std::uint64_t partNamesBuiltAt_ = 0;
     bool partNamesBuilt_ = false;
+    std::uint64_t partNameIndexBuilds_ = 0;
 
     // ---- Hit tests, the selection and the current layer ----
 public:
