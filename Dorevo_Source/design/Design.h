@@ -669,6 +669,11 @@ public:
     // that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
+    // The handoff record's change: moves the part at index `was` of `from` to `to`, before the
+    // part at index `place` (at the end for kNotListed or an index past the end). The lists are
+    // this design's placed and deferred parts.
+    void HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<PartPtr>& to,
+                     std::size_t place);
     // The placed parts, in the order they were placed.
     const std::list<PartPtr>& AllParts() const { return allParts_; }
 
@@ -1251,10 +1256,8 @@ public:
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
 
 private:
-    // Every part that AddPart or PlacePart put on the placed list, less those RemovePart took off
-    // it (addresses only): a part not in it is not placed, so that placing a part does not walk
-    // the list of every part placed before. Undo records move parts between the placed and the
-    // deferred list without it; it stays a superset of the placed parts, as a part comes onto
-    // the placed list only through those two or through the undo of a move off it.
-    std::unordered_set<const Part*> placedOnce_;
+    // Each placed part's place on the placed list, kept in step by every change of the list
+    // (AddPart, AddPartAt, RemovePart, HandOffPart, the design's end): whether a part is placed,
+    // and taking it off, are looked up here rather than found by a walk of the list.
+    std::unordered_map<const Part*, std::list<PartPtr>::iterator> placedAt_;
 };
