@@ -32,6 +32,7 @@ class LDocument;
 class Layer;
 class LayerPeg;
 class Part;
+struct PartAttributes;
 class PegWeb;
 class Pin;
 class PinPeg;
@@ -330,6 +331,14 @@ public:
     // turned again. Its pegs leave their ties first.
     void FlipPart(Part& part);
     void FlipPart(Part& part, const Peg& centre);
+    // Gives a part the attributes edited in the part attributes window, each only where it
+    // differs from the part's, about the part's origin as it stands: the side (as FlipPart, when
+    // the part can be reversed), then the turn, the origin (ties adjusted), the name (unless
+    // blank), the value and the two label heights. Every change goes through an edit record, so
+    // that the caller's bracket undoes all of them as one action. The attributes are the user's
+    // explicit answer: a locked part takes them too, but for the side. Throws
+    // std::invalid_argument for a turn that is not finite, before anything changes.
+    void SetPartAttributes(Part& part, const PartAttributes& attributes);
     // Moves a path by an offset (dots); the ties based on its pegs are adjusted before it is
     // planted again.
     void MovePath(PegWeb& path, const Peg& by);
@@ -987,6 +996,18 @@ public:
     // Appends the placed parts, then the deferred parts, of that name and those sub-designs.
     void GatherNamedPart(const std::string& name, const std::list<int>& indices,
                          std::list<PartPtr>& parts);
+    // A rename the user plans: the part and the name it is to take.
+    struct PlannedRename {
+        Part* part = nullptr;
+        std::string name;
+    };
+    // The first rename of `renames`, in their order, whose name another part would hold once every
+    // one of them is made: a placed or deferred part or a sub-part of one that keeps its name or
+    // is renamed to it, or a second part of `renames` given the same name (the later entry of a
+    // part given twice counts); null when there is none. The net readers put every part of one
+    // name into that name's nets, so two parts of one name join their nets on reading back. A
+    // part planned to keep its own name is not looked at; a swap of two names is no clash.
+    const PlannedRename* ClashingRename(const std::vector<PlannedRename>& renames);
     // Name the part "PARTn" / "VIAn" with the smallest n from 1 that no part of the design has.
     void MakeUniquePartName(Part& part);
     void MakeUniqueViaName(Part& part);

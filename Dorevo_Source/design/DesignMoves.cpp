@@ -3,6 +3,7 @@
 #include "design/Design.h"
 
 #include "design/CopperRecords.h"
+#include "design/PartAttributes.h"
 #include "design/PartRecords.h"
 #include "design/StFinalChange.h"
 #include "geometry/ConnectivityOps.h"
@@ -204,6 +205,66 @@ void Design::FlipPart(Part& part, const Peg& centre) {
         OpRotatePart::Do(&part, centre, -rotation);
         OpReversePart::Do(&part, centre);
         OpRotatePart::Do(&part, centre, rotation);
+    }
+    OpPlantPart::Do(&part, *this);
+}
+
+PartAttributes PartAttributes::Of(const Part& part) {
+    PartAttributes attributes;
+    attributes.x = part.Origin().X();
+    attributes.y = part.Origin().Y();
+    attributes.name = part.Name();
+    attributes.value = part.Value();
+    attributes.nameSize = part.MyNameData().Size();
+    attributes.valueSize = part.MyValueData().Size();
+    attributes.rotation = part.Rotation();
+    attributes.frontSide = part.FrontSide();
+    attributes.canReverse = part.CanReverse();
+    return attributes;
+}
+
+void Design::SetPartAttributes(Part& part, const PartAttributes& attributes) {
+    RequireFiniteAngle(attributes.rotation, "SetPartAttributes");
+    const Peg origin = part.Origin();
+    OpUnplantPart::Do(&part, *this);
+    if (attributes.frontSide != part.FrontSide() && part.CanReverse()) {
+        part.RemoveSupport();
+        const double rotation = part.Rotation();
+        if (EssentiallyZero(rotation)) {
+            OpReversePart::Do(&part, origin);
+        } else {
+            OpRotatePart::Do(&part, origin, -rotation);
+            OpReversePart::Do(&part, origin);
+            OpRotatePart::Do(&part, origin, rotation);
+        }
+    }
+    // A turn by whole turns leaves the part as it stands.
+    const double turn = NormalisedDegrees(attributes.rotation - part.Rotation());
+    if (turn != 0.0) {
+        OpRotatePart::Do(&part, origin, turn);
+    }
+    const Peg to(attributes.x, attributes.y);
+    if (to != origin) {
+        Peg by = to;
+        by -= origin;
+        OpMovePartBy::Do(&part, by);
+        part.AdjustSupports();
+    }
+    if (!IsBlank(attributes.name) && attributes.name != part.Name()) {
+        OpSetPartText::Do(&part, attributes.name, false);
+    }
+    if (attributes.value != part.Value()) {
+        OpSetPartText::Do(&part, attributes.value, true);
+    }
+    if (attributes.nameSize != part.MyNameData().Size()) {
+        NameData label = part.MyNameData();
+        label.SetSize(attributes.nameSize);
+        OpSetLabel::Do(&part, label, false);
+    }
+    if (attributes.valueSize != part.MyValueData().Size()) {
+        NameData label = part.MyValueData();
+        label.SetSize(attributes.valueSize);
+        OpSetLabel::Do(&part, label, true);
     }
     OpPlantPart::Do(&part, *this);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,16 @@ template <typename Visit> void ForAllPartNames(Part& part, Visit&& visit) {
     for (const PartPtr& handle : part.SubParts()) {
         if (Part* sub = handle.Ptr()) {
             ForAllPartNames(*sub, visit);
+        }
+    }
+}
+
+// Calls `visit` with the part and every live sub-part, depth first.
+template <typename Visit> void ForAllParts(const Part& part, Visit&& visit) {
+    visit(part);
+    for (const PartPtr& handle : part.SubParts()) {
+        if (const Part* sub = handle.Ptr()) {
+            ForAllParts(*sub, visit);
         }
     }
 }
@@ -205,6 +216,55 @@ void Design::GatherNamedPins(const std::string& reference, const std::list<int>&
             part->GatherNamedPins(pinName, pins);
         }
     }
+}
+
+// ---- Planned renames ----
+
+const Design::PlannedRename* Design::ClashingRename(const std::vector<PlannedRename>& renames) {
+    // Where each planned part ends: the last entry of a part counts.
+    std::unordered_map<const Part*, const std::string*> planned;
+    planned.reserve(renames.size());
+    for (const PlannedRename& rename : renames) {
+        if (rename.part != nullptr) {
+            planned[rename.part] = &rename.name;
+        }
+    }
+    // The first part planned to take each new name.
+    std::unordered_map<std::string, const Part*> takers;
+    takers.reserve(planned.size());
+    RefreshPartNames();
+    for (const PlannedRename& rename : renames) {
+        const Part* part = rename.part;
+        if (part == nullptr || planned[part] != &rename.name || rename.name == part->Name()) {
+            continue;
+        }
+        const auto [taker, first] = takers.emplace(rename.name, part);
+        if (!first && taker->second != part) {
+            return &rename;
+        }
+        const auto found = partNames_.find(rename.name);
+        if (found == partNames_.end()) {
+            continue;
+        }
+        // The index lists the top parts whose trees hold the name: every holder in them that is
+        // not renamed away keeps it.
+        bool held = false;
+        for (const PartPtr& top : found->second) {
+            if (Part* holder = top.Ptr()) {
+                ForAllParts(*holder, [&](const Part& named) {
+                    if (held || &named == part || named.Name() != rename.name) {
+                        return;
+                    }
+                    const auto moving = planned.find(&named);
+                    held = moving == planned.end() || *moving->second == rename.name;
+                });
+            }
+        }
+        if (held) {
+            return &rename;
+        }
+    }
+    return nullptr;
 }
 
 // ---- Free names ----

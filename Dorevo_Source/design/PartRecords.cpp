@@ -194,6 +194,30 @@ void OpSetLabel::DebugInfo() const {
     std::cout << "Set Label " << static_cast<const void*>(kept_.part.Raw()) << '\n';
 }
 
+void OpSetPartText::Do(Part* part, const std::string& text, bool value) {
+    if (part == nullptr) {
+        return;
+    }
+    File({part, value ? part->Value() : part->Name(), value}, [&text](KeptPartText& kept) {
+        if (kept.value) {
+            kept.part->Revalue(text);
+        } else {
+            kept.part->Rename(text);
+        }
+    });
+}
+
+void OpSetPartText::Undo() {
+    if (Part* part = kept_.part.Ptr()) {
+        Do(part, kept_.text, kept_.value);
+    }
+}
+
+void OpSetPartText::DebugInfo() const {
+    std::cout << (kept_.value ? "Set Value " : "Set Name ")
+              << static_cast<const void*>(kept_.part.Raw()) << '\n';
+}
+
 namespace {
 
 void Print(const char* label) {

@@ -188,6 +188,32 @@ private:
     using CopperRecord::CopperRecord;
 };
 
+struct KeptPartText {
+    PartPtr part;
+    // The text the change replaces, which the undo sets again.
+    std::string text;
+    bool value;
+
+    bool Empty() const { return part.Ptr() == nullptr; }
+    std::vector<const void*> Objects() const { return {}; }
+};
+
+// Sets the part's name (value false) or value (true) to the text given, keeping the one it
+// replaces: its own inverse, exact both ways. A name changed this way is found by the design's
+// name lookups from then on. The caller takes the part off the name layer first (OpUnplantName
+// or OpUnplantPart): the label's box follows its text. Held through a handle: once the part is
+// destroyed the undo does nothing. Nothing for null.
+class OpSetPartText : public CopperRecord<OpSetPartText, KeptPartText> {
+public:
+    static void Do(Part* part, const std::string& text, bool value);
+    void Undo() override;
+    void DebugInfo() const override;
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
 // ---- Parts on their layers and in the design ----
 
 // A part and the design whose layers it is planted in. The part is kept as a plain pointer: in

@@ -83,6 +83,7 @@ void CTavrinStream::Flush() {
 // ---- Reading ----
 
 bool CTavrinStream::Refill() {
+    KeepFinishedLine();
     KeepLineStart(end_);
     if (nulAhead_) {
         StopAtNulByte();
@@ -144,6 +145,13 @@ void CTavrinStream::KeepLineStart(std::size_t end) {
 }
 
 void CTavrinStream::FinishLine(std::size_t end) {
+    if (echoLength_ == 0) {
+        finishedStart_ = lineStart_;
+        finishedEnd_ = std::max(end, lineStart_);
+        finishedInBuffer_ = true;
+        return;
+    }
+    finishedInBuffer_ = false;
     std::size_t length = echoLength_;
     std::memcpy(lineText_.data(), echo_.data(), length);
     if (end > lineStart_ && length < kLineTextCapacity) {
@@ -151,6 +159,16 @@ void CTavrinStream::FinishLine(std::size_t end) {
         std::memcpy(lineText_.data() + length, buffer_.data() + lineStart_, added);
         length += added;
     }
+    lineText_[length] = '\0';
+}
+
+void CTavrinStream::KeepFinishedLine() {
+    if (!finishedInBuffer_) {
+        return;
+    }
+    finishedInBuffer_ = false;
+    const std::size_t length = std::min(finishedEnd_ - finishedStart_, kLineTextCapacity);
+    std::memcpy(lineText_.data(), buffer_.data() + finishedStart_, length);
     lineText_[length] = '\0';
 }
 
@@ -247,6 +265,9 @@ void CTavrinStream::PutCharBack(char c) {
         throw std::logic_error("CTavrinStream::PutCharBack: no character to step back over");
     }
     --position_;
+    if (finishedInBuffer_ && position_ < finishedEnd_) {
+        KeepFinishedLine();
+    }
     buffer_[position_] = static_cast<unsigned char>(c);
     if (static_cast<unsigned char>(c) == lineTerminator_) {
         --line_;
@@ -402,6 +423,7 @@ const char* CTavrinStream::CurrentLine() {
             }
         }
     }
+    KeepFinishedLine();
     return lineText_.data();
 }
 

@@ -121,8 +121,13 @@ private:
     [[noreturn]] void StopAtNulByte();
     // Throws ReadError (708, 9) for the token being read, at its start.
     [[noreturn]] void FailTokenTooLong() const;
-    // Saves the text of the current line, which ends before buffer index `end`.
+    // Finishes the current line, which ends before buffer index `end`: its text becomes the last
+    // finished line's. A line wholly in the buffer is only marked (its bounds kept) and copied
+    // when asked for (CurrentLine) or before its bytes change (Refill, PutCharBack), so that the
+    // reader does not copy every line it passes.
     void FinishLine(std::size_t end);
+    // Copies the marked line's text out of the buffer, if one is marked.
+    void KeepFinishedLine();
     // Appends the current line's characters from the buffer up to `end` to the kept line start.
     void KeepLineStart(std::size_t end);
     bool LineHasCharacters() const { return echoLength_ > 0 || position_ > lineStart_; }
@@ -145,8 +150,12 @@ private:
     std::array<char, kLineTextCapacity + 1> echo_{};
     std::size_t echoLength_ = 0;
     std::size_t lineStart_ = kPutBackRoom;
-    // The last finished line (or the current one once CurrentLine finished it).
+    // The last finished line (or the current one once CurrentLine finished it); while
+    // finishedInBuffer_, its text is buffer_[finishedStart_, finishedEnd_) instead.
     std::array<char, kLineTextCapacity + 1> lineText_{};
+    std::size_t finishedStart_ = 0;
+    std::size_t finishedEnd_ = 0;
+    bool finishedInBuffer_ = false;
 
     bool endOfData_ = false;
     bool nulAhead_ = false;      // the buffer's data end before a NUL byte of the source

@@ -25,6 +25,7 @@
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/PostscriptFile.h"
+#include "parts/LabelStrokes.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
 #include "parts/PinPeg.h"
@@ -1083,9 +1084,17 @@ bool Layer::HasTraces() const {
 void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& traces) {
     PointerSet<LayerPeg> pegsSeen;
     PointerSet<Trace> tracesSeen;
+    // One buffer for every strip's entries; a strip that lists nothing is passed over (a board
+    // mostly bare, or a layer never drawn on, costs a look at each strip's count).
+    std::vector<PegEntry> pegEntries;
     for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
-            for (const PegEntry& entry : axis->EntriesIn(strip)) {
+            if (axis->Size(strip) == 0) {
+                continue;
+            }
+            pegEntries.clear();
+            axis->EntriesNear(strip, {0, axis->BinCount() - 1}, pegEntries);
+            for (const PegEntry& entry : pegEntries) {
                 if (entry.object != nullptr && pegsSeen.Insert(entry.object)) {
                     entry.object->SetPlanted(false);
                     pegs.push_back(entry.object);
@@ -1093,9 +1102,15 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
             }
         }
     }
+    std::vector<TraceEntry> traceEntries;
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
-            for (const TraceEntry& entry : axis->EntriesIn(strip)) {
+            if (axis->Size(strip) == 0) {
+                continue;
+            }
+            traceEntries.clear();
+            axis->EntriesNear(strip, {0, axis->BinCount() - 1}, traceEntries);
+            for (const TraceEntry& entry : traceEntries) {
                 Trace* trace = entry.object;
                 if (trace != nullptr && tracesSeen.Insert(trace)) {
                     trace->SetPlanted(false);
@@ -1112,9 +1127,13 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
 
 void Layer::UnlistAll() {
     // Unordered, and an object listed in several strips or bins is met once for each: clearing
-    // its flag again does no harm, and no set of the objects met is needed.
+    // its flag again does no harm, and no set of the objects met is needed. A strip that lists
+    // nothing is passed over.
     for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
+            if (axis->Size(strip) == 0) {
+                continue;
+            }
             axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const PegEntry& entry) {
                 if (entry.object != nullptr) {
                     entry.object->SetPlanted(false);
@@ -1124,6 +1143,9 @@ void Layer::UnlistAll() {
     }
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
+            if (axis->Size(strip) == 0) {
+                continue;
+            }
             axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const TraceEntry& entry) {
                 if (entry.object != nullptr) {
                     entry.object->SetPlanted(false);
@@ -1142,7 +1164,10 @@ void Layer::Resize(int32_t width, int32_t height) {
     // would otherwise stay flagged planted but vanish from the new arrays.
     std::vector<LayerPeg*> strayPegs;
     std::vector<Trace*> strayTraces;
-    TakeAllListed(strayPegs, strayTraces);
+    // An empty index (a new design sized by its first View block) has nothing to give back.
+    if (!pegs_.Empty() || !traces_.Empty()) {
+        TakeAllListed(strayPegs, strayTraces);
+    }
     // A width at or below minus one strip would give no strip at all.
     MakeStrips(std::max(1, width / kStripWidth + 1), std::max(1, height / kStripWidth + 1));
     for (PegWeb* web : webs_) {
@@ -1762,13 +1787,15 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     setup.MakeIsland(island);
     setup.SetExtraWidth(island ? extraWidth : 0);
     ForAllPegs(setup);
+    // The labels' glyphs are looked up once for the whole plot.
+    LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->SetupGerberName(file, part->MyNameData(), part->Name(), design);
+                labels.SetupGerber(file, part->MyNameData(), part->Name());
             }
             if (showValues) {
-                part->SetupGerberName(file, part->MyValueData(), part->Value(), design);
+                labels.SetupGerber(file, part->MyValueData(), part->Value());
             }
         }
     }
@@ -1816,10 +1843,10 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->WriteGerberName(file, part->MyNameData(), part->Name(), design);
+                labels.WriteGerber(file, part->MyNameData(), part->Name(), part->FrontSide());
             }
             if (showValues) {
-                part->WriteGerberName(file, part->MyValueData(), part->Value(), design);
+                labels.WriteGerber(file, part->MyValueData(), part->Value(), part->FrontSide());
             }
         }
     }
@@ -1919,13 +1946,14 @@ void Layer::WritePostScript(const std::string& base, const std::filesystem::path
     }
     OpWritePostScriptTraces traces(file);
     forAllNonFloodPegs(traces);
+    LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                part->WritePostScriptName(file, part->MyNameData(), part->Name(), design);
+                labels.WritePostScript(file, part->MyNameData(), part->Name(), part->FrontSide());
             }
             if (showValues) {
-                part->WritePostScriptName(file, part->MyValueData(), part->Value(), design);
+                labels.WritePostScript(file, part->MyValueData(), part->Value(), part->FrontSide());
             }
         }
     }

@@ -188,16 +188,20 @@ void OpSetupGerberLayer::Op(LayerPeg& peg, Trace* arriving) {
     }
 }
 
+void DrawGerberStroke(GerberFile& file, const Peg& from, const Peg& to, int width) {
+    if (width < 1) {
+        return;
+    }
+    file.SelectTool('C', width, width, 0.0);
+    file.DrawTrace(from, to);
+}
+
 void OpWriteGerberTraces::Op(LayerPeg& peg, Trace* arriving) {
     if (arriving == nullptr) {
         return;
     }
     const int width = island_ ? IslandWidth(*arriving) : arriving->GetWidth();
-    if (width < 1) {
-        return;
-    }
-    file_->SelectTool('C', width, width, 0.0);
-    file_->DrawTrace(arriving->OtherSide(&peg)->Pos(), peg.Pos());
+    DrawGerberStroke(*file_, arriving->OtherSide(&peg)->Pos(), peg.Pos(), width);
 }
 
 void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
@@ -259,12 +263,18 @@ FloatVector Inches(const Peg& point) {
 
 } // namespace
 
-void OpWritePostScriptTraces::Op(LayerPeg& peg, Trace* arriving) {
-    if (arriving == nullptr || arriving->GetWidth() <= 0) {
+void DrawPostScriptStroke(PostscriptFile& file, const Peg& from, const Peg& to, int width) {
+    if (width <= 0) {
         return;
     }
-    file_->PlotLine(Inches(arriving->OtherSide(&peg)->Pos()), Inches(peg.Pos()),
-                    arriving->GetWidth() / double{DesignUnits::dotsPerInch});
+    file.PlotLine(Inches(from), Inches(to), width / double{DesignUnits::dotsPerInch});
+}
+
+void OpWritePostScriptTraces::Op(LayerPeg& peg, Trace* arriving) {
+    if (arriving != nullptr) {
+        DrawPostScriptStroke(*file_, arriving->OtherSide(&peg)->Pos(), peg.Pos(),
+                             arriving->GetWidth());
+    }
 }
 
 void OpWritePostScriptTraceIslands::Op(LayerPeg& peg, Trace* arriving) {

@@ -8,7 +8,14 @@
 
 class DXF_File;
 class GerberFile;
+class Peg;
 class PostscriptFile;
+
+// One stroke from `from` to `to` (in that order) drawn with the round aperture of its width
+// (dots); nothing for a width below 1. The trace writers and the part labels draw through it.
+void DrawGerberStroke(GerberFile& file, const Peg& from, const Peg& to, int width);
+// One stroke drawn as a line of its width into an EPS file; nothing for a width of 0 or less.
+void DrawPostScriptStroke(PostscriptFile& file, const Peg& from, const Peg& to, int width);
 
 // Each visitor holds the file it writes (not owned) for one walk.
 

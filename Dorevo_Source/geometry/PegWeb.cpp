@@ -10,6 +10,7 @@
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
 #include "geometry/FloatVector.h"
+#include "geometry/GlyphScaling.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
@@ -36,7 +37,6 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -82,16 +82,6 @@ template <typename Visit> void WalkInWriterOrder(LayerPeg* start, Trace* arrivin
             pending.push_back({branch->OtherSide(step.peg), branch});
         }
     }
-}
-
-// A scaled length rounded to the nearest dot, held within the 32-bit range (0 for no number).
-int32_t RoundToDots(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double held = std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                   static_cast<double>(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(std::lrint(held));
 }
 
 // The contour round a web's root: the octagon round a lone peg, else the walk round the web; its
@@ -924,17 +914,13 @@ void PegWeb::OffsetScale(LayerPeg* start, Trace* arriving, double xOffset, doubl
     if (start == nullptr) {
         return;
     }
-    // A hairline stroke (0) scales as a 2-mil one.
-    const double hairline = std::trunc(2 * DesignUnits::DotsPerMil());
-    auto scaled = [scale, hairline](int32_t length) {
-        return RoundToDots((length == 0 ? hairline : length) * scale);
-    };
     WalkInWriterOrder(start, arriving, [&](LayerPeg& peg, Trace* by) {
         if (by != nullptr) {
-            by->SetWidth(scaled(by->GetWidth()));
-            by->SetSpacing(scaled(by->GetSpacing()));
+            by->SetWidth(ScaledGlyphLength(by->GetWidth(), scale));
+            by->SetSpacing(ScaledGlyphLength(by->GetSpacing(), scale));
         }
-        peg.SetPosition(RoundToDots(peg.X() * scale + xOffset), RoundToDots(peg.Y() * scale));
+        const Peg scaled = ScaledGlyphPoint(peg, xOffset, scale);
+        peg.SetPosition(scaled.X(), scaled.Y());
     });
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "design/Design.h"
-#include "geometry/Alerts.h"
 #include "geometry/DesignUnits.h"
 #include "geometry/Dimension.h"
 #include "geometry/EditingOps.h"
@@ -23,9 +22,7 @@
 #include "geometry/Utilities.h"
 #include "parts/NameData.h"
 #include "parts/StrokeFont.h"
-#include "platform/core/LStr255.h"
-#include "platform/core/StringLists.h"
-#include "platform/core/Utf8.h"
+#include "parts/StrokeText.h"
 
 namespace {
 
@@ -38,74 +35,9 @@ constexpr short kNoSuchLayer = 1;
 // Part records and board text.
 constexpr short kPartErrors = 712;
 constexpr short kUnknownLayerLetter = 4;
-constexpr short kNoGlyphBefore = 5;
-constexpr short kNoGlyphAfter = 6;
 constexpr short kSizeNotPositive = 8;
 constexpr short kNoTextNorFont = 9;
 constexpr short kLinesPerInchOutOfRange = 10;
-
-// A glyph is drawn in mils on a cell 14 high; the pen advances 12 for a character, 8 for "I".
-constexpr double kGlyphCellHeight = 14.0;
-constexpr double kAdvance = 12.0;
-constexpr double kAdvanceOfI = 8.0;
-
-// The glyph every character without one of its own, in the library or built in, is drawn with:
-// the library's, else the built-in one.
-constexpr const char* kFallbackGlyph = "'_'";
-constexpr const char* kFallbackCharacter = "_";
-
-// ---- Reading helpers ----
-
-// The glyph type name of a character (one UTF-8 sequence, or one byte): the character between
-// single quotes.
-std::string GlyphName(std::string_view character) {
-    return "'" + std::string(character) + "'";
-}
-
-bool IsAsciiLower(std::string_view character) {
-    return character.size() == 1 && character[0] >= 'a' && character[0] <= 'z';
-}
-
-std::string AsciiUpper(std::string_view character) {
-    std::string upper(character);
-    if (IsAsciiLower(character)) {
-        upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
-    }
-    return upper;
-}
-
-// Splits UTF-8 text into characters: each well-formed sequence is one, and so is each byte that
-// begins none.
-std::vector<std::string_view> Characters(std::string_view text) {
-    std::vector<std::string_view> characters;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(text, at));
-        characters.push_back(text.substr(at, length));
-        at += length;
-    }
-    return characters;
-}
-
-// A printing character other than the blank: a visible ASCII character or any well-formed
-// multi-byte character.
-bool DrawsGlyph(std::string_view character) {
-    if (character.size() > 1) {
-        return true;
-    }
-    const auto byte = static_cast<unsigned char>(character[0]);
-    return byte > 0x20 && byte < 0x7F;
-}
-
-// How far the pen moves after a character of stroke text drawn at `scale` (dots per glyph mil).
-double StrokeAdvance(std::string_view character, double scale) {
-    return DesignUnits::DotsPerMil() * (character == "I" ? kAdvanceOfI : kAdvance) * scale;
-}
-
-// The dots per glyph mil of stroke text `size` dots high.
-double StrokeScale(int32_t size) {
-    return size / DesignUnits::DotsPerMil() / kGlyphCellHeight;
-}
 
 // Destroys a part being built when an exception leaves the builder.
 class PartUnderConstruction {
@@ -149,9 +81,8 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
     auto* part = new TextPart(text, {}, layer, size, 1);
     PartUnderConstruction building(part);
     const double scale = StrokeScale(size);
-    double x = 0.0;
     // The glyph's webs copied onto the layer, scaled, at the pen.
-    auto drawLibraryGlyph = [&](const Part& glyph, const std::string& glyphName) {
+    auto drawLibraryGlyph = [&](const Part& glyph, const std::string& glyphName, double x) {
         if (std::find(part->glyphNames_.begin(), part->glyphNames_.end(), glyphName) ==
             part->glyphNames_.end()) {
             part->glyphNames_.push_back(glyphName);
@@ -166,7 +97,7 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
         }
     };
     // A built-in glyph: each segment a hairline web, scaled as a library glyph's copy is.
-    auto drawBuiltInGlyph = [&](const std::vector<GlyphStroke>& strokes) {
+    auto drawBuiltInGlyph = [&](const std::vector<GlyphStroke>& strokes, double x) {
         constexpr int32_t dotsPerMil = DesignUnits::dotsPerInch / 1000;
         auto at = [](const GlyphStroke::Point& point) {
             return Peg(point.x * dotsPerMil, point.y * dotsPerMil);
@@ -180,36 +111,13 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
             }
         }
     };
-    for (const std::string_view character : Characters(text)) {
-        if (DrawsGlyph(character)) {
-            std::string glyphName = GlyphName(character);
-            Part* glyph = design.GetLibraryPart(glyphName.c_str());
-            if (glyph == nullptr && IsAsciiLower(character)) {
-                glyphName = GlyphName(AsciiUpper(character));
-                glyph = design.GetLibraryPart(glyphName.c_str());
-            }
-            // The design's own glyph wins; the built-in one serves where the library has none,
-            // and never joins the library.
-            if (glyph != nullptr) {
-                drawLibraryGlyph(*glyph, glyphName);
-            } else if (const std::vector<GlyphStroke>* builtIn = BuiltInGlyph(character)) {
-                drawBuiltInGlyph(*builtIn);
-            } else {
-                if (Part* fallback = design.GetLibraryPart(kFallbackGlyph)) {
-                    drawLibraryGlyph(*fallback, kFallbackGlyph);
-                } else {
-                    drawBuiltInGlyph(*BuiltInGlyph(kFallbackCharacter));
-                }
-                if (reportNotInLib) {
-                    reportNotInLib = false;
-                    LStr255 message(GetIndString(kPartErrors, kNoGlyphBefore));
-                    message += character;
-                    message += GetIndString(kPartErrors, kNoGlyphAfter);
-                    PostStopAlert(message);
-                }
-            }
+    for (const StrokeCharacter& placed : LayOutStrokeText(text, size)) {
+        const StrokeGlyph glyph = GlyphFor(placed.character, design);
+        if (glyph.library != nullptr) {
+            drawLibraryGlyph(*glyph.library, glyph.libraryName, placed.x);
+        } else {
+            drawBuiltInGlyph(*glyph.builtIn, placed.x);
         }
-        x += StrokeAdvance(character, scale);
     }
     return static_cast<TextPart*>(building.Release());
 }
@@ -217,7 +125,7 @@ TextPart* TextPart::NewTextPart(const char* text, LayerReference& layer, int32_t
 double TextPart::StrokeLength(std::string_view text, int32_t size) {
     const double scale = StrokeScale(size);
     double length = 0.0;
-    for (const std::string_view character : Characters(text)) {
+    for (const std::string_view character : StrokeCharacters(text)) {
         length += StrokeAdvance(character, scale);
     }
     return length;
@@ -454,7 +362,7 @@ void TextPart::ListAllParts(std::list<PartPtr>& types, Design& design) const {
         }
         types.emplace_back(glyph);
     };
-    for (const std::string_view character : Characters(name_)) {
+    for (const std::string_view character : StrokeCharacters(name_)) {
         add(GlyphName(AsciiUpper(character)));
     }
     for (const std::string& glyphName : glyphNames_) {

@@ -20,7 +20,7 @@ class Token;
 
 class TextPart;
 
-// Destroys a throw-away text part (a label drawn or plotted as strokes) when it goes. Its strokes
+// Destroys a throw-away text part (a label the view draws as strokes) when it goes. Its strokes
 // must stand in no layer's strip index by then (never planted, or unplanted again), which the
 // destroy takes on trust rather than searching the index for each stroke.
 struct DestroyTextPart {

@@ -632,6 +632,19 @@ void CToolBox::CopyToolSettings(CToolBox& from) {
     }
 }
 
+void CToolBox::ResetTools() {
+    Clear();
+    BuildToolBox();
+    for (auto& [id, tool] : tools_) {
+        tool->SetPane();
+    }
+    unreadText_.Clear();
+    // The button's value message selects the tool; when the button is on already, no message
+    // comes, and the tool is selected here.
+    SelectByKey(tooltable::kSelect.buttonID);
+    HandleSelect(tooltable::kSelect.buttonID);
+}
+
 void CToolBox::Clear() {
     if (currentTool_ != nullptr) {
         currentTool_->Unselect();

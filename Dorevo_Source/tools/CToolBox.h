@@ -159,6 +159,10 @@ public:
     void CopyToolSettings(CToolBox& from);
     // Unselects and forgets the current tool and frees every tool.
     void Clear();
+    // The tools as the palette was made with them: every tool made afresh (its settings, and no
+    // block of a "Tools" section kept unread), nothing kept of an earlier section, and the select
+    // tool chosen. For a window kept to show one design after another.
+    void ResetTools();
 
     // ---- The "Tools" section of the design file ----
     // Writes "Tools", "{", every tool's settings block in button order, the words and blocks of

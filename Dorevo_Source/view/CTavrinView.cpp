@@ -15,6 +15,7 @@
 #include "parts/Signal.h"
 #include "tools/CToolBox.h"
 #include "view/OptionDialogs.h"
+#include "view/PartAttributesWindow.h"
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
@@ -375,6 +376,7 @@ void CTavrinView::RegisterClasses() {
     PartNameDialog::RegisterClass();
     RegisterOptionDialogClasses();
     URegistrar::RegisterClass<FastRouterWindow>();
+    PartAttributesWindow::RegisterClasses();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
 }
@@ -463,6 +465,12 @@ void CTavrinView::Initialize() {
     const SDimension32 frame = GetFrameSize();
     ScrollImageTo(0, GetImageSize().height - frame.height, false);
     InvPixel(PortFrame().Center(), focus_);
+}
+
+void CTavrinView::Reset() {
+    Initialize();
+    origin_ = Peg();
+    customGrids_.clear();
 }
 
 void CTavrinView::Duplicate(const CTavrinView& other) {

@@ -83,6 +83,10 @@ public:
     // Sets every field to its default and shows the bottom-left corner of the image; the focus
     // point becomes the board point under the frame's centre. Also run by the document's Revert.
     void Initialize();
+    // The view as made: Initialize, and the origin mark and the custom grids a design brought
+    // forgotten too, so that a window kept to show one design after another shows each as a
+    // window opened for it would. The palette is set again by the caller (SetToolBox).
+    void Reset();
 
     // ---- Pixels and dots ----
     // Integer arithmetic truncating toward zero, as in the rest of the view; results beyond the

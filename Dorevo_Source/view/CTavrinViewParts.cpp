@@ -10,6 +10,7 @@
 #include "parts/Part.h"
 #include "view/OptionDialogs.h"
 #include "view/PartEditWindow.h"
+#include "view/PartNameDialog.h"
 
 #include "platform/core/StringLists.h"
 #include "platform/framework/UDesktop.h"
@@ -79,12 +80,9 @@ void CTavrinView::RelabelSelectedParts(bool value) {
         }
         // Nets name their pins by part name: a name another part holds would join the two parts'
         // nets when the file is read back. Refused, and the round ends there.
-        if (!value && text != part->Name()) {
-            const Part* holder = design_->GetNamedPart(text.c_str());
-            if (holder != nullptr && holder != part) {
-                PostStopAlert(("A part named \u201C" + text + "\u201D exists already.").c_str());
-                return;
-            }
+        if (!value && design_->ClashingRename({{part, text}}) != nullptr) {
+            PostPartNameTakenAlert(text);
+            return;
         }
         // The label's box changes with its text and size: the name layer lists it afresh. The
         // change files no record, so the actions before it can no longer be undone.

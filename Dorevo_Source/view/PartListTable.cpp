@@ -105,27 +105,34 @@ void PartListTable::DrawSelf() {
 }
 
 void PartListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
+    const Part* part = PartAt(cell.row);
+    const Part* type = part == nullptr                   ? nullptr
+                       : part->PartTemplate() != nullptr ? part->PartTemplate()
+                                                         : part;
+    DrawPartRow(*this, cellRect, CellIsSelected(cell), part != nullptr ? RowText(*part) : "",
+                type != nullptr && type->IsFakeTemplate());
+}
+
+void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const std::string& text,
+                 bool bold) {
     Rect frame;
-    PixelPort* port = PortForPaneDrawing(*this, frame);
+    PixelPort* port = PortForPaneDrawing(list, frame);
     if (port == nullptr) {
         return;
     }
     StPortState saved(*port);
     port->PenNormal();
-    port->RGBForeColor(CellIsSelected(cell) ? kSelectedBackground : kRowBackground);
+    port->RGBForeColor(selected ? kSelectedBackground : kRowBackground);
     port->PaintRect(cellRect);
-    const Part* part = PartAt(cell.row);
-    if (part == nullptr) {
+    if (text.empty()) {
         return;
     }
-    const std::string text = RowText(*part);
-    const Part* type = part->PartTemplate() != nullptr ? part->PartTemplate() : part;
     port->RGBForeColor(kTextColor);
     port->SetFont(kListFont, kListFontPixels);
     const int32_t baseline = cellRect.bottom - kTextAboveBottom;
     port->MoveTo(cellRect.left + kTextLeft, baseline);
     port->DrawString(text);
-    if (type->IsFakeTemplate()) {
+    if (bold) {
         // The face has no bold: a second pass one pixel to the right thickens every stroke.
         port->MoveTo(cellRect.left + kTextLeft + 1, baseline);
         port->DrawString(text);

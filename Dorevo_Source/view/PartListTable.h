@@ -51,6 +51,12 @@ private:
     void SetUp();
 };
 
+// Draws one row of a list of parts into its cell: the row's background (selected or not), then
+// the text from 4 pixels right of the cell's left edge on a baseline 4 pixels above its bottom,
+// thickened when bold. An empty text leaves the row blank.
+void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const std::string& text,
+                 bool bold);
+
 // The list that can be dragged from (pane class 'Dlst'): the library window's part types and the
 // deferred-parts window's parts. It knows the board view whose design it shows (not owned; the
 // view decouples itself when it goes). A click broadcasts 'cell'; dragging the selected part

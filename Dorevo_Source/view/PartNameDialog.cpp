@@ -1,6 +1,8 @@
 // The part-name dialog.
 #include "view/PartNameDialog.h"
 
+#include "geometry/Alerts.h"
+
 #include "platform/framework/URegistrar.h"
 
 #include <stdexcept>
@@ -71,4 +73,8 @@ int PartNameDialog::GetJustification() const {
         }
     }
     return 1;
+}
+
+void PostPartNameTakenAlert(const std::string& name) {
+    PostStopAlert(("A part named \u201C" + name + "\u201D exists already.").c_str());
 }

@@ -6,6 +6,7 @@
 #include "platform/core/LStr255.h"
 
 #include <cstdint>
+#include <string>
 
 // A modal dialog over a label: the text in 'Name' (at most 255 bytes), the text height in the
 // length field 'Hite' with its unit popup 'MMil' (mils, millimetres or points; given and read in
@@ -44,3 +45,7 @@ private:
 
     PtMetImpItem height_;
 };
+
+// The stop alert that refuses a part name another part of the design holds (or would hold after
+// the renames asked for at once), naming it.
+void PostPartNameTakenAlert(const std::string& name);

@@ -14,6 +14,7 @@ std::vector<LayoutResource> LibraryLayouts();
 std::vector<LayoutResource> MagTurnLayouts();
 std::vector<LayoutResource> OptionDialogLayouts();
 std::vector<LayoutResource> PadPinLayouts();
+std::vector<LayoutResource> PartAttributesLayouts();
 std::vector<LayoutResource> PartNameLayouts();
 std::vector<LayoutResource> PrintLayouts();
 std::vector<LayoutResource> ReplacementLayouts();
@@ -34,6 +35,8 @@ inline const std::vector<LayoutGroup> kLayoutGroups{
     OptionDialogLayouts,
     // The pad and pin tools' dialogs.
     PadPinLayouts,
+    // The part attributes window.
+    PartAttributesLayouts,
     PartNameLayouts,
     PrintLayouts,
     ReplacementLayouts,
@@ -52,10 +55,12 @@ using ListenerListGroup = std::vector<ListenerListResource> (*)();
 
 std::vector<ListenerListResource> OptionDialogListenerLists();
 std::vector<ListenerListResource> PadPinListenerLists();
+std::vector<ListenerListResource> PartAttributesListenerLists();
 std::vector<ListenerListResource> PartNameListenerLists();
 
 inline const std::vector<ListenerListGroup> kListenerListGroups{
     OptionDialogListenerLists,
     PadPinListenerLists,
+    PartAttributesListenerLists,
     PartNameListenerLists,
 };

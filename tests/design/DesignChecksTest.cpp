@@ -25,6 +25,7 @@
 #include "support/ViewTestSupport.h"
 
 #include "platform/core/StringLists.h"
+#include "platform/framework/Events.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
 
@@ -615,19 +616,26 @@ TEST_F(DesignChecksTest, TheContourCommandRefusesAnythingButOneClosedOutline) {
 
 // ---- The part attributes window ----
 
-TEST_F(DesignChecksTest, ThePartAttributesWindowGetsTheSelectedParts) {
-    Board board(Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000));
+TEST_F(DesignChecksTest, ThePartAttributesWindowShowsTheSelectedPartsAndAppliesItsOk) {
+    PartAttributesWindow::RegisterClasses();
+    Board board(Via("VIA1", 1000, 1000) + Via("VIA2", 2000, 1000) + Via("VIA3", 3000, 1000));
+    board.design.SelectPart(board.design.GetNamedPart("VIA3"));
     board.design.SelectPart(board.design.GetNamedPart("VIA2"));
-    std::vector<std::string> names;
-    PartAttributesWindow::SetHook([&](CTavrinView&, std::list<PartPtr>& parts) {
-        for (const PartPtr& part : parts) {
-            names.push_back(part->Name());
-        }
-        return true;
-    });
+    backend.AnswerDialog(PartAttributesWindow::kLayoutID)
+        .ExpectText(PartAttributesWindow::kNameID, "VIA3")
+        .Key(char_DownArrow)
+        .ExpectText(PartAttributesWindow::kNameID, "VIA2")
+        .SetText(PartAttributesWindow::kNameID, "VIA7")
+        .Key(char_UpArrow)
+        .ExpectText(PartAttributesWindow::kNameID, "VIA3")
+        .Key(char_DownArrow)
+        .ExpectText(PartAttributesWindow::kNameID, "VIA7")
+        .Press(msg_OK);
     board.design.ShowPartAttributes(board.view);
-    PartAttributesWindow::SetHook(nullptr);
-    EXPECT_EQ(names, std::vector<std::string>{"VIA2"});
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    EXPECT_NE(board.design.GetNamedPart("VIA7"), nullptr);
+    EXPECT_EQ(board.design.GetNamedPart("VIA2"), nullptr);
+    EXPECT_NE(board.design.GetNamedPart("VIA3"), nullptr);
 }
 
 } // namespace

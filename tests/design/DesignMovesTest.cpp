@@ -5,6 +5,7 @@
 #include "design/CopperRecords.h"
 #include "design/Design.h"
 #include "design/DoOp.h"
+#include "design/PartAttributes.h"
 #include "design/PartRecords.h"
 #include "geometry/Layer.h"
 #include "geometry/LayerPeg.h"
@@ -232,6 +233,137 @@ TEST_F(DesignMovesTest, APartOrPathMovesTurnsAndFlipsThroughItsRecordsInOrder) {
         EXPECT_EQ(board.Written(), before);
         DoOp::FlushAll();
     }
+}
+
+TEST_F(DesignMovesTest, PartAttributesChangeWhatDiffersThroughRecordsAndUndoExactly) {
+    struct Case {
+        const char* name;
+        const char* part;
+        std::function<void(PartAttributes&)> edit;
+        std::vector<std::string> filed;
+        // What the part holds afterwards; null: the written design is unchanged.
+        std::function<void(const Part&)> check;
+        bool locked = false;
+    };
+    const auto side = [](bool front, double rotation) {
+        return [front, rotation](const Part& part) {
+            EXPECT_EQ(part.FrontSide(), front);
+            EXPECT_NEAR(part.Rotation(), rotation, 1e-9);
+        };
+    };
+    const auto at = [](const Peg& origin, double rotation) {
+        return [origin, rotation](const Part& part) {
+            EXPECT_EQ(part.Origin(), origin);
+            EXPECT_NEAR(part.Rotation(), rotation, 1e-9);
+        };
+    };
+    const Case cases[] = {
+        {"nothing differs", "R1", [](PartAttributes&) {}, Kinds<OpUnplantPart, OpPlantPart>(),
+         nullptr},
+        {"the side of a part whose pad holds a tie", "R1",
+         [](PartAttributes& a) { a.frontSide = false; },
+         Kinds<OpUnplantPart, OpDetachSupport, OpReversePart, OpPlantPart>(), side(false, 0.0)},
+        {"the side of a turned part: turned back, mirrored, turned again", "R2",
+         [](PartAttributes& a) { a.frontSide = false; },
+         Kinds<OpUnplantPart, OpRotatePart, OpReversePart, OpRotatePart, OpPlantPart>(),
+         side(false, 90.0)},
+        {"the side of a locked part stays", "R2", [](PartAttributes& a) { a.frontSide = false; },
+         Kinds<OpUnplantPart, OpPlantPart>(), nullptr, true},
+        {"a turn about the origin", "R1", [](PartAttributes& a) { a.rotation = 90.0; },
+         Kinds<OpUnplantPart, OpRotatePart, OpPlantPart>(), at(Mils(1000, 1000), 90.0)},
+        {"a turn by a whole turn more", "R2", [](PartAttributes& a) { a.rotation = 450.0; },
+         Kinds<OpUnplantPart, OpPlantPart>(), nullptr},
+        {"a turn of a locked part", "R1", [](PartAttributes& a) { a.rotation = 45.0; },
+         Kinds<OpUnplantPart, OpRotatePart, OpPlantPart>(), at(Mils(1000, 1000), 45.0), true},
+        {"a new origin", "R2",
+         [](PartAttributes& a) {
+             a.x += 100 * kMil;
+             a.y -= 50 * kMil;
+         },
+         Kinds<OpUnplantPart, OpMovePartBy, OpPlantPart>(), at(Mils(2100, 1450), 90.0)},
+        {"a new origin for a part whose pad holds a tie", "R1",
+         [](PartAttributes& a) { a.x += 10 * kMil; },
+         Kinds<OpUnplantPart, OpMovePartBy, OpUnplantPeg, OpMovePeg, OpPlantPeg, OpPlantPart>(),
+         at(Mils(1010, 1000), 0.0)},
+        {"a name", "R1", [](PartAttributes& a) { a.name = "R7"; },
+         Kinds<OpUnplantPart, OpSetPartText, OpPlantPart>(),
+         [](const Part& part) { EXPECT_EQ(part.Name(), "R7"); }},
+        {"a blank name keeps the old", "R1", [](PartAttributes& a) { a.name = "  "; },
+         Kinds<OpUnplantPart, OpPlantPart>(), nullptr},
+        {"a value", "R1", [](PartAttributes& a) { a.value = "22k"; },
+         Kinds<OpUnplantPart, OpSetPartText, OpPlantPart>(),
+         [](const Part& part) { EXPECT_EQ(part.Value(), "22k"); }},
+        {"an empty value", "R1", [](PartAttributes& a) { a.value.clear(); },
+         Kinds<OpUnplantPart, OpSetPartText, OpPlantPart>(),
+         [](const Part& part) { EXPECT_EQ(part.Value(), ""); }},
+        {"both label heights", "R2",
+         [](PartAttributes& a) {
+             a.nameSize = 70 * kMil;
+             a.valueSize = 33 * kMil;
+         },
+         Kinds<OpUnplantPart, OpSetLabel, OpSetLabel, OpPlantPart>(),
+         [](const Part& part) {
+             EXPECT_EQ(part.MyNameData().Size(), 70 * kMil);
+             EXPECT_EQ(part.MyValueData().Size(), 33 * kMil);
+         }},
+        {"everything at once", "R2",
+         [](PartAttributes& a) {
+             a.frontSide = false;
+             a.rotation = 30.0;
+             a.x = 0;
+             a.name = "R9";
+             a.value = "2k";
+         },
+         Kinds<OpUnplantPart, OpRotatePart, OpReversePart, OpRotatePart, OpRotatePart, OpMovePartBy,
+               OpSetPartText, OpSetPartText, OpPlantPart>(),
+         [](const Part& part) {
+             EXPECT_FALSE(part.FrontSide());
+             EXPECT_EQ(part.Origin(), Mils(0, 1500));
+             EXPECT_EQ(part.Name(), "R9");
+             EXPECT_EQ(part.Value(), "2k");
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TiedBoard board;
+        Part& part = board.PartNamed(test.part);
+        part.Lock(test.locked);
+        DoOp::FlushAll();
+        const std::string before = board.Written();
+        const std::string oldName = part.Name();
+        PartAttributes attributes = PartAttributes::Of(part);
+        test.edit(attributes);
+        board.design.SetPartAttributes(part, attributes);
+        const std::string after = board.Written();
+        EXPECT_EQ(FiledRecords(), test.filed);
+        if (test.check) {
+            EXPECT_NE(after, before);
+            test.check(part);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(board.design.GetNamedPart(part.Name().c_str()), &part);
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        EXPECT_EQ(board.design.GetNamedPart(oldName.c_str()), &part);
+        DoOp::RedoAll();
+        EXPECT_EQ(board.Written(), after);
+        DoOp::UndoAll();
+        EXPECT_EQ(board.Written(), before);
+        DoOp::FlushAll();
+    }
+}
+
+TEST_F(DesignMovesTest, PartAttributesWithATurnThatIsNotFiniteAreRefusedBeforeAnyRecord) {
+    Opened board(Board());
+    Part& part = board.PartNamed("R1");
+    const std::string before = board.Written();
+    PartAttributes attributes = PartAttributes::Of(part);
+    attributes.name = "R7";
+    attributes.rotation = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(board.design.SetPartAttributes(part, attributes), std::invalid_argument);
+    EXPECT_FALSE(DoOp::HasStuff());
+    EXPECT_EQ(board.Written(), before);
 }
 
 TEST_F(DesignMovesTest, TheSelectionLeavesItsIndexesChangesAndComesBackAsOne) {

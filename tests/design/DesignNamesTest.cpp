@@ -22,6 +22,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,6 +293,51 @@ TEST_F(PartTextTest, APlacedPartIsFoundBeforeADeferredOneAndSubPartsCount) {
     EXPECT_EQ(board.design.GetNamedPart("R5"), group->SubParts().front().Ptr());
     EXPECT_EQ(board.design.GetNamedPart("u1"), nullptr);
     EXPECT_EQ(board.design.GetNamedPart(nullptr), nullptr);
+}
+
+TEST_F(PartTextTest, ARenameIsRefusedOnlyForANameAnotherPartWouldHoldAfterAllTheRenames) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> renames; // (part, new name)
+        const char* clash;
+    };
+    const Case cases[] = {
+        {"a free name", {{"U1", "U9"}}, ""},
+        {"its own name", {{"U1", "U1"}}, ""},
+        {"a placed part's", {{"U1", "U2"}}, "U2"},
+        {"a deferred part's", {{"U1", "U3"}}, "U3"},
+        {"a sub-part's", {{"U1", "R5"}}, "R5"},
+        {"a group's", {{"U1", "G1"}}, "G1"},
+        {"one its holder gives up", {{"U1", "U2"}, {"U2", "U7"}}, ""},
+        {"a swap", {{"U1", "U2"}, {"U2", "U1"}}, ""},
+        {"a three-way turn", {{"U1", "U2"}, {"U2", "U3"}, {"U3", "U1"}}, ""},
+        {"a sub-part's given up", {{"U1", "R5"}, {"R5", "R6"}}, ""},
+        {"its holder kept by a rename to itself", {{"U1", "U2"}, {"U2", "U2"}}, "U2"},
+        {"two parts to one free name", {{"U1", "U9"}, {"U2", "U9"}}, "U9"},
+        {"names the other renames free",
+         {{"U1", "U8"}, {"U2", "U3"}, {"U3", "U2"}, {"G1", "U1"}},
+         ""},
+        {"the first clash in order", {{"U1", "U3"}, {"U2", "R5"}}, "U3"},
+        {"a part planned twice: the last counts", {{"U1", "U2"}, {"U1", "U9"}}, ""},
+        {"a part planned twice onto a held name", {{"U1", "U9"}, {"U1", "U2"}}, "U2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBoard board;
+        board.Place("U1");
+        board.Place("U2");
+        board.Defer("U3");
+        Part* group = board.ReadPart("Part void { Name G1 SubPart R { Name R5 } }");
+        board.design.AddPart(group);
+        std::vector<Design::PlannedRename> renames;
+        for (const auto& [part, name] : c.renames) {
+            Part* named = board.design.GetNamedPart(part);
+            ASSERT_NE(named, nullptr) << part;
+            renames.push_back({named, name});
+        }
+        const Design::PlannedRename* clash = board.design.ClashingRename(renames);
+        EXPECT_EQ(clash != nullptr ? clash->name : std::string(), c.clash);
+    }
 }
 
 TEST_F(PartTextTest, APinIsFoundByAReferenceOfAnyLength) {

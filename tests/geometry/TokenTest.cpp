@@ -388,6 +388,12 @@ TEST(TokenTest, ReadsNumbersFromRawLines) {
 }
 
 TEST(TokenTest, CurrentLineGivesTheLineOfTheError) {
+    // Lines of one token each, so many that "bad x\n" after them ends the first buffer.
+    const int linesBefore = static_cast<int>((CTavrinStream::kBufferSize - 6) / 2);
+    std::string bufferOfLines;
+    for (int i = 0; i < linesBefore; ++i) {
+        bufferOfLines += "f\n";
+    }
     struct Case {
         const char* name;
         std::string text;
@@ -400,6 +406,14 @@ TEST(TokenTest, CurrentLineGivesTheLineOfTheError) {
         {"last line without a line end", "a\nb c", 3, "b c"},
         {"line cut at 127 bytes", std::string(300, 'x') + "\n", 1, std::string(127, 'x')},
         {"CR LF line", "a\r\nbad x\r\n", 2, "bad x"},
+        // The reader takes the text in buffers of kBufferSize bytes: a line whose end is the last
+        // byte of one, read up to its last token; the same text once the next buffer has begun;
+        // a line whose end is the first byte of the next buffer.
+        {"line ending a buffer", bufferOfLines + "bad x\nnext", linesBefore + 2, "bad x"},
+        {"line ending a buffer, the next begun", bufferOfLines + "bad x\nnext", linesBefore + 3,
+         "next"},
+        {"line ending in the next buffer", bufferOfLines + "bad xy\nnext", linesBefore + 2,
+         "bad xy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

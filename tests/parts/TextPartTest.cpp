@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -13,11 +14,13 @@
 #include "design/DoOp.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "geometry/Trace.h"
+#include "parts/LabelStrokes.h"
 #include "parts/NameData.h"
 #include "parts/PadType.h"
 #include "platform/core/HeadlessAlertService.h"
@@ -528,6 +531,82 @@ TEST_F(TextPartTest, LabelOutputSkipsSizesNotAboveZeroAndAlwaysDestroysItsPart) 
     ASSERT_FALSE(eps.calls.empty());
     EXPECT_EQ(eps.calls.front().rfind("PlotLine", 0), 0u) << eps.calls.front();
     EXPECT_EQ(Part::Count(), 2); // the glyph and the owner
+}
+
+// The plots write a label from its glyphs' strokes without making a text part; what they write
+// is what a text part of the label's text, placed at the label, writes: the same strokes in the
+// same order from the same ends, on the same dots, with the same widths. Glyphs from the library
+// (branched, of two webs, a hairline, a lower-case letter drawn with its capital's) and built-in
+// ones (a character the library lacks, and the fallback of one the font lacks too), at sizes that
+// round, on either side, turned and justified every way.
+TEST_F(TextPartTest, ALabelPlotsAsItsTextPartPlacedAtTheLabelWould) {
+    Board board;
+    board.AddGlyphs(
+        {kGlyphA, kGlyphI,
+         "Type 'T' { Path Silk { 6 0 { 0 14 } W 3 6 14 12 14 } Path Silk { 0 7 W 1 12 7 } }"});
+    LayerReference copper('L', 0, &board.design.NormalLayerGroup());
+    struct Case {
+        const char* text;
+        int32_t size;
+    };
+    const Case cases[] = {{"TAI", 14 * kMil},
+                          {"a T?", 51 * kMil + 7},
+                          {"I\xc3\xa9", 33 * kMil + 1},
+                          {"  %", 9 * kMil}};
+    for (const Case& c : cases) {
+        for (const bool front : {true, false}) {
+            for (const double turn : {0.0, 30.0, 90.0, 200.0}) {
+                for (const int justification : {1, 2, 3}) {
+                    SCOPED_TRACE(std::string(c.text) + (front ? " front " : " back ") +
+                                 std::to_string(turn) + " " + std::to_string(justification));
+                    NameData label(c.size, turn);
+                    label.SetPosition(1234 * kMil + 5, -77 * kMil);
+                    label.SetJustification(justification);
+
+                    calltest::RecordingGerberFile expectedGerber;
+                    calltest::RecordingPostscriptFile expectedEps;
+                    std::vector<int32_t> expectedWidths;
+                    {
+                        ThrowAwayTextPart part(
+                            TextPart::NewTextPart(c.text, copper, c.size, board.design));
+                        ASSERT_NE(part, nullptr);
+                        part->PlaceAtLabel(label, front);
+                        OpWriteGerberTraces gerber(expectedGerber);
+                        part->ForAllPegs(gerber);
+                        OpWritePostScriptTraces eps(expectedEps);
+                        part->ForAllPegs(eps);
+                        for (PegWeb* web : part->Webs()) {
+                            struct Widths : PegOperation {
+                                std::vector<int32_t>* widths;
+                                void Op(LayerPeg&, Trace* arriving) override {
+                                    if (arriving != nullptr &&
+                                        std::find(widths->begin(), widths->end(),
+                                                  arriving->GetWidth()) == widths->end()) {
+                                        widths->push_back(arriving->GetWidth());
+                                    }
+                                }
+                            } widths;
+                            widths.widths = &expectedWidths;
+                            web->ForAllPegs(widths);
+                        }
+                    }
+
+                    LabelStrokes strokes(board.design);
+                    calltest::RecordingGerberFile gerber;
+                    strokes.WriteGerber(gerber, label, c.text, front);
+                    calltest::RecordingPostscriptFile eps;
+                    strokes.WritePostScript(eps, label, c.text, front);
+                    ASSERT_FALSE(expectedGerber.calls.empty());
+                    EXPECT_EQ(gerber.calls, expectedGerber.calls);
+                    EXPECT_EQ(eps.calls, expectedEps.calls);
+                    std::vector<int32_t> widths = strokes.Widths(label, c.text);
+                    std::sort(widths.begin(), widths.end());
+                    std::sort(expectedWidths.begin(), expectedWidths.end());
+                    EXPECT_EQ(widths, expectedWidths);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TextPartTest, UnknownWordsAndBlocksArePassedOver) {

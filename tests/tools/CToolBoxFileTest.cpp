@@ -234,6 +234,40 @@ TEST_F(ToolsSectionTest, ASectionReadAnewKeepsNothingOfTheLastOne) {
               "}\n\n");
 }
 
+// A palette kept to serve one design after another is reset between them: its tools as made,
+// whatever tool was chosen and whatever an earlier section set or left unread, so that a design
+// without a section writes the section a palette just made writes.
+TEST_F(ToolsSectionTest, ResetToolsGivesThePaletteItsToolsAsMade) {
+    const std::string made = Written();
+    const std::string madeSettings = Settings(*palette);
+    const struct {
+        const char* name;
+        PaneIDT chosen;
+    } cases[] = {
+        {"another tool chosen", 3015},
+        {"the select tool chosen", 3001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read("Tools { WidthTool { SingleSegment Width 12 } DrawTool { Width 8 Oval } "
+             "ChangePadTool { ConWidth 60 } NewPinTool { HoleSize 20 } Ruler 5 } After");
+        // Chosen as a click on its button chooses it.
+        dynamic_cast<LBevelButton&>(Pane(c.chosen)).SetValue(1);
+        ASSERT_EQ(palette->SelectedButtonID(), c.chosen);
+        Record(3002);
+        ASSERT_NE(Written(), made);
+        palette->ResetTools();
+        EXPECT_EQ(Written(), made);
+        EXPECT_EQ(Settings(*palette), madeSettings);
+        EXPECT_EQ(palette->SelectedButtonID(), 3001);
+        EXPECT_EQ(palette->CurrentTool(), palette->ToolAt(3001));
+        EXPECT_EQ(dynamic_cast<LBevelButton&>(Pane(3001)).GetValue(), 1);
+        EXPECT_EQ(dynamic_cast<LBevelButton&>(Pane(3015)).GetValue(), 0);
+        // Every tool is one of the palette's own again, not a stand-in put in its place.
+        EXPECT_EQ(dynamic_cast<RecordingTool*>(palette->ToolAt(3002)), nullptr);
+    }
+}
+
 TEST_F(ToolsSectionTest, ANegativeLengthOrABlockWithoutItsBraceIsRefusedWithItsPlace) {
     using readerror::Kind;
     struct Case {

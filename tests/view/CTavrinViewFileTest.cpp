@@ -412,6 +412,33 @@ TEST_F(ViewBlockTest, CustomGridsKeepTheLastFiveAndTheMenuKeepsThemAll) {
         << text;
 }
 
+// A view kept to show one design after another is reset between them: whatever a View block
+// set, the block it writes then is that of a view just made, which Initialize alone (a revert)
+// does not give: it keeps the origin mark and the custom grids.
+TEST_F(ViewBlockTest, AResetViewWritesTheBlockOfAViewJustMade) {
+    const std::string made = Written(TestView());
+    const struct {
+        const char* name;
+        const char* block;
+    } cases[] = {
+        {"every flag and setting",
+         "View { Width 3 Height 4 Mag 2 Center 100 200 Grid 5 7 FullWidth Outlines ShowHoles "
+         "ShowOrigin ShowPinNames SolidPads VectorText HideNames HideValues PrintScale 2 "
+         "PadFillColor 1 2 3 GridColor 4 5 6 HoleColor 7 8 9 BackgroundColor 0 0 0 }"},
+        {"the origin mark", "View { Index 30 40 }"},
+        {"custom grids", "View { CustomGrid \"3 mils x 9 mils\" Grid 11 13 }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestView view;
+        ReadInto(view, c.block);
+        ASSERT_NE(Written(view), made);
+        view.Reset();
+        EXPECT_EQ(Written(view), made);
+        EXPECT_TRUE(view.CustomGrids().empty());
+    }
+}
+
 TEST_F(ViewBlockTest, WindowBoundsApplyOnlyInsideTheWindowsBounds) {
     CTavrinWindow::RegisterClasses();
     LDocApplication app{"Test"};

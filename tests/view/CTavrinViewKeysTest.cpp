@@ -16,6 +16,7 @@
 
 #include "platform/core/Clipboard.h"
 #include "platform/framework/Events.h"
+#include "platform/framework/LPeriodical.h"
 #include "platform/framework/UDesktop.h"
 
 #include <gtest/gtest.h>
@@ -400,12 +401,15 @@ TEST_F(ViewCommandsTest, RenamingAPartOrANetEndsTheUndoStepBeforeIt) {
 TEST_F(ViewCommandsTest, PartAttributesPostAnActionOnlyForAnEdit) {
     struct Case {
         const char* name;
-        bool answerOk;
+        // The rotation typed, or null for none; then OK (or Cancel).
+        const char* rotation;
+        bool ok;
         const char* undoText;
     };
     const Case cases[] = {
-        {"Cancel", false, "Can't Undo"},
-        {"OK, the part moved", true, "Undo Edit"},
+        {"Cancel after an edit", "90", false, "Can't Undo"},
+        {"OK, nothing edited", nullptr, true, "Can't Undo"},
+        {"OK, the part turned", "90", true, "Undo Edit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,33 +417,52 @@ TEST_F(ViewCommandsTest, PartAttributesPostAnActionOnlyForAnEdit) {
         SetUp();
         const std::string before = Written();
         design->SelectPart(&PartNamed("R4"));
-        PartAttributesWindow::SetHook([&](CTavrinView&, std::list<PartPtr>&) {
-            if (c.answerOk) {
-                design->MoveSelected(Mils(0, 100));
-            }
-            return c.answerOk;
-        });
+        DialogAnswer& answer = session.Backend().AnswerDialog(PartAttributesWindow::kLayoutID);
+        if (c.rotation != nullptr) {
+            answer.SetText(PartAttributesWindow::kRotationID, c.rotation);
+        }
+        answer.Press(c.ok ? msg_OK : msg_Cancel);
         EXPECT_TRUE(view->ObeyCommand(1108, nullptr));
-        PartAttributesWindow::SetHook(nullptr);
         EXPECT_EQ(UndoItemText(), c.undoText);
-        EXPECT_EQ(Written() == before, !c.answerOk);
-        if (c.answerOk) {
+        const bool edited = c.ok && c.rotation != nullptr;
+        EXPECT_EQ(Written() == before, !edited);
+        if (edited) {
             ChooseUndo();
             EXPECT_EQ(Written(), before);
         }
     }
 }
 
+// While the attributes window runs, an idle moment edits the design and then fails.
+class FailingEdit : public LPeriodical {
+public:
+    explicit FailingEdit(Design& design) : design_(design) { StartRepeating(); }
+    ~FailingEdit() override { StopRepeating(); }
+    FailingEdit(const FailingEdit&) = delete;
+    FailingEdit& operator=(const FailingEdit&) = delete;
+
+    void SpendTime(const EventRecord&) override {
+        StopRepeating();
+        design_.MoveSelected(Mils(0, 100));
+        throw TvError("the attributes failed");
+    }
+
+private:
+    Design& design_;
+};
+
 TEST_F(ViewCommandsTest, AnErrorInABracketedCommandIsShownAndTakesItsEditBack) {
     const std::string before = Written();
     design->SelectPart(&PartNamed("R4"));
-    // The dialog's edit moves the part, then fails.
-    PartAttributesWindow::SetHook([&](CTavrinView&, std::list<PartPtr>&) -> bool {
-        design->MoveSelected(Mils(0, 100));
-        throw TvError("the attributes failed");
-    });
-    EXPECT_TRUE(view->ObeyCommand(1108, nullptr));
-    PartAttributesWindow::SetHook(nullptr);
+    // A step that changes nothing gives the dialog's loop an idle moment, in which the edit
+    // fails.
+    session.Backend()
+        .AnswerDialog(PartAttributesWindow::kLayoutID)
+        .SetValue(PartAttributesWindow::kAbsoluteID, 1);
+    {
+        FailingEdit failing(*design);
+        EXPECT_TRUE(view->ObeyCommand(1108, nullptr));
+    }
     ASSERT_EQ(session.Alerts().Shown().size(), 1U);
     EXPECT_EQ(session.Alerts().Shown().front().message, "the attributes failed");
     EXPECT_EQ(Written(), before);

@@ -1,6 +1,7 @@
 // Fuzz target: reads arbitrary bytes as a whole design file into a design shown in a design
-// window with its palette (made once for the run), so that the View and Tools blocks are read
-// by the view and the palette as when a file is opened. Whatever the input, the read either
+// window with its palette (made once for the run, and given back its state as made before every
+// input), so that the View and Tools blocks are read by the view and the palette as when a file
+// is opened. Whatever the input, the read either
 // succeeds or is refused with a read error; the undo log is left empty; a design read writes
 // itself, its view and palette blocks too; and once the design is gone (and the placeholder part
 // types with it) every peg, trace, web, tie, pin, net and part is freed.
@@ -32,7 +33,7 @@ namespace {
 void ReadAndWrite(const std::string& text) {
     fuzzwindow::DesignWindow& window = fuzzwindow::Window();
     Design design;
-    window.view->SetDesign(design);
+    fuzzwindow::StartInput(design);
     BytesToken token(text);
     bool read = false;
     try {

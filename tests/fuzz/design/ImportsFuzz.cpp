@@ -24,6 +24,7 @@
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
 
+#include "fuzz/FuzzInputFile.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
 #include "support/BytesToken.h"
@@ -31,11 +32,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -63,33 +61,6 @@ HeadlessSession& Session() {
     static LDocApplication* application = new LDocApplication("Fuzz");
     (void)application;
     return *session;
-}
-
-// One temporary file for the whole run, rewritten for every input: the DXF import reads files.
-const std::filesystem::path& DrawingPath() {
-    static const std::filesystem::path path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz_imports-XXXXXX").string();
-        int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0) {
-            std::abort();
-        }
-        ::close(descriptor);
-        std::atexit([] { std::filesystem::remove(DrawingPath()); });
-        return std::filesystem::path(pattern);
-    }();
-    return path;
-}
-
-void WriteDrawing(const std::string& bytes) {
-    std::FILE* file = std::fopen(DrawingPath().c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        std::abort();
-    }
-    std::fclose(file);
 }
 
 constexpr int kReaders = 9;
@@ -128,7 +99,8 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
         break;
     }
     default: {
-        DXF_Token drawing(DrawingPath());
+        // The input's file, written before the read (fuzzfile::WriteInput).
+        DXF_Token drawing(fuzzfile::InputPath());
         design.ReadDXF(drawing, view);
         break;
     }
@@ -189,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int reader = data[0] % kReaders;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (reader == kReaders - 1) {
-        WriteDrawing(text);
+        // The DXF import reads files: one for the whole run, rewritten for every input.
+        fuzzfile::WriteInput("fuzz_imports", data + 1, size - 1);
     }
     Design::defaultMetric = false;
     ReadWith(reader, text);

@@ -1,8 +1,9 @@
 // Fuzz target: runs each line of the input through the command line of a design window (the
 // real palette, its interpreter and the words on a small design with parts and a path selected)
-// under a low step budget. The window is made once for the run; each input gets a design and a
-// dictionary of its own. Whatever the lines, nothing crashes or hangs, no exception leaves the
-// palette, and once the design is gone every peg, trace, web, tie, pin, net and part is freed.
+// under a low step budget. The window is made once for the run and given back its state as made
+// before every input; each input gets a design and a dictionary of its own. Whatever the lines,
+// nothing crashes or hangs, no exception leaves the palette, and once the design is gone every peg,
+// trace, web, tie, pin, net and part is freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
@@ -54,7 +55,7 @@ void RunLines(std::string_view text) {
     CTavrinView* view = window.view;
     CToolBox* palette = window.palette;
     auto design = std::make_unique<Design>();
-    view->SetDesign(*design);
+    fuzzwindow::StartInput(*design);
     CStringToken token(kBoard);
     design->Read(token, *view);
     DoOp::FlushAll();
