@@ -6,6 +6,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
 #include "geometry/MoatPassage.h"
+#include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
 #include "geometry/Trace.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <type_traits>
@@ -112,6 +112,74 @@ bool BackOutOf(const Moat& moat, PegPointer& peg, TracePointer& trace) {
 }
 
 using Edge = std::pair<Peg, Peg>;
+
+// Where `point` lies from the line a -> b: above 0 on its left, below 0 on its right, 0 on it.
+Wide SideOf(const Peg& a, const Peg& b, const Peg& point) {
+    return Cross(Wide{b.X()} - a.X(), Wide{b.Y()} - a.Y(), Wide{point.X()} - a.X(),
+                 Wide{point.Y()} - a.Y());
+}
+
+// Whether `point` lies inside or on the convex polygon whose corners go counter-clockwise.
+template <std::size_t N> bool InConvex(const std::array<Peg, N>& corners, const Peg& point) {
+    for (std::size_t index = 0; index < N; ++index) {
+        if (SideOf(corners[index], corners[(index + 1) % N], point) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How far along from -> to (0 .. 1) the segment stays in the convex polygon whose corners go
+// counter-clockwise, `from` lying in it.
+template <std::size_t N>
+double ReachInConvex(const std::array<Peg, N>& corners, const Peg& from, const Peg& to) {
+    double reach = 1.0;
+    for (std::size_t index = 0; index < N; ++index) {
+        const Peg& a = corners[index];
+        const Peg& b = corners[(index + 1) % N];
+        const Wide towards = Cross(Wide{b.X()} - a.X(), Wide{b.Y()} - a.Y(),
+                                   Wide{to.X()} - from.X(), Wide{to.Y()} - from.Y());
+        if (towards < 0) {
+            reach = std::min(reach, static_cast<double>(SideOf(a, b, from)) /
+                                        -static_cast<double>(towards));
+        }
+    }
+    return reach;
+}
+
+// Whether the closed segments a..b and c..d have a point in common.
+bool SegmentsMeet(const Peg& a, const Peg& b, const Peg& c, const Peg& d) {
+    auto sign = [](Wide value) { return (value > 0) - (value < 0); };
+    const int abC = sign(SideOf(a, b, c));
+    const int abD = sign(SideOf(a, b, d));
+    const int cdA = sign(SideOf(c, d, a));
+    const int cdB = sign(SideOf(c, d, b));
+    if (abC * abD > 0 || cdA * cdB > 0) {
+        return false;
+    }
+    if (abC != 0 || abD != 0 || cdA != 0 || cdB != 0) {
+        return true;
+    }
+    // All four on one line: the segments meet when their extents overlap on both axes.
+    auto overlap = [](int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
+        return std::max(std::min(a1, a2), std::min(b1, b2)) <=
+               std::min(std::max(a1, a2), std::max(b1, b2));
+    };
+    return overlap(a.X(), b.X(), c.X(), d.X()) && overlap(a.Y(), b.Y(), c.Y(), d.Y());
+}
+
+// The grown copper of a trace in whole dots: its two sides at `offset` from its centre line, as
+// the quadrilateral they bound, counter-clockwise: the right side from Peg1's end to Peg2's
+// (corners 0, 1), then the left side back (corners 2, 3). The ends (1..2 at Peg2, 3..0 at Peg1)
+// are no edges: the pegs' octagons close them.
+std::array<Peg, 4> StripOf(const Trace& trace, double offset) {
+    Segment right(trace.Peg1()->Pos(), trace.Peg2()->Pos());
+    right.Sidestep(offset);
+    Segment left(trace.Peg2()->Pos(), trace.Peg1()->Pos());
+    left.Sidestep(offset);
+    return {NearestPeg(right.Start()), NearestPeg(right.End()), NearestPeg(left.Start()),
+            NearestPeg(left.End())};
+}
 
 // The closed path through `round`'s segments in whole dots: each segment's end joined to the next
 // one's start where they differ, the last one's to the first's.
@@ -706,31 +774,138 @@ double Moat::TraceOffset(const Trace& trace) const {
 }
 
 void Moat::OutlineOfGrownCopper() {
-    // Every peg's octagon and both sides of every trace, at the walk's distances.
+    // Every peg's octagon and both sides of every trace, at the walk's distances; octagon edges
+    // that lie in the grown copper of the peg's traces are left out (see CoveredEdges).
     class OpGrownEdges : public PegOperation {
     public:
         explicit OpGrownEdges(const Moat& moat) : moat_(moat) {}
         void Op(LayerPeg& peg, Trace* arriving) override {
-            const std::array<FloatVector, 8> corners = moat_.CornersRound(peg);
+            const std::array<Peg, 8> octagon = Octagon(peg);
+            const unsigned covered = CoveredEdges(peg, octagon);
             for (std::size_t index = 0; index < 8; ++index) {
-                Add(corners[index], corners[(index + 1) % 8]);
+                if ((covered & (1U << index)) == 0) {
+                    Add(octagon[index], octagon[(index + 1) % 8]);
+                }
             }
             if (arriving != nullptr) {
-                const double offset = moat_.TraceOffset(*arriving);
-                Segment side(arriving->Peg1()->Pos(), arriving->Peg2()->Pos());
-                side.Sidestep(offset);
-                Add(side.Start(), side.End());
-                Segment other(arriving->Peg2()->Pos(), arriving->Peg1()->Pos());
-                other.Sidestep(offset);
-                Add(other.Start(), other.End());
+                const std::array<Peg, 4> strip = StripOf(*arriving, moat_.TraceOffset(*arriving));
+                Add(strip[0], strip[1]);
+                Add(strip[2], strip[3]);
             }
         }
         std::vector<Edge> edges;
 
     private:
-        void Add(const FloatVector& a, const FloatVector& b) {
-            const Peg from = NearestPeg(a);
-            const Peg to = NearestPeg(b);
+        // The octagon's corners in whole dots.
+        std::array<Peg, 8> Octagon(const LayerPeg& peg) const {
+            const std::array<FloatVector, 8> corners = moat_.CornersRound(peg);
+            std::array<Peg, 8> octagon;
+            for (std::size_t index = 0; index < 8; ++index) {
+                octagon[index] = NearestPeg(corners[index]);
+            }
+            return octagon;
+        }
+
+        // The octagon edges (bit i: corner i to corner i + 1) that lie in the grown copper of the
+        // peg's traces, where the outline never runs along them: left out, they cost the outline
+        // their crossings and take from it only points on the traces' sides.
+        //
+        // A trace's strip (StripOf) is closed at the peg when its end lies in the octagon (the
+        // octagon edges reaching out of the strips stay and close it) or when the peg joins two
+        // strips whose sides end at the same two points; at its far end likewise when the far
+        // octagon holds that end, or when the peg's octagon does not reach so far. An edge is
+        // covered when it lies in one strip closed at both ends, or runs from one into another
+        // through their common part (through their common end, where they share it). Pin pads
+        // keep every edge: their corners are the pad's.
+        unsigned CoveredEdges(const LayerPeg& peg, const std::array<Peg, 8>& octagon) const {
+            if (peg.IsPinPad()) {
+                return 0;
+            }
+            double reach = 0.0;
+            for (const Peg& corner : octagon) {
+                reach = std::max(reach, corner.DistanceTo(peg.Pos()));
+            }
+            struct Strip {
+                std::array<Peg, 4> corners;
+                // The ends of its sides at the peg.
+                Peg endA;
+                Peg endB;
+                bool closedFar = false;
+                bool closedHere = false;
+            };
+            std::array<Strip, 3> strips;
+            std::size_t count = 0;
+            for (int slot = 0; slot < 3; ++slot) {
+                const Trace* trace = peg.TraceN(slot);
+                if (trace == nullptr) {
+                    continue;
+                }
+                Strip& strip = strips[count++];
+                strip.corners = StripOf(*trace, moat_.TraceOffset(*trace));
+                const bool atPeg1 = trace->Peg1() == &peg;
+                strip.endA = strip.corners[atPeg1 ? 3 : 1];
+                strip.endB = strip.corners[atPeg1 ? 0 : 2];
+                strip.closedHere = InConvex(octagon, strip.endA) && InConvex(octagon, strip.endB);
+                const LayerPeg* far = trace->OtherSide(&peg);
+                if (far == nullptr) {
+                    continue;
+                }
+                strip.closedFar = far->Pos().DistanceTo(peg.Pos()) > reach + 4.0;
+                if (!strip.closedFar) {
+                    const std::array<Peg, 8> farOctagon = Octagon(*far);
+                    strip.closedFar = InConvex(farOctagon, strip.corners[atPeg1 ? 1 : 3]) &&
+                                      InConvex(farOctagon, strip.corners[atPeg1 ? 2 : 0]);
+                }
+            }
+            const bool sharedEnd =
+                count == 2 &&
+                ((strips[0].endA == strips[1].endA && strips[0].endB == strips[1].endB) ||
+                 (strips[0].endA == strips[1].endB && strips[0].endB == strips[1].endA));
+            std::array<bool, 3> closed{};
+            for (std::size_t index = 0; index < count; ++index) {
+                closed[index] = strips[index].closedFar && (strips[index].closedHere || sharedEnd);
+            }
+            // The octagon's corners in each closed strip (bit i: corner i).
+            std::array<unsigned, 3> holds{};
+            for (std::size_t strip = 0; strip < count; ++strip) {
+                for (std::size_t corner = 0; closed[strip] && corner < 8; ++corner) {
+                    if (InConvex(strips[strip].corners, octagon[corner])) {
+                        holds[strip] |= 1U << corner;
+                    }
+                }
+            }
+            unsigned covered = 0;
+            for (std::size_t index = 0; index < 8; ++index) {
+                const std::size_t next = (index + 1) % 8;
+                const Peg& from = octagon[index];
+                const Peg& to = octagon[next];
+                for (std::size_t first = 0; first < count; ++first) {
+                    if ((holds[first] & (1U << index)) == 0) {
+                        continue;
+                    }
+                    if ((holds[first] & (1U << next)) != 0) {
+                        covered |= 1U << index;
+                        continue;
+                    }
+                    for (std::size_t second = 0; second < count; ++second) {
+                        if (second == first || (holds[second] & (1U << next)) == 0) {
+                            continue;
+                        }
+                        // The parts of the edge in each strip overlap (by a margin far above
+                        // the rounding of the fractions), or meet on the common end.
+                        if ((sharedEnd &&
+                             SegmentsMeet(from, to, strips[second].endA, strips[second].endB)) ||
+                            ReachInConvex(strips[first].corners, from, to) +
+                                    ReachInConvex(strips[second].corners, to, from) >
+                                1.0 + 1e-9) {
+                            covered |= 1U << index;
+                        }
+                    }
+                }
+            }
+            return covered;
+        }
+        void Add(const Peg& from, const Peg& to) {
             if (from != to) {
                 edges.emplace_back(from, to);
             }
@@ -1026,11 +1201,7 @@ void Moat::WriteSCAM(DXF_File& out, bool mirror, int32_t toolWidth, int32_t imag
         if (xa == xb && ya == yb) {
             continue;
         }
-        char line[96];
-        std::snprintf(line, sizeof line, "%lld,%lld,%lld,%lld,1,%d", static_cast<long long>(xa),
-                      static_cast<long long>(ya), static_cast<long long>(xb),
-                      static_cast<long long>(yb), toolWidth / 100);
-        out.WriteLine(line);
+        WriteScamLine(out, xa, ya, xb, yb, 1, toolWidth / 100);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 
+#include <charconv>
 #include <string>
 
 void OpPlotDXF::Op(LayerPeg& peg, Trace* arriving) {
@@ -44,17 +45,19 @@ int64_t OpPlotSCAM::WrittenX(int32_t x) const {
     return mirrored / 100;
 }
 
-void OpPlotSCAM::WriteLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int tool, int64_t size) {
-    std::string line;
-    char number[kNumberTextCapacity];
-    for (const int64_t value : {x1, y1, x2, y2, int64_t{tool}, size}) {
-        if (!line.empty()) {
-            line += ',';
+void WriteScamLine(DXF_File& file, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t tool,
+                   int64_t size) {
+    // Six numbers of at most 20 characters each, five commas and the NUL.
+    char line[6 * 20 + 6];
+    char* end = line;
+    for (const int64_t value : {x1, y1, x2, y2, tool, size}) {
+        if (end != line) {
+            *end++ = ',';
         }
-        FormatInteger(value, number);
-        line += number;
+        end = std::to_chars(end, line + sizeof line - 1, value).ptr;
     }
-    file_->WriteLine(line.c_str());
+    *end = '\0';
+    file.WriteLine(line);
 }
 
 void OpPlotSCAM::Op(LayerPeg& peg, Trace* arriving) {
@@ -68,7 +71,7 @@ void OpPlotSCAM::Op(LayerPeg& peg, Trace* arriving) {
         const int tool = ToolFor(holeTools_, hole);
         const int64_t x = WrittenX(peg.X());
         const int64_t y = peg.Y() / 100;
-        WriteLine(x, y, x, y, tool, hole / 100);
+        WriteScamLine(*file_, x, y, x, y, tool, hole / 100);
         return;
     }
     if (arriving == nullptr || arriving->GetWidth() <= 0) {
@@ -81,8 +84,8 @@ void OpPlotSCAM::Op(LayerPeg& peg, Trace* arriving) {
     // ends follows its drawing, which the file does not keep).
     const LayerPeg& first = *arriving->OtherSide(&peg);
     const LayerPeg& second = peg;
-    WriteLine(WrittenX(first.X()), first.Y() / 100, WrittenX(second.X()), second.Y() / 100, tool,
-              width / 100);
+    WriteScamLine(*file_, WrittenX(first.X()), first.Y() / 100, WrittenX(second.X()),
+                  second.Y() / 100, tool, width / 100);
 }
 
 // ---- Gerber ----

@@ -152,6 +152,10 @@ private:
     DXF_File* file_;
 };
 
+// Writes one sCAM line, "x1,y1,x2,y2,tool,size" in whole numbers, into `file`.
+void WriteScamLine(DXF_File& file, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t tool,
+                   int64_t size);
+
 // Writes the milling passes of traces, or the drill holes, into an sCAM file: one line
 // "x1,y1,x2,y2,tool,size" a trace, from the peg the walk left to the peg it reached (a hole has
 // two equal points), in micrometres (dots / 100,
@@ -172,7 +176,6 @@ private:
     int ToolFor(std::map<int32_t, int>& table, int32_t size);
     // X in micrometres, mirrored when asked.
     int64_t WrittenX(int32_t x) const;
-    void WriteLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int tool, int64_t size);
 
     DXF_File* file_;
     bool mirror_;

@@ -19,6 +19,7 @@
 #include "view/PartEditView.h"
 #include "view/PartEditWindow.h"
 #include "view/PartNameDialog.h"
+#include "view/ReplacementWindow.h"
 
 #include "platform/core/Clipboard.h"
 #include "platform/core/LStr255.h"
@@ -379,6 +380,7 @@ void CTavrinView::RegisterClasses() {
     PartAttributesWindow::RegisterClasses();
     // A drop names its part from the library window, which the view makes when it must.
     LibraryWindow::RegisterClasses();
+    ReplacementWindow::RegisterClasses();
 }
 
 CTavrinView::CTavrinView(LStream* stream)

@@ -114,7 +114,7 @@ void PartListTable::DrawCell(const STableCell& cell, const Rect& cellRect) {
 }
 
 void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const std::string& text,
-                 bool bold) {
+                 bool bold, bool underlined) {
     Rect frame;
     PixelPort* port = PortForPaneDrawing(list, frame);
     if (port == nullptr) {
@@ -136,6 +136,10 @@ void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const s
         // The face has no bold: a second pass one pixel to the right thickens every stroke.
         port->MoveTo(cellRect.left + kTextLeft + 1, baseline);
         port->DrawString(text);
+    } else if (underlined) {
+        const int32_t left = cellRect.left + kTextLeft;
+        port->MoveTo(left, baseline + 1);
+        port->LineTo(left + port->StringWidth(text) - 1, baseline + 1);
     }
 }
 
@@ -175,7 +179,7 @@ void DeferredListTable::ClickCell(const STableCell& cell, const SMouseDownEvent&
     const auto alive = GetAliveFlag();
     BroadcastMessage(msg_CellClicked, this);
     // A listener may have closed the window that holds the list.
-    if (!*alive || !WaitMouseMoved(event.macEvent.where)) {
+    if (!*alive || !dragsParts_ || !WaitMouseMoved(event.macEvent.where)) {
         return;
     }
     Part* part = SelectedPart();

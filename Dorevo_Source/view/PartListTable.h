@@ -53,9 +53,9 @@ private:
 
 // Draws one row of a list of parts into its cell: the row's background (selected or not), then
 // the text from 4 pixels right of the cell's left edge on a baseline 4 pixels above its bottom,
-// thickened when bold. An empty text leaves the row blank.
+// thickened when bold, else underlined when asked. An empty text leaves the row blank.
 void DrawPartRow(const LPane& list, const Rect& cellRect, bool selected, const std::string& text,
-                 bool bold);
+                 bool bold, bool underlined = false);
 
 // The list that can be dragged from (pane class 'Dlst'): the library window's part types and the
 // deferred-parts window's parts. It knows the board view whose design it shows (not owned; the
@@ -72,6 +72,8 @@ public:
     explicit DeferredListTable(const SPaneInfo& info);
 
     void SetView(CTavrinView* view) { view_ = view; }
+    // Whether dragging a row carries its part (on unless told).
+    void SetDragsParts(bool drags) { dragsParts_ = drags; }
     CTavrinView* MyView() const { return view_; }
     // Forgets the view when it is the one shown.
     void DecoupleView(const CTavrinView* view);
@@ -88,4 +90,5 @@ protected:
 
 private:
     CTavrinView* view_ = nullptr;
+    bool dragsParts_ = true;
 };

@@ -46,6 +46,7 @@ public:
     LargeDesignWindow& operator=(const LargeDesignWindow&) = delete;
 
     LDocApplication& App() { return app_; }
+    HeadlessBackend& Backend() { return session_.Backend(); }
     Design& TheDesign() { return design_; }
     CTavrinView& View() { return *view_; }
     CToolBox& Palette() { return *palette_; }

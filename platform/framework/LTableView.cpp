@@ -38,8 +38,16 @@ void LTableView::InsertCols(uint32_t count, uint32_t afterCol) {
     for (std::vector<std::any>& row : mRows) {
         row.insert(row.begin() + afterCol, count, std::any{});
     }
-    if (mSelected.row != 0 && mSelected.col > afterCol) {
-        mSelected.col += count;
+    std::set<STableCell> moved;
+    for (STableCell cell : mSelected) {
+        if (cell.col > afterCol) {
+            cell.col += count;
+        }
+        moved.insert(cell);
+    }
+    mSelected = std::move(moved);
+    if (mAnchor.row != 0 && mAnchor.col > afterCol) {
+        mAnchor.col += count;
     }
     ResizeImageToCells(true);
 }
@@ -48,9 +56,7 @@ void LTableView::InsertRows(uint32_t count, uint32_t afterRow, const std::any& v
                             bool refresh) {
     afterRow = std::min(afterRow, CountRows());
     mRows.insert(mRows.begin() + afterRow, count, std::vector<std::any>(CountCols(), value));
-    if (mSelected.row > afterRow) {
-        mSelected.row += count;
-    }
+    ShiftSelectedRows(afterRow + 1, count);
     ResizeImageToCells(refresh);
 }
 
@@ -60,13 +66,14 @@ void LTableView::RemoveRows(uint32_t count, uint32_t fromRow, bool refresh) {
     }
     count = std::min(count, CountRows() - fromRow + 1);
     mRows.erase(mRows.begin() + (fromRow - 1), mRows.begin() + (fromRow - 1 + count));
-    bool selectionGone = false;
-    if (mSelected.row >= fromRow && mSelected.row < fromRow + count) {
-        mSelected = {};
-        selectionGone = true;
-    } else if (mSelected.row >= fromRow + count) {
-        mSelected.row -= count;
+    const size_t selectedBefore = mSelected.size();
+    mSelected.erase(mSelected.lower_bound({fromRow, 0}),
+                    mSelected.lower_bound({fromRow + count, 0}));
+    const bool selectionGone = mSelected.size() != selectedBefore;
+    if (mAnchor.row >= fromRow && mAnchor.row < fromRow + count) {
+        mAnchor = {};
     }
+    ShiftSelectedRows(fromRow + count, -static_cast<int64_t>(count));
     ResizeImageToCells(refresh);
     if (selectionGone) {
         SelectionChanged();
@@ -91,37 +98,111 @@ void LTableView::SetCellData(const STableCell& cell, std::any value) {
     }
 }
 
+void LTableView::SetSelectsMany(bool many) {
+    mSelectsMany = many;
+    if (!many && mSelected.size() > 1) {
+        // The first selected cell stays.
+        const STableCell first = *mSelected.begin();
+        RefreshSelectedRows();
+        mSelected = {first};
+        SelectionChanged();
+    }
+}
+
 bool LTableView::GetSelectedCell(STableCell& outCell) const {
-    outCell = mSelected;
-    return mSelected.row != 0;
+    outCell = mSelected.empty() ? STableCell{} : *mSelected.begin();
+    return !mSelected.empty();
 }
 
 bool LTableView::CellIsSelected(const STableCell& cell) const {
-    return mSelected.row != 0 && mSelected == cell;
+    return mSelected.contains(cell);
 }
 
 void LTableView::SelectCell(const STableCell& cell) {
     if (!IsValidCell(cell) || CellIsSelected(cell)) {
         return;
     }
-    const STableCell before = mSelected;
-    mSelected = cell;
-    RefreshCell(before);
+    if (!mSelectsMany && !mSelected.empty()) {
+        RefreshCell(*mSelected.begin());
+        mSelected.clear();
+    }
+    mSelected.insert(cell);
+    mAnchor = cell;
     RefreshCell(cell);
     SelectionChanged();
 }
 
-void LTableView::UnselectCell(const STableCell& cell) {
-    if (!CellIsSelected(cell)) {
+void LTableView::SelectRange(const STableCell& from, const STableCell& to) {
+    if (!mSelectsMany) {
+        if (IsValidCell(to) && !(mSelected.size() == 1 && CellIsSelected(to))) {
+            UnselectAllCells();
+            SelectCell(to);
+        }
         return;
     }
-    mSelected = {};
+    const uint32_t col = from.col;
+    const uint32_t first = std::max(std::min(from.row, to.row), 1U);
+    const uint32_t last = std::min(std::max(from.row, to.row), CountRows());
+    std::set<STableCell> range;
+    if (col >= 1 && col <= CountCols()) {
+        for (uint32_t row = first; row <= last; ++row) {
+            range.insert(range.end(), STableCell{row, col});
+        }
+    }
+    if (range == mSelected) {
+        return;
+    }
+    RefreshSelectedRows();
+    mSelected = std::move(range);
+    mAnchor = from;
+    RefreshSelectedRows();
+    SelectionChanged();
+}
+
+void LTableView::UnselectCell(const STableCell& cell) {
+    if (mSelected.erase(cell) == 0) {
+        return;
+    }
     RefreshCell(cell);
     SelectionChanged();
 }
 
 void LTableView::UnselectAllCells() {
-    UnselectCell(mSelected);
+    if (mSelected.empty()) {
+        return;
+    }
+    RefreshSelectedRows();
+    mSelected.clear();
+    SelectionChanged();
+}
+
+void LTableView::RefreshSelectedRows() {
+    if (mSelected.empty()) {
+        return;
+    }
+    Rect first;
+    Rect last;
+    if (GetLocalCellRect({mSelected.begin()->row, 1}, first) &&
+        GetLocalCellRect({mSelected.rbegin()->row, 1}, last)) {
+        const int32_t left = GetImageLocation().h;
+        const Rect rows{left, first.top, left + ColLeft(CountCols() + 1), last.bottom};
+        RefreshRect(rows.Intersect(CalcRevealedRect()));
+    }
+}
+
+void LTableView::ShiftSelectedRows(uint32_t fromRow, int64_t by) {
+    const auto moving = mSelected.lower_bound({fromRow, 0});
+    if (moving != mSelected.end()) {
+        std::vector<STableCell> moved(moving, mSelected.end());
+        mSelected.erase(moving, mSelected.end());
+        for (STableCell cell : moved) {
+            cell.row = static_cast<uint32_t>(cell.row + by);
+            mSelected.insert(mSelected.end(), cell);
+        }
+    }
+    if (mAnchor.row >= fromRow && mAnchor.row != 0) {
+        mAnchor.row = static_cast<uint32_t>(mAnchor.row + by);
+    }
 }
 
 int32_t LTableView::ColLeft(uint32_t col) const {
@@ -222,9 +303,17 @@ void LTableView::DrawSelf() {
 }
 
 void LTableView::HiliteSelection() {
-    Rect cellRect;
-    if (GetLocalCellRect(mSelected, cellRect) && cellRect.Meets(GetFocusClip())) {
-        HiliteCell(mSelected, cellRect);
+    const Rect area = GetFocusClip();
+    const auto [first, last] = RowsMeeting(area);
+    if (first > last) {
+        return;
+    }
+    for (auto it = mSelected.lower_bound({first, 0}); it != mSelected.end() && it->row <= last;
+         ++it) {
+        Rect cellRect;
+        if (GetLocalCellRect(*it, cellRect) && cellRect.Meets(area)) {
+            HiliteCell(*it, cellRect);
+        }
     }
 }
 
@@ -242,8 +331,30 @@ void LTableView::DrawCell(const STableCell&, const Rect&) {}
 
 void LTableView::HiliteCell(const STableCell&, const Rect&) {}
 
-bool LTableView::ClickSelect(const STableCell& cell, const SMouseDownEvent&) {
-    SelectCell(cell);
+bool LTableView::ClickSelect(const STableCell& cell, const SMouseDownEvent& event) {
+    if (!mSelectsMany) {
+        SelectCell(cell);
+        return true;
+    }
+    const uint16_t modifiers = event.macEvent.modifiers;
+    if ((modifiers & cmdKey) != 0) {
+        if (CellIsSelected(cell)) {
+            UnselectCell(cell);
+            mAnchor = cell;
+        } else {
+            SelectCell(cell);
+        }
+    } else if ((modifiers & shiftKey) != 0 && IsValidCell(mAnchor)) {
+        SelectRange(mAnchor, cell);
+    } else if (!(mSelected.size() == 1 && CellIsSelected(cell))) {
+        RefreshSelectedRows();
+        mSelected = {cell};
+        mAnchor = cell;
+        RefreshCell(cell);
+        SelectionChanged();
+    } else {
+        mAnchor = cell;
+    }
     return true;
 }
 

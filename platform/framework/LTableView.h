@@ -1,11 +1,14 @@
-// Tables: a view of rows and columns of equal-height cells, each holding a value, with at most one
-// cell selected; the subclass draws the cells and answers their clicks.
+// Tables: a view of rows and columns of equal-height cells, each holding a value, with one cell
+// selected at most (or, when the table allows it, several); the subclass draws the cells and
+// answers their clicks.
 #pragma once
 
 #include "platform/framework/LView.h"
 
 #include <any>
+#include <compare>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 // A cell of a table: row and column, both from 1 (0 names no cell).
@@ -14,15 +17,23 @@ struct STableCell {
     uint32_t col = 0;
 
     friend bool operator==(const STableCell&, const STableCell&) = default;
+    // Row by row, then column by column: the order the selection is kept in.
+    friend auto operator<=>(const STableCell&, const STableCell&) = default;
 };
 
 // A view of fixed-height rows and columns of given widths (pane class 'tabv'). The table keeps an
-// array of cell values (std::any, one per cell, copied in and out), at most one selected cell and
-// an image as large as its rows and columns, so that a scroller round it scrolls the rows. Drawing
+// array of cell values (std::any, one per cell, copied in and out), its selected cells and an
+// image as large as its rows and columns, so that a scroller round it scrolls the rows. Drawing
 // visits only the cells the area being redrawn meets: DrawCell for each, then HiliteSelection.
 // A click selects the cell under it (ClickSelect) and hands it to ClickCell. The table draws
 // nothing of its own: the subclass's DrawCell and HiliteCell do, so that every list shows what its
 // rows hold in its own way.
+//
+// A table selects one cell at most unless SetSelectsMany(true): then a click selects only its
+// cell, a Shift-click the cells from the last plain or command click's cell (the anchor) to its
+// own, down the anchor's column, and a command-click adds or takes away its cell. The selection is
+// kept in order, so that the first selected cell, and the selected cells among the rows shown,
+// are found without a pass over the rows; changing it costs what it selects and unselects.
 class LTableView : public LView {
 public:
     static constexpr ClassIDT class_ID = FourCC("tabv");
@@ -65,11 +76,20 @@ public:
     // Nothing for a cell that does not exist.
     void SetCellData(const STableCell& cell, std::any value);
 
-    // Selection (one cell at most).
+    // Selection. A table selects one cell at most unless told it may select many.
+    void SetSelectsMany(bool many);
+    bool SelectsMany() const { return mSelectsMany; }
+    // The first selected cell (in row, then column order); false when none is selected.
     bool GetSelectedCell(STableCell& outCell) const;
     bool CellIsSelected(const STableCell& cell) const;
-    // Selects the cell (a cell that does not exist: nothing), the one selected before unselected.
+    // The selected cells in row, then column order.
+    const std::set<STableCell>& SelectedCells() const { return mSelected; }
+    // Selects the cell (a cell that does not exist: nothing). A table of one selected cell
+    // unselects the one selected before; a table of many adds it to the selection.
     void SelectCell(const STableCell& cell);
+    // Selects only the cells from `from` to `to` (either may come first) in from's column; a
+    // table of one selected cell selects `to` alone. Cells that do not exist are left out.
+    void SelectRange(const STableCell& from, const STableCell& to);
     void UnselectCell(const STableCell& cell);
     void UnselectAllCells();
 
@@ -90,11 +110,12 @@ protected:
 
     // Draws one cell into its port rectangle (the pane is focused). The base draws nothing.
     virtual void DrawCell(const STableCell& cell, const Rect& cellRect);
-    // Draws the selected cell's highlight when it shows in the area being drawn (HiliteCell).
+    // Draws the highlight of each selected cell that shows in the area being drawn (HiliteCell).
     virtual void HiliteSelection();
     // Draws one selected cell's highlight over what DrawCell drew. The base draws nothing.
     virtual void HiliteCell(const STableCell& cell, const Rect& cellRect);
-    // The selection part of a click: selects the cell; false stops the click there.
+    // The selection part of a click: selects the cell (with Shift or the command key, as the
+    // table's kind of selection says); false stops the click there.
     virtual bool ClickSelect(const STableCell& cell, const SMouseDownEvent& event);
     // The rest of a click on a cell, after ClickSelect. The base does nothing.
     virtual void ClickCell(const STableCell& cell, const SMouseDownEvent& event);
@@ -104,10 +125,16 @@ protected:
 private:
     void ResizeImageToCells(bool refresh);
     int32_t ColLeft(uint32_t col) const;
+    // Refreshes the rows from the first selected cell's to the last's (one rectangle).
+    void RefreshSelectedRows();
+    // The selected cells at or below `row` move down by `count` rows (up when negative).
+    void ShiftSelectedRows(uint32_t fromRow, int64_t by);
 
     std::vector<std::vector<std::any>> mRows; // mRows[row - 1][col - 1]
     std::vector<int32_t> mColWidths;
     int32_t mCellWidth = 100;
     int32_t mRowHeight = 16;
-    STableCell mSelected{}; // row 0: none
+    std::set<STableCell> mSelected;
+    STableCell mAnchor{}; // where a Shift-click's range starts; row 0: none
+    bool mSelectsMany = false;
 };

@@ -75,8 +75,9 @@ DialogAnswer& DialogAnswer::Press(PaneIDT paneID) {
     return *this;
 }
 
-DialogAnswer& DialogAnswer::ClickCell(PaneIDT paneID, uint32_t row, uint32_t col) {
-    mSteps.push_back({Kind::ClickCell, paneID, static_cast<int32_t>(row), {}, col});
+DialogAnswer& DialogAnswer::ClickCell(PaneIDT paneID, uint32_t row, uint32_t col,
+                                      uint16_t modifiers) {
+    mSteps.push_back({Kind::ClickCell, paneID, static_cast<int32_t>(row), {}, col, modifiers});
     return *this;
 }
 
@@ -383,8 +384,8 @@ bool HeadlessBackend::StepModalScript(EventRecord& outEvent) {
         }
         table->ScrollCellIntoFrame(cell);
         Point global = CellCenter(*table, cell);
-        mQueue.push_front({mouseUp, 0, mClock, global, 0});
-        mQueue.push_front({mouseDown, 0, mClock, global, 0});
+        mQueue.push_front({mouseUp, 0, mClock, global, step.modifiers});
+        mQueue.push_front({mouseDown, 0, mClock, global, step.modifiers});
         outEvent = Pop();
         return true;
     }

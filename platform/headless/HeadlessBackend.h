@@ -85,8 +85,8 @@ public:
     // Clicks a button: a mouse down and up at its centre, through the event dispatcher.
     DialogAnswer& Press(PaneIDT paneID);
     // Clicks a cell of a table (LTableView): a mouse down and up at the cell's centre, the row
-    // first scrolled into the table's frame.
-    DialogAnswer& ClickCell(PaneIDT paneID, uint32_t row, uint32_t col = 1);
+    // first scrolled into the table's frame, with the modifier keys given held.
+    DialogAnswer& ClickCell(PaneIDT paneID, uint32_t row, uint32_t col = 1, uint16_t modifiers = 0);
     // Checks that a pane shows this text (its descriptor); a difference fails the test.
     DialogAnswer& ExpectText(PaneIDT paneID, const std::string& text);
     // Types a key into the dialog (a key down with that character and key code).
@@ -116,6 +116,7 @@ private:
         int32_t value;
         std::string text;
         uint32_t col = 0;
+        uint16_t modifiers = 0;
     };
 
     ResIDT mLayoutID;

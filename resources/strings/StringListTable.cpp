@@ -82,6 +82,13 @@ constexpr const char* kList703[] = {
     /* 2 */ "X step:",
 };
 
+// 704: the replacement window's label over its preview: a type of the library shown, the new type
+// (or the part) of the part selected.
+constexpr const char* kList704[] = {
+    /* 1 */ "Library type:",
+    /* 2 */ "Selected part:",
+};
+
 // 705: the pad dialog's title of its first group: with a separate isolated pad, without.
 constexpr const char* kList705[] = {
     /* 1 */ "Connected pad",
@@ -256,10 +263,10 @@ constexpr const char* kList715[] = {
 };
 
 constexpr StringListResource kStringLists[] = {
-    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702},
-    {703, kList703}, {705, kList705}, {706, kList706}, {707, kList707},
-    {708, kList708}, {709, kList709}, {710, kList710}, {711, kList711},
-    {712, kList712}, {713, kList713}, {714, kList714}, {715, kList715},
+    {300, kList300}, {305, kList305}, {700, kList700}, {702, kList702}, {703, kList703},
+    {704, kList704}, {705, kList705}, {706, kList706}, {707, kList707}, {708, kList708},
+    {709, kList709}, {710, kList710}, {711, kList711}, {712, kList712}, {713, kList713},
+    {714, kList714}, {715, kList715},
 };
 
 } // namespace

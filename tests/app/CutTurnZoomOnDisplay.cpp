@@ -21,6 +21,7 @@ using xclient::Check;
 using xclient::ClickOnScreen;
 using xclient::DragOnScreen;
 using xclient::IsReddish;
+using xclient::IsSolidPad;
 using xclient::IsWhite;
 using xclient::kDesignLayoutWidth;
 using xclient::kPaletteHeight;
@@ -47,16 +48,8 @@ constexpr int kTurnedPad2Rise = 22;
 constexpr int kTraceMiddleX = 324;
 constexpr int kTraceRowAbovePads = 72;
 
-// A solid pad of the first layer: a green.
-bool IsPad(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    const int blue = static_cast<int>(pixel & 0xFF);
-    return green > 0x40 && green - red > 0x20 && green - blue > 0x20;
-}
-
 int PadPixels(XScreen& screen, int x, int y, int width, int height) {
-    return xclient::CountPixels(screen.Grab(x, y, width, height), IsPad);
+    return xclient::CountPixels(screen.Grab(x, y, width, height), IsSolidPad);
 }
 
 bool ReddishNear(XScreen& screen, int x, int y, int radius) {
@@ -77,7 +70,7 @@ void CutTurnZoom(const std::string& path) {
         const int padRow = kPaletteHeight + (height - kPaletteHeight - kScrollBarWidth) - 72;
         const int traceRow = padRow - kTraceRowAbovePads;
         const int viewHeight = height - kPaletteHeight - kScrollBarWidth;
-        Check(WaitUntil(10s, [&] { return IsPad(screen.Pixel(x + kPad2X, y + padRow)); }),
+        Check(WaitUntil(10s, [&] { return IsSolidPad(screen.Pixel(x + kPad2X, y + padRow)); }),
               "the design shows R1's second pad where it stands");
         Check(ReddishNear(screen, x + kTraceMiddleX, y + traceRow, 3), "the trace shows");
 
@@ -101,15 +94,17 @@ void CutTurnZoom(const std::string& path) {
         ClickOnScreen(screen, x + kPad1X, y + padRow);
         Check(WaitUntil(5s,
                         [&] {
-                            return !IsPad(screen.Pixel(x + kPad2X, y + padRow)) &&
-                                   IsPad(screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
+                            return !IsSolidPad(screen.Pixel(x + kPad2X, y + padRow)) &&
+                                   IsSolidPad(
+                                       screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
                         }),
               "'t' and a click on R1's first pad turn R1 about it: the second pad moves above it");
         screen.Tap(XK_z, XK_Control_L);
         Check(WaitUntil(5s,
                         [&] {
-                            return IsPad(screen.Pixel(x + kPad2X, y + padRow)) &&
-                                   !IsPad(screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
+                            return IsSolidPad(screen.Pixel(x + kPad2X, y + padRow)) &&
+                                   !IsSolidPad(
+                                       screen.Pixel(x + kPad1X, y + padRow - kTurnedPad2Rise));
                         }),
               "Ctrl+Z turns R1 back");
 

@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 using xclient::Check;
 using xclient::ClickOnScreen;
 using xclient::IsInk;
+using xclient::IsSolidPad;
 using xclient::kPaletteHeight;
 using xclient::kScrollBarWidth;
 using xclient::LaunchedProgram;
@@ -71,14 +72,6 @@ bool IsOutline(unsigned long pixel) {
     return ((pixel >> 16) & 0xFF) < 0x40 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40;
 }
 
-// A solid pad of the first layer: a green.
-bool IsPad(unsigned long pixel) {
-    const int red = static_cast<int>((pixel >> 16) & 0xFF);
-    const int green = static_cast<int>((pixel >> 8) & 0xFF);
-    const int blue = static_cast<int>(pixel & 0xFF);
-    return green > 0x40 && green - red > 0x20 && green - blue > 0x20;
-}
-
 struct Board {
     ScreenRect view;
     int X(int xMils) const { return view.x + static_cast<int>(xMils * kPixelsPerMil); }
@@ -93,8 +86,8 @@ int InkNear(XScreen& screen, int x, int y, int radius) {
 }
 
 bool PadsAt(XScreen& screen, const Board& board, int xMils, int yMils) {
-    return IsPad(screen.Pixel(board.X(xMils - 150), board.Y(yMils))) &&
-           IsPad(screen.Pixel(board.X(xMils + 150), board.Y(yMils)));
+    return IsSolidPad(screen.Pixel(board.X(xMils - 150), board.Y(yMils))) &&
+           IsSolidPad(screen.Pixel(board.X(xMils + 150), board.Y(yMils)));
 }
 
 // Whether both pads of a part at (xMils, yMils) show ink, drawn in any colour (a part just

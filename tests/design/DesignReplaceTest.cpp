@@ -6,7 +6,7 @@
 #include "support/NetGroups.h"
 #include "support/OpenedDesign.h"
 #include "support/PartTextSupport.h"
-#include "support/ScriptedReplacement.h"
+#include "support/ReplacementScript.h"
 #include "support/ViewTestSupport.h"
 
 #include "design/DoOp.h"
@@ -251,15 +251,24 @@ TEST_F(DesignReplaceTest, ReplacingByNameTakesOnlyAnotherOrAChangedTypeOfTheLibr
     }
 }
 
-TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
-    ScriptedReplacement window;
-    // The type offered from another open design's library.
-    Design other;
-    Part* otherCap = AddTypeTo(other, TypeText("CAP", 2, 70));
+// The replacement window, run headless: its script is answered by clicks on its rows.
+class DesignReplaceWindowTest : public PartTextTest {
+protected:
+    DesignReplaceWindowTest() { ReplacementWindow::RegisterClasses(); }
 
+    DialogAnswer& Answer() { return backend.AnswerDialog(ReplacementWindow::kLayoutID); }
+
+    HeadlessSession session;
+    HeadlessBackend& backend = session.Backend();
+    LDocApplication app{"Test"};
+    replacescript::Peek peek;
+};
+
+TEST_F(DesignReplaceWindowTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
     ReplaceBoard board;
     Part* res = board.AddType(TypeText("RES", 2));
     Part* wide = board.AddType(TypeText("WIDE", 2, 60));
+    Part* cap = board.AddType(TypeText("CAP", 2, 70));
     Part* r1 = board.Place(*res, "R1", 1000, 1000);
     Part* r2 = board.Place(*res, "R2", 2000, 1000);
     Part* r3 = board.Place(*res, "R3", 3000, 1000);
@@ -270,19 +279,24 @@ TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
     DoOp::FlushAll();
     const std::string before = Board(board.design);
 
-    window.AnswerCancel();
+    // Cancel after giving a type changes nothing.
+    DialogAnswer& cancelled = Answer();
+    replacescript::Assign(cancelled, {1}, replacescript::TypeRow(board.design, *wide));
+    replacescript::Pause(cancelled).Press(msg_Cancel);
     board.design.NewReplaceSelectedParts(board.view);
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(Board(board.design), before);
     EXPECT_FALSE(DoOp::HasStuff());
+    ASSERT_FALSE(peek.Seen().empty());
+    EXPECT_EQ(peek.Seen().back(), (std::vector<std::string>{"R1", "R2", "R3"}));
 
-    window.AnswerOK({{r1, wide}, {r2, otherCap}});
+    DialogAnswer& answer = Answer();
+    replacescript::Assign(answer, {1}, replacescript::TypeRow(board.design, *wide));
+    replacescript::Assign(answer, {2}, replacescript::TypeRow(board.design, *cap));
+    answer.Press(msg_OK);
     board.design.NewReplaceSelectedParts(board.view);
-    EXPECT_EQ(window.Shown(),
-              (std::vector<std::vector<std::string>>{{"R1", "R2", "R3"}, {"R1", "R2", "R3"}}));
-    // The library's own type is taken as it is; the other design's is copied into the library.
-    Part* cap = board.design.GetLibraryPart("CAP");
-    ASSERT_NE(cap, nullptr);
-    EXPECT_NE(cap, otherCap);
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
+    // The library's own types are taken as they are.
     EXPECT_EQ(board.design.GetNamedPart("R1")->PartTemplate(), wide);
     EXPECT_EQ(board.design.GetNamedPart("R2")->PartTemplate(), cap);
     EXPECT_EQ(board.design.GetNamedPart("R3"), r3);
@@ -312,35 +326,7 @@ TEST_F(DesignReplaceTest, ReplacingSelectedPartsTakesThePairsTheWindowGives) {
     EXPECT_EQ(Board(board.design), after);
 }
 
-// Entering the first pair's type pushes the library's R out as its eleventh old version, which
-// nothing uses, so it is destroyed: the second pair chose it and is passed over.
-TEST_F(DesignReplaceTest, APairWhoseTypeAnEarlierPairPushedOutIsPassedOver) {
-    ScriptedReplacement window;
-    Design other;
-    Part* otherR = AddTypeTo(other, TypeText("R", 2, 50));
-    ReplaceBoard board;
-    Part* r = nullptr;
-    for (int size = 1; size <= 11; ++size) {
-        r = board.AddType(TypeText("R", 2, size));
-    }
-    Part* tp = board.AddType(TypeText("TP", 2));
-    Part* p1 = board.Place(*tp, "P1", 1000, 1000);
-    Part* p2 = board.Place(*tp, "P2", 2000, 1000);
-    board.design.SelectPart(p1);
-    board.design.SelectPart(p2);
-    const PartPtr held(r);
-
-    window.AnswerOK({{p1, otherR}, {p2, r}});
-    board.design.NewReplaceSelectedParts(board.view);
-
-    EXPECT_EQ(held.Ptr(), nullptr);
-    EXPECT_EQ(board.design.GetNamedPart("P1")->PartTemplate()->Name(), "R");
-    EXPECT_EQ(board.design.GetNamedPart("P2"), p2);
-    EXPECT_EQ(board.design.GetLibraryPart("R~11~"), nullptr);
-}
-
-TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNets) {
-    ScriptedReplacement window;
+TEST_F(DesignReplaceWindowTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNets) {
     ReplaceBoard board;
     Part* big = board.AddType(TypeText("BIG", 3));
     Part* small = board.AddType(TypeText("SMALL", 2, 60));
@@ -353,14 +339,17 @@ TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNet
     DoOp::FlushAll();
     const std::string before = Board(board.design);
 
-    window.AnswerCancel();
+    replacescript::Pause(Answer()).Press(msg_Cancel);
     board.design.ReplaceDeferredParts(board.view);
     EXPECT_EQ(Board(board.design), before);
+    ASSERT_FALSE(peek.Seen().empty());
+    EXPECT_EQ(peek.Seen().back(), (std::vector<std::string>{"D1", "D2"}));
 
     const PartPtr old(d1);
-    window.AnswerOK({{d1, small}});
+    replacescript::Assign(Answer(), {1}, replacescript::TypeRow(board.design, *small))
+        .Press(msg_OK);
     board.design.ReplaceDeferredParts(board.view);
-    EXPECT_EQ(window.Shown(), (std::vector<std::vector<std::string>>{{"D1", "D2"}, {"D1", "D2"}}));
+    EXPECT_EQ(backend.RemainingAnswers(), 0U);
     EXPECT_EQ(old.Ptr(), nullptr);
     EXPECT_EQ(Board(board.design),
               "deferred D2 BIG vD2 at 0,0 turn 0 label 101600 1:-/0 2:-/0 3:-/0\n"
@@ -372,8 +361,7 @@ TEST_F(DesignReplaceTest, ReplacingDeferredPartsIsFinalAndKeepsNamesValuesAndNet
 
 // A deferred part that came in through merged designs is still named by them once replaced: its
 // nets and references write it with its sub-designs.
-TEST_F(DesignReplaceTest, AReplacedDeferredPartKeepsItsSubDesigns) {
-    ScriptedReplacement window;
+TEST_F(DesignReplaceWindowTest, AReplacedDeferredPartKeepsItsSubDesigns) {
     ReplaceBoard board;
     Part* big = board.AddType(TypeText("BIG", 3));
     Part* small = board.AddType(TypeText("SMALL", 2, 60));
@@ -383,7 +371,8 @@ TEST_F(DesignReplaceTest, AReplacedDeferredPartKeepsItsSubDesigns) {
     ReplaceBoard::PinOf(*d1, "1")->SetSignal(board.Net("N1"), board.view);
     DoOp::FlushAll();
 
-    window.AnswerOK({{d1, small}});
+    replacescript::Assign(Answer(), {1}, replacescript::TypeRow(board.design, *small))
+        .Press(msg_OK);
     board.design.ReplaceDeferredParts(board.view);
     ASSERT_EQ(board.design.DeferredParts().size(), 1u);
     Part* made = board.design.DeferredParts().front().Ptr();

@@ -4,8 +4,12 @@
 
 #include "parts/Part.h"
 
+#include "geometry/LayerPeg.h"
 #include "geometry/Moat.h"
+#include "geometry/PegOperation.h"
+#include "geometry/PegWeb.h"
 #include "geometry/SuperWeb.h"
+#include "geometry/Trace.h"
 #include "output/DXF_File.h"
 #include "support/RecordingWriters.h"
 
@@ -328,6 +332,111 @@ TEST_F(MoatTest, AZigzagOfLegsCloserThanTheToolGetsItsOuterOutline) {
     starved.SetStepLimit(20);
     starved.MakeLargeMoat();
     EXPECT_FALSE(starved.WalkClosed());
+}
+
+// The milling contour of webs of many shapes goes round all of their grown copper and keeps off
+// the copper: legs in one line (straight, diagonal, at an odd angle, changing width), bends,
+// hairpins of legs shorter than the tool, a junction. Every corner of every peg's octagon and
+// every corner of every leg's grown strip, 2 dots inwards, lies inside the contour; no
+// contour point lies nearer a leg than the distance.
+TEST_F(MoatTest, AMillingContourHoldsEveryOctagonAndLegOfItsWeb) {
+    struct Case {
+        const char* name;
+        const char* web;
+    };
+    const Case cases[] = {
+        {"legs in one line", "{ 1000 1000 W 10 1200 1000 1400 1000 1600 1000 }"},
+        {"diagonal legs in one line", "{ 1000 1000 W 10 1100 1100 1200 1200 1300 1300 }"},
+        {"legs in one line at an odd angle", "{ 1000 1000 W 10 1300 1100 1600 1200 1900 1300 }"},
+        {"a line that changes width", "{ 1000 1000 W 10 1200 1000 W 20 1400 1000 1600 1000 }"},
+        {"shallow bends", "{ 1000 1000 W 10 1300 1030 1600 1000 1900 1050 }"},
+        {"a right-angled bend", "{ 1000 1000 W 10 1300 1000 1300 1300 }"},
+        {"bends of 18, 31 and 60 degrees",
+         "{ 1000 1000 W 10 1300 1100 1600 1100 1850 1250 1900 1350 }"},
+        {"bends of 10 and 25 degrees", "{ 1000 1000 W 10 1300 1053 1500 1200 }"},
+        {"a hairpin of short legs", "{ 1000 1000 W 10 1300 1000 1300 1010 1000 1020 }"},
+        {"a zigzag of legs shorter than the tool",
+         "{ 1000 1000 W 10 1015 1005 1000 1010 1015 1015 1000 1020 }"},
+        {"a junction", "{ 1000 1000 W 10 1200 1000 { 1200 1200 } 1400 1000 }"},
+    };
+    // The tool and the half-widths it keeps from the legs (dots).
+    const double tool = 20 * kMil;
+    class OpCopper : public PegOperation {
+    public:
+        void Op(LayerPeg& peg, Trace* arriving) override {
+            pegs.push_back(&peg);
+            if (arriving != nullptr) {
+                legs.push_back(arriving);
+            }
+        }
+        std::vector<LayerPeg*> pegs;
+        std::vector<Trace*> legs;
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        CopperBoard board;
+        PegWeb* web = board.Web(testCase.web);
+        OpCopper copper;
+        web->ForAllPegs(copper);
+        Moat moat(*web->FirstPeg(), tool, 0);
+        moat.HugLine();
+        moat.MakeLargeMoat();
+        moat.FilterStraightSegments();
+        ASSERT_TRUE(moat.WalkClosed());
+        ASSERT_GE(moat.Contour().size(), 9u);
+        EXPECT_EQ(moat.Contour().front().Point(), moat.Contour().back().Point());
+        EXPECT_NEAR(moat.IncludedAngle(), 2 * std::numbers::pi, 1e-6);
+
+        // A point 2 dots from `corner` towards `centre`.
+        auto insideBy2 = [&moat](const FloatVector& corner, const FloatVector& centre) {
+            FloatVector inwards = centre;
+            inwards -= corner;
+            inwards.Normalize();
+            inwards *= 2.0;
+            inwards += corner;
+            return moat.ContainsPoint(NearestPeg(inwards));
+        };
+        for (const LayerPeg* peg : copper.pegs) {
+            const double reach = (peg->MaxTraceWidth() + tool) / 2.0;
+            for (int corner = 0; corner < 8; ++corner) {
+                const FloatVector at(peg->BareLinePegAt(corner, reach));
+                EXPECT_TRUE(insideBy2(at, FloatVector(peg->Pos())))
+                    << "octagon corner " << corner << " of the peg at " << peg->X() << ","
+                    << peg->Y();
+            }
+        }
+        for (const Trace* leg : copper.legs) {
+            const double half = (leg->GetWidth() + tool) / 2.0;
+            const FloatVector a(leg->Peg1()->Pos());
+            const FloatVector b(leg->Peg2()->Pos());
+            FloatVector along = b;
+            along -= a;
+            along.Normalize();
+            along *= 2.0;
+            for (const bool right : {true, false}) {
+                // The strip's corners, 2 dots in from its side and from its end.
+                Segment side(right ? a : b, right ? b : a);
+                side.Sidestep(half - 2.0);
+                FloatVector atA = right ? side.Start() : side.End();
+                FloatVector atB = right ? side.End() : side.Start();
+                atA += along;
+                atB -= along;
+                for (const FloatVector& corner : {atA, atB}) {
+                    EXPECT_TRUE(moat.ContainsPoint(NearestPeg(corner)))
+                        << "a side of the leg from " << leg->Peg1()->X() << "," << leg->Peg1()->Y();
+                }
+            }
+        }
+        for (const AnchoredVector& point : moat.Contour()) {
+            for (const Trace* leg : copper.legs) {
+                const double half = (leg->GetWidth() + tool) / 2.0;
+                EXPECT_GE(
+                    DistanceToPath(point.Position(), {leg->Peg1()->Pos(), leg->Peg2()->Pos()}),
+                    half - 1.0)
+                    << point.X() << "," << point.Y();
+            }
+        }
+    }
 }
 
 // ---- Containment ----

@@ -60,6 +60,13 @@ bool IsInk(unsigned long pixel) {
     return std::min({red, green, blue}) < 0xB0;
 }
 
+bool IsSolidPad(unsigned long pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return green > 0x40 && green - red > 0x20 && green - blue > 0x20;
+}
+
 std::optional<ScreenRect> DesignContent(XScreen& screen, const std::string& title) {
     ScreenRect bounds;
     if (screen.FindWindow(title, &bounds) == 0 || bounds.width < kDesignLayoutWidth) {

@@ -58,6 +58,8 @@ bool IsDark(unsigned long pixel);
 // Drawn on the white board: darker than the grid's light blue in some channel (outlines, selected
 // pads' fill, a net's colours).
 bool IsInk(unsigned long pixel);
+// A solid pad of the first copper layer (the view's SolidPads): a green.
+bool IsSolidPad(unsigned long pixel);
 
 // The content (below the menu bar) of the design window with the title, once the window is there
 // with its full size: the content is as wide as the window and ends at its bottom, and its first

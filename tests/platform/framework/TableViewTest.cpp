@@ -201,6 +201,124 @@ TEST_F(TableViewTest, DrawingVisitsOnlyTheRowsTheFrameShows) {
     EXPECT_TRUE(table->hilitedRows.empty()) << "the selected row is scrolled away";
 }
 
+// The selected rows, in order.
+std::vector<uint32_t> SelectedRows(const LTableView& table) {
+    std::vector<uint32_t> rows;
+    for (const STableCell& cell : table.SelectedCells()) {
+        rows.push_back(cell.row);
+    }
+    return rows;
+}
+
+TEST_F(TableViewTest, ClicksWithShiftOrTheCommandKeySelectManyRowsOnlyWhereTheTableAllowsIt) {
+    struct Click {
+        uint32_t row;
+        uint16_t modifiers;
+    };
+    struct Case {
+        const char* name;
+        bool many;
+        std::vector<Click> clicks;
+        std::vector<uint32_t> selected;
+    };
+    const Case cases[] = {
+        {"a plain click selects its row alone", true, {{2, 0}, {3, 0}}, {3}},
+        {"Shift selects down from the anchor", true, {{2, 0}, {5, shiftKey}}, {2, 3, 4, 5}},
+        {"Shift selects up from the anchor", true, {{4, 0}, {2, shiftKey}}, {2, 3, 4}},
+        {"a second Shift-click replaces the range from the same anchor",
+         true,
+         {{3, 0}, {6, shiftKey}, {1, shiftKey}},
+         {1, 2, 3}},
+        {"the command key adds rows", true, {{1, 0}, {4, cmdKey}, {6, cmdKey}}, {1, 4, 6}},
+        {"the command key takes a selected row away",
+         true,
+         {{1, 0}, {3, shiftKey}, {2, cmdKey}},
+         {1, 3}},
+        {"Shift ranges from the last command click",
+         true,
+         {{1, 0}, {5, cmdKey}, {7, shiftKey}},
+         {5, 6, 7}},
+        {"a plain click after a range keeps only its row",
+         true,
+         {{1, 0}, {4, shiftKey}, {2, 0}},
+         {2}},
+        {"one row at most: Shift selects only the row", false, {{2, 0}, {5, shiftKey}}, {5}},
+        {"one row at most: the command key selects only the row",
+         false,
+         {{2, 0}, {4, cmdKey}},
+         {4}},
+    };
+    Fill(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->SetSelectsMany(c.many);
+        table->UnselectAllCells();
+        table->ScrollImageTo(0, 0, false);
+        for (const Click& click : c.clicks) {
+            table->ScrollCellIntoFrame({click.row, 1});
+            backend.Click(HeadlessBackend::CellCenter(*table, {click.row, 1}), click.modifiers);
+            backend.RunPending();
+        }
+        EXPECT_EQ(SelectedRows(*table), c.selected);
+        STableCell first;
+        ASSERT_TRUE(table->GetSelectedCell(first));
+        EXPECT_EQ(first.row, c.selected.front());
+    }
+}
+
+TEST_F(TableViewTest, ManySelectedRowsFollowInsertedAndRemovedRows) {
+    Fill(8);
+    table->SetSelectsMany(true);
+    struct Case {
+        const char* name;
+        void (*change)(LTableView&);
+        std::vector<uint32_t> selectedAfter;
+    };
+    const Case cases[] = {
+        {"rows inserted among them",
+         [](LTableView& t) { t.InsertRows(2, 3, std::string("new")); },
+         {2, 6, 9}},
+        {"rows removed among them", [](LTableView& t) { t.RemoveRows(3, 1, false); }, {1, 4}},
+        {"a selected row removed", [](LTableView& t) { t.RemoveRows(1, 4, false); }, {2, 6}},
+        {"one row at most again: the first stays",
+         [](LTableView& t) { t.SetSelectsMany(false); },
+         {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->SetSelectsMany(true);
+        table->RemoveAllRows(false);
+        Fill(8);
+        for (uint32_t row : {2U, 4U, 7U}) {
+            table->SelectCell({row, 1});
+        }
+        c.change(*table);
+        EXPECT_EQ(SelectedRows(*table), c.selectedAfter);
+    }
+}
+
+TEST_F(TableViewTest, ManySelectedRowsAreHilitedOnlyWhereTheFrameShowsThem) {
+    Fill(10000);
+    table->SetSelectsMany(true);
+    table->SelectRange({10000, 1}, {2, 1});
+    EXPECT_EQ(table->SelectedCells().size(), 9999U);
+    table->hilitedRows.clear();
+    window->Refresh();
+    window->UpdatePort();
+    EXPECT_EQ(table->hilitedRows, (std::vector<uint32_t>{2, 3, 4, 5}));
+
+    table->ScrollImageTo(0, 5000 * kRowHeight, false);
+    window->UpdatePort();
+    table->hilitedRows.clear();
+    table->UnselectCell({5003, 1});
+    window->UpdatePort();
+    EXPECT_EQ(table->hilitedRows, std::vector<uint32_t>{}) << "only the unselected row redrawn";
+    table->hilitedRows.clear();
+    window->Refresh();
+    window->UpdatePort();
+    EXPECT_EQ(table->hilitedRows, (std::vector<uint32_t>{5001, 5002, 5004, 5005}));
+}
+
 TEST_F(TableViewTest, AModalDialogsScriptClicksACellScrolledIntoView) {
     backend.AnswerDialog(kDialogID).ClickCell(kTableID, 9).Press(msg_OK);
     StDialogHandler handler(kDialogID, &app);
@@ -215,6 +333,16 @@ TEST_F(TableViewTest, AModalDialogsScriptClicksACellScrolledIntoView) {
     ASSERT_EQ(dialogTable->clicked.size(), 1U);
     EXPECT_EQ(dialogTable->clicked[0], (STableCell{9, 1}));
     EXPECT_EQ(*dialogTable->CellData<int>({9, 1}), 9);
+
+    // A script's click may hold keys: Shift extends a table of many rows.
+    backend.AnswerDialog(kDialogID)
+        .ClickCell(kTableID, 9)
+        .ClickCell(kTableID, 11, 1, shiftKey)
+        .Press(msg_OK);
+    dialogTable->SetSelectsMany(true);
+    while (handler.DoDialog() != msg_OK) {
+    }
+    EXPECT_EQ(SelectedRows(*dialogTable), (std::vector<uint32_t>{9, 10, 11}));
 
     backend.AnswerDialog(kDialogID).ClickCell(kTableID, 13).Press(msg_OK);
     StDialogHandler refused(kDialogID, &app);
