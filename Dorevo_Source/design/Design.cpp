@@ -699,6 +699,7 @@ void Design::DumpDesign() {
     }
     // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
     DestroyAll(allParts_);
+    placedAt_.clear();
     DestroyAll(library_.deferred);
     DestroyAll(library_.types);
     library_.index.clear();

@@ -679,6 +679,11 @@ public:
     // that is not a via.
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
+    // The handoff record's change: moves the part at index `was` of `from` to `to`, before the
+    // part at index `place` (at the end for kNotListed or an index past the end). The lists are
+    // this design's placed and deferred parts.
+    void HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<PartPtr>& to,
+                     std::size_t place);
     // The placed parts, in the order they were placed.
     const std::list<PartPtr>& AllParts() const { return allParts_; }
 
@@ -984,6 +989,9 @@ public:
     // The first placed part, else the first deferred part, that is or holds a part of that name;
     // null for none and for null.
     Part* GetNamedPart(const char* name);
+    // How many times the part-name index behind the lookups was built whole, the first time
+    // included: a rename elsewhere that rebuilt it would show here.
+    std::uint64_t PartNameIndexBuilds() const { return partNameIndexBuilds_; }
     // The pin a reference names at a point: split at its first "-" into part and pin name; null
     // without a "-" and for null.
     Pin* GetNamedPin(const char* reference, const Peg& at);
@@ -1028,7 +1036,7 @@ private:
     // Keeps the part-name index in step with the placed and deferred parts.
     void IndexPartNames(Part& part);
     void UnindexPartNames(Part& part);
-    // Rebuilds the index when some part was renamed or regrouped since it was built.
+    // Rebuilds the index when one of its parts was renamed or regrouped since it was built.
     void RefreshPartNames();
     // Gives the part the first name of the stem and a number that no part has.
     void NameFirstFree(Part& part, const char* stem);
@@ -1037,8 +1045,12 @@ private:
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
     std::unordered_map<std::string, std::vector<PartPtr>> partNames_;
+    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexCounter): an
+    // edit of another design's parts leaves this index as it is.
+    std::uint64_t partNameChanges_ = 0;
     std::uint64_t partNamesBuiltAt_ = 0;
     bool partNamesBuilt_ = false;
+    std::uint64_t partNameIndexBuilds_ = 0;
 
     // ---- Hit tests, the selection and the current layer ----
 public:
@@ -1267,10 +1279,8 @@ public:
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
 
 private:
-    // Every part that AddPart or PlacePart put on the placed list, less those RemovePart took off
-    // it (addresses only): a part not in it is not placed, so that placing a part does not walk
-    // the list of every part placed before. Undo records move parts between the placed and the
-    // deferred list without it; it stays a superset of the placed parts, as a part comes onto
-    // the placed list only through those two or through the undo of a move off it.
-    std::unordered_set<const Part*> placedOnce_;
+    // Each placed part's place on the placed list, kept in step by every change of the list
+    // (AddPart, AddPartAt, RemovePart, HandOffPart, the design's end): whether a part is placed,
+    // and taking it off, are looked up here rather than found by a walk of the list.
+    std::unordered_map<const Part*, std::list<PartPtr>::iterator> placedAt_;
 };

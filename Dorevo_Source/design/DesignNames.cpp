@@ -96,6 +96,7 @@ void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indi
 // ---- The name index ----
 
 void Design::IndexPartNames(Part& part) {
+    part.SetNameIndexCounter(&partNameChanges_);
     ForAllPartNames(part, [this, &part](const std::string& name) {
         std::vector<PartPtr>& holders = partNames_[name];
         if (std::find(holders.begin(), holders.end(), &part) == holders.end()) {
@@ -105,6 +106,7 @@ void Design::IndexPartNames(Part& part) {
 }
 
 void Design::UnindexPartNames(Part& part) {
+    part.SetNameIndexCounter(nullptr);
     ForAllPartNames(part, [this, &part](const std::string& name) {
         const auto found = partNames_.find(name);
         if (found == partNames_.end()) {
@@ -119,9 +121,10 @@ void Design::UnindexPartNames(Part& part) {
 }
 
 void Design::RefreshPartNames() {
-    if (partNamesBuilt_ && partNamesBuiltAt_ == Part::nameChanges) {
+    if (partNamesBuilt_ && partNamesBuiltAt_ == partNameChanges_) {
         return;
     }
+    ++partNameIndexBuilds_;
     partNames_.clear();
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *parts) {
@@ -131,7 +134,7 @@ void Design::RefreshPartNames() {
         }
     }
     partNamesBuilt_ = true;
-    partNamesBuiltAt_ = Part::nameChanges;
+    partNamesBuiltAt_ = partNameChanges_;
 }
 
 // ---- Lookups ----
@@ -277,14 +280,17 @@ void Design::NameFirstFree(Part& part, const char* stem) {
 }
 
 void Design::RenameFree(Part& part, const std::string& name) {
-    // The index was current a moment ago: it takes the new name of a listed part rather than
-    // being rebuilt for this rename. The old name's entry is left; lookups check their answer
-    // against the part.
+    // A current index takes the new name of a listed part rather than being rebuilt for this
+    // rename. The old name's entry is left; lookups check their answer against the part. Any
+    // other part of this design (a sub-part) leaves the index to be rebuilt.
+    const bool current = partNamesBuilt_ && partNamesBuiltAt_ == partNameChanges_;
     part.Rename(name);
-    partNamesBuiltAt_ = Part::nameChanges;
     if (InPartList(&part) ||
         std::any_of(library_.deferred.begin(), library_.deferred.end(),
                     [&part](const PartPtr& held) { return held.Raw() == &part; })) {
+        if (current) {
+            partNamesBuiltAt_ = partNameChanges_;
+        }
         IndexPartNames(part);
     }
 }

@@ -10,11 +10,7 @@
 #include <iterator>
 
 bool Design::InPartList(const Part* part) const {
-    // Only a part entered in the placed list once may stand on it; the walk over the list
-    // confirms it.
-    return part != nullptr && placedOnce_.contains(part) &&
-           std::any_of(allParts_.begin(), allParts_.end(),
-                       [part](const PartPtr& held) { return held == part; });
+    return part != nullptr && placedAt_.contains(part);
 }
 
 void Design::AddPart(Part* part) {
@@ -27,8 +23,7 @@ void Design::AddPart(Part* part) {
     part->SetDeferred(false);
     part->PlantName(*this);
     part->PlantOrigin(*this);
-    allParts_.emplace_back(part);
-    placedOnce_.insert(part);
+    placedAt_.emplace(part, allParts_.emplace(allParts_.end(), part));
     IndexPartNames(*part);
 }
 
@@ -40,19 +35,18 @@ void Design::AddPartAt(Part* part, std::size_t index) {
     if (index >= allParts_.size() - 1) {
         return;
     }
+    // A splice within the list keeps the part's place in placedAt_ valid.
     allParts_.splice(std::next(allParts_.begin(), static_cast<std::ptrdiff_t>(index)), allParts_,
                      std::prev(allParts_.end()));
 }
 
 std::size_t Design::PartIndex(const Part* part) const {
-    std::size_t index = 0;
-    for (const PartPtr& held : allParts_) {
-        if (held == part) {
-            return index;
-        }
-        ++index;
+    const auto placed = placedAt_.find(part);
+    if (placed == placedAt_.end()) {
+        return kNotListed;
     }
-    return kNotListed;
+    return static_cast<std::size_t>(
+        std::distance(allParts_.begin(), std::list<PartPtr>::const_iterator(placed->second)));
 }
 
 void Design::RemovePart(Part* part) {
@@ -62,11 +56,26 @@ void Design::RemovePart(Part* part) {
     part->UnplantName(*this);
     part->UnplantOrigin(*this);
     part->Extract();
-    const std::size_t placed = allParts_.size();
-    allParts_.remove_if([part](const PartPtr& held) { return held == part; });
-    if (allParts_.size() != placed) {
-        placedOnce_.erase(part);
+    const auto placed = placedAt_.find(part);
+    if (placed != placedAt_.end()) {
+        allParts_.erase(placed->second);
+        placedAt_.erase(placed);
         UnindexPartNames(*part);
+    }
+}
+
+void Design::HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<PartPtr>& to,
+                         std::size_t place) {
+    const auto moved = std::next(from.begin(), static_cast<std::ptrdiff_t>(was));
+    const auto at =
+        place < to.size() ? std::next(to.begin(), static_cast<std::ptrdiff_t>(place)) : to.end();
+    // The element itself moves, so that its iterator stays valid on `to`.
+    to.splice(at, from, moved);
+    if (&from == &allParts_) {
+        placedAt_.erase(moved->Raw());
+    }
+    if (&to == &allParts_) {
+        placedAt_[moved->Raw()] = moved;
     }
 }
 
@@ -88,8 +97,7 @@ void Design::PlacePart(Part* part) {
                                         [part](const PartPtr& held) { return held == part; })) {
         return;
     }
-    placedOnce_.insert(part);
-    OpHandoffPart::Do(part, library_.deferred, allParts_);
+    OpHandoffPart::Do(part, *this, library_.deferred, allParts_);
     OpSetDeferred::Do(part, false);
     OpInstallPart::Do(part);
     OpPlantNameAndOrigin::Do(part, *this);

@@ -659,23 +659,19 @@ std::size_t IndexOn(const std::list<PartPtr>& parts, const Part* part) {
 
 } // namespace
 
-void OpHandoffPart::DoAt(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to,
-                         std::size_t place) {
+void OpHandoffPart::DoAt(Part* part, Design& design, std::list<PartPtr>& from,
+                         std::list<PartPtr>& to, std::size_t place) {
     const std::size_t was = IndexOn(from, part);
     if (part == nullptr || was == kAtEnd) {
         return;
     }
-    File({part, &from, &to, place, was}, [](KeptHandoff& kept) {
-        kept.from->erase(std::next(kept.from->begin(), static_cast<std::ptrdiff_t>(kept.was)));
-        auto at = kept.place < kept.to->size()
-                      ? std::next(kept.to->begin(), static_cast<std::ptrdiff_t>(kept.place))
-                      : kept.to->end();
-        kept.to->emplace(at, kept.part);
+    File({part, &design, &from, &to, place, was}, [](KeptHandoff& kept) {
+        kept.design->HandOffPart(*kept.from, kept.was, *kept.to, kept.place);
     });
 }
 
 void OpHandoffPart::Undo() {
-    DoAt(kept_.part, *kept_.to, *kept_.from, kept_.was);
+    DoAt(kept_.part, *kept_.design, *kept_.to, *kept_.from, kept_.was);
 }
 
 void OpHandoffPart::DebugInfo() const {

@@ -510,6 +510,8 @@ constexpr std::size_t kAtEnd = static_cast<std::size_t>(-1);
 
 struct KeptHandoff {
     Part* part;
+    // Whose lists `from` and `to` are.
+    Design* design;
     std::list<PartPtr>* from;
     std::list<PartPtr>* to;
     // Where the part goes on `to`.
@@ -517,17 +519,19 @@ struct KeptHandoff {
     // Where it stood on `from`, where the undo puts it back.
     std::size_t was = kAtEnd;
 
-    bool Empty() const { return part == nullptr || from == nullptr || to == nullptr; }
+    bool Empty() const {
+        return part == nullptr || design == nullptr || from == nullptr || to == nullptr;
+    }
     std::vector<const void*> Objects() const { return {part}; }
 };
 
-// Moves a part from one list of parts to the end of another (the placed and deferred lists); the
-// undo puts it back in its place on the first. Nothing, and no record, when the part is not in
-// `from`.
+// Moves a part from one list of parts of the design to the end of another (the placed and
+// deferred lists); the undo puts it back in its place on the first. Nothing, and no record, when
+// the part is not in `from`.
 class OpHandoffPart : public CopperRecord<OpHandoffPart, KeptHandoff> {
 public:
-    static void Do(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to) {
-        DoAt(part, from, to, kAtEnd);
+    static void Do(Part* part, Design& design, std::list<PartPtr>& from, std::list<PartPtr>& to) {
+        DoAt(part, design, from, to, kAtEnd);
     }
     void Undo() override;
     void DebugInfo() const override;
@@ -535,7 +539,7 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
-    static void DoAt(Part* part, std::list<PartPtr>& from, std::list<PartPtr>& to,
+    static void DoAt(Part* part, Design& design, std::list<PartPtr>& from, std::list<PartPtr>& to,
                      std::size_t place);
 };
 

@@ -149,6 +149,8 @@ void Part::EndLife(bool mayBePlanted) {
     if (!alive_) {
         return;
     }
+    // A dead part is in no index, and may outlive the design whose counter this is.
+    nameIndexCounter_ = nullptr;
     // A record that names the part by pointer would outlive it.
     assert(!DoOp::Refers(this));
     // The handles of this list and the parent handles of the sub-parts would hold each other
@@ -217,7 +219,7 @@ void Part::appendPart(Part& part) {
     }
     subParts_.emplace_back(part);
     part.parent_ = this;
-    ++nameChanges;
+    CountNameChange();
 }
 
 void Part::removePin(Pin& pin) {
@@ -244,7 +246,7 @@ void Part::removePart(Part& part) {
     // this part is destroyed, which a part whose members run is not.
     part.parent_ = nullptr;
     subParts_.remove_if([&part](const PartPtr& handle) { return handle.Raw() == &part; });
-    ++nameChanges;
+    CountNameChange();
 }
 
 // ---- Accessors ----
@@ -268,6 +270,12 @@ int Part::TopSubDesignIndex() const {
 }
 
 // ---- Queries ----
+
+void Part::CountNameChange() {
+    if (std::uint64_t* counter = TopPart()->nameIndexCounter_) {
+        ++*counter;
+    }
+}
 
 Part* Part::TopPart() {
     Part* top = this;
@@ -754,7 +762,7 @@ Part* Part::Templatize(const Peg& reference) {
 
 void Part::Mimic(const Part& other) {
     name_ = other.name_;
-    ++nameChanges;
+    CountNameChange();
     value_ = other.value_;
     PositionAt(other.origin_);
     if (!other.frontSide_) {

@@ -85,11 +85,13 @@ public:
     const std::string& Note() const { return note_; }
     void Rename(const std::string& name) {
         name_ = name;
-        ++nameChanges;
+        CountNameChange();
     }
-    // Counts the renames and sub-part changes of every part, so that name indexes know when they
-    // must be rebuilt.
-    static inline std::uint64_t nameChanges = 0;
+    // The counter of the name index that holds this part as a placed or deferred part of its
+    // design, or null: a rename or a sub-part change below this part counts on it, so that only
+    // that design's index is rebuilt. Set and cleared by the design; cleared when the part is
+    // destroyed.
+    void SetNameIndexCounter(std::uint64_t* counter) { nameIndexCounter_ = counter; }
     void Revalue(const std::string& value) { value_ = value; }
     void SetNote(const std::string& note) { note_ = note; }
     NameData& MyNameData() { return nameData_; }
@@ -399,6 +401,8 @@ public:
 private:
     // Destroy's work; `mayBePlanted` false skips the strip index lookups of the dump.
     void EndLife(bool mayBePlanted);
+    // Counts a change of the names this part holds on the counter of its top part's index.
+    void CountNameChange();
 
     friend class PartPtr;
 
@@ -439,6 +443,7 @@ protected:
     std::list<PegWeb*> webs_;
     std::list<int> subDesignIndices_;
     LayerReference nameLayer_{'L', 0, nullptr};
+    std::uint64_t* nameIndexCounter_ = nullptr;
 };
 
 // The one owner of a part just made and placed nowhere yet: when it goes out of scope still

@@ -2,9 +2,10 @@
 // its private design, the part taken apart and centred) and handed back at once with OK (grouped,
 // made a type and put in the part's place, its sixteen pins keeping their nets). Opening and OK
 // should cost what the part holds, not what the board holds: neither walks the board's parts or
-// nets. Finding the part by name, outside the timing, rebuilds the design's name index whenever
-// parts were renamed since (every rename counts, the editor's own parts' too): its figure is the
-// lookup's own benchmark.
+// nets. Finding the part by name after an OK, the lookup's own benchmark, should find the name
+// index current: only renames of the design's own placed and deferred parts make it rebuild the
+// index, not the editor's renames of its parts nor the new part taking the old one's name before
+// it is placed.
 #include "../tools/LargeDesignWindow.h"
 
 #include "design/Design.h"

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <utility>
@@ -185,6 +187,98 @@ TEST_F(PartTextTest, TheNameLookupFollowsPartsAddedRemovedAndRenamed) {
     board.design.MakeUniquePartName(*fresh);
     EXPECT_EQ(fresh->Name(), "PART5");
     EXPECT_EQ(board.design.GetNamedPart("PART1"), nullptr);
+}
+
+// A design's name index is rebuilt for the renames and regroupings of its own placed and deferred
+// parts, at any depth, and for nothing done to other designs' parts or to parts it does not hold:
+// the part editor renames its own parts, and a replacement part takes its name before it is
+// placed.
+TEST_F(PartTextTest, OnlyRenamesOfItsOwnPartsRebuildADesignsNameIndex) {
+    struct Case {
+        const char* name;
+        // Changes names in `mine` (whose part U1 is `u1`) or `other`; returns the part `mine` must
+        // find by `lookup`.
+        std::function<Part*(NamedBoard& mine, Part* u1, NamedBoard& other)> edit;
+        const char* lookup;
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"another design's placed part renamed",
+         [](NamedBoard&, Part* u1, NamedBoard& other) {
+             other.Place("U9")->Rename("U8");
+             return u1;
+         },
+         "U1", false},
+        {"a sub-part of another design's group renamed",
+         [](NamedBoard&, Part* u1, NamedBoard& other) {
+             Part* group = other.ReadPart("Part void { SubPart R { Name R5 } }");
+             other.design.AddPart(group);
+             group->SubParts().front().Ptr()->Rename("R6");
+             return u1;
+         },
+         "U1", false},
+        {"a part made for this design and not yet placed takes a placed part's name",
+         [](NamedBoard& mine, Part* u1, NamedBoard&) {
+             mine.ReadPart("Part R { Name X }")->Mimic(*u1);
+             return u1;
+         },
+         "U1", false},
+        {"a part taken off this design renamed",
+         [](NamedBoard& mine, Part*, NamedBoard&) {
+             Part* gone = mine.Place("U2");
+             mine.design.RemovePart(gone);
+             gone->Rename("U3");
+             return static_cast<Part*>(nullptr);
+         },
+         "U3", false},
+        {"this design's placed part renamed",
+         [](NamedBoard&, Part* u1, NamedBoard&) {
+             u1->Rename("U7");
+             return u1;
+         },
+         "U7", true},
+        {"this design's deferred part renamed",
+         [](NamedBoard& mine, Part*, NamedBoard&) {
+             Part* part = mine.Defer("U2");
+             part->Rename("U7");
+             return part;
+         },
+         "U7", true},
+        {"a sub-part of this design's group renamed",
+         [](NamedBoard& mine, Part*, NamedBoard&) {
+             Part* group = mine.ReadPart("Part void { SubPart R { Name R5 } }");
+             mine.design.AddPart(group);
+             Part* sub = group->SubParts().front().Ptr();
+             sub->Rename("R6");
+             return sub;
+         },
+         "R6", true},
+        {"a part grouped into this design's group",
+         [](NamedBoard& mine, Part*, NamedBoard&) {
+             Part* group = mine.ReadPart("Part void { SubPart R { Name R5 } }");
+             mine.design.AddPart(group);
+             Part* joined = mine.ReadPart("Part R { Name R9 }");
+             // The group destroys it.
+             mine.parts.pop_back();
+             group->appendPart(*joined);
+             return joined;
+         },
+         "R9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBoard mine;
+        NamedBoard other;
+        Part* u1 = mine.Place("U1");
+        other.Place("U1");
+        // Both indexes built and current.
+        ASSERT_EQ(mine.design.GetNamedPart("U1"), u1);
+        ASSERT_NE(other.design.GetNamedPart("U1"), nullptr);
+        const std::uint64_t builds = mine.design.PartNameIndexBuilds();
+        Part* expected = c.edit(mine, u1, other);
+        EXPECT_EQ(mine.design.GetNamedPart(c.lookup), expected);
+        EXPECT_EQ(mine.design.PartNameIndexBuilds() - builds, c.rebuilt ? 1u : 0u);
+    }
 }
 
 TEST_F(PartTextTest, APlacedPartIsFoundBeforeADeferredOneAndSubPartsCount) {

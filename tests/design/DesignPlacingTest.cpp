@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +111,106 @@ TEST_F(DesignPlacingTest, PlacingADeferredPartIsUndoneAndRedone) {
     DoOp::FlushAll();
     EXPECT_EQ(board.design.AllParts().size(), 1U);
     EXPECT_EQ(board.design.GetNamedPart("R1"), part);
+}
+
+// The names of the placed parts, in list order.
+std::string PlacedNames(const Design& design) {
+    std::string names;
+    for (const PartPtr& held : design.AllParts()) {
+        names += (names.empty() ? "" : " ") + held.Ptr()->Name();
+    }
+    return names;
+}
+
+// However parts leave and come back (taken off, put back at a place, discarded and restored,
+// handed between the deferred and the placed parts by undo and redo), the placed list keeps the
+// others in their order, and each placed part is known placed, at its index, and can be taken off
+// again by itself.
+TEST_F(DesignPlacingTest, ThePlacedPartsKeepTheirOrderAsPartsLeaveAndComeBack) {
+    struct Case {
+        const char* name;
+        // R1 to R4 placed in order; R5 deferred.
+        std::function<void(Design& design, const std::vector<Part*>& parts)> change;
+        const char* placed;
+    };
+    const std::vector<Case> cases = {
+        {"the second taken off",
+         [](Design& design, const std::vector<Part*>& parts) { design.RemovePart(parts[1]); },
+         "R1 R3 R4"},
+        {"the last taken off and put back first",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.RemovePart(parts[3]);
+             design.AddPartAt(parts[3], 0);
+         },
+         "R4 R1 R2 R3"},
+        {"the third discarded, the discard undone",
+         [](Design& design, const std::vector<Part*>& parts) {
+             OpDiscardPart::Do(parts[2], design);
+             EXPECT_EQ(PlacedNames(design), "R1 R2 R4");
+             DoOp::UndoAll();
+         },
+         "R1 R2 R3 R4"},
+        {"the deferred part placed, the placing undone and redone",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.PlacePart(parts[4]);
+             DoOp::UndoAll();
+             EXPECT_EQ(PlacedNames(design), "R1 R2 R3 R4");
+             EXPECT_FALSE(design.InPartList(parts[4]));
+             DoOp::RedoAll();
+         },
+         "R1 R2 R3 R4 R5"},
+        {"the first taken off, the deferred part placed after it",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.RemovePart(parts[0]);
+             design.PlacePart(parts[4]);
+             design.AddPartAt(parts[0], 2);
+         },
+         "R2 R3 R1 R4 R5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartBoard board;
+        Part* type = TwoPinType(board);
+        std::vector<Part*> parts;
+        for (int number = 1; number <= 5; ++number) {
+            parts.push_back(
+                board.Make(*type, "R" + std::to_string(number), Peg(number * kInch, kInch)));
+        }
+        for (int index = 0; index < 4; ++index) {
+            board.design.AddPart(parts[index]);
+        }
+        parts[4]->SetDeferred(true);
+        board.design.AppendDeferredPart(*parts[4]);
+        DoOp::FlushAll();
+
+        c.change(board.design, parts);
+        DoOp::FlushAll();
+        EXPECT_EQ(PlacedNames(board.design), c.placed);
+        std::vector<Part*> placed;
+        for (const PartPtr& held : board.design.AllParts()) {
+            placed.push_back(held.Ptr());
+        }
+        for (Part* part : parts) {
+            const auto at = std::find(placed.begin(), placed.end(), part);
+            EXPECT_EQ(board.design.InPartList(part), at != placed.end()) << part->Name();
+            EXPECT_EQ(board.design.PartIndex(part),
+                      at != placed.end() ? static_cast<std::size_t>(at - placed.begin())
+                                         : Design::kNotListed)
+                << part->Name();
+        }
+        // Taken off from the second on, each leaves the rest in their order.
+        while (placed.size() > 1) {
+            Part* part = placed[1];
+            placed.erase(placed.begin() + 1);
+            board.design.RemovePart(part);
+            std::string rest;
+            for (Part* left : placed) {
+                rest += (rest.empty() ? "" : " ") + left->Name();
+            }
+            EXPECT_EQ(PlacedNames(board.design), rest);
+            EXPECT_FALSE(board.design.InPartList(part));
+        }
+    }
 }
 
 // The plane state of every pad of a part, in pin and stack order.

@@ -157,7 +157,7 @@ TEST_F(PartEditRecordsTest, RecordsThatFindNothingToChangeFileNothing) {
     OpMovePartBy::Do(nullptr, Peg(1, 1));
     std::list<PartPtr> from;
     std::list<PartPtr> to;
-    OpHandoffPart::Do(part, from, to);
+    OpHandoffPart::Do(part, board.design, from, to);
     EXPECT_FALSE(DoOp::HasStuff());
 }
 
@@ -180,7 +180,7 @@ TEST_F(PartEditRecordsTest, AHandedOffPartComesBackInItsPlaceOnItsList) {
     std::list<PartPtr> placed{first, second};
     std::list<PartPtr> deferred;
     DoOp::FlushAll();
-    OpHandoffPart::Do(first, placed, deferred);
+    OpHandoffPart::Do(first, board.design, placed, deferred);
     EXPECT_EQ(placed, std::list<PartPtr>{second});
     EXPECT_EQ(deferred, std::list<PartPtr>{first});
     DoOp::UndoAll();
