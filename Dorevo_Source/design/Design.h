@@ -661,6 +661,12 @@ public:
     // The same, putting the part at `index` of the placed parts (before the part there), at the
     // end for kNotListed or an index past the end: the undo of a removal puts it back in its place.
     void AddPartAt(Part* part, std::size_t index);
+    // The same, putting the part just before `next` on the placed parts, at the end when `next`
+    // is null or not placed. Takes no walk of the placed parts.
+    void AddPartBefore(Part* part, const Part* next);
+    // The part after a placed part on the placed parts; null for the last one or a part that is
+    // not placed. Takes no walk of the placed parts.
+    Part* PartAfter(const Part* part) const;
     // Takes a placed part out: its name and origin marks leave their layers, it leaves its layers
     // (Part::Extract) and the placed parts. The part is not destroyed. Nothing for null.
     void RemovePart(Part* part);

@@ -40,6 +40,28 @@ void Design::AddPartAt(Part* part, std::size_t index) {
                      std::prev(allParts_.end()));
 }
 
+void Design::AddPartBefore(Part* part, const Part* next) {
+    if (part == nullptr || InPartList(part)) {
+        return;
+    }
+    AddPart(part);
+    const auto at = placedAt_.find(next);
+    if (next == nullptr || at == placedAt_.end()) {
+        return;
+    }
+    // A splice within the list keeps the part's place in placedAt_ valid.
+    allParts_.splice(at->second, allParts_, std::prev(allParts_.end()));
+}
+
+Part* Design::PartAfter(const Part* part) const {
+    const auto placed = placedAt_.find(part);
+    if (placed == placedAt_.end()) {
+        return nullptr;
+    }
+    const auto after = std::next(placed->second);
+    return after == allParts_.end() ? nullptr : after->Ptr();
+}
+
 std::size_t Design::PartIndex(const Part* part) const {
     const auto placed = placedAt_.find(part);
     if (placed == placedAt_.end()) {

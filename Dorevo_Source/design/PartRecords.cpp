@@ -698,7 +698,7 @@ void OpDiscardPart::Do(Part* part, Design& design) {
     if (part == nullptr) {
         return;
     }
-    File({part, &design, design.PartIndex(part), InstallState::Of(*part)},
+    File({part, &design, design.PartAfter(part), InstallState::Of(*part)},
          [](KeptPartInDesign& kept) { kept.design->RemovePart(kept.part.Ptr()); });
 }
 
@@ -718,9 +718,10 @@ OpDiscardPart::~OpDiscardPart() {
 
 void OpDiscardPart::Undo() {
     if (Part* part = kept_.part.Ptr()) {
-        OpRestorePart::File(
-            {part, kept_.design, kept_.place, InstallState::Of(*part)},
-            [](KeptPartInDesign& kept) { kept.design->AddPartAt(kept.part.Ptr(), kept.place); });
+        OpRestorePart::File({part, kept_.design, kept_.next, InstallState::Of(*part)},
+                            [](KeptPartInDesign& kept) {
+                                kept.design->AddPartBefore(kept.part.Ptr(), kept.next.Ptr());
+                            });
         kept_.installed.Restore(*part);
     }
     owns_ = false;
@@ -735,8 +736,9 @@ void OpRestorePart::Do(Part* part, Design& design) {
     if (part == nullptr) {
         return;
     }
-    File({part, &design, kAtEnd, InstallState::Of(*part)},
-         [](KeptPartInDesign& kept) { kept.design->AddPartAt(kept.part.Ptr(), kept.place); });
+    File({part, &design, nullptr, InstallState::Of(*part)}, [](KeptPartInDesign& kept) {
+        kept.design->AddPartBefore(kept.part.Ptr(), kept.next.Ptr());
+    });
 }
 
 void OpRestorePart::Undo() {

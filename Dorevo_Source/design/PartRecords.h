@@ -568,8 +568,10 @@ private:
 struct KeptPartInDesign {
     PartPtr part;
     Design* design;
-    // Where the part goes on the placed parts (a restore), or stood there (a discard).
-    std::size_t place = kAtEnd;
+    // The placed part it goes before (a restore: none, the end), or stood before (a discard). The
+    // undo log is undone last change first, so when a discard is undone the part after it stands
+    // where it stood right after the discard.
+    PartPtr next;
     // Before the change, which the undo gives back.
     InstallState installed;
 

@@ -95,9 +95,8 @@ Pin* PickedPad::GetPin() const {
     // A part cut away or taken off the board by an undo lives on in its record: only a part on
     // the board of the view is the picked one.
     Design* design = view_ != nullptr ? view_->ThisDesign() : nullptr;
-    if (part == nullptr || design == nullptr ||
-        design->PartIndex(part->TopPart()) == Design::kNotListed || pinIndex_ < 0 ||
-        pinIndex_ >= static_cast<int>(part->Pins().size())) {
+    if (part == nullptr || design == nullptr || !design->InPartList(part->TopPart()) ||
+        pinIndex_ < 0 || pinIndex_ >= static_cast<int>(part->Pins().size())) {
         return nullptr;
     }
     return *std::next(part->Pins().begin(), pinIndex_);
