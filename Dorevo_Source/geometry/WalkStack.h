@@ -35,7 +35,9 @@ public:
     }
 
 private:
-    std::array<Step, kInline> inline_{};
+    // Left uninitialised: a slot is read only after a push wrote it, and a walk over a pad should
+    // not pay for clearing sixteen.
+    std::array<Step, kInline> inline_;
     // The steps past the first kInline, in order.
     std::vector<Step> spilled_;
     std::size_t size_ = 0;

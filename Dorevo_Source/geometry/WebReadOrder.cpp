@@ -25,7 +25,8 @@ std::vector<PegWeb*> WebReadOrder::For(const Layer& layer) const {
     // The parts' webs this layer lists, in the parts' order, each the first time.
     PointerSet<PegWeb> taken;
     for (PegWeb* web : installed_) {
-        if (!web->IsFreePath() && layer.WebKey(*web) != Layer::kNotListed && taken.Insert(web)) {
+        // Most belong to other layers: the list's own mark rules them out first.
+        if (layer.WebKey(*web) != Layer::kNotListed && !web->IsFreePath() && taken.Insert(web)) {
             ordered.push_back(web);
         }
     }
