@@ -96,14 +96,22 @@ int64_t GerberFile::Units(int64_t dots) {
 }
 
 std::string GerberFile::UnitText(int64_t units) {
+    std::string text;
+    AppendUnitText(text, units);
+    return text;
+}
+
+void GerberFile::AppendUnitText(std::string& out, int64_t units) {
     char digits[kNumberTextCapacity];
-    FormatInteger(1000000 + std::llabs(units), digits);
-    // Six digits, leading zeros kept.
-    std::string text(digits + 1);
-    while (text.size() > 1 && text.back() == '0') {
-        text.pop_back();
+    // A seventh digit in front keeps the six's leading zeros; it is left out.
+    std::size_t length = FormatInteger(1000000 + std::llabs(units), digits);
+    while (length > 2 && digits[length - 1] == '0') {
+        --length;
     }
-    return units < 0 ? "-" + text : text;
+    if (units < 0) {
+        out += '-';
+    }
+    out.append(digits + 1, length - 1);
 }
 
 int64_t GerberFile::CheckedUnits(int64_t dots) const {
@@ -134,7 +142,7 @@ void GerberFile::AddToItem(char character) {
 }
 
 void GerberFile::AddToItem(int32_t dots) {
-    item_ += UnitText(CheckedUnits(dots));
+    AppendUnitText(item_, CheckedUnits(dots));
 }
 
 void GerberFile::AddToItem(int32_t x, int32_t y) {
@@ -143,12 +151,12 @@ void GerberFile::AddToItem(int32_t x, int32_t y) {
     const int64_t unitsY = CheckedUnits(WrittenY(y));
     if (unitsX != readerX_) {
         item_ += 'X';
-        item_ += UnitText(unitsX);
+        AppendUnitText(item_, unitsX);
         readerX_ = unitsX;
     }
     if (unitsY != readerY_) {
         item_ += 'Y';
-        item_ += UnitText(unitsY);
+        AppendUnitText(item_, unitsY);
         readerY_ = unitsY;
     }
     lastX_ = x;
