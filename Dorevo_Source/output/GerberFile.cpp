@@ -102,16 +102,22 @@ std::string GerberFile::UnitText(int64_t units) {
 }
 
 void GerberFile::AppendUnitText(std::string& out, int64_t units) {
-    char digits[kNumberTextCapacity];
-    // A seventh digit in front keeps the six's leading zeros; it is left out.
-    std::size_t length = FormatInteger(1000000 + std::llabs(units), digits);
-    while (length > 2 && digits[length - 1] == '0') {
-        --length;
-    }
     if (units < 0) {
         out += '-';
     }
-    out.append(digits + 1, length - 1);
+    // Six digits, leading zeros kept, the trailing ones cut (one digit at least). Coordinates
+    // are checked to lie within six digits (CheckedUnits) before they get here.
+    uint64_t rest = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    char digits[6];
+    for (int index = 5; index >= 0; --index) {
+        digits[index] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    std::size_t length = 6;
+    while (length > 1 && digits[length - 1] == '0') {
+        --length;
+    }
+    out.append(digits, length);
 }
 
 int64_t GerberFile::CheckedUnits(int64_t dots) const {
