@@ -716,25 +716,26 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
         CoverageCache& cache = CoverageCache::OfThisThread();
         const std::optional<CoverageCache::Found> found = cache.FindEither(shapeKey, wholeKey);
-        CoverageView mask;
         auto left = static_cast<int32_t>(origin.x);
         auto top = static_cast<int32_t>(origin.y);
         if (found) {
-            mask = found->view;
+            const CoverageView mask = found->view;
             if (found->isOther) {
                 left = static_cast<int32_t>(wholeOrigin.x);
                 top = static_cast<int32_t>(wholeOrigin.y);
             }
+            PixelPainter::PaintMask(pixels, mask, left, top, paintColour);
         } else {
-            // Timed by the steady clock, which costs far less to read than a measure takes.
+            // Timed by the steady clock, which costs far less to read than a measure takes. The
+            // time counts the shape's painting too, which goes along with measuring it.
             const auto started = std::chrono::steady_clock::now();
-            painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
-                            static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
-            mask = cache.Keep(shapeKey, measured);
+            painter.MeasureAndPaint(pixels, paintColour, left, top,
+                                    static_cast<int32_t>(boxRight) - left,
+                                    static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
+            cache.Keep(shapeKey, measured);
             measuringSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
-        PixelPainter::PaintMask(pixels, mask, left, top, paintColour);
     } else {
         painter.Paint(pixels, extent, paintColour, lineRuns);
     }
