@@ -100,7 +100,7 @@ public:
     void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
                  CoverageMask& mask);
     // Measures as Measure does and paints the shape as it goes, as PaintMask paints the mask
-    // measured at (left, top); the box measured must lie inside the target's.
+    // measured at (left, top): the part of it inside the target's box.
     template <typename LineRuns>
     void MeasureAndPaint(const PixelTarget& target, const PaintColour& colour, int32_t left,
                          int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
@@ -503,16 +503,19 @@ void PixelPainter::MeasureAndPaint(const PixelTarget& target, const PaintColour&
     // Each row's values are composed while they are at hand, rather than read again through the
     // spans kept: a row composed whole, its uncovered pixels left alone, gives every pixel what
     // its span gives it.
-    MeasureRows(left, top, width, height, lineRuns, mask,
-                [&](int32_t y, int32_t first, int32_t last) {
-                    if (colour.alpha == 0) {
-                        return;
-                    }
-                    const int32_t from = left + first;
-                    ComposeValues(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + from,
-                                  mRowValues.data() + first, last - first + 1, target.right - from,
-                                  colour, target.opaqueFormat);
-                });
+    MeasureRows(
+        left, top, width, height, lineRuns, mask, [&](int32_t y, int32_t first, int32_t last) {
+            if (colour.alpha == 0 || y < target.top || y >= target.bottom) {
+                return;
+            }
+            const int32_t from = std::max(left + first, target.left);
+            const int32_t to = std::min(left + last + 1, target.right);
+            if (from < to) {
+                ComposeValues(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + from,
+                              mRowValues.data() + (from - left), to - from, target.right - from,
+                              colour, target.opaqueFormat);
+            }
+        });
 }
 
 template <typename LineRuns, typename RowKept>

@@ -148,6 +148,14 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
                       std::tie(other.row, other.first, other.count, other.offset));
         }
         EXPECT_EQ(measuredWhilePainting.values, mask.values);
+
+        // Measured whole and painted as it is measured, the target's box cutting it: the pixels
+        // inside the box.
+        CoverageMask wholeMask;
+        std::vector<uint32_t> wholeAtOnce = under;
+        target.pixels = wholeAtOnce.data();
+        painter.MeasureAndPaint(target, c.colour, 14, 4, 108 - 14, 57 - 4, RingAndDisc, wholeMask);
+        EXPECT_EQ(wholeAtOnce, fresh);
     }
 }
 
