@@ -4,12 +4,12 @@
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
+#include "geometry/PointerSet.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <cassert>
-#include <unordered_set>
 #include <vector>
 
 SuperWeb::SuperWeb(Signal* signal) : signal_(signal) {}
@@ -51,13 +51,14 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
     };
     // Copper on two layers between the same pins, or beside a rats line, closes a loop: without
     // the visited set such a walk would never end.
-    std::unordered_set<const LayerPeg*> visited;
+    PointerSet<LayerPeg> visited;
     std::vector<Step> pending{{start, from}};
+    std::vector<LayerPeg*> others;
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
         LayerPeg* peg = step.peg;
-        if (!visited.insert(peg).second) {
+        if (!visited.Insert(peg)) {
             continue;
         }
         op.Op(*peg, nullptr);
@@ -73,10 +74,10 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
             }
         }
         LayerPeg* next = nullptr;
-        std::vector<LayerPeg*> others;
+        others.clear();
         for (LayerPeg* candidate : candidates) {
             if (candidate == nullptr || candidate == step.from || candidate == peg ||
-                visited.count(candidate) != 0) {
+                visited.Contains(candidate)) {
                 continue;
             }
             if (next == nullptr) {
