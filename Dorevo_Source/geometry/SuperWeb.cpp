@@ -5,11 +5,14 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PointerSet.h"
+#include "geometry/WalkStack.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <cassert>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 SuperWeb::SuperWeb(Signal* signal) : signal_(signal) {}
@@ -52,11 +55,9 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
     // Copper on two layers between the same pins, or beside a rats line, closes a loop: without
     // the visited set such a walk would never end.
     PointerSet<LayerPeg> visited;
-    std::vector<Step> pending{{start, from}};
-    std::vector<LayerPeg*> others;
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
+    WalkStack<Step> pending({start, from});
+    while (!pending.Empty()) {
+        const Step step = pending.Pop();
         LayerPeg* peg = step.peg;
         if (!visited.Insert(peg)) {
             continue;
@@ -74,7 +75,8 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
             }
         }
         LayerPeg* next = nullptr;
-        others.clear();
+        LayerPeg* others[std::size(candidates)] = {};
+        std::size_t otherCount = 0;
         for (LayerPeg* candidate : candidates) {
             if (candidate == nullptr || candidate == step.from || candidate == peg ||
                 visited.Contains(candidate)) {
@@ -83,16 +85,16 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
             if (next == nullptr) {
                 next = candidate;
             } else if (candidate != next) {
-                others.push_back(candidate);
+                others[otherCount++] = candidate;
             }
         }
         // Pushed so that the others come off in candidate order, each walked whole, and the next
         // peg last.
         if (next != nullptr) {
-            pending.push_back({next, peg});
+            pending.Push({next, peg});
         }
-        for (auto other = others.rbegin(); other != others.rend(); ++other) {
-            pending.push_back({*other, peg});
+        while (otherCount > 0) {
+            pending.Push({others[--otherCount], peg});
         }
     }
 }
