@@ -1196,7 +1196,8 @@ void Layer::DumpAllTraces() {
     // a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
     {
-        OpDump dump(nullptr);
+        // Nothing of the layer stands in its index any more: the dump need not search it.
+        OpDump dump(nullptr, false);
         ForAllPegs(dump);
         pinPads = dump.PinPads();
     }
