@@ -97,6 +97,11 @@ void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indi
 
 void Design::IndexPartNames(Part& part) {
     part.SetNameIndexCounter(&partNameChanges_);
+    // Before the first look-up there is no index to keep up: its first build lists every part
+    // afresh (a part list of millions read without one look-up never pays for it).
+    if (!partNamesBuilt_) {
+        return;
+    }
     ForAllPartNames(part, [this, &part](const std::string& name) { partNames_.Add(name, part); });
 }
 
@@ -115,7 +120,9 @@ void Design::RefreshPartNames() {
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *parts) {
             if (Part* part = handle.Ptr()) {
-                IndexPartNames(*part);
+                part->SetNameIndexCounter(&partNameChanges_);
+                ForAllPartNames(
+                    *part, [this, part](const std::string& name) { partNames_.Add(name, *part); });
             }
         }
     }
