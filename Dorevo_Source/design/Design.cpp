@@ -712,7 +712,7 @@ void Design::DumpNetList() {
 namespace {
 
 // Destroys every live part of a list the design holds, its pins' webs first, and empties it.
-void DestroyAll(std::list<PartPtr>& parts) {
+template <typename Handles> void DestroyAll(Handles& parts) {
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             part->DeleteWebs();
@@ -742,10 +742,10 @@ void Design::DumpDesign() {
     }
     // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
     DestroyAll(allParts_);
-    placedAt_.clear();
+    placedAt_.Clear();
     DestroyAll(library_.deferred);
+    library_.index.Clear();
     DestroyAll(library_.types);
-    library_.index.clear();
     nameLayer_.Dump();
     originLayer_.Dump();
     selectedParts_.clear();

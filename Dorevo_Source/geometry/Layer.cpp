@@ -986,7 +986,7 @@ void Layer::InstallPart(Part& part) {
 }
 
 void Layer::UnInstallPart(Part& part) {
-    parts_.remove_if([&part](const PartPtr& held) { return held.Raw() == &part; });
+    std::erase_if(parts_, [&part](const PartPtr& held) { return held.Raw() == &part; });
 }
 
 void Layer::ReIndex(int id) {
