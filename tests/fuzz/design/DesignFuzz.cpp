@@ -20,6 +20,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 
+#include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzDesignWindow.h"
 #include "support/BytesToken.h"
 
@@ -34,6 +35,7 @@ void ReadAndWrite(const std::string& text) {
     fuzzwindow::DesignWindow& window = fuzzwindow::Window();
     Design design;
     fuzzwindow::StartInput(design);
+    fuzzcoverage::ForgetSetUp();
     BytesToken token(text);
     bool read = false;
     try {

@@ -24,6 +24,7 @@
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
 
+#include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzInputFile.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
@@ -120,6 +121,7 @@ void ReadWith(int reader, const std::string& text) {
         view.SetDesign(design);
         CStringToken start(kStartingDesign);
         design.Read(start, view);
+        fuzzcoverage::ForgetSetUp();
         try {
             Import(reader, design, view, text);
         } catch (const ReadError&) {

@@ -19,6 +19,7 @@
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 
+#include "fuzz/FuzzCoverage.h"
 #include "support/BytesToken.h"
 #include "support/ViewTestSupport.h"
 
@@ -47,6 +48,7 @@ void Paste(bool onCurrentLayer, const std::string& text) {
     CStringToken start(kStartingDesign);
     design.Read(start, view);
     DoOp::FlushAll();
+    fuzzcoverage::ForgetSetUp();
     BytesToken token(text);
     try {
         design.Paste(token, onCurrentLayer, view);

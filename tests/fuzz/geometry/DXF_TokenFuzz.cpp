@@ -1,41 +1,15 @@
 // Fuzz target: reads arbitrary bytes as a DXF drawing, the way the DXF import walks it.
 #include "geometry/DXF_Token.h"
 
+#include "fuzz/FuzzInputFile.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// One temporary file for the whole run, rewritten for every input: DXF_Token reads files only.
-const std::filesystem::path& InputPath() {
-    static const std::filesystem::path path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_dxf-XXXXXX").string();
-        int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0) {
-            std::abort();
-        }
-        ::close(descriptor);
-        std::atexit([] { std::filesystem::remove(InputPath()); });
-        return std::filesystem::path(pattern);
-    }();
-    return path;
-}
-
-void WriteInput(const uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(InputPath().c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
-}
 
 // The import's walk: the ENTITIES section, then each entity until the end. Every group read
 // consumes a line or exhausts the file, so the walk ends; the bound only guards that promise.
@@ -65,9 +39,10 @@ void Walk(DXF_Token& dxf, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    WriteInput(data, size);
+    // DXF_Token reads files only: one for the whole run, rewritten for every input.
+    const std::filesystem::path& input = fuzzfile::WriteInput("fuzz_dxf", data, size);
     try {
-        DXF_Token dxf(InputPath());
+        DXF_Token dxf(input);
         Walk(dxf, size);
     } catch (const ReadError& error) {
         if (error.Line() < 1 || error.Column() < 1) {

@@ -21,6 +21,7 @@
 
 #include "forth/Ficl.h"
 
+#include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzDesignWindow.h"
 
 #include <cstddef>
@@ -65,6 +66,7 @@ void RunLines(std::string_view text) {
     for (PegWeb* path : design->AllPaths()) {
         design->SelectPegWeb(path, *view);
     }
+    fuzzcoverage::ForgetSetUp();
 
     std::size_t start = 0;
     for (std::size_t line = 0; line < kMaxLines && start <= text.size(); ++line) {
