@@ -13,6 +13,7 @@
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
+#include "geometry/WebReadOrder.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
 #include "parts/Signal.h"

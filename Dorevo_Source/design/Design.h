@@ -35,6 +35,7 @@ class LayerPeg;
 class Part;
 struct PartAttributes;
 class PegWeb;
+class WebReadOrder;
 class Pin;
 class PinPeg;
 class PinPlaces;
@@ -432,6 +433,9 @@ private:
     // The outputs running (StKeepModifiedMark): while any runs, the modified flag stays as it is.
     friend class StKeepModifiedMark;
     int outputsRunning_ = 0;
+    // The webs' read-back order while an StFixedWebOrder stands (FixedWebOrder); null otherwise.
+    friend class StFixedWebOrder;
+    std::unique_ptr<WebReadOrder> fixedWebOrder_;
     int32_t innerTraceWidth_ = 25'400;
     int32_t outerTraceWidth_ = 25'400;
     int32_t innerTraceSpacing_ = 25'400;
@@ -692,6 +696,9 @@ public:
                      std::size_t place);
     // The placed parts, in the order they were placed.
     const std::list<PartPtr>& AllParts() const { return allParts_; }
+    // The order of every layer's webs as read back, while an output holds the design still
+    // (StFixedWebOrder); null when none does, and each layer works its own order out.
+    const WebReadOrder* FixedWebOrder() const { return fixedWebOrder_.get(); }
 
 private:
     std::list<PartPtr> allParts_;

@@ -6,6 +6,7 @@
 #include "geometry/LayerGroup.h"
 #include "geometry/OutputOps.h"
 #include "geometry/Utilities.h"
+#include "geometry/WebReadOrder.h"
 #include "output/DXF_File.h"
 #include "output/FabricationSet.h"
 #include "output/HoleTable.h"
@@ -94,6 +95,7 @@ std::size_t Design::WriteDXF(const std::filesystem::path& folder) {
     FabricationSet set(folder, {kHolesFile, kHoleReportFile, "silk1.dxf", "silk2.dxf", "pads1.dxf",
                                 "pads2.dxf", "aux1.dxf", "aux2.dxf"});
     const LayerReference boardOutline('S', 0, &silk_);
+    const StFixedWebOrder fixed(*this);
 
     const HoleTable holes = CountHoles();
     if (!holes.empty()) {

@@ -11,6 +11,7 @@
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
+#include "geometry/WebReadOrder.h"
 #include "parts/Part.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
@@ -99,6 +100,8 @@ void Design::Write(SaveStream& out) {
         group->WriteParams(out);
     }
     WritePinChanges(out);
+    // The pad changes and the supports walk every copper layer in its read-back order.
+    const StFixedWebOrder fixed(*this);
     copper_.WritePadChanges(out, *this);
     mask_.WriteMaskPadChanges(out);
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {

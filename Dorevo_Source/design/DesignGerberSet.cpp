@@ -9,6 +9,7 @@
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/Peg.h"
+#include "geometry/WebReadOrder.h"
 #include "output/FabricationSet.h"
 #include "parts/TextPart.h"
 #include "platform/framework/UCursor.h"
@@ -110,6 +111,8 @@ std::size_t Design::WriteGerberSet(const std::filesystem::path& folder, bool sho
     FabricationSet set(folder, TextFiles(), std::move(plots));
     const std::filesystem::path& staging = set.StagingFolder();
     const StReportNotInLib reportMissingGlyphs;
+    // Every plot walks its layer's webs in their read-back order: the parts are walked for it once.
+    const StFixedWebOrder fixed(*this);
 
     copper_.WriteGerber(kCopperBase, staging, *this, imageWidth, imageHeight, showNames,
                         showValues);

@@ -7,6 +7,7 @@
 
 #include "geometry/Layer.h"
 #include "geometry/LayerGroup.h"
+#include "geometry/WebReadOrder.h"
 #include "output/FabricationSet.h"
 #include "platform/framework/UCursor.h"
 
@@ -46,6 +47,8 @@ std::size_t Design::WritePostScriptSet(const std::filesystem::path& folder, bool
     FabricationSet set(folder, {}, std::move(pictures));
     const std::filesystem::path& staging = set.StagingFolder();
     const StReportNotInLib reportMissingGlyphs;
+    // Every picture walks its layer's webs in their read-back order: the parts are walked once.
+    const StFixedWebOrder fixed(*this);
 
     copper_.WritePostScript(kCopperBase, staging, *this, image.width, image.height, showNames,
                             showValues, clock);
@@ -64,6 +67,7 @@ std::size_t Design::WriteSCAM(const std::filesystem::path& folder, int32_t toolW
     const StKeepModifiedMark output(*this);
     const int32_t imageWidth = PlotImage().width;
     FabricationSet set(folder, {}, {{"layer", ".sCAM"}});
+    const StFixedWebOrder fixed(*this);
     copper_.WriteSCAM(set.StagingFolder(), toolWidth, imageWidth);
     return set.Commit();
 }

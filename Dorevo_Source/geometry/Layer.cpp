@@ -22,6 +22,7 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/WebPartition.h"
+#include "geometry/WebReadOrder.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/PostscriptFile.h"
@@ -1002,35 +1003,10 @@ void Layer::ForAllPegs(PegOperation& op) {
 }
 
 std::vector<PegWeb*> Layer::WebsAsRead() const {
-    // The webs of parts, and those of them already taken by a part: each is taken once, by the
-    // first part that installs it.
-    PointerSet<PegWeb> ofParts(webs_.size());
-    PointerSet<PegWeb> taken(webs_.size());
-    for (const PegWeb* web : webs_) {
-        if (!web->IsFreePath()) {
-            ofParts.Insert(web);
-        }
+    if (const WebReadOrder* fixed = design_->FixedWebOrder()) {
+        return fixed->For(*this);
     }
-    std::vector<PegWeb*> ordered;
-    ordered.reserve(webs_.size());
-    std::vector<PegWeb*> installed;
-    for (const PartPtr& held : design_->AllParts()) {
-        if (const Part* part = held.Ptr()) {
-            installed.clear();
-            part->GatherInstalledWebs(installed);
-            for (PegWeb* web : installed) {
-                if (ofParts.Contains(web) && taken.Insert(web)) {
-                    ordered.push_back(web);
-                }
-            }
-        }
-    }
-    for (PegWeb* web : webs_) {
-        if (web->IsFreePath() || (ofParts.Contains(web) && !taken.Contains(web))) {
-            ordered.push_back(web);
-        }
-    }
-    return ordered;
+    return WebReadOrder(*design_).For(*this);
 }
 
 void Layer::ForAllPegsAsWritten(PegOperation& op) {

@@ -24,6 +24,7 @@
 #include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "geometry/WalkStack.h"
 #include "output/GerberFile.h"
 #include "output/PostscriptFile.h"
 #include "parts/Part.h"
@@ -62,10 +63,9 @@ template <typename Visit> void WalkInWriterOrder(LayerPeg* start, Trace* arrivin
         LayerPeg* peg;
         Trace* arriving;
     };
-    std::vector<Step> pending{{start, arriving}};
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
+    WalkStack<Step> pending({start, arriving});
+    while (!pending.Empty()) {
+        const Step step = pending.Pop();
         visit(*step.peg, step.arriving);
         Trace* next = step.peg->OtherThan(step.arriving);
         if (next == nullptr) {
@@ -74,12 +74,12 @@ template <typename Visit> void WalkInWriterOrder(LayerPeg* start, Trace* arrivin
         Trace* branch = step.peg->OtherThan(step.arriving, next);
         Trace* another =
             branch != nullptr ? step.peg->OtherThan(step.arriving, next, branch) : nullptr;
-        pending.push_back({next->OtherSide(step.peg), next});
+        pending.Push({next->OtherSide(step.peg), next});
         if (another != nullptr) {
-            pending.push_back({another->OtherSide(step.peg), another});
+            pending.Push({another->OtherSide(step.peg), another});
         }
         if (branch != nullptr) {
-            pending.push_back({branch->OtherSide(step.peg), branch});
+            pending.Push({branch->OtherSide(step.peg), branch});
         }
     }
 }
@@ -232,18 +232,17 @@ void PegWeb::ForAllPegs(PegOperation& op, LayerPeg* start, Trace* arriving) {
     };
     // The main trace's walk waits below the branches, which are taken first in slot order; a
     // stop ends them all, as it would end every level of a recursive walk.
-    std::vector<Step> pending{{start, arriving}};
-    while (!pending.empty()) {
+    WalkStack<Step> pending({start, arriving});
+    while (!pending.Empty()) {
         if (op.Break()) {
             return;
         }
-        const Step step = pending.back();
-        pending.pop_back();
+        const Step step = pending.Pop();
         op.Op(*step.peg, step.arriving);
         std::array<Trace*, 3> on{};
         const int count = StepsOn(*step.peg, step.arriving, on);
         for (int index = 0; index < count; ++index) {
-            pending.push_back({on[index]->OtherSide(step.peg), on[index]});
+            pending.Push({on[index]->OtherSide(step.peg), on[index]});
         }
     }
 }
@@ -280,13 +279,12 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
         Trace* trace;
         LayerPeg* from;
     };
-    std::vector<Step> pending{{start, from}};
-    while (!pending.empty()) {
+    WalkStack<Step> pending({start, from});
+    while (!pending.Empty()) {
         if (op.Break()) {
             return;
         }
-        const Step step = pending.back();
-        pending.pop_back();
+        const Step step = pending.Pop();
         Trace* trace = step.trace;
         op.Op(*trace);
         LayerPeg* peg1 = trace->Peg1();
@@ -305,20 +303,20 @@ void PegWeb::ForAllTraces(TraceOperation& op, Trace* start, LayerPeg* from) {
         }
         // Pushed so that they come off in the order b, c, d, then a (or d, then c).
         if (a != nullptr) {
-            pending.push_back({a, peg1});
+            pending.Push({a, peg1});
             if (d != nullptr) {
-                pending.push_back({d, peg2});
+                pending.Push({d, peg2});
             }
             if (c != nullptr) {
-                pending.push_back({c, peg2});
+                pending.Push({c, peg2});
             }
             if (b != nullptr) {
-                pending.push_back({b, peg1});
+                pending.Push({b, peg1});
             }
         } else if (c != nullptr) {
-            pending.push_back({c, peg2});
+            pending.Push({c, peg2});
             if (d != nullptr) {
-                pending.push_back({d, peg2});
+                pending.Push({d, peg2});
             }
         }
     }
@@ -724,10 +722,9 @@ bool EqualFrom(const LayerPeg* a, const Trace* traceA, const LayerPeg* b, const 
         const LayerPeg* b;
         const Trace* traceB;
     };
-    std::vector<Pair> pending{{a, traceA, b, traceB}};
-    while (!pending.empty()) {
-        const Pair pair = pending.back();
-        pending.pop_back();
+    WalkStack<Pair> pending({a, traceA, b, traceB});
+    while (!pending.Empty()) {
+        const Pair pair = pending.Pop();
         if (*pair.traceA != *pair.traceB) {
             return false;
         }
@@ -743,7 +740,7 @@ bool EqualFrom(const LayerPeg* a, const Trace* traceA, const LayerPeg* b, const 
             return false;
         }
         for (int i = 0; i < count; ++i) {
-            pending.push_back({farA, othersA[i], farB, othersB[i]});
+            pending.Push({farA, othersA[i], farB, othersB[i]});
         }
     }
     return true;
@@ -821,10 +818,9 @@ PegWeb* PegWeb::Instantiate(const LayerReference& layer) {
         LayerPeg* copy;
         const Trace* arriving;
     };
-    std::vector<Step> pending{{root_, rootCopy, nullptr}};
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
+    WalkStack<Step> pending({root_, rootCopy, nullptr});
+    while (!pending.Empty()) {
+        const Step step = pending.Pop();
         for (int slot = 0; slot < 3; ++slot) {
             const Trace* source = step.source->TraceN(slot);
             if (source == nullptr || source == step.arriving) {
@@ -842,7 +838,7 @@ PegWeb* PegWeb::Instantiate(const LayerReference& layer) {
                     far->SetTraceN(farSlot, trace);
                 }
             }
-            pending.push_back({sourceFar, far, source});
+            pending.Push({sourceFar, far, source});
         }
     }
     return copy;
@@ -873,10 +869,9 @@ PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& la
         LayerPeg* copy;
         const Trace* arriving;
     };
-    std::vector<Step> pending{{root_, start, nullptr}};
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
+    WalkStack<Step> pending({root_, start, nullptr});
+    while (!pending.Empty()) {
+        const Step step = pending.Pop();
         for (int slot = 0; slot < 3; ++slot) {
             const Trace* source = step.source->TraceN(slot);
             if (source == nullptr || source == step.arriving) {
@@ -901,7 +896,7 @@ PegWeb* PegWeb::SelfConnect(Design& design, Part& part, const LayerReference& la
                 continue;
             }
             OpChangeOneTrace::Do(trace, source->GetWidth(), source->GetSpacing());
-            pending.push_back({sourceFar, far, source});
+            pending.Push({sourceFar, far, source});
         }
     }
     return start->GetLayerWeb();
@@ -1041,10 +1036,9 @@ void PegWeb::WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg*
         int32_t spacing;
         bool opens;
     };
-    std::vector<Step> pending{{peg, arriving, width, spacing, true}};
-    while (!pending.empty()) {
-        Step step = pending.back();
-        pending.pop_back();
+    WalkStack<Step> pending({peg, arriving, width, spacing, true});
+    while (!pending.Empty()) {
+        Step step = pending.Pop();
         if (step.opens) {
             out << Delimiter{"{"};
         }
@@ -1070,14 +1064,12 @@ void PegWeb::WriteLeg(SaveStream& out, int32_t width, int32_t spacing, LayerPeg*
         Trace* branch = step.peg->OtherThan(step.arriving, next);
         Trace* another =
             branch != nullptr ? step.peg->OtherThan(step.arriving, next, branch) : nullptr;
-        pending.push_back({next->OtherSide(step.peg), next, step.width, step.spacing, false});
+        pending.Push({next->OtherSide(step.peg), next, step.width, step.spacing, false});
         if (another != nullptr) {
-            pending.push_back(
-                {another->OtherSide(step.peg), another, step.width, step.spacing, true});
+            pending.Push({another->OtherSide(step.peg), another, step.width, step.spacing, true});
         }
         if (branch != nullptr) {
-            pending.push_back(
-                {branch->OtherSide(step.peg), branch, step.width, step.spacing, true});
+            pending.Push({branch->OtherSide(step.peg), branch, step.width, step.spacing, true});
         }
     }
 }

@@ -4,12 +4,15 @@
 #include "geometry/ConnectivityOps.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
+#include "geometry/PointerSet.h"
+#include "geometry/WalkStack.h"
 #include "parts/Pin.h"
 #include "parts/PinPeg.h"
 #include "parts/Signal.h"
 
 #include <cassert>
-#include <unordered_set>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 SuperWeb::SuperWeb(Signal* signal) : signal_(signal) {}
@@ -51,13 +54,12 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
     };
     // Copper on two layers between the same pins, or beside a rats line, closes a loop: without
     // the visited set such a walk would never end.
-    std::unordered_set<const LayerPeg*> visited;
-    std::vector<Step> pending{{start, from}};
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
+    PointerSet<LayerPeg> visited;
+    WalkStack<Step> pending({start, from});
+    while (!pending.Empty()) {
+        const Step step = pending.Pop();
         LayerPeg* peg = step.peg;
-        if (!visited.insert(peg).second) {
+        if (!visited.Insert(peg)) {
             continue;
         }
         op.Op(*peg, nullptr);
@@ -73,25 +75,26 @@ void SuperWeb::ForAllPegs(PegOperation& op, LayerPeg* start, LayerPeg* from) {
             }
         }
         LayerPeg* next = nullptr;
-        std::vector<LayerPeg*> others;
+        LayerPeg* others[std::size(candidates)] = {};
+        std::size_t otherCount = 0;
         for (LayerPeg* candidate : candidates) {
             if (candidate == nullptr || candidate == step.from || candidate == peg ||
-                visited.count(candidate) != 0) {
+                visited.Contains(candidate)) {
                 continue;
             }
             if (next == nullptr) {
                 next = candidate;
             } else if (candidate != next) {
-                others.push_back(candidate);
+                others[otherCount++] = candidate;
             }
         }
         // Pushed so that the others come off in candidate order, each walked whole, and the next
         // peg last.
         if (next != nullptr) {
-            pending.push_back({next, peg});
+            pending.Push({next, peg});
         }
-        for (auto other = others.rbegin(); other != others.rend(); ++other) {
-            pending.push_back({*other, peg});
+        while (otherCount > 0) {
+            pending.Push({others[--otherCount], peg});
         }
     }
 }

@@ -69,6 +69,22 @@ std::size_t FormatInteger(long long value, char* text) {
     return Finish(text, std::to_chars(text, text + kNumberTextCapacity - 1, value));
 }
 
+void AppendZeroPadded(std::string& out, long long value, int width) {
+    char digits[kNumberTextCapacity];
+    std::size_t length = FormatInteger(value, digits);
+    const char* start = digits;
+    if (value < 0) {
+        out += '-';
+        ++start;
+        --length;
+        --width;
+    }
+    if (width > 0 && static_cast<std::size_t>(width) > length) {
+        out.append(static_cast<std::size_t>(width) - length, '0');
+    }
+    out.append(start, length);
+}
+
 std::size_t FormatDouble(double value, char* text) {
     if (!std::isfinite(value)) {
         return WriteNonFinite(value, text);

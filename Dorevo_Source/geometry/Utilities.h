@@ -15,6 +15,10 @@ inline constexpr std::size_t kNumberTextCapacity = 40;
 // Writes `value` in decimal and NUL-terminates; returns the length.
 std::size_t FormatInteger(long long value, char* text);
 
+// Appends `value` in decimal, padded with zeros after any '-' to at least `width` characters in
+// all, as printf's "%0*lld" writes it (fixed-column records).
+void AppendZeroPadded(std::string& out, long long value, int width);
+
 // Writes `value` as the shortest text that reads back as exactly the same double: an integral
 // value (up to 2^63 in magnitude) as a whole number ("2", "-40", never "-0"), any other as the
 // shortest decimal or exponent form ("2.25", "0.1", "1e+300"); "inf", "-inf" and "nan" for the

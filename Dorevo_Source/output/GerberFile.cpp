@@ -96,14 +96,28 @@ int64_t GerberFile::Units(int64_t dots) {
 }
 
 std::string GerberFile::UnitText(int64_t units) {
-    char digits[kNumberTextCapacity];
-    FormatInteger(1000000 + std::llabs(units), digits);
-    // Six digits, leading zeros kept.
-    std::string text(digits + 1);
-    while (text.size() > 1 && text.back() == '0') {
-        text.pop_back();
+    std::string text;
+    AppendUnitText(text, units);
+    return text;
+}
+
+void GerberFile::AppendUnitText(std::string& out, int64_t units) {
+    if (units < 0) {
+        out += '-';
     }
-    return units < 0 ? "-" + text : text;
+    // Six digits, leading zeros kept, the trailing ones cut (one digit at least). Coordinates
+    // are checked to lie within six digits (CheckedUnits) before they get here.
+    uint64_t rest = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    char digits[6];
+    for (int index = 5; index >= 0; --index) {
+        digits[index] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    std::size_t length = 6;
+    while (length > 1 && digits[length - 1] == '0') {
+        --length;
+    }
+    out.append(digits, length);
 }
 
 int64_t GerberFile::CheckedUnits(int64_t dots) const {
@@ -134,7 +148,7 @@ void GerberFile::AddToItem(char character) {
 }
 
 void GerberFile::AddToItem(int32_t dots) {
-    item_ += UnitText(CheckedUnits(dots));
+    AppendUnitText(item_, CheckedUnits(dots));
 }
 
 void GerberFile::AddToItem(int32_t x, int32_t y) {
@@ -143,12 +157,12 @@ void GerberFile::AddToItem(int32_t x, int32_t y) {
     const int64_t unitsY = CheckedUnits(WrittenY(y));
     if (unitsX != readerX_) {
         item_ += 'X';
-        item_ += UnitText(unitsX);
+        AppendUnitText(item_, unitsX);
         readerX_ = unitsX;
     }
     if (unitsY != readerY_) {
         item_ += 'Y';
-        item_ += UnitText(unitsY);
+        AppendUnitText(item_, unitsY);
         readerY_ = unitsY;
     }
     lastX_ = x;

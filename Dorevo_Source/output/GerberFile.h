@@ -162,6 +162,8 @@ public:
     static int64_t Units(int64_t dots);
     // The coordinate text of a unit count ("%06d" with trailing zeros cut, at least one digit).
     static std::string UnitText(int64_t units);
+    // Appends that text to `out`, as the words of an item are built without a text of their own.
+    static void AppendUnitText(std::string& out, int64_t units);
 
 private:
     // The key as the table holds it: rotated ovals as circles, rotations cleaned and, mirrored,

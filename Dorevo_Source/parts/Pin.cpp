@@ -14,6 +14,7 @@
 #include "geometry/SuperWeb.h"
 #include "geometry/Token.h"
 #include "geometry/TvError.h"
+#include "geometry/Utilities.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/ReportText.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -108,9 +108,9 @@ std::string OffsetField(char axis, int64_t offsetDots) {
     const long tenths =
         std::min(TenthsOfMil(std::fabs(static_cast<double>(offsetDots))), kLargestTestOffset);
     const char sign = offsetDots < 0 && tenths != 0 ? '-' : '+';
-    char text[32];
-    std::snprintf(text, sizeof text, "%c%c%06ld", axis, sign, tenths);
-    return text;
+    std::string field{axis, sign};
+    AppendZeroPadded(field, tenths, 6);
+    return field;
 }
 
 } // namespace
@@ -1544,7 +1544,6 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     const PinPeg* front = FrontPeg();
     const PinPeg* back = BackPeg();
     const auto [width, height] = *padSize;
-    char text[64];
 
     // Columns from 1: 1-3 the code, 4-17 the net, 18-20 blank, 21-26 the designator, 27 '-',
     // 28-31 the pin, 32 the mid-point mark (none), 33-38 the hole and its plating, 39-41 the
@@ -1561,8 +1560,9 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     if (signal_ == nullptr) {
         record += FixedField("N/C", 14);
     } else if (signal_->Index() != 0) {
-        std::snprintf(text, sizeof text, "NNAME%05d", static_cast<int>(signal_->Index()));
-        record += FixedField(text, 14);
+        std::string name = "NNAME";
+        AppendZeroPadded(name, static_cast<int>(signal_->Index()), 5);
+        record += FixedField(name, 14);
     } else {
         record += FixedField(AsciiField(signal_->Name()), 14);
     }
@@ -1579,9 +1579,9 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     record += ' ';
 
     if (hole_ != 0) {
-        std::snprintf(text, sizeof text, "D%04ld%c", std::min(TenthsOfMil(hole_), 9999L),
-                      plated_ ? 'P' : 'U');
-        record += text;
+        record += 'D';
+        AppendZeroPadded(record, std::min(TenthsOfMil(hole_), 9999L), 4);
+        record += plated_ ? 'P' : 'U';
     } else {
         record += "      ";
     }
@@ -1591,18 +1591,20 @@ void Pin::Write_IPC_356(GerberFile& file, const Peg& datum) const {
     } else if (front != nullptr) {
         record += "A01";
     } else {
-        std::snprintf(text, sizeof text, "A%02d", back->GetLayerID() + 1);
-        record += text;
+        record += 'A';
+        AppendZeroPadded(record, back->GetLayerID() + 1, 2);
     }
 
     const Peg at = Position();
     record += OffsetField('X', static_cast<int64_t>(at.X()) - datum.X());
     record += OffsetField('Y', static_cast<int64_t>(at.Y()) - datum.Y());
 
-    std::snprintf(text, sizeof text, "X%04ldY%04ldR%03ld", std::min(TenthsOfMil(width), 9999L),
-                  std::min(TenthsOfMil(height), 9999L),
-                  RotationField(front != nullptr ? front : back));
-    record += text;
+    record += 'X';
+    AppendZeroPadded(record, std::min(TenthsOfMil(width), 9999L), 4);
+    record += 'Y';
+    AppendZeroPadded(record, std::min(TenthsOfMil(height), 9999L), 4);
+    record += 'R';
+    AppendZeroPadded(record, RotationField(front != nullptr ? front : back), 3);
 
     // The solder mask covers the pad on the primary (front) side, 1, and on the secondary (back)
     // side, 2, wherever the pin has no opening there. The openings are taken by the mask layer

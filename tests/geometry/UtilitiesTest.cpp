@@ -107,6 +107,25 @@ TEST(UtilitiesTest, FormatFixedMatchesPrintfRounding) {
     }
 }
 
+TEST(UtilitiesTest, ZeroPaddedIntegersMatchPrintf) {
+    struct Case {
+        long long value;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 4, "0000"},  {7, 4, "0007"},      {1234, 4, "1234"}, {12345, 4, "12345"},
+        {-7, 4, "-007"}, {-1234, 4, "-1234"}, {5, 0, "5"},       {0, 1, "0"},
+        {99, 2, "99"},   {-5, 1, "-5"},       {42, 6, "000042"}, {-9999999, 3, "-9999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = "A";
+        AppendZeroPadded(text, c.value, c.width);
+        EXPECT_EQ(text, std::string("A") + c.text);
+    }
+}
+
 TEST(UtilitiesTest, WordsAndBlanks) {
     EXPECT_TRUE(Equivalent("End", "END"));
     EXPECT_TRUE(Equivalent("end", "eNd"));
