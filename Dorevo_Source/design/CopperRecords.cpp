@@ -349,16 +349,32 @@ void OpRejoin::DebugInfo() const {
     Print("Join Trace between", kept_.trace->Peg1(), kept_.trace->Peg2());
 }
 
+namespace {
+
+// b joins a when a is in no web and b is, else a joins b.
+Trace* JoinEither(LayerPeg* a, LayerPeg* b) {
+    return a->GetLayerWeb() == nullptr && b->GetLayerWeb() != nullptr ? b->JoinPeg(a)
+                                                                      : a->JoinPeg(b);
+}
+
+} // namespace
+
 Trace* OpJoinPegs::Do(LayerPeg* a, LayerPeg* b) {
     if (a == nullptr || b == nullptr) {
         return nullptr;
+    }
+    if (LeavesOutRecordsOwningNothing()) {
+        Trace* trace = JoinEither(a, b);
+        if (trace != nullptr) {
+            NoteUnfiled();
+        }
+        return trace;
     }
     // Built before the join, so that a join is never made without its record.
     KeptPegPair kept{a, b, {}};
     kept.roots.Take({a, b});
     std::unique_ptr<OpJoinPegs> record(new OpJoinPegs(std::move(kept)));
-    Trace* trace =
-        a->GetLayerWeb() == nullptr && b->GetLayerWeb() != nullptr ? b->JoinPeg(a) : a->JoinPeg(b);
+    Trace* trace = JoinEither(a, b);
     if (trace != nullptr) {
         Save(std::move(record));
     }

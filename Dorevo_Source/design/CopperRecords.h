@@ -263,9 +263,12 @@ struct KeptPegPair {
 
 // Joins two pegs with a new trace (LayerPeg::JoinPeg): b joins a when a is in no web and b is,
 // else a joins b. Joins first and files the record only when the join made a trace; its undo
-// cuts the new trace and gives the two webs their roots back.
+// cuts the new trace and gives the two webs their roots back. Owns nothing: a change final as a
+// whole that leaves such records out joins without it.
 class OpJoinPegs : public CopperRecord<OpJoinPegs, KeptPegPair> {
 public:
+    static constexpr bool kOwnsNothing = true;
+
     // The new trace; null when the join was refused (a full peg, pegs of one web, different nets,
     // a null peg), and then nothing is filed.
     static Trace* Do(LayerPeg* a, LayerPeg* b);
@@ -839,9 +842,11 @@ struct KeptNewPeg {
 
 // Makes a new default peg on the heap, then files the record. Undoing files OpDeleteLayerPeg,
 // which changes nothing but owns the peg until it is flushed; redoing files OpMaintainLayerPeg,
-// which lets it go again.
+// which lets it go again. Owns nothing itself.
 class OpNewLayerPeg : public CopperRecord<OpNewLayerPeg, KeptNewPeg> {
 public:
+    static constexpr bool kOwnsNothing = true;
+
     static LayerPeg* Do();
     void Undo() override;
     void DebugInfo() const override;

@@ -10,12 +10,14 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
+#include "geometry/PointerSet.h"
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Trace.h"
 #include "geometry/WebReadOrder.h"
 #include "parts/Part.h"
 #include "parts/Pin.h"
+#include "parts/PinPeg.h"
 #include "parts/Signal.h"
 #include "parts/TextPart.h"
 #include "platform/core/StringLists.h"
@@ -30,6 +32,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <list>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -634,30 +637,69 @@ void Design::DrawPage(int page, CTavrinView& view) {
 
 // ---- Nets ----
 
+namespace {
+
+// Takes a copper group from every peg that holds it, as a walk of the group passes over them.
+class OpDropGroup : public PegOperation {
+public:
+    explicit OpDropGroup(const SuperWeb& group) : group_(group) {}
+    void Op(LayerPeg& peg, Trace*) override {
+        if (peg.GetSignalWeb() == &group_) {
+            peg.SetSignalWeb(nullptr);
+        }
+    }
+
+private:
+    const SuperWeb& group_;
+};
+
+// Takes the groups of `groups` from the pads of a pin that hold one.
+void DropGroupsFromPads(const Pin& pin, const PointerSet<SuperWeb>& groups) {
+    const auto drop = [&groups](PinPeg* pad) {
+        if (pad != nullptr && pad->GetSignalWeb() != nullptr &&
+            groups.Contains(pad->GetSignalWeb())) {
+            pad->SetSignalWeb(nullptr);
+        }
+    };
+    for (int layer = 0; layer < pin.StackSize(); ++layer) {
+        drop(pin.PegOnLayerNumber(layer));
+    }
+    drop(pin.FrontMaskPeg());
+    drop(pin.BackMaskPeg());
+    drop(pin.RatsPeg());
+}
+
+} // namespace
+
 void Design::DumpNetList() {
     // The current net is one of those deleted here.
     currentSignal_ = nullptr;
     for (const std::unique_ptr<Signal>& signal : signals_) {
-        // The pins leave first: each takes its copper group with it and frees it, so that it can
-        // join a net of the next list.
+        // The net's copper groups go first, each after one walk that takes it from the pegs it
+        // reaches, and the pins' own pads lose them directly: a pin leaving with its group would
+        // walk the group again for each of its pins. No peg keeps a freed group.
+        const std::list<SuperWeb*> webs = signal->Webs();
+        PointerSet<SuperWeb> groups(webs.size());
+        for (SuperWeb* web : webs) {
+            groups.Insert(web);
+            web->SetMark(false);
+            OpDropGroup drop(*web);
+            web->ForAllPegs(drop);
+        }
         const std::list<Pin*> pins = signal->Pins();
         for (Pin* pin : pins) {
-            signal->RemovePin(*pin);
+            DropGroupsFromPads(*pin, groups);
         }
-        // The groups left are copper alone: no peg may keep one once it is freed.
-        const std::list<SuperWeb*> webs = signal->Webs();
         for (SuperWeb* web : webs) {
-            web->SetMark(false);
-            OpGather reach;
-            web->ForAllPegs(reach);
-            for (LayerPeg* peg : reach.Pegs()) {
-                if (peg->GetSignalWeb() == web) {
-                    peg->SetSignalWeb(nullptr);
-                }
-            }
             signal->RemoveWeb(*web);
             web->Forget();
             delete web;
+        }
+        // Then the pins leave, so that they can join a net of the next list. A pin whose pads
+        // still hold a group of no net or of another net takes it with it and frees it, as any
+        // pin leaving its net does.
+        for (Pin* pin : pins) {
+            signal->RemovePin(*pin);
         }
     }
     signalIndex_.Clear();
@@ -670,7 +712,7 @@ void Design::DumpNetList() {
 namespace {
 
 // Destroys every live part of a list the design holds, its pins' webs first, and empties it.
-void DestroyAll(std::list<PartPtr>& parts) {
+template <typename Handles> void DestroyAll(Handles& parts) {
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             part->DeleteWebs();
@@ -700,10 +742,10 @@ void Design::DumpDesign() {
     }
     // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
     DestroyAll(allParts_);
-    placedAt_.clear();
+    placedAt_.Clear();
     DestroyAll(library_.deferred);
+    library_.index.Clear();
     DestroyAll(library_.types);
-    library_.index.clear();
     nameLayer_.Dump();
     originLayer_.Dump();
     selectedParts_.clear();

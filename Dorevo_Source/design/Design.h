@@ -3,11 +3,13 @@
 
 #include "design/GerberOptions.h"
 #include "design/NameIndex.h"
+#include "design/PartNameIndex.h"
 #include "geometry/DesignUnits.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
+#include "geometry/PointerMap.h"
 #include "geometry/TvError.h"
 #include "output/HoleTable.h"
 #include "parts/PartPtr.h"
@@ -21,12 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 class LDocument;
@@ -238,9 +238,12 @@ public:
     // current net is cleared with them.
     void DumpNetList();
 
-    // The part-type library by name, in name order; the selected parts, in selection order (not
-    // owned).
-    const std::map<std::string, PartPtr>& LibraryMap() const { return library_.index; }
+    // The part type of that name in this design's library (no other design is asked); null for
+    // none.
+    Part* LibraryType(std::string_view name) const;
+    // The part types of the library in the byte order of their names.
+    std::vector<Part*> LibraryByName() const;
+    // The selected parts, in selection order (not owned).
     const std::list<PartPtr>& SelectedParts() const { return selectedParts_; }
 
     // Units. Dots to mils, millimetres and points; and back, rounded to the nearest dot (halves
@@ -575,9 +578,10 @@ public:
     // Merges one part read from a part list: a part of the same name and type takes the new
     // value; a deferred one of another type is exchanged; a placed one of another type is
     // replaced where it stands when the user agrees (CTavrinView::GetReplacementOK); a new name is
-    // placed or deferred. `names` (part name to part) is kept up to date. The new part is
-    // destroyed when it is not kept. The undo log is made final.
-    void HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CTavrinView& view);
+    // placed or deferred. `names` (part name to part, live parts only) is kept up to date: a part
+    // leaves it before it is destroyed. The new part is destroyed when it is not kept. The undo
+    // log is made final.
+    void HandleNewPart(Part* part, NameIndex<Part>& names, CTavrinView& view);
     // The reading behind ReadParts and ReadPartsAndNets: "Part" records merged by name, and with
     // `withNets` the net list replaced by the file's "Signal" records.
     void ReadPartList(Token& token, CTavrinView& view, bool withNets);
@@ -723,8 +727,8 @@ public:
     // type found has no pin (the type stays in the library).
     Part* ViaPartType();
     // Renames an old version: its base name (the name up to its first "~") followed by "~n~"
-    // with the smallest n from 1 that the library index does not hold; returns n. The index is
-    // not re-keyed.
+    // with the smallest n from 1 that the library index does not hold; returns n. A type the
+    // index lists is listed under its new name.
     int MakeUniqueLibraryName(Part& type);
     // Takes a part type out of the library and destroys it, unless a placed or deferred part or
     // another part type uses it: then a stop alert says so and nothing changes. Removing one
@@ -734,13 +738,14 @@ public:
     // this type; false for null.
     bool PartIsReferenced(const Part* type) const;
     // The part types in order of arrival.
-    const std::list<PartPtr>& LibraryParts() const { return library_.types; }
+    const std::vector<PartPtr>& LibraryParts() const { return library_.types; }
     // The parts read or made and not yet placed, and the end of that list.
     const std::list<PartPtr>& DeferredParts() const { return library_.deferred; }
     void AppendDeferredPart(Part& part);
     // Renames a part type and files it in the index under the new name. Nothing for null, and
     // nothing when another type of the library holds that name already: two types under one name
-    // would write a library whose parts bind to the wrong type when it is read back.
+    // would write a library whose parts bind to the wrong type when it is read back. A type this
+    // library does not hold is only renamed.
     void RenameLibraryPart(Part* type, const std::string& newName);
     // Counts for every part type its uses (Part::LibraryReferenceCount): the placed and deferred
     // parts of that type and their sub-parts of it, at any depth, and the sub-parts of it in the
@@ -799,14 +804,18 @@ public:
 private:
     // Owns the library and the deferred parts. Going (before the layers they may lie on), it
     // destroys the deferred parts, then the part types, each with its pins' webs.
+    //
+    // The index lists exactly the live types of `types`, each under its name: a type leaves it
+    // before it is renamed or destroyed (RemoveFromLibrary, DumpDesign and the store's end are
+    // the only places a library type is destroyed), so no look-up meets a dead one.
     struct PartStore {
         PartStore() = default;
         ~PartStore();
         PartStore(const PartStore&) = delete;
         PartStore& operator=(const PartStore&) = delete;
 
-        std::map<std::string, PartPtr> index;
-        std::list<PartPtr> types;
+        NameIndex<Part> index;
+        std::vector<PartPtr> types;
         std::list<PartPtr> deferred;
     };
     PartStore library_;
@@ -1057,7 +1066,7 @@ private:
     void RenameFree(Part& part, const std::string& name);
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
-    std::unordered_map<std::string, std::vector<PartPtr>> partNames_;
+    PartNameIndex partNames_;
     // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexCounter): an
     // edit of another design's parts leaves this index as it is.
     std::uint64_t partNameChanges_ = 0;
@@ -1295,5 +1304,5 @@ private:
     // Each placed part's place on the placed list, kept in step by every change of the list
     // (AddPart, AddPartAt, RemovePart, HandOffPart, the design's end): whether a part is placed,
     // and taking it off, are looked up here rather than found by a walk of the list.
-    std::unordered_map<const Part*, std::list<PartPtr>::iterator> placedAt_;
+    PointerMap<Part, std::list<PartPtr>::iterator> placedAt_;
 };

@@ -150,8 +150,9 @@ constexpr uint32_t kReadRecordBatch = 4096;
 } // namespace
 
 void Design::Read(Token& token, CTavrinView& view) try {
-    // The readers file the making of path copper, which a whole-file read never offers to undo.
-    const StFinalChange change;
+    // The readers file the making of path copper, which a whole-file read never offers to undo
+    // nor takes back part way: the records that own nothing are not made at all.
+    const StFinalChange change(StFinalChange::Filing::OwnersOnly);
     Part::SetFakeTemplateFlag(false);
     int counter = 0;
     BoardCanvas& canvas = CanvasOf(view);

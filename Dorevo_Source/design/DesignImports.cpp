@@ -145,15 +145,13 @@ void Design::ReadLibrary(Token& token) try {
     token.FailOutOfMemory();
 }
 
-void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CTavrinView& view) {
+void Design::HandleNewPart(Part* part, NameIndex<Part>& names, CTavrinView& view) {
     if (part == nullptr) {
         return;
     }
     // Each part merged is final before the next is read.
     const StFinalChange change;
-    const std::string name = part->Name();
-    auto found = names.find(name);
-    Part* old = found != names.end() ? found->second.Ptr() : nullptr;
+    Part* old = names.Find(part->Name());
     bool kept = true;
     if (old == nullptr) {
         PlaceOrDefer(*this, *part);
@@ -168,6 +166,7 @@ void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CT
         // The records filed on the old part's pins may own copper that still points at them:
         // they go before the part does.
         change.Flush();
+        names.Erase(*old);
         DestroyPart(*old);
         PlaceOrDefer(*this, *part);
     } else if (!AskReplacement(view, *old, *part)) {
@@ -194,10 +193,11 @@ void Design::HandleNewPart(Part* part, std::map<std::string, PartPtr>& names, CT
         // As above: the isolation, the net removals and the ties removed filed records on the
         // old part's pads, which must be final before the part goes.
         change.Flush();
+        names.Erase(*old);
         DestroyPart(*old);
     }
     if (kept) {
-        names[name] = PartPtr(part);
+        names.Insert(*part);
     }
 }
 
@@ -205,17 +205,23 @@ namespace {
 
 // The parts a part list is merged into, by name: the placed parts, then the deferred ones (a later
 // part of the same name wins). Placed text parts are left out unless `withText`.
-std::map<std::string, PartPtr> PartsByName(const Design& design, bool withText) {
-    std::map<std::string, PartPtr> names;
+NameIndex<Part> PartsByName(const Design& design, bool withText) {
+    NameIndex<Part> names;
+    const auto list = [&names](Part& part) {
+        if (Part* earlier = names.Find(part.Name())) {
+            names.Erase(*earlier);
+        }
+        names.Insert(part);
+    };
     for (const PartPtr& held : design.AllParts()) {
         Part* part = held.Ptr();
         if (part != nullptr && (withText || dynamic_cast<TextPart*>(part) == nullptr)) {
-            names[part->Name()] = held;
+            list(*part);
         }
     }
     for (const PartPtr& held : design.DeferredParts()) {
         if (Part* part = held.Ptr()) {
-            names[part->Name()] = held;
+            list(*part);
         }
     }
     return names;
@@ -256,7 +262,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) try {
         DumpNetList();
     }
     // Board text is matched by name too only when the file replaces the nets as well.
-    std::map<std::string, PartPtr> names = PartsByName(*this, withNets);
+    NameIndex<Part> names = PartsByName(*this, withNets);
     for (++token; token.current() && token != "End";) {
         if (token == "Part") {
             HandleNewPart(Part::NewPart(token, *this, 0), names, view);

@@ -8,8 +8,10 @@
 #include "view/BoardCanvas.h"
 #include "view/LibraryWindow.h"
 
+#include <algorithm>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,6 +35,7 @@ void Design::DestroyPart(Part& part) {
 }
 
 Design::PartStore::~PartStore() {
+    index.Clear();
     for (PartPtr& handle : deferred) {
         if (Part* part = handle.Ptr()) {
             DestroyPart(*part);
@@ -45,27 +48,39 @@ Design::PartStore::~PartStore() {
         }
     }
     types.clear();
-    index.clear();
+}
+
+Part* Design::LibraryType(std::string_view name) const {
+    return library_.index.Find(name);
+}
+
+std::vector<Part*> Design::LibraryByName() const {
+    std::vector<Part*> types;
+    types.reserve(library_.types.size());
+    for (const PartPtr& handle : library_.types) {
+        if (Part* type = handle.Live()) {
+            types.push_back(type);
+        }
+    }
+    std::sort(types.begin(), types.end(),
+              [](const Part* a, const Part* b) { return a->Name() < b->Name(); });
+    return types;
 }
 
 Part* Design::GetLibraryPart(const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    auto found = library_.index.find(name);
-    if (found != library_.index.end()) {
-        return found->second.Ptr();
+    if (Part* type = library_.index.Find(name)) {
+        return type;
     }
     for (Design* other : designList) {
         if (other == this) {
             continue;
         }
-        auto there = other->library_.index.find(name);
-        if (there == other->library_.index.end()) {
-            continue;
+        if (Part* type = other->library_.index.Find(name)) {
+            return AddPartType(type->CopyTemplate());
         }
-        Part* type = there->second.Ptr();
-        return type != nullptr ? AddPartType(type->CopyTemplate()) : nullptr;
     }
     return nullptr;
 }
@@ -85,12 +100,10 @@ Part* Design::AddPartType(Part* type) {
     if (type == nullptr) {
         return nullptr;
     }
-    const std::string name = type->Name();
-    auto found = library_.index.find(name);
-    Part* old = found != library_.index.end() ? found->second.Ptr() : nullptr;
+    Part* old = library_.index.Find(type->Name());
     if (old == nullptr) {
-        library_.index[name] = type;
-        library_.types.push_back(type);
+        library_.index.Insert(*type);
+        library_.types.emplace_back(type);
         SetDirty(true);
         return type;
     }
@@ -104,11 +117,11 @@ Part* Design::AddPartType(Part* type) {
         return old;
     }
     // The new type takes the name; the old one stays as an old version.
-    library_.index.erase(found);
-    library_.index[name] = type;
+    library_.index.Erase(*old);
+    library_.index.Insert(*type);
     const int version = MakeUniqueLibraryName(*old);
-    library_.index[old->Name()] = old;
-    library_.types.push_back(type);
+    library_.index.Insert(*old);
+    library_.types.emplace_back(type);
     if (version > kMaxKeptVersion) {
         RemoveFromLibrary(old);
     }
@@ -121,8 +134,13 @@ int Design::MakeUniqueLibraryName(Part& type) {
     const std::string base = name.substr(0, name.find('~'));
     for (int version = 1;; ++version) {
         const std::string candidate = base + "~" + std::to_string(version) + "~";
-        if (library_.index.find(candidate) == library_.index.end()) {
+        if (library_.index.Find(candidate) == nullptr) {
+            // A listed type is listed again under its new name.
+            const bool listed = library_.index.Erase(type);
             type.Rename(candidate);
+            if (listed) {
+                library_.index.Insert(type);
+            }
             return version;
         }
     }
@@ -136,11 +154,8 @@ void Design::RemoveFromLibrary(Part* type) {
         PostStopAlert(kDesignMessages, kTypeInUse);
         return;
     }
-    auto found = library_.index.find(type->Name());
-    if (found != library_.index.end() && found->second == type) {
-        library_.index.erase(found);
-    }
-    library_.types.remove_if([type](const PartPtr& handle) { return handle.Raw() == type; });
+    library_.index.Erase(*type);
+    std::erase_if(library_.types, [type](const PartPtr& handle) { return handle.Raw() == type; });
     // A part discarded by the last action may still be of this type: its record would bring it
     // back without one.
     const StFinalChange change;
@@ -154,15 +169,14 @@ bool Design::PartIsReferenced(const Part* type) const {
     }
     // A type another type holds as a sub-part is in use too: without it that type would lose
     // the sub-part's content.
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred, &library_.types}) {
-        for (const PartPtr& handle : *parts) {
+    const auto referencedIn = [type](const auto& parts) {
+        return std::any_of(parts.begin(), parts.end(), [type](const PartPtr& handle) {
             const Part* part = handle.Ptr();
-            if (part != nullptr && part != type && part->DoesReference(type)) {
-                return true;
-            }
-        }
-    }
-    return false;
+            return part != nullptr && part != type && part->DoesReference(type);
+        });
+    };
+    return referencedIn(allParts_) || referencedIn(library_.deferred) ||
+           referencedIn(library_.types);
 }
 
 void Design::AppendDeferredPart(Part& part) {
@@ -184,16 +198,14 @@ void Design::RenameLibraryPart(Part* type, const std::string& newName) {
     if (type == nullptr || type->Name() == newName) {
         return;
     }
-    auto taken = library_.index.find(newName);
-    if (taken != library_.index.end() && taken->second.Ptr() != nullptr) {
+    if (library_.index.Find(newName) != nullptr) {
         return;
     }
-    auto found = library_.index.find(type->Name());
-    if (found != library_.index.end() && found->second == type) {
-        library_.index.erase(found);
-    }
+    const bool listed = library_.index.Erase(*type);
     type->Rename(newName);
-    library_.index[newName] = type;
+    if (listed) {
+        library_.index.Insert(*type);
+    }
 }
 
 void Design::UpdateLibraryReferenceCount() {
@@ -202,13 +214,16 @@ void Design::UpdateLibraryReferenceCount() {
             type->ResetLibraryReferenceCount();
         }
     }
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred, &library_.types}) {
-        for (const PartPtr& handle : *parts) {
+    const auto countUses = [](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             if (Part* part = handle.Ptr()) {
                 part->IncrementLibraryReferenceCount();
             }
         }
-    }
+    };
+    countUses(allParts_);
+    countUses(library_.deferred);
+    countUses(library_.types);
 }
 
 void Design::PruneLibrary(CTavrinView& view) {

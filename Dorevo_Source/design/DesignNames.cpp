@@ -97,27 +97,18 @@ void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indi
 
 void Design::IndexPartNames(Part& part) {
     part.SetNameIndexCounter(&partNameChanges_);
-    ForAllPartNames(part, [this, &part](const std::string& name) {
-        std::vector<PartPtr>& holders = partNames_[name];
-        if (std::find(holders.begin(), holders.end(), &part) == holders.end()) {
-            holders.emplace_back(part);
-        }
-    });
+    // Before the first look-up there is no index to keep up: its first build lists every part
+    // afresh (a part list of millions read without one look-up never pays for it).
+    if (!partNamesBuilt_) {
+        return;
+    }
+    ForAllPartNames(part, [this, &part](const std::string& name) { partNames_.Add(name, part); });
 }
 
 void Design::UnindexPartNames(Part& part) {
     part.SetNameIndexCounter(nullptr);
-    ForAllPartNames(part, [this, &part](const std::string& name) {
-        const auto found = partNames_.find(name);
-        if (found == partNames_.end()) {
-            return;
-        }
-        std::vector<PartPtr>& holders = found->second;
-        holders.erase(std::remove(holders.begin(), holders.end(), &part), holders.end());
-        if (holders.empty()) {
-            partNames_.erase(found);
-        }
-    });
+    ForAllPartNames(part,
+                    [this, &part](const std::string& name) { partNames_.Remove(name, part); });
 }
 
 void Design::RefreshPartNames() {
@@ -125,11 +116,13 @@ void Design::RefreshPartNames() {
         return;
     }
     ++partNameIndexBuilds_;
-    partNames_.clear();
+    partNames_.Clear();
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *parts) {
             if (Part* part = handle.Ptr()) {
-                IndexPartNames(*part);
+                part->SetNameIndexCounter(&partNameChanges_);
+                ForAllPartNames(
+                    *part, [this, part](const std::string& name) { partNames_.Add(name, *part); });
             }
         }
     }
@@ -144,15 +137,14 @@ Part* Design::GetNamedPart(const char* name) {
         return nullptr;
     }
     RefreshPartNames();
-    const auto found = partNames_.find(name);
-    if (found == partNames_.end()) {
+    Part* holder = nullptr;
+    const std::size_t holders = partNames_.ForEach(name, [&holder](Part* top) { holder = top; });
+    if (holders == 0) {
         return nullptr;
     }
     // One holder (the usual case) answers at once; several are settled by list order.
-    if (found->second.size() == 1) {
-        if (Part* holder = found->second.front().Ptr()) {
-            return holder->GetNamedPart(name);
-        }
+    if (holders == 1 && holder != nullptr) {
+        return holder->GetNamedPart(name);
     }
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *parts) {
@@ -184,12 +176,13 @@ void Design::GatherNamedPart(const std::string& name, const std::list<int>& indi
     // One part holding the name (the usual case, once per pin reference a file names) answers
     // through the index; several are gathered in list order.
     RefreshPartNames();
-    const auto found = partNames_.find(name);
-    if (found == partNames_.end()) {
+    Part* holder = nullptr;
+    const std::size_t holders = partNames_.ForEach(name, [&holder](Part* top) { holder = top; });
+    if (holders == 0) {
         return;
     }
-    if (found->second.size() == 1) {
-        if (Part* holder = found->second.front().Ptr()) {
+    if (holders == 1) {
+        if (holder != nullptr) {
             holder->GatherNamedPart(name, indices, parts);
         }
         return;
@@ -242,24 +235,21 @@ const Design::PlannedRename* Design::ClashingRename(const std::vector<PlannedRen
         if (!first && taker->second != part) {
             return &rename;
         }
-        const auto found = partNames_.find(rename.name);
-        if (found == partNames_.end()) {
-            continue;
-        }
         // The index lists the top parts whose trees hold the name: every holder in them that is
         // not renamed away keeps it.
         bool held = false;
-        for (const PartPtr& top : found->second) {
-            if (Part* holder = top.Ptr()) {
-                ForAllParts(*holder, [&](const Part& named) {
-                    if (held || &named == part || named.Name() != rename.name) {
-                        return;
-                    }
-                    const auto moving = planned.find(&named);
-                    held = moving == planned.end() || *moving->second == rename.name;
-                });
+        partNames_.ForEach(rename.name, [&](Part* holder) {
+            if (holder == nullptr) {
+                return;
             }
-        }
+            ForAllParts(*holder, [&](const Part& named) {
+                if (held || &named == part || named.Name() != rename.name) {
+                    return;
+                }
+                const auto moving = planned.find(&named);
+                held = moving == planned.end() || *moving->second == rename.name;
+            });
+        });
         if (held) {
             return &rename;
         }

@@ -10,7 +10,7 @@
 #include <iterator>
 
 bool Design::InPartList(const Part* part) const {
-    return part != nullptr && placedAt_.contains(part);
+    return placedAt_.Contains(part);
 }
 
 void Design::AddPart(Part* part) {
@@ -23,7 +23,7 @@ void Design::AddPart(Part* part) {
     part->SetDeferred(false);
     part->PlantName(*this);
     part->PlantOrigin(*this);
-    placedAt_.emplace(part, allParts_.emplace(allParts_.end(), part));
+    placedAt_[part] = allParts_.emplace(allParts_.end(), part);
     IndexPartNames(*part);
 }
 
@@ -45,30 +45,30 @@ void Design::AddPartBefore(Part* part, const Part* next) {
         return;
     }
     AddPart(part);
-    const auto at = placedAt_.find(next);
-    if (next == nullptr || at == placedAt_.end()) {
+    const auto* at = placedAt_.Find(next);
+    if (at == nullptr) {
         return;
     }
     // A splice within the list keeps the part's place in placedAt_ valid.
-    allParts_.splice(at->second, allParts_, std::prev(allParts_.end()));
+    allParts_.splice(*at, allParts_, std::prev(allParts_.end()));
 }
 
 Part* Design::PartAfter(const Part* part) const {
-    const auto placed = placedAt_.find(part);
-    if (placed == placedAt_.end()) {
+    const auto* placed = placedAt_.Find(part);
+    if (placed == nullptr) {
         return nullptr;
     }
-    const auto after = std::next(placed->second);
+    const auto after = std::next(*placed);
     return after == allParts_.end() ? nullptr : after->Ptr();
 }
 
 std::size_t Design::PartIndex(const Part* part) const {
-    const auto placed = placedAt_.find(part);
-    if (placed == placedAt_.end()) {
+    const auto* placed = placedAt_.Find(part);
+    if (placed == nullptr) {
         return kNotListed;
     }
     return static_cast<std::size_t>(
-        std::distance(allParts_.begin(), std::list<PartPtr>::const_iterator(placed->second)));
+        std::distance(allParts_.begin(), std::list<PartPtr>::const_iterator(*placed)));
 }
 
 void Design::RemovePart(Part* part) {
@@ -78,10 +78,9 @@ void Design::RemovePart(Part* part) {
     part->UnplantName(*this);
     part->UnplantOrigin(*this);
     part->Extract();
-    const auto placed = placedAt_.find(part);
-    if (placed != placedAt_.end()) {
-        allParts_.erase(placed->second);
-        placedAt_.erase(placed);
+    if (const auto* placed = placedAt_.Find(part)) {
+        allParts_.erase(*placed);
+        placedAt_.Erase(part);
         UnindexPartNames(*part);
     }
 }
@@ -94,7 +93,7 @@ void Design::HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<Pa
     // The element itself moves, so that its iterator stays valid on `to`.
     to.splice(at, from, moved);
     if (&from == &allParts_) {
-        placedAt_.erase(moved->Raw());
+        placedAt_.Erase(moved->Raw());
     }
     if (&to == &allParts_) {
         placedAt_[moved->Raw()] = moved;

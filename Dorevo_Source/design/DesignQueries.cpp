@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <list>
+#include <vector>
 
 namespace {
 
-bool Holds(const std::list<PartPtr>& parts, const Part* part) {
+template <typename Handles> bool Holds(const Handles& parts, const Part* part) {
     return part != nullptr && std::any_of(parts.begin(), parts.end(),
                                           [part](const PartPtr& held) { return held == part; });
 }
@@ -42,8 +43,9 @@ void Design::GatherHoledPins(std::list<Pin*>& pins) const {
 
 void Design::SelfConnectParts(CTavrinView& view) {
     // A copy: a part's own copper changes under it, never the list of placed parts, but the walk
-    // holds each part while it works.
-    const std::list<PartPtr> placed = allParts_;
+    // holds each part while it works. A vector, as the copy of a list of millions of parts would
+    // add a node of its own to each while the read's memory stands at its peak.
+    const std::vector<PartPtr> placed(allParts_.begin(), allParts_.end());
     for (const PartPtr& handle : placed) {
         if (Part* part = handle.Ptr()) {
             part->SelfConnect(view);

@@ -66,8 +66,7 @@ void Design::ReplacePart(Part& old, Part& type, bool keepTemplate, CTavrinView& 
 }
 
 void Design::ReplacePart(Part& old, const std::string& typeName, CTavrinView& view) {
-    auto found = library_.index.find(typeName);
-    Part* type = found != library_.index.end() ? found->second.Ptr() : nullptr;
+    Part* type = library_.index.Find(typeName);
     if (type == nullptr || (type == old.PartTemplate() && !old.HasChanged())) {
         return;
     }

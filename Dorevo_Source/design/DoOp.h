@@ -121,6 +121,29 @@ public:
     static uint64_t EditCount() { return editCount_; }
     // Counts a change that frees or rebuilds copper and parts without records (StFinalChange).
     static void NoteFinalChange() { ++editCount_; }
+
+    // ---- Records that own nothing, in a change final as a whole ----
+
+    // A record that owns nothing (it frees nothing when a flush deletes it) is worth nothing in a
+    // change that is final as a whole and never takes a step of itself back (a whole-file read):
+    // the change's flush would only delete it. While such a change runs (SetOwnersOnly, by
+    // StFinalChange) and a new record would go to the undo list, this is true, and the Do of a
+    // record class that owns nothing makes its change without building the record
+    // (CopperRecord::kOwnsNothing), counting it with NoteUnfiled. Records that own what their
+    // change took out are filed as ever, and the flush frees it.
+    static bool LeavesOutRecordsOwningNothing() {
+        return ownersOnly_ && !undoing_ && !special_ && !withdrawing_;
+    }
+    // Counts a change made without its record: the edit count moves as for a filed record.
+    static void NoteUnfiled() { ++editCount_; }
+    // Whether records that own nothing are left out from now on; returns the setting before.
+    // StFinalChange sets it for its length, and every bracket that files records to be undone
+    // clears it for its own.
+    static bool SetOwnersOnly(bool ownersOnly) {
+        const bool before = ownersOnly_;
+        ownersOnly_ = ownersOnly;
+        return before;
+    }
     // Special mode: new records go to the special list (the fast router's tentative route).
     // SetSpecial switches it with no owner: nothing abandons the special list but its caller.
     // SetSpecial(false) ends special mode whoever began it; the special list is left as it is.
@@ -200,6 +223,8 @@ private:
     static inline const LCommander* click_ = nullptr;
     // A record whose change threw is being taken back (Withdraw).
     static inline bool withdrawing_ = false;
+    // Records that own nothing are left out (SetOwnersOnly).
+    static inline bool ownersOnly_ = false;
 
 #ifndef NDEBUG
     std::vector<const void*> references_;

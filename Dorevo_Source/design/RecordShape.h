@@ -22,7 +22,10 @@
 //   record owns what the change took out (`owns_`, cleared by its undo; only the records that
 //   own what they took out free anything, in their destructors). A change that throws is taken
 //   back through its record's undo and the record leaves the log (DoOp::Withdraw) before the
-//   exception passes on.
+//   exception passes on. A record class that owns nothing whatever happens (no destructor of its
+//   own) and whose change leaves nothing to take back should it throw says so with
+//   `static constexpr bool kOwnsNothing = true;`: in a change final as a whole that leaves such
+//   records out (DoOp::LeavesOutRecordsOwningNothing), File makes the change without the record.
 // - PairedRecord<Self, Inverse, Kept>: a record whose undo is its inverse's change with the same
 //   kept state. Such a class gives only its Do (the arguments as its Kept), its change,
 //   `static void Change(Kept&)`, and its label. Undo refuses with TvError "Pointer error" when
@@ -47,12 +50,23 @@ protected:
         }
     }
 
+    // What a record class says unless it owns nothing (see the shape above).
+    static constexpr bool kOwnsNothing = false;
+
     // Files a record keeping `kept` and then makes `change(kept)`; the record owns what the
     // change took out from then on. Null, filing nothing and changing nothing, when `kept` names
-    // nothing. Returns the record filed.
+    // nothing. Returns the record filed; null, the change made, for a record class that owns
+    // nothing while the log leaves such records out.
     template <typename Change> static Self* File(Kept kept, Change&& change) {
         if (kept.Empty()) {
             return nullptr;
+        }
+        if constexpr (Self::kOwnsNothing) {
+            if (LeavesOutRecordsOwningNothing()) {
+                change(kept);
+                NoteUnfiled();
+                return nullptr;
+            }
         }
         std::unique_ptr<Self> record(new Self(std::move(kept)));
         Self* filed = record.get();

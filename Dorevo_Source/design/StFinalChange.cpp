@@ -4,9 +4,10 @@
 #include "design/DoOp.h"
 #include "geometry/Diagnostics.h"
 
-StFinalChange::StFinalChange() {
+StFinalChange::StFinalChange(Filing filing) {
     DoOp::FlushAll();
     DoOp::NoteFinalChange();
+    ownersOnlyBefore_ = DoOp::SetOwnersOnly(filing == Filing::OwnersOnly);
 }
 
 StFinalChange::~StFinalChange() {
@@ -16,6 +17,7 @@ StFinalChange::~StFinalChange() {
         // What the records owned is out of the model either way; the change itself stands.
         ReportCurrentException("A change could not make the undo log final");
     }
+    DoOp::SetOwnersOnly(ownersOnlyBefore_);
 }
 
 void StFinalChange::Flush() const {

@@ -19,13 +19,30 @@
 // A long change that files records by the thousand makes them final in batches with Flush. A
 // change nested in another is final on its own as well; an undoable edit is bracketed by
 // StUndoableAction instead.
+//
+// A change that never takes a step of itself back (DoOp::TakeBack, UndoNewerThan) may leave out
+// the records that own nothing (Filing::OwnersOnly): its flush would only delete them, so they
+// are not made at all (DoOp::LeavesOutRecordsOwningNothing). A whole-file read does so; a paste,
+// which takes back what it read when the text fails, files every record. A bracket nested in such
+// a change files as it says itself, and the setting before it comes back when it ends.
 class StFinalChange {
 public:
-    StFinalChange();
+    enum class Filing {
+        // Every record, for the change to take back a step that failed.
+        All,
+        // Only the records that own what their change took out, for the flush to free it.
+        OwnersOnly,
+    };
+
+    explicit StFinalChange(Filing filing = Filing::All);
     ~StFinalChange();
     StFinalChange(const StFinalChange&) = delete;
     StFinalChange& operator=(const StFinalChange&) = delete;
 
     // Makes what the change filed so far final, as the end of the change will (DoOp::FlushAll).
     void Flush() const;
+
+private:
+    // DoOp's setting before the change.
+    bool ownersOnlyBefore_;
 };

@@ -28,12 +28,14 @@ StUndoableAction::StUndoableAction(LCommander& commander, int16_t undoTextIndex,
     DoOp::FlushAll();
     document_ = DocumentAbove(commander);
     savedBefore_ = document_ != nullptr && !document_->IsModified();
+    ownersOnlyBefore_ = DoOp::SetOwnersOnly(false);
 }
 
 StUndoableAction::~StUndoableAction() {
     if (!ended_) {
         DoOp::TakeBack();
     }
+    DoOp::SetOwnersOnly(ownersOnlyBefore_);
 }
 
 void StUndoableAction::Commit(int16_t undoTextIndex) {

@@ -68,4 +68,7 @@ private:
     // was clear when the edit began: undoing back to that state clears it again.
     LDocument* document_ = nullptr;
     bool savedBefore_ = false;
+    // The undo log's leaving out of records that own nothing before the edit: none is left out
+    // during it (DoOp::SetOwnersOnly).
+    bool ownersOnlyBefore_ = false;
 };

@@ -986,7 +986,7 @@ void Layer::InstallPart(Part& part) {
 }
 
 void Layer::UnInstallPart(Part& part) {
-    parts_.remove_if([&part](const PartPtr& held) { return held.Raw() == &part; });
+    std::erase_if(parts_, [&part](const PartPtr& held) { return held.Raw() == &part; });
 }
 
 void Layer::ReIndex(int id) {
@@ -1196,7 +1196,8 @@ void Layer::DumpAllTraces() {
     // a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
     {
-        OpDump dump(nullptr);
+        // Nothing of the layer stands in its index any more: the dump need not search it.
+        OpDump dump(nullptr, false);
         ForAllPegs(dump);
         pinPads = dump.PinPads();
     }

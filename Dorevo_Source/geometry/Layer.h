@@ -222,7 +222,7 @@ public:
     const WebList& Webs() const { return webs_; }
     // Installed parts, in installation order, held through part handles (a destroyed part reads
     // as null until it is uninstalled).
-    const std::list<PartPtr>& Parts() const { return parts_; }
+    const std::vector<PartPtr>& Parts() const { return parts_; }
     // Lists the web unless it is installed already, and marks it installed; plants nothing.
     void InstallWeb(PegWeb& web);
     // Takes an installed web off the list and clears its mark; unplants nothing.
@@ -454,7 +454,7 @@ private:
     // spaced widely, so that a web moved between two others finds a key between theirs.
     static std::size_t NextWebKey() { return nextWebKey_ += std::size_t{1} << 24; }
     static inline std::size_t nextWebKey_ = 0;
-    std::list<PartPtr> parts_;
+    std::vector<PartPtr> parts_;
     std::string planeSignal_;
     StripIndex<PegEntry> pegs_;
     StripIndex<TraceEntry> traces_;

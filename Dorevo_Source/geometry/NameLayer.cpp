@@ -56,13 +56,13 @@ void NameLayer::Plant(Part* part) {
     }
     // The part is recorded before its boxes are made, so that the next Resize lists it whatever
     // happens here; a second plant replaces the old entries instead of doubling them.
-    auto [at, added] = listings_.try_emplace(part);
-    Listing& listing = at->second;
+    bool added = false;
+    Listing& listing = listings_.Insert(part, added);
     if (added) {
         try {
             parts_.emplace_back(part);
         } catch (...) {
-            listings_.erase(at);
+            listings_.Erase(part);
             throw;
         }
     } else {
@@ -80,15 +80,15 @@ void NameLayer::Plant(Part* part) {
 }
 
 void NameLayer::Unplant(Part* part) {
-    const auto at = listings_.find(part);
-    if (at == listings_.end()) {
+    const Listing* listing = listings_.Find(part);
+    if (listing == nullptr) {
         return;
     }
     // The strips the labels were listed in, not those of the labels as they are now: an entry
     // left behind by a label that moved while planted would outlive the part.
-    Unlist(names_, at->second.name, part);
-    Unlist(values_, at->second.value, part);
-    listings_.erase(at);
+    Unlist(names_, listing->name, part);
+    Unlist(values_, listing->value, part);
+    listings_.Erase(part);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
@@ -114,7 +114,7 @@ Part* NameLayer::ValuePart(const Peg& point) const {
 }
 
 bool NameLayer::IsPlanted(const Part* part) const {
-    return listings_.contains(part);
+    return listings_.Contains(part);
 }
 
 void NameLayer::Resize(int32_t width, int32_t height) {
@@ -122,9 +122,9 @@ void NameLayer::Resize(int32_t width, int32_t height) {
     // A destroyed part is dropped here rather than listed again.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
-    listings_.clear();
+    listings_.Clear();
     parts_.reserve(parts.size());
-    listings_.reserve(parts.size());
+    listings_.Reserve(parts.size());
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             Plant(part);
@@ -134,6 +134,6 @@ void NameLayer::Resize(int32_t width, int32_t height) {
 
 void NameLayer::Dump() {
     parts_.clear();
-    listings_.clear();
+    listings_.Clear();
     MakeStrips(1, 1);
 }

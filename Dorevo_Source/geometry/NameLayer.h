@@ -1,11 +1,11 @@
 // NameLayer: the strip index of the parts' name and value labels, for pointing at a label.
 #pragma once
 
+#include "geometry/PointerMap.h"
 #include "geometry/StripIndex.h"
 #include "parts/PartPtr.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class Box;
@@ -84,7 +84,7 @@ private:
     static bool LabelBox(const Part& part, bool value, Box& box);
 
     std::vector<PartPtr> parts_;
-    std::unordered_map<const Part*, Listing> listings_;
+    PointerMap<Part, Listing> listings_;
     Labels names_{1, 1};
     Labels values_{1, 1};
 };

@@ -54,17 +54,19 @@ void OriginLayer::Plant(Part* part) {
     // Recorded first, so that the next Resize lists it whatever happens here; a second plant
     // replaces the old entries instead of doubling them.
     const Peg origin = OriginOf(*part);
-    auto [at, added] = listedAt_.try_emplace(part, origin);
+    bool added = false;
+    Peg& listed = listedAt_.Insert(part, added);
     if (added) {
+        listed = origin;
         try {
             parts_.emplace_back(part);
         } catch (...) {
-            listedAt_.erase(at);
+            listedAt_.Erase(part);
             throw;
         }
     } else {
-        Unlist(part, at->second);
-        at->second = origin;
+        Unlist(part, listed);
+        listed = origin;
     }
     for (int strip : ListedStrips(origin.X(), XStrips())) {
         origins_.X().Append(strip, {part}, {origin.Y(), origin.Y()});
@@ -75,14 +77,14 @@ void OriginLayer::Plant(Part* part) {
 }
 
 void OriginLayer::Unplant(Part* part) {
-    const auto at = listedAt_.find(part);
-    if (at == listedAt_.end()) {
+    const Peg* listed = listedAt_.Find(part);
+    if (listed == nullptr) {
         return;
     }
     // The strips of the origin it was listed by, not of where it stands now: an entry left by a
     // part that moved while planted would outlive it.
-    Unlist(part, at->second);
-    listedAt_.erase(at);
+    Unlist(part, *listed);
+    listedAt_.Erase(part);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
@@ -100,7 +102,7 @@ Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {
-    return listedAt_.contains(part);
+    return listedAt_.Contains(part);
 }
 
 void OriginLayer::Resize(int32_t width, int32_t height) {
@@ -108,9 +110,9 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
     // A destroyed part is dropped here rather than listed again.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
-    listedAt_.clear();
+    listedAt_.Clear();
     parts_.reserve(parts.size());
-    listedAt_.reserve(parts.size());
+    listedAt_.Reserve(parts.size());
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             Plant(part);
@@ -120,7 +122,7 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
 
 void OriginLayer::Dump() {
     parts_.clear();
-    listedAt_.clear();
+    listedAt_.Clear();
     origins_.Reset(1, 1);
 }
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "geometry/Peg.h"
+#include "geometry/PointerMap.h"
 #include "geometry/StripIndex.h"
 #include "parts/PartPtr.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CTavrinView;
@@ -69,6 +69,6 @@ private:
 
     std::vector<PartPtr> parts_;
     // The origin each planted part was listed by.
-    std::unordered_map<const Part*, Peg> listedAt_;
+    PointerMap<Part, Peg> listedAt_;
     StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

@@ -16,7 +16,9 @@
 #include "view/BoardCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <stdexcept>
@@ -127,6 +129,9 @@ Pin* ExtremePin(const std::list<PartPtr>& subParts, const std::list<Pin*>& pins,
 
 } // namespace
 
+// A part list or a library of millions of records holds this much per part: keep it small.
+static_assert(sizeof(void*) != 8 || sizeof(Part) <= 136, "a part fits a 144-byte heap chunk");
+
 // ---- Life ----
 
 Part::Part() {
@@ -155,14 +160,16 @@ void Part::EndLife(bool mayBePlanted) {
     assert(!DoOp::Refers(this));
     // The handles of this list and the parent handles of the sub-parts would hold each other
     // for ever: the sub-parts are let go here, not left to the destructor.
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->EndLife(mayBePlanted);
     }
-    subParts_.clear();
+    if (contents_ != nullptr) {
+        contents_->subParts.clear();
+    }
     // The webs go before the pins: a web that reaches a pin pad passes over it (the pad stays its
     // pin's and only loses the web's traces), so each pad is freed once, by its pin, and never
     // walked after it was freed.
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (web->Installed()) {
             web->MyLayerReference().UnInstallWeb(*web);
         }
@@ -181,14 +188,18 @@ void Part::EndLife(bool mayBePlanted) {
         web->SetPartLink(nullptr);
         delete web;
     }
-    webs_.clear();
-    for (Pin* pin : pins_) {
+    if (contents_ != nullptr) {
+        contents_->webs.clear();
+    }
+    for (Pin* pin : Seen().pins) {
         // The callers take the pins off their nets first: a net must not keep a freed pin.
         assert(pin->GetSignal() == nullptr && "a pin leaves its net before its part is destroyed");
         pin->SetPartLink(nullptr);
         delete pin;
     }
-    pins_.clear();
+    if (contents_ != nullptr) {
+        contents_->pins.clear();
+    }
     alive_ = false;
     if (--refCount_ == 0) {
         delete this;
@@ -201,7 +212,7 @@ void Part::appendPin(Pin& pin) {
     if (pin.MyPart() != nullptr) {
         return;
     }
-    pins_.push_back(&pin);
+    Made().pins.push_back(&pin);
     pin.SetPartLink(this);
 }
 
@@ -209,7 +220,7 @@ void Part::appendWeb(PegWeb& web) {
     if (web.MyPart() != nullptr) {
         return;
     }
-    webs_.push_back(&web);
+    Made().webs.push_back(&web);
     web.SetPartLink(this);
 }
 
@@ -217,8 +228,8 @@ void Part::appendPart(Part& part) {
     if (part.Parent() != nullptr || &part == this) {
         return;
     }
-    subParts_.emplace_back(part);
-    part.parent_ = this;
+    Made().subParts.emplace_back(part);
+    part.Made().parent = this;
     CountNameChange();
 }
 
@@ -226,7 +237,7 @@ void Part::removePin(Pin& pin) {
     if (pin.MyPart() != this) {
         return;
     }
-    pins_.remove(&pin);
+    Made().pins.remove(&pin);
     pin.SetPartLink(nullptr);
 }
 
@@ -234,7 +245,7 @@ void Part::removeWeb(PegWeb& web) {
     if (web.MyPart() != this) {
         return;
     }
-    webs_.remove(&web);
+    Made().webs.remove(&web);
     web.SetPartLink(nullptr);
 }
 
@@ -244,12 +255,77 @@ void Part::removePart(Part& part) {
     }
     // The sub-part's parent handle goes first: it may be the last hold on this part only once
     // this part is destroyed, which a part whose members run is not.
-    part.parent_ = nullptr;
-    subParts_.remove_if([&part](const PartPtr& handle) { return handle.Raw() == &part; });
+    part.Made().parent = nullptr;
+    Made().subParts.remove_if([&part](const PartPtr& handle) { return handle.Raw() == &part; });
     CountNameChange();
 }
 
 // ---- Accessors ----
+
+const Part::Contents& Part::Seen() const {
+    // Never destroyed: parts still answer while the program's statics go at exit.
+    static const Contents* const none = new Contents;
+    return contents_ != nullptr ? *contents_ : *none;
+}
+
+Part::Contents& Part::Made() {
+    if (contents_ == nullptr) {
+        contents_ = std::make_unique<Contents>();
+    }
+    return *contents_;
+}
+
+// The setters below make no block to hold what an empty block already says.
+
+void Part::Revalue(const std::string& value) {
+    if (contents_ != nullptr || !value.empty()) {
+        Made().value = value;
+    }
+}
+
+void Part::SetNote(const std::string& note) {
+    if (contents_ != nullptr || !note.empty()) {
+        Made().note = note;
+    }
+}
+
+void Part::SetRotation(double rotation) {
+    // Only +0 is what no block says: a turn of -0 is kept as it is written.
+    if (contents_ != nullptr || std::bit_cast<std::uint64_t>(rotation) != 0) {
+        Made().rotation = rotation;
+    }
+}
+
+void Part::SetPickLocation(const Peg& location) {
+    if (contents_ != nullptr || location != Peg()) {
+        Made().pickLocation = location;
+    }
+}
+
+void Part::ResetLibraryReferenceCount() {
+    if (contents_ != nullptr) {
+        contents_->libraryReferenceCount = 0;
+    }
+}
+
+void Part::ClearSubDesignIndices() {
+    if (contents_ != nullptr) {
+        contents_->subDesignIndices.clear();
+    }
+}
+
+void Part::CopySubDesignIndices(const Part& other) {
+    if (contents_ != nullptr || !other.SubDesignIndices().empty()) {
+        Made().subDesignIndices = other.SubDesignIndices();
+    }
+}
+
+LayerReference Part::NameLayerReference() const {
+    if (nameGroup_ == nullptr) {
+        return LayerReference('L', 0, nullptr);
+    }
+    return LayerReference('S', nameOnBack_ ? nameGroup_->size() - 1 : 0, nameGroup_);
+}
 
 void Part::DuplicateNameData(const Part& other) {
     nameData_ = other.nameData_;
@@ -258,15 +334,15 @@ void Part::DuplicateNameData(const Part& other) {
 
 void Part::IncrementLibraryReferenceCount() {
     if (Part* type = PartTemplate()) {
-        ++type->libraryReferenceCount_;
+        ++type->Made().libraryReferenceCount;
     }
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->IncrementLibraryReferenceCount();
     }
 }
 
 int Part::TopSubDesignIndex() const {
-    return subDesignIndices_.empty() ? 0 : subDesignIndices_.back();
+    return Seen().subDesignIndices.empty() ? 0 : Seen().subDesignIndices.back();
 }
 
 // ---- Queries ----
@@ -292,7 +368,7 @@ Part* Part::GetNamedPart(const char* name) {
     if (name_ == name) {
         return this;
     }
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         if (Part* found = sub->GetNamedPart(name)) {
             return found;
         }
@@ -304,12 +380,12 @@ Pin* Part::GetNamedPin(const char* name, const Peg& position) {
     if (name == nullptr) {
         return nullptr;
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (pin->Name() == name && pin->Position() == position) {
             return pin;
         }
     }
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         if (Pin* found = sub->GetNamedPin(name, position)) {
             return found;
         }
@@ -318,16 +394,16 @@ Pin* Part::GetNamedPin(const char* name, const Peg& position) {
 }
 
 Pin* Part::GetFirstPin() const {
-    return pins_.empty() ? nullptr : pins_.front();
+    return Seen().pins.empty() ? nullptr : Seen().pins.front();
 }
 
 PinPeg* Part::PinPegAtLocation(const Peg& point, LayerReference& layer) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         if (PinPeg* pad = sub->PinPegAtLocation(point, layer)) {
             return pad;
         }
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         PinPeg* pad = pin->PegOnLayer(layer);
         if (pad != nullptr && pad->CloselyMatches(point)) {
             return pad;
@@ -337,27 +413,27 @@ PinPeg* Part::PinPegAtLocation(const Peg& point, LayerReference& layer) {
 }
 
 Pin* Part::BottomPin() {
-    return ExtremePin(subParts_, pins_, &Part::BottomPin,
+    return ExtremePin(Seen().subParts, Seen().pins, &Part::BottomPin,
                       [](const Pin& a, const Pin& b) { return a.Y() < b.Y(); });
 }
 
 Pin* Part::TopPin() {
-    return ExtremePin(subParts_, pins_, &Part::TopPin,
+    return ExtremePin(Seen().subParts, Seen().pins, &Part::TopPin,
                       [](const Pin& a, const Pin& b) { return a.Y() > b.Y(); });
 }
 
 Pin* Part::LeftPin() {
-    return ExtremePin(subParts_, pins_, &Part::LeftPin,
+    return ExtremePin(Seen().subParts, Seen().pins, &Part::LeftPin,
                       [](const Pin& a, const Pin& b) { return a.X() < b.X(); });
 }
 
 Pin* Part::RightPin() {
-    return ExtremePin(subParts_, pins_, &Part::RightPin,
+    return ExtremePin(Seen().subParts, Seen().pins, &Part::RightPin,
                       [](const Pin& a, const Pin& b) { return a.X() > b.X(); });
 }
 
 bool Part::HasVoidSubPart() const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         if (sub->PartTemplate() == nullptr || sub->HasVoidSubPart()) {
             return true;
         }
@@ -366,23 +442,23 @@ bool Part::HasVoidSubPart() const {
 }
 
 bool Part::HasSignal() const {
-    return std::any_of(pins_.begin(), pins_.end(),
+    return std::any_of(Seen().pins.begin(), Seen().pins.end(),
                        [](const Pin* pin) { return pin->HasSignal(); }) ||
-           std::ranges::any_of(LiveSubParts(subParts_),
+           std::ranges::any_of(LiveSubParts(Seen().subParts),
                                [](const Part* sub) { return sub->HasSignal(); });
 }
 
 bool Part::HasChanged() const {
-    return std::any_of(pins_.begin(), pins_.end(),
+    return std::any_of(Seen().pins.begin(), Seen().pins.end(),
                        [](const Pin* pin) { return pin->HasChanged(); }) ||
-           std::ranges::any_of(LiveSubParts(subParts_),
+           std::ranges::any_of(LiveSubParts(Seen().subParts),
                                [](const Part* sub) { return sub->HasChanged(); });
 }
 
 bool Part::HasConnection() const {
-    return std::any_of(pins_.begin(), pins_.end(),
+    return std::any_of(Seen().pins.begin(), Seen().pins.end(),
                        [](const Pin* pin) { return pin->HasConnection(); }) ||
-           std::ranges::any_of(LiveSubParts(subParts_),
+           std::ranges::any_of(LiveSubParts(Seen().subParts),
                                [](const Part* sub) { return sub->HasConnection(); });
 }
 
@@ -390,27 +466,27 @@ bool Part::CanReverse() const {
     if (locked_) {
         return false;
     }
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         if (!sub->CanReverse()) {
             return false;
         }
     }
-    return std::all_of(pins_.begin(), pins_.end(),
+    return std::all_of(Seen().pins.begin(), Seen().pins.end(),
                        [](const Pin* pin) { return pin->CanReverse(); });
 }
 
 bool Part::InArea(const BigRect& area) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         if (sub->InArea(area)) {
             return true;
         }
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (pin->InArea(area)) {
             return true;
         }
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (web->InArea(area)) {
             return true;
         }
@@ -419,17 +495,17 @@ bool Part::InArea(const BigRect& area) {
 }
 
 bool Part::InArea(const BigRect& area, LayerReference& layer) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         if (sub->InArea(area, layer)) {
             return true;
         }
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (pin->InArea(area, layer)) {
             return true;
         }
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (web->MyLayerReference().Matches(layer) && web->InArea(area)) {
             return true;
         }
@@ -441,7 +517,7 @@ bool Part::DoesReference(const Part* part) const {
     if (PartTemplate() == part) {
         return true;
     }
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         if (sub->DoesReference(part)) {
             return true;
         }
@@ -456,16 +532,18 @@ int Part::NestingDepth(int limit) const {
 
 bool Part::IsVia() const {
     const Part* type = PartTemplate();
-    return pins_.size() == 1 && subParts_.empty() && type != nullptr &&
+    return Seen().pins.size() == 1 && Seen().subParts.empty() && type != nullptr &&
            type->name_.compare(0, 3, "VIA") == 0;
 }
 
 bool Part::operator==(const Part& other) const {
-    if (subParts_.size() != other.subParts_.size() || pins_.size() != other.pins_.size() ||
-        webs_.size() != other.webs_.size()) {
+    if (Seen().subParts.size() != other.Seen().subParts.size() ||
+        Seen().pins.size() != other.Seen().pins.size() ||
+        Seen().webs.size() != other.Seen().webs.size()) {
         return false;
     }
-    for (auto a = subParts_.begin(), b = other.subParts_.begin(); a != subParts_.end(); ++a, ++b) {
+    for (auto a = Seen().subParts.begin(), b = other.Seen().subParts.begin();
+         a != Seen().subParts.end(); ++a, ++b) {
         const Part* mine = a->Ptr();
         const Part* theirs = b->Ptr();
         if (mine == nullptr || theirs == nullptr) {
@@ -476,12 +554,14 @@ bool Part::operator==(const Part& other) const {
             return false;
         }
     }
-    for (auto a = pins_.begin(), b = other.pins_.begin(); a != pins_.end(); ++a, ++b) {
+    for (auto a = Seen().pins.begin(), b = other.Seen().pins.begin(); a != Seen().pins.end();
+         ++a, ++b) {
         if (**a != **b) {
             return false;
         }
     }
-    for (auto a = webs_.begin(), b = other.webs_.begin(); a != webs_.end(); ++a, ++b) {
+    for (auto a = Seen().webs.begin(), b = other.Seen().webs.begin(); a != Seen().webs.end();
+         ++a, ++b) {
         if (WebText(**a) != WebText(**b)) {
             return false;
         }
@@ -490,7 +570,7 @@ bool Part::operator==(const Part& other) const {
 }
 
 void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->ListAllParts(types, design);
     }
     Part* type = PartTemplate();
@@ -507,54 +587,54 @@ void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
 
 void Part::GatherNamedPart(const std::string& name, const std::list<int>& indices,
                            std::list<PartPtr>& parts) {
-    if (name_ == name && subDesignIndices_ == indices) {
+    if (name_ == name && Seen().subDesignIndices == indices) {
         parts.emplace_back(this);
     }
 }
 
 void Part::GatherPins(std::list<Pin*>& pins) const {
-    pins.insert(pins.end(), pins_.begin(), pins_.end());
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    pins.insert(pins.end(), Seen().pins.begin(), Seen().pins.end());
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->GatherPins(pins);
     }
 }
 
 void Part::GatherHoledPins(std::list<Pin*>& pins) const {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (pin->HoleSize() > 0) {
             pins.push_back(pin);
         }
     }
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->GatherHoledPins(pins);
     }
 }
 
 void Part::GatherNamedPins(const std::string& name, std::list<Pin*>& pins) const {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (pin->IsNamed(name)) {
             pins.push_back(pin);
         }
     }
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->GatherNamedPins(name, pins);
     }
 }
 
 void Part::AddToPegList(std::list<PinPeg*>& pads) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->AddToPegList(pads);
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         pin->AddToPegList(pads);
     }
 }
 
 void Part::AddToWebList(std::list<PegWeb*>& webs) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->AddToWebList(webs);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (web->Visible()) {
             webs.push_back(web);
         }
@@ -563,29 +643,29 @@ void Part::AddToWebList(std::list<PegWeb*>& webs) const {
 
 int32_t Part::MaxID() const {
     int32_t largest = 0;
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         largest = std::max(largest, sub->MaxID());
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         largest = std::max(largest, pin->MaxID());
     }
-    for (const PegWeb* web : webs_) {
+    for (const PegWeb* web : Seen().webs) {
         largest = std::max(largest, web->MaxID());
     }
     return largest;
 }
 
 void Part::IndexPart(int& counter) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->IndexPart(counter);
     }
     // Each pin and each web gets a number of its own, as the layers number their free webs, so
     // that two pins of one part on one point are still told apart.
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->IndexPin(counter);
         ++counter;
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->IndexLeg(counter);
         ++counter;
     }
@@ -594,7 +674,7 @@ void Part::IndexPart(int& counter) {
 std::string Part::SubDesignString() const {
     std::string text;
     bool first = true;
-    for (int index : subDesignIndices_) {
+    for (int index : Seen().subDesignIndices) {
         if (!first) {
             text += ' ';
         }
@@ -616,7 +696,7 @@ UnplacedPart::~UnplacedPart() {
 Part* Part::Instantiate(Design& design) {
     // Held until whole, so that a failure part-way leaves nothing of the new part behind.
     UnplacedPart part(new Part);
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         Part* made = nullptr;
         if (Part* type = sub->PartTemplate()) {
             made = type->Instantiate(design);
@@ -630,12 +710,12 @@ Part* Part::Instantiate(Design& design) {
     part->DuplicateNameData(*this);
     part->partTemplate_ = this;
     part->SetNameLayer(design);
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (Pin* made = pin->Instantiate(design)) {
             part->appendPin(*made);
         }
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         const LayerReference& role = web->MyLayerReference();
         const char type = role.LayerType();
         LayerGroup& group = GroupForType(design, type);
@@ -670,7 +750,7 @@ Part* Part::CopyTemplate() {
     auto* copy = new Part;
     copy->name_ = name_;
     // A sub-part without a type is left out: a copy of the type holds only the typed sub-parts.
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         Part* type = sub->PartTemplate();
         if (type == nullptr) {
             continue;
@@ -682,14 +762,14 @@ Part* Part::CopyTemplate() {
     copy->DuplicateNameData(*this);
     copy->partTemplate_ = partTemplate_;
     // The copy is how a type crosses to another design: it keeps what the type record carries.
-    copy->note_ = note_;
-    copy->pickLocation_ = pickLocation_;
-    for (const Pin* pin : pins_) {
+    copy->SetNote(Note());
+    copy->SetPickLocation(PickLocation());
+    for (const Pin* pin : Seen().pins) {
         if (Pin* made = pin->CopyTemplate()) {
             copy->appendPin(*made);
         }
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (PegWeb* made = web->Instantiate(web->MyLayerReference())) {
             copy->appendWeb(*made);
         }
@@ -707,7 +787,7 @@ Part* Part::InstantiateTemplate(Design&) {
     if (!frontSide_) {
         copy->Reverse(origin_);
     }
-    copy->Rotate(origin_, rotation_);
+    copy->Rotate(origin_, Rotation());
     copy->Install();
     return copy;
 }
@@ -716,14 +796,14 @@ Part* Part::Templatize(const Peg& reference) {
     auto* type = new Part;
     type->origin_ = origin_;
     type->DuplicateNameData(*this);
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         Part* made = nullptr;
         if (sub->PartTemplate() == nullptr) {
             made = sub->Templatize(reference);
             made->PositionAt(sub->origin_);
             made->origin_ = reference;
             made->partTemplate_ = nullptr;
-            made->rotation_ = 0.0;
+            made->SetRotation(0.0);
             made->frontSide_ = true;
         } else {
             made = new Part;
@@ -734,12 +814,12 @@ Part* Part::Templatize(const Peg& reference) {
         }
         type->appendPart(*made);
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (Pin* made = pin->Templatize()) {
             type->appendPin(*made);
         }
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         const LayerReference& layer = web->MyLayerReference();
         int mask = 0;
         if (layer.GetLayerGroup() != nullptr) {
@@ -753,7 +833,7 @@ Part* Part::Templatize(const Peg& reference) {
         }
     }
     type->MoveBy(Peg(-origin_.X(), -origin_.Y()));
-    type->Rotate(Peg(0, 0), -rotation_);
+    type->Rotate(Peg(0, 0), -Rotation());
     if (!frontSide_) {
         type->TemplateReverse(Peg(0, 0));
     }
@@ -763,28 +843,28 @@ Part* Part::Templatize(const Peg& reference) {
 void Part::Mimic(const Part& other) {
     name_ = other.name_;
     CountNameChange();
-    value_ = other.value_;
+    Revalue(other.Value());
     PositionAt(other.origin_);
     if (!other.frontSide_) {
         Reverse(other.origin_);
     }
-    Rotate(other.origin_, other.rotation_);
-    subDesignIndices_ = other.subDesignIndices_;
+    Rotate(other.origin_, other.Rotation());
+    CopySubDesignIndices(other);
     DuplicateNameData(other);
 }
 
 void Part::Consume(Part& other) {
-    const std::vector<PegWeb*> webs(other.webs_.begin(), other.webs_.end());
+    const std::vector<PegWeb*> webs(other.Seen().webs.begin(), other.Seen().webs.end());
     for (PegWeb* web : webs) {
         other.removeWeb(*web);
         appendWeb(*web);
     }
-    for (Part* sub : LiveSubParts(other.subParts_)) {
+    for (Part* sub : LiveSubParts(other.Seen().subParts)) {
         other.removePart(*sub);
         appendPart(*sub);
     }
     const std::string pinName = IsBlank(other.name_) ? std::string("XX") : other.name_;
-    const std::vector<Pin*> pins(other.pins_.begin(), other.pins_.end());
+    const std::vector<Pin*> pins(other.Seen().pins.begin(), other.Seen().pins.end());
     for (Pin* pin : pins) {
         other.removePin(*pin);
         appendPin(*pin);
@@ -843,13 +923,13 @@ void Part::UngroupDeep(Design& design, CTavrinView& view) {
 }
 
 void Part::UngroupInto(Design& design, CTavrinView& view, bool deep) {
-    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    const std::vector<PegWeb*> webs(Seen().webs.begin(), Seen().webs.end());
     for (PegWeb* web : webs) {
         removeWeb(*web);
         design.AddPegWeb(web);
         web->Draw(view);
     }
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         // Registered with this part, the sub-part leaves its layers and marks first, so that
         // placing it on its own enters it once.
         sub->UnplantName(design);
@@ -866,7 +946,7 @@ void Part::UngroupInto(Design& design, CTavrinView& view, bool deep) {
             sub->Draw(view);
         }
     }
-    const std::vector<Pin*> pins(pins_.begin(), pins_.end());
+    const std::vector<Pin*> pins(Seen().pins.begin(), Seen().pins.end());
     for (Pin* pin : pins) {
         removePin(*pin);
         auto* single = new Part;
@@ -881,10 +961,10 @@ void Part::UngroupInto(Design& design, CTavrinView& view, bool deep) {
 }
 
 void Part::EnsureUniquePinNameSignals(std::map<std::string, Signal*>& names) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->EnsureUniquePinNameSignals(names);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         Signal* net = pin->GetSignal();
         const auto entered = names.find(pin->Name());
         if (entered == names.end()) {
@@ -910,17 +990,21 @@ void Part::EnsureUniquePinNameSignals(std::map<std::string, Signal*>& names) {
 // ---- Per-layer edits ----
 
 void Part::DeleteLayer(LayerReference& layer) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->DeleteLayer(layer);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->DeleteLayer(layer);
     }
-    for (auto web = webs_.begin(); web != webs_.end();) {
+    if (contents_ == nullptr) {
+        return;
+    }
+    std::list<PegWeb*>& webs = contents_->webs;
+    for (auto web = webs.begin(); web != webs.end();) {
         LayerReference& reference = (*web)->MyLayerReference();
         if (reference.Matches(layer)) {
             PegWeb* gone = *web;
-            web = webs_.erase(web);
+            web = webs.erase(web);
             gone->SetPartLink(nullptr);
             // An installed web goes with its layer; one that no layer lists (a deferred part's)
             // would be freed by no one.
@@ -939,16 +1023,16 @@ void Part::DeleteLayer(LayerReference& layer) {
 }
 
 void Part::DuplicateLayer(int n, bool before) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->DuplicateLayer(n, before);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->DuplicateLayer(n, before);
     }
 }
 
 void Part::SelfConnect(CTavrinView& view) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->SelfConnect(view);
     }
     if (PartTemplate() == nullptr) {
@@ -959,7 +1043,7 @@ void Part::SelfConnect(CTavrinView& view) {
         throw std::logic_error("Part::SelfConnect: the view shows no design");
     }
     std::vector<PegWeb*> queued;
-    const std::vector<PegWeb*> webs(webs_.begin(), webs_.end());
+    const std::vector<PegWeb*> webs(Seen().webs.begin(), Seen().webs.end());
     for (PegWeb* web : webs) {
         if (web->MyLayerReference().LayerType() != 'L') {
             continue;
@@ -990,34 +1074,34 @@ void Part::SelfConnect(CTavrinView& view) {
 // ---- Recursive walks ----
 
 void Part::CutAllPaths(LayerReference& layer) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->CutAllPaths(layer);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->CutAllPaths(layer);
     }
 }
 
 void Part::MakeSolderMasks(Design& design) {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->MakeSolderMasks(design);
     }
 }
 
 void Part::CheckPlanes() {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->CheckPlanes();
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->CheckPlanes();
     }
 }
 
 void Part::IsolateAllPins(CTavrinView& view) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->IsolateAllPins(view);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->DoIsolate(view);
     }
 }
@@ -1026,10 +1110,10 @@ void Part::IsolateUnusedPins(CTavrinView& view) {
     if (IsVia()) {
         return;
     }
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->IsolateUnusedPins(view);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         if (!pin->HasSignal()) {
             pin->DoIsolate(view);
         }
@@ -1037,87 +1121,85 @@ void Part::IsolateUnusedPins(CTavrinView& view) {
 }
 
 void Part::RemoveAllSignals(CTavrinView& view) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->RemoveAllSignals(view);
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         OpClearSignal::Do(pin, view);
     }
 }
 
 void Part::DeleteWebs() {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->DeleteWebs();
     }
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->DeleteWebs();
     }
 }
 
 void Part::ReportPadChanges(SaveStream& out, const Peg& origin) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->ReportPadChanges(out, origin);
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         pin->ReportPadChanges(out, origin);
     }
 }
 
 void Part::ReportMaskPadChanges(SaveStream& out, const Peg& origin) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->ReportMaskPadChanges(out, origin);
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         pin->ReportMaskPadChanges(out, origin);
     }
 }
 
 void Part::ReportPinChange(SaveStream& out, const Peg& origin, Design* design) const {
-    for (const Part* sub : LiveSubParts(subParts_)) {
+    for (const Part* sub : LiveSubParts(Seen().subParts)) {
         sub->ReportPinChange(out, origin, design);
     }
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         pin->ReportPinChange(out, origin, design);
     }
 }
 
 void Part::ForAllDeepPegs(PegOperation& op) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->ForAllDeepPegs(op);
     }
     ForAllPegs(op);
 }
 
 void Part::ForAllPegs(PegOperation& op) {
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->ForAllPegs(op);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->ForAllPegs(op);
     }
 }
 
 void Part::SetNameLayer(Design& design) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->SetNameLayer(design);
     }
     // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
     // way round) is plotted with the silk of its side.
-    nameLayer_ = LayerReference('S', 0, &design.SilkLayerGroup());
-    if (!frontSide_) {
-        nameLayer_.Reverse();
-    }
+    nameGroup_ = &design.SilkLayerGroup();
+    nameOnBack_ = !frontSide_;
 }
 
 void Part::Lock(bool locked) {
     locked_ = locked;
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->Lock(locked);
     }
 }
 
 void Part::SetDeferred(bool deferred) {
-    for (Part* sub : LiveSubParts(subParts_)) {
+    for (Part* sub : LiveSubParts(Seen().subParts)) {
         sub->SetDeferred(deferred);
     }
     deferred_ = deferred;

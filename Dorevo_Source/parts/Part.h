@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CTavrinView;
 class DXF_File;
 class Design;
 class GerberFile;
+class LayerGroup;
 class PartPreview;
 class PegOperation;
 class PegWeb;
@@ -41,6 +43,11 @@ class Token;
 // through counted handles (PartPtr). Its life ends through Destroy; its memory goes when the last
 // handle lets go (PartPtr). Template pins read from a type record have no owner link; every other
 // pin is added with appendPin. Lengths are dots, angles degrees. Live parts are counted.
+//
+// A design may hold millions of parts and types that are no more than a name and a place (a part
+// list, a library read from a script), so the part itself keeps only what every part has; its
+// pins, webs, sub-parts, value, note, sub-designs, parent, turn and pick location live in a block
+// made when the first of them is set (Contents).
 class Part {
 public:
     // Placeholder part types by type name, shared by every design (made on first use).
@@ -81,8 +88,8 @@ public:
     // ---- Accessors ----
 
     const std::string& Name() const { return name_; }
-    const std::string& Value() const { return value_; }
-    const std::string& Note() const { return note_; }
+    const std::string& Value() const { return Seen().value; }
+    const std::string& Note() const { return Seen().note; }
     void Rename(const std::string& name) {
         name_ = name;
         CountNameChange();
@@ -92,8 +99,8 @@ public:
     // that design's index is rebuilt. Set and cleared by the design; cleared when the part is
     // destroyed.
     void SetNameIndexCounter(std::uint64_t* counter) { nameIndexCounter_ = counter; }
-    void Revalue(const std::string& value) { value_ = value; }
-    void SetNote(const std::string& note) { note_ = note; }
+    void Revalue(const std::string& value);
+    void SetNote(const std::string& note);
     NameData& MyNameData() { return nameData_; }
     const NameData& MyNameData() const { return nameData_; }
     NameData& MyValueData() { return valueData_; }
@@ -104,14 +111,14 @@ public:
     // Sets the field only; nothing moves.
     void SetOrigin(const Peg& origin) { origin_ = origin; }
     // The pick-and-place point of a part type, relative to its origin; (0, 0) for none.
-    const Peg& PickLocation() const { return pickLocation_; }
-    void SetPickLocation(const Peg& location) { pickLocation_ = location; }
-    double Rotation() const { return rotation_; }
+    const Peg& PickLocation() const { return Seen().pickLocation; }
+    void SetPickLocation(const Peg& location);
+    double Rotation() const { return Seen().rotation; }
     // The rotation as the "Loc" block writes it, and so as a design read back holds it: brought
     // into [-180, 180] by whole turns. A part turned to 270 degrees is written at -90.
     double WrittenRotation() const;
     // Sets the field only (the undo of a turn puts the exact value back).
-    void SetRotation(double rotation) { rotation_ = rotation; }
+    void SetRotation(double rotation);
     bool FrontSide() const { return frontSide_; }
     bool IsLocked() const { return locked_; }
     bool IsDeferred() const { return deferred_; }
@@ -121,14 +128,14 @@ public:
     Part* PartTemplate() const { return partTemplate_.Ptr(); }
     void SetTemplate(Part* partTemplate) { partTemplate_ = partTemplate; }
     // The enclosing part of a sub-part; null at the top.
-    Part* Parent() const { return parent_.Ptr(); }
-    int PinCount() const { return static_cast<int>(pins_.size()); }
-    int WebCount() const { return static_cast<int>(webs_.size()); }
-    const std::list<Pin*>& Pins() const { return pins_; }
-    const std::list<PegWeb*>& Webs() const { return webs_; }
-    const std::list<PartPtr>& SubParts() const { return subParts_; }
-    int32_t LibraryReferenceCount() const { return libraryReferenceCount_; }
-    void ResetLibraryReferenceCount() { libraryReferenceCount_ = 0; }
+    Part* Parent() const { return Seen().parent.Ptr(); }
+    int PinCount() const { return static_cast<int>(Seen().pins.size()); }
+    int WebCount() const { return static_cast<int>(Seen().webs.size()); }
+    const std::list<Pin*>& Pins() const { return Seen().pins; }
+    const std::list<PegWeb*>& Webs() const { return Seen().webs; }
+    const std::list<PartPtr>& SubParts() const { return Seen().subParts; }
+    int32_t LibraryReferenceCount() const { return Seen().libraryReferenceCount; }
+    void ResetLibraryReferenceCount();
     // Counts one more use of this part's type, if it has one, and of each live sub-part's, at
     // any depth.
     void IncrementLibraryReferenceCount();
@@ -136,15 +143,16 @@ public:
     // Exact comparison with the name.
     bool IsNamed(const std::string& name) const { return name_ == name; }
     // The sub-designs (imports) the part came in through, outermost first.
-    const std::list<int>& SubDesignIndices() const { return subDesignIndices_; }
+    const std::list<int>& SubDesignIndices() const { return Seen().subDesignIndices; }
     // The last sub-design index; 0 for none.
     int TopSubDesignIndex() const;
-    void PushSubDesignIndex(int index) { subDesignIndices_.push_back(index); }
-    void ClearSubDesignIndices() { subDesignIndices_.clear(); }
-    void CopySubDesignIndices(const Part& other) { subDesignIndices_ = other.subDesignIndices_; }
+    void PushSubDesignIndex(int index) { Made().subDesignIndices.push_back(index); }
+    void ClearSubDesignIndices();
+    void CopySubDesignIndices(const Part& other);
     // The label layer: once SetNameLayer ran, the silk layer of the part's side (the first of the
-    // design's silk group on the front, the last on the back), and Reverse keeps it so.
-    const LayerReference& NameLayerReference() const { return nameLayer_; }
+    // design's silk group on the front, the last on the back), and Reverse keeps it so; before,
+    // copper layer 0 of no group.
+    LayerReference NameLayerReference() const;
 
     // ---- Queries ----
 
@@ -186,9 +194,15 @@ public:
     // One pin, no sub-parts, and a part type whose name begins with "VIA".
     bool IsVia() const;
     // No pins, webs or sub-parts: the part holds nothing but its labels.
-    bool IsNameOnly() const { return pins_.empty() && webs_.empty() && subParts_.empty(); }
+    bool IsNameOnly() const {
+        const Contents& held = Seen();
+        return held.pins.empty() && held.webs.empty() && held.subParts.empty();
+    }
     // Fewer than two items among its pins, webs and sub-parts together.
-    bool Primitive() const { return pins_.size() + webs_.size() + subParts_.size() < 2; }
+    bool Primitive() const {
+        const Contents& held = Seen();
+        return held.pins.size() + held.webs.size() + held.subParts.size() < 2;
+    }
     // Equal sub-parts, pins, webs (compared by their written text) and label placements.
     bool operator==(const Part& other) const;
     bool operator!=(const Part& other) const { return !(*this == other); }
@@ -408,41 +422,57 @@ private:
 
     // Ungroup, and with `deep` UngroupDeep.
     void UngroupInto(Design& design, CTavrinView& view, bool deep);
+    // Turns the label layer over to the other side's silk, moving the part's listing with it.
+    void FlipNameLayer();
 
     static inline int32_t count_ = 0;
 
-    // Cleared by Destroy.
-    bool alive_ = true;
-    // Set by Install, cleared by Extract: a part without it is on no label layer's list, which
-    // turning it over need not search (a file's parts on the back are turned before placing).
-    bool installed_ = false;
     // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
     int32_t refCount_ = 1;
+    // Cleared by Destroy.
+    bool alive_ : 1 = true;
+    // Set by Install, cleared by Extract: a part without it is on no label layer's list, which
+    // turning it over need not search (a file's parts on the back are turned before placing).
+    bool installed_ : 1 = false;
 
 protected:
+    bool frontSide_ : 1 = true;
+    bool locked_ : 1 = false;
+    bool deferred_ : 1 = true;
+    bool fakeTemplate_ : 1 = false;
+    bool selected_ : 1 = false;
+    // The label layer is the last of its group (NameLayerReference).
+    bool nameOnBack_ : 1 = false;
+
+    // What most parts of a large design lack; an empty set of it is no block at all.
+    struct Contents {
+        // Owned.
+        std::list<Pin*> pins;
+        std::list<PartPtr> subParts;
+        // Owned.
+        std::list<PegWeb*> webs;
+        std::list<int> subDesignIndices;
+        std::string value;
+        std::string note;
+        Peg pickLocation;
+        PartPtr parent;
+        // Degrees; most parts of a part list stand unturned.
+        double rotation = 0.0;
+        int32_t libraryReferenceCount = 0;
+    };
+    // The contents, or an empty set of them when none was made yet.
+    const Contents& Seen() const;
+    // The contents, made on first use.
+    Contents& Made();
+
     std::string name_;
-    std::string value_;
-    std::string note_;
     NameData nameData_{0, 0.0};
     NameData valueData_{0, 0.0};
     Peg origin_;
-    Peg pickLocation_;
-    double rotation_ = 0.0;
-    bool frontSide_ = true;
-    bool locked_ = false;
-    bool deferred_ = true;
-    bool fakeTemplate_ = false;
-    bool selected_ = false;
-    int32_t libraryReferenceCount_ = 0;
-    PartPtr parent_;
     PartPtr partTemplate_;
-    // Owned.
-    std::list<Pin*> pins_;
-    std::list<PartPtr> subParts_;
-    // Owned.
-    std::list<PegWeb*> webs_;
-    std::list<int> subDesignIndices_;
-    LayerReference nameLayer_{'L', 0, nullptr};
+    std::unique_ptr<Contents> contents_;
+    // The silk group the label goes on (set by SetNameLayer); null before.
+    LayerGroup* nameGroup_ = nullptr;
     std::uint64_t* nameIndexCounter_ = nullptr;
 };
 

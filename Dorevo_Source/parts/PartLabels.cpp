@@ -69,7 +69,7 @@ void Part::DrawName(CTavrinView& view) {
         canvas.DrawText(nameData_, name_, frontSide_);
     }
     if (canvas.ShowValues(frontSide_)) {
-        canvas.DrawText(valueData_, value_, frontSide_);
+        canvas.DrawText(valueData_, Seen().value, frontSide_);
     }
 }
 
@@ -80,7 +80,7 @@ void Part::RotateName(double angleDegrees, CTavrinView&) {
 }
 
 void Part::RotateValue(double angleDegrees, CTavrinView&) {
-    RotateLabel(valueData_, value_, frontSide_, angleDegrees);
+    RotateLabel(valueData_, Seen().value, frontSide_, angleDegrees);
 }
 
 void Part::MoveNameBy(const Peg& offset, CTavrinView&) {
@@ -217,5 +217,5 @@ void Part::StandardizeText(CTavrinView& view) {
 void Part::Write_DXF_Text(DXF_File& file) {
     // Sub-parts are not walked: each stands on the silk layer of its own side, which writes it.
     WriteLabelText(file, nameData_, name_, frontSide_);
-    WriteLabelText(file, valueData_, value_, frontSide_);
+    WriteLabelText(file, valueData_, Seen().value, frontSide_);
 }

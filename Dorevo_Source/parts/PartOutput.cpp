@@ -59,8 +59,8 @@ std::string PointFields(const Peg& point, const Peg& datum) {
 } // namespace
 
 void Part::FindSDatum(Peg& datum) const {
-    ForEachLiveSubPart(subParts_, [&datum](Part& sub) { sub.FindSDatum(datum); });
-    for (const Pin* pin : pins_) {
+    ForEachLiveSubPart(Seen().subParts, [&datum](Part& sub) { sub.FindSDatum(datum); });
+    for (const Pin* pin : Seen().pins) {
         if (pin->IsNamed("S_DATUM")) {
             datum = pin->Position();
         }
@@ -68,9 +68,9 @@ void Part::FindSDatum(Peg& datum) const {
 }
 
 void Part::WriteDrill(GerberFile& file, int holeSize, bool plated, const Peg& datum) const {
-    ForEachLiveSubPart(subParts_,
+    ForEachLiveSubPart(Seen().subParts,
                        [&](Part& sub) { sub.WriteDrill(file, holeSize, plated, datum); });
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (pin->HoleSize() == holeSize && pin->IsPlated() == plated) {
             const Peg at = pin->Position();
             try {
@@ -87,8 +87,8 @@ void Part::WriteDrill(GerberFile& file, int holeSize, bool plated, const Peg& da
 }
 
 void Part::CountHoles(std::map<int, int>& holes) const {
-    ForEachLiveSubPart(subParts_, [&holes](Part& sub) { sub.CountHoles(holes); });
-    for (const Pin* pin : pins_) {
+    ForEachLiveSubPart(Seen().subParts, [&holes](Part& sub) { sub.CountHoles(holes); });
+    for (const Pin* pin : Seen().pins) {
         if (const int key = HoleKey(*pin); key != 0) {
             ++holes[key];
         }
@@ -96,8 +96,8 @@ void Part::CountHoles(std::map<int, int>& holes) const {
 }
 
 void Part::Write_DXF_Holes(DXF_File& file, const std::map<int, int>& marks) const {
-    ForEachLiveSubPart(subParts_, [&](Part& sub) { sub.Write_DXF_Holes(file, marks); });
-    for (const Pin* pin : pins_) {
+    ForEachLiveSubPart(Seen().subParts, [&](Part& sub) { sub.Write_DXF_Holes(file, marks); });
+    for (const Pin* pin : Seen().pins) {
         const int key = HoleKey(*pin);
         if (key == 0) {
             continue;
@@ -115,15 +115,15 @@ void Part::Write_DXF_Holes(DXF_File& file, const std::map<int, int>& marks) cons
 }
 
 void Part::Write_DXF_Pads(DXF_File& file, const LayerReference& layer) const {
-    ForEachLiveSubPart(subParts_, [&](Part& sub) { sub.Write_DXF_Pads(file, layer); });
-    for (const Pin* pin : pins_) {
+    ForEachLiveSubPart(Seen().subParts, [&](Part& sub) { sub.Write_DXF_Pads(file, layer); });
+    for (const Pin* pin : Seen().pins) {
         pin->Write_DXF_Pads(file, layer);
     }
 }
 
 void Part::Write_DXF_Web(DXF_File& file, const LayerReference& layer) const {
-    ForEachLiveSubPart(subParts_, [&](Part& sub) { sub.Write_DXF_Web(file, layer); });
-    for (PegWeb* web : webs_) {
+    ForEachLiveSubPart(Seen().subParts, [&](Part& sub) { sub.Write_DXF_Web(file, layer); });
+    for (PegWeb* web : Seen().webs) {
         if (web->MyLayerReference().Matches(layer)) {
             OpPlotDXF plot(file);
             web->ForAllPegs(plot);
@@ -132,8 +132,8 @@ void Part::Write_DXF_Web(DXF_File& file, const LayerReference& layer) const {
 }
 
 void Part::Write_Unused_IPC_356(GerberFile& file, const Peg& datum) const {
-    ForEachLiveSubPart(subParts_, [&](Part& sub) { sub.Write_Unused_IPC_356(file, datum); });
-    for (const Pin* pin : pins_) {
+    ForEachLiveSubPart(Seen().subParts, [&](Part& sub) { sub.Write_Unused_IPC_356(file, datum); });
+    for (const Pin* pin : Seen().pins) {
         if (!pin->HasSignal()) {
             pin->Write_IPC_356(file, datum);
         }
@@ -159,7 +159,7 @@ void Part::Write_PIK(GerberFile& file, const Peg& datum) const {
     pick.Rotate(origin_, Sine(rotation), Cosine(rotation));
 
     Peg pinOne = origin_;
-    for (const Pin* pin : pins_) {
+    for (const Pin* pin : Seen().pins) {
         if (pin->IsNamed("1")) {
             pinOne = pin->Position();
         }

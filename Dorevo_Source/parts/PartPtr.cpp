@@ -77,6 +77,17 @@ PartPtr& PartPtr::operator=(Part* part) {
     return *this;
 }
 
+PartPtr& PartPtr::operator=(PartPtr&& other) noexcept {
+    if (&other != this) {
+        Part* old = part_;
+        part_ = other.part_;
+        other.part_ = nullptr;
+        // After the move: letting go may delete a part that holds either handle.
+        LetGo(old);
+    }
+    return *this;
+}
+
 PartPtr& PartPtr::operator=(const PartPtr& other) {
     return *this = other.part_;
 }

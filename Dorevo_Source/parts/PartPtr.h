@@ -16,6 +16,9 @@ public:
     PartPtr(Part* part);
     PartPtr(Part& part);
     PartPtr(const PartPtr& other);
+    // Takes the other handle's hold; the other is left null. No count changes, so a vector of
+    // handles grows without touching the parts.
+    PartPtr(PartPtr&& other) noexcept : part_(other.part_) { other.part_ = nullptr; }
     ~PartPtr();
 
     // When the part is destroyed: lets go of it (deleting it at the last hold) and becomes null.
@@ -40,6 +43,7 @@ public:
     // creator's reference).
     PartPtr& operator=(Part* part);
     PartPtr& operator=(const PartPtr& other);
+    PartPtr& operator=(PartPtr&& other) noexcept;
 
     // The pointer held, without Check: for identity only, never to reach the part.
     const Part* Raw() const { return part_; }

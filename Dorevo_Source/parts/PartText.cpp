@@ -205,10 +205,10 @@ void WritePins(SaveStream& out, const std::list<Pin*>& pins, bool inDefinition) 
 // Brought into [-180, 180] by adding 360 while below -180 and subtracting 360 while above 180;
 // computed where those loops would end (fmod is exact), so that a huge angle ends too.
 double Part::WrittenRotation() const {
-    if (rotation_ >= -180.0 && rotation_ <= 180.0) {
-        return rotation_;
+    if (Rotation() >= -180.0 && Rotation() <= 180.0) {
+        return Rotation();
     }
-    double angle = std::fmod(rotation_, 360.0);
+    double angle = std::fmod(Rotation(), 360.0);
     if (angle > 180.0) {
         angle -= 360.0;
     } else if (angle < -180.0) {
@@ -236,7 +236,7 @@ void Part::ReadPartDefinition(Token& token, Design& design) {
             // A template pin: listed directly, with no owner link.
             auto pin = std::make_unique<Pin>();
             pin->ReadPinDefinition(token, families);
-            pins_.push_back(pin.release());
+            Made().pins.push_back(pin.release());
         } else if (token == "NameData") {
             nameData_.ReadNameData(token);
         } else if (token == "ValueData") {
@@ -246,13 +246,13 @@ void Part::ReadPartDefinition(Token& token, Design& design) {
         } else if (token == "SubPart") {
             appendPart(*NewSubPart(token, design, 0, true));
         } else if (token == "Note") {
-            note_ = token.NextValue();
+            SetNote(token.NextValue());
         } else if (token == "PickLocation") {
             token.Expect("{");
             const int32_t x = token.NextDotCount();
             const int32_t y = token.NextDotCount();
             token.Expect("}");
-            pickLocation_ = Peg(x, y);
+            SetPickLocation(Peg(x, y));
         } else {
             token.Fail(ReadError(kPartErrors, kUnknownTypeWord, token()));
         }
@@ -305,10 +305,10 @@ void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefin
         if (token == "Name") {
             name_ = token.NextValue();
         } else if (token == "Value") {
-            value_ = token.NextValue();
+            Revalue(token.NextValue());
         } else if (token == "Note") {
             // The writer writes a note for any part that has one; every text it writes reads back.
-            note_ = token.NextValue();
+            SetNote(token.NextValue());
         } else if (token == "Locked") {
             locked_ = true;
         } else if (token == "SubDesign") {
@@ -351,7 +351,7 @@ void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefin
             auto pin = std::make_unique<Pin>();
             pin->ReadPinDefinition(token, families);
             if (inDefinition) {
-                pins_.push_back(pin.release());
+                Made().pins.push_back(pin.release());
             } else {
                 // The definition is a template: the placed pin is made from it on the design's
                 // layers, and the template goes.
@@ -385,7 +385,7 @@ void Part::ReadDetails(Token& token, Design& design, int subDesign, bool inDefin
     }
     ExpectBodyEnd(token);
     if (subDesign != 0) {
-        subDesignIndices_.push_back(subDesign);
+        Made().subDesignIndices.push_back(subDesign);
     }
 }
 
@@ -429,7 +429,7 @@ void Part::ReadSubDesignString(Token& token) {
     CStringToken numbers(text.c_str());
     try {
         for (++numbers; numbers.length() != 0; ++numbers) {
-            subDesignIndices_.push_back(numbers.CurrentInt());
+            Made().subDesignIndices.push_back(numbers.CurrentInt());
         }
     } catch (ReadError& error) {
         // The error is about the string token of the record.
@@ -539,21 +539,21 @@ void Part::IgnorePartTemplate(Token& token) {
 
 void Part::WritePartDefinition(SaveStream& out) const {
     out << "Type" << Verbatim{name_} << Delimiter{"{\n"};
-    if (!note_.empty()) {
-        out << "Note" << Verbatim{note_} << "\n";
+    if (!Seen().note.empty()) {
+        out << "Note" << Verbatim{Seen().note} << "\n";
     }
     nameData_.Write(out, "NameData");
     valueData_.Write(out, "ValueData");
-    if (pickLocation_ != Peg(0, 0)) {
-        out << "PickLocation" << Delimiter{"{"} << pickLocation_ << Delimiter{"}\n"};
+    if (Seen().pickLocation != Peg(0, 0)) {
+        out << "PickLocation" << Delimiter{"{"} << Seen().pickLocation << Delimiter{"}\n"};
     }
-    for (const PartPtr& handle : subParts_) {
+    for (const PartPtr& handle : Seen().subParts) {
         if (const Part* sub = handle.Ptr()) {
             sub->WriteSubPart(out, true);
         }
     }
-    WritePins(out, pins_, true);
-    for (PegWeb* web : webs_) {
+    WritePins(out, Seen().pins, true);
+    for (PegWeb* web : Seen().webs) {
         web->Write(out, true);
     }
     out << Delimiter{"}\n\n"};
@@ -580,14 +580,14 @@ void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
     if (!name_.empty()) {
         out << "Name" << Verbatim{name_};
     }
-    if (!subDesignIndices_.empty()) {
+    if (!Seen().subDesignIndices.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    if (!value_.empty()) {
-        out << "Value" << Verbatim{value_};
+    if (!Seen().value.empty()) {
+        out << "Value" << Verbatim{Seen().value};
     }
-    if (!note_.empty()) {
-        out << "Note" << Verbatim{note_};
+    if (!Seen().note.empty()) {
+        out << "Note" << Verbatim{Seen().note};
     }
     if (locked_) {
         out << "Locked";
@@ -606,20 +606,20 @@ void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
     if (type == nullptr) {
         nameData_.Write(out, "NameData");
         valueData_.Write(out, "ValueData");
-        for (const PartPtr& handle : subParts_) {
+        for (const PartPtr& handle : Seen().subParts) {
             if (const Part* sub = handle.Ptr()) {
                 sub->WriteSubPart(out, inDefinition);
             }
         }
-        WritePins(out, pins_, inDefinition);
-        for (PegWeb* web : webs_) {
+        WritePins(out, Seen().pins, inDefinition);
+        for (PegWeb* web : Seen().webs) {
             web->Write(out, inDefinition);
         }
     } else {
         WriteLabelIfMoved(out, "NameData", nameData_,
-                          CarriedLabel(type->nameData_, origin_, frontSide_, rotation_));
+                          CarriedLabel(type->nameData_, origin_, frontSide_, Rotation()));
         WriteLabelIfMoved(out, "ValueData", valueData_,
-                          CarriedLabel(type->valueData_, origin_, frontSide_, rotation_));
+                          CarriedLabel(type->valueData_, origin_, frontSide_, Rotation()));
     }
     out << Delimiter{"}\n"};
 }

@@ -67,7 +67,7 @@ void RequireFinite(double angleDegrees, const char* member) {
 
 void Part::MoveBy(const Peg& offset) {
     origin_ += offset;
-    ForLiveSubParts(subParts_, [&offset](Part& sub) { sub.MoveBy(offset); });
+    ForLiveSubParts(Seen().subParts, [&offset](Part& sub) { sub.MoveBy(offset); });
     nameData_.MoveBy(offset);
     valueData_.MoveBy(offset);
     OpMoveBy move(offset);
@@ -80,7 +80,7 @@ void Part::MoveBy(int dx, int dy) {
 
 void Part::PositionAt(const Peg& target) {
     const Peg offset = target.Offset(-int64_t{origin_.X()}, -int64_t{origin_.Y()});
-    ForLiveSubParts(subParts_, [&offset](Part& sub) { sub.MoveBy(offset); });
+    ForLiveSubParts(Seen().subParts, [&offset](Part& sub) { sub.MoveBy(offset); });
     origin_ = target;
     nameData_.MoveBy(offset);
     valueData_.MoveBy(offset);
@@ -90,9 +90,9 @@ void Part::PositionAt(const Peg& target) {
 
 void Part::Rotate(const Peg& centre, double angleDegrees) {
     RequireFinite(angleDegrees, "Rotate");
-    ForLiveSubParts(subParts_,
+    ForLiveSubParts(Seen().subParts,
                     [&centre, angleDegrees](Part& sub) { sub.Rotate(centre, angleDegrees); });
-    rotation_ += angleDegrees;
+    SetRotation(Rotation() + angleDegrees);
     nameData_.Rotate(centre, angleDegrees);
     valueData_.Rotate(centre, angleDegrees);
     origin_.Rotate(centre, Sine(angleDegrees), Cosine(angleDegrees));
@@ -102,28 +102,19 @@ void Part::Rotate(const Peg& centre, double angleDegrees) {
 
 void Part::Reverse(const Peg& point) {
     origin_.Mirror(point);
-    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.Reverse(point); });
+    ForLiveSubParts(Seen().subParts, [&point](Part& sub) { sub.Reverse(point); });
     frontSide_ = !frontSide_;
     nameData_.Reverse(point);
     valueData_.Reverse(point);
-    // Only a part that stands on its label layer's list goes back onto the mirror layer's: one
-    // never installed (a type's copy, a sub-part being built) must not be left listed there.
-    const bool listed = installed_ && OnNameLayer(nameLayer_, *this);
-    if (listed) {
-        nameLayer_.UnInstallPart(*this);
-    }
-    nameLayer_.Reverse();
-    if (listed) {
-        nameLayer_.InstallPart(*this);
-    }
-    for (Pin* pin : pins_) {
+    FlipNameLayer();
+    for (Pin* pin : Seen().pins) {
         pin->Reverse();
     }
     // An installed web leaves its layer (and the strip index) before its layer changes, and comes
     // back once its pegs stand at their mirrored places, so that it is indexed where it is.
     // A web the caller unplanted first (as the edit records do) stays unplanted.
     std::vector<std::pair<PegWeb*, bool>> installed;
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         if (web->Installed()) {
             const bool planted = web->FirstPeg() != nullptr && web->FirstPeg()->IsPlanted();
             web->UnInstall();
@@ -141,22 +132,30 @@ void Part::Reverse(const Peg& point) {
     }
 }
 
+void Part::FlipNameLayer() {
+    // Only a part that stands on its label layer's list goes back onto the mirror layer's: one
+    // never installed (a type's copy, a sub-part being built) must not be left listed there.
+    const bool listed = installed_ && OnNameLayer(NameLayerReference(), *this);
+    if (listed) {
+        NameLayerReference().UnInstallPart(*this);
+    }
+    if (nameGroup_ != nullptr) {
+        nameOnBack_ = !nameOnBack_;
+    }
+    if (listed) {
+        NameLayerReference().InstallPart(*this);
+    }
+}
+
 void Part::RealReverse(const Peg& point) {
     origin_.Mirror(point);
-    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.RealReverse(point); });
+    ForLiveSubParts(Seen().subParts, [&point](Part& sub) { sub.RealReverse(point); });
     frontSide_ = !frontSide_;
-    rotation_ = -rotation_;
+    SetRotation(-Rotation());
     nameData_.Reverse(point);
     valueData_.Reverse(point);
-    const bool listed = installed_ && OnNameLayer(nameLayer_, *this);
-    if (listed) {
-        nameLayer_.UnInstallPart(*this);
-    }
-    nameLayer_.Reverse();
-    if (listed) {
-        nameLayer_.InstallPart(*this);
-    }
-    for (Pin* pin : pins_) {
+    FlipNameLayer();
+    for (Pin* pin : Seen().pins) {
         pin->RealReverse();
     }
 }
@@ -167,14 +166,14 @@ void Part::TemplateReverse(const Peg& point) {
     // turned about their parent's point.
     assert((Parent() != nullptr || point == origin_) &&
            "a part type is turned over about its own origin");
-    ForLiveSubParts(subParts_, [&point](Part& sub) { sub.TemplateReverse(point); });
+    ForLiveSubParts(Seen().subParts, [&point](Part& sub) { sub.TemplateReverse(point); });
     frontSide_ = !frontSide_;
     nameData_.Reverse(origin_);
     valueData_.Reverse(origin_);
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         pin->TemplateReverse();
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->MyLayerReference().TemplateReverse();
     }
     OpMirror mirror(point);
@@ -182,20 +181,20 @@ void Part::TemplateReverse(const Peg& point) {
 }
 
 void Part::RemoveSupport() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.RemoveSupport(); });
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.RemoveSupport(); });
     OpRemoveSupport remove;
     ForAllPegs(remove);
 }
 
 void Part::AdjustSupports() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.AdjustSupports(); });
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.AdjustSupports(); });
     OpAdjustSupports adjust;
     ForAllPegs(adjust);
 }
 
 void Part::RotateSupports(const Peg& centre, double angleDegrees) {
     RequireFinite(angleDegrees, "RotateSupports");
-    ForLiveSubParts(subParts_, [&centre, angleDegrees](Part& sub) {
+    ForLiveSubParts(Seen().subParts, [&centre, angleDegrees](Part& sub) {
         sub.RotateSupports(centre, angleDegrees);
     });
     OpRotateSupports rotate(centre, angleDegrees);
@@ -205,98 +204,98 @@ void Part::RotateSupports(const Peg& centre, double angleDegrees) {
 // ---- Spatial registration ----
 
 void Part::Plant() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.Plant(); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.Plant(); });
+    for (Pin* pin : Seen().pins) {
         pin->Plant();
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->Plant();
     }
 }
 
 void Part::Unplant() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.Unplant(); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.Unplant(); });
+    for (Pin* pin : Seen().pins) {
         pin->Unplant();
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->Unplant();
     }
 }
 
 void Part::FakePlant(bool planted) {
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         OpFakePlant fake(planted);
         web->ForAllPegs(fake);
     }
 }
 
 void Part::Install() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.Install(); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.Install(); });
+    for (Pin* pin : Seen().pins) {
         pin->Install();
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->Install();
     }
     CheckPlanes();
-    nameLayer_.InstallPart(*this);
+    NameLayerReference().InstallPart(*this);
     installed_ = true;
 }
 
 void Part::GatherInstalledWebs(std::vector<PegWeb*>& webs) const {
-    ForLiveSubParts(subParts_, [&webs](Part& sub) { sub.GatherInstalledWebs(webs); });
-    for (const Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [&webs](Part& sub) { sub.GatherInstalledWebs(webs); });
+    for (const Pin* pin : Seen().pins) {
         for (const PinPeg* pad : pin->InstalledPads()) {
             if (pad->isolated() && pad->GetLayerWeb() != nullptr) {
                 webs.push_back(pad->GetLayerWeb());
             }
         }
     }
-    webs.insert(webs.end(), webs_.begin(), webs_.end());
+    webs.insert(webs.end(), Seen().webs.begin(), Seen().webs.end());
 }
 
 void Part::Extract() {
-    ForLiveSubParts(subParts_, [](Part& sub) { sub.Extract(); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [](Part& sub) { sub.Extract(); });
+    for (Pin* pin : Seen().pins) {
         pin->Extract();
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->UnInstall();
     }
-    nameLayer_.UnInstallPart(*this);
+    NameLayerReference().UnInstallPart(*this);
     installed_ = false;
 }
 
 void Part::PlantOrigin(Design& design) {
     design.MyOriginLayer().Plant(this);
-    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.PlantOrigin(design); });
+    ForLiveSubParts(Seen().subParts, [&design](Part& sub) { sub.PlantOrigin(design); });
 }
 
 void Part::UnplantOrigin(Design& design) {
     design.MyOriginLayer().Unplant(this);
-    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.UnplantOrigin(design); });
+    ForLiveSubParts(Seen().subParts, [&design](Part& sub) { sub.UnplantOrigin(design); });
 }
 
 void Part::PlantName(Design& design) {
     design.MyNameLayer().Plant(this);
-    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.PlantName(design); });
+    ForLiveSubParts(Seen().subParts, [&design](Part& sub) { sub.PlantName(design); });
 }
 
 void Part::UnplantName(Design& design) {
     design.MyNameLayer().Unplant(this);
-    ForLiveSubParts(subParts_, [&design](Part& sub) { sub.UnplantName(design); });
+    ForLiveSubParts(Seen().subParts, [&design](Part& sub) { sub.UnplantName(design); });
 }
 
 // ---- State flags ----
 
 void Part::MarkSelected(bool selected) {
     selected_ = selected;
-    ForLiveSubParts(subParts_, [selected](Part& sub) { sub.MarkSelected(selected); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [selected](Part& sub) { sub.MarkSelected(selected); });
+    for (Pin* pin : Seen().pins) {
         pin->MarkSelected(selected);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->MarkSelected(selected);
     }
 }
@@ -311,15 +310,15 @@ void Part::Draw(CTavrinView& view) {
     if (!frontSide_) {
         DrawName(view);
     }
-    ForLiveSubParts(subParts_, [&view](Part& sub) { sub.Draw(view); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [&view](Part& sub) { sub.Draw(view); });
+    for (Pin* pin : Seen().pins) {
         pin->DrawWithTrace(view);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->Draw(view);
     }
     if (canvas.ShowHoles()) {
-        for (Pin* pin : pins_) {
+        for (Pin* pin : Seen().pins) {
             if (pin->HoleSize() > 0) {
                 canvas.DrawHole(pin->Position(), pin->HoleSize(), pin->IsPlated());
             }
@@ -334,18 +333,18 @@ void Part::Draw(CTavrinView& view) {
 }
 
 void Part::DrawSupports(CTavrinView& view) {
-    ForLiveSubParts(subParts_, [&view](Part& sub) { sub.DrawSupports(view); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [&view](Part& sub) { sub.DrawSupports(view); });
+    for (Pin* pin : Seen().pins) {
         pin->DrawSupports(view);
     }
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         web->DrawSupports(view);
     }
 }
 
 void Part::DrawPinNames(CTavrinView& view) {
     BoardCanvas& canvas = CanvasOf(view);
-    for (Pin* pin : pins_) {
+    for (Pin* pin : Seen().pins) {
         canvas.DrawPinText(*pin);
     }
 }
@@ -353,13 +352,13 @@ void Part::DrawPinNames(CTavrinView& view) {
 void Part::DrawPreview(PartPreview& preview) {
     BoardCanvas& canvas = CanvasOf(preview);
     canvas.FocusDraw();
-    ForLiveSubParts(subParts_, [&preview](Part& sub) { sub.DrawPreview(preview); });
-    for (Pin* pin : pins_) {
+    ForLiveSubParts(Seen().subParts, [&preview](Part& sub) { sub.DrawPreview(preview); });
+    for (Pin* pin : Seen().pins) {
         pin->DrawPreview(preview);
     }
     // Only the silk and what lies on layer index 1 (in a part type the front-only mask: front
     // copper, aux and mask) are previewed.
-    for (PegWeb* web : webs_) {
+    for (PegWeb* web : Seen().webs) {
         const LayerReference& layer = web->MyLayerReference();
         if (layer.LayerType() == 'S') {
             canvas.SetForeColor(kPreviewSilkColor);

@@ -36,10 +36,8 @@ void TestPartList::Add(Part& part) {
 }
 
 void TestPartList::RemoveVias(const Design& design) {
-    const std::map<std::string, PartPtr>& library = design.LibraryMap();
     for (auto entry = parts_.begin(); entry != parts_.end();) {
-        const auto found = library.find(entry->second);
-        const Part* type = found != library.end() ? found->second.Ptr() : nullptr;
+        const Part* type = design.LibraryType(entry->second);
         const bool via = type != nullptr && type->PinCount() == 1 && type->SubParts().empty() &&
                          type->Name().compare(0, 3, "VIA") == 0;
         entry = via ? parts_.erase(entry) : std::next(entry);

@@ -173,7 +173,7 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
             } else if (token == "SubDesign") {
                 carrier->ReadSubDesignString(token);
             } else if (token == "Value") {
-                carrier->value_ = token.NextValue();
+                carrier->Revalue(token.NextValue());
             } else if (token == "Lay") {
                 token.Expect("{");
                 const std::string letter = token.NextValue();
@@ -258,7 +258,7 @@ TextPart* TextPart::NewTextPart(Token& token, Design& design, int subDesign) {
         TextPart* part = !font.empty() ? NakedTextPart(text, font, layer, size, linesPerInch)
                                        : NewTextPart(text.c_str(), layer, size, design);
         PartUnderConstruction building(part);
-        part->value_ = carrier->value_;
+        part->Revalue(carrier->Value());
         part->SetDeferred(deferred);
         part->PositionAt(at);
         if (!front) {
@@ -286,18 +286,18 @@ void TextPart::Write(SaveStream& out) {
     if (!name_.empty()) {
         out << "Name" << Verbatim{name_};
     }
-    if (!subDesignIndices_.empty()) {
+    if (!Seen().subDesignIndices.empty()) {
         out << "SubDesign" << SubDesignString();
     }
-    if (!value_.empty()) {
-        out << "Value" << Verbatim{value_};
+    if (!Seen().value.empty()) {
+        out << "Value" << Verbatim{Seen().value};
     }
     out << "Lay" << Delimiter{"{"} << std::string(1, layerType_) << layerId_ + 1 << "1.0"
         << Delimiter{"}"};
     if (!deferred_) {
         out << "Loc" << Delimiter{"{"} << origin_;
-        if (rotation_ != 0.0) {
-            out << rotation_;
+        if (Rotation() != 0.0) {
+            out << Rotation();
         }
         if (!frontSide_) {
             out << "back";
@@ -309,7 +309,7 @@ void TextPart::Write(SaveStream& out) {
     }
     if (!IsBlank(fontName_)) {
         out << "Font" << Verbatim{fontName_} << linesPerInch_ << "\n";
-        for (PegWeb* web : webs_) {
+        for (PegWeb* web : Seen().webs) {
             web->Write(out, false);
         }
     }
@@ -344,8 +344,8 @@ void TextPart::Mirror() {
 
 void TextPart::Reverse(const Peg& point) {
     Part::Reverse(point);
-    if (!webs_.empty()) {
-        layerId_ = static_cast<int16_t>(webs_.front()->MyLayerReference().LayerID());
+    if (!Seen().webs.empty()) {
+        layerId_ = static_cast<int16_t>(Seen().webs.front()->MyLayerReference().LayerID());
     }
 }
 

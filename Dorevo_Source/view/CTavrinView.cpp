@@ -328,7 +328,7 @@ bool CTavrinView::CommandEnabled(Enabling enabling) const {
     case Enabling::Deferred:
         return !design_->DeferredListEmpty();
     case Enabling::Library:
-        return !design_->LibraryMap().empty();
+        return !design_->LibraryParts().empty();
     case Enabling::Templatize:
         return design_->CanTemplatize();
     case Enabling::ClipboardText:

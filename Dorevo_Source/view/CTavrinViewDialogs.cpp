@@ -270,9 +270,8 @@ void CTavrinView::SetupAddPartDialog() {
         delete window;
         throw std::logic_error("CTavrinView::SetupAddPartDialog: the dialog has no part list");
     }
-    for (const auto& [name, type] : design_->LibraryMap()) {
-        const Part* part = type.Ptr();
-        if (part != nullptr && !name.starts_with('\'')) {
+    for (const Part* part : design_->LibraryByName()) {
+        if (!part->Name().starts_with('\'')) {
             list->AddToList(*part);
         }
     }

@@ -167,9 +167,8 @@ void LibraryWindow::AccumulateParts(CTavrinView* view) {
         SetLibraryName(WindowTitle(*view));
         // The index's order is the names' byte order; a name with a leading apostrophe is a type
         // kept out of sight.
-        for (const auto& [name, handle] : design->LibraryMap()) {
-            const Part* type = handle.Ptr();
-            if (type != nullptr && (type->Name().empty() || type->Name().front() != '\'')) {
+        for (const Part* type : design->LibraryByName()) {
+            if (type->Name().empty() || type->Name().front() != '\'') {
                 list->AddToList(*type);
             }
         }
@@ -317,9 +316,8 @@ void LibraryWindow::RenameSelectedType() {
         return;
     }
     if (name != type->Name()) {
-        const auto& index = design.LibraryMap();
-        const auto taken = index.find(name);
-        if (taken != index.end() && taken->second.Ptr() != nullptr && taken->second != type) {
+        const Part* taken = design.LibraryType(name);
+        if (taken != nullptr && taken != type) {
             // Two types of one name would bind parts to the wrong one when the file is read.
             PostStopAlert(
                 ("The library has a part type named \u201C" + name + "\u201D already.").c_str());

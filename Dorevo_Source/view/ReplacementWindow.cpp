@@ -216,9 +216,8 @@ void ReplacementWindow::ShowLibraryParts(CTavrinView* view) {
             popup->StartBroadcasting();
         }
         // A name with a leading apostrophe is a type kept out of sight.
-        for (const auto& [name, handle] : design->LibraryMap()) {
-            const Part* type = handle.Ptr();
-            if (type != nullptr && !name.starts_with('\'')) {
+        for (const Part* type : design->LibraryByName()) {
+            if (!type->Name().starts_with('\'')) {
                 types->AddToList(*type);
             }
         }

@@ -6,6 +6,7 @@
 //
 // Counters: "bytesPerRecord" the heap per record (malloc's count of bytes in use, less the free
 // blocks of the copper model's pool), "secondsPerMillion" the read's time per million records,
+// "cpuSecondsPerMillion" its CPU time (the figure to compare on a busy machine),
 // "peakMiB" the process's peak resident size at the end of the read (the peak is reset before the
 // text is made; the text itself is part of it).
 //
@@ -19,10 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -36,6 +40,13 @@ enum class Kind : int64_t { Nets, Types, PartList };
 std::size_t HeapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
     return info.uordblks + info.hblkhd - PegPool::FreeBytes();
+}
+
+// The CPU time the process has used, in seconds.
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 int64_t PeakKiB() {
@@ -54,6 +65,10 @@ int64_t PeakKiB() {
 std::string RecordsText(Kind kind, int64_t count) {
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * 32);
+    // The part list's grid: a thousand parts wide up to a million parts, square beyond, so that
+    // ten million stay within the 32-bit range of dots (100 mils apart).
+    const int64_t columns = std::max<int64_t>(
+        1000, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(count)))));
     for (int64_t n = 0; n < count; ++n) {
         const std::string number = std::to_string(n);
         switch (kind) {
@@ -64,9 +79,8 @@ std::string RecordsText(Kind kind, int64_t count) {
             text += "Type T" + number + " {\n}\n";
             break;
         case Kind::PartList:
-            // A grid a thousand parts wide, 100 mils apart.
-            text += "Part DOT {\nName P" + number + "\nLoc { " + std::to_string(n % 1000 * 100) +
-                    " " + std::to_string(n / 1000 * 100) + " }\n}\n";
+            text += "Part DOT {\nName P" + number + "\nLoc { " + std::to_string(n % columns * 100) +
+                    " " + std::to_string(n / columns * 100) + " }\n}\n";
             break;
         }
     }
@@ -79,6 +93,7 @@ void BM_TinyRecords(benchmark::State& state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     const std::string text = RecordsText(kind, count);
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     std::size_t bytes = 0;
     int64_t peakKiB = 0;
     for (auto _ : state) {
@@ -92,12 +107,14 @@ void BM_TinyRecords(benchmark::State& state) {
             }
             const std::size_t before = HeapBytes();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuSeconds();
             CStringToken token(text.c_str());
             if (kind == Kind::PartList) {
                 design.ReadParts(token, view.view);
             } else {
                 design.Read(token, view.view);
             }
+            cpuSeconds = CpuSeconds() - cpuStart;
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);
@@ -108,6 +125,7 @@ void BM_TinyRecords(benchmark::State& state) {
     }
     state.counters["bytesPerRecord"] = static_cast<double>(bytes) / static_cast<double>(count);
     state.counters["secondsPerMillion"] = seconds * 1e6 / static_cast<double>(count);
+    state.counters["cpuSecondsPerMillion"] = cpuSeconds * 1e6 / static_cast<double>(count);
     state.counters["peakMiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
@@ -117,9 +135,9 @@ BENCHMARK(BM_TinyRecords)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-// Ten million nets: a design of that many should read in well under 1.5 GB.
+// Ten million records of each kind: a design of that many nets should read in well under 1.5 GB.
 BENCHMARK(BM_TinyRecords)
-    ->Args({0, 10000000})
+    ->ArgsProduct({{0, 1, 2}, {10000000}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -23,7 +23,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,6 +206,20 @@ double ProcessorSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// A checksum of the image's pixels (FNV-1a over them, as stored), shown as the label: a change
+// meant only to make the redraw faster must leave it as it was.
+std::string PixelsLabel(const PixelImage& image) {
+    uint32_t hash = 2166136261U;
+    for (const uint32_t pixel : image.Snapshot()) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash = (hash ^ ((pixel >> shift) & 0xFFU)) * 16777619U;
+        }
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "pixels %08x", hash);
+    return label;
+}
+
 void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom,
                            double share = kRedrawDesignShare) {
     ShownDesign shown(static_cast<double>(state.range(0)), share);
@@ -230,6 +246,7 @@ void DrawSelfOfLargeDesign(benchmark::State& state, bool afterZoom,
         (ProcessorSeconds() - processorBefore) * 1000 / static_cast<double>(state.iterations());
     state.counters["traces"] = shown.built.traces;
     state.counters["pins"] = shown.built.pins;
+    state.SetLabel(PixelsLabel(shown.image));
 }
 
 void BM_DrawSelf(benchmark::State& state) {

@@ -302,6 +302,9 @@ struct CairoDorevoContext::Impl {
     std::vector<double> shapeKey;
     // The key of the whole shape, when PaintPixels paints the part of it inside the box.
     std::vector<double> wholeKey;
+    // Whether the shape PaintPixels paints next is all of it, rather than the pieces of it near
+    // the clip (the sides of a path left out are not in its coverage beyond the clip's rows).
+    bool shapeEntire = true;
     CoverageMask measured;
     // The corner coordinates in `shapeKey` are taken from.
     static DorevoPoint KeyOrigin(const GuardBox& extent) {
@@ -624,6 +627,7 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     const double radius = penWidth / 2;
     const GuardBox visible = state.clip.Expanded(1);
     strokeUnion.Begin(radius);
+    size_t sides = 0;
     for (const Subpath& subpath : path.subpaths) {
         if (subpath.count < 2) {
             continue; // a lone point strokes nothing
@@ -631,9 +635,11 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
         const DorevoPoint* points = path.points.data() + subpath.first;
         for (size_t i = 1; i < subpath.count; ++i) {
             strokeUnion.AddSide(points[i - 1], points[i], visible);
+            ++sides;
         }
         if (subpath.closed) {
             strokeUnion.AddSide(points[subpath.count - 1], points[0], visible);
+            ++sides;
         }
     }
     if (strokeUnion.IsEmpty()) {
@@ -655,6 +661,7 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
         }
     }
     strokeUnion.Sort();
+    shapeEntire = strokeUnion.Sides() == sides;
     PaintPixels(strokeUnion.Extent(), colour, strokeUnion);
     return true;
 }
@@ -666,6 +673,7 @@ bool CairoDorevoContext::Impl::CanPaintPixels() const {
 template <typename LineRuns>
 void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& colour,
                                            LineRuns&& lineRuns) {
+    const bool entire = std::exchange(shapeEntire, true);
     const double alpha = colour.alpha * state.alpha;
     if (!(alpha > 0)) {
         shapeKey.clear();
@@ -687,7 +695,9 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
     double boxRight = std::ceil(extent.maxX);
     double boxBottom = std::ceil(extent.maxY);
     wholeKey.clear();
-    DorevoPoint wholeOrigin = origin;
+    const DorevoPoint wholeOrigin = origin;
+    const double wholeRight = boxRight;
+    const double wholeBottom = boxBottom;
     if (!shapeKey.empty() && (origin.x < pixels.left || origin.y < pixels.top ||
                               boxRight > pixels.right || boxBottom > pixels.bottom)) {
         const DorevoPoint cut{std::max(origin.x, double(pixels.left)),
@@ -716,25 +726,42 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         (boxRight - origin.x) * (boxBottom - origin.y) <= kMaxKeptPixels) {
         CoverageCache& cache = CoverageCache::OfThisThread();
         const std::optional<CoverageCache::Found> found = cache.FindEither(shapeKey, wholeKey);
-        CoverageView mask;
         auto left = static_cast<int32_t>(origin.x);
         auto top = static_cast<int32_t>(origin.y);
         if (found) {
-            mask = found->view;
+            const CoverageView mask = found->view;
             if (found->isOther) {
                 left = static_cast<int32_t>(wholeOrigin.x);
                 top = static_cast<int32_t>(wholeOrigin.y);
             }
+            PixelPainter::PaintMask(pixels, mask, left, top, paintColour);
         } else {
-            // Timed by the steady clock, which costs far less to read than a measure takes.
+            // A small shape cut across its rows alone (by the edge of a band, which moves as the
+            // bands are cut anew) is measured and kept whole: where the edge cuts it next, it is
+            // painted from that. Its rows inside the box are the very rows of the part. A path
+            // some of whose sides were left out, out of the clip's sight, is not whole beyond the
+            // clip's rows.
+            constexpr double kSmallShapePixels = 1024;
+            const double partPixels = (boxRight - origin.x) * (boxBottom - origin.y);
+            const bool keepWhole = !wholeKey.empty() && entire && wholeOrigin.x >= pixels.left &&
+                                   wholeRight <= pixels.right &&
+                                   (wholeRight - wholeOrigin.x) * (wholeBottom - wholeOrigin.y) <=
+                                       std::min(2 * partPixels + kSmallShapePixels, kMaxKeptPixels);
+            if (keepWhole) {
+                left = static_cast<int32_t>(wholeOrigin.x);
+                top = static_cast<int32_t>(wholeOrigin.y);
+                boxBottom = wholeBottom;
+            }
+            // Timed by the steady clock, which costs far less to read than a measure takes. The
+            // time counts the shape's painting too, which goes along with measuring it.
             const auto started = std::chrono::steady_clock::now();
-            painter.Measure(left, top, static_cast<int32_t>(boxRight) - left,
-                            static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
-            mask = cache.Keep(shapeKey, measured);
+            painter.MeasureAndPaint(pixels, paintColour, left, top,
+                                    static_cast<int32_t>(boxRight) - left,
+                                    static_cast<int32_t>(boxBottom) - top, lineRuns, measured);
+            cache.Keep(keepWhole ? wholeKey : shapeKey, measured);
             measuringSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         }
-        PixelPainter::PaintMask(pixels, mask, left, top, paintColour);
     } else {
         painter.Paint(pixels, extent, paintColour, lineRuns);
     }

@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TAVRIN_COMPOSE_EIGHTS 1
+#endif
 
 namespace {
 
@@ -29,6 +33,79 @@ inline void Prefetch(const uint32_t* pixel) {
     __builtin_prefetch(pixel);
 #endif
 }
+
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+// Composing eight pixels at a time where the processor has AVX2: each 128-bit half of a register
+// is worked as ComposeValues works four pixels (see there), so that every pixel gets what it gets
+// there.
+__attribute__((target("avx2"))) inline __m256i MultiplyLanes255(__m256i a, __m256i b) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i source, __m256i pixel16,
+                                                            __m256i value16) {
+    const __m256i covered = MultiplyLanes255(source, value16);
+    const __m256i coveredAlpha = _mm256_shufflehi_epi16(
+        _mm256_shufflelo_epi16(covered, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(0xFF), coveredAlpha);
+    return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
+}
+
+// Composes the whole groups of eight of the `count` pixels, as ComposeValues composes them;
+// answers how many pixels that was.
+__attribute__((target("avx2"))) int64_t ComposeEights(uint32_t* pixels, const uint8_t* values,
+                                                      int64_t count, const PaintColour& colour,
+                                                      bool opaqueFormat) {
+    const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
+    const bool opaque = colour.alpha == 255;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i topByte = _mm256_set1_epi32(static_cast<int>(0xFF000000U));
+    const __m256i source = _mm256_unpacklo_epi8(
+        _mm256_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
+                                           (colour.green << 8) | colour.blue)),
+        zero);
+    int64_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, values + x, sizeof eight);
+        if (eight == 0) {
+            continue;
+        }
+        if (eight == ~uint64_t{0} && opaque) {
+            std::fill(pixels + x, pixels + x + 8, solid);
+            continue;
+        }
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i under = opaqueFormat ? _mm256_or_si256(before, topByte) : before;
+        // Each pixel's coverage in the four bytes of its own pixel: the first four pixels in the
+        // low half, the last four in the high half.
+        __m128i doubled = _mm_cvtsi64_si128(static_cast<long long>(eight));
+        doubled = _mm_unpacklo_epi8(doubled, doubled);
+        const __m256i value8 = _mm256_set_m128i(_mm_unpackhi_epi16(doubled, doubled),
+                                                _mm_unpacklo_epi16(doubled, doubled));
+        const __m256i low = ComposeLanes(source, _mm256_unpacklo_epi8(under, zero),
+                                         _mm256_unpacklo_epi8(value8, zero));
+        const __m256i high = ComposeLanes(source, _mm256_unpackhi_epi8(under, zero),
+                                          _mm256_unpackhi_epi8(value8, zero));
+        const __m256i composed = _mm256_packus_epi16(low, high);
+        const __m256i untouched = _mm256_cmpeq_epi32(value8, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x),
+                            _mm256_or_si256(_mm256_and_si256(untouched, before),
+                                            _mm256_andnot_si256(untouched, composed)));
+    }
+    return x;
+}
+
+// Whether the processor has AVX2.
+bool HasEights() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
 
 } // namespace
 
@@ -50,6 +127,11 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
     const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
     const bool opaque = colour.alpha == 255;
     int64_t x = 0;
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (count >= 8 && HasEights()) {
+        x = ComposeEights(pixels, values, count, colour, opaqueFormat);
+    }
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel in a 16-bit lane, worked exactly as ComposeCovered
     // works one: a * b / 255 rounded as ((t >> 8) + t) >> 8 with t = a * b + 128, the sums held

@@ -7,6 +7,7 @@
 #include "platform/draw/GuardClip.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +20,15 @@
 
 // The lines across each pixel row at which Cairo's rasteriser samples a shape.
 inline constexpr int kSubRows = 15;
+
+// The heights of those lines within a pixel row, from its top edge: (line + 0.5) / kSubRows.
+inline constexpr std::array<double, kSubRows> kSubRowHeights = [] {
+    std::array<double, kSubRows> heights{};
+    for (int line = 0; line < kSubRows; ++line) {
+        heights[static_cast<size_t>(line)] = (line + 0.5) / kSubRows;
+    }
+    return heights;
+}();
 
 // A run of a shape across one line, in device pixels.
 struct LineRun {
@@ -89,6 +99,12 @@ public:
     template <typename LineRuns>
     void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
                  CoverageMask& mask);
+    // Measures as Measure does and paints the shape as it goes, as PaintMask paints the mask
+    // measured at (left, top): the part of it inside the target's box.
+    template <typename LineRuns>
+    void MeasureAndPaint(const PixelTarget& target, const PaintColour& colour, int32_t left,
+                         int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
+                         CoverageMask& mask);
     // Paints a measured shape whose box now starts at (left, top).
     static void PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                           int32_t top, const PaintColour& colour);
@@ -109,7 +125,11 @@ private:
     void KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const;
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
-    int32_t mWidth = 0; // pixels in the row being painted
+    // Measures as Measure does, calling `rowKept(y, first, last)` after each row with coverage
+    // is kept, its values in `mRowValues` from `first` to `last` (both covered).
+    template <typename LineRuns, typename RowKept>
+    void MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns& lineRuns,
+                     CoverageMask& mask, RowKept&& rowKept);
 
     // A pixel's coverage in 1/256 pixel across by one line: partial coverage at each pixel, and
     // whole-pixel coverage as steps summed along the row.
@@ -120,7 +140,10 @@ private:
     // separate pieces of a shape far apart is composed only where they are.
     static constexpr int kBlockShift = 5;
     std::vector<uint64_t> mBlocks;
-    bool mRowTouched = false;
+    // The first and last pixels the row's runs reached (mRowLast < 0 before any did): a small
+    // shape's row is taken over its own pixels, not over whole blocks.
+    int32_t mRowFirst = 0;
+    int32_t mRowLast = -1;
     std::vector<uint8_t> mRowValues;
 };
 
@@ -470,6 +493,34 @@ void PixelPainter::Paint(const PixelTarget& target, const GuardBox& extent,
 template <typename LineRuns>
 void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
                            LineRuns&& lineRuns, CoverageMask& mask) {
+    MeasureRows(left, top, width, height, lineRuns, mask, [](int32_t, int32_t, int32_t) {});
+}
+
+template <typename LineRuns>
+void PixelPainter::MeasureAndPaint(const PixelTarget& target, const PaintColour& colour,
+                                   int32_t left, int32_t top, int32_t width, int32_t height,
+                                   LineRuns&& lineRuns, CoverageMask& mask) {
+    // Each row's values are composed while they are at hand, rather than read again through the
+    // spans kept: a row composed whole, its uncovered pixels left alone, gives every pixel what
+    // its span gives it.
+    MeasureRows(
+        left, top, width, height, lineRuns, mask, [&](int32_t y, int32_t first, int32_t last) {
+            if (colour.alpha == 0 || y < target.top || y >= target.bottom) {
+                return;
+            }
+            const int32_t from = std::max(left + first, target.left);
+            const int32_t to = std::min(left + last + 1, target.right);
+            if (from < to) {
+                ComposeValues(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + from,
+                              mRowValues.data() + (from - left), to - from, target.right - from,
+                              colour, target.opaqueFormat);
+            }
+        });
+}
+
+template <typename LineRuns, typename RowKept>
+void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height,
+                               LineRuns& lineRuns, CoverageMask& mask, RowKept&& rowKept) {
     mask.spans.clear();
     mask.values.clear();
     mRowValues.resize(static_cast<size_t>(width));
@@ -488,6 +539,7 @@ void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t hei
         });
         if (first >= 0) {
             KeepRow(y - top, first, last, mask);
+            rowKept(y, first, last);
         }
     });
 }
@@ -500,7 +552,6 @@ void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns
         mCover.assign(width, 0);
         mSteps.assign(width, 0);
     }
-    mWidth = x1 - x0;
     const size_t blockWords = ((width >> kBlockShift) >> 6) + 1;
     if (mBlocks.size() < blockWords) {
         mBlocks.assign(blockWords, 0);
@@ -508,15 +559,16 @@ void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns
     const double leftEdge = x0;
     const double rightEdge = x1;
     for (int32_t y = y0; y < y1; ++y) {
-        mRowTouched = false;
-        for (int sub = 0; sub < kSubRows; ++sub) {
+        mRowFirst = std::numeric_limits<int32_t>::max();
+        mRowLast = -1;
+        for (const double height : kSubRowHeights) {
             mRuns.clear();
-            lineRuns(y + (sub + 0.5) / kSubRows, mRuns);
+            lineRuns(y + height, mRuns);
             if (!mRuns.empty()) {
                 AddLine(leftEdge, rightEdge);
             }
         }
-        if (mRowTouched) {
+        if (mRowLast >= 0) {
             rowDone(y);
         }
     }
@@ -525,17 +577,19 @@ void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns
 template <typename Covered> void PixelPainter::TakeRow(Covered&& covered) {
     constexpr int32_t kFullCover = 256 * kSubRows;
     // Whole-pixel coverage steps up and back down within the blocks of one run, so it is zero
-    // across every block left out.
+    // across every block left out, and before the first pixel a run reached and past the last.
     int32_t whole = 0;
-    const size_t words = ((static_cast<size_t>(mWidth) >> kBlockShift) >> 6) + 1;
-    for (size_t word = 0; word < words; ++word) {
+    const auto wordOf = [](int32_t pixel) {
+        return (static_cast<size_t>(pixel) >> kBlockShift) >> 6;
+    };
+    for (size_t word = wordOf(mRowFirst); word <= wordOf(mRowLast); ++word) {
         uint64_t bits = mBlocks[word];
         mBlocks[word] = 0;
         while (bits != 0) {
             const auto block = static_cast<int32_t>(word * 64) + std::countr_zero(bits);
             bits &= bits - 1;
-            const int32_t first = block << kBlockShift;
-            const int32_t last = std::min(first + (1 << kBlockShift), mWidth) - 1;
+            const int32_t first = std::max(block << kBlockShift, mRowFirst);
+            const int32_t last = std::min((block + 1) << kBlockShift, mRowLast + 1) - 1;
             for (int32_t x = first; x <= last; ++x) {
                 const auto at = static_cast<size_t>(x);
                 whole += mSteps[at];
@@ -588,7 +642,8 @@ inline void PixelPainter::AddLine(double left, double right) {
         }
         const int32_t firstPixel = a >> 8;
         const int32_t lastPixel = (b - 1) >> 8;
-        mRowTouched = true;
+        mRowFirst = std::min(mRowFirst, firstPixel);
+        mRowLast = std::max(mRowLast, lastPixel);
         for (int32_t block = firstPixel >> kBlockShift; block <= lastPixel >> kBlockShift;
              ++block) {
             mBlocks[static_cast<size_t>(block) >> 6] |= uint64_t{1} << (block & 63);

@@ -170,12 +170,12 @@ TEST_F(DesignClipboardTest, APartWithChangedPinAndPadPastesIntoAnEmptyDesign) {
     EmptyBoard target;
     ScrapToken token;
     target.design.Paste(token, true, target.view);
-    ASSERT_EQ(target.design.LibraryMap().count("R"), 1u);
+    ASSERT_NE(target.design.LibraryType("R"), nullptr);
     EXPECT_EQ(Origins(target.design.AllParts()),
               (std::vector<std::string>{"U1 1000,1000", "U2 3000,1000"}));
     EXPECT_EQ(Origins(target.design.SelectedParts()), Origins(target.design.AllParts()));
     Part* pasted = target.design.AllParts().front().Ptr();
-    EXPECT_EQ(pasted->PartTemplate(), target.design.LibraryMap().at("R").Ptr());
+    EXPECT_EQ(pasted->PartTemplate(), target.design.LibraryType("R"));
     EXPECT_EQ(pasted->Value(), "10k");
     const Pin* first = pasted->Pins().front();
     EXPECT_EQ(first->HoleSize(), 30 * kMil);

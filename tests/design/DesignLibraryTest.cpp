@@ -46,6 +46,24 @@ TEST_F(PartTextTest, ANewTypeIsListedAndFoundByName) {
     EXPECT_EQ(LibraryNames(board.design), std::vector<std::string>{"R1206"});
 }
 
+TEST_F(PartTextTest, TheLibraryByNameIsInTheByteOrderOfTheNamesAndFindsEachByItsName) {
+    PartBoard board;
+    const std::vector<std::string> arrival{"b", "\xC3\xA9t", "B", "a~1~", "a", "'HIDDEN"};
+    for (const std::string& name : arrival) {
+        board.AddType(TypeText(name, 40));
+    }
+    // The bytes compare unsigned: a name of accented letters sorts after every ASCII one.
+    const std::vector<std::string> byName{"'HIDDEN", "B", "a", "a~1~", "b", "\xC3\xA9t"};
+    std::vector<std::string> listed;
+    for (const Part* type : board.design.LibraryByName()) {
+        listed.push_back(type->Name());
+        EXPECT_EQ(board.design.LibraryType(type->Name()), type);
+    }
+    EXPECT_EQ(listed, byName);
+    EXPECT_EQ(LibraryNames(board.design), arrival) << "the library keeps the order of arrival";
+    EXPECT_EQ(board.design.LibraryType("A"), nullptr);
+}
+
 TEST_F(PartTextTest, AnEqualTypeIsDiscardedForTheOneThere) {
     PartBoard board;
     Part* type = board.AddType(TypeText("R1206", 40));
@@ -84,9 +102,10 @@ TEST_F(PartTextTest, AVersionNameIsTheBaseNameAndTheFirstFreeNumber) {
     Part* type = board.AddType(TypeText("CAP~3~", 40));
     EXPECT_EQ(board.design.MakeUniqueLibraryName(*type), 2);
     EXPECT_EQ(type->Name(), "CAP~2~");
-    // The index is not re-keyed by the renaming itself.
-    EXPECT_EQ(board.design.GetLibraryPart("CAP~3~"), type);
-    EXPECT_EQ(board.design.GetLibraryPart("CAP~2~"), nullptr);
+    // The index files the type under its new name only: no look-up finds a type under a name it
+    // no longer bears.
+    EXPECT_EQ(board.design.GetLibraryPart("CAP~2~"), type);
+    EXPECT_EQ(board.design.GetLibraryPart("CAP~3~"), nullptr);
 }
 
 TEST_F(PartTextTest, AnEleventhOldVersionGoesAtOnceUnlessAPartUsesIt) {

@@ -11,6 +11,7 @@
 
 #include "design/DoOp.h"
 #include "design/PartRecords.h"
+#include "geometry/ConnectivityOps.h"
 #include "geometry/LayerGroup.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/LayerReference.h"
@@ -28,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -471,6 +473,67 @@ TEST_F(DesignRecordsFileTest, APathJoinsANettedAndANetlessPinWhicheverItStartsFr
         EXPECT_EQ(board.PinOf("R1-1")->PegOnLayerNumber(0)->GetLayerWeb(), web);
         EXPECT_EQ(board.PinOf("R2-1")->PegOnLayerNumber(0)->GetLayerWeb(), web);
     }
+}
+
+// The pads of a pin that may hold a copper group: its stack, its mask openings, its rats pad.
+std::vector<const PinPeg*> PadsOf(const Pin& pin) {
+    std::vector<const PinPeg*> pads;
+    for (int layer = 0; layer < pin.StackSize(); ++layer) {
+        pads.push_back(pin.PegOnLayerNumber(layer));
+    }
+    for (const PinPeg* pad : {pin.FrontMaskPeg(), pin.BackMaskPeg(), pin.RatsPeg()}) {
+        pads.push_back(pad);
+    }
+    return pads;
+}
+
+TEST_F(DesignRecordsFileTest, DumpingTheNetListLeavesNoPegHoldingAGroupAndThePinsFreeToJoinAgain) {
+    RecordBoard board;
+    board.Place("R", "R1", 1000, 1000);
+    board.Place("R", "R2", 2000, 1000);
+    board.Place("R", "R3", 3000, 1000);
+    const std::string nets = "Signal GND { R1-1 R2-1 }\nSignal VCC { R3-1 R1-2 }";
+    ReadRecords(board.design, board.view, nets);
+    CStringToken token("Path L 1 { P R1-1 1000 1000 1000 1500 P R2-1 2000 1000 }");
+    ++token;
+    PegWeb* path = PegWeb::Read(token, board.design, 0);
+    ASSERT_NE(path, nullptr);
+    board.design.AddPegWeb(path);
+    DoOp::FlushAll();
+    OpGather copper;
+    path->ForAllPegs(copper);
+    ASSERT_EQ(copper.Pegs().size(), 3U) << "two pads and the bend";
+    const auto bendAt =
+        std::find_if(copper.Pegs().begin(), copper.Pegs().end(),
+                     [](const LayerPeg* peg) { return peg->MyPinPeg() == nullptr; });
+    ASSERT_NE(bendAt, copper.Pegs().end());
+    const LayerPeg* bend = *bendAt;
+    ASSERT_NE(bend->GetSignalWeb(), nullptr);
+    ASSERT_EQ(bend->GetSignalWeb(), board.PinOf("R1-1")->GetSignalWeb());
+
+    board.design.DumpNetList();
+    EXPECT_EQ(Signal::Count(), 0);
+    for (const LayerPeg* peg : copper.Pegs()) {
+        EXPECT_EQ(peg->GetSignalWeb(), nullptr) << "a peg of the path";
+    }
+    for (const char* reference : {"R1-1", "R1-2", "R2-1", "R3-1"}) {
+        SCOPED_TRACE(reference);
+        const Pin* pin = board.PinOf(reference);
+        EXPECT_EQ(pin->GetSignal(), nullptr);
+        for (const PinPeg* pad : PadsOf(*pin)) {
+            EXPECT_TRUE(pad == nullptr || pad->GetSignalWeb() == nullptr);
+        }
+    }
+
+    // The next list's nets take the pins, and the path groups its two pins again.
+    ReadRecords(board.design, board.view, nets);
+    const Pin* r11 = board.PinOf("R1-1");
+    ASSERT_NE(r11->GetSignal(), nullptr);
+    EXPECT_EQ(r11->GetSignal()->Name(), "GND");
+    EXPECT_NE(r11->GetSignalWeb(), nullptr);
+    EXPECT_EQ(board.PinOf("R2-1")->GetSignalWeb(), r11->GetSignalWeb());
+    EXPECT_EQ(bend->GetSignalWeb(), r11->GetSignalWeb());
+    EXPECT_EQ(board.PinOf("R1-2")->GetSignal(), board.PinOf("R3-1")->GetSignal());
 }
 
 // ---- Malformed records ----

@@ -598,7 +598,7 @@ TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
     EXPECT_TRUE(design.AllParts().empty());
     EXPECT_TRUE(design.DeferredParts().empty());
     EXPECT_TRUE(design.LibraryParts().empty());
-    EXPECT_TRUE(design.LibraryMap().empty());
+    EXPECT_TRUE(design.LibraryByName().empty());
     EXPECT_TRUE(design.Signals().empty());
     EXPECT_TRUE(design.AllPaths().empty());
     EXPECT_EQ(design.GetCurrentSignal(), nullptr);

@@ -4,6 +4,7 @@
 #include "design/DoOp.h"
 #include "design/RecordShape.h"
 #include "design/StFinalChange.h"
+#include "design/StUndoableAction.h"
 #include "platform/framework/LCommander.h"
 
 #include "support/CapturedDiagnostics.h"
@@ -359,6 +360,104 @@ TEST_F(DoOpTest, AChangeThatThrowsIsTakenBackAndLeavesNoRecord) {
     EXPECT_EQ(DoOp::UndoCount(), 1U);
     DoOp::UndoAll();
     EXPECT_EQ(count, 0);
+}
+
+// AddOne owning nothing, as the records that make copper (a new peg, a join).
+class AddOneOwningNothing : public CopperRecord<AddOneOwningNothing, KeptCount> {
+public:
+    static constexpr bool kOwnsNothing = true;
+
+    static void Do(int* count) {
+        File({count, false}, [](KeptCount& kept) { ++*kept.count; });
+    }
+    void Undo() override { --*kept_.count; }
+    void DebugInfo() const override {}
+
+private:
+    friend CopperRecord;
+    using CopperRecord::CopperRecord;
+};
+
+TEST_F(DoOpTest, AChangeFinalAsAWholeLeavesOutTheRecordsThatOwnNothing) {
+    using Filing = StFinalChange::Filing;
+    LCommander commander;
+    struct Case {
+        const char* name;
+        // Runs `file` (one record owning nothing, then one that may own) inside brackets.
+        std::function<void(const std::function<void()>& file)> around;
+        // Records filed by `file`, and the list they went to.
+        std::size_t filed;
+        const std::list<DoOp*>& list;
+    };
+    const Case cases[] = {
+        {"a whole read",
+         [](const auto& file) {
+             const StFinalChange change(Filing::OwnersOnly);
+             file();
+         },
+         1, DoOp::UndoList()},
+        {"a change that may take a step back",
+         [](const auto& file) {
+             const StFinalChange change;
+             file();
+         },
+         2, DoOp::UndoList()},
+        {"a change nested in a whole read",
+         [](const auto& file) {
+             const StFinalChange read(Filing::OwnersOnly);
+             const StFinalChange change;
+             file();
+         },
+         2, DoOp::UndoList()},
+        {"a whole read again after a change nested in it",
+         [](const auto& file) {
+             const StFinalChange read(Filing::OwnersOnly);
+             { const StFinalChange change; }
+             file();
+         },
+         1, DoOp::UndoList()},
+        {"an undoable edit nested in a whole read",
+         [&commander](const auto& file) {
+             const StFinalChange read(Filing::OwnersOnly);
+             StUndoableAction action(commander, 1);
+             file();
+             action.Commit();
+         },
+         2, DoOp::UndoList()},
+        {"special mode in a whole read",
+         [](const auto& file) {
+             const StFinalChange read(Filing::OwnersOnly);
+             DoOp::SetSpecial(true);
+             file();
+         },
+         2, DoOp::SpecialList()},
+        {"after a whole read",
+         [](const auto& file) {
+             { const StFinalChange read(Filing::OwnersOnly); }
+             file();
+         },
+         2, DoOp::UndoList()},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DoOp::SetSpecial(false);
+        DoOp::FlushAll();
+        DoOp::FlushSpecial();
+        int count = 0;
+        std::size_t filed = 0;
+        uint64_t edits = 0;
+        test.around([&] {
+            const std::size_t before = test.list.size();
+            const uint64_t editsBefore = DoOp::EditCount();
+            AddOneOwningNothing::Do(&count);
+            AddOne::Do(&count, false);
+            filed = test.list.size() - before;
+            edits = DoOp::EditCount() - editsBefore;
+        });
+        EXPECT_EQ(count, 2) << "both changes are made";
+        EXPECT_EQ(filed, test.filed);
+        EXPECT_EQ(edits, 2U) << "a change made without its record counts as an edit";
+    }
 }
 
 TEST_F(DoOpTest, AnUndoThatThrowsLeavesTheLogWholeAndRetryable) {

@@ -21,12 +21,12 @@ namespace replacescript {
 // The row (from 1) of a type in the window's list of the design's library; 0 when not listed.
 inline uint32_t TypeRow(const Design& design, const Part& type) {
     uint32_t row = 0;
-    for (const auto& [name, held] : design.LibraryMap()) {
-        if (held.Ptr() == nullptr || name.starts_with('\'')) {
+    for (const Part* held : design.LibraryByName()) {
+        if (held->Name().starts_with('\'')) {
             continue;
         }
         ++row;
-        if (held.Ptr() == &type) {
+        if (held == &type) {
             return row;
         }
     }

@@ -247,7 +247,7 @@ TEST_F(ViewWindowsTest, TheLayersCommandChangesTheLayersOnlyOnOk) {
 // ---- The add-part and command dialogs ----
 
 TEST_F(ViewWindowsTest, AddPartPutsANewPartOfTheChosenTypeAtTheViewsCentre) {
-    ASSERT_EQ(design->LibraryMap().count("'HIDDEN"), 1U);
+    ASSERT_NE(design->LibraryType("'HIDDEN"), nullptr);
     EXPECT_TRUE(Enabled(1010));
     struct Case {
         const char* name;

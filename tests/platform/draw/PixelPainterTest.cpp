@@ -1,6 +1,7 @@
 // The direct pixel painter: composing many pixels at once gives each pixel exactly what composing
-// it alone gives, and a shape measured once and painted from what was kept gives the very pixels
-// of painting it afresh, also where the painted box cuts through it.
+// it alone gives, and a shape measured once and painted from what was kept, or painted as it is
+// measured, gives the very pixels of painting it afresh, also where the painted box cuts through
+// it.
 #include "platform/draw/PixelPainter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -130,6 +132,30 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
         EXPECT_NE(fresh, under); // something was painted at all
         // Long stretches were left out of the kept values or kept without them.
         EXPECT_LT(mask.values.size(), static_cast<size_t>((right - left) * (bottom - top)) / 2);
+
+        // Painted as it is measured: the same pixels, and the same mask kept.
+        CoverageMask measuredWhilePainting;
+        std::vector<uint32_t> atOnce = under;
+        target.pixels = atOnce.data();
+        painter.MeasureAndPaint(target, c.colour, left, top, right - left, bottom - top,
+                                RingAndDisc, measuredWhilePainting);
+        EXPECT_EQ(atOnce, fresh);
+        ASSERT_EQ(measuredWhilePainting.spans.size(), mask.spans.size());
+        for (size_t n = 0; n < mask.spans.size(); ++n) {
+            const CoverageMask::Span& span = mask.spans[n];
+            const CoverageMask::Span& other = measuredWhilePainting.spans[n];
+            EXPECT_EQ(std::tie(span.row, span.first, span.count, span.offset),
+                      std::tie(other.row, other.first, other.count, other.offset));
+        }
+        EXPECT_EQ(measuredWhilePainting.values, mask.values);
+
+        // Measured whole and painted as it is measured, the target's box cutting it: the pixels
+        // inside the box.
+        CoverageMask wholeMask;
+        std::vector<uint32_t> wholeAtOnce = under;
+        target.pixels = wholeAtOnce.data();
+        painter.MeasureAndPaint(target, c.colour, 14, 4, 108 - 14, 57 - 4, RingAndDisc, wholeMask);
+        EXPECT_EQ(wholeAtOnce, fresh);
     }
 }
 

@@ -503,6 +503,48 @@ TEST(SmallShapePaintingTest, ShapesCutByTheClipArePaintedAsThePartOfThemTheClipS
     }
 }
 
+TEST(SmallShapePaintingTest, ShapesCutAcrossTheirRowsAreKeptWholeForTheNextCut) {
+    // As the edge of a band moves from one redraw to the next: the pads and runs a clip cuts
+    // across their rows are measured once, and cut across other rows next, they are painted from
+    // what was kept, giving the pixels of the whole shapes inside the clip and none outside.
+    const auto cutAt = [](double top) {
+        return [top](DorevoContext& c) {
+            c.ClipToRect({0, 0, kWidth, top});
+            PadsAndRunsAt(0, 0)(c);
+        };
+    };
+    ForgetPaintedShapes();
+    const std::unique_ptr<PixelImage> whole = PaintedDirectly(PadsAndRunsAt(0, 0));
+    ForgetPaintedShapes();
+    for (const double top : {43.0, 37.0, 29.0}) {
+        SCOPED_TRACE(top);
+        PixelImage image(kWidth, kHeight);
+        image.Fill(kWhite);
+        PixelPort port(image);
+        {
+            CairoDorevoContext context(port);
+            cutAt(top)(context);
+            if (top == 43.0) {
+                EXPECT_GT(context.TakeMeasuringSeconds(), 0.0) << "new shapes are measured";
+            } else {
+                EXPECT_EQ(context.TakeMeasuringSeconds(), 0.0) << "the shapes were kept whole";
+            }
+        }
+        const auto firstRow = static_cast<int32_t>(kHeight - top);
+        int differing = 0;
+        int painted = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t pixel = image.GetPixel(x, y);
+                differing += pixel != (y >= firstRow ? whole->GetPixel(x, y) : kWhite) ? 1 : 0;
+                painted += pixel != kWhite ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(painted, 100);
+    }
+}
+
 TEST(SmallShapePaintingTest, ARunKeptWithoutItsSidesOutOfSightIsNotReusedWhereTheyShow) {
     // Two runs in one path: the second (lower, so that it does not move the path's top-left
     // corner) lies beyond the first clip, which keeps the path as its first run alone; the second
