@@ -1,5 +1,7 @@
 #include "design/NameIndex.h"
 
+#include "support/ErasePatterns.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -34,18 +36,7 @@ void ExpectListed(const NameIndex<Named>& index, const std::deque<Named>& object
 TEST(NameIndexTest, EntriesStayFoundAsOthersAreErasedFromTheirClusters) {
     // Thousands of entries at up to three quarters full make long clusters, wrapping round the
     // end of the slots; each pattern erases a different share of them, then lists them again.
-    struct Case {
-        const char* name;
-        std::size_t count;
-        std::size_t eraseEvery;
-        std::size_t eraseFrom;
-    };
-    const Case cases[] = {
-        {"every entry", 3000, 1, 0},       {"every second entry", 3000, 2, 1},
-        {"every third entry", 5000, 3, 0}, {"every seventh entry", 5000, 7, 3},
-        {"a few entries", 12, 5, 2},       {"just past a growth", 13, 4, 0},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::ErasePattern& c : testsupport::ErasePatterns(3000, 5000)) {
         SCOPED_TRACE(c.name);
         std::deque<Named> objects;
         for (std::size_t n = 0; n < c.count; ++n) {
@@ -57,15 +48,15 @@ TEST(NameIndexTest, EntriesStayFoundAsOthersAreErasedFromTheirClusters) {
             ASSERT_TRUE(index.Insert(object));
         }
         ExpectListed(index, objects, listed);
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             ASSERT_TRUE(index.Erase(objects[n]));
             listed[n] = false;
         }
         ExpectListed(index, objects, listed);
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             EXPECT_FALSE(index.Erase(objects[n])) << "erased twice: " << objects[n].name;
         }
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             ASSERT_TRUE(index.Insert(objects[n]));
             listed[n] = true;
         }

@@ -2,6 +2,8 @@
 
 #include "parts/Part.h"
 
+#include "support/ErasePatterns.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -45,18 +47,7 @@ TEST(PartNameIndexTest, EntriesStayFoundAsOthersAreRemovedFromTheirClusters) {
     // Each part is listed under its own name and under a name shared by a tenth of them, so that
     // the clusters hold entries of one name several times; each pattern removes a different share
     // (both of a part's names), then lists them again.
-    struct Case {
-        const char* name;
-        std::size_t count;
-        std::size_t removeEvery;
-        std::size_t removeFrom;
-    };
-    const Case cases[] = {
-        {"every part", 2000, 1, 0},       {"every second part", 2000, 2, 1},
-        {"every third part", 3000, 3, 0}, {"every seventh part", 3000, 7, 3},
-        {"a few parts", 12, 5, 2},        {"just past a growth", 13, 4, 0},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::ErasePattern& c : testsupport::ErasePatterns(2000, 3000)) {
         SCOPED_TRACE(c.name);
         Parts parts(c.count);
         const auto shared = [](std::size_t n) { return "GROUP" + std::to_string(n % 10); };
@@ -82,13 +73,13 @@ TEST(PartNameIndexTest, EntriesStayFoundAsOthersAreRemovedFromTheirClusters) {
             index.Add(shared(n), parts[n]);
         }
         expectListed(index);
-        for (std::size_t n = c.removeFrom; n < c.count; n += c.removeEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             index.Remove(parts[n].Name(), parts[n]);
             index.Remove(shared(n), parts[n]);
             listed[n] = false;
         }
         expectListed(index);
-        for (std::size_t n = c.removeFrom; n < c.count; n += c.removeEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             index.Add(shared(n), parts[n]);
             index.Add(parts[n].Name(), parts[n]);
             listed[n] = true;

@@ -1,5 +1,7 @@
 #include "geometry/PointerMap.h"
 
+#include "support/ErasePatterns.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -29,18 +31,7 @@ void ExpectHeld(const PointerMap<int, std::size_t>& map, const std::vector<int>&
 TEST(PointerMapTest, EntriesStayFoundAsOthersAreErasedFromTheirClusters) {
     // The keys are the neighbouring addresses of one array, as a design's parts often are; each
     // pattern erases a different share of them, then enters them again.
-    struct Case {
-        const char* name;
-        std::size_t count;
-        std::size_t eraseEvery;
-        std::size_t eraseFrom;
-    };
-    const Case cases[] = {
-        {"every entry", 3000, 1, 0},       {"every second entry", 3000, 2, 1},
-        {"every third entry", 5000, 3, 0}, {"every seventh entry", 5000, 7, 3},
-        {"a few entries", 12, 5, 2},       {"just past a growth", 13, 4, 0},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::ErasePattern& c : testsupport::ErasePatterns(3000, 5000)) {
         SCOPED_TRACE(c.name);
         const std::vector<int> keys(c.count, 0);
         std::vector<bool> held(c.count, true);
@@ -51,15 +42,15 @@ TEST(PointerMapTest, EntriesStayFoundAsOthersAreErasedFromTheirClusters) {
             ASSERT_TRUE(added);
         }
         ExpectHeld(map, keys, held);
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             ASSERT_TRUE(map.Erase(&keys[n]));
             held[n] = false;
         }
         ExpectHeld(map, keys, held);
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             EXPECT_FALSE(map.Erase(&keys[n])) << "erased twice: " << n;
         }
-        for (std::size_t n = c.eraseFrom; n < c.count; n += c.eraseEvery) {
+        for (std::size_t n = c.from; n < c.count; n += c.every) {
             map[&keys[n]] = n;
             held[n] = true;
         }
