@@ -9,7 +9,6 @@
 #include "support/XTestClient.h"
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@ using xclient::Check;
 using xclient::LaunchedProgram;
 using xclient::ScreenRect;
 using xclient::Screenshot;
+using xclient::ShownBoard;
 using xclient::WaitUntil;
 using xclient::XScreen;
 
@@ -41,37 +41,19 @@ const std::string kDesignText = "View {\nWidth 2.5\nHeight 2.5\nMag 1\nCenter 12
                                 "Part BIG { Name R1 Loc { 700 800 } }\n"
                                 "Part BIG { Name R2 Loc { 1800 800 } }\n"
                                 "End\n";
-constexpr double kMilsPerPixel = 1000.0 / 72.0;
-constexpr int kBoardMiddleMils = 1250;
+constexpr double kPixelsPerMil = 72.0 / 1000.0;
+constexpr double kBoardMiddleMils = 1250;
 
-// The board view on the screen: where a board point (mils) shows.
-struct BoardView {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    int X(int mils) const {
-        return left + width / 2 +
-               static_cast<int>(std::lround((mils - kBoardMiddleMils) / kMilsPerPixel));
-    }
-    int Y(int mils) const {
-        return top + height / 2 -
-               static_cast<int>(std::lround((mils - kBoardMiddleMils) / kMilsPerPixel));
-    }
-};
-
-std::optional<BoardView> FindBoardView(XScreen& screen, const std::string& title) {
-    const std::optional<ScreenRect> content = xclient::DesignContent(screen, title);
-    if (!content) {
+std::optional<ShownBoard> FindBoardView(XScreen& screen, const std::string& title) {
+    const std::optional<ScreenRect> view = xclient::BoardViewOf(screen, title);
+    if (!view) {
         return std::nullopt;
     }
-    const ScreenRect view = xclient::BoardViewIn(*content);
-    return BoardView{view.x, view.y, view.width, view.height};
+    return ShownBoard{*view, kBoardMiddleMils, kBoardMiddleMils, kPixelsPerMil};
 }
 
 // The pixels of a square of 5 pixels a side about a board point (inside a 100-mil pad).
-std::vector<unsigned long> Around(XScreen& screen, const BoardView& view, int xMils, int yMils) {
+std::vector<unsigned long> Around(XScreen& screen, const ShownBoard& view, int xMils, int yMils) {
     return screen.Grab(view.X(xMils) - 2, view.Y(yMils) - 2, 5, 5);
 }
 
@@ -80,7 +62,7 @@ void InfoAfterMove(const std::string& tavrin) {
     const std::string design = folder.Write("info.tav", kDesignText).string();
     XScreen screen;
     LaunchedProgram program(tavrin, {design});
-    std::optional<BoardView> view;
+    std::optional<ShownBoard> view;
     const bool opened = WaitUntil(20s, [&] {
         view = FindBoardView(screen, "info.tav");
         return view.has_value();
