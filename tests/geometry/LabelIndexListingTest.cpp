@@ -202,6 +202,10 @@ TEST_F(LabelIndexListingTest, WhatOneIndexDoesLeavesTheOtherIndexsRecordOfThePar
             c.labels ? names.reset() : origins.reset();
             break;
         }
+        // Back where the other index listed it: found there while its entries stand, and not
+        // once the other index took it out by its record.
+        held.MoveLabel(from);
+        part->SetOrigin(from);
         if (c.labels) {
             ASSERT_TRUE(origins->IsPlanted(part));
             EXPECT_EQ(origins->OriginPart(from, 1000), part);
