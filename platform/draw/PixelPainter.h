@@ -82,6 +82,9 @@ struct CoverageView {
     const CoverageMask::Span* spans = nullptr;
     size_t spanCount = 0;
     const uint8_t* values = nullptr;
+    // How many bytes from `values` on may be read: the spans' values and any kept after them
+    // (0: only each span's own values).
+    size_t readable = 0;
 };
 
 // Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
