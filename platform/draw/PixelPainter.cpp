@@ -650,13 +650,8 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
     if (!reach.Intersects(box)) {
         return;
     }
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    const double ux = length > 0 ? (b.x - a.x) / length : 0;
-    const double uy = length > 0 ? (b.y - a.y) / length : 0;
-    using lineruns::detail::Inverse;
-    const DorevoPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    mSides.push_back(
-        {a, b, middle, ux, uy, Inverse(ux), Inverse(uy), length / 2, reach.minY, reach.maxY});
+    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach.minY, reach.maxY});
+    mReady = false;
     mExtent =
         mExtent.IsEmpty()
             ? reach
@@ -665,8 +660,25 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
 }
 
 void CapsuleUnion::Sort() {
-    std::sort(mSides.begin(), mSides.end(),
-              [](const Side& p, const Side& q) { return p.top < q.top; });
     mActive.clear();
     mNext = 0;
+    mReady = false;
+}
+
+void CapsuleUnion::Ready() {
+    std::sort(mSides.begin(), mSides.end(),
+              [](const Side& p, const Side& q) { return p.top < q.top; });
+    using lineruns::detail::Inverse;
+    for (Side& side : mSides) {
+        const DorevoPoint a = side.a;
+        const DorevoPoint b = side.b;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        side.ux = length > 0 ? (b.x - a.x) / length : 0;
+        side.uy = length > 0 ? (b.y - a.y) / length : 0;
+        side.inverseUx = Inverse(side.ux);
+        side.inverseUy = Inverse(side.uy);
+        side.middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        side.half = length / 2;
+    }
+    mReady = true;
 }
