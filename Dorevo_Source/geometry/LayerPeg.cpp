@@ -113,6 +113,16 @@ LayerPeg::LayerPeg() {
     ++count_;
 }
 
+void LayerPeg::operator delete(LayerPeg* peg, std::destroying_delete_t) {
+    if (PinPeg* pad = peg->MyPinPeg()) {
+        pad->~PinPeg();
+        PegPool::Release(pad, sizeof(PinPeg));
+        return;
+    }
+    peg->~LayerPeg();
+    PegPool::Release(peg, sizeof(LayerPeg));
+}
+
 PinPeg* LayerPeg::MyPinPeg() const {
     return pinPad_ ? static_cast<PinPeg*>(const_cast<LayerPeg*>(this)) : nullptr;
 }
