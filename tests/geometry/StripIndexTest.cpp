@@ -695,14 +695,14 @@ TEST(StripIndexTest, APointIndexMeetsWhatTwoListedAxesMeetInTheSameOrder) {
                 }
             }
             for (std::size_t i = 0; i < kItems; ++i) {
-                const Point& point = points[i];
-                if (point.object == nullptr) {
+                const Point& placed = points[i];
+                if (placed.object == nullptr) {
                     continue;
                 }
                 const int expected = listed[i] ? 1 : 0;
-                EXPECT_EQ(index.Occurrences(point.object, point.x, point.y), expected);
-                EXPECT_EQ(index.Y().Occurrences(index.Y().StripOf(point.y), point.object,
-                                                {point.x, point.x}),
+                EXPECT_EQ(index.Occurrences(placed.object, placed.x, placed.y), expected);
+                EXPECT_EQ(index.Y().Occurrences(index.Y().StripOf(placed.y), placed.object,
+                                                {placed.x, placed.x}),
                           expected);
             }
             const int x = pick(0, c.xStrips - 1);
