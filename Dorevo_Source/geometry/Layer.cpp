@@ -110,11 +110,6 @@ AlongSpan Around(int32_t c, int64_t reach) {
     return {ClampToDots(int64_t{c} - reach), ClampToDots(int64_t{c} + reach)};
 }
 
-// The stretch a point covers along the strips it is listed in.
-AlongSpan At(int32_t c) {
-    return {c, c};
-}
-
 // The stretch of a trace's bounds along the strips of the axis it is listed in: Y along X
 // strips, X along Y strips.
 AlongSpan AlongOf(const Bounds& bounds, bool byX) {
@@ -412,8 +407,7 @@ void Layer::PlantPeg(LayerPeg& peg, const PegPlace& place) {
         return;
     }
     const PegEntry entry{StripRef<LayerPeg>(&peg, peg.MyPinPeg() != nullptr), peg.X(), peg.Y()};
-    pegs_.X().Reinsert(StripX(peg.X()), entry, At(peg.Y()), place.x);
-    pegs_.Y().Reinsert(StripY(peg.Y()), entry, At(peg.X()), place.y);
+    pegs_.Reinsert(entry, peg.X(), peg.Y(), place.x);
     peg.SetPlanted(true);
     design_->SetDirty(true);
 }
@@ -422,14 +416,9 @@ PegPlace Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
         return {};
     }
-    const int stripX = StripX(peg.X());
-    const int stripY = StripY(peg.Y());
-    // Both bins are loaded at once, rather than the second only once the first is read.
-    pegs_.X().PrefetchKept({stripX, stripX}, At(peg.Y()));
-    pegs_.Y().PrefetchKept({stripY, stripY}, At(peg.X()));
+    pegs_.PrefetchKept(peg.X(), peg.Y());
     const PegPlace place = PlaceOf(peg);
-    pegs_.X().Remove(stripX, &peg, At(peg.Y()));
-    pegs_.Y().Remove(stripY, &peg, At(peg.X()));
+    pegs_.Remove(&peg, peg.X(), peg.Y());
     peg.SetPlanted(false);
     design_->SetDirty(true);
     return place;
@@ -439,8 +428,7 @@ PegPlace Layer::PlaceOf(const LayerPeg& peg) const {
     if (!peg.IsPlanted()) {
         return {};
     }
-    return {pegs_.X().PlaceOf(StripX(peg.X()), &peg, At(peg.Y())),
-            pegs_.Y().PlaceOf(StripY(peg.Y()), &peg, At(peg.X()))};
+    return {pegs_.PlaceOf(&peg, peg.X(), peg.Y())};
 }
 
 void Layer::PlantTrace(Trace& trace) {
@@ -487,8 +475,7 @@ void Layer::UnplantTrace(Trace& trace) {
 
 bool Layer::IsPlanted(const LayerPeg& peg) const {
     // Only the bins where the peg stands are read, as planting and unplanting use them.
-    return pegs_.X().Occurrences(StripX(peg.X()), &peg, At(peg.Y())) == 1 &&
-           pegs_.Y().Occurrences(StripY(peg.Y()), &peg, At(peg.X())) == 1;
+    return pegs_.Occurrences(&peg, peg.X(), peg.Y()) == 1;
 }
 
 bool Layer::IsPlanted(const Trace& trace) const {
