@@ -1179,37 +1179,46 @@ void Layer::DumpAllTraces() {
     // its parts but no longer stands on this layer, and the free copper deleted below need not
     // be taken out of its strips one peg at a time (a search through the strip's population).
     UnlistAll();
-    // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
-    // a pointer to a freed web.
+    // Only the freehand webs are walked and freed: a part's web goes with its part. The part link
+    // alone tells them apart (LinkedToPart: a part frees its webs before it is destroyed, so no
+    // listed web names a destroyed part), without reaching each web's part. Pin pads outlive the
+    // webs freed here (their pins own them): they must not keep a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
     {
         // Nothing of the layer stands in its index any more: the dump need not search it.
         OpDump dump(nullptr, false);
-        ForAllPegs(dump);
-        pinPads = dump.PinPads();
-    }
-    PointerSet<PegWeb> freed;
-    for (PegWeb* web : webs_) {
-        if (web->MyPart() == nullptr) {
-            freed.Insert(web);
+        for (PegWeb* web : webs_) {
+            if (web->LinkedToPart()) {
+                continue;
+            }
+            // Most webs of a board are a pin pad that no copper joins: the pad is all the walk
+            // would meet, and its pin keeps it.
+            LayerPeg* root = web->FirstPeg();
+            if (root != nullptr && root->isolated() && root->MyPinPeg() != nullptr &&
+                root->MyPin() != nullptr) {
+                pinPads.push_back(root);
+                continue;
+            }
+            web->ForAllPegs(dump);
         }
+        pinPads.insert(pinPads.end(), dump.PinPads().begin(), dump.PinPads().end());
     }
     for (LayerPeg* pad : pinPads) {
-        if (freed.Contains(pad->GetLayerWeb())) {
+        const PegWeb* web = pad->GetLayerWeb();
+        if (web != nullptr && web->listedOn_ == this && !web->LinkedToPart()) {
             pad->SetLayerWeb(nullptr);
         }
     }
-    // The list is linked through the webs: each leaves it before it may be freed.
-    while (!webs_.empty()) {
-        PegWeb* web = webs_.front();
-        webs_.Erase(*web);
-        web->SetInstalled(false);
-        web->listedOn_ = nullptr;
-        if (web->MyPart() == nullptr) {
-            web->SetPeg(nullptr);
-            delete web;
+    // The list is emptied at once (it is linked through the webs, which leave it before any is
+    // freed), not web by web.
+    webs_.ClearEach([](PegWeb& web) {
+        web.SetInstalled(false);
+        web.listedOn_ = nullptr;
+        if (!web.LinkedToPart()) {
+            web.SetPeg(nullptr);
+            delete &web;
         }
-    }
+    });
 }
 
 // ---- Drawing and output ----

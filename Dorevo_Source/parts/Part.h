@@ -70,10 +70,11 @@ public:
     // gives up the creator's reference (deleting the part when no handle holds it). The callers
     // take the pins off their nets first.
     void Destroy();
-    // Destroy for a part whose copper no layer's strip index ever held (a label laid out as
-    // throw-away strokes to be drawn or plotted): nothing is looked up in the index, which on a
-    // crowded layer costs more than laying the label out.
-    void DestroyNeverPlanted();
+    // Destroy for a part whose copper no layer's strip index holds: a label laid out as
+    // throw-away strokes to be drawn or plotted, or a part of a design whose layers have all been
+    // emptied (DumpDesign). Nothing is looked up in the index, which on a crowded layer costs
+    // more than laying the label out.
+    void DestroyUnplanted();
     bool IsAlive() const { return alive_; }
 
     // ---- Containment: each refuses an item that belongs to another part ----
