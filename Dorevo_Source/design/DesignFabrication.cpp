@@ -4,6 +4,7 @@
 
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "geometry/WebReadOrder.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/HoleTable.h"
@@ -203,6 +204,10 @@ HoleTable Design::CountHoles() const {
 }
 
 Peg Design::Datum() const {
+    // Within a set's bracket the parts stand still: the datum was found with the webs' order.
+    if (const WebReadOrder* fixed = FixedWebOrder()) {
+        return fixed->Datum();
+    }
     Peg datum(0, 0);
     for (const PartPtr& handle : allParts_) {
         if (const Part* part = handle.Ptr()) {
