@@ -1798,24 +1798,22 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (CopperFlood()) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
+    // Every pad and then every trace (one walk of the copper for both).
     if (island) {
         file.ClearPolarity();
-        OpWriteGerberPads islandPads(file);
-        islandPads.MakeIsland(true);
-        islandPads.SetExtraWidth(extraWidth);
-        OpWriteGerberTraces islandTraces(file);
-        islandTraces.MakeIsland(true);
-        forAllNonFloodPegs(islandPads);
-        forAllNonFloodPegs(islandTraces);
+        OpWriteGerberPadsThenTraces islands(file);
+        islands.MakeIsland(true);
+        islands.SetExtraWidth(extraWidth);
+        forAllNonFloodPegs(islands);
+        islands.DrawTraces();
         file.DarkPolarity();
     }
     if (plane_) {
         file.ClearPolarity();
     }
-    OpWriteGerberPads pads(file);
-    OpWriteGerberTraces traces(file);
-    forAllNonFloodPegs(pads);
-    forAllNonFloodPegs(traces);
+    OpWriteGerberPadsThenTraces copper(file);
+    forAllNonFloodPegs(copper);
+    copper.DrawTraces();
 
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {

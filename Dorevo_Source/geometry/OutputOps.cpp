@@ -236,6 +236,25 @@ void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
     }
 }
 
+void OpWriteGerberPadsThenTraces::Op(LayerPeg& peg, Trace* arriving) {
+    pads_.Op(peg, arriving);
+    if (arriving == nullptr) {
+        return;
+    }
+    const int width = island_ ? IslandWidth(*arriving) : arriving->GetWidth();
+    if (width >= 1) {
+        strokes_.push_back({arriving->OtherSide(&peg)->Pos(), peg.Pos(), width});
+    }
+}
+
+void OpWriteGerberPadsThenTraces::DrawTraces() {
+    for (const Stroke& stroke : strokes_) {
+        DrawGerberStroke(*file_, stroke.from, stroke.to, stroke.width);
+    }
+    strokes_.clear();
+    strokes_.shrink_to_fit();
+}
+
 void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
     const GerberPad found = GerberPadOf(peg, true);
     if (!OnSurfacePin(found)) {

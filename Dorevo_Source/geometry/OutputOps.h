@@ -1,14 +1,15 @@
 // The output visitors: the peg walks that write copper into the fabrication files.
 #pragma once
 
+#include "geometry/Peg.h"
 #include "geometry/PegOperation.h"
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class DXF_File;
 class GerberFile;
-class Peg;
 class PostscriptFile;
 
 // One stroke from `from` to `to` (in that order) drawn with the round aperture of its width
@@ -64,6 +65,35 @@ private:
     GerberFile* file_;
     bool island_ = false;
     int extraWidth_ = 0;
+};
+
+// A plot's pads and then its traces from one walk of the copper: each peg's pad is drawn as
+// OpWriteGerberPads draws it when the walk meets it, each arriving trace's stroke is kept, and
+// DrawTraces draws the kept strokes afterwards as OpWriteGerberTraces would have, in the order
+// met. The file gets what a walk of each would give, with the pegs read once.
+class OpWriteGerberPadsThenTraces : public PegOperation {
+public:
+    explicit OpWriteGerberPadsThenTraces(GerberFile& file) : pads_(file), file_(&file) {}
+
+    void Op(LayerPeg& peg, Trace* arriving) override;
+    void MakeIsland(bool island) {
+        pads_.MakeIsland(island);
+        island_ = island;
+    }
+    void SetExtraWidth(int extraWidth) { pads_.SetExtraWidth(extraWidth); }
+    // Draws the strokes kept so far, in the order met, and forgets them.
+    void DrawTraces();
+
+private:
+    struct Stroke {
+        Peg from;
+        Peg to;
+        int32_t width;
+    };
+    OpWriteGerberPads pads_;
+    GerberFile* file_;
+    bool island_ = false;
+    std::vector<Stroke> strokes_;
 };
 
 // Registers the pads of surface pins for a solder-paste file.
