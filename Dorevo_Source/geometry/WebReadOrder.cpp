@@ -37,6 +37,10 @@ WebReadOrder::WebReadOrder(const Design& design) : design_(design) {
             elsewhere_.push_back(web);
             return;
         }
+        // A free path is not ordered as a part's web: its layer takes it in its own order.
+        if (web->IsFreePath()) {
+            return;
+        }
         auto kept = std::find_if(installedOn_.begin(), installedOn_.end(),
                                  [layer](const auto& entry) { return entry.first == layer; });
         if (kept == installedOn_.end()) {
@@ -51,27 +55,31 @@ std::vector<PegWeb*> WebReadOrder::For(const Layer& layer) const {
         std::any_of(elsewhere_.begin(), elsewhere_.end(), [&layer](const PegWeb* web) {
             return layer.WebKey(*web) != Layer::kNotListed;
         });
-    std::vector<PegWeb*> all;
-    const std::vector<PegWeb*>* installed = &all;
-    if (listsElsewhere) {
-        // The layer's share of the parts' webs is not in one list: all of them, in order.
-        Peg datum;
-        WalkInstalledWebs(design_, datum, [&all](PegWeb* web) { all.push_back(web); });
-    } else {
-        for (const auto& [on, webs] : installedOn_) {
-            if (on == &layer) {
-                installed = &webs;
-            }
-        }
-    }
     const WebList& webs = layer.Webs();
     std::vector<PegWeb*> ordered;
     ordered.reserve(webs.size());
     // The parts' webs this layer lists, in the parts' order, each the first time.
     PointerSet<PegWeb> taken;
-    for (PegWeb* web : *installed) {
-        if (layer.WebKey(*web) != Layer::kNotListed && !web->IsFreePath() && taken.Insert(web)) {
-            ordered.push_back(web);
+    if (listsElsewhere) {
+        // The layer's share of the parts' webs is not in one list: all of them, in order.
+        Peg datum;
+        WalkInstalledWebs(design_, datum, [&](PegWeb* web) {
+            if (layer.WebKey(*web) != Layer::kNotListed && !web->IsFreePath() &&
+                taken.Insert(web)) {
+                ordered.push_back(web);
+            }
+        });
+    } else {
+        // Kept listed on this layer and no free path: the webs need not be read again.
+        for (const auto& [on, installed] : installedOn_) {
+            if (on != &layer) {
+                continue;
+            }
+            for (PegWeb* web : installed) {
+                if (taken.Insert(web)) {
+                    ordered.push_back(web);
+                }
+            }
         }
     }
     // The rest: the webs not taken above (a web taken there is no free path).

@@ -40,8 +40,8 @@ public:
 
 private:
     const Design& design_;
-    // Those webs by the layer they name and are listed on, so that a layer's order costs what the
-    // layer holds, not what the design holds.
+    // Those webs by the layer they name and are listed on, but for the free paths, so that a
+    // layer's order costs what the layer holds, not what the design holds.
     std::vector<std::pair<const Layer*, std::vector<PegWeb*>>> installedOn_;
     // Those webs not listed on the layer they name (most are listed nowhere). A layer that lists
     // one of them takes its order from a walk of all the parts' webs.
