@@ -1834,11 +1834,12 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     const std::string fileName = PlotFileName("SPASTE", id_);
     GerberFile file(folder / fileName);
     file.SetOrigin(design.Datum());
-    OpSetupGerberSurfacePads setup(file);
-    ForAllPegs(setup);
-    WritePlotHeader(file, design, fileName);
-    OpWriteGerberSurfacePads pads(file);
+    // The pads are read from the copper once: kept, registered, then flashed.
+    OpGerberSurfacePads pads;
     ForAllPegsAsWritten(pads);
+    pads.RegisterTools(file);
+    WritePlotHeader(file, design, fileName);
+    pads.Write(file);
     WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
     file.Close();

@@ -255,23 +255,28 @@ void OpWriteGerberPadsThenTraces::DrawTraces() {
     strokes_.shrink_to_fit();
 }
 
-void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
-    const GerberPad found = GerberPadOf(peg, true);
-    if (!OnSurfacePin(found)) {
-        return;
-    }
-    file_->RegisterTool(found.shape, found.pad->Width(), found.pad->Height(),
-                        found.pad->Rotation());
-}
-
-void OpWriteGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
+void OpGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
     // Paste goes on the copper of the pad, also for a pin on a plane, which the layer's own plot
     // shows as its clearance.
     const GerberPad found = GerberPadOf(peg, true);
-    if (!OnSurfacePin(found) || found.pad->Width() <= 0 || found.pad->Height() <= 0) {
-        return;
+    if (OnSurfacePin(found)) {
+        pads_.push_back({found.pad, found.pinPeg->Pos(), found.shape});
     }
-    PlotPad(*file_, found, found.pinPeg->Pos(), found.pad->Width(), found.pad->Height());
+}
+
+void OpGerberSurfacePads::RegisterTools(GerberFile& file) const {
+    for (const Kept& kept : pads_) {
+        file.RegisterTool(kept.shape, kept.pad->Width(), kept.pad->Height(), kept.pad->Rotation());
+    }
+}
+
+void OpGerberSurfacePads::Write(GerberFile& file) const {
+    for (const Kept& kept : pads_) {
+        if (kept.pad->Width() > 0 && kept.pad->Height() > 0) {
+            PlotPad(file, {nullptr, kept.pad, kept.shape}, kept.at, kept.pad->Width(),
+                    kept.pad->Height());
+        }
+    }
 }
 
 // ---- EPS ----

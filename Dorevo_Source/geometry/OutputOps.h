@@ -10,6 +10,7 @@
 
 class DXF_File;
 class GerberFile;
+class PadType;
 class PostscriptFile;
 
 // One stroke from `from` to `to` (in that order) drawn with the round aperture of its width
@@ -96,26 +97,22 @@ private:
     std::vector<Stroke> strokes_;
 };
 
-// Registers the pads of surface pins for a solder-paste file.
-class OpSetupGerberSurfacePads : public PegOperation {
+// The pads of surface pins for a solder-paste file, from one walk: the walk keeps each such pad
+// met, RegisterTools registers their apertures (before the file's header) and Write flashes them
+// in the order met.
+class OpGerberSurfacePads : public PegOperation {
 public:
-    explicit OpSetupGerberSurfacePads(GerberFile& file) : file_(&file) {}
-
     void Op(LayerPeg& peg, Trace* arriving) override;
+    void RegisterTools(GerberFile& file) const;
+    void Write(GerberFile& file) const;
 
 private:
-    GerberFile* file_;
-};
-
-// Flashes the pads of surface pins into a solder-paste file.
-class OpWriteGerberSurfacePads : public PegOperation {
-public:
-    explicit OpWriteGerberSurfacePads(GerberFile& file) : file_(&file) {}
-
-    void Op(LayerPeg& peg, Trace* arriving) override;
-
-private:
-    GerberFile* file_;
+    struct Kept {
+        const PadType* pad;
+        Peg at;
+        char shape;
+    };
+    std::vector<Kept> pads_;
 };
 
 // Draws each arriving trace of a width above 0 into an EPS file, in inches, from the peg the walk
