@@ -236,23 +236,30 @@ void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
     }
 }
 
-void OpWriteGerberPadsThenTraces::Op(LayerPeg& peg, Trace* arriving) {
-    pads_.Op(peg, arriving);
-    if (arriving == nullptr) {
-        return;
+void OpKeepGerberCopper::Op(LayerPeg& peg, Trace* arriving) {
+    setup_.Op(peg, arriving);
+    if (peg.MyPinPeg() != nullptr) {
+        pads_.push_back(&peg);
     }
-    const int width = island_ ? IslandWidth(*arriving) : arriving->GetWidth();
-    if (width >= 1) {
-        strokes_.push_back({arriving->OtherSide(&peg)->Pos(), peg.Pos(), width});
+    if (arriving != nullptr) {
+        strokes_.push_back({arriving->OtherSide(&peg)->Pos(), peg.Pos(), arriving->GetWidth(),
+                            IslandWidth(*arriving)});
     }
 }
 
-void OpWriteGerberPadsThenTraces::DrawTraces() {
-    for (const Stroke& stroke : strokes_) {
-        DrawGerberStroke(*file_, stroke.from, stroke.to, stroke.width);
+void OpKeepGerberCopper::Write(bool island) const {
+    OpWriteGerberPads pads(*file_);
+    if (island) {
+        pads.MakeIsland(true);
+        pads.SetExtraWidth(extraWidth_);
     }
-    strokes_.clear();
-    strokes_.shrink_to_fit();
+    for (LayerPeg* peg : pads_) {
+        pads.Op(*peg, nullptr);
+    }
+    for (const Stroke& stroke : strokes_) {
+        DrawGerberStroke(*file_, stroke.from, stroke.to,
+                         island ? stroke.islandWidth : stroke.width);
+    }
 }
 
 void OpGerberSurfacePads::Op(LayerPeg& peg, Trace*) {

@@ -68,32 +68,35 @@ private:
     int extraWidth_ = 0;
 };
 
-// A plot's pads and then its traces from one walk of the copper: each peg's pad is drawn as
-// OpWriteGerberPads draws it when the walk meets it, each arriving trace's stroke is kept, and
-// DrawTraces draws the kept strokes afterwards as OpWriteGerberTraces would have, in the order
-// met. The file gets what a walk of each would give, with the pegs read once.
-class OpWriteGerberPadsThenTraces : public PegOperation {
+// A layer plot's copper from one walk, made before the file's header: each peg's apertures are
+// registered as OpSetupGerberLayer registers them (island mode and extra width alike), and its
+// pad and arriving trace are kept in walk order. After the header, Write draws every kept pad and
+// then every kept trace as a walk of OpWriteGerberPads and then one of OpWriteGerberTraces would
+// draw them, their clearance islands in island mode.
+class OpKeepGerberCopper : public PegOperation {
 public:
-    explicit OpWriteGerberPadsThenTraces(GerberFile& file) : pads_(file), file_(&file) {}
+    explicit OpKeepGerberCopper(GerberFile& file) : setup_(file), file_(&file) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
-    void MakeIsland(bool island) {
-        pads_.MakeIsland(island);
-        island_ = island;
+    void MakeIsland(bool island) { setup_.MakeIsland(island); }
+    void SetExtraWidth(int extraWidth) {
+        setup_.SetExtraWidth(extraWidth);
+        extraWidth_ = extraWidth;
     }
-    void SetExtraWidth(int extraWidth) { pads_.SetExtraWidth(extraWidth); }
-    // Draws the strokes kept so far, in the order met, and forgets them.
-    void DrawTraces();
+    void Write(bool island) const;
 
 private:
     struct Stroke {
         Peg from;
         Peg to;
         int32_t width;
+        int32_t islandWidth;
     };
-    OpWriteGerberPads pads_;
+    OpSetupGerberLayer setup_;
     GerberFile* file_;
-    bool island_ = false;
+    int extraWidth_ = 0;
+    // The pegs that are pin pads (OpWriteGerberPads reads the rest of the pad from them).
+    std::vector<LayerPeg*> pads_;
     std::vector<Stroke> strokes_;
 };
 
