@@ -5,6 +5,7 @@
 #include "geometry/PegOperation.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -95,9 +96,11 @@ private:
     OpSetupGerberLayer setup_;
     GerberFile* file_;
     int extraWidth_ = 0;
-    // The pegs that are pin pads (OpWriteGerberPads reads the rest of the pad from them).
-    std::vector<LayerPeg*> pads_;
-    std::vector<Stroke> strokes_;
+    // The pegs that are pin pads (OpWriteGerberPads reads the rest of the pad from them). Kept
+    // in blocks, which grow without the spare room and the copy of a vector's doubling: the
+    // largest plot's copper is held while it is written.
+    std::deque<LayerPeg*> pads_;
+    std::deque<Stroke> strokes_;
 };
 
 // The pads of surface pins for a solder-paste file, from one walk: the walk keeps each such pad

@@ -5,6 +5,7 @@
 #include "geometry/Peg.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,8 +42,10 @@ public:
 private:
     const Design& design_;
     // Those webs by the layer they name and are listed on, but for the free paths, so that a
-    // layer's order costs what the layer holds, not what the design holds.
-    std::vector<std::pair<const Layer*, std::vector<PegWeb*>>> installedOn_;
+    // layer's order costs what the layer holds, not what the design holds. A deque grows by
+    // blocks, without the spare half a vector's doubling keeps: it is held while the largest plot
+    // of a large board is written.
+    std::vector<std::pair<const Layer*, std::deque<PegWeb*>>> installedOn_;
     // Those webs not listed on the layer they name (most are listed nowhere). A layer that lists
     // one of them takes its order from a walk of all the parts' webs.
     std::vector<PegWeb*> elsewhere_;
