@@ -1745,21 +1745,25 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     const std::vector<PegWeb*> webs = WebsAsRead();
     const bool hasFlood =
         std::any_of(webs.begin(), webs.end(), [](const PegWeb* web) { return web->Flood(); });
-    auto forAllNonFloodPegs = [&webs](PegOperation& op) {
-        for (PegWeb* web : webs) {
-            if (!web->Flood()) {
-                web->ForAllPegs(op, web->WrittenStart());
-            }
-        }
-    };
     // Copper poured round the other webs keeps their clearance free, as the view shows it.
     const bool island = !plane_ && (CopperFlood() || hasFlood);
     const int extraWidth = Peg::Clamp(2 * int64_t{defaultSpacing_});
 
+    // Every web's apertures are registered before the header; the other webs than the pours are
+    // read once for it, keeping what is drawn of them after the pours.
     OpSetupGerberLayer setup(file);
     setup.MakeIsland(island);
     setup.SetExtraWidth(island ? extraWidth : 0);
-    ForAllPegs(setup);
+    OpKeepGerberCopper copper(file);
+    copper.MakeIsland(island);
+    copper.SetExtraWidth(island ? extraWidth : 0);
+    for (PegWeb* web : webs) {
+        if (web->Flood()) {
+            web->ForAllPegs(setup);
+        } else {
+            web->ForAllPegs(copper, web->WrittenStart());
+        }
+    }
     // The labels' glyphs are looked up once for the whole plot.
     LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
@@ -1794,24 +1798,16 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (CopperFlood()) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
+    // Every pad and then every trace of the other webs, their clearance islands first.
     if (island) {
         file.ClearPolarity();
-        OpWriteGerberPads islandPads(file);
-        islandPads.MakeIsland(true);
-        islandPads.SetExtraWidth(extraWidth);
-        OpWriteGerberTraces islandTraces(file);
-        islandTraces.MakeIsland(true);
-        forAllNonFloodPegs(islandPads);
-        forAllNonFloodPegs(islandTraces);
+        copper.Write(true);
         file.DarkPolarity();
     }
     if (plane_) {
         file.ClearPolarity();
     }
-    OpWriteGerberPads pads(file);
-    OpWriteGerberTraces traces(file);
-    forAllNonFloodPegs(pads);
-    forAllNonFloodPegs(traces);
+    copper.Write(false);
 
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
@@ -1832,11 +1828,12 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     const std::string fileName = PlotFileName("SPASTE", id_);
     GerberFile file(folder / fileName);
     file.SetOrigin(design.Datum());
-    OpSetupGerberSurfacePads setup(file);
-    ForAllPegs(setup);
-    WritePlotHeader(file, design, fileName);
-    OpWriteGerberSurfacePads pads(file);
+    // The pads are read from the copper once: kept, registered, then flashed.
+    OpGerberSurfacePads pads;
     ForAllPegsAsWritten(pads);
+    pads.RegisterTools(file);
+    WritePlotHeader(file, design, fileName);
+    pads.Write(file);
     WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
     file.Close();
