@@ -5,27 +5,23 @@
 // and Cancel in turn. Whatever the input, the read either succeeds or is refused with a read
 // error; the undo log is left empty; the design still writes itself; and once the design is gone
 // (and the placeholder part types with it) every peg, trace, web, tie, pin, net and part is
-// freed.
+// freed. Every input starts from the same design, read afresh unless the input before left it as
+// it was read (StartingDesign).
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/DXF_Token.h"
-#include "geometry/LayerPeg.h"
-#include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
-#include "geometry/Supporter.h"
 #include "geometry/Token.h"
-#include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
-#include "parts/Pin.h"
-#include "parts/Signal.h"
 #include "parts/TestNetList.h"
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
 
 #include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/FuzzModelCounts.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
 #include "support/BytesToken.h"
@@ -34,13 +30,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
 
 // The design every reader imports into: part types, placed, turned and deferred parts, a via,
 // board text, nets and a path between two pads, on a board of 3 inches (fewer strip lists to make
-// and take down for every input).
+// and take down for every input). The View block comes first and alone on its line (kViewBlock).
 const char* const kStartingDesign =
     "View { Width 3 Height 3 }\n"
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
@@ -108,19 +105,79 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
     }
 }
 
-void ReadWith(int reader, const std::string& text) {
+// The View block of the starting design, which comes first and alone on its line.
+const char* const kViewBlock = "View { Width 3 Height 3 }\n";
+
+// The starting design, read once and imported into again by the inputs after it for as long as
+// they leave it as it was read (a comparison reads a file beside the design and changes nothing; a
+// text refused before its first record changes nothing either): reading it is most of what a
+// short input costs. An input that filed no record and made no change beside the import's own
+// bracket (the undo log's count of edits moved by at most the one final change the bracket
+// notes), made or freed no object, left nothing selected and after which the design writes the
+// very text it wrote when read hands the design on; any other input's design is taken down after
+// it (and must then free everything) and the next input reads a fresh one. Either way an input
+// starts from the same design, and a finding reproduces from its input alone.
+struct Kept {
+    std::unique_ptr<Design> design;
+    // What the design as read writes, and the model's objects it holds.
+    std::string written;
+    fuzzmodel::Counts alive{};
+};
+
+Kept& KeptDesign() {
+    static Kept* kept = new Kept;
+    return *kept;
+}
+
+// An empty design the input's view shows while it takes the View block's settings for a kept
+// design: the block resizes the design shown, and the kept design is already of that size (sized
+// again, its copper would be planted anew in another order than the read's).
+Design& StandIn() {
+    static Design* standIn = new Design;
+    return *standIn;
+}
+
+// The design of this input, shown in `view` as a design just read is.
+Design& StartingDesign(CTavrinView& view) {
+    Kept& kept = KeptDesign();
+    if (kept.design != nullptr) {
+        view.SetDesign(StandIn());
+        CStringToken block(kViewBlock);
+        ++block;
+        view.Read(block);
+        view.SetDesign(*kept.design);
+        // As the end of a read refreshes the view.
+        view.Refresh();
+        return *kept.design;
+    }
+    kept.design = std::make_unique<Design>();
+    Design& design = *kept.design;
+    view.SetDesign(design);
+    CStringToken start(kStartingDesign);
+    design.Read(start, view);
+    if (kept.written.empty()) {
+        StringSave out;
+        design.Write(out);
+        kept.written = out.Text();
+        kept.alive = fuzzmodel::Alive();
+    }
+    return design;
+}
+
+// Imports the text; answers whether the design was kept for the next input.
+bool ReadWith(int reader, const std::string& text) {
     HeadlessBackend& backend = Session().Backend();
     // More questions than an input of this size can ask are never needed; the script's end
     // refuses the rest.
     for (int answer = 0; answer < 16; ++answer) {
         backend.AnswerDialog(2022).Press(answer % 2 == 0 ? msg_OK : msg_Cancel);
     }
+    Kept& kept = KeptDesign();
+    bool asRead = false;
     {
-        Design design;
         viewtest::TestView view;
-        view.SetDesign(design);
-        CStringToken start(kStartingDesign);
-        design.Read(start, view);
+        Design& design = StartingDesign(view);
+        const std::uint64_t editsBefore = DoOp::EditCount();
         fuzzcoverage::ForgetSetUp();
         try {
             Import(reader, design, view, text);
@@ -134,21 +191,23 @@ void ReadWith(int reader, const std::string& text) {
         StringSave out;
         try {
             design.Write(out);
+            asRead = DoOp::EditCount() - editsBefore <= 1 && fuzzmodel::Alive() == kept.alive &&
+                     design.SelectedParts().empty() && design.SelectedWebs().empty() &&
+                     design.SelectedPegs().empty() && out.Text() == kept.written;
         } catch (const WriteError&) {
             // A value no reader would take back is refused by the writer.
         }
+    }
+    // The view went first, as it would before its design.
+    if (!asRead) {
+        kept.design.reset();
     }
     // Nothing of this input's questions and alerts is left for the next: the session would
     // otherwise keep every alert shown, growing by each input.
     backend.ClearScript();
     Session().Alerts().Clear();
     DoOp::FlushAll();
-}
-
-bool AnythingAlive() {
-    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
-           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
-           Part::Count() != 0;
+    return asRead;
 }
 
 } // namespace
@@ -167,9 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzzfile::WriteInput("fuzz_imports", data + 1, size - 1);
     }
     Design::defaultMetric = false;
-    ReadWith(reader, text);
+    if (ReadWith(reader, text)) {
+        return 0;
+    }
     Part::DumpFakeTemplates();
-    if (AnythingAlive()) {
+    if (fuzzmodel::AnythingAlive()) {
         std::abort();
     }
     PadType::DumpPads();
