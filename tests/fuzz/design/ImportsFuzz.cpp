@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -37,9 +38,10 @@ namespace {
 
 // The design every reader imports into: part types, placed, turned and deferred parts, a via,
 // board text, nets and a path between two pads, on a board of 3 inches (fewer strip lists to make
-// and take down for every input). The View block comes first and alone on its line (kViewBlock).
-const char* const kStartingDesign =
-    "View { Width 3 Height 3 }\n"
+// and take down for every input). The View block is its first record: a design kept for the next
+// input is shown again in a view given that block's settings anew.
+const char* const kViewBlock = "View { Width 3 Height 3 }\n";
+const char* const kRecords =
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
     "Type C0805 { Pad B { Circle 40 } Pin 1 { B 0 0 -40 0 0 U } Pin 2 { B 0 0 40 0 0 U } }\n"
     "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
@@ -105,9 +107,6 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
     }
 }
 
-// The View block of the starting design, which comes first and alone on its line.
-const char* const kViewBlock = "View { Width 3 Height 3 }\n";
-
 // The starting design, read once and imported into again by the inputs after it for as long as
 // they leave it as it was read (a comparison reads a file beside the design and changes nothing; a
 // text refused before its first record changes nothing either): reading it is most of what a
@@ -122,7 +121,18 @@ struct Kept {
     // What the design as read writes, and the model's objects it holds.
     std::string written;
     fuzzmodel::Counts alive{};
+    // What the view and the design wrote once the design was first read; compared once, the
+    // first time a kept design is shown again.
+    std::string shown;
+    bool compared = false;
 };
+
+std::string Shown(const CTavrinView& view, Design& design) {
+    StringSave out;
+    view.Write(out);
+    design.Write(out);
+    return out.Text();
+}
 
 Kept& KeptDesign() {
     static Kept* kept = new Kept;
@@ -148,18 +158,30 @@ Design& StartingDesign(CTavrinView& view) {
         view.SetDesign(*kept.design);
         // As the end of a read refreshes the view.
         view.Refresh();
+        if (!kept.compared) {
+            kept.compared = true;
+            if (Shown(view, *kept.design) != kept.shown) {
+                std::fputs("A kept design is not shown as it was read\n", stderr);
+                std::abort();
+            }
+        }
         return *kept.design;
     }
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     view.SetDesign(design);
-    CStringToken start(kStartingDesign);
+    const std::string text = std::string(kViewBlock) + kRecords;
+    CStringToken start(text.c_str());
     design.Read(start, view);
+    // Written once, as a kept design was after the input that handed it on: writing numbers the
+    // pegs afresh (in the writer's order of the parts, not the reader's), so every input starts
+    // from the design as read and written.
+    StringSave out;
+    design.Write(out);
     if (kept.written.empty()) {
-        StringSave out;
-        design.Write(out);
         kept.written = out.Text();
         kept.alive = fuzzmodel::Alive();
+        kept.shown = Shown(view, design);
     }
     return design;
 }

@@ -9,6 +9,7 @@
 #include "design/DoOp.h"
 #include "geometry/LayerPeg.h"
 #include "geometry/PegWeb.h"
+#include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
@@ -24,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,22 +38,21 @@ namespace {
 constexpr std::uint64_t kStepLimit = 20000;
 constexpr std::size_t kMaxLines = 64;
 
-// On a board of 3 inches: fewer strip lists to make and take down for every input. The View
-// block comes first and alone on its line: a design kept for the next input is shown again with
-// the view given that block's settings anew (kViewBlock).
+// On a board of 3 inches: fewer strip lists to make and take down for every input. The View block
+// is the design's first record: a design kept for the next input is shown again with the view
+// given that block's settings anew.
 const char* const kViewBlock = "View { Width 3 Height 3 }\n";
-const char* const kBoard = "View { Width 3 Height 3 }\n"
-                           "Type R0805 {\n"
-                           "Pad A { Rectangle 50 60 }\n"
-                           "Pin 1 { A 0 0 -40 0 0 U }\n"
-                           "Pin 2 { A 0 0 40 0 0 U }\n"
-                           "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
-                           "}\n"
-                           "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"
-                           "Part R0805 { Name R2 Value 1k Loc { 2000 1500 180 } }\n"
-                           "Signal N1 { R1-2 R2-1 }\n"
-                           "Path L 1 { W 10 S 10 960 1100 960 1300 1200 1300 }\n"
-                           "Path L 1 { W 10 S 10 0 0 400 0 400 400 0 400 0 0 }\n";
+const char* const kRecords = "Type R0805 {\n"
+                             "Pad A { Rectangle 50 60 }\n"
+                             "Pin 1 { A 0 0 -40 0 0 U }\n"
+                             "Pin 2 { A 0 0 40 0 0 U }\n"
+                             "Path Silk { -80 -40 W 8 80 -40 80 40 -80 40 -80 -40 }\n"
+                             "}\n"
+                             "Part R0805 { Name R1 Value 10k Loc { 1000 1000 } }\n"
+                             "Part R0805 { Name R2 Value 1k Loc { 2000 1500 180 } }\n"
+                             "Signal N1 { R1-2 R2-1 }\n"
+                             "Path L 1 { W 10 S 10 960 1100 960 1300 1200 1300 }\n"
+                             "Path L 1 { W 10 S 10 0 0 400 0 400 400 0 400 0 0 }\n";
 
 // What a design just read and selected holds: the model's objects and the selection.
 struct AsRead {
@@ -85,7 +86,19 @@ bool operator==(const AsRead& a, const AsRead& b) {
 struct Kept {
     std::unique_ptr<Design> design;
     AsRead asRead;
+    // What the view and the palette wrote once the design was first read; compared once, the
+    // first time a kept design is shown again. (Not the design: writing it numbers its pegs
+    // afresh, and the inputs meet it as read.)
+    std::string shown;
+    bool compared = false;
 };
+
+std::string Shown(const CTavrinView& view, const CToolBox& palette) {
+    StringSave out;
+    view.Write(out);
+    palette.Write(out);
+    return out.Text();
+}
 
 Kept& KeptDesign() {
     // Kept to the end of the process, as the window that shows it.
@@ -114,12 +127,20 @@ Design& StartingDesign() {
         view.SetDesign(*kept.design);
         // As the end of a read refreshes the view.
         view.Refresh();
+        if (!kept.compared) {
+            kept.compared = true;
+            if (Shown(view, *window.palette) != kept.shown) {
+                std::fputs("A kept design is not shown as it was read\n", stderr);
+                std::abort();
+            }
+        }
         return *kept.design;
     }
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     fuzzwindow::StartInput(design);
-    CStringToken token(kBoard);
+    const std::string text = std::string(kViewBlock) + kRecords;
+    CStringToken token(text.c_str());
     design.Read(token, view);
     DoOp::FlushAll();
     design.SelectPart(design.GetNamedPart("R1"));
@@ -127,6 +148,9 @@ Design& StartingDesign() {
         design.SelectPegWeb(path, view);
     }
     kept.asRead = Look(design);
+    if (kept.shown.empty()) {
+        kept.shown = Shown(view, *window.palette);
+    }
     return design;
 }
 
