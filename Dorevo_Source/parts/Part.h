@@ -419,6 +419,8 @@ private:
     void CountNameChange();
 
     friend class PartPtr;
+    friend class NameLayer;
+    friend class OriginLayer;
 
     // Ungroup, and with `deep` UngroupDeep.
     void UngroupInto(Design& design, CTavrinView& view, bool deep);
@@ -443,6 +445,11 @@ protected:
     bool selected_ : 1 = false;
     // The label layer is the last of its group (NameLayerReference).
     bool nameOnBack_ : 1 = false;
+    // Planted in its design's label index (NameLayer) and origin index (OriginLayer), which keep
+    // the rest of what they know of it in their table (PartListings). A part is planted in at
+    // most one index of each kind: its own design's.
+    bool labelsPlanted_ : 1 = false;
+    bool originPlanted_ : 1 = false;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {
