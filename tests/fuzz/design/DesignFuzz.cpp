@@ -7,21 +7,16 @@
 // types with it) every peg, trace, web, tie, pin, net and part is freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
-#include "geometry/LayerPeg.h"
-#include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
-#include "geometry/Supporter.h"
 #include "geometry/Token.h"
-#include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
-#include "parts/Pin.h"
-#include "parts/Signal.h"
 #include "parts/TextPart.h"
 
 #include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzDesignWindow.h"
+#include "fuzz/FuzzModelCounts.h"
 #include "support/BytesToken.h"
 
 #include <cstddef>
@@ -59,12 +54,6 @@ void ReadAndWrite(const std::string& text) {
     }
 }
 
-bool AnythingAlive() {
-    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
-           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
-           Part::Count() != 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -74,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     DoOp::FlushAll();
     fuzzwindow::EndInput();
     Part::DumpFakeTemplates();
-    if (AnythingAlive()) {
+    if (fuzzmodel::AnythingAlive()) {
         std::abort();
     }
     // No pin is left to use the shared pad shapes: they go too, so that the leak checker sees

@@ -5,27 +5,23 @@
 // and Cancel in turn. Whatever the input, the read either succeeds or is refused with a read
 // error; the undo log is left empty; the design still writes itself; and once the design is gone
 // (and the placeholder part types with it) every peg, trace, web, tie, pin, net and part is
-// freed.
+// freed. Every input starts from the same design, read afresh unless the input before left it as
+// it was read (StartingDesign).
 #include "design/Design.h"
 #include "design/DoOp.h"
 #include "geometry/DXF_Token.h"
-#include "geometry/LayerPeg.h"
-#include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
-#include "geometry/Supporter.h"
 #include "geometry/Token.h"
-#include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
-#include "parts/Pin.h"
-#include "parts/Signal.h"
 #include "parts/TestNetList.h"
 #include "parts/TestPartList.h"
 #include "parts/TextPart.h"
 
 #include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzInputFile.h"
+#include "fuzz/FuzzModelCounts.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
 #include "support/BytesToken.h"
@@ -33,16 +29,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
 
 // The design every reader imports into: part types, placed, turned and deferred parts, a via,
 // board text, nets and a path between two pads, on a board of 3 inches (fewer strip lists to make
-// and take down for every input).
-const char* const kStartingDesign =
-    "View { Width 3 Height 3 }\n"
+// and take down for every input). The View block is its first record: a design kept for the next
+// input is shown again in a view given that block's settings anew.
+const char* const kViewBlock = "View { Width 3 Height 3 }\n";
+const char* const kRecords =
     "Type R0805 { Pad A { Rectangle 50 60 } Pin 1 { A 0 0 -40 0 0 U } Pin 2 { A 0 0 40 0 0 U } }\n"
     "Type C0805 { Pad B { Circle 40 } Pin 1 { B 0 0 -40 0 0 U } Pin 2 { B 0 0 40 0 0 U } }\n"
     "Type VIA { Pad A { Circle 50 } Pin 1 { A A A 0 0 20 P } }\n"
@@ -108,19 +107,99 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
     }
 }
 
-void ReadWith(int reader, const std::string& text) {
+// The starting design, read once and imported into again by the inputs after it for as long as
+// they leave it as it was read (a comparison reads a file beside the design and changes nothing; a
+// text refused before its first record changes nothing either): reading it is most of what a
+// short input costs. An input that filed no record and made no change beside the import's own
+// bracket (the undo log's count of edits moved by at most the one final change the bracket
+// notes), made or freed no object, left nothing selected and after which the design writes the
+// very text it wrote when read hands the design on; any other input's design is taken down after
+// it (and must then free everything) and the next input reads a fresh one. Either way an input
+// starts from the same design, and a finding reproduces from its input alone.
+struct Kept {
+    std::unique_ptr<Design> design;
+    // What the design as read writes, and the model's objects it holds.
+    std::string written;
+    fuzzmodel::Counts alive{};
+    // What the view and the design wrote once the design was first read; compared once, the
+    // first time a kept design is shown again.
+    std::string shown;
+    bool compared = false;
+};
+
+std::string Shown(const CTavrinView& view, Design& design) {
+    StringSave out;
+    view.Write(out);
+    design.Write(out);
+    return out.Text();
+}
+
+Kept& KeptDesign() {
+    static Kept* kept = new Kept;
+    return *kept;
+}
+
+// An empty design the input's view shows while it takes the View block's settings for a kept
+// design: the block resizes the design shown, and the kept design is already of that size (sized
+// again, its copper would be planted anew in another order than the read's).
+Design& StandIn() {
+    static Design* standIn = new Design;
+    return *standIn;
+}
+
+// The design of this input, shown in `view` as a design just read is.
+Design& StartingDesign(CTavrinView& view) {
+    Kept& kept = KeptDesign();
+    if (kept.design != nullptr) {
+        view.SetDesign(StandIn());
+        CStringToken block(kViewBlock);
+        ++block;
+        view.Read(block);
+        view.SetDesign(*kept.design);
+        // As the end of a read refreshes the view.
+        view.Refresh();
+        if (!kept.compared) {
+            kept.compared = true;
+            if (Shown(view, *kept.design) != kept.shown) {
+                std::fputs("A kept design is not shown as it was read\n", stderr);
+                std::abort();
+            }
+        }
+        return *kept.design;
+    }
+    kept.design = std::make_unique<Design>();
+    Design& design = *kept.design;
+    view.SetDesign(design);
+    const std::string text = std::string(kViewBlock) + kRecords;
+    CStringToken start(text.c_str());
+    design.Read(start, view);
+    // Written once, as a kept design was after the input that handed it on: writing numbers the
+    // pegs afresh (in the writer's order of the parts, not the reader's), so every input starts
+    // from the design as read and written.
+    StringSave out;
+    design.Write(out);
+    if (kept.written.empty()) {
+        kept.written = out.Text();
+        kept.alive = fuzzmodel::Alive();
+        kept.shown = Shown(view, design);
+    }
+    return design;
+}
+
+// Imports the text; answers whether the design was kept for the next input.
+bool ReadWith(int reader, const std::string& text) {
     HeadlessBackend& backend = Session().Backend();
     // More questions than an input of this size can ask are never needed; the script's end
     // refuses the rest.
     for (int answer = 0; answer < 16; ++answer) {
         backend.AnswerDialog(2022).Press(answer % 2 == 0 ? msg_OK : msg_Cancel);
     }
+    Kept& kept = KeptDesign();
+    bool asRead = false;
     {
-        Design design;
         viewtest::TestView view;
-        view.SetDesign(design);
-        CStringToken start(kStartingDesign);
-        design.Read(start, view);
+        Design& design = StartingDesign(view);
+        const std::uint64_t editsBefore = DoOp::EditCount();
         fuzzcoverage::ForgetSetUp();
         try {
             Import(reader, design, view, text);
@@ -134,21 +213,23 @@ void ReadWith(int reader, const std::string& text) {
         StringSave out;
         try {
             design.Write(out);
+            asRead = DoOp::EditCount() - editsBefore <= 1 && fuzzmodel::Alive() == kept.alive &&
+                     design.SelectedParts().empty() && design.SelectedWebs().empty() &&
+                     design.SelectedPegs().empty() && out.Text() == kept.written;
         } catch (const WriteError&) {
             // A value no reader would take back is refused by the writer.
         }
+    }
+    // The view went first, as it would before its design.
+    if (!asRead) {
+        kept.design.reset();
     }
     // Nothing of this input's questions and alerts is left for the next: the session would
     // otherwise keep every alert shown, growing by each input.
     backend.ClearScript();
     Session().Alerts().Clear();
     DoOp::FlushAll();
-}
-
-bool AnythingAlive() {
-    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
-           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
-           Part::Count() != 0;
+    return asRead;
 }
 
 } // namespace
@@ -167,9 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzzfile::WriteInput("fuzz_imports", data + 1, size - 1);
     }
     Design::defaultMetric = false;
-    ReadWith(reader, text);
+    if (ReadWith(reader, text)) {
+        return 0;
+    }
     Part::DumpFakeTemplates();
-    if (AnythingAlive()) {
+    if (fuzzmodel::AnythingAlive()) {
         std::abort();
     }
     PadType::DumpPads();

@@ -6,20 +6,15 @@
 // tie, pin, net and part is freed.
 #include "design/Design.h"
 #include "design/DoOp.h"
-#include "geometry/LayerPeg.h"
-#include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
-#include "geometry/Supporter.h"
 #include "geometry/Token.h"
-#include "geometry/Trace.h"
 #include "geometry/TvError.h"
 #include "parts/PadType.h"
 #include "parts/Part.h"
-#include "parts/Pin.h"
-#include "parts/Signal.h"
 #include "parts/TextPart.h"
 
 #include "fuzz/FuzzCoverage.h"
+#include "fuzz/FuzzModelCounts.h"
 #include "support/BytesToken.h"
 #include "support/ViewTestSupport.h"
 
@@ -66,12 +61,6 @@ void Paste(bool onCurrentLayer, const std::string& text) {
     }
 }
 
-bool AnythingAlive() {
-    return LayerPeg::Count() != 0 || Trace::Count() != 0 || PegWeb::Count() != 0 ||
-           Supporter::Count() != 0 || Pin::Count() != 0 || Signal::Count() != 0 ||
-           Part::Count() != 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -83,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Paste((data[0] & 1) != 0, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     DoOp::FlushAll();
     Part::DumpFakeTemplates();
-    if (AnythingAlive()) {
+    if (fuzzmodel::AnythingAlive()) {
         std::abort();
     }
     PadType::DumpPads();
