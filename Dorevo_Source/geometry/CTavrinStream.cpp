@@ -472,7 +472,8 @@ const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
     // buffer, which the first run below takes with the rest of its kind.
     int code = -1;
     for (;;) {
-        SkipBlanksAndLineEnds(stopAtLineEnd);
+        // Inside quotes (a quoted token a stop at its line end cut) a line end is text.
+        SkipBlanksAndLineEnds(stopAtLineEnd || inQuotes_);
         tokenLine_ = line_;
         tokenColumn_ = column_;
         if (position_ < end_ && !inQuotes_ && kChars.plain[buffer_[position_]] &&

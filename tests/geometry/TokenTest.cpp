@@ -620,6 +620,28 @@ TEST(TokenTest, NextTokenCanStopAtTheLineEnd) {
     EXPECT_STREQ(token.NextToken(), "c");
 }
 
+// A stop at the line end can cut a quoted token; the next read goes on inside the quotes, where
+// each line end is a blank of the text.
+TEST(TokenTest, AQuotedTokenCutAtItsLineEndGoesOnAsQuotedText) {
+    const struct {
+        const char* text;
+        const char* rest;
+    } cases[] = {
+        {"\"a\n  b\" c", "   b"},
+        {"\"a\n\n b\" c", "   b"},
+        {"\"a\r\n\tb\" c", " \tb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CStringToken token(c.text);
+        EXPECT_STREQ(token.NextToken(true), "a");
+        EXPECT_STREQ(token.NextToken(), c.rest);
+        EXPECT_EQ(token.GetLineNumber(), 1);
+        EXPECT_EQ(token.GetColumnNumber(), 3);
+        EXPECT_STREQ(token.NextToken(), "c");
+    }
+}
+
 TEST(TokenTest, TokenHelpers) {
     CStringToken token("Alpha 9x");
     ++token;
