@@ -218,7 +218,10 @@ void Design::RemovePegWeb(PegWeb* web) {
 }
 
 void Design::UnlistPegWeb(PegWeb* web) {
-    selectedWebs_.remove(web);
+    // Every web freed asks: an empty selection (a whole design going) answers at once.
+    if (!selectedWebs_.empty()) {
+        selectedWebs_.remove(web);
+    }
 }
 void Design::SelectPeg(LayerPeg& peg) {
     selectedPegs_.insert(&peg);
@@ -674,11 +677,13 @@ void DropGroupsFromPads(const Pin& pin, const PointerSet<SuperWeb>& groups) {
 void Design::DumpNetList() {
     // The current net is one of those deleted here.
     currentSignal_ = nullptr;
+    std::vector<Pin*> holding;
     for (const std::unique_ptr<Signal>& signal : signals_) {
-        // The net's copper groups go first, each after one walk that takes it from the pegs it
-        // reaches, and the pins' own pads lose them directly: a pin leaving with its group would
-        // walk the group again for each of its pins. No peg keeps a freed group.
-        const std::list<SuperWeb*> webs = signal->Webs();
+        // The net's copper groups are taken from the pegs they reach, each by one walk, and the
+        // pins' own pads lose them directly: a pin leaving with its group would walk the group
+        // again for each of its pins. The net frees the groups when it is deleted below, so no
+        // peg keeps a freed group.
+        const std::list<SuperWeb*>& webs = signal->Webs();
         PointerSet<SuperWeb> groups(webs.size());
         for (SuperWeb* web : webs) {
             groups.Insert(web);
@@ -686,22 +691,24 @@ void Design::DumpNetList() {
             OpDropGroup drop(*web);
             web->ForAllPegs(drop);
         }
-        const std::list<Pin*> pins = signal->Pins();
-        for (Pin* pin : pins) {
-            DropGroupsFromPads(*pin, groups);
-        }
-        for (SuperWeb* web : webs) {
-            signal->RemoveWeb(*web);
-            web->Forget();
-            delete web;
-        }
         // Then the pins leave, so that they can join a net of the next list. A pin whose pads
-        // still hold a group of no net or of another net takes it with it and frees it, as any
-        // pin leaving its net does.
-        for (Pin* pin : pins) {
+        // hold no group any more only forgets the net: the net's lists go with it. A pin whose
+        // pads still hold a group of no net or of another net takes it with it and frees it, as
+        // any pin leaving its net does.
+        holding.clear();
+        for (Pin* pin : signal->Pins()) {
+            DropGroupsFromPads(*pin, groups);
+            if (pin->GetSignalWeb() != nullptr) {
+                holding.push_back(pin);
+            } else {
+                pin->ResetSignal(nullptr);
+            }
+        }
+        for (Pin* pin : holding) {
             signal->RemovePin(*pin);
         }
     }
+    // Each net deleted frees its groups and lets go of its explicit pins.
     signalIndex_.Clear();
     signals_.clear();
     signals_.shrink_to_fit();
@@ -712,11 +719,13 @@ void Design::DumpNetList() {
 namespace {
 
 // Destroys every live part of a list the design holds, its pins' webs first, and empties it.
+// Called once every layer of the design has been emptied (DumpAllTraces): no copper of a part
+// stands in a strip index, so none is looked up there.
 template <typename Handles> void DestroyAll(Handles& parts) {
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             part->DeleteWebs();
-            part->Destroy();
+            part->DestroyUnplanted();
         }
     }
     parts.clear();

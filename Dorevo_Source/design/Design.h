@@ -476,8 +476,11 @@ private:
     LayerGroup mask_{'M', 0, false};
     LayerGroup aux_{'A', 0, false};
     LayerGroup rats_{'R', 0, false};
-    NameLayer nameLayer_;
-    OriginLayer originLayer_;
+    // What the label and origin indexes recorded of each planted part; made before them, gone
+    // after them.
+    PartListings partListings_;
+    NameLayer nameLayer_{partListings_};
+    OriginLayer originLayer_{partListings_};
     int32_t boardWidth_ = kNewBoardSize;
     int32_t boardHeight_ = kNewBoardSize;
 

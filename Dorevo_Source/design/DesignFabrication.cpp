@@ -4,6 +4,7 @@
 
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
+#include "geometry/WebReadOrder.h"
 #include "output/DXF_File.h"
 #include "output/GerberFile.h"
 #include "output/HoleTable.h"
@@ -178,6 +179,24 @@ void CheckUnusedTestRecords(const Part& part, const Peg& datum) {
     }
 }
 
+// Adds to `keys`, once each, the hole key (the size, negated when not plated) of every pin with a
+// hole of the part and of its live sub-parts: the holes Part::WriteDrill writes.
+void AddDrilledKeys(const Part& part, std::vector<int>& keys) {
+    for (const PartPtr& handle : part.SubParts()) {
+        if (const Part* sub = handle.Ptr()) {
+            AddDrilledKeys(*sub, keys);
+        }
+    }
+    for (const Pin* pin : part.Pins()) {
+        if (pin->HoleSize() > 0) {
+            const int key = pin->IsPlated() ? pin->HoleSize() : -pin->HoleSize();
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                keys.push_back(key);
+            }
+        }
+    }
+}
+
 // ---- Bill of materials ----
 
 // The group key of a part in the bill of materials, type name and value each followed by a tab;
@@ -203,6 +222,10 @@ HoleTable Design::CountHoles() const {
 }
 
 Peg Design::Datum() const {
+    // Within a set's bracket the parts stand still: the datum was found with the webs' order.
+    if (const WebReadOrder* fixed = FixedWebOrder()) {
+        return fixed->Datum();
+    }
     Peg datum(0, 0);
     for (const PartPtr& handle : allParts_) {
         if (const Part* part = handle.Ptr()) {
@@ -215,6 +238,19 @@ Peg Design::Datum() const {
 void Design::WriteDrillFile(const std::filesystem::path& folder) {
     const HoleTable holes = CountHoles();
     const Peg datum = Datum();
+    // The placed parts with holes of each key, in list order: a tool's hits are asked only of
+    // the parts that have some, rather than of every part once per tool.
+    std::map<int, std::vector<const Part*>> drilledBy;
+    std::vector<int> keys;
+    for (const PartPtr& handle : allParts_) {
+        if (const Part* part = handle.Ptr()) {
+            keys.clear();
+            AddDrilledKeys(*part, keys);
+            for (const int key : keys) {
+                drilledBy[key].push_back(part);
+            }
+        }
+    }
     // The tools are numbered in table order over both files, so that each keeps the number the
     // hole report gives it; the unplated sizes come first in the table.
     for (const bool plated : {false, true}) {
@@ -245,8 +281,8 @@ void Design::WriteDrillFile(const std::filesystem::path& folder) {
                 continue;
             }
             WriteLine(file, "T" + IntegerText(tool));
-            for (const PartPtr& handle : allParts_) {
-                if (const Part* part = handle.Ptr()) {
+            if (const auto drilled = drilledBy.find(entry.first); drilled != drilledBy.end()) {
+                for (const Part* part : drilled->second) {
                     part->WriteDrill(file, std::abs(entry.first), plated, datum);
                 }
             }

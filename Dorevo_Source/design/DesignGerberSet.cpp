@@ -65,6 +65,12 @@ bool Design::AskPlotOptions(LCommander* dialogSuper) {
 }
 
 Design::ImageSize Design::PlotImage() {
+    // Within a set's bracket the copper stands still: the walk of every peg is made once.
+    if (fixedWebOrder_ != nullptr) {
+        if (const auto& kept = fixedWebOrder_->KeptImage()) {
+            return {kept->width, kept->height};
+        }
+    }
     OpExpandRect bounds;
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_}) {
         group->ForAllPegs(bounds);
@@ -73,6 +79,9 @@ Design::ImageSize Design::PlotImage() {
     if (!bounds.Empty()) {
         image.width = Peg::Clamp(std::max<int64_t>(image.width, bounds.Rect().right));
         image.height = Peg::Clamp(std::max<int64_t>(image.height, bounds.Rect().top));
+    }
+    if (fixedWebOrder_ != nullptr) {
+        fixedWebOrder_->KeepImage({image.width, image.height});
     }
     return image;
 }
@@ -99,6 +108,9 @@ std::vector<Design::PlotLayer> Design::PlotLayers() const {
 std::size_t Design::WriteGerberSet(const std::filesystem::path& folder, bool showNames,
                                    bool showValues) {
     const StKeepModifiedMark output(*this);
+    // Every plot walks its layer's webs in their read-back order, and every file takes the datum
+    // and the image: the parts and the pegs are walked for them once.
+    const StFixedWebOrder fixed(*this);
     // The board's image, not a window's: a design read without a view block still floods and
     // mirrors over the whole board.
     const ImageSize image = PlotImage();
@@ -111,8 +123,6 @@ std::size_t Design::WriteGerberSet(const std::filesystem::path& folder, bool sho
     FabricationSet set(folder, TextFiles(), std::move(plots));
     const std::filesystem::path& staging = set.StagingFolder();
     const StReportNotInLib reportMissingGlyphs;
-    // Every plot walks its layer's webs in their read-back order: the parts are walked for it once.
-    const StFixedWebOrder fixed(*this);
 
     copper_.WriteGerber(kCopperBase, staging, *this, imageWidth, imageHeight, showNames,
                         showValues);

@@ -221,10 +221,13 @@ void OpDump::Op(LayerPeg& peg, Trace* arriving) {
     if (web != currentWeb_) {
         Dump();
         currentWeb_ = web;
+        // Asked once a web, not once a peg: the answer reaches the part.
+        currentWebPart_ = web != nullptr ? web->MyPart() : nullptr;
     }
-    if (peg.MyPinPeg() != nullptr && peg.MyPin() != nullptr) {
+    const bool pad = peg.MyPinPeg() != nullptr;
+    if (pad && peg.MyPin() != nullptr) {
         pinPads_.push_back(&peg);
-    } else if (peg.MyPart() == part_) {
+    } else if ((pad ? peg.MyPart() : currentWebPart_) == part_) {
         if (mayBePlanted_) {
             Unlist(peg);
         } else {
@@ -232,8 +235,7 @@ void OpDump::Op(LayerPeg& peg, Trace* arriving) {
         }
         pegs_.push_back(&peg);
     }
-    const Part* webPart = web != nullptr ? web->MyPart() : nullptr;
-    if (arriving != nullptr && webPart == part_) {
+    if (arriving != nullptr && currentWebPart_ == part_) {
         if (mayBePlanted_) {
             Unlist(*arriving);
         } else {
@@ -244,10 +246,14 @@ void OpDump::Op(LayerPeg& peg, Trace* arriving) {
 }
 
 void OpDump::Dump() {
-    // Slots first, while every end is alive: a surviving end must not keep a freed trace.
+    // Slots first, while every end is alive: a surviving end must not keep a freed trace. An end
+    // of the current web that is no pin pad is one of the pegs deleted below (the traces taken
+    // are those of a web of the dumped part, whose other pegs are that part's), so its slots are
+    // left as they are.
     for (Trace* trace : traces_) {
         for (LayerPeg* end : {trace->Peg1(), trace->Peg2()}) {
-            if (end != nullptr) {
+            if (end != nullptr &&
+                (end->MyPinPeg() != nullptr || end->GetLayerWeb() != currentWeb_)) {
                 end->RemoveTrace(trace);
             }
         }

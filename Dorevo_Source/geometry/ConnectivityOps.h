@@ -238,6 +238,8 @@ private:
     std::vector<LayerPeg*> pinPads_;
     std::vector<Trace*> traces_;
     const PegWeb* currentWeb_ = nullptr;
+    // The part of currentWeb_ (null for freehand copper).
+    const Part* currentWebPart_ = nullptr;
     int32_t visits_ = 0;
     bool mayBePlanted_ = true;
 };

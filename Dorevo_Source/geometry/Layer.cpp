@@ -110,11 +110,6 @@ AlongSpan Around(int32_t c, int64_t reach) {
     return {ClampToDots(int64_t{c} - reach), ClampToDots(int64_t{c} + reach)};
 }
 
-// The stretch a point covers along the strips it is listed in.
-AlongSpan At(int32_t c) {
-    return {c, c};
-}
-
 // The stretch of a trace's bounds along the strips of the axis it is listed in: Y along X
 // strips, X along Y strips.
 AlongSpan AlongOf(const Bounds& bounds, bool byX) {
@@ -412,8 +407,7 @@ void Layer::PlantPeg(LayerPeg& peg, const PegPlace& place) {
         return;
     }
     const PegEntry entry{StripRef<LayerPeg>(&peg, peg.MyPinPeg() != nullptr), peg.X(), peg.Y()};
-    pegs_.X().Reinsert(StripX(peg.X()), entry, At(peg.Y()), place.x);
-    pegs_.Y().Reinsert(StripY(peg.Y()), entry, At(peg.X()), place.y);
+    pegs_.Reinsert(entry, peg.X(), peg.Y(), place.x);
     peg.SetPlanted(true);
     design_->SetDirty(true);
 }
@@ -422,14 +416,9 @@ PegPlace Layer::UnplantPeg(LayerPeg& peg) {
     if (!peg.IsPlanted()) {
         return {};
     }
-    const int stripX = StripX(peg.X());
-    const int stripY = StripY(peg.Y());
-    // Both bins are loaded at once, rather than the second only once the first is read.
-    pegs_.X().PrefetchKept({stripX, stripX}, At(peg.Y()));
-    pegs_.Y().PrefetchKept({stripY, stripY}, At(peg.X()));
+    pegs_.PrefetchKept(peg.X(), peg.Y());
     const PegPlace place = PlaceOf(peg);
-    pegs_.X().Remove(stripX, &peg, At(peg.Y()));
-    pegs_.Y().Remove(stripY, &peg, At(peg.X()));
+    pegs_.Remove(&peg, peg.X(), peg.Y());
     peg.SetPlanted(false);
     design_->SetDirty(true);
     return place;
@@ -439,8 +428,7 @@ PegPlace Layer::PlaceOf(const LayerPeg& peg) const {
     if (!peg.IsPlanted()) {
         return {};
     }
-    return {pegs_.X().PlaceOf(StripX(peg.X()), &peg, At(peg.Y())),
-            pegs_.Y().PlaceOf(StripY(peg.Y()), &peg, At(peg.X()))};
+    return {pegs_.PlaceOf(&peg, peg.X(), peg.Y())};
 }
 
 void Layer::PlantTrace(Trace& trace) {
@@ -487,8 +475,7 @@ void Layer::UnplantTrace(Trace& trace) {
 
 bool Layer::IsPlanted(const LayerPeg& peg) const {
     // Only the bins where the peg stands are read, as planting and unplanting use them.
-    return pegs_.X().Occurrences(StripX(peg.X()), &peg, At(peg.Y())) == 1 &&
-           pegs_.Y().Occurrences(StripY(peg.Y()), &peg, At(peg.X())) == 1;
+    return pegs_.Occurrences(&peg, peg.X(), peg.Y()) == 1;
 }
 
 bool Layer::IsPlanted(const Trace& trace) const {
@@ -1192,37 +1179,46 @@ void Layer::DumpAllTraces() {
     // its parts but no longer stands on this layer, and the free copper deleted below need not
     // be taken out of its strips one peg at a time (a search through the strip's population).
     UnlistAll();
-    // Pin pads outlive the freehand webs deleted here (their pins own them): they must not keep
-    // a pointer to a freed web.
+    // Only the freehand webs are walked and freed: a part's web goes with its part. The part link
+    // alone tells them apart (LinkedToPart: a part frees its webs before it is destroyed, so no
+    // listed web names a destroyed part), without reaching each web's part. Pin pads outlive the
+    // webs freed here (their pins own them): they must not keep a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
     {
         // Nothing of the layer stands in its index any more: the dump need not search it.
         OpDump dump(nullptr, false);
-        ForAllPegs(dump);
-        pinPads = dump.PinPads();
-    }
-    PointerSet<PegWeb> freed;
-    for (PegWeb* web : webs_) {
-        if (web->MyPart() == nullptr) {
-            freed.Insert(web);
+        for (PegWeb* web : webs_) {
+            if (web->LinkedToPart()) {
+                continue;
+            }
+            // Most webs of a board are a pin pad that no copper joins: the pad is all the walk
+            // would meet, and its pin keeps it.
+            LayerPeg* root = web->FirstPeg();
+            if (root != nullptr && root->isolated() && root->MyPinPeg() != nullptr &&
+                root->MyPin() != nullptr) {
+                pinPads.push_back(root);
+                continue;
+            }
+            web->ForAllPegs(dump);
         }
+        pinPads.insert(pinPads.end(), dump.PinPads().begin(), dump.PinPads().end());
     }
     for (LayerPeg* pad : pinPads) {
-        if (freed.Contains(pad->GetLayerWeb())) {
+        const PegWeb* web = pad->GetLayerWeb();
+        if (web != nullptr && web->listedOn_ == this && !web->LinkedToPart()) {
             pad->SetLayerWeb(nullptr);
         }
     }
-    // The list is linked through the webs: each leaves it before it may be freed.
-    while (!webs_.empty()) {
-        PegWeb* web = webs_.front();
-        webs_.Erase(*web);
-        web->SetInstalled(false);
-        web->listedOn_ = nullptr;
-        if (web->MyPart() == nullptr) {
-            web->SetPeg(nullptr);
-            delete web;
+    // The list is emptied at once (it is linked through the webs, which leave it before any is
+    // freed), not web by web.
+    webs_.ClearEach([](PegWeb& web) {
+        web.SetInstalled(false);
+        web.listedOn_ = nullptr;
+        if (!web.LinkedToPart()) {
+            web.SetPeg(nullptr);
+            delete &web;
         }
-    }
+    });
 }
 
 // ---- Drawing and output ----
@@ -1749,21 +1745,25 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     const std::vector<PegWeb*> webs = WebsAsRead();
     const bool hasFlood =
         std::any_of(webs.begin(), webs.end(), [](const PegWeb* web) { return web->Flood(); });
-    auto forAllNonFloodPegs = [&webs](PegOperation& op) {
-        for (PegWeb* web : webs) {
-            if (!web->Flood()) {
-                web->ForAllPegs(op, web->WrittenStart());
-            }
-        }
-    };
     // Copper poured round the other webs keeps their clearance free, as the view shows it.
     const bool island = !plane_ && (CopperFlood() || hasFlood);
     const int extraWidth = Peg::Clamp(2 * int64_t{defaultSpacing_});
 
+    // Every web's apertures are registered before the header; the other webs than the pours are
+    // read once for it, keeping what is drawn of them after the pours.
     OpSetupGerberLayer setup(file);
     setup.MakeIsland(island);
     setup.SetExtraWidth(island ? extraWidth : 0);
-    ForAllPegs(setup);
+    OpKeepGerberCopper copper(file);
+    copper.MakeIsland(island);
+    copper.SetExtraWidth(island ? extraWidth : 0);
+    for (PegWeb* web : webs) {
+        if (web->Flood()) {
+            web->ForAllPegs(setup);
+        } else {
+            web->ForAllPegs(copper, web->WrittenStart());
+        }
+    }
     // The labels' glyphs are looked up once for the whole plot.
     LabelStrokes labels(design);
     for (const PartPtr& held : parts_) {
@@ -1798,24 +1798,16 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     if (CopperFlood()) {
         WriteBoardArea(*this, file, imageWidth, imageHeight);
     }
+    // Every pad and then every trace of the other webs, their clearance islands first.
     if (island) {
         file.ClearPolarity();
-        OpWriteGerberPads islandPads(file);
-        islandPads.MakeIsland(true);
-        islandPads.SetExtraWidth(extraWidth);
-        OpWriteGerberTraces islandTraces(file);
-        islandTraces.MakeIsland(true);
-        forAllNonFloodPegs(islandPads);
-        forAllNonFloodPegs(islandTraces);
+        copper.Write(true);
         file.DarkPolarity();
     }
     if (plane_) {
         file.ClearPolarity();
     }
-    OpWriteGerberPads pads(file);
-    OpWriteGerberTraces traces(file);
-    forAllNonFloodPegs(pads);
-    forAllNonFloodPegs(traces);
+    copper.Write(false);
 
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
@@ -1836,11 +1828,12 @@ void Layer::WriteSurfaceGerber(const std::filesystem::path& folder, Design& desi
     const std::string fileName = PlotFileName("SPASTE", id_);
     GerberFile file(folder / fileName);
     file.SetOrigin(design.Datum());
-    OpSetupGerberSurfacePads setup(file);
-    ForAllPegs(setup);
-    WritePlotHeader(file, design, fileName);
-    OpWriteGerberSurfacePads pads(file);
+    // The pads are read from the copper once: kept, registered, then flashed.
+    OpGerberSurfacePads pads;
     ForAllPegsAsWritten(pads);
+    pads.RegisterTools(file);
+    WritePlotHeader(file, design, fileName);
+    pads.Write(file);
     WriteEmptyNote(file, fileName, name_ + " paste");
     file.WriteEndOfFile();
     file.Close();

@@ -47,7 +47,8 @@ class TraceOperation;
 // The strip index (StripIndex, StripScheme) lists the pegs and the traces by the strips their
 // coordinates lie in. Invariants:
 // - a planted peg (its planted flag set) stands exactly once in the X list of its x strip and
-//   exactly once in the Y list of its y strip; an unplanted peg stands in no list;
+//   exactly once in the Y list of its y strip (read across the X lists: PointStripIndex); an
+//   unplanted peg stands in no list;
 // - a planted trace is listed in one axis only: by X when the number of X strips its bounds span
 //   is not larger than the number of Y strips, else by Y; it stands exactly once in every list of
 //   that axis from the strip of its low end to the strip of its high end;
@@ -456,6 +457,6 @@ private:
     static inline std::size_t nextWebKey_ = 0;
     std::vector<PartPtr> parts_;
     std::string planeSignal_;
-    StripIndex<PegEntry> pegs_;
+    PointStripIndex<PegEntry> pegs_;
     StripIndex<TraceEntry> traces_;
 };

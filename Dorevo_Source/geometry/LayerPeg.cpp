@@ -113,6 +113,20 @@ LayerPeg::LayerPeg() {
     ++count_;
 }
 
+// A board holds hundreds of thousands of pegs and pin pads: neither may grow unnoticed.
+static_assert(sizeof(void*) != 8 || sizeof(LayerPeg) <= 56, "a peg's size grew");
+static_assert(sizeof(void*) != 8 || sizeof(PinPeg) <= 80, "a pin pad's size grew");
+
+void LayerPeg::operator delete(LayerPeg* peg, std::destroying_delete_t) {
+    if (PinPeg* pad = peg->MyPinPeg()) {
+        pad->~PinPeg();
+        PegPool::Release(pad, sizeof(PinPeg));
+        return;
+    }
+    peg->~LayerPeg();
+    PegPool::Release(peg, sizeof(LayerPeg));
+}
+
 PinPeg* LayerPeg::MyPinPeg() const {
     return pinPad_ ? static_cast<PinPeg*>(const_cast<LayerPeg*>(this)) : nullptr;
 }

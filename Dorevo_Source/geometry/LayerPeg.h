@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 
 class BigRect;
@@ -36,8 +37,9 @@ class Trace;
 // Invariants: each trace in a slot has this peg as one of its ends; a trace stands in one slot
 // only; any pattern of the three slots may be empty. The slot accessors search the slots in fixed
 // orders that every walk of the copper model depends on. Deleted through LayerPeg pointers for
-// pin pads too, hence the virtual destructor (the class has no other virtual function). Live pegs
-// are counted for the leak report.
+// pin pads too: the class's own operator delete destroys and frees the pin pad a peg is the base
+// of (IsPinPad), so that no peg carries a virtual table (a board holds hundreds of thousands).
+// Live pegs are counted for the leak report.
 class LayerPeg : public Peg {
 public:
     // The clearance octagon of a bare peg, indexed by corner or face 0..7 counter-clockwise from
@@ -54,11 +56,14 @@ public:
 
     // Position (0, 0), every pointer null, ID 0, not planted, not selected.
     LayerPeg();
-    virtual ~LayerPeg();
+    ~LayerPeg();
     LayerPeg(const LayerPeg&) = delete;
     LayerPeg& operator=(const LayerPeg&) = delete;
-    // Stored in the block pool (PegPool).
+    // Stored in the block pool (PegPool). Deleting a peg destroys it as what it is, a pin pad or a
+    // plain peg, and gives its block back at that size; the plain operator delete only gives back
+    // the block of a peg whose construction failed.
     static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(LayerPeg* peg, std::destroying_delete_t);
     static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // Live pegs.

@@ -10,7 +10,11 @@
 #include <limits>
 #include <stdexcept>
 
-NameLayer::NameLayer() = default;
+NameLayer::NameLayer(PartListings& listings) : listings_(listings) {}
+
+NameLayer::~NameLayer() {
+    ForgetAll();
+}
 
 void NameLayer::MakeStrips(int xStrips, int yStrips) {
     names_.Reset(xStrips, yStrips);
@@ -32,7 +36,7 @@ static_assert(std::numeric_limits<int32_t>::max() / StripScheme::kStripWidth + 1
                   std::numeric_limits<uint16_t>::max(),
               "strip numbers fit the listing records");
 
-NameLayer::ListedStrips NameLayer::List(Labels& labels, const Box& box, Part* part) {
+LabelStrips NameLayer::List(Labels& labels, const Box& box, Part* part) {
     const StripRange xStrips = labels.X().Span(box.MinX(), box.MaxX());
     const StripRange yStrips = labels.Y().Span(box.MinY(), box.MaxY());
     labels.X().Append(xStrips, {part}, {box.MinY(), box.MaxY()});
@@ -41,7 +45,7 @@ NameLayer::ListedStrips NameLayer::List(Labels& labels, const Box& box, Part* pa
             static_cast<uint16_t>(yStrips.low), static_cast<uint16_t>(yStrips.high)};
 }
 
-void NameLayer::Unlist(Labels& labels, const ListedStrips& strips, const Part* part) {
+void NameLayer::Unlist(Labels& labels, const LabelStrips& strips, const Part* part) {
     for (int strip = strips.xLow; strip <= strips.xHigh; ++strip) {
         labels.X().Remove(strip, part);
     }
@@ -50,26 +54,9 @@ void NameLayer::Unlist(Labels& labels, const ListedStrips& strips, const Part* p
     }
 }
 
-void NameLayer::Plant(Part* part) {
-    if (part == nullptr) {
-        return;
-    }
-    // The part is recorded before its boxes are made, so that the next Resize lists it whatever
-    // happens here; a second plant replaces the old entries instead of doubling them.
-    bool added = false;
-    Listing& listing = listings_.Insert(part, added);
-    if (added) {
-        try {
-            parts_.emplace_back(part);
-        } catch (...) {
-            listings_.Erase(part);
-            throw;
-        }
-    } else {
-        Unlist(names_, listing.name, part);
-        Unlist(values_, listing.value, part);
-        listing = Listing{};
-    }
+void NameLayer::ListLabels(Part* part, PartListing& listing) {
+    listing.name = {};
+    listing.value = {};
     Box box;
     if (LabelBox(*part, false, box)) {
         listing.name = List(names_, box, part);
@@ -79,17 +66,73 @@ void NameLayer::Plant(Part* part) {
     }
 }
 
+void NameLayer::Plant(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    if (part->labelsPlanted_) {
+        // A second plant replaces the old entries instead of doubling them.
+        PartListing& listing = *listings_.Find(part);
+        Unlist(names_, listing.name, part);
+        Unlist(values_, listing.value, part);
+        ListLabels(part, listing);
+        return;
+    }
+    // The part is recorded before its boxes are made, so that the next Resize lists it whatever
+    // happens here.
+    parts_.emplace_back(part);
+    PartListing* listing = nullptr;
+    try {
+        listing = &listings_[part];
+    } catch (...) {
+        parts_.pop_back();
+        throw;
+    }
+    part->labelsPlanted_ = true;
+    ListLabels(part, *listing);
+}
+
 void NameLayer::Unplant(Part* part) {
-    const Listing* listing = listings_.Find(part);
-    if (listing == nullptr) {
+    if (part == nullptr || !part->labelsPlanted_) {
         return;
     }
     // The strips the labels were listed in, not those of the labels as they are now: an entry
     // left behind by a label that moved while planted would outlive the part.
-    Unlist(names_, listing->name, part);
-    Unlist(values_, listing->value, part);
-    listings_.Erase(part);
+    const PartListing& listing = *listings_.Find(part);
+    Unlist(names_, listing.name, part);
+    Unlist(values_, listing.value, part);
+    Forget(part);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
+}
+
+void NameLayer::Forget(Part* part) {
+    part->labelsPlanted_ = false;
+    if (!part->originPlanted_) {
+        listings_.Erase(part);
+    }
+}
+
+void NameLayer::ForgetAll() {
+    bool othersHeld = false;
+    // A handle some caller's Check let go of is null: its part's record goes with the table.
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Held()) {
+            part->labelsPlanted_ = false;
+            othersHeld = othersHeld || part->originPlanted_;
+        }
+    }
+    // When every record is one of these parts' and the origin index holds none of them (the
+    // second index of a design going), the table empties at once rather than slot by slot.
+    if (!othersHeld && listings_.Size() == parts_.size()) {
+        listings_.Clear();
+    } else {
+        for (const PartPtr& held : parts_) {
+            if (held.Held() != nullptr && !held.Held()->originPlanted_) {
+                listings_.Erase(held.Raw());
+            }
+        }
+    }
+    parts_.clear();
 }
 
 Part* NameLayer::Find(const Labels& labels, const Peg& point, bool value) {
@@ -114,26 +157,31 @@ Part* NameLayer::ValuePart(const Peg& point) const {
 }
 
 bool NameLayer::IsPlanted(const Part* part) const {
-    return listings_.Contains(part);
+    return part != nullptr && part->labelsPlanted_;
 }
 
 void NameLayer::Resize(int32_t width, int32_t height) {
     MakeStrips(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
-    // A destroyed part is dropped here rather than listed again.
+    // A destroyed part is dropped here rather than listed again; the others keep their records,
+    // which planting again fills afresh.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
-    listings_.Clear();
     parts_.reserve(parts.size());
-    listings_.Reserve(parts.size());
     for (const PartPtr& held : parts) {
-        if (Part* part = held.Ptr()) {
+        Part* part = held.Held();
+        if (part == nullptr) {
+            continue;
+        }
+        part->labelsPlanted_ = false;
+        if (part->IsAlive()) {
             Plant(part);
+        } else {
+            Forget(part);
         }
     }
 }
 
 void NameLayer::Dump() {
-    parts_.clear();
-    listings_.Clear();
+    ForgetAll();
     MakeStrips(1, 1);
 }

@@ -1,7 +1,7 @@
 // NameLayer: the strip index of the parts' name and value labels, for pointing at a label.
 #pragma once
 
-#include "geometry/PointerMap.h"
+#include "geometry/PartListing.h"
 #include "geometry/StripIndex.h"
 #include "parts/PartPtr.h"
 
@@ -18,21 +18,24 @@ class Peg;
 // list only, the shorter of the point's X and Y lists, which suffices because a box is listed in
 // every strip it reaches.
 //
-// Each planted part also has a record of the strips its boxes were listed in, so that telling
-// whether a part is planted costs one lookup, and taking its labels out reads only those strips
-// (even if a label moved while planted); sizing the index lists the parts again in planting
-// order, each once, at the cost of its own strips.
+// Each planted part carries a mark (telling whether it is planted reads the part) and has a record
+// of the strips its boxes were listed in, in the table the index shares with the design's origin
+// index (PartListings), so that taking its labels out reads only those strips (even if a label
+// moved while planted); sizing the index lists the parts again in planting order, each once, at
+// the cost of its own strips.
 //
 // Ownership: the parts belong to their design, which unplants a part before its labels move or
 // change and before it goes; the parts list holds them through handles, so that a part destroyed
 // while planted stays allocated, is never found, and is dropped at the next sizing. Invariants:
 // there is at least one strip per axis (one each until the design sizes the index to its board); a
 // part stands at most once in each strip list and every listed part is in the parts list, in
-// planting order; the parts list and the records hold the same parts.
+// planting order; the parts list and the marked parts are the same, and each has a record. The
+// table outlives the index; the index clears the marks of its parts when it goes.
 class NameLayer {
 public:
-    // One strip per axis, no parts.
-    NameLayer();
+    // One strip per axis, no parts; the records go into `listings`.
+    explicit NameLayer(PartListings& listings);
+    ~NameLayer();
     NameLayer(const NameLayer&) = delete;
     NameLayer& operator=(const NameLayer&) = delete;
 
@@ -59,32 +62,24 @@ public:
 private:
     using Labels = StripIndex<PlainStripEntry<Part>>;
 
-    // The X strips and the Y strips one label box was listed in; none for a label not listed.
-    // Strip numbers fit 16 bits: a board of 2^31 dots has 2,114 strips.
-    struct ListedStrips {
-        uint16_t xLow = 1;
-        uint16_t xHigh = 0;
-        uint16_t yLow = 1;
-        uint16_t yHigh = 0;
-    };
-    // Where a planted part's name and value boxes were listed.
-    struct Listing {
-        ListedStrips name;
-        ListedStrips value;
-    };
-
     void MakeStrips(int xStrips, int yStrips);
+    // Lists the part's name and value boxes; records where in `listing`.
+    void ListLabels(Part* part, PartListing& listing);
     // Lists the part in every strip of `box` in both axes; answers those strips.
-    static ListedStrips List(Labels& labels, const Box& box, Part* part);
+    static LabelStrips List(Labels& labels, const Box& box, Part* part);
     // Removes the part's entries from the strips it was listed in.
-    static void Unlist(Labels& labels, const ListedStrips& strips, const Part* part);
+    static void Unlist(Labels& labels, const LabelStrips& strips, const Part* part);
+    // Clears the part's mark and drops its record unless the origin index still holds it.
+    void Forget(Part* part);
+    // Forgets every part, leaving the strips as they are.
+    void ForgetAll();
     // The first part of the point's shorter strip list whose label box holds the point.
     static Part* Find(const Labels& labels, const Peg& point, bool value);
     // The name (value) label box of a part; false when it has no such label to list.
     static bool LabelBox(const Part& part, bool value, Box& box);
 
     std::vector<PartPtr> parts_;
-    PointerMap<Part, Listing> listings_;
+    PartListings& listings_;
     Labels names_{1, 1};
     Labels values_{1, 1};
 };

@@ -18,7 +18,11 @@ int32_t Shifted(int32_t c, int64_t by) {
 
 } // namespace
 
-OriginLayer::OriginLayer() = default;
+OriginLayer::OriginLayer(PartListings& listings) : listings_(listings) {}
+
+OriginLayer::~OriginLayer() {
+    ForgetAll();
+}
 
 Peg OriginLayer::OriginOf(const Part& part) {
     return part.Origin();
@@ -47,27 +51,7 @@ void OriginLayer::Unlist(const Part* part, const Peg& origin) {
     }
 }
 
-void OriginLayer::Plant(Part* part) {
-    if (part == nullptr) {
-        return;
-    }
-    // Recorded first, so that the next Resize lists it whatever happens here; a second plant
-    // replaces the old entries instead of doubling them.
-    const Peg origin = OriginOf(*part);
-    bool added = false;
-    Peg& listed = listedAt_.Insert(part, added);
-    if (added) {
-        listed = origin;
-        try {
-            parts_.emplace_back(part);
-        } catch (...) {
-            listedAt_.Erase(part);
-            throw;
-        }
-    } else {
-        Unlist(part, listed);
-        listed = origin;
-    }
+void OriginLayer::List(Part* part, const Peg& origin) {
     for (int strip : ListedStrips(origin.X(), XStrips())) {
         origins_.X().Append(strip, {part}, {origin.Y(), origin.Y()});
     }
@@ -76,16 +60,70 @@ void OriginLayer::Plant(Part* part) {
     }
 }
 
+void OriginLayer::Plant(Part* part) {
+    if (part == nullptr) {
+        return;
+    }
+    const Peg origin = OriginOf(*part);
+    if (part->originPlanted_) {
+        // A second plant replaces the old entries instead of doubling them.
+        PartListing& listing = *listings_.Find(part);
+        Unlist(part, listing.origin);
+        listing.origin = origin;
+        List(part, origin);
+        return;
+    }
+    // Recorded first, so that the next Resize lists it whatever happens here.
+    parts_.emplace_back(part);
+    try {
+        listings_[part].origin = origin;
+    } catch (...) {
+        parts_.pop_back();
+        throw;
+    }
+    part->originPlanted_ = true;
+    List(part, origin);
+}
+
 void OriginLayer::Unplant(Part* part) {
-    const Peg* listed = listedAt_.Find(part);
-    if (listed == nullptr) {
+    if (part == nullptr || !part->originPlanted_) {
         return;
     }
     // The strips of the origin it was listed by, not of where it stands now: an entry left by a
     // part that moved while planted would outlive it.
-    Unlist(part, *listed);
-    listedAt_.Erase(part);
+    Unlist(part, listings_.Find(part)->origin);
+    Forget(part);
     std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
+}
+
+void OriginLayer::Forget(Part* part) {
+    part->originPlanted_ = false;
+    if (!part->labelsPlanted_) {
+        listings_.Erase(part);
+    }
+}
+
+void OriginLayer::ForgetAll() {
+    bool othersHeld = false;
+    // A handle some caller's Check let go of is null: its part's record goes with the table.
+    for (const PartPtr& held : parts_) {
+        if (Part* part = held.Held()) {
+            part->originPlanted_ = false;
+            othersHeld = othersHeld || part->labelsPlanted_;
+        }
+    }
+    // When every record is one of these parts' and the label index holds none of them (the
+    // second index of a design going), the table empties at once rather than slot by slot.
+    if (!othersHeld && listings_.Size() == parts_.size()) {
+        listings_.Clear();
+    } else {
+        for (const PartPtr& held : parts_) {
+            if (held.Held() != nullptr && !held.Held()->labelsPlanted_) {
+                listings_.Erase(held.Raw());
+            }
+        }
+    }
+    parts_.clear();
 }
 
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
@@ -102,27 +140,32 @@ Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
 }
 
 bool OriginLayer::IsPlanted(const Part* part) const {
-    return listedAt_.Contains(part);
+    return part != nullptr && part->originPlanted_;
 }
 
 void OriginLayer::Resize(int32_t width, int32_t height) {
     origins_.Reset(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
-    // A destroyed part is dropped here rather than listed again.
+    // A destroyed part is dropped here rather than listed again; the others keep their records,
+    // which planting again fills afresh.
     const std::vector<PartPtr> parts = std::move(parts_);
     parts_.clear();
-    listedAt_.Clear();
     parts_.reserve(parts.size());
-    listedAt_.Reserve(parts.size());
     for (const PartPtr& held : parts) {
-        if (Part* part = held.Ptr()) {
+        Part* part = held.Held();
+        if (part == nullptr) {
+            continue;
+        }
+        part->originPlanted_ = false;
+        if (part->IsAlive()) {
             Plant(part);
+        } else {
+            Forget(part);
         }
     }
 }
 
 void OriginLayer::Dump() {
-    parts_.clear();
-    listedAt_.Clear();
+    ForgetAll();
     origins_.Reset(1, 1);
 }
 
@@ -131,8 +174,9 @@ void OriginLayer::Draw(CTavrinView& view) const {
     if (!canvas.ShowOrigin()) {
         return;
     }
+    // Live, not Ptr: the handles keep a destroyed part until the next sizing drops it.
     for (const PartPtr& held : parts_) {
-        if (const Part* part = held.Ptr()) {
+        if (const Part* part = held.Live()) {
             canvas.DrawOrigin(OriginOf(*part));
         }
     }

@@ -1,8 +1,8 @@
 // OriginLayer: the strip index of the parts' origins, for picking a part and drawing the marks.
 #pragma once
 
+#include "geometry/PartListing.h"
 #include "geometry/Peg.h"
-#include "geometry/PointerMap.h"
 #include "geometry/StripIndex.h"
 #include "parts/PartPtr.h"
 
@@ -19,21 +19,24 @@ class Peg;
 // point's own strips still finds an origin up to half a strip (StripScheme::kHalfStrip dots)
 // beyond the strip edge; distances given to OriginPart stay below that.
 //
-// Each planted part also has a record of the origin it was listed by, so that telling whether a
-// part is planted costs one lookup, and taking it out reads only the strips it was listed in
-// (even if the part moved while planted); sizing the index lists the parts again in planting
-// order, each once, at the cost of its own strips.
+// Each planted part carries a mark (telling whether it is planted reads the part) and has a record
+// of the origin it was listed by, in the table the index shares with the design's label index
+// (PartListings), so that taking it out reads only the strips it was listed in (even if the part
+// moved while planted); sizing the index lists the parts again in planting order, each once, at
+// the cost of its own strips.
 //
 // Ownership: the parts belong to their design, which unplants a part before it moves and before
 // it goes; the parts list holds them through handles, so that a part destroyed while planted
 // stays allocated, is never found or drawn, and is dropped at the next sizing. Invariants: at least
 // one strip per axis (one each until the design sizes the index to its board); a part stands at
 // most once in each strip list; every listed part is in the parts list, in planting order; the
-// parts list and the records hold the same parts.
+// parts list and the marked parts are the same, and each has a record. The table outlives the
+// index; the index clears the marks of its parts when it goes.
 class OriginLayer {
 public:
-    // One strip per axis, no parts.
-    OriginLayer();
+    // One strip per axis, no parts; the records go into `listings`.
+    explicit OriginLayer(PartListings& listings);
+    ~OriginLayer();
     OriginLayer(const OriginLayer&) = delete;
     OriginLayer& operator=(const OriginLayer&) = delete;
 
@@ -66,9 +69,15 @@ private:
 
     // Removes the part's entries, listed by `origin`.
     void Unlist(const Part* part, const Peg& origin);
+    // Lists the part by `origin`.
+    void List(Part* part, const Peg& origin);
+    // Clears the part's mark and drops its record unless the label index still holds it.
+    void Forget(Part* part);
+    // Forgets every part, leaving the strips as they are.
+    void ForgetAll();
 
     std::vector<PartPtr> parts_;
     // The origin each planted part was listed by.
-    PointerMap<Part, Peg> listedAt_;
+    PartListings& listings_;
     StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

@@ -236,23 +236,54 @@ void OpWriteGerberPads::Op(LayerPeg& peg, Trace*) {
     }
 }
 
-void OpSetupGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
-    const GerberPad found = GerberPadOf(peg, true);
-    if (!OnSurfacePin(found)) {
-        return;
+void OpKeepGerberCopper::Op(LayerPeg& peg, Trace* arriving) {
+    setup_.Op(peg, arriving);
+    if (peg.MyPinPeg() != nullptr) {
+        pads_.push_back(&peg);
     }
-    file_->RegisterTool(found.shape, found.pad->Width(), found.pad->Height(),
-                        found.pad->Rotation());
+    if (arriving != nullptr) {
+        strokes_.push_back({arriving->OtherSide(&peg)->Pos(), peg.Pos(), arriving->GetWidth(),
+                            IslandWidth(*arriving)});
+    }
 }
 
-void OpWriteGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
+void OpKeepGerberCopper::Write(bool island) const {
+    OpWriteGerberPads pads(*file_);
+    if (island) {
+        pads.MakeIsland(true);
+        pads.SetExtraWidth(extraWidth_);
+    }
+    for (LayerPeg* peg : pads_) {
+        pads.Op(*peg, nullptr);
+    }
+    for (const Stroke& stroke : strokes_) {
+        DrawGerberStroke(*file_, stroke.from, stroke.to,
+                         island ? stroke.islandWidth : stroke.width);
+    }
+}
+
+void OpGerberSurfacePads::Op(LayerPeg& peg, Trace*) {
     // Paste goes on the copper of the pad, also for a pin on a plane, which the layer's own plot
     // shows as its clearance.
     const GerberPad found = GerberPadOf(peg, true);
-    if (!OnSurfacePin(found) || found.pad->Width() <= 0 || found.pad->Height() <= 0) {
-        return;
+    if (OnSurfacePin(found)) {
+        pads_.push_back({found.pad, found.pinPeg->Pos(), found.shape});
     }
-    PlotPad(*file_, found, found.pinPeg->Pos(), found.pad->Width(), found.pad->Height());
+}
+
+void OpGerberSurfacePads::RegisterTools(GerberFile& file) const {
+    for (const Kept& kept : pads_) {
+        file.RegisterTool(kept.shape, kept.pad->Width(), kept.pad->Height(), kept.pad->Rotation());
+    }
+}
+
+void OpGerberSurfacePads::Write(GerberFile& file) const {
+    for (const Kept& kept : pads_) {
+        if (kept.pad->Width() > 0 && kept.pad->Height() > 0) {
+            PlotPad(file, {nullptr, kept.pad, kept.shape}, kept.at, kept.pad->Width(),
+                    kept.pad->Height());
+        }
+    }
 }
 
 // ---- EPS ----

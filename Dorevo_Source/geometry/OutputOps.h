@@ -1,14 +1,17 @@
 // The output visitors: the peg walks that write copper into the fabrication files.
 #pragma once
 
+#include "geometry/Peg.h"
 #include "geometry/PegOperation.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <vector>
 
 class DXF_File;
 class GerberFile;
-class Peg;
+class PadType;
 class PostscriptFile;
 
 // One stroke from `from` to `to` (in that order) drawn with the round aperture of its width
@@ -66,26 +69,56 @@ private:
     int extraWidth_ = 0;
 };
 
-// Registers the pads of surface pins for a solder-paste file.
-class OpSetupGerberSurfacePads : public PegOperation {
+// A layer plot's copper from one walk, made before the file's header: each peg's apertures are
+// registered as OpSetupGerberLayer registers them (island mode and extra width alike), and its
+// pad and arriving trace are kept in walk order. After the header, Write draws every kept pad and
+// then every kept trace as a walk of OpWriteGerberPads and then one of OpWriteGerberTraces would
+// draw them, their clearance islands in island mode.
+class OpKeepGerberCopper : public PegOperation {
 public:
-    explicit OpSetupGerberSurfacePads(GerberFile& file) : file_(&file) {}
+    explicit OpKeepGerberCopper(GerberFile& file) : setup_(file), file_(&file) {}
 
     void Op(LayerPeg& peg, Trace* arriving) override;
+    void MakeIsland(bool island) { setup_.MakeIsland(island); }
+    void SetExtraWidth(int extraWidth) {
+        setup_.SetExtraWidth(extraWidth);
+        extraWidth_ = extraWidth;
+    }
+    void Write(bool island) const;
 
 private:
+    struct Stroke {
+        Peg from;
+        Peg to;
+        int32_t width;
+        int32_t islandWidth;
+    };
+    OpSetupGerberLayer setup_;
     GerberFile* file_;
+    int extraWidth_ = 0;
+    // The pegs that are pin pads (OpWriteGerberPads reads the rest of the pad from them). Kept
+    // in blocks, which grow without the spare room and the copy of a vector's doubling: the
+    // largest plot's copper is held while it is written.
+    std::deque<LayerPeg*> pads_;
+    std::deque<Stroke> strokes_;
 };
 
-// Flashes the pads of surface pins into a solder-paste file.
-class OpWriteGerberSurfacePads : public PegOperation {
+// The pads of surface pins for a solder-paste file, from one walk: the walk keeps each such pad
+// met, RegisterTools registers their apertures (before the file's header) and Write flashes them
+// in the order met.
+class OpGerberSurfacePads : public PegOperation {
 public:
-    explicit OpWriteGerberSurfacePads(GerberFile& file) : file_(&file) {}
-
     void Op(LayerPeg& peg, Trace* arriving) override;
+    void RegisterTools(GerberFile& file) const;
+    void Write(GerberFile& file) const;
 
 private:
-    GerberFile* file_;
+    struct Kept {
+        const PadType* pad;
+        Peg at;
+        char shape;
+    };
+    std::vector<Kept> pads_;
 };
 
 // Draws each arriving trace of a width above 0 into an EPS file, in inches, from the peg the walk

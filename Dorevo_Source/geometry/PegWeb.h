@@ -209,6 +209,11 @@ public:
     // The part owning the web; null for freehand copper and for a destroyed part. Held through a
     // part handle.
     Part* MyPart() const { return part_.Ptr(); }
+    // Whether the web is a part's, without reaching the part: a part deletes its webs before it
+    // is destroyed, and a web taken from a part loses the link, so a link never names a destroyed
+    // part and this answers as MyPart() != nullptr would. For walks over many webs, where
+    // reaching each web's part costs a cache miss.
+    bool LinkedToPart() const { return part_.Raw() != nullptr; }
     void SetPartLink(Part* part) { part_ = part; }
     // Takes the web off its part's list and clears the link; nothing for freehand copper.
     void DetachFromPart();

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-// Open addressing with linear probing over a power-of-two table at most three quarters full: an
-// entry costs its key and value in one slot (1.3 to 2.7 slots an entry), where a node-based map
+// Open addressing with linear probing over a power-of-two table at most seven eighths full: an
+// entry costs its key and value in one slot (1.15 to 2.3 slots an entry), where a node-based map
 // allocates a node of some 32 to 48 bytes per entry besides its bucket. Removal shifts the
 // entries after a freed slot back into it, so no tombstones slow later look-ups down. A null key
 // is not allowed. Pointers to values stay valid only until the next Insert or Erase.
@@ -32,7 +32,10 @@ public:
 
     // The value of `key`, made (value-initialised) when it had none; `added` says which.
     Value& Insert(const Key* key, bool& added) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) {
+        // Fuller than three quarters: a design holds an entry per part in these, and the longer
+        // clusters of a fuller table are probed along adjacent slots, which costs less than
+        // the spare slots an emptier one keeps for each of millions of parts.
+        if ((size_ + 1) * 8 > slots_.size() * 7) {
             Rehash(std::max<std::size_t>(slots_.size() * 2, kSmallest));
         }
         std::size_t at = Home(key);
@@ -78,7 +81,7 @@ public:
     // Makes room for `count` entries in all without growing again.
     void Reserve(std::size_t count) {
         const std::size_t wanted =
-            std::bit_ceil(std::max<std::size_t>(count * 4 / 3 + 1, kSmallest));
+            std::bit_ceil(std::max<std::size_t>(count * 8 / 7 + 1, kSmallest));
         if (wanted > slots_.size()) {
             Rehash(wanted);
         }

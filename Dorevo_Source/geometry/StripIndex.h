@@ -196,7 +196,7 @@ public:
     // Where the entry of `object` appended over `along` stands in the list of `strip`; unknown
     // when it does not stand there.
     StripPlace PlaceOf(int strip, const Object* object, AlongSpan along) const {
-        const List* lists = Checked(strip);
+        const List* lists = ListsOf(Checked(strip));
         if (lists == nullptr) {
             return {};
         }
@@ -274,7 +274,10 @@ public:
     }
     // How often `object` stands in the list of `strip`.
     int Occurrences(int strip, const Object* object) const {
-        const List* lists = Checked(strip);
+        if (source_ != nullptr) {
+            return MirroredOccurrences(Checked(strip), object, {0, binCount_ - 1});
+        }
+        const List* lists = ListsOf(Checked(strip));
         if (lists == nullptr) {
             return 0;
         }
@@ -294,11 +297,14 @@ public:
     // How often `object` stands in the list of `strip` where entries appended over `along` are
     // kept.
     int Occurrences(int strip, const Object* object, AlongSpan along) const {
-        const List* lists = Checked(strip);
+        const StripRange bins = Bins(along);
+        if (source_ != nullptr) {
+            return MirroredOccurrences(Checked(strip), object, bins);
+        }
+        const List* lists = ListsOf(Checked(strip));
         if (lists == nullptr) {
             return 0;
         }
-        const StripRange bins = Bins(along);
         const auto of = Of(object);
         if (!Binned(bins)) {
             return static_cast<int>(std::count_if(lists[0].begin(), lists[0].end(), of));
@@ -356,49 +362,27 @@ public:
     // each: for a search that only collects, without the merge into list order. `visit` must leave
     // the index as it is.
     template <typename Visit> void VisitNear(int strip, StripRange bins, Visit&& visit) const {
-        const List* lists = Checked(strip);
-        if (lists == nullptr) {
-            return;
-        }
-        auto visitList = [&visit](const List& list) {
+        ListsNear(Checked(strip), bins, [&visit](const List& list) {
             for (const Slot& slot : list) {
                 visit(slot.entry);
             }
-        };
-        visitList(lists[0]);
-        const int high = std::min(bins.high, binCount_ - 1);
-        for (int bin = std::max(bins.low, 0); bin <= high; ++bin) {
-            visitList(lists[1 + bin]);
-        }
+        });
     }
 
     // Starts loading what a search of the bins `bins` of the strips of `range` reads, so that
     // the reads of its lists overlap instead of following one another: a search far from the
     // last one finds them in main memory. Reads nothing and changes nothing.
     void Prefetch(StripRange range, StripRange bins) const {
-        if (lists_.empty()) {
-            return;
-        }
         const int first = std::max(range.low, 0);
         const int last = std::min(range.high, Count() - 1);
-        const int low = std::max(bins.low, 0);
-        const int high = std::min(bins.high, binCount_ - 1);
-        if (first > last || low > high) {
+        if (bins.low > bins.high) {
             return;
         }
         for (int strip = first; strip <= last; ++strip) {
-            const List* lists = ListsOf(strip);
-            __builtin_prefetch(lists);
-            for (int bin = low; bin <= high; ++bin) {
-                __builtin_prefetch(lists + 1 + bin);
-            }
+            ListsNear(strip, bins, [](const List& list) { __builtin_prefetch(&list); });
         }
         for (int strip = first; strip <= last; ++strip) {
-            const List* lists = ListsOf(strip);
-            lists[0].Prefetch();
-            for (int bin = low; bin <= high; ++bin) {
-                lists[1 + bin].Prefetch();
-            }
+            ListsNear(strip, bins, [](const List& list) { list.Prefetch(); });
         }
     }
 
@@ -626,12 +610,36 @@ private:
                               : lists_.data() + static_cast<std::size_t>(strip) *
                                                     static_cast<std::size_t>(ListsPerStrip());
     }
-    // The same, throwing std::out_of_range for a strip outside the axis.
-    const List* Checked(int strip) const {
+    // The strip, checked: throws std::out_of_range for a strip outside the axis.
+    int Checked(int strip) const {
         if (strip < 0 || strip >= Count()) {
             throw std::out_of_range("no such strip");
         }
-        return ListsOf(strip);
+        return strip;
+    }
+    // Calls `take` with each list a search of the bins `bins` (clipped) of `strip` reads: the
+    // strip-wide list, then each bin's in bin order; for a mirror, the lists of its source kept
+    // at those strips and this strip's bin. Nothing while no list was made.
+    template <typename Take> void ListsNear(int strip, StripRange bins, Take&& take) const {
+        const int low = std::max(bins.low, 0);
+        const int high = std::min(bins.high, binCount_ - 1);
+        if (source_ != nullptr) {
+            if (source_->lists_.empty()) {
+                return;
+            }
+            for (int across = low; across <= high; ++across) {
+                take(source_->ListsOf(across)[1 + strip]);
+            }
+            return;
+        }
+        const List* lists = ListsOf(strip);
+        if (lists == nullptr) {
+            return;
+        }
+        take(lists[0]);
+        for (int bin = low; bin <= high; ++bin) {
+            take(lists[1 + bin]);
+        }
     }
 
     void Add(int strip, const Entry& entry, const StripRange* bins) {
@@ -653,50 +661,56 @@ private:
         }
     }
 
-    // Numbers the entries afresh from 0, strip by strip, keeping the order of each strip's list
-    // (a walk compares the numbers of one strip only); throws std::length_error when even then
-    // no number is left.
+    // Numbers the entries afresh from 0, keeping the order of their numbers across the whole
+    // axis (so the order of each strip's list, and the order a mirror reads across strips);
+    // throws std::length_error, changing nothing, when even then no number is left. Every
+    // append takes a number of its own, so the numbers needed are those of the strips together.
     void Renumber() {
-        ++generation_;
-        Number next = 0;
         std::vector<Number> numbers;
-        for (int strip = 0; strip < Count() && !lists_.empty(); ++strip) {
-            List* lists = ListsOf(strip);
-            numbers.clear();
-            for (int list = 0; list < ListsPerStrip(); ++list) {
-                for (const Slot& slot : std::as_const(lists[list])) {
+        for (const List& list : lists_) {
+            for (const Slot& slot : list) {
+                numbers.push_back(slot.number);
+            }
+        }
+        const std::size_t distinct = Distinct(numbers);
+        numbers.resize(distinct);
+        if (distinct >= static_cast<std::size_t>(std::numeric_limits<Number>::max())) {
+            throw std::length_error("a strip index holds too many entries");
+        }
+        ++generation_;
+        for (List& list : lists_) {
+            for (Slot& slot : list) {
+                slot.number = static_cast<Number>(
+                    std::lower_bound(numbers.begin(), numbers.end(), slot.number) -
+                    numbers.begin());
+            }
+        }
+        nextNumber_ = static_cast<Number>(distinct);
+    }
+    // Occurrences on a mirror: the entries of `object` in the source's lists that a search of
+    // the bins `bins` of `strip` reads.
+    int MirroredOccurrences(int strip, const Object* object, StripRange bins) const {
+        const auto of = Of(object);
+        std::vector<Number> numbers;
+        ListsNear(strip, bins, [&](const List& list) {
+            for (const Slot& slot : list) {
+                if (of(slot)) {
                     numbers.push_back(slot.number);
                 }
             }
-            const std::size_t distinct = Distinct(numbers);
-            numbers.resize(distinct);
-            if (distinct >= static_cast<std::size_t>(std::numeric_limits<Number>::max() - next)) {
-                throw std::length_error("a strip index holds too many entries");
-            }
-            for (int list = 0; list < ListsPerStrip(); ++list) {
-                for (Slot& slot : lists[list]) {
-                    slot.number = static_cast<Number>(
-                        next + (std::lower_bound(numbers.begin(), numbers.end(), slot.number) -
-                                numbers.begin()));
-                }
-            }
-            next = static_cast<Number>(next + distinct);
-        }
-        nextNumber_ = next;
+        });
+        return static_cast<int>(Distinct(numbers));
     }
 
     // Appends the entries of the strip of `lists` met by a search of `bins` to `out`, in list
     // order, each once: a merge of the lists by append number.
-    void Gather(const List* lists, StripRange bins, std::vector<Entry>& out) const {
-        if (lists == nullptr) {
-            return;
-        }
+    void Gather(int strip, StripRange bins, std::vector<Entry>& out) const {
         constexpr int kMergedAtOnce = 8;
         const List* merged[kMergedAtOnce];
         int count = 0;
         bool many = false;
-        auto take = [&](const List& list) {
-            if (list.empty()) {
+        ListsNear(strip, bins, [&](const List& list) {
+            if (list.empty() || many) {
                 return;
             }
             if (count == kMergedAtOnce) {
@@ -704,15 +718,12 @@ private:
                 return;
             }
             merged[count++] = &list;
-        };
-        take(lists[0]);
-        const int low = std::max(bins.low, 0);
-        const int high = std::min(bins.high, binCount_ - 1);
-        for (int bin = low; bin <= high && !many; ++bin) {
-            take(lists[1 + bin]);
-        }
+        });
         if (many) {
-            SortedGather(lists, low, high, out);
+            SortedGather(strip, bins, out);
+            return;
+        }
+        if (count == 0) {
             return;
         }
         if (count == 1) {
@@ -746,16 +757,13 @@ private:
         }
     }
     // The same for many lists at once: gathered, then put in order.
-    void SortedGather(const List* lists, int low, int high, std::vector<Entry>& out) const {
+    void SortedGather(int strip, StripRange bins, std::vector<Entry>& out) const {
         std::vector<const Slot*> slots;
-        for (const Slot& slot : lists[0]) {
-            slots.push_back(&slot);
-        }
-        for (int bin = low; bin <= high; ++bin) {
-            for (const Slot& slot : lists[1 + bin]) {
+        ListsNear(strip, bins, [&slots](const List& list) {
+            for (const Slot& slot : list) {
                 slots.push_back(&slot);
             }
-        }
+        });
         std::sort(slots.begin(), slots.end(),
                   [](const Slot* a, const Slot* b) { return a->number < b->number; });
         const Slot* last = nullptr;
@@ -777,6 +785,10 @@ private:
     Number nextNumber_ = 0;
     // Counts the renumberings and resets: a place read in another generation names nothing.
     uint32_t generation_ = 0;
+    // A mirror's source (see PointStripIndex); null for an axis that keeps its own lists.
+    const StripAxis* source_ = nullptr;
+
+    template <typename, typename> friend class PointStripIndex;
 };
 
 // A strip index: the lists of entries by X strip and by Y strip (see StripAxis), each axis at
@@ -829,6 +841,85 @@ public:
         const int stripX = x_.StripOf(x);
         const int stripY = y_.StripOf(y);
         return Fewer({stripX, stripX}, {stripY, stripY});
+    }
+
+private:
+    Axis x_;
+    Axis y_;
+};
+
+// A strip index of points: entries each listed in one strip of each axis and in one bin of it
+// (a peg). A point's X strip and its bin along that strip are its Y bin and Y strip, so the Y
+// axis would list every entry of the X axis again, cell for cell; here the X axis keeps the
+// lists and the Y axis, a mirror, keeps only its strips' counts and reads the X lists across
+// (its strip s, bin b is the X axis's strip b, bin s). A search of either axis meets what it
+// would meet in lists of its own, in the order of the appends: the X axis numbers its appends in
+// one sequence over all its strips. Changed only through its own members; its axes answer
+// searches.
+template <typename Entry, typename Number = uint32_t> class PointStripIndex {
+public:
+    using Axis = StripAxis<Entry, Number>;
+    using Object = typename Axis::Object;
+    // One axis's part of a search (as StripIndex::Walked).
+    struct Walked {
+        const Axis& axis;
+        StripRange range;
+        bool byX;
+    };
+
+    // The X strips are cut into bins as long as the Y strips are wide, and the other way round.
+    PointStripIndex(int xStrips, int yStrips) : x_(xStrips, yStrips), y_(yStrips, xStrips) {
+        y_.source_ = &x_;
+    }
+    // The mirror points at the X axis: not copied or moved.
+    PointStripIndex(const PointStripIndex&) = delete;
+    PointStripIndex& operator=(const PointStripIndex&) = delete;
+
+    const Axis& X() const { return x_; }
+    const Axis& Y() const { return y_; }
+
+    // Empties both axes and makes them `xStrips` by `yStrips` strips (at least one each).
+    void Reset(int xStrips, int yStrips) {
+        x_.Reset(xStrips, yStrips);
+        y_.Reset(yStrips, xStrips);
+    }
+    // Lists the entry of a point at (x, y), at the place an entry of it had (PlaceOf) or, for an
+    // unknown or stale place, after the others (StripAxis::Reinsert).
+    void Reinsert(const Entry& entry, int32_t x, int32_t y, const StripPlace& place) {
+        x_.Reinsert(x_.StripOf(x), entry, {y, y}, place);
+        ++y_.sizes_[static_cast<std::size_t>(y_.StripOf(y))];
+    }
+    // Takes the entries of `object` at (x, y) out; answers how many there were.
+    std::size_t Remove(const Object* object, int32_t x, int32_t y) {
+        const std::size_t removed = x_.Remove(x_.StripOf(x), object, {y, y});
+        y_.sizes_[static_cast<std::size_t>(y_.StripOf(y))] -= removed;
+        return removed;
+    }
+    // Where the entry of `object` at (x, y) stands; unknown when it is not listed there.
+    StripPlace PlaceOf(const Object* object, int32_t x, int32_t y) const {
+        return x_.PlaceOf(x_.StripOf(x), object, {y, y});
+    }
+    // How often `object` is listed at (x, y).
+    int Occurrences(const Object* object, int32_t x, int32_t y) const {
+        return x_.Occurrences(x_.StripOf(x), object, {y, y});
+    }
+    // Starts loading the list an entry at (x, y) stands in, ahead of taking it out.
+    void PrefetchKept(int32_t x, int32_t y) const {
+        const int strip = x_.StripOf(x);
+        x_.PrefetchKept({strip, strip}, {y, y});
+    }
+
+    bool Empty() const { return x_.Empty(); }
+    // The heap both axes hold, in bytes.
+    std::size_t Bytes() const { return x_.Bytes() + y_.Bytes(); }
+
+    // The axis a search over X strips `xRange` and Y strips `yRange` walks: X when it lists
+    // strictly fewer entries there, else Y (as StripIndex::Fewer).
+    Walked Fewer(StripRange xRange, StripRange yRange) const {
+        if (x_.CountOver(xRange) < y_.CountOver(yRange)) {
+            return {x_, xRange, true};
+        }
+        return {y_, yRange, false};
     }
 
 private:

@@ -11,8 +11,8 @@ struct StripPlace {
     bool known = false;
 };
 
-// A peg's places in the X and the Y list of its position.
+// A peg's place in the strip index of its layer: in the X list of its position, which the Y axis
+// reads across (PointStripIndex).
 struct PegPlace {
     StripPlace x;
-    StripPlace y;
 };

@@ -45,17 +45,3 @@ void WebList::Erase(PegWeb& web) {
     web.listNext_ = nullptr;
     --size_;
 }
-
-void WebList::Clear() {
-    inOrderKept_ = false;
-    inOrder_ = {};
-    for (PegWeb* web = first_; web != nullptr;) {
-        PegWeb* next = web->listNext_;
-        web->listPrev_ = nullptr;
-        web->listNext_ = nullptr;
-        web = next;
-    }
-    first_ = nullptr;
-    last_ = nullptr;
-    size_ = 0;
-}

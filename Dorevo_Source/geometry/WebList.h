@@ -87,7 +87,26 @@ public:
     // Takes a web on this list off it.
     void Erase(PegWeb& web);
     // Takes every web off the list.
-    void Clear();
+    void Clear() {
+        ClearEach([](PegWeb&) {});
+    }
+    // Takes every web off the list at once and then hands each, in order and unlinked, to
+    // `leave`, which may free it: no web is unlinked from its neighbours one by one.
+    template <typename Leave> void ClearEach(Leave leave) {
+        PegWeb* web = first_;
+        inOrderKept_ = false;
+        inOrder_ = {};
+        first_ = nullptr;
+        last_ = nullptr;
+        size_ = 0;
+        while (web != nullptr) {
+            PegWeb* next = web->listNext_;
+            web->listPrev_ = nullptr;
+            web->listNext_ = nullptr;
+            leave(*web);
+            web = next;
+        }
+    }
 
 private:
     PegWeb* first_ = nullptr;

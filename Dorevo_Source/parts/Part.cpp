@@ -146,7 +146,7 @@ void Part::Destroy() {
     EndLife(true);
 }
 
-void Part::DestroyNeverPlanted() {
+void Part::DestroyUnplanted() {
     EndLife(false);
 }
 

@@ -70,10 +70,11 @@ public:
     // gives up the creator's reference (deleting the part when no handle holds it). The callers
     // take the pins off their nets first.
     void Destroy();
-    // Destroy for a part whose copper no layer's strip index ever held (a label laid out as
-    // throw-away strokes to be drawn or plotted): nothing is looked up in the index, which on a
-    // crowded layer costs more than laying the label out.
-    void DestroyNeverPlanted();
+    // Destroy for a part whose copper no layer's strip index holds: a label laid out as
+    // throw-away strokes to be drawn or plotted, or a part of a design whose layers have all been
+    // emptied (DumpDesign). Nothing is looked up in the index, which on a crowded layer costs
+    // more than laying the label out.
+    void DestroyUnplanted();
     bool IsAlive() const { return alive_; }
 
     // ---- Containment: each refuses an item that belongs to another part ----
@@ -419,6 +420,8 @@ private:
     void CountNameChange();
 
     friend class PartPtr;
+    friend class NameLayer;
+    friend class OriginLayer;
 
     // Ungroup, and with `deep` UngroupDeep.
     void UngroupInto(Design& design, CTavrinView& view, bool deep);
@@ -443,6 +446,11 @@ protected:
     bool selected_ : 1 = false;
     // The label layer is the last of its group (NameLayerReference).
     bool nameOnBack_ : 1 = false;
+    // Planted in its design's label index (NameLayer) and origin index (OriginLayer), which keep
+    // the rest of what they know of it in their table (PartListings). A part is planted in at
+    // most one index of each kind: its own design's.
+    bool labelsPlanted_ : 1 = false;
+    bool originPlanted_ : 1 = false;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {

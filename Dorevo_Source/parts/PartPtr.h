@@ -47,6 +47,10 @@ public:
 
     // The pointer held, without Check: for identity only, never to reach the part.
     const Part* Raw() const { return part_; }
+    // The part held, destroyed or not, without Check: for a holder that keeps a destroyed part's
+    // memory on purpose and must still reach it (the label and origin indexes clear their marks
+    // on the parts they drop).
+    Part* Held() const { return part_; }
 
 private:
     // Takes a hold on `part` (may be null).

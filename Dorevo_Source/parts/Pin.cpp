@@ -589,9 +589,7 @@ void Pin::MakeMask(PinPeg*& mask, const PinPeg* copper, int maskLayer, Design& d
     MovePad(*mask, copper->Pos());
     const PadType* opening = PadType::BuildPad(shape->GetTypeDesignator(), shape->Width() + ring,
                                                shape->Height() + ring, 0, shape->Rotation());
-    mask->SetIsolatedPadType(opening);
-    mask->SetConnectedPadType(opening);
-    mask->SetPlanePadType(opening);
+    mask->SetPadTypes(opening, opening, opening);
 }
 
 void Pin::MakeSolderMasks(Design& design) {

@@ -21,7 +21,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -45,9 +47,35 @@ int TurnedEdgeBits(int key, int steps) {
     return static_cast<int>(((bits << turn) | (bits >> (8 - turn))) & 0xFFu);
 }
 
+// Hashes a pad's three shapes by their addresses.
+struct ShapesHash {
+    template <typename Shapes> std::size_t operator()(const Shapes& shapes) const {
+        const std::hash<const void*> hash;
+        std::size_t seed = hash(shapes.isolated);
+        seed = seed * 31 + hash(shapes.connected);
+        return seed * 31 + hash(shapes.plane);
+    }
+};
+
 } // namespace
 
 // ---- Construction and identity ----
+
+const PinPeg::Shapes* PinPeg::Interned(const Shapes& shapes) {
+    if (shapes == kNoShapes) {
+        return &kNoShapes;
+    }
+    // The nodes of the set keep their places as it grows, so the pads' pointers stay good. Never
+    // destroyed: pads that static objects hold may be freed during exit. The last answer is kept
+    // aside: a read or a copy sets the same shapes pad after pad.
+    static auto& table = *new std::unordered_set<Shapes, ShapesHash>;
+    static const Shapes* last = nullptr;
+    if (last != nullptr && *last == shapes) {
+        return last;
+    }
+    last = &*table.insert(shapes).first;
+    return last;
+}
 
 PinPeg::PinPeg() {
     SetMyPinPeg(this);
@@ -61,21 +89,21 @@ PinPeg::~PinPeg() {
 PinPeg& PinPeg::operator=(const PinPeg& other) {
     if (&other != this) {
         SetPosition(other.Pos());
-        isolated_ = other.isolated_;
-        connected_ = other.connected_;
+        SetShapes({other.shapes_->isolated, other.shapes_->connected, shapes_->plane});
         owner_ = nullptr;
     }
     return *this;
 }
 
 bool PinPeg::operator==(const PinPeg& other) const {
-    return OnTopOf(other) && isolated_ == other.isolated_ && connected_ == other.connected_ &&
-           plane_ == other.plane_;
+    return OnTopOf(other) && *shapes_ == *other.shapes_;
 }
 
 bool PinPeg::operator<(const PinPeg& other) const {
     const std::pair<const PadType*, const PadType*> shapes[3] = {
-        {isolated_, other.isolated_}, {connected_, other.connected_}, {plane_, other.plane_}};
+        {shapes_->isolated, other.shapes_->isolated},
+        {shapes_->connected, other.shapes_->connected},
+        {shapes_->plane, other.shapes_->plane}};
     for (const auto& [mine, theirs] : shapes) {
         if ((mine != nullptr) != (theirs != nullptr)) {
             return mine != nullptr;
@@ -95,8 +123,7 @@ void PinPeg::SetPadTypeFamily(const PadTypeFamily& family) {
     if (family.PtIsolated() == nullptr || family.PtConnected() == nullptr) {
         throw TvError("Pad type null.");
     }
-    isolated_ = family.PtIsolated();
-    connected_ = family.PtConnected();
+    SetShapes({family.PtIsolated(), family.PtConnected(), shapes_->plane});
 }
 
 void PinPeg::SetSurround(int key) {
@@ -105,11 +132,12 @@ void PinPeg::SetSurround(int key) {
 }
 
 PinPeg::PlaneState PinPeg::GetPlaneState() const {
-    return {plane_, surroundKey_, surroundSet_, changed_, onPlane_, (flags_ & kPlaneVoidFlag) != 0};
+    return {shapes_->plane, surroundKey_, surroundSet_,
+            changed_,       onPlane_,     (flags_ & kPlaneVoidFlag) != 0};
 }
 
 void PinPeg::SetPlaneState(const PlaneState& state) {
-    plane_ = state.plane;
+    SetPlanePadType(state.plane);
     surroundKey_ = state.surroundKey;
     surroundSet_ = state.surroundSet;
     changed_ = state.changed;
@@ -135,9 +163,9 @@ void PinPeg::EraseNet() {
 
 const PadType* PinPeg::padType() const {
     if (onPlane_) {
-        return plane_;
+        return shapes_->plane;
     }
-    return isolated() ? isolated_ : connected_;
+    return isolated() ? shapes_->isolated : shapes_->connected;
 }
 
 bool PinPeg::ConnectedToPlane() const {
@@ -283,10 +311,10 @@ void PinPeg::Draw(CTavrinView& view) {
     // The layer is looked up only where its colour is wanted: most pads draw without it, and
     // reaching it from the peg costs a redraw of many pads more than drawing them.
     const int key = surroundKey_;
-    if (!onPlane_ && plane_ != nullptr && key != 0 && key != kSolidKey) {
+    if (!onPlane_ && shapes_->plane != nullptr && key != 0 && key != kSolidKey) {
         const LayerReference layer = MyLayerReference();
         layer.SetColor(view);
-        shape->DrawFloodThermal(view, Pos(), key, plane_->Spacing(), layer.DefaultSpacing(),
+        shape->DrawFloodThermal(view, Pos(), key, shapes_->plane->Spacing(), layer.DefaultSpacing(),
                                 flags_);
     } else if (!onPlane_ || key == 0) {
         shape->Draw(view, Pos(), flags_, 1.0f);
@@ -373,7 +401,7 @@ const PadType* PinPeg::OuterPlaneType(const PadType* shape, int annularRing,
 }
 
 void PinPeg::MakeOuterPlane(int annularRing, int surroundWidth) {
-    plane_ = OuterPlaneType(isolated_, annularRing, surroundWidth);
+    SetPlanePadType(OuterPlaneType(shapes_->isolated, annularRing, surroundWidth));
     if (!surroundSet_) {
         surroundKey_ = kSolidKey;
         surroundSet_ = true;
@@ -389,14 +417,14 @@ void PinPeg::MakePlane(Signal* planeNet) {
     }
     const Signal* net = GetSignal();
     if (net != nullptr && net == planeNet) {
-        plane_ = ThermalCircle(HoleSize());
+        SetPlanePadType(ThermalCircle(HoleSize()));
         if (!surroundSet_) {
             surroundKey_ = kSolidKey;
             surroundSet_ = true;
         }
         return;
     }
-    plane_ = VoidCircle(HoleSize());
+    SetPlanePadType(VoidCircle(HoleSize()));
     if (!surroundSet_) {
         surroundKey_ = 0;
         surroundSet_ = true;
@@ -408,12 +436,12 @@ void PinPeg::MakePlane(Signal* planeNet) {
 
 void PinPeg::MakeDefaultPlane(int key) {
     onPlane_ = MyLayerReference().IsSignalPlane();
-    plane_ = key != 0 ? ThermalCircle(HoleSize()) : VoidCircle(HoleSize());
+    SetPlanePadType(key != 0 ? ThermalCircle(HoleSize()) : VoidCircle(HoleSize()));
     surroundSet_ = true;
 }
 
 void PinPeg::MakeNoPlane() {
-    plane_ = nullptr;
+    SetPlanePadType(nullptr);
     onPlane_ = false;
     changed_ = false;
     surroundSet_ = false;
@@ -438,23 +466,24 @@ void PinPeg::ChangeHole(int hole) {
     // new hole before its pads are adjusted to it (as the hole record does), so both agree.
     const PadType* newPlane = nullptr;
     if (layer.Outer()) {
-        newPlane = OuterPlaneType(isolated_, layer.AnnularRing(), layer.SurroundWidth());
+        newPlane = OuterPlaneType(shapes_->isolated, layer.AnnularRing(), layer.SurroundWidth());
     } else if (surroundKey_ != 0) {
         newPlane = ThermalCircle(hole);
     } else {
         newPlane = VoidCircle(hole);
     }
-    OpChangePinPeg::Do(this, isolated_, connected_, newPlane, surroundKey_, true);
+    OpChangePinPeg::Do(this, shapes_->isolated, shapes_->connected, newPlane, surroundKey_, true);
 }
 
 void PinPeg::CheckThermal(TOpRoute& route) {
     const PadType* shape = padType();
     const int key = surroundKey_;
-    if (onPlane_ || shape == nullptr || plane_ == nullptr || key == 0 || key == kSolidKey) {
+    if (onPlane_ || shape == nullptr || shapes_->plane == nullptr || key == 0 || key == kSolidKey) {
         return;
     }
     LayerReference layer = MyLayerReference();
-    shape->CheckThermal(route, layer, Pos(), key, plane_->Spacing(), layer.DefaultSpacing());
+    shape->CheckThermal(route, layer, Pos(), key, shapes_->plane->Spacing(),
+                        layer.DefaultSpacing());
 }
 
 // ---- Editing ----
@@ -463,12 +492,11 @@ void PinPeg::Rotate(double angleDegrees) {
     if (!std::isfinite(angleDegrees)) {
         throw std::logic_error("PinPeg::Rotate: the angle is not finite");
     }
-    if (isolated_ != nullptr) {
-        isolated_ = isolated_->RotatedBy(angleDegrees);
-    }
-    if (connected_ != nullptr) {
-        connected_ = connected_->RotatedBy(angleDegrees);
-    }
+    const PadType* isolated = shapes_->isolated;
+    const PadType* connected = shapes_->connected;
+    SetShapes({isolated != nullptr ? isolated->RotatedBy(angleDegrees) : nullptr,
+               connected != nullptr ? connected->RotatedBy(angleDegrees) : nullptr,
+               shapes_->plane});
     const int key = surroundKey_;
     if (key == 0 || key == kTiedKey || key == kSolidKey) {
         return;
@@ -483,12 +511,10 @@ void PinPeg::Rotate(double angleDegrees) {
 }
 
 void PinPeg::Mirror() {
-    if (isolated_ != nullptr) {
-        isolated_ = isolated_->Mirrored();
-    }
-    if (connected_ != nullptr) {
-        connected_ = connected_->Mirrored();
-    }
+    const PadType* isolated = shapes_->isolated;
+    const PadType* connected = shapes_->connected;
+    SetShapes({isolated != nullptr ? isolated->Mirrored() : nullptr,
+               connected != nullptr ? connected->Mirrored() : nullptr, shapes_->plane});
 }
 
 void PinPeg::DoIsolate(CTavrinView& view) {
@@ -532,7 +558,8 @@ void PinPeg::DoIsolate(CTavrinView& view) {
         design->RemoveEntirePath(FirstTrace());
     }
     if (onPlane_ && surroundKey_ != 0) {
-        OpChangePinPeg::Do(this, isolated_, connected_, plane_, kSolidKey, changed_);
+        OpChangePinPeg::Do(this, shapes_->isolated, shapes_->connected, shapes_->plane, kSolidKey,
+                           changed_);
     }
 }
 
@@ -540,7 +567,9 @@ void PinPeg::SwapPadState(PinPeg& other) {
     std::swap(surroundKey_, other.surroundKey_);
     std::swap(surroundSet_, other.surroundSet_);
     std::swap(changed_, other.changed_);
-    std::swap(plane_, other.plane_);
+    const PadType* plane = shapes_->plane;
+    SetPlanePadType(other.shapes_->plane);
+    other.SetPlanePadType(plane);
     std::swap(flags_, other.flags_);
 }
 
@@ -590,19 +619,19 @@ void WriteShapeOrNone(SaveStream& out, const PadType* shape) {
 
 void PinPeg::WritePadBody(SaveStream& out) const {
     out << "Pad" << Delimiter{"{"};
-    if (isolated_ == nullptr) {
+    if (shapes_->isolated == nullptr) {
         out << "None";
-    } else if (isolated_ == connected_) {
-        out << *isolated_;
+    } else if (shapes_->isolated == shapes_->connected) {
+        out << *shapes_->isolated;
     } else {
         out << "Connected";
-        WriteShapeOrNone(out, connected_);
-        out << "Isolated" << *isolated_;
+        WriteShapeOrNone(out, shapes_->connected);
+        out << "Isolated" << *shapes_->isolated;
     }
     // Written whatever the pair: the reader takes the plane pad back, and a custom one would be
     // lost otherwise.
-    if (plane_ != nullptr) {
-        out << "Thermal" << *plane_;
+    if (shapes_->plane != nullptr) {
+        out << "Thermal" << *shapes_->plane;
     }
     out << Delimiter{"}"};
 }
@@ -632,10 +661,11 @@ void PinPeg::ReportChange(SaveStream& out, const Peg& origin, Design* design) co
 void PinPeg::ReportPlaneChange(SaveStream& out, const Peg& origin, Design* design) const {
     const LayerReference layer = MyLayerReference();
     const PadType* defaultPlane =
-        layer.Outer() ? OuterPlaneType(isolated_, layer.AnnularRing(), layer.SurroundWidth())
-                      : VoidCircle(HoleSize());
+        layer.Outer()
+            ? OuterPlaneType(shapes_->isolated, layer.AnnularRing(), layer.SurroundWidth())
+            : VoidCircle(HoleSize());
     // A void pad made fresh has key 0, so it is always written; reading it back is harmless.
-    if (plane_ == defaultPlane && surroundKey_ == kSolidKey) {
+    if (shapes_->plane == defaultPlane && surroundKey_ == kSolidKey) {
         return;
     }
     ReportChange(out, origin, design);
@@ -646,7 +676,7 @@ void PinPeg::ReportMaskPadChange(SaveStream& out, const Peg& origin) const {
     at -= origin;
     out << "MaskPadChange" << Delimiter{"{"} << GetLayerID() + 1 << at << "\n";
     out << "Pad" << Delimiter{"{"};
-    WriteShapeOrNone(out, isolated_);
+    WriteShapeOrNone(out, shapes_->isolated);
     out << Delimiter{"}"};
     WriteOwner(out);
     out << Delimiter{"}\n"};

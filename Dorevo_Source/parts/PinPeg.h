@@ -49,7 +49,7 @@ public:
     // At the origin, no shapes, no owner, key 0, flags 0.
     PinPeg();
     // A pad still owned by a pin is a programming error (asserted): the pin detaches it first.
-    ~PinPeg() override;
+    ~PinPeg();
     PinPeg(const PinPeg&) = delete;
     // Copies the position and the isolated and connected shapes, and clears the owner; the plane
     // pad, key, flags and state are left as they were.
@@ -70,9 +70,19 @@ public:
     // Takes the family's isolated and connected shapes; throws TvError "Pad type null." and
     // changes nothing when either is missing.
     void SetPadTypeFamily(const PadTypeFamily& family);
-    void SetIsolatedPadType(const PadType* shape) { isolated_ = shape; }
-    void SetConnectedPadType(const PadType* shape) { connected_ = shape; }
-    void SetPlanePadType(const PadType* shape) { plane_ = shape; }
+    void SetIsolatedPadType(const PadType* shape) {
+        SetShapes({shape, shapes_->connected, shapes_->plane});
+    }
+    void SetConnectedPadType(const PadType* shape) {
+        SetShapes({shapes_->isolated, shape, shapes_->plane});
+    }
+    void SetPlanePadType(const PadType* shape) {
+        SetShapes({shapes_->isolated, shapes_->connected, shape});
+    }
+    // All three at once: the isolated, connected and plane shapes.
+    void SetPadTypes(const PadType* isolated, const PadType* connected, const PadType* plane) {
+        SetShapes({isolated, connected, plane});
+    }
     void SetChanged(bool changed) { changed_ = changed; }
     void SetPin(Pin* owner) { owner_ = owner; }
     // Stores the key (its low 16 bits) and marks the surround as set.
@@ -100,9 +110,9 @@ public:
     // The shape in force: the plane pad on a signal plane, else the isolated shape while no trace
     // is attached, else the connected shape. May be null.
     const PadType* padType() const;
-    const PadType* IsolatedPadType() const { return isolated_; }
-    const PadType* ConnectedPadType() const { return connected_; }
-    const PadType* PlanePadType() const { return plane_; }
+    const PadType* IsolatedPadType() const { return shapes_->isolated; }
+    const PadType* ConnectedPadType() const { return shapes_->connected; }
+    const PadType* PlanePadType() const { return shapes_->plane; }
     // The key, sign-extended.
     int SurroundKey() const { return surroundKey_; }
     bool SurroundSet() const { return surroundSet_; }
@@ -216,6 +226,22 @@ public:
     void ReportMaskPadChange(SaveStream& out, const Peg& origin) const;
 
 private:
+    // The three shapes of a pad. Pads hold them interned, one shared entry per distinct triple
+    // (a board's hundreds of thousands of pads use a few dozen), so that a pad spends one pointer
+    // on them rather than three.
+    struct Shapes {
+        const PadType* isolated;
+        const PadType* connected;
+        const PadType* plane;
+
+        bool operator==(const Shapes&) const = default;
+    };
+    static constexpr Shapes kNoShapes{nullptr, nullptr, nullptr};
+    // The interned entry equal to `shapes`, made on first use and kept for the life of the
+    // program; kNoShapes for three nulls.
+    static const Shapes* Interned(const Shapes& shapes);
+    void SetShapes(const Shapes& shapes) { shapes_ = Interned(shapes); }
+
     // The owner's hole diameter; 0 without owner.
     int HoleSize() const;
     // The plane pads of this layer for a hole.
@@ -228,9 +254,7 @@ private:
     // The exchange of pad state shared by both swaps.
     void SwapPadState(PinPeg& other);
 
-    const PadType* isolated_ = nullptr;
-    const PadType* connected_ = nullptr;
-    const PadType* plane_ = nullptr;
+    const Shapes* shapes_ = &kNoShapes;
     Pin* owner_ = nullptr;
     int16_t surroundKey_ = 0;
     uint16_t flags_ = 0;

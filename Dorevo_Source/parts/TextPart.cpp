@@ -324,7 +324,7 @@ void TextPart::Ignore(Token& token) {
 // ---- Edits ----
 
 void DestroyTextPart::operator()(TextPart* part) const {
-    part->DestroyNeverPlanted();
+    part->DestroyUnplanted();
 }
 
 void TextPart::PlaceAtLabel(const NameData& label, bool front) {

@@ -48,8 +48,9 @@ struct LabelledBoard {
     LabelledBoard& operator=(const LabelledBoard&) = delete;
 
     int32_t boardDots = 0;
-    NameLayer names;
-    OriginLayer origins;
+    PartListings listings;
+    NameLayer names{listings};
+    OriginLayer origins{listings};
     std::vector<Part*> parts;
 };
 

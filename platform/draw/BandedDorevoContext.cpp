@@ -165,6 +165,7 @@ void BandedDorevoContext::ForgetRecorded() {
     std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
     for (std::unique_ptr<Chunk>& chunk : chunks_) {
         chunk->commands.clear();
+        chunk->rows.clear();
         chunk->texts.clear();
         chunk->next = nullptr;
         spare.push_back(std::move(chunk));
@@ -202,9 +203,10 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
         std::unique_ptr<Chunk> chunk;
         if (spare.empty()) {
             chunk = std::make_unique<Chunk>();
-            // Room for every call and text the chunk will hold, so that neither list moves
+            // Room for every call, its rows and text the chunk will hold, so that no list moves
             // while the bands read it.
             chunk->commands.reserve(kChunkCommands);
+            chunk->rows.reserve(kChunkCommands);
             chunk->texts.reserve(kChunkCommands);
         } else {
             chunk = std::move(spare.back());
@@ -349,8 +351,17 @@ void BandedDorevoContext::HandOver(bool all) {
         const Chunk* first = chunks_.front().get();
         threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
     }
-    handedOver_ = ready;
+    NoteHandedOver(ready);
     Announce(ready);
+}
+
+void BandedDorevoContext::NoteHandedOver(size_t ready) {
+    for (size_t index = handedOver_; index < ready; ++index) {
+        Chunk& chunk = *chunks_[index / kChunkCommands];
+        const Command& command = chunk.commands[index % kChunkCommands];
+        chunk.rows.push_back({command.top, command.bottom, command.whole, command.op});
+    }
+    handedOver_ = ready;
 }
 
 void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
@@ -366,11 +377,11 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
     // every row and are not counted.
-    const auto counted = [&](const Command& command) {
-        if (command.top != kNoRow && command.bottom != kLastRow) {
-            const double share = 1.0 / (static_cast<double>(command.bottom) - command.top);
-            band.rowShares[static_cast<size_t>(std::max(command.top, top) - top)] += share;
-            band.rowShares[static_cast<size_t>(std::min(command.bottom, bottom) - top)] -= share;
+    const auto counted = [&](const CallRows& rows) {
+        if (rows.top != kNoRow && rows.bottom != kLastRow) {
+            const double share = 1.0 / (static_cast<double>(rows.bottom) - rows.top);
+            band.rowShares[static_cast<size_t>(std::max(rows.top, top) - top)] += share;
+            band.rowShares[static_cast<size_t>(std::min(rows.bottom, bottom) - top)] -= share;
         }
     };
     for (;;) {
@@ -401,22 +412,22 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 chunk = chunk->next;
                 inChunk = 0;
             }
-            const Command& command = chunk->commands[inChunk];
-            if (command.op == Op::Shape) {
+            const CallRows& rows = chunk->rows[inChunk];
+            if (rows.op == Op::Shape) {
                 // Its steps and paints follow it in its chunk, and were handed over with it.
-                if (command.bottom > top && command.top < bottom) {
-                    ReplayShape(band.context, &command);
-                    counted(command);
+                if (rows.bottom > top && rows.top < bottom) {
+                    ReplayShape(band.context, &chunk->commands[inChunk]);
+                    counted(rows);
                 }
-                read += static_cast<size_t>(command.whole);
-                inChunk += static_cast<size_t>(command.whole);
+                read += static_cast<size_t>(rows.whole);
+                inChunk += static_cast<size_t>(rows.whole);
                 continue;
             }
-            if (command.op == Op::Save && command.whole > 0) {
-                if (command.bottom <= top || command.top >= bottom) {
+            if (rows.op == Op::Save && rows.whole > 0) {
+                if (rows.bottom <= top || rows.top >= bottom) {
                     // The whole group draws elsewhere: on to its restore, which was recorded
                     // before the save was handed over, and past it.
-                    const auto skipped = static_cast<size_t>(command.whole);
+                    const auto skipped = static_cast<size_t>(rows.whole);
                     read += skipped;
                     inChunk += skipped;
                     while (inChunk >= kChunkCommands) {
@@ -425,12 +436,12 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                     }
                     continue;
                 }
-                Replay(band.context, command, *chunk);
+                Replay(band.context, chunk->commands[inChunk], *chunk);
                 continue;
             }
-            if (command.bottom > top && command.top < bottom) {
-                Replay(band.context, command, *chunk);
-                counted(command);
+            if (rows.bottom > top && rows.top < bottom) {
+                Replay(band.context, chunk->commands[inChunk], *chunk);
+                counted(rows);
             }
         }
     }
@@ -460,7 +471,7 @@ struct DrawingEnds {
 void BandedDorevoContext::PaintHere(size_t ready) {
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
-    handedOver_ = ready;
+    NoteHandedOver(ready);
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {
         PaintBand(index, chunks_.front().get());

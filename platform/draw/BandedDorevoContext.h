@@ -117,10 +117,20 @@ private:
         // that shape's call, which they follow.
         const void* refers = nullptr;
     };
+    // What a band reads of a call to pass it by, copied from the call as it is handed over: every
+    // band reads every call's, and most calls are passed by, so they lie apart from the calls'
+    // numbers: under a quarter of the bytes.
+    struct CallRows {
+        int32_t top;
+        int32_t bottom;
+        int32_t whole;
+        Op op;
+    };
     // Calls are kept in chunks that never move, so that the bands read them while more are
     // added; a chunk's texts are named by their place in it.
     struct Chunk {
         std::vector<Command> commands; // never more than kChunkCommands
+        std::vector<CallRows> rows;    // of the calls handed over, in the same places
         std::vector<std::string> texts;
         Chunk* next = nullptr;
     };
@@ -180,6 +190,9 @@ private:
     void PaintBand(size_t index, const Chunk* chunk);
     // Paints the calls up to `ready` band after band on this thread, while the threads are taken.
     void PaintHere(size_t ready);
+    // Copies the rows of the calls from the last handed over up to `ready`, which are whole now,
+    // for the bands, and counts them handed over.
+    void NoteHandedOver(size_t ready);
     // Lets the bands read the calls `state` counts, waking those waiting for them.
     void Announce(uint64_t state);
     // Ends the bands' work and waits for it; throws what a band threw.

@@ -122,84 +122,134 @@ void PixelPainter::ComposeRow(uint32_t* row, const PaintColour& colour, bool opa
     });
 }
 
-void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
-                   const PaintColour& colour, bool opaqueFormat) {
-    const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
-    const bool opaque = colour.alpha == 255;
-    int64_t x = 0;
+namespace {
+
+// Composes runs of coverage values under one colour, as ComposeValues composes one run, with what
+// the colour alone decides worked out once: a mask's spans are mostly a few pixels long, and that
+// set-up cost as much as composing them.
+class RunComposer {
+public:
+    RunComposer(const PaintColour& colour, bool opaqueFormat)
+        : mColour(colour),
+          mSolid(0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue),
+          mOpaque(colour.alpha == 255), mOpaqueFormat(opaqueFormat)
 #if defined(TAVRIN_COMPOSE_EIGHTS)
-    if (count >= 8 && HasEights()) {
-        x = ComposeEights(pixels, values, count, colour, opaqueFormat);
-    }
+          ,
+          mEights(HasEights())
 #endif
 #if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane, worked exactly as ComposeCovered
-    // works one: a * b / 255 rounded as ((t >> 8) + t) >> 8 with t = a * b + 128, the sums held
-    // at 255 by packing. A pixel of coverage 0 is left as it was.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i full = _mm_set1_epi16(0xFF);
-    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000U));
-    const __m128i source = _mm_unpacklo_epi8(
-        _mm_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
-                                        (colour.green << 8) | colour.blue)),
-        zero);
-    auto multiply = [half](__m128i a, __m128i b) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
+          ,
+          mSource(_mm_unpacklo_epi8(
+              _mm_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
+                                              (colour.green << 8) | colour.blue)),
+              _mm_setzero_si128()))
+#endif
+    {
+    }
+
+    // Composes `count` pixels as ComposeValues does. `readable` (at least `count`) says how many
+    // values from `values` on may be read: those past the run are read but not used.
+    void Compose(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
+                 int64_t readable) const {
+        int64_t x = 0;
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+        if (count >= 8 && mEights) {
+            x = ComposeEights(pixels, values, count, mColour, mOpaqueFormat);
+        }
+#endif
+#if defined(__SSE2__)
+        // Four pixels at a time, each channel in a 16-bit lane, worked exactly as ComposeCovered
+        // works one: a * b / 255 rounded as ((t >> 8) + t) >> 8 with t = a * b + 128, the sums
+        // held at 255 by packing. A pixel of coverage 0 is left as it was.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000U));
+        // A last group of fewer than four is worked as four where the pixels after it may be read
+        // and written back: with no coverage they come back as they were.
+        for (; x < count && x + 4 <= std::max(count, room); x += 4) {
+            // Four whole values are one load; so are the last few where the values after them
+            // may be read, those masked off. Otherwise they are gathered in a register: bytes
+            // copied one by one to memory and read back as a word wait for each store to land, a
+            // stall that cost more than composing the pixels.
+            uint32_t four = 0;
+            if (x + 4 <= count) {
+                std::memcpy(&four, values + x, sizeof four);
+            } else if (x + 4 <= readable) {
+                std::memcpy(&four, values + x, sizeof four);
+                four &= 0xFFFFFFFFU >> (8 * (x + 4 - count));
+            } else {
+                for (int64_t k = 0; k < count - x; ++k) {
+                    four |= uint32_t{values[x + k]} << (8 * k);
+                }
+            }
+            if (four == 0) {
+                continue;
+            }
+            if (four == 0xFFFFFFFFU && mOpaque) {
+                std::fill(pixels + x, pixels + x + 4, mSolid);
+                continue;
+            }
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+            const __m128i under = mOpaqueFormat ? _mm_or_si128(before, topByte) : before;
+            // Each pixel's coverage in the four bytes of its own pixel, then in 16-bit lanes.
+            __m128i value8 = _mm_cvtsi32_si128(static_cast<int>(four));
+            value8 = _mm_unpacklo_epi8(value8, value8);
+            value8 = _mm_unpacklo_epi16(value8, value8);
+            const __m128i low =
+                ComposeTwo(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(value8, zero));
+            const __m128i high =
+                ComposeTwo(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(value8, zero));
+            const __m128i composed = _mm_packus_epi16(low, high);
+            const __m128i untouched = _mm_cmpeq_epi32(value8, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x),
+                             _mm_or_si128(_mm_and_si128(untouched, before),
+                                          _mm_andnot_si128(untouched, composed)));
+        }
+#else
+        (void)room;
+        (void)readable;
+#endif
+        for (; x < count; ++x) {
+            if (values[x] != 0) {
+                pixels[x] =
+                    ComposeCovered(pixels[x], values[x], mColour, mOpaque, mSolid, mOpaqueFormat);
+            }
+        }
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i Multiply(__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
+    }
     // Two pixels in eight lanes: `value16` holds each pixel's coverage in its four lanes.
-    auto composeTwo = [&](__m128i pixel16, __m128i value16) {
-        const __m128i covered = multiply(source, value16);
+    __m128i ComposeTwo(__m128i pixel16, __m128i value16) const {
+        const __m128i covered = Multiply(mSource, value16);
         // The alpha lane (the fourth of each pixel) of what the colour covers, in all four.
         const __m128i coveredAlpha = _mm_shufflehi_epi16(
             _mm_shufflelo_epi16(covered, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i keep = _mm_sub_epi16(full, coveredAlpha);
-        return _mm_add_epi16(covered, multiply(pixel16, keep));
-    };
-    // A last group of fewer than four is worked as four where the pixels after it may be read
-    // and written back: with no coverage they come back as they were.
-    for (; x < count && x + 4 <= std::max(count, room); x += 4) {
-        // Four whole values are one load. The last few are gathered in a register: bytes copied
-        // one by one to memory and read back as a word wait for each store to land, a stall that
-        // cost more than composing the pixels.
-        uint32_t four = 0;
-        if (x + 4 <= count) {
-            std::memcpy(&four, values + x, sizeof four);
-        } else {
-            for (int64_t k = 0; k < count - x; ++k) {
-                four |= uint32_t{values[x + k]} << (8 * k);
-            }
-        }
-        if (four == 0) {
-            continue;
-        }
-        if (four == 0xFFFFFFFFU && opaque) {
-            std::fill(pixels + x, pixels + x + 4, solid);
-            continue;
-        }
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
-        const __m128i under = opaqueFormat ? _mm_or_si128(before, topByte) : before;
-        // Each pixel's coverage in the four bytes of its own pixel, then in 16-bit lanes.
-        __m128i value8 = _mm_cvtsi32_si128(static_cast<int>(four));
-        value8 = _mm_unpacklo_epi8(value8, value8);
-        value8 = _mm_unpacklo_epi16(value8, value8);
-        const __m128i low =
-            composeTwo(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(value8, zero));
-        const __m128i high =
-            composeTwo(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(value8, zero));
-        const __m128i composed = _mm_packus_epi16(low, high);
-        const __m128i untouched = _mm_cmpeq_epi32(value8, zero);
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(pixels + x),
-            _mm_or_si128(_mm_and_si128(untouched, before), _mm_andnot_si128(untouched, composed)));
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(0xFF), coveredAlpha);
+        return _mm_add_epi16(covered, Multiply(pixel16, keep));
     }
 #endif
-    for (; x < count; ++x) {
-        if (values[x] != 0) {
-            pixels[x] = ComposeCovered(pixels[x], values[x], colour, opaque, solid, opaqueFormat);
-        }
-    }
+
+    PaintColour mColour;
+    uint32_t mSolid;
+    bool mOpaque;
+    bool mOpaqueFormat;
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    bool mEights;
+#endif
+#if defined(__SSE2__)
+    __m128i mSource;
+#endif
+};
+
+} // namespace
+
+void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
+                   const PaintColour& colour, bool opaqueFormat) {
+    RunComposer(colour, opaqueFormat).Compose(pixels, values, count, room, count);
 }
 
 void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const {
@@ -260,6 +310,7 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     }
     const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
     const bool opaque = colour.alpha == 255;
+    const RunComposer composer(colour, target.opaqueFormat);
     // Each span lies on a pixel row of its own, far in memory from the last: the rows a few spans
     // ahead are asked for while this one is painted, so that their loads overlap.
     constexpr size_t kAhead = 8;
@@ -303,8 +354,11 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
             }
             continue;
         }
-        ComposeValues(pixels + from, mask.values + span.offset + (from - start), to - from,
-                      target.right - from, colour, target.opaqueFormat);
+        const size_t valuesFrom = span.offset + static_cast<size_t>(from - start);
+        const int64_t readable = std::max<int64_t>(
+            to - from, mask.readable > valuesFrom ? int64_t(mask.readable - valuesFrom) : 0);
+        composer.Compose(pixels + from, mask.values + valuesFrom, to - from, target.right - from,
+                         readable);
     }
 }
 
@@ -346,8 +400,10 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
     const std::byte* spans =
         mStore.data() + offset + sizeof(Entry) + entry.keyCount * sizeof(double);
     const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
+    // The entry's last bytes, after its values, round it up to a multiple of 8.
+    const std::byte* end = mStore.data() + offset + entry.bytes;
     return {reinterpret_cast<const CoverageMask::Span*>(spans), entry.spanCount,
-            reinterpret_cast<const uint8_t*>(values)};
+            reinterpret_cast<const uint8_t*>(values), static_cast<size_t>(end - values)};
 }
 
 void CoverageCache::NoteUsed(size_t offset) {
@@ -594,13 +650,8 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
     if (!reach.Intersects(box)) {
         return;
     }
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    const double ux = length > 0 ? (b.x - a.x) / length : 0;
-    const double uy = length > 0 ? (b.y - a.y) / length : 0;
-    using lineruns::detail::Inverse;
-    const DorevoPoint middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    mSides.push_back(
-        {a, b, middle, ux, uy, Inverse(ux), Inverse(uy), length / 2, reach.minY, reach.maxY});
+    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach.minY, reach.maxY});
+    mReady = false;
     mExtent =
         mExtent.IsEmpty()
             ? reach
@@ -609,8 +660,25 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
 }
 
 void CapsuleUnion::Sort() {
-    std::sort(mSides.begin(), mSides.end(),
-              [](const Side& p, const Side& q) { return p.top < q.top; });
     mActive.clear();
     mNext = 0;
+    mReady = false;
+}
+
+void CapsuleUnion::Ready() {
+    std::sort(mSides.begin(), mSides.end(),
+              [](const Side& p, const Side& q) { return p.top < q.top; });
+    using lineruns::detail::Inverse;
+    for (Side& side : mSides) {
+        const DorevoPoint a = side.a;
+        const DorevoPoint b = side.b;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        side.ux = length > 0 ? (b.x - a.x) / length : 0;
+        side.uy = length > 0 ? (b.y - a.y) / length : 0;
+        side.inverseUx = Inverse(side.ux);
+        side.inverseUy = Inverse(side.uy);
+        side.middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        side.half = length / 2;
+    }
+    mReady = true;
 }

@@ -82,6 +82,9 @@ struct CoverageView {
     const CoverageMask::Span* spans = nullptr;
     size_t spanCount = 0;
     const uint8_t* values = nullptr;
+    // How many bytes from `values` on may be read: the spans' values and any kept after them
+    // (0: only each span's own values).
+    size_t readable = 0;
 };
 
 // Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
@@ -440,12 +443,17 @@ public:
     size_t Sides() const { return mSides.size(); }
     // The box the capsules reach.
     GuardBox Extent() const { return mExtent; }
-    // Readies the sides for lines at ascending heights.
+    // Readies the sides for lines at ascending heights. What the lines ask of each side is worked
+    // out at the first line: a shape painted from the coverage kept of it asks for none.
     void Sort();
     void operator()(double y, std::vector<LineRun>& runs);
 
 private:
-    // A side with what every line asks of it worked out once.
+    // Sorts the sides by their tops and works out the rest of each.
+    void Ready();
+
+    // A side with what every line asks of it worked out once (all but its ends and its reach
+    // only when Ready).
     struct Side {
         DorevoPoint a;
         DorevoPoint b;
@@ -462,6 +470,7 @@ private:
     std::vector<Side> mSides;
     std::vector<size_t> mActive;
     size_t mNext = 0;
+    bool mReady = false;
     GuardBox mExtent{0, 0, -1, -1};
 };
 
@@ -660,6 +669,9 @@ inline void PixelPainter::AddLine(double left, double right) {
 }
 
 inline void CapsuleUnion::operator()(double y, std::vector<LineRun>& runs) {
+    if (!mReady) {
+        Ready();
+    }
     while (mNext < mSides.size() && mSides[mNext].top <= y) {
         mActive.push_back(mNext++);
     }

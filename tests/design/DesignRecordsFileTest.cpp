@@ -17,6 +17,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
+#include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
 #include "parts/PadType.h"
@@ -534,6 +535,64 @@ TEST_F(DesignRecordsFileTest, DumpingTheNetListLeavesNoPegHoldingAGroupAndThePin
     EXPECT_EQ(board.PinOf("R2-1")->GetSignalWeb(), r11->GetSignalWeb());
     EXPECT_EQ(bend->GetSignalWeb(), r11->GetSignalWeb());
     EXPECT_EQ(board.PinOf("R1-2")->GetSignal(), board.PinOf("R3-1")->GetSignal());
+}
+
+TEST_F(DesignRecordsFileTest, DumpingTheNetListFreesTheGroupsItsPinsStillHoldAndLetsEveryPinGo) {
+    // A pin whose pads hold a group that is not one of its net's (of no net, or of another net)
+    // takes that group with it when the net list goes; its net's own groups go with the net.
+    struct Case {
+        const char* name;
+        bool ofAnotherNet;
+    };
+    const Case cases[] = {{"a group of no net", false}, {"the group of another net", true}};
+    const std::string nets = "Signal GND { R1-1 R2-1 }\nSignal VCC { R1-2 }\nSignal OUT { TP1-1 }";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordBoard board;
+        board.Place("R", "R1", 1000, 1000);
+        board.Place("R", "R2", 2000, 1000);
+        board.Place("TP", "TP1", 3000, 1000);
+        ReadRecords(board.design, board.view, nets);
+        Pin* holder = board.PinOf("R2-1");
+        ASSERT_NE(holder->GetSignal(), nullptr);
+        SuperWeb* group = nullptr;
+        if (test.ofAnotherNet) {
+            group = board.PinOf("TP1-1")->GetSignalWeb();
+        } else {
+            group = new SuperWeb(nullptr);
+            group->SetPeg(holder->AnyPeg());
+        }
+        ASSERT_NE(group, nullptr);
+        // The pads a pin's group reaches: its copper pads and its rats pad.
+        for (int layer = 0; layer < holder->StackSize(); ++layer) {
+            if (PinPeg* pad = holder->PegOnLayerNumber(layer)) {
+                pad->SetSignalWeb(group);
+            }
+        }
+        holder->RatsPeg()->SetSignalWeb(group);
+        ASSERT_EQ(holder->GetSignalWeb(), group);
+
+        board.design.DumpNetList();
+        EXPECT_EQ(Signal::Count(), 0);
+        for (const char* reference : {"R1-1", "R1-2", "R2-1", "R2-2", "TP1-1"}) {
+            SCOPED_TRACE(reference);
+            const Pin* pin = board.PinOf(reference);
+            EXPECT_EQ(pin->GetSignal(), nullptr);
+            for (const PinPeg* pad : PadsOf(*pin)) {
+                EXPECT_TRUE(pad == nullptr || pad->GetSignalWeb() == nullptr);
+            }
+        }
+        // The next list's nets take every pin again.
+        ReadRecords(board.design, board.view, nets);
+        for (const auto& [reference, net] :
+             {std::pair{"R1-1", "GND"}, {"R2-1", "GND"}, {"R1-2", "VCC"}, {"TP1-1", "OUT"}}) {
+            SCOPED_TRACE(reference);
+            const Pin* pin = board.PinOf(reference);
+            ASSERT_NE(pin->GetSignal(), nullptr);
+            EXPECT_EQ(pin->GetSignal()->Name(), net);
+            EXPECT_NE(pin->GetSignalWeb(), nullptr);
+        }
+    }
 }
 
 // ---- Malformed records ----

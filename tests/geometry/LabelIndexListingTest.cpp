@@ -1,5 +1,6 @@
 // The label and origin indexes take a part out of the strips it was listed in, even when its label
 // or origin moved while it was planted, and sizing them lists the parts again in planting order.
+// The two share one table of records: what one does to its part leaves the other's record.
 #include "support/CopperFixture.h"
 
 #include "geometry/NameLayer.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,9 @@ TEST_F(LabelIndexListingTest, APartIsTakenOutWhereItWasListedThoughItMovedSince)
         SCOPED_TRACE(c.name);
         NamedPart moved("U1", c.from);
         NamedPart other("U2", c.from.Offset(0, 200 * kMil));
-        NameLayer names;
-        OriginLayer origins;
+        PartListings listings;
+        NameLayer names{listings};
+        OriginLayer origins{listings};
         names.Resize(10 * kInch, 10 * kInch);
         origins.Resize(10 * kInch, 10 * kInch);
         names.Plant(other.part);
@@ -101,8 +104,9 @@ TEST_F(LabelIndexListingTest, SizingListsThePartsAgainInPlantingOrder) {
     NamedPart first("R1", anchor);
     NamedPart second("R2", anchor);
     NamedPart third("R3", anchor);
-    NameLayer names;
-    OriginLayer origins;
+    PartListings listings;
+    NameLayer names{listings};
+    OriginLayer origins{listings};
     names.Resize(5 * kInch, 5 * kInch);
     origins.Resize(5 * kInch, 5 * kInch);
     for (Part* part : {second.part, first.part, third.part}) {
@@ -139,6 +143,96 @@ TEST_F(LabelIndexListingTest, SizingListsThePartsAgainInPlantingOrder) {
         EXPECT_EQ(origins.OriginPart(anchor, 1000), step.found);
         EXPECT_EQ(names.Parts(), step.order);
         EXPECT_EQ(origins.Parts(), step.order);
+    }
+}
+
+TEST_F(LabelIndexListingTest, WhatOneIndexDoesLeavesTheOtherIndexsRecordOfThePart) {
+    enum class Act { PlantAgain, Unplant, Resize, Dump, Destroy };
+    struct Case {
+        const char* name;
+        bool labels;
+        Act act;
+    };
+    const Case cases[] = {
+        {"labels planted again", true, Act::PlantAgain},
+        {"labels taken out", true, Act::Unplant},
+        {"label index sized", true, Act::Resize},
+        {"label index dumped", true, Act::Dump},
+        {"label index gone", true, Act::Destroy},
+        {"origin planted again", false, Act::PlantAgain},
+        {"origin taken out", false, Act::Unplant},
+        {"origin index sized", false, Act::Resize},
+        {"origin index dumped", false, Act::Dump},
+        {"origin index gone", false, Act::Destroy},
+    };
+    const Peg from(kInch, kInch);
+    const Peg to(6 * kInch, 7 * kInch);
+    const Peg inOldLabel = from.Offset(5 * kMil, 5 * kMil);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedPart held("U1", from);
+        Part* part = held.part;
+        PartListings listings;
+        auto names = std::make_unique<NameLayer>(listings);
+        auto origins = std::make_unique<OriginLayer>(listings);
+        names->Resize(10 * kInch, 10 * kInch);
+        origins->Resize(10 * kInch, 10 * kInch);
+        names->Plant(part);
+        origins->Plant(part);
+        EXPECT_EQ(listings.Size(), 1u);
+        // Label and origin move while planted: each index must take the part out where it listed
+        // it, whatever the other index did with the part meanwhile.
+        held.MoveLabel(to);
+        part->SetOrigin(to);
+        switch (c.act) {
+        case Act::PlantAgain:
+            c.labels ? names->Plant(part) : origins->Plant(part);
+            break;
+        case Act::Unplant:
+            c.labels ? names->Unplant(part) : origins->Unplant(part);
+            break;
+        case Act::Resize:
+            c.labels ? names->Resize(10 * kInch, 10 * kInch)
+                     : origins->Resize(10 * kInch, 10 * kInch);
+            break;
+        case Act::Dump:
+            c.labels ? names->Dump() : origins->Dump();
+            break;
+        case Act::Destroy:
+            c.labels ? names.reset() : origins.reset();
+            break;
+        }
+        // Back where the other index listed it: found there while its entries stand, and not
+        // once the other index took it out by its record.
+        held.MoveLabel(from);
+        part->SetOrigin(from);
+        if (c.labels) {
+            ASSERT_TRUE(origins->IsPlanted(part));
+            EXPECT_EQ(origins->OriginPart(from, 1000), part);
+            origins->Unplant(part);
+            EXPECT_EQ(origins->OriginPart(from, 1000), nullptr);
+            EXPECT_EQ(origins->OriginPart(to, 1000), nullptr);
+        } else {
+            ASSERT_TRUE(names->IsPlanted(part));
+            EXPECT_EQ(names->NamePart(inOldLabel), part);
+            names->Unplant(part);
+            EXPECT_EQ(names->NamePart(inOldLabel), nullptr);
+            EXPECT_EQ(names->NamePart(to.Offset(5 * kMil, 5 * kMil)), nullptr);
+        }
+        // The acting index, where it still holds the part, lets it go too: no record is left,
+        // and an index made afresh finds the part unmarked.
+        if (names) {
+            names->Unplant(part);
+        }
+        if (origins) {
+            origins->Unplant(part);
+        }
+        EXPECT_EQ(listings.Size(), 0u);
+        PartListings freshListings;
+        const NameLayer freshNames{freshListings};
+        const OriginLayer freshOrigins{freshListings};
+        EXPECT_FALSE(freshNames.IsPlanted(part));
+        EXPECT_FALSE(freshOrigins.IsPlanted(part));
     }
 }
 

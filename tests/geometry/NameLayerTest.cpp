@@ -27,8 +27,9 @@ constexpr int32_t kStrip = Layer::kStripWidth;
 constexpr int32_t kInch = 2540000;
 
 TEST(NameLayerTest, BothIndexesHaveOneStripPerAxisUntilSizedAndAfterADump) {
-    NameLayer names;
-    OriginLayer origins;
+    PartListings listings;
+    NameLayer names{listings};
+    OriginLayer origins{listings};
     EXPECT_EQ(names.XStrips(), 1);
     EXPECT_EQ(names.YStrips(), 1);
     EXPECT_EQ(origins.XStrips(), 1);
@@ -106,8 +107,9 @@ class OriginLayerTest : public CopperTest {};
 TEST_F(OriginLayerTest, PlantRecordsThePartOnceAndUnplantForgetsIt) {
     PartAt a(kInch, kInch);
     PartAt b(2 * kInch, kInch);
-    NameLayer names;
-    OriginLayer origins;
+    PartListings listings;
+    NameLayer names{listings};
+    OriginLayer origins{listings};
     names.Resize(10 * kInch, 10 * kInch);
     origins.Resize(10 * kInch, 10 * kInch);
 
@@ -167,7 +169,8 @@ TEST_F(OriginLayerTest, ALabelIsFoundAnywhereInItsTurnedBoxFromEveryStripItReach
     const Peg far = box.Corner(2);
     ASSERT_GT(far.Y(), kStrip) << "the far corner lies in the next strip";
 
-    NameLayer names;
+    PartListings listings;
+    NameLayer names{listings};
     names.Resize(10 * kInch, 10 * kInch);
     names.Plant(labelled.part);
     struct Case {
@@ -215,7 +218,8 @@ TEST_F(OriginLayerTest, OnlyLabelsWithATextAndASizeAreListed) {
         labelled.Name().SetPosition(kInch, kInch);
         labelled.Value() = NameData(50 * mil, 0.0);
         labelled.Value().SetPosition(kInch, 2 * kInch);
-        NameLayer names;
+        PartListings listings;
+        NameLayer names{listings};
         names.Resize(10 * kInch, 10 * kInch);
         names.Plant(labelled.part);
         EXPECT_TRUE(names.IsPlanted(labelled.part));
@@ -249,7 +253,8 @@ TEST_F(OriginLayerTest, AnOriginNearAStripEdgeIsFoundFromTheNeighbouringStrip) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PartAt part(c.origin.X(), c.origin.Y());
-        OriginLayer origins;
+        PartListings listings;
+        OriginLayer origins{listings};
         origins.Resize(10 * kInch, 10 * kInch);
         origins.Plant(part.part);
         EXPECT_EQ(origins.OriginPart(c.point, 1000), part.part);
@@ -279,7 +284,8 @@ TEST_F(OriginLayerTest, OfPartsWithinReachTheFirstPlantedIsFoundWhicheverListIsS
         PartAt second(kInch, kInch + 200);
         PartAt inX(kInch, 8 * kInch);
         PartAt inY(8 * kInch, kInch);
-        OriginLayer origins;
+        PartListings listings;
+        OriginLayer origins{listings};
         origins.Resize(10 * kInch, 10 * kInch);
         if (c.extraInX) {
             origins.Plant(inX.part);
@@ -297,7 +303,8 @@ TEST_F(OriginLayerTest, OfPartsWithinReachTheFirstPlantedIsFoundWhicheverListIsS
 TEST_F(OriginLayerTest, ADestroyedPartIsNeitherFoundNorDrawnAndGoesAtTheNextSizing) {
     auto* part = new Part;
     part->SetOrigin(Peg(kInch, kInch));
-    OriginLayer origins;
+    PartListings listings;
+    OriginLayer origins{listings};
     origins.Resize(10 * kInch, 10 * kInch);
     origins.Plant(part);
     viewtest::TestView view;

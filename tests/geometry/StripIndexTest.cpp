@@ -577,3 +577,140 @@ TEST(StripIndexTest, ListsHoldLittleMoreThanTheirEntries) {
         EXPECT_EQ(axis.Bytes(), empty);
     }
 }
+
+// A point index keeps its Y axis as a mirror of its X lists: after random plantings, removals
+// and puts back at known and stale places (with numbers of one byte, so that they run out and
+// are given again many times), every search of either axis meets what an index keeping both
+// axes meets, in the same order, and counts the same; the axis a search walks is chosen alike.
+TEST(StripIndexTest, APointIndexMeetsWhatTwoListedAxesMeetInTheSameOrder) {
+    struct Point {
+        Item* object;
+        int32_t x;
+        int32_t y;
+    };
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int xStrips;
+        int yStrips;
+    };
+    const Case cases[] = {
+        {"one strip each", 1u, 1, 1},
+        {"a square board", 2u, 6, 6},
+        {"more X strips than a merge takes at once", 3u, 14, 4},
+        {"more Y strips than a merge takes at once", 4u, 3, 12},
+    };
+    auto same = [](const std::vector<Point>& a, const std::vector<Point>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Point& p, const Point& q) {
+                              return p.object == q.object && p.x == q.x && p.y == q.y;
+                          });
+    };
+    auto ids = [](const std::vector<Point>& points) {
+        std::string text;
+        for (const Point& point : points) {
+            text += std::to_string(point.object->id) + " ";
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        // Mostly on the board, some beyond it on either side, some on strip edges.
+        auto coordinate = [&](int strips) -> int32_t {
+            switch (pick(0, 7)) {
+            case 0:
+                return -pick(1, kStrip);
+            case 1:
+                return (strips + pick(0, 2)) * kStrip + pick(0, kStrip - 1);
+            case 2:
+                return pick(0, strips) * kStrip + pick(-1, 0);
+            default:
+                return pick(0, strips * kStrip - 1);
+            }
+        };
+        constexpr std::size_t kItems = 60;
+        std::vector<Item> items(kItems);
+        for (std::size_t i = 0; i < kItems; ++i) {
+            items[i].id = static_cast<int>(i);
+        }
+        PointStripIndex<Point, uint8_t> index(c.xStrips, c.yStrips);
+        // Both axes listed, numbered alike, so that their numbers run out with the index's.
+        StripAxis<Point, uint8_t> byX(c.xStrips, c.yStrips);
+        StripAxis<Point, uint8_t> byY(c.yStrips, c.xStrips);
+        // Each item's point, whether it is listed, and its places from when it was last taken
+        // out (unknown for an item never taken out or put somewhere new).
+        struct Places {
+            StripPlace index;
+            StripPlace x;
+            StripPlace y;
+        };
+        std::vector<Point> points(kItems, Point{nullptr, 0, 0});
+        std::vector<bool> listed(kItems, false);
+        std::vector<Places> places(kItems);
+        for (int step = 0; step < 4000; ++step) {
+            const auto at = static_cast<std::size_t>(pick(0, static_cast<int>(kItems) - 1));
+            Point& point = points[at];
+            if (listed[at]) {
+                places[at] = {index.PlaceOf(point.object, point.x, point.y),
+                              byX.PlaceOf(byX.StripOf(point.x), point.object, {point.y, point.y}),
+                              byY.PlaceOf(byY.StripOf(point.y), point.object, {point.x, point.x})};
+                ASSERT_EQ(index.Remove(point.object, point.x, point.y), 1u);
+                byX.Remove(byX.StripOf(point.x), point.object, {point.y, point.y});
+                byY.Remove(byY.StripOf(point.y), point.object, {point.x, point.x});
+                listed[at] = false;
+            } else {
+                // Put back where it stood, or somewhere new after the others.
+                if (point.object == nullptr || pick(0, 1) == 0) {
+                    point = {&items[at], coordinate(c.xStrips), coordinate(c.yStrips)};
+                    places[at] = {};
+                }
+                index.Reinsert(point, point.x, point.y, places[at].index);
+                byX.Reinsert(byX.StripOf(point.x), point, {point.y, point.y}, places[at].x);
+                byY.Reinsert(byY.StripOf(point.y), point, {point.x, point.x}, places[at].y);
+                listed[at] = true;
+            }
+            if (step % 40 != 0) {
+                continue;
+            }
+            SCOPED_TRACE("step " + std::to_string(step));
+            for (const bool alongX : {true, false}) {
+                const StripAxis<Point, uint8_t>& plain = alongX ? byX : byY;
+                const auto& kept = alongX ? index.X() : index.Y();
+                for (int strip = 0; strip < plain.Count(); ++strip) {
+                    ASSERT_TRUE(same(kept.EntriesIn(strip), plain.EntriesIn(strip)))
+                        << ids(kept.EntriesIn(strip)) << "| " << ids(plain.EntriesIn(strip));
+                    const int low = pick(-1, plain.BinCount());
+                    const StripRange bins{low, low + pick(0, plain.BinCount())};
+                    ASSERT_TRUE(same(kept.EntriesNear(strip, bins), plain.EntriesNear(strip, bins)))
+                        << ids(kept.EntriesNear(strip, bins)) << "| "
+                        << ids(plain.EntriesNear(strip, bins));
+                    std::size_t visited = 0;
+                    kept.VisitNear(strip, bins, [&visited](const Point&) { ++visited; });
+                    EXPECT_EQ(visited, plain.EntriesNear(strip, bins).size());
+                    EXPECT_EQ(kept.Size(strip), plain.Size(strip));
+                }
+            }
+            for (std::size_t i = 0; i < kItems; ++i) {
+                const Point& placed = points[i];
+                if (placed.object == nullptr) {
+                    continue;
+                }
+                const int expected = listed[i] ? 1 : 0;
+                EXPECT_EQ(index.Occurrences(placed.object, placed.x, placed.y), expected);
+                EXPECT_EQ(index.Y().Occurrences(index.Y().StripOf(placed.y), placed.object,
+                                                {placed.x, placed.x}),
+                          expected);
+            }
+            const int x = pick(0, c.xStrips - 1);
+            const int y = pick(0, c.yStrips - 1);
+            const StripRange xRange{x, std::min(x + pick(0, 2), c.xStrips - 1)};
+            const StripRange yRange{y, std::min(y + pick(0, 2), c.yStrips - 1)};
+            EXPECT_EQ(index.Fewer(xRange, yRange).byX,
+                      byX.CountOver(xRange) < byY.CountOver(yRange));
+        }
+    }
+}

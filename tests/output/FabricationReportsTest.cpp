@@ -249,6 +249,28 @@ TEST_F(FabricationReportsTest, TheDatumMovesTheHitsAndNotTheTools) {
     EXPECT_EQ(movedHits, expectedMoved);
 }
 
+TEST_F(FabricationReportsTest, EachToolHoldsTheHitsOfEveryPartWithThatHoleInPartOrder) {
+    // A group whose sub-part alone has the via's size, a via after it, and a group whose own pin
+    // alone has the unplated size: each tool's hits come from every part that has the hole,
+    // sub-parts included, part by part in the list's order.
+    const std::string board =
+        "Setup { Layers 2 }\n"
+        "Type VIA { Pad V { Circle 30 } Pin 1 { V V V 0 0 12 P } }\n"
+        "Type PTH40 { Pad M { Circle 70 } Pin 1 { M M M 0 0 40 P } }\n"
+        "Part void { Name G1 Loc { 0 0 } SubPart VIA { Name V9 Loc { 200 200 } }\n"
+        "  Pad M { Circle 70 } Pin 9 { M M M 600 200 40 P } }\n"
+        "Part VIA { Name V1 Loc { 100 100 } }\n"
+        "Part void { Name G2 Loc { 0 0 } SubPart PTH40 { Name TP1 Loc { 300 500 } }\n"
+        "  Pad M { Circle 70 } Pin 9 { M M M 800 500 40 U } }\n";
+    const std::map<std::string, std::string> files = ReportsOf(board);
+    const std::map<std::string, std::vector<std::string>> expected{
+        {"T1", {"X008Y005"}},
+        {"T2", {"X002Y002", "X001Y001"}},
+        {"T3", {"X006Y002", "X003Y005"}},
+    };
+    EXPECT_EQ(HitsByTool(files.at("NPTH.TXT") + files.at("DRILL.TXT")), expected);
+}
+
 TEST_F(FabricationReportsTest, TheGerberHoleReportNumbersTheToolsAsTheDrillFile) {
     EXPECT_EQ(ReportsOf(kBoard).at("HoleReport.txt"), "Tool   Size   Count  Plated\r\n"
                                                       "\r\n"

@@ -508,6 +508,47 @@ TEST_F(GerberSetTest, WithADatumEveryHoleStaysOnItsPads) {
     }
 }
 
+TEST_F(GerberSetTest, EachSetTakesTheDatumAndTheImageAsTheDesignStandsThen) {
+    // The datum part moved after a first set, once within the board and once past its right
+    // edge (which widens the image and so moves the mirror axis): the next set's drill files,
+    // report and placement list are those of the board read with the part where it now stands.
+    struct Case {
+        const char* name;
+        int32_t x; // the datum's new place, mils (y stays 100)
+    };
+    const Case cases[] = {{"moved within the board", 700}, {"moved past its right edge", 2400}};
+    auto mirrorEven = [](Board& board) {
+        board.design.MyGerberOptions().Set(GerberOptions::NormalLayersFlipEven, true);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board moved(TwoLayerBoard() + kDatumPart);
+        mirrorEven(moved);
+        TemporaryFolder first;
+        moved.WriteSet(first.Path());
+        Part* datum = moved.design.GetNamedPart("D1");
+        ASSERT_NE(datum, nullptr);
+        moved.design.MovePart(*datum, Peg((c.x - 100) * kMil, 0));
+        DoOp::FlushAll();
+        TemporaryFolder second;
+        moved.WriteSet(second.Path());
+
+        const std::string there =
+            "Type DATUM { Pad A { Circle 50 } Pin S_DATUM { A A A 0 0 0 U } }\n"
+            "Part DATUM { Name D1 Loc { " +
+            std::to_string(c.x) + " 100 } }\n";
+        Board read(TwoLayerBoard() + there);
+        mirrorEven(read);
+        TemporaryFolder fresh;
+        read.WriteSet(fresh.Path());
+        for (const char* file : {"DRILL.TXT", "NPTH.TXT", "HoleReport.txt", "PIK.TXT"}) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(ReadFile(second.Path() / file), ReadFile(fresh.Path() / file));
+            EXPECT_NE(ReadFile(second.Path() / file), ReadFile(first.Path() / file));
+        }
+    }
+}
+
 // ---- What a reader of the films must know ----
 
 TEST_F(GerberSetTest, MirroredAndEmptyPlotsSaySoInAComment) {

@@ -198,6 +198,49 @@ TEST_F(PinPegTest, AssignmentCopiesPositionAndPairOnly) {
     EXPECT_EQ(to, from);
 }
 
+// Pads with the same three shapes share them: setting one shape of one pad, in any order and
+// back again, changes that shape of that pad alone.
+TEST_F(PinPegTest, PadsSharingTheirShapesChangeThemOneByOne) {
+    const PadType* other = Rect(40, 20);
+    struct Case {
+        const char* name;
+        void (PinPeg::*set)(const PadType*);
+        const PadType* (PinPeg::*get)() const;
+        const PadType* shape;
+    };
+    const Case cases[] = {
+        {"isolated", &PinPeg::SetIsolatedPadType, &PinPeg::IsolatedPadType, Circle(60)},
+        {"connected", &PinPeg::SetConnectedPadType, &PinPeg::ConnectedPadType, Circle(50)},
+        {"plane", &PinPeg::SetPlanePadType, &PinPeg::PlanePadType, Circle(90)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinPeg changed;
+        PinPeg kept;
+        for (PinPeg* pad : {&changed, &kept}) {
+            pad->SetPadTypes(cases[0].shape, cases[1].shape, cases[2].shape);
+        }
+        (changed.*c.set)(other);
+        EXPECT_EQ((changed.*c.get)(), other);
+        EXPECT_NE(changed, kept);
+        for (const Case& shape : cases) {
+            EXPECT_EQ((kept.*shape.get)(), shape.shape);
+            if (&shape != &c) {
+                EXPECT_EQ((changed.*shape.get)(), shape.shape);
+            }
+        }
+        (changed.*c.set)(nullptr);
+        EXPECT_EQ((changed.*c.get)(), nullptr);
+        (changed.*c.set)(c.shape);
+        EXPECT_EQ(changed, kept);
+    }
+    // Three nulls are a fresh pad's shapes.
+    PinPeg emptied;
+    emptied.SetPadTypes(cases[0].shape, cases[1].shape, cases[2].shape);
+    emptied.SetPadTypes(nullptr, nullptr, nullptr);
+    EXPECT_EQ(emptied, PinPeg());
+}
+
 TEST_F(PinPegTest, OrderPutsPadsWithShapesFirstThenComparesTheShapes) {
     struct Shapes {
         const PadType* isolated;

@@ -173,7 +173,9 @@ TEST_F(InfoToolTest, ThePadPanelNamesTheShapeAndShowsEachLengthInItsOwnUnit) {
 
 TEST_F(InfoToolTest, APinPadWithoutAShapeIsNoneOfSizeZero) {
     // A pin pad whose shapes are all gone (set here by hand, and put back).
-    auto* pad = dynamic_cast<PinPeg*>(PadOf("U1", 1));
+    LayerPeg* peg = PadOf("U1", 1);
+    ASSERT_NE(peg, nullptr);
+    PinPeg* pad = peg->MyPinPeg();
     ASSERT_NE(pad, nullptr);
     const PadType* isolated = pad->IsolatedPadType();
     const PadType* connected = pad->ConnectedPadType();

@@ -123,12 +123,16 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
         const int32_t bottom = std::min(57, c.bottom);
         CoverageMask mask;
         painter.Measure(left, top, right - left, bottom - top, RingAndDisc, mask);
-        std::vector<uint32_t> kept = under;
-        target.pixels = kept.data();
-        PixelPainter::PaintMask(target, {mask.spans.data(), mask.spans.size(), mask.values.data()},
-                                left, top, c.colour);
-
-        EXPECT_EQ(kept, fresh);
+        // With only each span's own values readable, and with all of them (the values after a
+        // span, another span's, must not be composed).
+        for (const size_t readable : {size_t{0}, mask.values.size()}) {
+            std::vector<uint32_t> kept = under;
+            target.pixels = kept.data();
+            PixelPainter::PaintMask(
+                target, {mask.spans.data(), mask.spans.size(), mask.values.data(), readable}, left,
+                top, c.colour);
+            EXPECT_EQ(kept, fresh) << "readable " << readable;
+        }
         EXPECT_NE(fresh, under); // something was painted at all
         // Long stretches were left out of the kept values or kept without them.
         EXPECT_LT(mask.values.size(), static_cast<size_t>((right - left) * (bottom - top)) / 2);

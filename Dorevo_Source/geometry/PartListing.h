@@ -1,0 +1,33 @@
+// PartListing: where the label index and the origin index listed a part, in one table for both.
+#pragma once
+
+#include "geometry/Peg.h"
+#include "geometry/PointerMap.h"
+
+#include <cstdint>
+
+class Part;
+
+// The X strips and the Y strips one label box was listed in; none (low above high) for a label
+// not listed. Strip numbers fit 16 bits: a board of 2^31 dots has 2,114 strips.
+struct LabelStrips {
+    uint16_t xLow = 1;
+    uint16_t xHigh = 0;
+    uint16_t yLow = 1;
+    uint16_t yHigh = 0;
+};
+
+// What the design's label index (NameLayer) and origin index (OriginLayer) recorded of a planted
+// part: the strips its name and value boxes were listed in, and the origin it was listed by, so
+// that taking it out reads only those strips even if it moved or changed while planted. The
+// label fields mean something while the part is planted in the label index, the origin while it
+// is planted in the origin index (the part's own marks say which).
+struct PartListing {
+    LabelStrips name;
+    LabelStrips value;
+    Peg origin;
+};
+
+// The two indexes of a design share one table: a part planted in both (every placed part) costs
+// one slot, not one in each. An entry stays while the part is planted in either index.
+using PartListings = PointerMap<Part, PartListing>;
