@@ -9,6 +9,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Character classes of the syntax, as 256-entry tables so the token loop tests a byte with one
@@ -28,7 +32,9 @@ struct CharTables {
         for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
             space[c] = true;
         }
-        for (int c = 0; c < 256; ++c) {
+        // A NUL ends every run: the data never hold one (they end before it), and the byte just
+        // past the data in the buffer is one.
+        for (int c = 1; c < 256; ++c) {
             plain[c] = !space[c] && c != '\\' && c != '#' && c != '"' && c != '}';
             plainQuoted[c] = c != '\\' && c != '"' && c != '\n' && c != '\r';
         }
@@ -47,6 +53,50 @@ bool IsSpace(int c) {
     return kChars.space[static_cast<unsigned char>(c)];
 }
 
+// The end of the run of ordinary characters (kChars.plain) that begins at `data + at`: the index
+// of the first byte that is not one. The run must end before the end of the readable bytes, as
+// the NUL past the buffer's data ends it; 16 bytes from any index up to that NUL are readable.
+std::size_t PlainRunEnd(const unsigned char* data, std::size_t at) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each compared with every byte that is not ordinary: NUL, the
+    // white space (tab to CR, and blank), '"', '#', '\\' and '}'.
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i tabToReturn = _mm_set1_epi8('\r' - '\t');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i closing = _mm_set1_epi8('}');
+    for (;;) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, tabToReturn), fromTab);
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, zero)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, quote))),
+            _mm_or_si128(
+                _mm_cmpeq_epi8(bytes, hash),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, closing))));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(marks));
+        if (found != 0) {
+            return at + static_cast<std::size_t>(__builtin_ctz(found));
+        }
+        at += 16;
+    }
+#else
+    while (kChars.plain[data[at]]) {
+        ++at;
+    }
+    return at;
+#endif
+}
+
+// Grows the token storage to at least `needed` bytes, at least doubling it.
+[[gnu::noinline]] void GrowTokenStorage(std::vector<char>& storage, std::size_t needed) {
+    storage.resize(std::max(needed, 2 * storage.size()));
+}
+
 // Past this column a blank of the output becomes a line end.
 constexpr int kBreakColumn = 70;
 
@@ -55,9 +105,7 @@ constexpr short kTokenTooLong = 9;
 
 } // namespace
 
-CTavrinStream::CTavrinStream() {
-    token_.reserve(256);
-}
+CTavrinStream::CTavrinStream() : token_(256) {}
 
 std::size_t CTavrinStream::ReadData(char*, std::size_t) {
     return 0;
@@ -107,6 +155,7 @@ bool CTavrinStream::Refill() {
     }
     position_ = kPutBackRoom;
     end_ = kPutBackRoom + got;
+    buffer_[end_] = 0;
     count_ = got;
     lineStart_ = kPutBackRoom;
     if (got == 0) {
@@ -133,6 +182,36 @@ void CTavrinStream::FailTokenTooLong() const {
     ReadError error(kReadErrorList, kTokenTooLong);
     error.SetPosition(tokenLine_, tokenColumn_);
     throw error;
+}
+
+void CTavrinStream::ClearToken() {
+    tokenLength_ = 0;
+    token_[0] = '\0';
+}
+
+void CTavrinStream::ReserveToken(std::size_t count) {
+    const std::size_t needed = tokenLength_ + count + 1 + kCopyStep;
+    if (needed > token_.size()) {
+        GrowTokenStorage(token_, needed);
+    }
+}
+
+void CTavrinStream::PushToToken(char c) {
+    ReserveToken(1);
+    token_[tokenLength_++] = c;
+    token_[tokenLength_] = '\0';
+}
+
+void CTavrinStream::AppendRunToToken(std::size_t start, std::size_t count) {
+    ReserveToken(count);
+    // In steps of kCopyStep bytes: both the buffer and the storage have the room past the run.
+    char* to = token_.data() + tokenLength_;
+    const unsigned char* from = buffer_.data() + start;
+    for (std::size_t done = 0; done < count; done += kCopyStep) {
+        std::memcpy(to + done, from + done, kCopyStep);
+    }
+    tokenLength_ += count;
+    token_[tokenLength_] = '\0';
 }
 
 void CTavrinStream::KeepLineStart(std::size_t end) {
@@ -172,6 +251,18 @@ void CTavrinStream::KeepFinishedLine() {
     lineText_[length] = '\0';
 }
 
+void CTavrinStream::TakeLineEnd() {
+    FinishLine(position_);
+    ++position_;
+    ++line_;
+    previousColumn_ = column_;
+    column_ = 1;
+    echoLength_ = 0;
+    lineStart_ = position_;
+    justEndedLine_ = true;
+    pairedLineEnd_ = false;
+}
+
 int CTavrinStream::ReadRaw(bool stop, bool escaped) {
     if (position_ >= end_ && !Refill()) {
         return -1;
@@ -185,15 +276,7 @@ int CTavrinStream::ReadRaw(bool stop, bool escaped) {
             FinishLine(position_);
             return -1;
         }
-        FinishLine(position_);
-        ++position_;
-        ++line_;
-        previousColumn_ = column_;
-        column_ = 1;
-        echoLength_ = 0;
-        lineStart_ = position_;
-        justEndedLine_ = true;
-        pairedLineEnd_ = false;
+        TakeLineEnd();
         return c;
     }
     ++position_;
@@ -278,57 +361,154 @@ void CTavrinStream::PutCharBack(char c) {
     lineStart_ = std::min(lineStart_, position_);
 }
 
-const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
-    token_.clear();
-    tokenLiteral_ = false;
-    atTokenStart_ = true;
-
-    // Skip white space; blanks and tabs straight from the buffer.
-    int code;
+void CTavrinStream::SkipBlanksAndLineEnds(bool stop) {
     for (;;) {
-        while (position_ < end_ && (buffer_[position_] == ' ' || buffer_[position_] == '\t')) {
-            ++position_;
-            ++column_;
+        std::size_t at = position_;
+        while (at < end_ && (buffer_[at] == ' ' || buffer_[at] == '\t')) {
+            ++at;
+        }
+        if (at > position_) {
+            column_ += static_cast<int64_t>(at - position_);
+            position_ = at;
             justEndedLine_ = false;
         }
+        if (stop || at >= end_ || buffer_[at] != lineTerminator_) {
+            return;
+        }
+        TakeLineEnd();
+    }
+}
+
+// Inlined into NextToken, its only caller: the usual token costs no call of its own.
+[[gnu::always_inline]] inline bool CTavrinStream::TakeOrdinaryToken() {
+    // Kept in locals and stored once: the token's bytes are written through a char pointer,
+    // which would make the compiler reload every member after each store.
+    const unsigned char* const data = buffer_.data();
+    const std::size_t end = end_;
+    const int terminator = lineTerminator_;
+    // The scans need no bound: the NUL just past the data stops them.
+    std::size_t at = position_;
+    for (;;) {
+        const std::size_t blanks = at;
+        while (data[at] == ' ' || data[at] == '\t') {
+            ++at;
+        }
+        if (at > blanks) {
+            column_ += static_cast<int64_t>(at - blanks);
+            justEndedLine_ = false;
+        }
+        if (at >= end || data[at] != terminator) {
+            break;
+        }
+        position_ = at;
+        TakeLineEnd();
+        at = position_;
+    }
+    position_ = at;
+
+    const unsigned char first = data[at];
+    if (first == '{') {
         tokenLine_ = line_;
         tokenColumn_ = column_;
-        // Most tokens begin with an ordinary character: take it without the full processing.
+        PushToToken('{');
+        ++position_;
+        ++column_;
+        justEndedLine_ = false;
+        atTokenStart_ = false;
+        return true;
+    }
+    // A "}" first is the first character of the token like any ordinary one ("}" alone, or
+    // glued to the word after it).
+    if (!kChars.plain[first] && first != '}') {
+        return false;
+    }
+    const std::size_t runEnd = PlainRunEnd(data, at + 1);
+    if (runEnd >= end) {
+        // The token may go on in the next buffer.
+        return false;
+    }
+    const unsigned char next = data[runEnd];
+    const bool blank = next == ' ' || next == '\t';
+    if (!blank && next != '}' && next != terminator) {
+        return false;
+    }
+    // At most a buffer long: far below kMaxTokenLength.
+    const std::size_t length = runEnd - at;
+    const int64_t column = column_;
+    tokenLine_ = line_;
+    tokenColumn_ = column;
+    ReserveToken(length);
+    char* const to = token_.data();
+    for (std::size_t done = 0; done < length; done += kCopyStep) {
+        std::memcpy(to + done, data + at + done, kCopyStep);
+    }
+    to[length] = '\0';
+    tokenLength_ = length;
+    justEndedLine_ = false;
+    atTokenStart_ = false;
+    if (blank) {
+        position_ = runEnd + 1;
+        column_ = column + static_cast<int64_t>(length) + 1;
+    } else {
+        position_ = runEnd;
+        column_ = column + static_cast<int64_t>(length);
+        if (next != '}') {
+            TakeLineEnd();
+        }
+    }
+    return true;
+}
+
+const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
+    ClearToken();
+    tokenLiteral_ = false;
+    atTokenStart_ = true;
+    if (!stopAtLineEnd && !inQuotes_ && TakeOrdinaryToken()) {
+        return TokenData();
+    }
+
+    // Skip white space: blanks, tabs and line ends straight from the buffer, anything else
+    // through ReadCode. `code` is -1 when the token begins with an ordinary character in the
+    // buffer, which the first run below takes with the rest of its kind.
+    int code = -1;
+    for (;;) {
+        // Inside quotes (a quoted token a stop at its line end cut) a line end is text.
+        SkipBlanksAndLineEnds(stopAtLineEnd || inQuotes_);
+        tokenLine_ = line_;
+        tokenColumn_ = column_;
         if (position_ < end_ && !inQuotes_ && kChars.plain[buffer_[position_]] &&
             buffer_[position_] != '{') {
-            code = buffer_[position_];
-            ++position_;
-            ++column_;
-            justEndedLine_ = false;
+            code = -1;
             break;
         }
         code = ReadCode(stopAtLineEnd);
-        if (code < 0 || (code & (kLiteral | kQuoteEnd)) != 0 || !IsSpace(code)) {
+        if (code < 0) {
+            atTokenStart_ = false;
+            return TokenData();
+        }
+        if ((code & (kLiteral | kQuoteEnd)) != 0 || !IsSpace(code)) {
             break;
         }
     }
-    if (code < 0) {
-        atTokenStart_ = false;
-        return token_.c_str();
-    }
     if (code == '{') {
         atTokenStart_ = false;
-        token_.push_back('{');
-        return token_.c_str();
+        PushToToken('{');
+        return TokenData();
     }
-    if ((code & kQuoteEnd) != 0) {
+    if (code >= 0 && (code & kQuoteEnd) != 0) {
         // "" : an empty quoted token.
         atTokenStart_ = false;
         tokenLiteral_ = true;
-        return token_.c_str();
+        return TokenData();
     }
 
     for (;;) {
-        if ((code & kLiteral) != 0) {
-            tokenLiteral_ = true;
+        if (code >= 0) {
+            if ((code & kLiteral) != 0) {
+                tokenLiteral_ = true;
+            }
+            PushToToken(static_cast<char>(code & 0xFF));
         }
-        token_.push_back(static_cast<char>(code & 0xFF));
-        atTokenStart_ = false;
 
         // Take the run of characters that need no processing straight from the buffer.
         const bool* plain = inQuotes_ ? kChars.plainQuoted : kChars.plain;
@@ -340,18 +520,19 @@ const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
             if (inQuotes_) {
                 tokenLiteral_ = true;
             }
-            token_.append(reinterpret_cast<const char*>(buffer_.data() + position_),
-                          runEnd - position_);
+            AppendRunToToken(position_, runEnd - position_);
             column_ += static_cast<int64_t>(runEnd - position_);
             position_ = runEnd;
             justEndedLine_ = false;
         }
+        atTokenStart_ = false;
         // Checked once a run, at most a buffer past the limit.
-        if (token_.size() > kMaxTokenLength) {
+        if (tokenLength_ > kMaxTokenLength) {
             FailTokenTooLong();
         }
-        // The usual ends of an unquoted token, straight from the buffer: a blank or tab (taken),
-        // or a "}" (left to be read as the next token).
+        // The usual ends of an unquoted token, straight from the buffer: a blank or tab, or the
+        // line terminator when not stopping there (taken), or a "}" (left to be read as the
+        // next token).
         if (position_ < end_ && !inQuotes_) {
             unsigned char next = buffer_[position_];
             if (next == ' ' || next == '\t') {
@@ -360,6 +541,10 @@ const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
                 break;
             }
             if (next == '}') {
+                break;
+            }
+            if (next == lineTerminator_ && !stopAtLineEnd) {
+                TakeLineEnd();
                 break;
             }
         }
@@ -379,11 +564,11 @@ const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
             }
         }
     }
-    return token_.c_str();
+    return TokenData();
 }
 
 const char* CTavrinStream::NextLine() {
-    token_.clear();
+    ClearToken();
     tokenLiteral_ = false;
     tokenLine_ = line_;
     tokenColumn_ = column_;
@@ -393,12 +578,11 @@ const char* CTavrinStream::NextLine() {
             ++runEnd;
         }
         if (runEnd > position_) {
-            token_.append(reinterpret_cast<const char*>(buffer_.data() + position_),
-                          runEnd - position_);
+            AppendRunToToken(position_, runEnd - position_);
             column_ += static_cast<int64_t>(runEnd - position_);
             position_ = runEnd;
             justEndedLine_ = false;
-            if (token_.size() > kMaxTokenLength) {
+            if (tokenLength_ > kMaxTokenLength) {
                 FailTokenTooLong();
             }
         }
@@ -408,10 +592,10 @@ const char* CTavrinStream::NextLine() {
         }
         // The other line-end character (of a CR LF pair) is dropped.
         if (c != '\n' && c != '\r') {
-            token_.push_back(static_cast<char>(c));
+            PushToToken(static_cast<char>(c));
         }
     }
-    return token_.c_str();
+    return TokenData();
 }
 
 const char* CTavrinStream::CurrentLine() {

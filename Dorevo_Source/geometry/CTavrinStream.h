@@ -4,8 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 // A character stream over the stored-text syntax: white-space separated tokens, "{" and "}" as
 // block delimiters, "#" comments to the end of the line, "\" escapes and double-quoted tokens.
@@ -87,9 +88,9 @@ public:
     void WriteString(short listId, short index);
 
 protected:
-    // The token as read so far, for Token.
-    const std::string& TokenText() const { return token_; }
-    std::string& MutableTokenText() { return token_; }
+    // The token as read so far, for Token; a NUL follows its last byte.
+    std::string_view TokenText() const { return {token_.data(), tokenLength_}; }
+    std::span<char> MutableTokenText() { return {token_.data(), tokenLength_}; }
 
     // Writes one byte to the output buffer, flushing it first when it is full; keeps the column.
     void PutByte(char c);
@@ -110,12 +111,33 @@ private:
     static constexpr int kQuoteEnd = 0x200; // the closing quote of a quoted token
     // Room before the data for one character put back right after a refill.
     static constexpr std::size_t kPutBackRoom = 1;
+    // Bytes the token copy moves at a time. The buffer has this many bytes past its data and the
+    // token storage this many past its NUL, so that a short run is copied in one move that may
+    // read and write past its end. The byte just past the data is a NUL (no text holds one), so
+    // that a scan of the buffer stops there without testing its bound at each byte.
+    static constexpr std::size_t kCopyStep = 16;
 
     // The next byte of the source with line and column kept, or -1 at the end (or, with `stop`,
     // at the line terminator). An escaped byte never becomes the line terminator.
     int ReadRaw(bool stop, bool escaped);
     // The next character as a code: the byte plus kLiteral or kQuoteEnd, or -1.
     int ReadCode(bool stop);
+    // Takes the line terminator at position_: the line ends and the next begins.
+    void TakeLineEnd();
+    // Takes blanks and tabs, and line terminators unless `stop`, straight from the buffer.
+    void SkipBlanksAndLineEnds(bool stop);
+    // The usual token, read straight from the buffer: white space, then ordinary characters
+    // ended by a blank, a tab, the line terminator or a "}" in the buffer. False when the token is
+    // any other, with only the white space before it taken.
+    bool TakeOrdinaryToken();
+    // The token storage: emptied, given a byte or the buffer's bytes [start, start + count)
+    // (growing as needed), and its NUL-terminated text.
+    void ClearToken();
+    void PushToToken(char c);
+    void AppendRunToToken(std::size_t start, std::size_t count);
+    // Makes room for `count` more bytes, their NUL and kCopyStep bytes past it.
+    void ReserveToken(std::size_t count);
+    const char* TokenData() const { return token_.data(); }
     bool Refill();
     // Ends the data at the NUL byte the last refill found, and throws NulByteError there.
     [[noreturn]] void StopAtNulByte();
@@ -132,10 +154,12 @@ private:
     void KeepLineStart(std::size_t end);
     bool LineHasCharacters() const { return echoLength_ > 0 || position_ > lineStart_; }
 
-    // Left unset when the stream is made: only the bytes a refill or the writer put there are
-    // ever read, and a stream is made for every text read or written, so zeroing 16 KB each
-    // time was a fixed cost of reading a short text (a paste, a command line's design).
-    std::array<unsigned char, kPutBackRoom + kBufferSize> buffer_;
+    // Left unset when the stream is made: only the bytes a refill or the writer put there decide
+    // anything (scans stop at the NUL a refill writes past the data, and the copies in steps of
+    // kCopyStep only carry the bytes past a run along), and a stream is made for every text read
+    // or written, so zeroing 16 KB each time was a fixed cost of reading a short text (a paste, a
+    // command line's design).
+    std::array<unsigned char, kPutBackRoom + kBufferSize + kCopyStep> buffer_;
     std::size_t position_ = kPutBackRoom; // next byte to read
     std::size_t end_ = kPutBackRoom;      // one past the last valid byte
     std::size_t count_ = 0;               // valid bytes delivered by the last ReadData
@@ -167,5 +191,7 @@ private:
     bool inQuotes_ = false;
     bool atTokenStart_ = false;
     bool tokenLiteral_ = false;
-    std::string token_;
+    // The token: token_[0, tokenLength_), then a NUL, then at least kCopyStep bytes of room.
+    std::vector<char> token_;
+    std::size_t tokenLength_ = 0;
 };

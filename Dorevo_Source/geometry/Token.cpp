@@ -53,6 +53,51 @@ double StrtodC(const char* text, char** end) {
     return strtod_l(text, end, cLocale);
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the number at the start of [begin, end) when it is a plain decimal: an optional '-',
+// digits with an optional '.' among or after them, at most 19 digits in all, not followed by an
+// exponent, and its digits as a whole number at most 2^53. Both that whole number and the power
+// of ten of its fraction are then exact doubles, so their quotient is the correctly rounded
+// value, the very double from_chars and strtod give. `stop` is where the number ends. False
+// (nothing set) for any other text, which the general conversion reads.
+bool ReadPlainDecimal(const char* begin, const char* end, double& value, const char*& stop) {
+    const char* at = begin;
+    const bool negative = at < end && *at == '-';
+    if (negative) {
+        ++at;
+    }
+    // The digits' whole number wraps past 19 digits, which are refused below.
+    uint64_t digits = 0;
+    const char* const wholeStart = at;
+    while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+        digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+        ++at;
+    }
+    std::ptrdiff_t count = at - wholeStart;
+    std::ptrdiff_t fractionDigits = 0;
+    if (at < end && *at == '.') {
+        const char* const fractionStart = ++at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10) {
+            digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+            ++at;
+        }
+        fractionDigits = at - fractionStart;
+        count += fractionDigits;
+    }
+    if (count == 0 || count > 19 || digits > (uint64_t{1} << 53) ||
+        (at < end && (*at == 'e' || *at == 'E'))) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    stop = at;
+    return true;
+}
+
 // Rounds a length in dots to the nearest dot (halves to even, as lrint does); false when the
 // result does not fit in 32 bits or is not finite.
 bool RoundToDots(double dots, int32_t& result) {
@@ -145,7 +190,8 @@ void Token::FailSyntax() const {
     Fail(SyntaxError((*this)()));
 }
 
-int Token::ParseInt(const std::string& text) const {
+int Token::ParseInt() const {
+    const std::string_view text = TokenText();
     std::size_t i = 0;
     while (i < text.size() && IsAsciiSpace(text[i])) {
         ++i;
@@ -167,41 +213,46 @@ int Token::ParseInt(const std::string& text) const {
         }
     }
     if (i == firstDigit) {
-        Fail(ReadError(kReadErrorList, kBadInteger, text.c_str()));
+        Fail(ReadError(kReadErrorList, kBadInteger, (*this)()));
     }
     int64_t value = negative ? -magnitude : magnitude;
     if (tooLarge || value > std::numeric_limits<int32_t>::max() ||
         value < std::numeric_limits<int32_t>::min()) {
-        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+        Fail(ReadError(kReadErrorList, kOutOfRange, (*this)()));
     }
     return static_cast<int>(value);
 }
 
-double Token::ParseDouble(const std::string& text, std::size_t* used, short errorItem) const {
-    const char* begin = text.c_str();
+double Token::ParseDouble(std::size_t* used, short errorItem) const {
+    const std::string_view text = TokenText();
+    const char* begin = text.data();
     const char* end = begin + text.size();
-    const char* start = begin;
-    while (start < end && IsAsciiSpace(*start)) {
-        ++start;
-    }
-    const char* numberStart = start;
-    // from_chars takes a '-' but not a '+'.
-    if (start < end && *start == '+' && start + 1 < end && start[1] != '-' && start[1] != '+') {
-        ++numberStart;
-    }
     double value = 0.0;
-    auto [stop, error] = std::from_chars(numberStart, end, value);
-    if (error == std::errc::invalid_argument) {
-        Fail(ReadError(kReadErrorList, errorItem, text.c_str()));
-    }
-    if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: strtod tells the two apart (a tiny value reads
-        // as its nearest, possibly zero; a huge one as infinity, refused below).
-        char* strtodEnd = nullptr;
-        value = StrtodC(start, &strtodEnd);
+    const char* stop = nullptr;
+    if (!ReadPlainDecimal(begin, end, value, stop)) {
+        const char* start = begin;
+        while (start < end && IsAsciiSpace(*start)) {
+            ++start;
+        }
+        const char* numberStart = start;
+        // from_chars takes a '-' but not a '+'.
+        if (start < end && *start == '+' && start + 1 < end && start[1] != '-' && start[1] != '+') {
+            ++numberStart;
+        }
+        auto [numberEnd, error] = std::from_chars(numberStart, end, value);
+        if (error == std::errc::invalid_argument) {
+            Fail(ReadError(kReadErrorList, errorItem, (*this)()));
+        }
+        if (error == std::errc::result_out_of_range) {
+            // Too large or too small for a double: strtod tells the two apart (a tiny value
+            // reads as its nearest, possibly zero; a huge one as infinity, refused below).
+            char* strtodEnd = nullptr;
+            value = StrtodC(start, &strtodEnd);
+        }
+        stop = numberEnd;
     }
     if (!std::isfinite(value)) {
-        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+        Fail(ReadError(kReadErrorList, kOutOfRange, (*this)()));
     }
     if (used != nullptr) {
         *used = static_cast<std::size_t>(stop - begin);
@@ -210,7 +261,7 @@ double Token::ParseDouble(const std::string& text, std::size_t* used, short erro
 }
 
 int Token::CurrentInt() {
-    return ParseInt(TokenText());
+    return ParseInt();
 }
 
 int Token::NextInt() {
@@ -224,7 +275,7 @@ int Token::NextLineInt() {
 }
 
 double Token::Double() {
-    return ParseDouble(TokenText(), nullptr, kBadNumber);
+    return ParseDouble(nullptr, kBadNumber);
 }
 
 double Token::NextDouble() {
@@ -238,9 +289,9 @@ double Token::NextLineDouble() {
 }
 
 int32_t Token::DotCount() {
-    const std::string& text = TokenText();
+    const std::string_view text = TokenText();
     std::size_t used = 0;
-    double number = ParseDouble(text, &used, kBadInteger);
+    double number = ParseDouble(&used, kBadInteger);
     char unit = used < text.size() ? text[used] : '\0';
     double dotsPerUnit = DesignUnits::DotsPerMil();
     if (unit == 'm') {
@@ -250,7 +301,7 @@ int32_t Token::DotCount() {
     }
     int32_t dots = 0;
     if (!RoundToDots(number * dotsPerUnit, dots)) {
-        Fail(ReadError(kReadErrorList, kOutOfRange, text.c_str()));
+        Fail(ReadError(kReadErrorList, kOutOfRange, (*this)()));
     }
     return dots;
 }
@@ -263,7 +314,7 @@ int32_t Token::NextDotCount() {
 int32_t Token::NextNonNegativeDotCount() {
     const int32_t length = NextDotCount();
     if (length < 0) {
-        Fail(ReadError(kReadErrorList, kOutOfRange, TokenText().c_str()));
+        Fail(ReadError(kReadErrorList, kOutOfRange, (*this)()));
     }
     return length;
 }
@@ -271,7 +322,7 @@ int32_t Token::NextNonNegativeDotCount() {
 int32_t Token::NextPositiveDotCount() {
     const int32_t length = NextDotCount();
     if (length <= 0) {
-        Fail(ReadError(kReadErrorList, kOutOfRange, TokenText().c_str()));
+        Fail(ReadError(kReadErrorList, kOutOfRange, (*this)()));
     }
     return length;
 }

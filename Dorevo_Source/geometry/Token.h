@@ -22,7 +22,7 @@ public:
     // Reads the next token; returns this token so that a reader can read and test at once.
     Token& operator++();
     // The current token (NUL-terminated).
-    const char* operator()() const { return TokenText().c_str(); }
+    const char* operator()() const { return TokenText().data(); }
 
     // Case-insensitive comparison with a keyword. The keywords "{" and "}" match only real
     // delimiters, never a quoted or escaped brace.
@@ -97,8 +97,10 @@ public:
 private:
     // Leaves the current block's closing "}" current (or stops at the end of the data).
     void SkipToBlockEnd();
-    int ParseInt(const std::string& text) const;
-    double ParseDouble(const std::string& text, std::size_t* used, short errorItem) const;
+    // The current token as a whole number (as NextInt), or as a number with the count of bytes
+    // it took in `used` (errorItem: the ReadError of a token without a number).
+    int ParseInt() const;
+    double ParseDouble(std::size_t* used, short errorItem) const;
 };
 
 // Reads a file, opened read-only at construction and closed by the destructor. A file that cannot

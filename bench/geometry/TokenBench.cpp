@@ -1,4 +1,8 @@
-// Speed of the text reader and writer on a generated design-like text of about 20 MB.
+// Speed of the text reader and writer on a generated design-like text of about 20 MB, and of the
+// text reader on the large design's file (the design file benchmarks' large design, written once).
+#include "LargeDesign.h"
+
+#include "design/Design.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Token.h"
 
@@ -82,6 +86,53 @@ void BM_TokenizeWithLengths(benchmark::State& state) {
                             static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_TokenizeWithLengths)->Unit(benchmark::kMillisecond);
+
+// The large design's file: 20,000 parts and vias, 250,000 trace segments on 4 copper layers.
+const std::string& LargeDesignText() {
+    static const std::string text = [] {
+        largedesign::HeadlessView view;
+        std::string written;
+        {
+            Design design;
+            view.view.SetDesign(design);
+            largedesign::Build(design, view.view, largedesign::Counts());
+            StringSave out;
+            design.Write(out);
+            written = out.Text();
+        }
+        largedesign::ReleaseShared();
+        return written;
+    }();
+    return text;
+}
+
+// Argument: 1 to convert the tokens that begin as numbers do to lengths, as the design reader
+// does with its coordinates and widths; 0 for the tokens alone.
+void BM_TokenizeLargeDesign(benchmark::State& state) {
+    const std::string& text = LargeDesignText();
+    const bool withLengths = state.range(0) != 0;
+    state.counters["bytes"] = static_cast<double>(text.size());
+    for (auto _ : state) {
+        CStringToken token(text.c_str());
+        int64_t sum = 0;
+        while ((++token).length() > 0 || !token.EndOfData()) {
+            char first = token()[0];
+            if (withLengths && ((first >= '0' && first <= '9') || first == '-')) {
+                sum += token.DotCount();
+            } else {
+                ++sum;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_TokenizeLargeDesign)
+    ->ArgName("lengths")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
     std::size_t size = DesignText().size();

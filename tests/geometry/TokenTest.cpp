@@ -1,6 +1,7 @@
 // Tests of the text reader: tokens, positions, typed reads, blocks and the token sources.
 #include "geometry/Token.h"
 
+#include "geometry/DesignUnits.h"
 #include "platform/core/HeadlessClipboard.h"
 #include "platform/core/LStr255.h"
 
@@ -9,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale.h>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <unistd.h>
@@ -99,6 +105,37 @@ TEST(TokenTest, ReadsLongTokensWhole) {
     }
 }
 
+// Words of 1 to 40 bytes (the reader copies a word in steps of 16 bytes), each ended in every
+// usual way, after another token, and placed anywhere and so that they end just before, at and
+// just after the end of the first buffer.
+TEST(TokenTest, ReadsWordsOfEveryShortLengthWhole) {
+    const std::size_t bufferSize = CTavrinStream::kBufferSize;
+    const struct {
+        const char* end;
+        std::vector<std::string> after;
+    } ends[] = {
+        {" ", {"z"}},       {"\t", {"z"}},   {"\n", {"z"}}, {"\r\n", {"z"}},
+        {"} ", {"}", "z"}}, {"#c\n", {"z"}}, {"\\ ", {}},
+    };
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string word;
+        for (std::size_t i = 0; i < size; ++i) {
+            word += static_cast<char>('a' + i % 26);
+        }
+        for (const auto& end : ends) {
+            // "x", the blanks, then the word.
+            for (std::size_t blanks : {std::size_t{1}, std::size_t{3}, bufferSize - size - 2,
+                                       bufferSize - size - 1, bufferSize - size}) {
+                SCOPED_TRACE(std::to_string(size) + " bytes after " + std::to_string(blanks) +
+                             " blanks, ended by \"" + end.end + "\"");
+                std::vector<std::string> expected{"x", end.after.empty() ? word + " z" : word};
+                expected.insert(expected.end(), end.after.begin(), end.after.end());
+                EXPECT_EQ(Tokens("x" + std::string(blanks, ' ') + word + end.end + "z"), expected);
+            }
+        }
+    }
+}
+
 TEST(TokenTest, HandlesTheBufferBoundary) {
     const std::size_t bufferSize = CTavrinStream::kBufferSize;
     struct Case {
@@ -137,6 +174,11 @@ TEST(TokenTest, ReportsWhereEachTokenBegins) {
         {"quoted token at its quote", "a \"b c\"", 1, 1, 3},
         {"brace after a token", "ab}", 1, 1, 3},
         {"after a long line", std::string(200, 'x') + " y", 1, 1, 202},
+        {"line end right after a token", "ab\ncd", 1, 2, 1},
+        {"empty lines after a token", "ab\n\n\n cd", 1, 4, 2},
+        {"CR LF right after a token", "ab\r\ncd", 1, 2, 1},
+        {"CR LF lines after a token", "ab\r\n\r\n\tcd", 1, 3, 2},
+        {"line end after a closing brace", "}\n  a", 1, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,6 +366,133 @@ TEST(TokenTest, ReadsNumbersAndLengths) {
     }
 }
 
+// strtod in the "C" locale: the reference every number of the text must read as, bit for bit.
+double StrtodInCLocale(const std::string& text, std::size_t& used) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, cLocale);
+    used = static_cast<std::size_t>(end - text.c_str());
+    return value;
+}
+
+// Reads each of `numbers` as a token and checks it against strtod: the same double (the sign of
+// a zero included); then each followed by "m" as a length, whose unit must be the byte after the
+// number strtod took.
+void ExpectReadAsStrtodDoes(const std::vector<std::string>& numbers) {
+    std::string text;
+    std::string lengths;
+    for (const std::string& number : numbers) {
+        text += number + " ";
+        lengths += number + "m ";
+    }
+    CStringToken token(text.c_str());
+    CStringToken lengthToken(lengths.c_str());
+    for (const std::string& number : numbers) {
+        SCOPED_TRACE(number);
+        std::size_t used = 0;
+        const double expected = StrtodInCLocale(number, used);
+        ASSERT_GT(used, 0u);
+        const double value = token.NextDouble();
+        EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
+            << std::hexfloat << value << " != " << expected;
+        const char unit = used < number.size() ? number[used] : 'm';
+        const double dots = expected * (unit == 'm'   ? DesignUnits::DotsPerMM()
+                                        : unit == 'p' ? DesignUnits::DotsPerPt()
+                                                      : DesignUnits::DotsPerMil());
+        if (std::fabs(dots) < 2e9) {
+            EXPECT_EQ(lengthToken.NextDotCount(), static_cast<int32_t>(std::nearbyint(dots)));
+        } else {
+            ++lengthToken;
+        }
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(TokenTest, ReadsNumbersAsStrtodDoes) {
+    const char* const cases[] = {
+        "0",
+        "-0",
+        "-0.0",
+        "0.",
+        ".5",
+        "-.5",
+        "5.",
+        "007",
+        "1",
+        "-1",
+        "0.1",
+        "0.2",
+        "0.3",
+        "2.675",
+        "0.30000000000000004",
+        "123.456",
+        "-98765.4321",
+        "845000",
+        "1.2.3",
+        "12abc",
+        "1e3",
+        "1E3",
+        "1e-3",
+        "2.5e",
+        "1.5e+2",
+        // The whole number of the digits at and about 2^53, where a quotient stops being exact.
+        "9007199254740991",
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740994",
+        "900719925474099.3",
+        "900719925474099.5",
+        "0.9007199254740993",
+        "4503599627370496.5",
+        "4503599627370497.5",
+        // 18, 19 and 20 digits, leading and trailing zeros counted.
+        "123456789012345678",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0000000000000000001",
+        "00000000000000000001",
+        "1000000000000000000",
+        "0.000000000000000001",
+        "0.0000000000000000001",
+        "0.1234567890123456789",
+        "1.000000000000000001",
+        "9.999999999999999999",
+        "99999999999999999999",
+        "0.0000000000000000000001",
+        "1.7976931348623157e308",
+        "2.2250738585072014e-308",
+        "4.9e-324",
+        "1e-400",
+    };
+    ExpectReadAsStrtodDoes(std::vector<std::string>(std::begin(cases), std::end(cases)));
+}
+
+TEST(TokenTest, ReadsRandomDecimalsAsStrtodDoes) {
+    std::mt19937_64 random(20261215);
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 200000; ++i) {
+        // 1 to 22 digits, the point anywhere among or after them (or none), either sign.
+        const int count = 1 + static_cast<int>(random() % 22);
+        std::string text = random() % 2 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<uint64_t>(count + 2));
+        for (int digit = 0; digit < count; ++digit) {
+            if (digit == point) {
+                text += '.';
+            }
+            // Many nines and zeros: values next to a power of ten and to 2^53 are the hard ones.
+            const uint64_t pick = random() % 14;
+            text += static_cast<char>('0' + (pick < 10 ? pick : pick < 12 ? 9 : 0));
+        }
+        if (point == count) {
+            text += '.';
+        }
+        numbers.push_back(text);
+    }
+    ExpectReadAsStrtodDoes(numbers);
+}
+
 TEST(TokenTest, ReadErrorsCarryTheTokenPosition) {
     CStringToken token("Part {\n   Width  x12\n}");
     ++token;
@@ -449,6 +618,28 @@ TEST(TokenTest, NextTokenCanStopAtTheLineEnd) {
     EXPECT_STREQ(token.NextToken(true), "b");
     EXPECT_STREQ(token.NextToken(true), "");
     EXPECT_STREQ(token.NextToken(), "c");
+}
+
+// A stop at the line end can cut a quoted token; the next read goes on inside the quotes, where
+// each line end is a blank of the text.
+TEST(TokenTest, AQuotedTokenCutAtItsLineEndGoesOnAsQuotedText) {
+    const struct {
+        const char* text;
+        const char* rest;
+    } cases[] = {
+        {"\"a\n  b\" c", "   b"},
+        {"\"a\n\n b\" c", "   b"},
+        {"\"a\r\n\tb\" c", " \tb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CStringToken token(c.text);
+        EXPECT_STREQ(token.NextToken(true), "a");
+        EXPECT_STREQ(token.NextToken(), c.rest);
+        EXPECT_EQ(token.GetLineNumber(), 1);
+        EXPECT_EQ(token.GetColumnNumber(), 3);
+        EXPECT_STREQ(token.NextToken(), "c");
+    }
 }
 
 TEST(TokenTest, TokenHelpers) {
