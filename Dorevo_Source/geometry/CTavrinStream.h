@@ -154,12 +154,7 @@ private:
     void KeepLineStart(std::size_t end);
     bool LineHasCharacters() const { return echoLength_ > 0 || position_ > lineStart_; }
 
-    // Left unset when the stream is made: only the bytes a refill or the writer put there decide
-    // anything (scans stop at the NUL a refill writes past the data, and the copies in steps of
-    // kCopyStep only carry the bytes past a run along), and a stream is made for every text read
-    // or written, so zeroing 16 KB each time was a fixed cost of reading a short text (a paste, a
-    // command line's design).
-    std::array<unsigned char, kPutBackRoom + kBufferSize + kCopyStep> buffer_;
+    std::array<unsigned char, kPutBackRoom + kBufferSize + kCopyStep> buffer_{};
     std::size_t position_ = kPutBackRoom; // next byte to read
     std::size_t end_ = kPutBackRoom;      // one past the last valid byte
     std::size_t count_ = 0;               // valid bytes delivered by the last ReadData
