@@ -113,25 +113,9 @@ void NameLayer::Forget(Part* part) {
 }
 
 void NameLayer::ForgetAll() {
-    bool othersHeld = false;
-    // A handle some caller's Check let go of is null: its part's record goes with the table.
-    for (const PartPtr& held : parts_) {
-        if (Part* part = held.Held()) {
-            part->labelsPlanted_ = false;
-            othersHeld = othersHeld || part->originPlanted_;
-        }
-    }
-    // When every record is one of these parts' and the origin index holds none of them (the
-    // second index of a design going), the table empties at once rather than slot by slot.
-    if (!othersHeld && listings_.Size() == parts_.size()) {
-        listings_.Clear();
-    } else {
-        for (const PartPtr& held : parts_) {
-            if (held.Held() != nullptr && !held.Held()->originPlanted_) {
-                listings_.Erase(held.Raw());
-            }
-        }
-    }
+    ForgetListings(
+        parts_, listings_, [](Part* part) { part->labelsPlanted_ = false; },
+        [](const Part* part) { return part->originPlanted_; });
     parts_.clear();
 }
 

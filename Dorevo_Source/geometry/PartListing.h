@@ -31,3 +31,30 @@ struct PartListing {
 // The two indexes of a design share one table: a part planted in both (every placed part) costs
 // one slot, not one in each. An entry stays while the part is planted in either index.
 using PartListings = PointerMap<Part, PartListing>;
+
+// What an index does with the shared table when it lets go of every part at once (dumped, resized
+// or destroyed): clears its own mark on each part it holds (`clearMine`) and takes out the records
+// the other index does not use (`otherHolds`). `parts` are the index's handles; a handle some
+// caller's check let go of is null, and its part's record goes with the table.
+template <class Handles, class ClearMine, class OtherHolds>
+void ForgetListings(const Handles& parts, PartListings& listings, ClearMine clearMine,
+                    OtherHolds otherHolds) {
+    bool othersHeld = false;
+    for (const auto& held : parts) {
+        if (Part* part = held.Held()) {
+            clearMine(part);
+            othersHeld = othersHeld || otherHolds(part);
+        }
+    }
+    // When every record is one of these parts' and the other index holds none of them (the
+    // second index of a design going), the table empties at once rather than slot by slot.
+    if (!othersHeld && listings.Size() == parts.size()) {
+        listings.Clear();
+        return;
+    }
+    for (const auto& held : parts) {
+        if (held.Held() != nullptr && !otherHolds(held.Held())) {
+            listings.Erase(held.Raw());
+        }
+    }
+}
