@@ -15,15 +15,19 @@ PinPlaces::PinPlaces(std::initializer_list<const std::list<PartPtr>*> partLists)
             }
         }
     }
-    places_.reserve(pins.size());
+    places_.Reserve(pins.size());
     for (const Pin* pin : pins) {
-        places_.emplace(pin, places_.size());
+        bool added = false;
+        std::size_t& place = places_.Insert(pin, added);
+        if (added) {
+            place = places_.Size() - 1;
+        }
     }
 }
 
 std::size_t PinPlaces::PlaceOf(const Pin* pin) const {
-    const auto found = places_.find(pin);
-    return found != places_.end() ? found->second : std::numeric_limits<std::size_t>::max();
+    const std::size_t* place = places_.Find(pin);
+    return place != nullptr ? *place : std::numeric_limits<std::size_t>::max();
 }
 
 bool PinPlaces::Before(const Pin* a, const Pin* b) const {

@@ -3,12 +3,12 @@
 // where the pins happen to lie in memory.
 #pragma once
 
+#include "geometry/PointerMap.h"
 #include "parts/PartPtr.h"
 
 #include <cstddef>
 #include <initializer_list>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
 class Pin;
@@ -31,5 +31,7 @@ public:
 private:
     std::size_t PlaceOf(const Pin* pin) const;
 
-    std::unordered_map<const Pin*, std::size_t> places_;
+    // One flat table rather than a node per pin: a board's outputs build it over every pin while
+    // the rest of the set's working memory is held.
+    PointerMap<Pin, std::size_t> places_;
 };
