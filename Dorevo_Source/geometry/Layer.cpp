@@ -1091,18 +1091,18 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
 void Layer::UnlistAll() {
     // Unordered, and an object listed in several strips or bins is met once for each: clearing
     // its flag again does no harm, and no set of the objects met is needed. A strip that lists
-    // nothing is passed over.
-    for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
-        for (int strip = 0; strip < axis->Count(); ++strip) {
-            if (axis->Size(strip) == 0) {
-                continue;
-            }
-            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const PegEntry& entry) {
-                if (entry.object != nullptr) {
-                    entry.object->SetPlanted(false);
-                }
-            });
+    // nothing is passed over. The pegs' X lists hold every listed peg: their Y axis only reads
+    // the same lists across, in a merge that would meet each peg a second time.
+    const auto& pegsByX = pegs_.X();
+    for (int strip = 0; strip < pegsByX.Count(); ++strip) {
+        if (pegsByX.Size(strip) == 0) {
+            continue;
         }
+        pegsByX.VisitNear(strip, {0, pegsByX.BinCount() - 1}, [](const PegEntry& entry) {
+            if (entry.object != nullptr) {
+                entry.object->SetPlanted(false);
+            }
+        });
     }
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
