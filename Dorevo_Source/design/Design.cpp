@@ -672,6 +672,47 @@ void DropGroupsFromPads(const Pin& pin, const PointerSet<SuperWeb>& groups) {
     drop(pin.RatsPeg());
 }
 
+// The pins of a net leave it, so that they can join a net of the next list. A pin whose pads
+// hold no group any more only forgets the net: the net's lists go with it. A pin whose pads still
+// hold a group of no net or of another net takes it with it and frees it, as any pin leaving its
+// net does. The pads first lose the groups of `groups`.
+void LetPinsGo(Signal& signal, const PointerSet<SuperWeb>& groups, std::vector<Pin*>& holding) {
+    holding.clear();
+    for (Pin* pin : signal.Pins()) {
+        DropGroupsFromPads(*pin, groups);
+        if (pin->GetSignalWeb() != nullptr) {
+            holding.push_back(pin);
+        } else {
+            pin->ResetSignal(nullptr);
+        }
+    }
+    for (Pin* pin : holding) {
+        signal.RemovePin(*pin);
+    }
+}
+
+// The nets of a design being emptied let their pins go, without walking their groups: every peg
+// a group reaches is freed right after the nets, before anything reads its group again. Only the
+// pins' pads, which their pins free later still, lose the groups, and every group of every net at
+// once: a pad reached by the copper of a net its pin is not in must not pass for holding a group
+// of no net. The caller then deletes the nets, which free their groups.
+void LetEveryPinGo(const Design::SignalList& signals) {
+    std::size_t count = 0;
+    for (const std::unique_ptr<Signal>& signal : signals) {
+        count += signal->Webs().size();
+    }
+    PointerSet<SuperWeb> groups(count);
+    for (const std::unique_ptr<Signal>& signal : signals) {
+        for (SuperWeb* web : signal->Webs()) {
+            groups.Insert(web);
+        }
+    }
+    std::vector<Pin*> holding;
+    for (const std::unique_ptr<Signal>& signal : signals) {
+        LetPinsGo(*signal, groups, holding);
+    }
+}
+
 } // namespace
 
 void Design::DumpNetList() {
@@ -691,22 +732,7 @@ void Design::DumpNetList() {
             OpDropGroup drop(*web);
             web->ForAllPegs(drop);
         }
-        // Then the pins leave, so that they can join a net of the next list. A pin whose pads
-        // hold no group any more only forgets the net: the net's lists go with it. A pin whose
-        // pads still hold a group of no net or of another net takes it with it and frees it, as
-        // any pin leaving its net does.
-        holding.clear();
-        for (Pin* pin : signal->Pins()) {
-            DropGroupsFromPads(*pin, groups);
-            if (pin->GetSignalWeb() != nullptr) {
-                holding.push_back(pin);
-            } else {
-                pin->ResetSignal(nullptr);
-            }
-        }
-        for (Pin* pin : holding) {
-            signal->RemovePin(*pin);
-        }
+        LetPinsGo(*signal, groups, holding);
     }
     // Each net deleted frees its groups and lets go of its explicit pins.
     signalIndex_.Clear();
@@ -741,9 +767,13 @@ void Design::DumpDesign() {
     DoOp::AbandonForeignSpecial();
     DoOp::FlushSpecial();
     const StFinalChange change;
-    // The nets go while the copper they walk still stands, their pins leaving them first, so
-    // that no net keeps a freed pin and no peg a freed group.
-    DumpNetList();
+    // The nets go first, their pins leaving them, so that no net keeps a freed pin; the copper
+    // that still names their groups goes next, unread.
+    currentSignal_ = nullptr;
+    LetEveryPinGo(signals_);
+    signalIndex_.Clear();
+    signals_.clear();
+    signals_.shrink_to_fit();
     // Each web going leaves the selection: it is emptied first, so that is quick.
     selectedWebs_.clear();
     for (LayerGroup* group : {&copper_, &silk_, &mask_, &aux_, &rats_}) {

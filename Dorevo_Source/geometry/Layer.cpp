@@ -1091,18 +1091,18 @@ void Layer::TakeAllListed(std::vector<LayerPeg*>& pegs, std::vector<Trace*>& tra
 void Layer::UnlistAll() {
     // Unordered, and an object listed in several strips or bins is met once for each: clearing
     // its flag again does no harm, and no set of the objects met is needed. A strip that lists
-    // nothing is passed over.
-    for (const StripAxis<PegEntry>* axis : {&pegs_.X(), &pegs_.Y()}) {
-        for (int strip = 0; strip < axis->Count(); ++strip) {
-            if (axis->Size(strip) == 0) {
-                continue;
-            }
-            axis->VisitNear(strip, {0, axis->BinCount() - 1}, [](const PegEntry& entry) {
-                if (entry.object != nullptr) {
-                    entry.object->SetPlanted(false);
-                }
-            });
+    // nothing is passed over. The pegs' X lists hold every listed peg: their Y axis only reads
+    // the same lists across, in a merge that would meet each peg a second time.
+    const auto& pegsByX = pegs_.X();
+    for (int strip = 0; strip < pegsByX.Count(); ++strip) {
+        if (pegsByX.Size(strip) == 0) {
+            continue;
         }
+        pegsByX.VisitNear(strip, {0, pegsByX.BinCount() - 1}, [](const PegEntry& entry) {
+            if (entry.object != nullptr) {
+                entry.object->SetPlanted(false);
+            }
+        });
     }
     for (const TraceAxis* axis : {&traces_.X(), &traces_.Y()}) {
         for (int strip = 0; strip < axis->Count(); ++strip) {
@@ -1175,43 +1175,83 @@ void Layer::DeleteLayer(Design& design) {
 }
 
 void Layer::DumpAllTraces() {
-    // Everything leaves the strip index at once first: the copper of part webs stays alive with
-    // its parts but no longer stands on this layer, and the free copper deleted below need not
-    // be taken out of its strips one peg at a time (a search through the strip's population).
+    // The webs are found first, from their roots the index lists, each once: the index's arrays
+    // let the pegs and webs ahead load while one is read, where the list's links wait for one web
+    // after the other. A listed web whose root is not listed here leaves the count short, and
+    // then the list's own array is read.
+    std::vector<PegWeb*> webs;
+    webs.reserve(webs_.size());
+    const auto& pegsByX = pegs_.X();
+    for (int strip = 0; strip < pegsByX.Count(); ++strip) {
+        if (pegsByX.Size(strip) == 0) {
+            continue;
+        }
+        pegsByX.VisitNear(strip, {0, pegsByX.BinCount() - 1}, [&](const PegEntry& entry) {
+            LayerPeg* peg = entry.object;
+            PegWeb* web = peg != nullptr ? peg->GetLayerWeb() : nullptr;
+            if (web != nullptr && web->FirstPeg() == peg && web->listedOn_ == this) {
+                webs.push_back(web);
+            }
+        });
+    }
+    if (webs.size() != webs_.size()) {
+        webs = webs_.InOrder();
+    }
+    // Everything leaves the strip index at once: the copper of part webs stays alive with its
+    // parts but no longer stands on this layer, and the free copper deleted below need not be
+    // taken out of its strips one peg at a time (a search through the strip's population).
     UnlistAll();
     // Only the freehand webs are walked and freed: a part's web goes with its part. The part link
     // alone tells them apart (LinkedToPart: a part frees its webs before it is destroyed, so no
     // listed web names a destroyed part), without reaching each web's part. Pin pads outlive the
     // webs freed here (their pins own them): they must not keep a pointer to a freed web.
     std::vector<LayerPeg*> pinPads;
+    // How far ahead a walk over an array asks for the objects it will read: most webs take
+    // only a few steps, so the loads asked for need that many webs to arrive.
+    constexpr std::size_t kAhead = 16;
     {
         // Nothing of the layer stands in its index any more: the dump need not search it.
         OpDump dump(nullptr, false);
-        for (PegWeb* web : webs_) {
+        for (std::size_t at = 0; at < webs.size(); ++at) {
+            if (at + 2 * kAhead < webs.size()) {
+                __builtin_prefetch(webs[at + 2 * kAhead]);
+            }
+            if (at + kAhead < webs.size()) {
+                __builtin_prefetch(webs[at + kAhead]->FirstPeg());
+            }
+            PegWeb* web = webs[at];
             if (web->LinkedToPart()) {
                 continue;
             }
             // Most webs of a board are a pin pad that no copper joins: the pad is all the walk
-            // would meet, and its pin keeps it.
+            // would meet, and its pin keeps it. It forgets its web here, while both are at hand.
             LayerPeg* root = web->FirstPeg();
             if (root != nullptr && root->isolated() && root->MyPinPeg() != nullptr &&
                 root->MyPin() != nullptr) {
-                pinPads.push_back(root);
+                if (root->GetLayerWeb() == web) {
+                    root->SetLayerWeb(nullptr);
+                } else {
+                    pinPads.push_back(root);
+                }
                 continue;
             }
             web->ForAllPegs(dump);
         }
         pinPads.insert(pinPads.end(), dump.PinPads().begin(), dump.PinPads().end());
     }
-    for (LayerPeg* pad : pinPads) {
+    for (std::size_t at = 0; at < pinPads.size(); ++at) {
+        if (at + kAhead < pinPads.size()) {
+            __builtin_prefetch(pinPads[at + kAhead]);
+        }
+        LayerPeg* pad = pinPads[at];
         const PegWeb* web = pad->GetLayerWeb();
         if (web != nullptr && web->listedOn_ == this && !web->LinkedToPart()) {
             pad->SetLayerWeb(nullptr);
         }
     }
     // The list is emptied at once (it is linked through the webs, which leave it before any is
-    // freed), not web by web.
-    webs_.ClearEach([](PegWeb& web) {
+    // freed), not web by web, from the webs found above.
+    webs_.ClearEach(webs, [](PegWeb& web) {
         web.SetInstalled(false);
         web.listedOn_ = nullptr;
         if (!web.LinkedToPart()) {

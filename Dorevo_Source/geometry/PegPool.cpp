@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVRIN_PEG_POOL_BYPASS 1
@@ -55,10 +56,14 @@ struct Pools {
     std::size_t blockBytes = 0;
 };
 
-// Never destroyed: objects of the model that static objects hold may be freed during exit.
+// Made before any code runs and never destroyed (nothing to destroy), so that objects of the
+// model that static objects hold may be freed during exit, and a block is taken or given back
+// without a check that the pools were made.
+static_assert(std::is_trivially_destructible_v<Pools>);
+constinit Pools thePools{};
+
 Pools& ThePools() {
-    static Pools& pools = *new Pools;
-    return pools;
+    return thePools;
 }
 
 std::size_t ClassOf(std::size_t size) {

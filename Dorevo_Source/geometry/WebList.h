@@ -3,6 +3,7 @@
 
 #include "geometry/PegWeb.h"
 
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 #include <list>
@@ -92,7 +93,16 @@ public:
     }
     // Takes every web off the list at once and then hands each, in order and unlinked, to
     // `leave`, which may free it: no web is unlinked from its neighbours one by one.
+    // The webs are taken from the array of InOrder when it is kept, rather than through their
+    // links: the links wait for one web after the other, the array lets the next ones load
+    // meanwhile.
     template <typename Leave> void ClearEach(Leave leave) {
+        if (inOrderKept_ && !inOrder_.empty()) {
+            std::vector<PegWeb*> webs;
+            webs.swap(inOrder_);
+            ClearEach(webs, leave);
+            return;
+        }
         PegWeb* web = first_;
         inOrderKept_ = false;
         inOrder_ = {};
@@ -105,6 +115,26 @@ public:
             web->listNext_ = nullptr;
             leave(*web);
             web = next;
+        }
+    }
+    // The same, handing over the webs of `webs`, which holds every listed web once, in any order:
+    // for a caller that found them otherwise (from their roots in a strip index), sparing the
+    // walk of the links.
+    template <typename Leave> void ClearEach(const std::vector<PegWeb*>& webs, Leave leave) {
+        assert(webs.size() == size_ && "every listed web is handed over once");
+        inOrderKept_ = false;
+        inOrder_ = {};
+        first_ = nullptr;
+        last_ = nullptr;
+        size_ = 0;
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t at = 0; at < webs.size(); ++at) {
+            if (at + kAhead < webs.size()) {
+                __builtin_prefetch(webs[at + kAhead]);
+            }
+            webs[at]->listPrev_ = nullptr;
+            webs[at]->listNext_ = nullptr;
+            leave(*webs[at]);
         }
     }
 

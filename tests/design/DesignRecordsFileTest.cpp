@@ -20,6 +20,7 @@
 #include "geometry/SuperWeb.h"
 #include "geometry/Supporter.h"
 #include "geometry/Token.h"
+#include "geometry/Trace.h"
 #include "parts/PadType.h"
 #include "parts/PadTypeFamily.h"
 #include "parts/Part.h"
@@ -591,6 +592,70 @@ TEST_F(DesignRecordsFileTest, DumpingTheNetListFreesTheGroupsItsPinsStillHoldAnd
             ASSERT_NE(pin->GetSignal(), nullptr);
             EXPECT_EQ(pin->GetSignal()->Name(), net);
             EXPECT_NE(pin->GetSignalWeb(), nullptr);
+        }
+    }
+}
+
+TEST_F(DesignRecordsFileTest, EmptyingTheDesignFreesEveryGroupOnceWhicheverPadsHoldIt) {
+    // The nets of a design being emptied go without walking their groups: a pad holding a group
+    // that is not its net's (a later net's, or of no net, or a pad of a pin in no net) must
+    // neither free a net's group a second time nor keep a group of no net alive.
+    struct Case {
+        const char* name;
+        const char* holder;
+        bool ofAnotherNet;
+    };
+    const Case cases[] = {
+        {"a pin of a net holding a later net's group", "R2-1", true},
+        {"a pin of a net holding a group of no net", "R2-1", false},
+        {"a pin of no net holding a net's group", "R2-2", true},
+    };
+    const std::string nets = "Signal GND { R1-1 R2-1 }\nSignal VCC { R1-2 }\nSignal OUT { TP1-1 }";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            RecordBoard board;
+            board.Place("R", "R1", 1000, 1000);
+            board.Place("R", "R2", 2000, 1000);
+            board.Place("TP", "TP1", 3000, 1000);
+            ReadRecords(board.design, board.view, nets);
+            PegWeb* path =
+                CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
+                                   LayerReference('L', 0, &board.design.NormalLayerGroup()), true);
+            board.design.AddPegWeb(path);
+            Pin* holder = board.PinOf(test.holder);
+            SuperWeb* group = nullptr;
+            if (test.ofAnotherNet) {
+                group = board.PinOf("TP1-1")->GetSignalWeb();
+            } else {
+                group = new SuperWeb(nullptr);
+                group->SetPeg(holder->AnyPeg());
+            }
+            ASSERT_NE(group, nullptr);
+            for (int layer = 0; layer < holder->StackSize(); ++layer) {
+                if (PinPeg* pad = holder->PegOnLayerNumber(layer)) {
+                    pad->SetSignalWeb(group);
+                }
+            }
+            holder->RatsPeg()->SetSignalWeb(group);
+            ASSERT_EQ(holder->GetSignalWeb(), group);
+            // Free copper holding the group too: it is freed after the group, never reading it.
+            for (LayerPeg* end : {path->AnyTrace()->Peg1(), path->AnyTrace()->Peg2()}) {
+                end->SetSignalWeb(group);
+            }
+
+            board.design.DumpDesign();
+            EXPECT_TRUE(board.design.Signals().empty());
+            EXPECT_TRUE(board.design.IsEmpty());
+        }
+        // Whatever the board held is freed, each object once (the sanitiser sees a second free
+        // and a group left behind).
+        const std::pair<const char*, int32_t> counts[] = {
+            {"nets", Signal::Count()},  {"pins", Pin::Count()},    {"pegs", LayerPeg::Count()},
+            {"traces", Trace::Count()}, {"webs", PegWeb::Count()}, {"parts", Part::Count()},
+        };
+        for (const auto& [name, live] : counts) {
+            EXPECT_EQ(live, 0) << name;
         }
     }
 }

@@ -890,6 +890,44 @@ TEST_F(LayerTest, DumpAllTracesDestroysTheFreehandWebsAndTheLayerServesAgain) {
     EXPECT_EQ(layer.Webs(), std::list<PegWeb*>{again});
 }
 
+TEST_F(LayerTest, DumpAllTracesFreesEveryFreehandWebWhereverItsRootStands) {
+    // The dump finds the webs from their roots in the strip index; a listed web whose root is not
+    // listed there is freed all the same.
+    struct Case {
+        const char* name;
+        std::function<void(Layer&, PegWeb&)> displace;
+    };
+    const Case cases[] = {
+        {"every root listed", [](Layer&, PegWeb&) {}},
+        {"a root taken out of the index",
+         [](Layer& layer, PegWeb& web) { layer.UnplantPeg(*web.FirstPeg()); }},
+        {"a lone root taken out of the index",
+         [](Layer& layer, PegWeb&) {
+             for (PegWeb* listed : layer.Webs()) {
+                 if (listed->FirstPeg()->isolated()) {
+                     layer.UnplantPeg(*listed->FirstPeg());
+                 }
+             }
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            CopperBoard board(1);
+            Layer& layer = *board.group[0];
+            PegWeb* path = board.Web("{ 0 0 100 0 { 100 100 } 200 0 }");
+            board.Web("{ 500 500 }");
+            board.Web("{ 700 0 800 0 }");
+            test.displace(layer, *path);
+            layer.DumpAllTraces();
+            EXPECT_TRUE(layer.Webs().empty());
+            EXPECT_EQ(PegWeb::Count(), 0);
+            EXPECT_EQ(LayerPeg::Count(), 0);
+            EXPECT_EQ(Trace::Count(), 0);
+        }
+    }
+}
+
 TEST_F(LayerTest, FindLoopsFindsTheClosedOutlines) {
     CopperBoard board(1);
     PegWeb* square = board.Web("{ 0 0 100 0 100 100 0 100 0 0 }");

@@ -179,4 +179,72 @@ TEST_F(WebListTest, WebsOutlivingTheirLayerAreListedNowhere) {
     }
 }
 
+TEST_F(WebListTest, EmptyingTheListHandsOverEveryWebInOrderUnlinked) {
+    // The list is emptied from its kept array when it holds one, else through the links; either
+    // way each web is handed over once, in order, and may be freed then.
+    struct Case {
+        const char* name;
+        bool askArray;
+        bool editAfter;
+    };
+    const Case cases[] = {
+        {"the array never asked", false, false},
+        {"the array kept", true, false},
+        {"the array asked before an edit", true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<PegWeb*> webs;
+        WebList list;
+        for (int n = 0; n < 20; ++n) {
+            webs.push_back(new PegWeb(*new LayerPeg, 'L', 0));
+            list.PushBack(*webs.back());
+        }
+        std::vector<PegWeb*> expected = webs;
+        if (test.askArray) {
+            ASSERT_EQ(list.InOrder(), webs);
+        }
+        if (test.editAfter) {
+            list.Erase(*webs[3]);
+            list.InsertBefore(webs[0], *webs[3]);
+            std::rotate(expected.begin(), expected.begin() + 3, expected.begin() + 4);
+        }
+        std::vector<PegWeb*> handed;
+        std::vector<PegWeb*> kept;
+        list.ClearEach([&](PegWeb& web) {
+            handed.push_back(&web);
+            // Every other web is freed as it is handed over, the rest kept to be listed again.
+            if (handed.size() % 2 == 0) {
+                LayerPeg* root = web.FirstPeg();
+                web.SetPeg(nullptr);
+                delete &web;
+                delete root;
+            } else {
+                kept.push_back(&web);
+            }
+        });
+        EXPECT_EQ(handed, expected);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list.begin(), list.end());
+        EXPECT_TRUE(list.InOrder().empty());
+        // The webs kept left unlinked: a list of them holds just them, both ways.
+        WebList again;
+        for (PegWeb* web : kept) {
+            again.PushBack(*web);
+        }
+        EXPECT_EQ(std::vector<PegWeb*>(again.begin(), again.end()), kept);
+        std::vector<PegWeb*> backwards;
+        for (auto at = again.end(); at != again.begin();) {
+            backwards.insert(backwards.begin(), *--at);
+        }
+        EXPECT_EQ(backwards, kept);
+        again.ClearEach([](PegWeb& web) {
+            LayerPeg* root = web.FirstPeg();
+            web.SetPeg(nullptr);
+            delete &web;
+            delete root;
+        });
+    }
+}
+
 } // namespace
