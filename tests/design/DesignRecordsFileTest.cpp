@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,52 @@ std::vector<const PinPeg*> PadsOf(const Pin& pin) {
     return pads;
 }
 
+// After the net list went: no pin of `references` is in a net, and none of its pads holds a group.
+void ExpectPinsFree(RecordBoard& board, std::initializer_list<const char*> references) {
+    for (const char* reference : references) {
+        SCOPED_TRACE(reference);
+        const Pin* pin = board.PinOf(reference);
+        EXPECT_EQ(pin->GetSignal(), nullptr);
+        for (const PinPeg* pad : PadsOf(*pin)) {
+            EXPECT_TRUE(pad == nullptr || pad->GetSignalWeb() == nullptr);
+        }
+    }
+}
+
+// The nets of the stray-group cases: GND { R1-1 R2-1 }, VCC { R1-2 }, OUT { TP1-1 }.
+const char* const kStrayGroupNets =
+    "Signal GND { R1-1 R2-1 }\nSignal VCC { R1-2 }\nSignal OUT { TP1-1 }";
+
+// Places R1, R2 and TP1 and reads kStrayGroupNets.
+void PlaceStrayGroupBoard(RecordBoard& board) {
+    board.Place("R", "R1", 1000, 1000);
+    board.Place("R", "R2", 2000, 1000);
+    board.Place("TP", "TP1", 3000, 1000);
+    ReadRecords(board.design, board.view, kStrayGroupNets);
+}
+
+// Makes every pad of `holder` a group reaches (its copper pads and its rats pad) hold a group that
+// is not its net's: the net OUT's, or a new group of no net. Answers the group.
+SuperWeb* HoldStrayGroup(RecordBoard& board, Pin& holder, bool ofAnotherNet) {
+    SuperWeb* group = nullptr;
+    if (ofAnotherNet) {
+        group = board.PinOf("TP1-1")->GetSignalWeb();
+    } else {
+        group = new SuperWeb(nullptr);
+        group->SetPeg(holder.AnyPeg());
+    }
+    if (group == nullptr) {
+        return nullptr;
+    }
+    for (int layer = 0; layer < holder.StackSize(); ++layer) {
+        if (PinPeg* pad = holder.PegOnLayerNumber(layer)) {
+            pad->SetSignalWeb(group);
+        }
+    }
+    holder.RatsPeg()->SetSignalWeb(group);
+    return group;
+}
+
 TEST_F(DesignRecordsFileTest, DumpingTheNetListLeavesNoPegHoldingAGroupAndThePinsFreeToJoinAgain) {
     RecordBoard board;
     board.Place("R", "R1", 1000, 1000);
@@ -518,14 +565,7 @@ TEST_F(DesignRecordsFileTest, DumpingTheNetListLeavesNoPegHoldingAGroupAndThePin
     for (const LayerPeg* peg : copper.Pegs()) {
         EXPECT_EQ(peg->GetSignalWeb(), nullptr) << "a peg of the path";
     }
-    for (const char* reference : {"R1-1", "R1-2", "R2-1", "R3-1"}) {
-        SCOPED_TRACE(reference);
-        const Pin* pin = board.PinOf(reference);
-        EXPECT_EQ(pin->GetSignal(), nullptr);
-        for (const PinPeg* pad : PadsOf(*pin)) {
-            EXPECT_TRUE(pad == nullptr || pad->GetSignalWeb() == nullptr);
-        }
-    }
+    ExpectPinsFree(board, {"R1-1", "R1-2", "R2-1", "R3-1"});
 
     // The next list's nets take the pins, and the path groups its two pins again.
     ReadRecords(board.design, board.view, nets);
@@ -546,45 +586,21 @@ TEST_F(DesignRecordsFileTest, DumpingTheNetListFreesTheGroupsItsPinsStillHoldAnd
         bool ofAnotherNet;
     };
     const Case cases[] = {{"a group of no net", false}, {"the group of another net", true}};
-    const std::string nets = "Signal GND { R1-1 R2-1 }\nSignal VCC { R1-2 }\nSignal OUT { TP1-1 }";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         RecordBoard board;
-        board.Place("R", "R1", 1000, 1000);
-        board.Place("R", "R2", 2000, 1000);
-        board.Place("TP", "TP1", 3000, 1000);
-        ReadRecords(board.design, board.view, nets);
+        PlaceStrayGroupBoard(board);
         Pin* holder = board.PinOf("R2-1");
         ASSERT_NE(holder->GetSignal(), nullptr);
-        SuperWeb* group = nullptr;
-        if (test.ofAnotherNet) {
-            group = board.PinOf("TP1-1")->GetSignalWeb();
-        } else {
-            group = new SuperWeb(nullptr);
-            group->SetPeg(holder->AnyPeg());
-        }
+        SuperWeb* group = HoldStrayGroup(board, *holder, test.ofAnotherNet);
         ASSERT_NE(group, nullptr);
-        // The pads a pin's group reaches: its copper pads and its rats pad.
-        for (int layer = 0; layer < holder->StackSize(); ++layer) {
-            if (PinPeg* pad = holder->PegOnLayerNumber(layer)) {
-                pad->SetSignalWeb(group);
-            }
-        }
-        holder->RatsPeg()->SetSignalWeb(group);
         ASSERT_EQ(holder->GetSignalWeb(), group);
 
         board.design.DumpNetList();
         EXPECT_EQ(Signal::Count(), 0);
-        for (const char* reference : {"R1-1", "R1-2", "R2-1", "R2-2", "TP1-1"}) {
-            SCOPED_TRACE(reference);
-            const Pin* pin = board.PinOf(reference);
-            EXPECT_EQ(pin->GetSignal(), nullptr);
-            for (const PinPeg* pad : PadsOf(*pin)) {
-                EXPECT_TRUE(pad == nullptr || pad->GetSignalWeb() == nullptr);
-            }
-        }
+        ExpectPinsFree(board, {"R1-1", "R1-2", "R2-1", "R2-2", "TP1-1"});
         // The next list's nets take every pin again.
-        ReadRecords(board.design, board.view, nets);
+        ReadRecords(board.design, board.view, kStrayGroupNets);
         for (const auto& [reference, net] :
              {std::pair{"R1-1", "GND"}, {"R2-1", "GND"}, {"R1-2", "VCC"}, {"TP1-1", "OUT"}}) {
             SCOPED_TRACE(reference);
@@ -610,34 +626,18 @@ TEST_F(DesignRecordsFileTest, EmptyingTheDesignFreesEveryGroupOnceWhicheverPadsH
         {"a pin of a net holding a group of no net", "R2-1", false},
         {"a pin of no net holding a net's group", "R2-2", true},
     };
-    const std::string nets = "Signal GND { R1-1 R2-1 }\nSignal VCC { R1-2 }\nSignal OUT { TP1-1 }";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         {
             RecordBoard board;
-            board.Place("R", "R1", 1000, 1000);
-            board.Place("R", "R2", 2000, 1000);
-            board.Place("TP", "TP1", 3000, 1000);
-            ReadRecords(board.design, board.view, nets);
+            PlaceStrayGroupBoard(board);
             PegWeb* path =
                 CopperBoard::WebOn("{ 0 0 W 10 100 0 }",
                                    LayerReference('L', 0, &board.design.NormalLayerGroup()), true);
             board.design.AddPegWeb(path);
             Pin* holder = board.PinOf(test.holder);
-            SuperWeb* group = nullptr;
-            if (test.ofAnotherNet) {
-                group = board.PinOf("TP1-1")->GetSignalWeb();
-            } else {
-                group = new SuperWeb(nullptr);
-                group->SetPeg(holder->AnyPeg());
-            }
+            SuperWeb* group = HoldStrayGroup(board, *holder, test.ofAnotherNet);
             ASSERT_NE(group, nullptr);
-            for (int layer = 0; layer < holder->StackSize(); ++layer) {
-                if (PinPeg* pad = holder->PegOnLayerNumber(layer)) {
-                    pad->SetSignalWeb(group);
-                }
-            }
-            holder->RatsPeg()->SetSignalWeb(group);
             ASSERT_EQ(holder->GetSignalWeb(), group);
             // Free copper holding the group too: it is freed after the group, never reading it.
             for (LayerPeg* end : {path->AnyTrace()->Peg1(), path->AnyTrace()->Peg2()}) {
