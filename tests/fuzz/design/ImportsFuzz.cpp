@@ -22,6 +22,7 @@
 #include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzInputFile.h"
 #include "fuzz/FuzzModelCounts.h"
+#include "fuzz/FuzzStandIn.h"
 #include "platform/framework/LApplication.h"
 #include "platform/headless/HeadlessSession.h"
 #include "support/BytesToken.h"
@@ -139,19 +140,11 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// An empty design the input's view shows while it takes the View block's settings for a kept
-// design: the block resizes the design shown, and the kept design is already of that size (sized
-// again, its copper would be planted anew in another order than the read's).
-Design& StandIn() {
-    static Design* standIn = new Design;
-    return *standIn;
-}
-
 // The design of this input, shown in `view` as a design just read is.
 Design& StartingDesign(CTavrinView& view) {
     Kept& kept = KeptDesign();
     if (kept.design != nullptr) {
-        view.SetDesign(StandIn());
+        view.SetDesign(fuzzkept::StandIn());
         CStringToken block(kViewBlock);
         ++block;
         view.Read(block);

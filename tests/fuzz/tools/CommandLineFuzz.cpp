@@ -22,6 +22,7 @@
 #include "fuzz/FuzzCoverage.h"
 #include "fuzz/FuzzDesignWindow.h"
 #include "fuzz/FuzzModelCounts.h"
+#include "fuzz/FuzzStandIn.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,21 +107,13 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// An empty design the window's view shows while it takes the View block's settings for a kept
-// design: the block resizes the design shown, and the kept design is already of that size (sized
-// again, its copper would be planted anew in another order than the read's).
-Design& StandIn() {
-    static Design* standIn = new Design;
-    return *standIn;
-}
-
 // The design of this input, shown in the window as made.
 Design& StartingDesign() {
     fuzzwindow::DesignWindow& window = fuzzwindow::Window();
     CTavrinView& view = *window.view;
     Kept& kept = KeptDesign();
     if (kept.design != nullptr) {
-        fuzzwindow::StartInput(StandIn());
+        fuzzwindow::StartInput(fuzzkept::StandIn());
         CStringToken block(kViewBlock);
         ++block;
         view.Read(block);
