@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -152,6 +153,30 @@ void PixelPort::LineTo(int32_t h, int32_t v) {
     const Point ends[2] = {pen_.location, {h, v}};
     Draw(FramePolyRegion(ends, false), Fill::Pen);
     pen_.location = {h, v};
+}
+
+void PixelPort::DrawLines(std::span<const PortLine> lines) {
+    if (lines.empty()) {
+        return;
+    }
+    // The pen's sweeps of the lines across and down, under the non-zero rule: their union, whose
+    // pixels are theirs one by one, all edges lying between pixels. A slanting line's edges pass
+    // through pixel centres, where the rasteriser may decide a union otherwise: each is drawn on
+    // its own.
+    Region region;
+    region.evenOdd = false;
+    for (const PortLine& line : lines) {
+        const Point ends[2] = {line.from, line.to};
+        if (line.from.h != line.to.h && line.from.v != line.to.v) {
+            Draw(FramePolyRegion(ends, false), Fill::Pen);
+            continue;
+        }
+        Region swept = FramePolyRegion(ends, false);
+        std::move(swept.polygons.begin(), swept.polygons.end(),
+                  std::back_inserter(region.polygons));
+    }
+    Draw(region, Fill::Pen);
+    pen_.location = lines.back().to;
 }
 
 PortState PixelPort::SaveState() const {

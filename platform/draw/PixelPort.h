@@ -33,6 +33,12 @@ struct PenState {
     friend bool operator==(const PenState&, const PenState&) = default;
 };
 
+// A line the pen draws from one point to another, as MoveTo and LineTo draw it.
+struct PortLine {
+    Point from;
+    Point to;
+};
+
 // Everything StPortState saves: pen, colours, clip and font.
 struct PortState {
     PenState pen;
@@ -90,6 +96,12 @@ public:
     void Move(int32_t dh, int32_t dv);
     void LineTo(int32_t h, int32_t v);
     void Line(int32_t dh, int32_t dv);
+    // The lines, as MoveTo and LineTo would draw them one after the other, drawn at once: many
+    // lines across or down (a grid's) cost one drawing call, not one each; a slanting line is
+    // drawn on its own. In copy mode the pixels are those of the lines drawn one by one; in XOR
+    // mode a pixel two lines across or down cover is inverted once, as at a framed polygon's
+    // corners. The pen is left at the last line's end.
+    void DrawLines(std::span<const PortLine> lines);
 
     // Colours, black on white at first.
     void RGBForeColor(const RGBColor& color) { fore_ = color; }

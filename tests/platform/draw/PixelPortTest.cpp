@@ -292,6 +292,84 @@ TEST_F(PixelPortTest, ExclusiveOrDrawnTwiceRestoresEveryPixel) {
     }
 }
 
+// Lines drawn at once give, in copy mode, the pixels of the same lines drawn one by one, over a
+// busy image, whatever the pen, the clip and the origin, where they cross and where they overlap.
+TEST_F(PixelPortTest, LinesDrawnAtOnceMatchThemDrawnOneByOne) {
+    const std::vector<PortLine> grid = {
+        {{0, 5}, {63, 5}},   {{0, 20}, {63, 20}}, {{0, 21}, {63, 21}}, {{10, 0}, {10, 47}},
+        {{30, 0}, {30, 47}}, {{31, 47}, {31, 0}}, {{62, 3}, {62, 3}},
+    };
+    const std::vector<PortLine> crossing = {
+        {{0, 0}, {63, 47}},
+        {{63, 0}, {0, 47}},
+        {{5, 40}, {60, 2}},
+        {{20, -9}, {24, 60}},
+        {{-1'000'000'000, 30}, {1'000'000'000, 33}},
+    };
+    struct Case {
+        const char* name;
+        const std::vector<PortLine>& lines;
+        int32_t penWidth;
+        int32_t penHeight;
+        PenPattern pattern;
+        Rect clip;
+        Point origin;
+    };
+    const Rect open{-1000, -1000, 1000, 1000};
+    const Case cases[] = {
+        {"grid, 1 x 1", grid, 1, 1, PenPattern::Black, open, {0, 0}},
+        {"grid, 3 x 3", grid, 3, 3, PenPattern::Black, open, {0, 0}},
+        {"grid, 3 x 3, clipped, moved", grid, 3, 3, PenPattern::Black, {4, 9, 40, 33}, {-3, 2}},
+        {"grid, grey", grid, 2, 2, PenPattern::Gray, open, {0, 0}},
+        {"crossing, 1 x 1", crossing, 1, 1, PenPattern::Black, open, {0, 0}},
+        {"crossing, 2 x 5", crossing, 2, 5, PenPattern::Black, open, {0, 0}},
+        {"crossing, grey, clipped", crossing, 3, 2, PenPattern::Gray, {8, 6, 50, 40}, {0, 0}},
+    };
+    std::mt19937 random(20261215);
+    std::vector<uint32_t> busy(static_cast<size_t>(image.Width() * image.Height()));
+    for (uint32_t& pixel : busy) {
+        pixel = 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    const auto paintBusy = [&] {
+        for (int32_t y = 0; y < image.Height(); ++y) {
+            for (int32_t x = 0; x < image.Width(); ++x) {
+                image.SetPixel(x, y, busy[static_cast<size_t>(y * image.Width() + x)]);
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port.PenNormal();
+        port.SetPenSize(c.penWidth, c.penHeight);
+        port.SetPenPattern(c.pattern);
+        port.RGBForeColor(kRedColor);
+        port.RGBBackColor({0, 0x8000, 0xFFFF});
+        port.ClipRect(c.clip);
+        port.SetOrigin(c.origin.h, c.origin.v);
+        paintBusy();
+        for (const PortLine& line : c.lines) {
+            port.MoveTo(line.from.h, line.from.v);
+            port.LineTo(line.to.h, line.to.v);
+        }
+        const std::vector<uint32_t> oneByOne = image.Snapshot();
+        paintBusy();
+        port.MoveTo(0, 0);
+        port.DrawLines(c.lines);
+        EXPECT_EQ(image.Snapshot(), oneByOne);
+        EXPECT_EQ(port.GetPenState().location, c.lines.back().to);
+    }
+
+    // In exclusive-or, where two lines cross the pixel is inverted once, not twice.
+    port.PenNormal();
+    port.ClipRect(open);
+    port.SetOrigin(0, 0);
+    image.Fill(kWhite);
+    port.SetPenMode(PenMode::Xor);
+    const PortLine cross[] = {{{0, 10}, {63, 10}}, {{20, 0}, {20, 47}}};
+    port.DrawLines(cross);
+    ExpectBlackExactlyIn({{0, 10, 64, 11}, {20, 0, 21, 48}});
+}
+
 TEST_F(PixelPortTest, DrawingStaysInsideTheClipAndFollowsTheOrigin) {
     port.SetOrigin(100, 200);
     port.ClipRect({105, 205, 115, 210});
