@@ -939,6 +939,9 @@ private:
     // A view colour: chosen, stored and shown on OK; nothing on Cancel.
     void ChangeViewColor(RGBColor& stored, int promptItem, const char* builtInPrompt);
     PixelPort* PixelPortForDrawing();
+    // The grid (DrawGrid) on `port`, which may be a port on a band of the view's image: it only
+    // reads the view, so bands draw it at once.
+    void DrawGridOn(PixelPort& port) const;
     // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
     // Defined beside the pixel primitives, the only callers.
     template <typename DrawOnPort> void WithPixelPort(DrawOnPort&& draw);

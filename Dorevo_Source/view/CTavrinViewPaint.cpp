@@ -9,15 +9,18 @@
 
 #include "platform/core/Clipboard.h"
 #include "platform/core/LaunchTimes.h"
+#include "platform/core/WorkerThreads.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/Picture.h"
+#include "platform/draw/PixelBand.h"
 #include "platform/draw/PixelPort.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -85,13 +88,23 @@ void CTavrinView::DrawSelf() {
         return;
     }
     const Rect frame = PortFrame();
-    {
-        PortStateGuard guard(*port);
-        port->RGBBackColor(backgroundColor_);
-        port->EraseRect(frame);
+    const auto erase = [this, &frame](PixelPort& on) {
+        PortStateGuard guard(on);
+        on.RGBBackColor(backgroundColor_);
+        on.EraseRect(frame);
+    };
+    if (underlay_) {
+        erase(*port);
+        DrawPDF();
+        DrawGridOn(*port);
+    } else {
+        // Erasing touches every pixel and a fine grid has hundreds of lines: the worker threads
+        // paint them in bands at once, before any of them is needed for the design.
+        PixelBand::PaintInBands(*port, WorkerThreads::Shared(), [&](PixelPort& band) {
+            erase(band);
+            DrawGridOn(band);
+        });
     }
-    DrawPDF();
-    DrawGrid();
     DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
 
     {
@@ -129,11 +142,13 @@ void CTavrinView::DrawSelf() {
 }
 
 void CTavrinView::DrawGrid() {
-    PixelPort* port = PixelPortForDrawing();
-    if (port == nullptr) {
-        return;
+    if (PixelPort* port = PixelPortForDrawing()) {
+        DrawGridOn(*port);
     }
-    PortStateGuard guard(*port);
+}
+
+void CTavrinView::DrawGridOn(PixelPort& port) const {
+    PortStateGuard guard(port);
     const Rect frame = PortFrame();
     if (frame.IsEmpty()) {
         return;
@@ -157,46 +172,47 @@ void CTavrinView::DrawGrid() {
     };
     auto row = [this](int64_t y) { return PixelY(static_cast<int32_t>(y)); };
     auto column = [this](int64_t x) { return PixelX(static_cast<int32_t>(x)); };
-    auto horizontal = [&](int32_t v) {
-        port->MoveTo(frame.left, v);
-        port->LineTo(frame.right - 1, v);
-    };
-    auto vertical = [&](int32_t h) {
-        port->MoveTo(h, frame.top);
-        port->LineTo(h, frame.bottom - 1);
+    // Each set of lines of one colour and pen is drawn at once: a fine grid has hundreds.
+    std::vector<PortLine> lines;
+    auto horizontal = [&](int32_t v) { lines.push_back({{frame.left, v}, {frame.right - 1, v}}); };
+    auto vertical = [&](int32_t h) { lines.push_back({{h, frame.top}, {h, frame.bottom - 1}}); };
+    auto draw = [&](int32_t step) {
+        port.RGBForeColor(colourFor(step));
+        port.DrawLines(lines);
+        lines.clear();
     };
 
-    port->PenNormal();
+    port.PenNormal();
     if (showMajorGrid_) {
-        port->SetPenSize(3, 3);
+        port.SetPenSize(3, 3);
         if (linesY) {
-            port->RGBForeColor(colourFor(gridY_));
             const int64_t step = majorStep(gridY_);
             for (int64_t y = FirstLine(bottom, originY, step); y < top; y += step) {
                 horizontal(row(y) - 1);
             }
+            draw(gridY_);
         }
         if (linesX) {
-            port->RGBForeColor(colourFor(gridX_));
             const int64_t step = majorStep(gridX_);
             for (int64_t x = FirstLine(left, originX, step); x < right; x += step) {
                 vertical(column(x) - 1);
             }
+            draw(gridX_);
         }
     }
     if (showGrid_) {
-        port->SetPenSize(1, 1);
+        port.SetPenSize(1, 1);
         if (linesY && gridY_ / dotsPerPixel_ >= 4) {
-            port->RGBForeColor(colourFor(gridY_));
             for (int64_t y = FirstLine(bottom, originY, gridY_); y < top; y += gridY_) {
                 horizontal(row(y));
             }
+            draw(gridY_);
         }
         if (linesX && gridX_ / dotsPerPixel_ > 3) {
-            port->RGBForeColor(colourFor(gridX_));
             for (int64_t x = FirstLine(left, originX, gridX_); x < right; x += gridX_) {
                 vertical(column(x));
             }
+            draw(gridX_);
         }
     }
 }

@@ -1,8 +1,12 @@
 // Bands of an image's rows as surfaces of their own.
 #include "platform/draw/PixelBand.h"
 
+#include "platform/core/WorkerThreads.h"
 #include "platform/draw/CairoNative.h"
+#include "platform/draw/PixelPort.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,4 +45,47 @@ void PixelBand::BeginDrawing(const DrawSurface& image) {
 
 void PixelBand::EndDrawing(const DrawSurface& image) {
     cairo_surface_mark_dirty(DrawSurfaceAccess::Cairo(image));
+}
+
+void PixelBand::PaintInBands(PixelPort& port, WorkerThreads& threads,
+                             const std::function<void(PixelPort&)>& paint) {
+    const DrawSurface& image = port.Surface();
+    const Rect clip = port.DeviceClip();
+    const auto most = static_cast<size_t>(std::max(clip.Height() / kMinPaintedRows, 1));
+    const size_t count = std::min(threads.Count(), most);
+    if (count < 2 || threads.Busy() || !CanBand(image)) {
+        const StPortState kept(port);
+        paint(port);
+        return;
+    }
+    BeginDrawing(image);
+    // The image is told its pixels changed however the painting ends.
+    struct Ends {
+        const DrawSurface& image;
+        ~Ends() { EndDrawing(image); }
+    } ends{image};
+    const Point origin = port.GetOrigin();
+    const PortState state = port.SaveState();
+    const auto rows = static_cast<int64_t>(clip.Height());
+    // Band i's first row: an even row of the image, so that the grey pattern, anchored at a
+    // surface's first pixel, falls on each band as on the whole image. The first band may begin
+    // a row above the clip, which keeps that row out.
+    const auto edge = [&](size_t index) {
+        if (index == count) {
+            return clip.bottom;
+        }
+        const int64_t row =
+            clip.top + rows * static_cast<int64_t>(index) / static_cast<int64_t>(count);
+        return static_cast<int32_t>(row - row % 2);
+    };
+    threads.Run(count, [&](size_t index) {
+        const int32_t top = edge(index);
+        const int32_t bottom = edge(index + 1);
+        PixelBand band(image, top, bottom);
+        PixelPort bandPort(band);
+        bandPort.RestoreState(state);
+        // The band's first pixel is the image's pixel (0, top): local coordinates stay.
+        bandPort.SetOrigin(origin.h, static_cast<int32_t>(int64_t{origin.v} + top));
+        paint(bandPort);
+    });
 }

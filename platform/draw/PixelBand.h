@@ -4,6 +4,10 @@
 #include "platform/draw/DrawSurface.h"
 
 #include <cstdint>
+#include <functional>
+
+class PixelPort;
+class WorkerThreads;
 
 // Rows `top` to `bottom` - 1 of an image of 32-bit pixels, as a surface whose pixels are the
 // image's: a Dorevo context on the band draws into the image, in the image's device pixels less
@@ -25,6 +29,20 @@ public:
     // and tells it afterwards that they were.
     static void BeginDrawing(const DrawSurface& image);
     static void EndDrawing(const DrawSurface& image);
+
+    // Has `paint` draw what it would draw on `port` in bands of the port's clip at once, on the
+    // threads: each call is given a port of its own on one band of the image, with `port`'s
+    // state and local coordinates. Pen drawing cut to a band's rows paints those rows as it would
+    // uncut where its edges lie along the rows and columns (erasing, rectangles, lines across or
+    // down); a slanting edge may fall otherwise by a pixel at a band's edge. With the threads
+    // taken by another job, one thread, a surface that is not a banded image, or a clip too low
+    // for two bands, `paint` draws on `port` itself. Either way the port's state (pen, colours,
+    // clip) is as it was when painting ends.
+    static void PaintInBands(PixelPort& port, WorkerThreads& threads,
+                             const std::function<void(PixelPort&)>& paint);
+    // The fewest rows of a band PaintInBands cuts: thinner bands cost more to begin than they
+    // save.
+    static constexpr int32_t kMinPaintedRows = 32;
 
 private:
     int32_t top_;
