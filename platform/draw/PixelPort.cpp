@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -153,30 +152,6 @@ void PixelPort::LineTo(int32_t h, int32_t v) {
     const Point ends[2] = {pen_.location, {h, v}};
     Draw(FramePolyRegion(ends, false), Fill::Pen);
     pen_.location = {h, v};
-}
-
-void PixelPort::DrawLines(std::span<const PortLine> lines) {
-    if (lines.empty()) {
-        return;
-    }
-    // The pen's sweeps of the lines across and down, under the non-zero rule: their union, whose
-    // pixels are theirs one by one, all edges lying between pixels. A slanting line's edges pass
-    // through pixel centres, where the rasteriser may decide a union otherwise: each is drawn on
-    // its own.
-    Region region;
-    region.evenOdd = false;
-    for (const PortLine& line : lines) {
-        const Point ends[2] = {line.from, line.to};
-        if (line.from.h != line.to.h && line.from.v != line.to.v) {
-            Draw(FramePolyRegion(ends, false), Fill::Pen);
-            continue;
-        }
-        Region swept = FramePolyRegion(ends, false);
-        std::move(swept.polygons.begin(), swept.polygons.end(),
-                  std::back_inserter(region.polygons));
-    }
-    Draw(region, Fill::Pen);
-    pen_.location = lines.back().to;
 }
 
 PortState PixelPort::SaveState() const {
@@ -409,6 +384,40 @@ PixelPort::Region PixelPort::FramePolyRegion(std::span<const Point> points, bool
                                               {b.x + penWidth, b.y + penHeight}}));
     }
     return region;
+}
+
+void PixelPort::DrawLines(std::span<const PortLine> lines) {
+    if (lines.empty()) {
+        return;
+    }
+    // The pen's sweeps of the lines across and down, under the non-zero rule: their union, whose
+    // pixels are theirs one by one, all edges lying between pixels. A slanting line's edges pass
+    // through pixel centres, where the rasteriser may decide a union otherwise: each is drawn on
+    // its own.
+    Region region;
+    region.evenOdd = false;
+    const double penWidth = pen_.width;
+    const double penHeight = pen_.height;
+    const GuardBox guard = GuardAround(DeviceClip(), kGuardMargin + std::max(penWidth, penHeight));
+    for (const PortLine& line : lines) {
+        if (line.from.h != line.to.h && line.from.v != line.to.v) {
+            const Point ends[2] = {line.from, line.to};
+            Draw(FramePolyRegion(ends, false), Fill::Pen);
+            continue;
+        }
+        DorevoPoint a{double(line.from.h) - origin_.h, double(line.from.v) - origin_.v};
+        DorevoPoint b{double(line.to.h) - origin_.h, double(line.to.v) - origin_.v};
+        if (pen_.width <= 0 || pen_.height <= 0 || !ClipSegmentToBox(guard, a, b)) {
+            continue;
+        }
+        // The sweep of a line across or down is the box from its top-left end to the pen's far
+        // corner at its bottom-right end: the hull FramePolyRegion finds, in the same turn.
+        region.polygons.push_back(BoxPolygon(std::min(a.x, b.x), std::min(a.y, b.y),
+                                             std::max(a.x, b.x) + penWidth,
+                                             std::max(a.y, b.y) + penHeight));
+    }
+    Draw(region, Fill::Pen);
+    pen_.location = lines.back().to;
 }
 
 void PixelPort::Draw(const Region& region, Fill fill) {
