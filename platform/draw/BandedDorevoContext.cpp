@@ -6,6 +6,7 @@
 #include "platform/draw/CairoDorevoContext.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PixelBand.h"
+#include "platform/draw/PixelPainter.h"
 #include "platform/draw/PixelPort.h"
 
 #include <algorithm>
@@ -373,6 +374,8 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     const double started = ThreadSeconds();
     const auto startedWall = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration waited{};
+    // Fewer bands each paint more shapes, which their threads keep to paint again.
+    CoverageCache::OfThisThread().SetRoom(CoverageCache::RoomAmong(bands_.size()));
     band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     // Counts a call replayed among the rows it reaches; calls that change only the state reach

@@ -467,14 +467,19 @@ std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) {
     return std::nullopt;
 }
 
+size_t CoverageCache::RoomAmong(size_t threads) {
+    constexpr size_t kThreadsOfDefaultRoom = 4;
+    return kDefaultRoom * kThreadsOfDefaultRoom /
+           std::clamp<size_t>(threads, 1, kThreadsOfDefaultRoom);
+}
+
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
-    constexpr size_t kMaxBytes = size_t{48} << 20;
-    if (mStore.size() + mSlots.size() * sizeof(Slot) > kMaxBytes) {
+    if (mStore.size() + mSlots.size() * sizeof(Slot) > mRoom) {
         // Shapes measured anew (the part of a shape a band edge newly cuts, say) leave their old
         // copies behind: those and shapes no longer drawn are let go, rather than measuring all
         // of a redraw's shapes again. When the shapes in use fill most of the room themselves,
         // all are let go, rather than making room over and over.
-        if (!KeepOnlyRecent(kMaxBytes / 4 * 3)) {
+        if (!KeepOnlyRecent(mRoom / 4 * 3)) {
             Clear();
         }
     }

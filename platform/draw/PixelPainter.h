@@ -204,8 +204,8 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
 
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
-// about 48 MiB: when it would hold more, it keeps only the shapes this pass and the last one
-// used, or none when those alone would fill three quarters of it.
+// about its room (48 MiB unless set): when it would hold more, it keeps only the shapes this pass
+// and the last one used, or none when those alone would fill three quarters of it.
 class CoverageCache {
 public:
     // The coverage of the shape described by `key`, if kept: valid until the next Keep or Clear.
@@ -227,6 +227,13 @@ public:
     void Clear();
     // Forgets every shape and gives back the room.
     void Release();
+    // The room, in bytes; less than the cache holds makes room at the next Keep.
+    void SetRoom(size_t bytes) { mRoom = bytes; }
+    static constexpr size_t kDefaultRoom = size_t{48} << 20;
+    // The room of each of `threads` threads painting a picture in bands: the default, or more
+    // when fewer threads share the work, each then painting more shapes (a large board's on one
+    // thread do not fit the default), up to what four threads hold together.
+    static size_t RoomAmong(size_t threads);
 
     // The cache of the calling thread.
     static CoverageCache& OfThisThread();
@@ -275,6 +282,7 @@ private:
     // Puts `slot` in the table, whose slots all differ from it.
     void Insert(const Slot& slot);
     std::vector<Slot> mSlots;
+    size_t mRoom = kDefaultRoom;
     size_t mUsed = 0;
     std::vector<std::byte> mStore;
     uint32_t mPass = 1;

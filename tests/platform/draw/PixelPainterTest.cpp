@@ -357,6 +357,40 @@ TEST(PixelPainterTest, TheCacheMakesRoomByLettingGoOfShapesNoLongerUsed) {
     expectShown('C', 0, 0, false);
 }
 
+// With more room set (fewer threads sharing a picture), the shapes a pass keeps past 48 MiB stay;
+// past the room set, room is made as before. The room shrinks with the threads, to the default.
+TEST(PixelPainterTest, TheCacheKeepsShapesUpToTheRoomSet) {
+    EXPECT_EQ(CoverageCache::RoomAmong(1), 4 * CoverageCache::kDefaultRoom);
+    EXPECT_EQ(CoverageCache::RoomAmong(2), 2 * CoverageCache::kDefaultRoom);
+    EXPECT_EQ(CoverageCache::RoomAmong(4), CoverageCache::kDefaultRoom);
+    EXPECT_EQ(CoverageCache::RoomAmong(8), CoverageCache::kDefaultRoom);
+
+    auto key = [](int index) { return std::vector<double>{static_cast<double>(index)}; };
+    CoverageCache cache;
+    cache.SetRoom(size_t{96} << 20);
+    // 80 shapes of a mebibyte, each pass keeping 40 new ones: the first pass's are still kept
+    // in the second, past 48 MiB; a third pass passes 96 MiB and lets go of those the second did
+    // not use.
+    for (int index = 0; index < 40; ++index) {
+        cache.Keep(key(index), LargeTaggedMask(index));
+    }
+    cache.BeginPass();
+    for (int index = 40; index < 80; ++index) {
+        cache.Keep(key(index), LargeTaggedMask(index));
+    }
+    for (const int index : {0, 39, 40, 79}) {
+        EXPECT_EQ(Shows(cache, key(index)), index) << index;
+    }
+    EXPECT_EQ(Shows(cache, key(1)), 1);
+    cache.BeginPass();
+    for (int index = 80; index < 100; ++index) {
+        cache.Keep(key(index), LargeTaggedMask(index));
+    }
+    EXPECT_EQ(Shows(cache, key(2)), -1);
+    EXPECT_EQ(Shows(cache, key(1)), 1);
+    EXPECT_EQ(Shows(cache, key(99)), 99);
+}
+
 // A part of a shape is found by its own key or by the whole shape's; asked for again in the next
 // pass, the same answers come, also where the last pass found the other one.
 TEST(PixelPainterTest, TheCacheFindsEitherOfTwoKeysAndSaysWhich) {
