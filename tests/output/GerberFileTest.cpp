@@ -87,7 +87,7 @@ TEST(GerberFileTest, EveryUnitCountWithinSixDigitsIsWrittenAsPrintfWouldWriteIt)
     // "%06d" of the magnitude with the trailing zeros cut (one digit at least), after a minus sign
     // for a negative count: for every count a 2.4 coordinate can hold, appended to a word.
     std::string word;
-    char expected[16];
+    char expected[32];
     for (int64_t units = -999999; units <= 999999; ++units) {
         std::snprintf(expected, sizeof expected, "%s%06lld", units < 0 ? "-" : "",
                       static_cast<long long>(units < 0 ? -units : units));
