@@ -66,14 +66,13 @@ std::uint64_t RunEndMask(const unsigned char* data) {
     const __m128i closing = _mm_set1_epi8('}');
     std::uint64_t mask = 0;
     for (int block = 0; block < 4; ++block) {
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * block));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * block));
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(low, _mm_cmpeq_epi8(bytes, quote)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, hash),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
-                                      _mm_cmpeq_epi8(bytes, closing))));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, hash),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
+                                                   _mm_cmpeq_epi8(bytes, closing))));
         mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks)))
                 << (16 * block);
     }

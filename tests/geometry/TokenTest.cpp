@@ -146,7 +146,7 @@ TEST(TokenTest, ReadsWordsWholeWhereverTheyLieAgainstTheScan) {
         const char* separator;
         const char* oddByte; // put inside every third word, or nothing
     } rows[] = {
-        {" ", ""},     {"\t", ""},     {"\n", ""},     {"\r\n", ""},    {"  ", ""},
+        {" ", ""},     {"\t", ""},    {"\n", ""},     {"\r\n", ""},  {"  ", ""},
         {" ", "\x01"}, {" ", "\x08"}, {"\n", "\x1f"}, {" ", "\x7f"}, {"\t", "\xff"},
     };
     for (const auto& row : rows) {
