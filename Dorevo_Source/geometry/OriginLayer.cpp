@@ -92,7 +92,7 @@ void OriginLayer::Unplant(Part* part) {
 
 void OriginLayer::Forget(Part* part) {
     part->originPlanted_ = false;
-    if (!part->labelsPlanted_) {
+    if (!part->labelsPlanted_ && !part->placed_) {
         listings_.Erase(part);
     }
 }
@@ -100,7 +100,7 @@ void OriginLayer::Forget(Part* part) {
 void OriginLayer::ForgetAll() {
     ForgetListings(
         parts_, listings_, [](Part* part) { part->originPlanted_ = false; },
-        [](const Part* part) { return part->labelsPlanted_; });
+        [](const Part* part) { return part->labelsPlanted_ || part->placed_; });
     parts_.clear();
 }
 

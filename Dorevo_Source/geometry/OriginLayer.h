@@ -73,7 +73,8 @@ private:
     void Unlist(const Part* part, const Peg& origin);
     // Lists the part by `origin`.
     void List(Part* part, const Peg& origin);
-    // Clears the part's mark and drops its record unless the label index still holds it.
+    // Clears the part's mark and drops its record unless the label index or the placed parts still
+    // hold it.
     void Forget(Part* part);
     // Forgets every part, leaving the strips as they are.
     void ForgetAll();
