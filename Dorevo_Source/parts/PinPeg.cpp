@@ -47,34 +47,53 @@ int TurnedEdgeBits(int key, int steps) {
     return static_cast<int>(((bits << turn) | (bits >> (8 - turn))) & 0xFFu);
 }
 
-// Hashes a pad's three shapes by their addresses.
-struct ShapesHash {
-    template <typename Shapes> std::size_t operator()(const Shapes& shapes) const {
-        const std::hash<const void*> hash;
-        std::size_t seed = hash(shapes.isolated);
-        seed = seed * 31 + hash(shapes.connected);
-        return seed * 31 + hash(shapes.plane);
-    }
-};
-
 } // namespace
 
 // ---- Construction and identity ----
+
+// The interned triples and the last one asked for.
+struct PinPeg::ShapesTable {
+    // Hashes a pad's three shapes by their addresses.
+    struct Hash {
+        std::size_t operator()(const Shapes& shapes) const {
+            const std::hash<const void*> hash;
+            std::size_t seed = hash(shapes.isolated);
+            seed = seed * 31 + hash(shapes.connected);
+            return seed * 31 + hash(shapes.plane);
+        }
+    };
+    std::unordered_set<Shapes, Hash> table;
+    const Shapes* last = nullptr;
+};
+
+PinPeg::ShapesTable& PinPeg::InternedShapes() {
+    // The nodes of the set keep their places as it grows, so the pads' pointers stay good. Never
+    // destroyed: pads that static objects hold may be freed during exit.
+    static auto& shapes = *new ShapesTable;
+    return shapes;
+}
 
 const PinPeg::Shapes* PinPeg::Interned(const Shapes& shapes) {
     if (shapes == kNoShapes) {
         return &kNoShapes;
     }
-    // The nodes of the set keep their places as it grows, so the pads' pointers stay good. Never
-    // destroyed: pads that static objects hold may be freed during exit. The last answer is kept
-    // aside: a read or a copy sets the same shapes pad after pad.
-    static auto& table = *new std::unordered_set<Shapes, ShapesHash>;
-    static const Shapes* last = nullptr;
-    if (last != nullptr && *last == shapes) {
-        return last;
+    // The last answer is kept aside: a read or a copy sets the same shapes pad after pad.
+    ShapesTable& interned = InternedShapes();
+    if (interned.last != nullptr && *interned.last == shapes) {
+        return interned.last;
     }
-    last = &*table.insert(shapes).first;
-    return last;
+    interned.last = &*interned.table.insert(shapes).first;
+    return interned.last;
+}
+
+void PinPeg::ForgetShapes() {
+    ShapesTable& interned = InternedShapes();
+    interned.table.clear();
+    interned.last = nullptr;
+}
+
+std::size_t PinPeg::ShapesInterned() {
+    return InternedShapes().table.size();
 }
 
 PinPeg::PinPeg() {
