@@ -53,42 +53,39 @@ bool IsSpace(int c) {
     return kChars.space[static_cast<unsigned char>(c)];
 }
 
-// The end of the run of ordinary characters (kChars.plain) that begins at `data + at`: the index
-// of the first byte that is not one. The run must end before the end of the readable bytes, as
-// the NUL past the buffer's data ends it; 16 bytes from any index up to that NUL are readable.
-std::size_t PlainRunEnd(const unsigned char* data, std::size_t at) {
+// The bytes that may end a run of ordinary characters, as a bit mask of the 64 bytes from `data`
+// (bit i for data[i]): every byte up to the blank (NUL, the white space and the other control
+// characters), '"', '#', '\\' and '}'. The control characters other than white space are ordinary,
+// so a run they end is not a usual token: the caller leaves it to the general reader.
+std::uint64_t RunEndMask(const unsigned char* data) {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, each compared with every byte that is not ordinary: NUL, the
-    // white space (tab to CR, and blank), '"', '#', '\\' and '}'.
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i tabToReturn = _mm_set1_epi8('\r' - '\t');
-    const __m128i zero = _mm_setzero_si128();
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i hash = _mm_set1_epi8('#');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i closing = _mm_set1_epi8('}');
-    for (;;) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, tabToReturn), fromTab);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, zero)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, quote))),
-            _mm_or_si128(
-                _mm_cmpeq_epi8(bytes, hash),
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, closing))));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(marks));
-        if (found != 0) {
-            return at + static_cast<std::size_t>(__builtin_ctz(found));
-        }
-        at += 16;
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 4; ++block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * block));
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes);
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, hash),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
+                                                   _mm_cmpeq_epi8(bytes, closing))));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks)))
+                << (16 * block);
     }
+    return mask;
 #else
-    while (kChars.plain[data[at]]) {
-        ++at;
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        const unsigned char c = data[i];
+        if (c <= ' ' || c == '"' || c == '#' || c == '\\' || c == '}') {
+            mask |= std::uint64_t{1} << i;
+        }
     }
-    return at;
+    return mask;
 #endif
 }
 
@@ -105,7 +102,9 @@ constexpr short kTokenTooLong = 9;
 
 } // namespace
 
-CTavrinStream::CTavrinStream() : token_(256) {}
+// The token storage holds from the start any token the usual path takes (at most a buffer), so
+// that path never checks its room.
+CTavrinStream::CTavrinStream() : token_(kBufferSize + 1 + kCopyStep) {}
 
 std::size_t CTavrinStream::ReadData(char*, std::size_t) {
     return 0;
@@ -131,6 +130,7 @@ void CTavrinStream::Flush() {
 // ---- Reading ----
 
 bool CTavrinStream::Refill() {
+    ForgetRunEnds();
     KeepFinishedLine();
     KeepLineStart(end_);
     if (nulAhead_) {
@@ -348,6 +348,7 @@ void CTavrinStream::PutCharBack(char c) {
         throw std::logic_error("CTavrinStream::PutCharBack: no character to step back over");
     }
     --position_;
+    ForgetRunEnds();
     if (finishedInBuffer_ && position_ < finishedEnd_) {
         KeepFinishedLine();
     }
@@ -379,8 +380,23 @@ void CTavrinStream::SkipBlanksAndLineEnds(bool stop) {
     }
 }
 
-// Inlined into NextToken, its only caller: the usual token costs no call of its own.
-[[gnu::always_inline]] inline bool CTavrinStream::TakeOrdinaryToken() {
+[[gnu::always_inline]] inline std::size_t CTavrinStream::ScanRunEnd(std::size_t from) {
+    if (from - runEndsAt_ < 64) {
+        from = runEndsAt_ + 64;
+    }
+    for (;;) {
+        runEndsAt_ = from;
+        runEnds_ = RunEndMask(buffer_.data() + from);
+        if (runEnds_ != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctzll(runEnds_));
+        }
+        from += 64;
+    }
+}
+
+// Inlined into its callers: the usual token costs no call of its own. Its rarer steps are calls
+// in tail position (the usual path keeps nothing across a call, so it saves no registers).
+[[gnu::always_inline]] inline const char* CTavrinStream::TakeOrdinaryToken() {
     // Kept in locals and stored once: the token's bytes are written through a char pointer,
     // which would make the compiler reload every member after each store.
     const unsigned char* const data = buffer_.data();
@@ -388,84 +404,102 @@ void CTavrinStream::SkipBlanksAndLineEnds(bool stop) {
     const int terminator = lineTerminator_;
     // The scans need no bound: the NUL just past the data stops them.
     std::size_t at = position_;
-    for (;;) {
+    if (data[at] == ' ' || data[at] == '\t') {
         const std::size_t blanks = at;
-        while (data[at] == ' ' || data[at] == '\t') {
+        do {
             ++at;
-        }
-        if (at > blanks) {
-            column_ += static_cast<int64_t>(at - blanks);
-            justEndedLine_ = false;
-        }
-        if (at >= end || data[at] != terminator) {
-            break;
-        }
-        position_ = at;
-        TakeLineEnd();
-        at = position_;
+        } while (data[at] == ' ' || data[at] == '\t');
+        column_ += static_cast<int64_t>(at - blanks);
+        justEndedLine_ = false;
     }
     position_ = at;
+    if (at < end && data[at] == terminator) {
+        return TokenAfterLineEnd();
+    }
 
     const unsigned char first = data[at];
     if (first == '{') {
         tokenLine_ = line_;
         tokenColumn_ = column_;
-        PushToToken('{');
+        token_[0] = '{';
+        token_[1] = '\0';
+        tokenLength_ = 1;
+        tokenLiteral_ = false;
         ++position_;
         ++column_;
         justEndedLine_ = false;
         atTokenStart_ = false;
-        return true;
+        return token_.data();
     }
     // A "}" first is the first character of the token like any ordinary one ("}" alone, or
     // glued to the word after it).
     if (!kChars.plain[first] && first != '}') {
-        return false;
+        return nullptr;
     }
-    const std::size_t runEnd = PlainRunEnd(data, at + 1);
+    const std::size_t runEnd = RunEnd(at + 1);
     if (runEnd >= end) {
         // The token may go on in the next buffer.
-        return false;
+        return nullptr;
     }
     const unsigned char next = data[runEnd];
     const bool blank = next == ' ' || next == '\t';
     if (!blank && next != '}' && next != terminator) {
-        return false;
+        return nullptr;
     }
-    // At most a buffer long: far below kMaxTokenLength.
+    // At most a buffer long: far below kMaxTokenLength, and within the token storage's room.
     const std::size_t length = runEnd - at;
     const int64_t column = column_;
     tokenLine_ = line_;
     tokenColumn_ = column;
-    ReserveToken(length);
     char* const to = token_.data();
     for (std::size_t done = 0; done < length; done += kCopyStep) {
         std::memcpy(to + done, data + at + done, kCopyStep);
     }
     to[length] = '\0';
     tokenLength_ = length;
+    tokenLiteral_ = false;
     justEndedLine_ = false;
     atTokenStart_ = false;
     if (blank) {
         position_ = runEnd + 1;
         column_ = column + static_cast<int64_t>(length) + 1;
-    } else {
-        position_ = runEnd;
-        column_ = column + static_cast<int64_t>(length);
-        if (next != '}') {
-            TakeLineEnd();
-        }
+        return to;
     }
-    return true;
+    position_ = runEnd;
+    column_ = column + static_cast<int64_t>(length);
+    if (next == '}') {
+        return to;
+    }
+    return TakeLineEndAfterToken();
+}
+
+const char* CTavrinStream::TakeLineEndAfterToken() {
+    TakeLineEnd();
+    return TokenData();
+}
+
+const char* CTavrinStream::TokenAfterLineEnd() {
+    SkipBlanksAndLineEnds(false);
+    // Past the white space no line end is next, so this usual path does not come back here.
+    if (const char* token = TakeOrdinaryToken()) {
+        return token;
+    }
+    return NextAnyToken(false);
 }
 
 const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
+    if (!stopAtLineEnd && !inQuotes_) {
+        if (const char* token = TakeOrdinaryToken()) {
+            return token;
+        }
+    }
+    return NextAnyToken(stopAtLineEnd);
+}
+
+const char* CTavrinStream::NextAnyToken(bool stopAtLineEnd) {
     ClearToken();
     tokenLiteral_ = false;
     atTokenStart_ = true;
-    if (!stopAtLineEnd && !inQuotes_ && TakeOrdinaryToken()) {
-        return TokenData();
-    }
 
     // Skip white space: blanks, tabs and line ends straight from the buffer, anything else
     // through ReadCode. `code` is -1 when the token begins with an ordinary character in the

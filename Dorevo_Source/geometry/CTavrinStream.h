@@ -116,20 +116,50 @@ private:
     // read and write past its end. The byte just past the data is a NUL (no text holds one), so
     // that a scan of the buffer stops there without testing its bound at each byte.
     static constexpr std::size_t kCopyStep = 16;
+    // Bytes readable past the buffer's data: the run-end scan reads 64 bytes from any index up to
+    // the NUL just past the data.
+    static constexpr std::size_t kScanRoom = 64;
+    // A mask position no index is within 64 bytes of.
+    static constexpr std::size_t kNoRunEnds = std::size_t{1} << 40;
 
     // The next byte of the source with line and column kept, or -1 at the end (or, with `stop`,
     // at the line terminator). An escaped byte never becomes the line terminator.
     int ReadRaw(bool stop, bool escaped);
     // The next character as a code: the byte plus kLiteral or kQuoteEnd, or -1.
     int ReadCode(bool stop);
-    // Takes the line terminator at position_: the line ends and the next begins.
-    void TakeLineEnd();
+    // Takes the line terminator at position_: the line ends and the next begins. Out of line:
+    // inlined into the usual token's path, its copying makes that path keep more registers.
+    [[gnu::noinline]] void TakeLineEnd();
     // Takes blanks and tabs, and line terminators unless `stop`, straight from the buffer.
     void SkipBlanksAndLineEnds(bool stop);
     // The usual token, read straight from the buffer: white space, then ordinary characters
-    // ended by a blank, a tab, the line terminator or a "}" in the buffer. False when the token is
-    // any other, with only the white space before it taken.
-    bool TakeOrdinaryToken();
+    // ended by a blank, a tab, the line terminator or a "}" in the buffer; returns the token.
+    // Null when the token is any other, with only the white space before it taken.
+    const char* TakeOrdinaryToken();
+    // The usual token's steps out of line: the line end after the token; the line ends and white
+    // space before it, then the token (any token).
+    [[gnu::noinline]] const char* TakeLineEndAfterToken();
+    [[gnu::noinline]] const char* TokenAfterLineEnd();
+    // NextToken for any token, the usual one included: kept out of line so that the usual path
+    // stays small.
+    [[gnu::noinline]] const char* NextAnyToken(bool stopAtLineEnd);
+    // The end of the run of ordinary characters from buffer index `from`: the first byte at or
+    // after it that may end one (RunEndMask in the source), found in the mask of the 64 bytes
+    // last scanned when `from` lies in them, so that one scan serves the several tokens in them.
+    std::size_t RunEnd(std::size_t from) {
+        const std::size_t offset = from - runEndsAt_;
+        if (offset < 64) {
+            if (const std::uint64_t ahead = runEnds_ >> offset; ahead != 0) {
+                return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+            }
+        }
+        return ScanRunEnd(from);
+    }
+    // RunEnd past the scanned mask: scans on from `from`, or from the end of the mask when
+    // `from` lies in it.
+    std::size_t ScanRunEnd(std::size_t from);
+    // Drops the scanned mask: the buffer's bytes changed.
+    void ForgetRunEnds() { runEndsAt_ = kNoRunEnds; }
     // The token storage: emptied, given a byte or the buffer's bytes [start, start + count)
     // (growing as needed), and its NUL-terminated text.
     void ClearToken();
@@ -154,17 +184,24 @@ private:
     void KeepLineStart(std::size_t end);
     bool LineHasCharacters() const { return echoLength_ > 0 || position_ > lineStart_; }
 
-    std::array<unsigned char, kPutBackRoom + kBufferSize + kCopyStep> buffer_{};
+    std::array<unsigned char, kPutBackRoom + kBufferSize + kScanRoom> buffer_{};
     std::size_t position_ = kPutBackRoom; // next byte to read
     std::size_t end_ = kPutBackRoom;      // one past the last valid byte
     std::size_t count_ = 0;               // valid bytes delivered by the last ReadData
     std::size_t fill_ = 0;                // output bytes waiting in the buffer
     std::size_t bytesRead_ = 0;           // bytes delivered by ReadData in all
+    // The bytes that may end a run in the 64 bytes from buffer index runEndsAt_ (bit i for
+    // buffer_[runEndsAt_ + i]), as last scanned.
+    std::uint64_t runEnds_ = 0;
+    std::size_t runEndsAt_ = kNoRunEnds;
 
     int lineTerminator_ = -1; // CR or LF once known
+    // line_ and column_ are kept apart: the usual token copies both to tokenLine_ and
+    // tokenColumn_ right after column_ was stored on its own, and side by side the compiler
+    // makes that one 16-byte load, which cannot be forwarded from the store and stalls.
     int64_t line_ = 1;
-    int64_t column_ = 1;
     int64_t previousColumn_ = 1;
+    int64_t column_ = 1;
     int64_t tokenLine_ = 1;
     int64_t tokenColumn_ = 1;
 

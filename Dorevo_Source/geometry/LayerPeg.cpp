@@ -115,7 +115,7 @@ LayerPeg::LayerPeg() {
 
 // A board holds hundreds of thousands of pegs and pin pads: neither may grow unnoticed.
 static_assert(sizeof(void*) != 8 || sizeof(LayerPeg) <= 56, "a peg's size grew");
-static_assert(sizeof(void*) != 8 || sizeof(PinPeg) <= 80, "a pin pad's size grew");
+static_assert(sizeof(void*) != 8 || sizeof(PinPeg) <= 72, "a pin pad's size grew");
 
 void LayerPeg::operator delete(LayerPeg* peg, std::destroying_delete_t) {
     if (PinPeg* pad = peg->MyPinPeg()) {

@@ -323,12 +323,13 @@ private:
     SuperWeb* signalWeb_ = nullptr;
     Trace* traces_[3] = {nullptr, nullptr, nullptr};
     int32_t id_ = 0;
-    bool planted_ = false;
-    bool selected_ = false;
+    // The flags share one byte: a pin pad's own small members take the three bytes after it.
+    bool planted_ : 1 = false;
+    bool selected_ : 1 = false;
     // Set by a PinPeg on itself (SetMyPinPeg): the peg is the base of that pin pad.
-    bool pinPad_ = false;
+    bool pinPad_ : 1 = false;
     // The peg has an entry in the tie table.
-    bool hasTies_ = false;
+    bool hasTies_ : 1 = false;
 };
 
 // The strict order of pegs at one point for peg references: net name, pin pad, trace count, then

@@ -205,6 +205,7 @@ PegWeb::~PegWeb() {
     part_ = nullptr;
     --count_;
     SetFlood(false);
+    SetSubDesignIndex(0);
     if (hasOwners_) {
         auto entry = OwnerTable().extract(this);
         hasOwners_ = false;
@@ -349,7 +350,7 @@ LayerPeg* PegWeb::WrittenStart() const {
 // ---- Changed webs ----
 
 // A board holds hundreds of thousands of webs: the list links must not make a web larger.
-static_assert(sizeof(void*) != 8 || sizeof(PegWeb) <= 72, "a web's size grew");
+static_assert(sizeof(void*) != 8 || sizeof(PegWeb) <= 64, "a web's size grew");
 
 // The changed set: its webs in the order they were marked, a web's slot cleared when it leaves
 // (so that no web needs a list node of its own), and how many webs it holds. Slots before `first`
@@ -480,6 +481,27 @@ void PegWeb::SetFlood(bool flood) {
         table.pop_back();
     }
     flood_ = flood;
+}
+
+// ---- Sub-design index ----
+
+std::unordered_map<const PegWeb*, int32_t>& PegWeb::SubDesignTable() {
+    static std::unordered_map<const PegWeb*, int32_t> table;
+    return table;
+}
+
+int32_t PegWeb::SubDesignOf(const PegWeb* web) {
+    return SubDesignTable().find(web)->second;
+}
+
+void PegWeb::SetSubDesignIndex(int32_t index) {
+    if (index != 0) {
+        SubDesignTable()[this] = index;
+        hasSubDesign_ = true;
+    } else if (hasSubDesign_) {
+        SubDesignTable().erase(this);
+        hasSubDesign_ = false;
+    }
 }
 
 // ---- Owner slots ----
@@ -1018,8 +1040,8 @@ void PegWeb::Write(SaveStream& out, bool inPart) {
     } else {
         const char letter[2] = {layer_.LayerType(), '\0'};
         out << letter << layer_.GetLayerID() + 1;
-        if (subDesignIndex_ != 0) {
-            out << "D" << static_cast<int>(subDesignIndex_);
+        if (const int32_t subDesign = SubDesignIndex(); subDesign != 0) {
+            out << "D" << static_cast<int>(subDesign);
         }
     }
     WriteLeg(out, 0, 0, root_, nullptr);

@@ -217,8 +217,8 @@ public:
     void SetPartLink(Part* part) { part_ = part; }
     // Takes the web off its part's list and clears the link; nothing for freehand copper.
     void DetachFromPart();
-    int32_t SubDesignIndex() const { return subDesignIndex_; }
-    void SetSubDesignIndex(int32_t index) { subDesignIndex_ = index; }
+    int32_t SubDesignIndex() const { return hasSubDesign_ ? SubDesignOf(this) : 0; }
+    void SetSubDesignIndex(int32_t index);
     bool Flood() const { return flood_; }
     // Marks the web a copper pour or not, and lists it among the pours (FloodWebs) or takes it off.
     void SetFlood(bool flood);
@@ -356,22 +356,27 @@ private:
     // The webs whose flood mark is set: kept with the mark by SetFlood and the destructor.
     static std::vector<PegWeb*>& FloodTable();
 
-    LayerPeg* root_;
-    PartPtr part_;
-    LayerReference layer_;
     // The registered owner slots are kept in a table beside the webs (few webs have any); the
     // web has an entry while hasOwners_ is set.
     static std::unordered_map<const PegWeb*, std::vector<PegWeb**>>& OwnerTable();
-    int32_t subDesignIndex_ = 0;
-    // The changed-set slot shares a word with the flags, so that the list links below fit in
-    // the size the web had with a list node of its own.
-    static constexpr uint32_t kChangedSlotLimit = uint32_t{1} << 28;
-    // Valid while changed_ is set: the web's slot in the changed set.
-    uint32_t changedSlot_ : 28 = 0;
+    // The sub-design index of a web that has one other than 0 is kept in a table beside the webs
+    // too (most designs have no sub-designs); the web has an entry while hasSubDesign_ is set.
+    static std::unordered_map<const PegWeb*, int32_t>& SubDesignTable();
+    static int32_t SubDesignOf(const PegWeb* web);
+
+    LayerPeg* root_;
+    PartPtr part_;
+    // The flags and the changed-set slot below take the bytes the layer reference leaves unused
+    // at its end, so that a web fits in 64 bytes (a board holds a web for each pad).
+    [[no_unique_address]] LayerReference layer_;
     bool changed_ : 1 = false;
     bool installed_ : 1 = false;
     bool flood_ : 1 = false;
     bool hasOwners_ : 1 = false;
+    bool hasSubDesign_ : 1 = false;
+    static constexpr uint32_t kChangedSlotLimit = uint32_t{1} << 31;
+    // Valid while changed_ is set: the web's slot in the changed set.
+    uint32_t changedSlot_ = 0;
 
     // The layer's bookkeeping of its list of webs: the layer that lists the web (null while no
     // layer does), the web's neighbours there (WebList) and the key that orders it on the list,

@@ -114,11 +114,6 @@ bool RoundToDots(double dots, int32_t& result) {
 
 // ---- Token ----
 
-Token& Token::operator++() {
-    NextToken(false);
-    return *this;
-}
-
 bool Token::operator==(const char* keyword) const {
     std::string_view word = keyword == nullptr ? std::string_view() : std::string_view(keyword);
     if (!SameWord(TokenText(), word)) {
@@ -428,14 +423,15 @@ std::size_t StringToken::ReadData(char* buffer, std::size_t count) {
 
 // ---- CStringToken ----
 
-CStringToken::CStringToken(const char* text)
-    : text_(text), length_(text == nullptr ? 0 : std::strlen(text)) {}
+CStringToken::CStringToken(const char* text) : text_(text) {}
 
 std::size_t CStringToken::ReadData(char* buffer, std::size_t count) {
-    std::size_t size = std::min(length_ - offset_, count);
-    if (size > 0) {
-        std::memcpy(buffer, text_ + offset_, size);
+    if (text_ == nullptr) {
+        return 0;
     }
+    // The text's end is found a buffer at a time, while the bytes are at hand for the copy.
+    const std::size_t size = strnlen(text_ + offset_, count);
+    std::memcpy(buffer, text_ + offset_, size);
     offset_ += size;
     return size;
 }

@@ -20,7 +20,10 @@ class LStr255;
 class Token : public CTavrinStream {
 public:
     // Reads the next token; returns this token so that a reader can read and test at once.
-    Token& operator++();
+    Token& operator++() {
+        NextToken(false);
+        return *this;
+    }
     // The current token (NUL-terminated).
     const char* operator()() const { return TokenText().data(); }
 
@@ -146,8 +149,7 @@ private:
     std::size_t offset_ = 0;
 };
 
-// Reads a NUL-terminated string, whose length is taken at construction. Not owned: the string
-// must outlive the token.
+// Reads a NUL-terminated string up to its NUL. Not owned: the string must outlive the token.
 class CStringToken : public Token {
 public:
     explicit CStringToken(const char* text);
@@ -156,6 +158,5 @@ public:
 
 private:
     const char* text_;
-    std::size_t length_;
     std::size_t offset_ = 0;
 };

@@ -68,10 +68,15 @@ Trace::Trace(LayerPeg* peg1, LayerPeg* peg2, int32_t width, int32_t spacing)
     NoteSizes(width, spacing);
 }
 
+// A board holds hundreds of thousands of traces: a trace may not grow unnoticed, and its flags
+// need the lowest bit of a peg's address.
+static_assert(sizeof(void*) != 8 || sizeof(Trace) <= 24, "a trace's size grew");
+static_assert(alignof(LayerPeg) >= 2, "a trace's flag needs the lowest bit of a peg's address");
+
 Trace::~Trace() {
     // A deleted trace left in a strip index would be found by every later query there; callers
     // unplant first.
-    assert(!planted_);
+    assert(!Planted());
     assert(!DoOp::Refers(this) && "an undo record still points at this trace: flush the log first");
     --count_;
 }
@@ -224,7 +229,7 @@ void Trace::InsertPeg(LayerPeg* peg, Trace* newTrace) {
     LayerPeg* oldSecond = peg2_;
     if (newTrace == nullptr) {
         newTrace = new Trace(peg, oldFirst, width_, spacing_);
-        newTrace->SetSelected(selected_);
+        newTrace->SetSelected(Selected());
     }
     // The end the new half goes to: old peg1, unless a trace dropped by an extraction names the
     // other end (the extraction kept the first trace), in which case that very side comes back.
@@ -524,7 +529,7 @@ void Trace::WriteSmallLeg(SaveStream& out, int32_t width, int32_t spacing, const
 // ---- Drawing ----
 
 void Trace::Draw(CTavrinView& view) const {
-    if (planted_) {
+    if (Planted()) {
         CanvasOf(view).DrawFatLine(*peg1_, *peg2_, width_);
     }
 }
@@ -552,13 +557,13 @@ void Trace::DrawPreview(PartPreview& preview) const {
 }
 
 void Trace::ColorDraw(CTavrinView& view) const {
-    if (!planted_) {
+    if (!Planted()) {
         return;
     }
     MyLayerReference().SetColor(view);
     BoardCanvas& canvas = CanvasOf(view);
     canvas.DrawFatLine(*peg1_, *peg2_, width_);
-    if (selected_) {
+    if (Selected()) {
         canvas.SetForegroundToBackground();
         canvas.DrawPatternedFatLine(*peg1_, *peg2_, width_, kSelectionPattern);
     }

@@ -72,10 +72,10 @@ public:
     };
     static const SizeRange& Widths() { return widths_; }
     static const SizeRange& Spacings() { return spacings_; }
-    bool Planted() const { return planted_; }
-    void SetPlanted(bool planted) { planted_ = planted; }
-    bool Selected() const { return selected_; }
-    void SetSelected(bool selected) { selected_ = selected; }
+    bool Planted() const { return peg1_.Flag(); }
+    void SetPlanted(bool planted) { peg1_.SetFlag(planted); }
+    bool Selected() const { return peg2_.Flag(); }
+    void SetSelected(bool selected) { peg2_.SetFlag(selected); }
     // End coordinates and bounds, dots; both ends must be set.
     int32_t X1() const;
     int32_t Y1() const;
@@ -183,12 +183,36 @@ private:
         spacings_.Note(spacing);
     }
 
-    LayerPeg* peg1_;
-    LayerPeg* peg2_;
+    // An end peg with one of the trace's flags in the lowest bit of its address (pegs are
+    // aligned to 8 bytes), so that a trace takes 24 bytes, not 32: a board holds hundreds of
+    // thousands. Setting the peg keeps the flag; the flag is the trace's, not the peg's, so the
+    // end is not copied as a whole (copy the peg).
+    class PegAndFlag {
+    public:
+        explicit PegAndFlag(LayerPeg* peg) : bits_(reinterpret_cast<uintptr_t>(peg)) {}
+        PegAndFlag(const PegAndFlag&) = delete;
+        PegAndFlag& operator=(const PegAndFlag&) = delete;
+        PegAndFlag& operator=(LayerPeg* peg) {
+            bits_ = reinterpret_cast<uintptr_t>(peg) | (bits_ & kFlag);
+            return *this;
+        }
+        LayerPeg* Get() const { return reinterpret_cast<LayerPeg*>(bits_ & ~kFlag); }
+        operator LayerPeg*() const { return Get(); }
+        LayerPeg* operator->() const { return Get(); }
+        LayerPeg& operator*() const { return *Get(); }
+        bool Flag() const { return (bits_ & kFlag) != 0; }
+        void SetFlag(bool flag) { bits_ = (bits_ & ~kFlag) | (flag ? kFlag : 0); }
+
+    private:
+        static constexpr uintptr_t kFlag = 1;
+        uintptr_t bits_;
+    };
+
+    // Planted in the first end's bit, selected in the second's.
+    PegAndFlag peg1_;
+    PegAndFlag peg2_;
     int32_t width_;
     int32_t spacing_;
-    bool planted_ = false;
-    bool selected_ = false;
 };
 
 inline Trace::SizeRange Trace::widths_{};

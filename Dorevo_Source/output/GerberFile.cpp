@@ -6,6 +6,7 @@
 #include "geometry/TvError.h"
 #include "geometry/Utilities.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,15 @@ constexpr int64_t kDotsPerUnit = DesignUnits::dotsPerInch / 10000;
 constexpr int64_t kUnitLimit = 1000000;
 // Items are packed into lines shorter than this.
 constexpr std::size_t kLineLimit = 72;
+// "00" to "99": a coordinate's digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int pair = 0; pair < 100; ++pair) {
+        pairs[static_cast<std::size_t>(2 * pair)] = static_cast<char>('0' + pair / 10);
+        pairs[static_cast<std::size_t>(2 * pair + 1)] = static_cast<char>('0' + pair % 10);
+    }
+    return pairs;
+}();
 // The inch text of a count of output units, as "%5.4f" of the inches would print it.
 std::string InchText(int64_t units) {
     char text[kNumberTextCapacity];
@@ -102,22 +112,27 @@ std::string GerberFile::UnitText(int64_t units) {
 }
 
 void GerberFile::AppendUnitText(std::string& out, int64_t units) {
-    if (units < 0) {
-        out += '-';
-    }
     // Six digits, leading zeros kept, the trailing ones cut (one digit at least). Coordinates
-    // are checked to lie within six digits (CheckedUnits) before they get here.
-    uint64_t rest = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-    char digits[6];
-    for (int index = 5; index >= 0; --index) {
-        digits[index] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
+    // are checked to lie within six digits (CheckedUnits) before they get here; of a larger
+    // count the last six digits are written. A plot writes millions of them: the digits are
+    // made two at a time, and the sign and digits are appended at once.
+    const uint64_t magnitude =
+        units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    const auto value = static_cast<uint32_t>(magnitude % 1000000);
+    char text[7];
+    std::size_t length = 0;
+    if (units < 0) {
+        text[length++] = '-';
     }
-    std::size_t length = 6;
-    while (length > 1 && digits[length - 1] == '0') {
+    const std::size_t first = length;
+    for (const uint32_t pair : {value / 10000, value / 100 % 100, value % 100}) {
+        std::memcpy(text + length, kDigitPairs.data() + 2 * std::size_t{pair}, 2);
+        length += 2;
+    }
+    while (length > first + 1 && text[length - 1] == '0') {
         --length;
     }
-    out.append(digits, length);
+    out.append(text, length);
 }
 
 int64_t GerberFile::CheckedUnits(int64_t dots) const {

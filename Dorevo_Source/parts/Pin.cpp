@@ -149,7 +149,7 @@ Pin::~Pin() {
     if (signal_ != nullptr) {
         signal_->ForgetPin(*this);
     }
-    const std::vector<Signal*> explicitIn = explicitIn_;
+    const std::vector<Signal*> explicitIn(explicitIn_.begin(), explicitIn_.end());
     for (Signal* net : explicitIn) {
         net->RemoveExplicitPin(*this);
     }

@@ -1,6 +1,7 @@
 // Pin: a part's pin with its pads on every layer, its interned name, its net and its text forms.
 #pragma once
 
+#include "geometry/InlineVector.h"
 #include "geometry/PegPool.h"
 #include "parts/PartPtr.h"
 
@@ -326,7 +327,9 @@ private:
     // pad); null for a peg that is none of them or when `other` has no pad there.
     LayerPeg* CounterpartIn(const LayerPeg* peg, const Pin& other) const;
 
-    std::vector<PinPeg*> stack_;
+    // One pad (or null) per layer of the group, top first; a board of up to four layers keeps
+    // them in the pin.
+    InlineVector<PinPeg*, 4> stack_;
     PinPeg* frontMask_ = nullptr;
     PinPeg* backMask_ = nullptr;
     PinPeg* ratsPeg_ = nullptr;
@@ -335,7 +338,7 @@ private:
     Signal* signal_ = nullptr;
     // The nets whose explicit pins hold this pin (NoteExplicitIn); kept by those nets, even
     // through a const pin.
-    mutable std::vector<Signal*> explicitIn_;
+    mutable InlineVector<Signal*, 1> explicitIn_;
     int32_t hole_ = 0;
     int32_t nameIndex_ = -1;
     bool plated_ = false;

@@ -23,8 +23,9 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,7 +52,7 @@ int TurnedEdgeBits(int key, int steps) {
 
 // ---- Construction and identity ----
 
-// The interned triples and the last one asked for.
+// The interned triples: their numbers, the entries by number, and the last number asked for.
 struct PinPeg::ShapesTable {
     // Hashes a pad's three shapes by their addresses.
     struct Hash {
@@ -62,38 +63,46 @@ struct PinPeg::ShapesTable {
             return seed * 31 + hash(shapes.plane);
         }
     };
-    std::unordered_set<Shapes, Hash> table;
-    const Shapes* last = nullptr;
+    std::unordered_map<Shapes, uint32_t, Hash> numbers;
+    std::vector<Shapes> entries{kNoShapes};
+    uint32_t last = 0;
 };
 
 PinPeg::ShapesTable& PinPeg::InternedShapes() {
-    // The nodes of the set keep their places as it grows, so the pads' pointers stay good. Never
-    // destroyed: pads that static objects hold may be freed during exit.
-    static auto& shapes = *new ShapesTable;
-    return shapes;
+    // Never destroyed: pads that static objects hold may be freed during exit.
+    static auto& table = *new ShapesTable;
+    return table;
 }
 
-const PinPeg::Shapes* PinPeg::Interned(const Shapes& shapes) {
+uint32_t PinPeg::Interned(const Shapes& shapes) {
     if (shapes == kNoShapes) {
-        return &kNoShapes;
+        return 0;
     }
     // The last answer is kept aside: a read or a copy sets the same shapes pad after pad.
-    ShapesTable& interned = InternedShapes();
-    if (interned.last != nullptr && *interned.last == shapes) {
-        return interned.last;
+    ShapesTable& table = InternedShapes();
+    if (table.last != 0 && table.entries[table.last] == shapes) {
+        return table.last;
     }
-    interned.last = &*interned.table.insert(shapes).first;
-    return interned.last;
+    const auto [found, added] =
+        table.numbers.try_emplace(shapes, static_cast<uint32_t>(table.entries.size()));
+    if (added) {
+        table.entries.push_back(shapes);
+        shapesTable_ = table.entries.data();
+    }
+    table.last = found->second;
+    return table.last;
 }
 
 void PinPeg::ForgetShapes() {
-    ShapesTable& interned = InternedShapes();
-    interned.table.clear();
-    interned.last = nullptr;
+    ShapesTable& table = InternedShapes();
+    table.numbers.clear();
+    table.entries.resize(1);
+    table.last = 0;
+    shapesTable_ = table.entries.data();
 }
 
 std::size_t PinPeg::ShapesInterned() {
-    return InternedShapes().table.size();
+    return InternedShapes().numbers.size();
 }
 
 PinPeg::PinPeg() {
@@ -108,21 +117,21 @@ PinPeg::~PinPeg() {
 PinPeg& PinPeg::operator=(const PinPeg& other) {
     if (&other != this) {
         SetPosition(other.Pos());
-        SetShapes({other.shapes_->isolated, other.shapes_->connected, shapes_->plane});
+        SetShapes({other.TheShapes().isolated, other.TheShapes().connected, TheShapes().plane});
         owner_ = nullptr;
     }
     return *this;
 }
 
 bool PinPeg::operator==(const PinPeg& other) const {
-    return OnTopOf(other) && *shapes_ == *other.shapes_;
+    return OnTopOf(other) && shapesIndex_ == other.shapesIndex_;
 }
 
 bool PinPeg::operator<(const PinPeg& other) const {
     const std::pair<const PadType*, const PadType*> shapes[3] = {
-        {shapes_->isolated, other.shapes_->isolated},
-        {shapes_->connected, other.shapes_->connected},
-        {shapes_->plane, other.shapes_->plane}};
+        {TheShapes().isolated, other.TheShapes().isolated},
+        {TheShapes().connected, other.TheShapes().connected},
+        {TheShapes().plane, other.TheShapes().plane}};
     for (const auto& [mine, theirs] : shapes) {
         if ((mine != nullptr) != (theirs != nullptr)) {
             return mine != nullptr;
@@ -142,7 +151,7 @@ void PinPeg::SetPadTypeFamily(const PadTypeFamily& family) {
     if (family.PtIsolated() == nullptr || family.PtConnected() == nullptr) {
         throw TvError("Pad type null.");
     }
-    SetShapes({family.PtIsolated(), family.PtConnected(), shapes_->plane});
+    SetShapes({family.PtIsolated(), family.PtConnected(), TheShapes().plane});
 }
 
 void PinPeg::SetSurround(int key) {
@@ -151,8 +160,8 @@ void PinPeg::SetSurround(int key) {
 }
 
 PinPeg::PlaneState PinPeg::GetPlaneState() const {
-    return {shapes_->plane, surroundKey_, surroundSet_,
-            changed_,       onPlane_,     (flags_ & kPlaneVoidFlag) != 0};
+    return {TheShapes().plane, surroundKey_, surroundSet_,
+            changed_,          onPlane_,     (flags_ & kPlaneVoidFlag) != 0};
 }
 
 void PinPeg::SetPlaneState(const PlaneState& state) {
@@ -182,9 +191,9 @@ void PinPeg::EraseNet() {
 
 const PadType* PinPeg::padType() const {
     if (onPlane_) {
-        return shapes_->plane;
+        return TheShapes().plane;
     }
-    return isolated() ? shapes_->isolated : shapes_->connected;
+    return isolated() ? TheShapes().isolated : TheShapes().connected;
 }
 
 bool PinPeg::ConnectedToPlane() const {
@@ -330,11 +339,11 @@ void PinPeg::Draw(CTavrinView& view) {
     // The layer is looked up only where its colour is wanted: most pads draw without it, and
     // reaching it from the peg costs a redraw of many pads more than drawing them.
     const int key = surroundKey_;
-    if (!onPlane_ && shapes_->plane != nullptr && key != 0 && key != kSolidKey) {
+    if (!onPlane_ && TheShapes().plane != nullptr && key != 0 && key != kSolidKey) {
         const LayerReference layer = MyLayerReference();
         layer.SetColor(view);
-        shape->DrawFloodThermal(view, Pos(), key, shapes_->plane->Spacing(), layer.DefaultSpacing(),
-                                flags_);
+        shape->DrawFloodThermal(view, Pos(), key, TheShapes().plane->Spacing(),
+                                layer.DefaultSpacing(), flags_);
     } else if (!onPlane_ || key == 0) {
         shape->Draw(view, Pos(), flags_, 1.0f);
     } else {
@@ -420,7 +429,7 @@ const PadType* PinPeg::OuterPlaneType(const PadType* shape, int annularRing,
 }
 
 void PinPeg::MakeOuterPlane(int annularRing, int surroundWidth) {
-    SetPlanePadType(OuterPlaneType(shapes_->isolated, annularRing, surroundWidth));
+    SetPlanePadType(OuterPlaneType(TheShapes().isolated, annularRing, surroundWidth));
     if (!surroundSet_) {
         surroundKey_ = kSolidKey;
         surroundSet_ = true;
@@ -485,23 +494,25 @@ void PinPeg::ChangeHole(int hole) {
     // new hole before its pads are adjusted to it (as the hole record does), so both agree.
     const PadType* newPlane = nullptr;
     if (layer.Outer()) {
-        newPlane = OuterPlaneType(shapes_->isolated, layer.AnnularRing(), layer.SurroundWidth());
+        newPlane = OuterPlaneType(TheShapes().isolated, layer.AnnularRing(), layer.SurroundWidth());
     } else if (surroundKey_ != 0) {
         newPlane = ThermalCircle(hole);
     } else {
         newPlane = VoidCircle(hole);
     }
-    OpChangePinPeg::Do(this, shapes_->isolated, shapes_->connected, newPlane, surroundKey_, true);
+    OpChangePinPeg::Do(this, TheShapes().isolated, TheShapes().connected, newPlane, surroundKey_,
+                       true);
 }
 
 void PinPeg::CheckThermal(TOpRoute& route) {
     const PadType* shape = padType();
     const int key = surroundKey_;
-    if (onPlane_ || shape == nullptr || shapes_->plane == nullptr || key == 0 || key == kSolidKey) {
+    if (onPlane_ || shape == nullptr || TheShapes().plane == nullptr || key == 0 ||
+        key == kSolidKey) {
         return;
     }
     LayerReference layer = MyLayerReference();
-    shape->CheckThermal(route, layer, Pos(), key, shapes_->plane->Spacing(),
+    shape->CheckThermal(route, layer, Pos(), key, TheShapes().plane->Spacing(),
                         layer.DefaultSpacing());
 }
 
@@ -511,11 +522,11 @@ void PinPeg::Rotate(double angleDegrees) {
     if (!std::isfinite(angleDegrees)) {
         throw std::logic_error("PinPeg::Rotate: the angle is not finite");
     }
-    const PadType* isolated = shapes_->isolated;
-    const PadType* connected = shapes_->connected;
+    const PadType* isolated = TheShapes().isolated;
+    const PadType* connected = TheShapes().connected;
     SetShapes({isolated != nullptr ? isolated->RotatedBy(angleDegrees) : nullptr,
                connected != nullptr ? connected->RotatedBy(angleDegrees) : nullptr,
-               shapes_->plane});
+               TheShapes().plane});
     const int key = surroundKey_;
     if (key == 0 || key == kTiedKey || key == kSolidKey) {
         return;
@@ -530,10 +541,10 @@ void PinPeg::Rotate(double angleDegrees) {
 }
 
 void PinPeg::Mirror() {
-    const PadType* isolated = shapes_->isolated;
-    const PadType* connected = shapes_->connected;
+    const PadType* isolated = TheShapes().isolated;
+    const PadType* connected = TheShapes().connected;
     SetShapes({isolated != nullptr ? isolated->Mirrored() : nullptr,
-               connected != nullptr ? connected->Mirrored() : nullptr, shapes_->plane});
+               connected != nullptr ? connected->Mirrored() : nullptr, TheShapes().plane});
 }
 
 void PinPeg::DoIsolate(CTavrinView& view) {
@@ -577,8 +588,8 @@ void PinPeg::DoIsolate(CTavrinView& view) {
         design->RemoveEntirePath(FirstTrace());
     }
     if (onPlane_ && surroundKey_ != 0) {
-        OpChangePinPeg::Do(this, shapes_->isolated, shapes_->connected, shapes_->plane, kSolidKey,
-                           changed_);
+        OpChangePinPeg::Do(this, TheShapes().isolated, TheShapes().connected, TheShapes().plane,
+                           kSolidKey, changed_);
     }
 }
 
@@ -586,8 +597,8 @@ void PinPeg::SwapPadState(PinPeg& other) {
     std::swap(surroundKey_, other.surroundKey_);
     std::swap(surroundSet_, other.surroundSet_);
     std::swap(changed_, other.changed_);
-    const PadType* plane = shapes_->plane;
-    SetPlanePadType(other.shapes_->plane);
+    const PadType* plane = TheShapes().plane;
+    SetPlanePadType(other.TheShapes().plane);
     other.SetPlanePadType(plane);
     std::swap(flags_, other.flags_);
 }
@@ -638,19 +649,19 @@ void WriteShapeOrNone(SaveStream& out, const PadType* shape) {
 
 void PinPeg::WritePadBody(SaveStream& out) const {
     out << "Pad" << Delimiter{"{"};
-    if (shapes_->isolated == nullptr) {
+    if (TheShapes().isolated == nullptr) {
         out << "None";
-    } else if (shapes_->isolated == shapes_->connected) {
-        out << *shapes_->isolated;
+    } else if (TheShapes().isolated == TheShapes().connected) {
+        out << *TheShapes().isolated;
     } else {
         out << "Connected";
-        WriteShapeOrNone(out, shapes_->connected);
-        out << "Isolated" << *shapes_->isolated;
+        WriteShapeOrNone(out, TheShapes().connected);
+        out << "Isolated" << *TheShapes().isolated;
     }
     // Written whatever the pair: the reader takes the plane pad back, and a custom one would be
     // lost otherwise.
-    if (shapes_->plane != nullptr) {
-        out << "Thermal" << *shapes_->plane;
+    if (TheShapes().plane != nullptr) {
+        out << "Thermal" << *TheShapes().plane;
     }
     out << Delimiter{"}"};
 }
@@ -681,10 +692,10 @@ void PinPeg::ReportPlaneChange(SaveStream& out, const Peg& origin, Design* desig
     const LayerReference layer = MyLayerReference();
     const PadType* defaultPlane =
         layer.Outer()
-            ? OuterPlaneType(shapes_->isolated, layer.AnnularRing(), layer.SurroundWidth())
+            ? OuterPlaneType(TheShapes().isolated, layer.AnnularRing(), layer.SurroundWidth())
             : VoidCircle(HoleSize());
     // A void pad made fresh has key 0, so it is always written; reading it back is harmless.
-    if (shapes_->plane == defaultPlane && surroundKey_ == kSolidKey) {
+    if (TheShapes().plane == defaultPlane && surroundKey_ == kSolidKey) {
         return;
     }
     ReportChange(out, origin, design);
@@ -695,7 +706,7 @@ void PinPeg::ReportMaskPadChange(SaveStream& out, const Peg& origin) const {
     at -= origin;
     out << "MaskPadChange" << Delimiter{"{"} << GetLayerID() + 1 << at << "\n";
     out << "Pad" << Delimiter{"{"};
-    WriteShapeOrNone(out, shapes_->isolated);
+    WriteShapeOrNone(out, TheShapes().isolated);
     out << Delimiter{"}"};
     WriteOwner(out);
     out << Delimiter{"}\n"};

@@ -80,13 +80,13 @@ public:
     // changes nothing when either is missing.
     void SetPadTypeFamily(const PadTypeFamily& family);
     void SetIsolatedPadType(const PadType* shape) {
-        SetShapes({shape, shapes_->connected, shapes_->plane});
+        SetShapes({shape, TheShapes().connected, TheShapes().plane});
     }
     void SetConnectedPadType(const PadType* shape) {
-        SetShapes({shapes_->isolated, shape, shapes_->plane});
+        SetShapes({TheShapes().isolated, shape, TheShapes().plane});
     }
     void SetPlanePadType(const PadType* shape) {
-        SetShapes({shapes_->isolated, shapes_->connected, shape});
+        SetShapes({TheShapes().isolated, TheShapes().connected, shape});
     }
     // All three at once: the isolated, connected and plane shapes.
     void SetPadTypes(const PadType* isolated, const PadType* connected, const PadType* plane) {
@@ -119,9 +119,9 @@ public:
     // The shape in force: the plane pad on a signal plane, else the isolated shape while no trace
     // is attached, else the connected shape. May be null.
     const PadType* padType() const;
-    const PadType* IsolatedPadType() const { return shapes_->isolated; }
-    const PadType* ConnectedPadType() const { return shapes_->connected; }
-    const PadType* PlanePadType() const { return shapes_->plane; }
+    const PadType* IsolatedPadType() const { return TheShapes().isolated; }
+    const PadType* ConnectedPadType() const { return TheShapes().connected; }
+    const PadType* PlanePadType() const { return TheShapes().plane; }
     // The key, sign-extended.
     int SurroundKey() const { return surroundKey_; }
     bool SurroundSet() const { return surroundSet_; }
@@ -246,12 +246,17 @@ private:
         bool operator==(const Shapes&) const = default;
     };
     static constexpr Shapes kNoShapes{nullptr, nullptr, nullptr};
-    // The interned entry equal to `shapes`, made on first use and kept until the shapes are
-    // deleted (ForgetShapes); kNoShapes for three nulls.
-    static const Shapes* Interned(const Shapes& shapes);
+    // The number of the interned entry equal to `shapes`, made on first use and kept until the
+    // shapes are deleted (ForgetShapes); 0 (kNoShapes) for three nulls. A pad keeps the number,
+    // half a pointer.
+    static uint32_t Interned(const Shapes& shapes);
     struct ShapesTable;
     static ShapesTable& InternedShapes();
-    void SetShapes(const Shapes& shapes) { shapes_ = Interned(shapes); }
+    void SetShapes(const Shapes& shapes) { shapesIndex_ = Interned(shapes); }
+    // The interned entries by number (kNoShapes first); moves when an entry is added, so a
+    // reference to an entry is not kept past a change of shapes.
+    static inline const Shapes* shapesTable_ = &kNoShapes;
+    const Shapes& TheShapes() const { return shapesTable_[shapesIndex_]; }
 
     // The owner's hole diameter; 0 without owner.
     int HoleSize() const;
@@ -265,11 +270,13 @@ private:
     // The exchange of pad state shared by both swaps.
     void SwapPadState(PinPeg& other);
 
-    const Shapes* shapes_ = &kNoShapes;
-    Pin* owner_ = nullptr;
-    int16_t surroundKey_ = 0;
-    uint16_t flags_ = 0;
+    // The small members come first: they take the bytes the peg leaves unused at its end, so
+    // that a pad fits in 72 bytes.
     bool surroundSet_ = false;
     bool changed_ = false;
     bool onPlane_ = false;
+    int16_t surroundKey_ = 0;
+    uint16_t flags_ = 0;
+    uint32_t shapesIndex_ = 0;
+    Pin* owner_ = nullptr;
 };

@@ -846,6 +846,36 @@ TEST_F(PegWebTest, WritesASinglePegWebAsOnePoint) {
     EXPECT_EQ(Text(*web), "FloodPath L 3 D 4 { 12 -3.5 }\n");
 }
 
+TEST_F(PegWebTest, EachWebKeepsItsOwnSubDesignIndex) {
+    // Most webs have none, and those that have one keep it beside the web: setting, changing and
+    // clearing one web's index leaves every other web's as it was.
+    CopperBoard board;
+    PegWeb* webs[] = {board.Web("{ 0 0 }"), board.Web("{ 10 0 }"), board.Web("{ 20 0 }")};
+    const char* texts[] = {"Path L 1 { 0 0 }\n", "Path L 1 { 10 0 }\n", "Path L 1 { 20 0 }\n"};
+    struct Step {
+        int web;
+        int32_t index;
+        int32_t expected[3];
+    };
+    const Step steps[] = {
+        {0, 5, {5, 0, 0}}, {2, 7, {5, 0, 7}}, {0, 6, {6, 0, 7}},
+        {0, 0, {0, 0, 7}}, {1, 0, {0, 0, 7}}, {2, 0, {0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "web " << step.web << " to " << step.index);
+        webs[step.web]->SetSubDesignIndex(step.index);
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(webs[n]->SubDesignIndex(), step.expected[n]);
+        }
+    }
+    webs[1]->SetSubDesignIndex(2);
+    EXPECT_EQ(Text(*webs[1]), "Path L 1 D 2 { 10 0 }\n");
+    webs[1]->SetSubDesignIndex(0);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(Text(*webs[n]), texts[n]);
+    }
+}
+
 TEST_F(PegWebTest, WritesFromAnEndWithWidthChangesOnceAndBranchesInheriting) {
     CopperBoard board;
     PegWeb* web = board.Web("{ 0 0 W 10 S 2 100 0 { 100 100 } W 20 200 0 300 0 }");

@@ -136,6 +136,39 @@ TEST(TokenTest, ReadsWordsOfEveryShortLengthWhole) {
     }
 }
 
+// A line of words of every length from 1 to 150 bytes, one after the other: the reader finds a
+// word's end from a scan of the bytes ahead that serves several words, so the words must come
+// whole wherever they begin and end against the scanned stretches. Every separator is tried, and
+// words holding bytes that look like separators to that scan but are ordinary (control characters
+// other than white space) or that are ordinary anyway (DEL, 0xFF).
+TEST(TokenTest, ReadsWordsWholeWhereverTheyLieAgainstTheScan) {
+    const struct {
+        const char* separator;
+        const char* oddByte; // put inside every third word, or nothing
+    } rows[] = {
+        {" ", ""},     {"\t", ""},    {"\n", ""},     {"\r\n", ""},  {"  ", ""},
+        {" ", "\x01"}, {" ", "\x08"}, {"\n", "\x1f"}, {" ", "\x7f"}, {"\t", "\xff"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("separator \"") + row.separator + "\", odd byte " +
+                     std::to_string(static_cast<unsigned char>(row.oddByte[0])));
+        std::vector<std::string> words;
+        std::string text;
+        for (std::size_t size = 1; size <= 150; ++size) {
+            std::string word;
+            for (std::size_t i = 0; i < size; ++i) {
+                word += static_cast<char>('a' + (i + size) % 26);
+            }
+            if (size % 3 == 0 && row.oddByte[0] != '\0') {
+                word.insert(size / 2, row.oddByte);
+            }
+            text += word + row.separator;
+            words.push_back(word);
+        }
+        EXPECT_EQ(Tokens(text), words);
+    }
+}
+
 TEST(TokenTest, HandlesTheBufferBoundary) {
     const std::size_t bufferSize = CTavrinStream::kBufferSize;
     struct Case {

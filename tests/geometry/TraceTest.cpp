@@ -379,4 +379,56 @@ TEST_F(TraceTest, CutEntirePathTakesTheLooseChainsAndLeavesNoDeletedCopperListed
     }
 }
 
+TEST_F(TraceTest, ItsFlagsAndItsEndsChangeIndependently) {
+    // The planted and selected flags share their words with the ends: every change of an end,
+    // and every change of a flag, leaves the others as they were.
+    struct Case {
+        const char* name;
+        bool planted;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"neither", false, false},
+        {"planted", true, false},
+        {"selected", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopperBuilder copper;
+        LayerPeg* a = copper.NewPeg(0, 0);
+        LayerPeg* b = copper.NewPeg(10, 0);
+        LayerPeg* d = copper.NewPeg(20, 0);
+        Trace* trace = copper.NewTrace(a, b, 7, 3);
+        trace->SetPlanted(c.planted);
+        trace->SetSelected(c.selected);
+        auto expect = [&](const LayerPeg* first, const LayerPeg* second, bool planted,
+                          bool selected) {
+            EXPECT_EQ(trace->Peg1(), first);
+            EXPECT_EQ(trace->Peg2(), second);
+            EXPECT_EQ(trace->OtherSide(first), second);
+            EXPECT_EQ(trace->OtherSide(second), first);
+            EXPECT_EQ(trace->Planted(), planted);
+            EXPECT_EQ(trace->Selected(), selected);
+            EXPECT_EQ(trace->GetWidth(), 7);
+            EXPECT_EQ(trace->GetSpacing(), 3);
+        };
+        expect(a, b, c.planted, c.selected);
+        trace->Replace(a, d);
+        expect(d, b, c.planted, c.selected);
+        trace->Replace(b, a);
+        expect(d, a, c.planted, c.selected);
+        trace->SetPegs(a, b);
+        expect(a, b, c.planted, c.selected);
+        trace->SetPegs(b, a);
+        expect(b, a, c.planted, c.selected);
+        trace->SetPlanted(!c.planted);
+        expect(b, a, !c.planted, c.selected);
+        trace->SetSelected(!c.selected);
+        expect(b, a, !c.planted, !c.selected);
+        // A trace is unplanted before it is freed.
+        trace->SetPlanted(false);
+    }
+}
+
 } // namespace

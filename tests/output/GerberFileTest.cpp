@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <list>
@@ -79,6 +81,30 @@ TEST(GerberFileTest, CoordinateWordsAreRoundedUnitsWithTrailingZerosCut) {
         file.DrillAt(c.dots, 0);
         EXPECT_EQ(file.Text(), std::string("X") + c.word + "Y0\r\n");
     }
+}
+
+TEST(GerberFileTest, EveryUnitCountWithinSixDigitsIsWrittenAsPrintfWouldWriteIt) {
+    // "%06d" of the magnitude with the trailing zeros cut (one digit at least), after a minus sign
+    // for a negative count: for every count a 2.4 coordinate can hold, appended to a word.
+    std::string word;
+    char expected[32];
+    for (int64_t units = -999999; units <= 999999; ++units) {
+        std::snprintf(expected, sizeof expected, "%s%06lld", units < 0 ? "-" : "",
+                      static_cast<long long>(units < 0 ? -units : units));
+        std::size_t length = std::strlen(expected);
+        const std::size_t first = units < 0 ? 1 : 0;
+        while (length > first + 1 && expected[length - 1] == '0') {
+            --length;
+        }
+        word.assign("X");
+        GerberFile::AppendUnitText(word, units);
+        if (word.compare(1, std::string::npos, expected, length) != 0) {
+            ADD_FAILURE() << units << " written as " << word;
+            break;
+        }
+    }
+    EXPECT_EQ(GerberFile::UnitText(-10), "-00001");
+    EXPECT_EQ(GerberFile::UnitText(120000), "12");
 }
 
 TEST(GerberFileTest, ACoordinateOfAHundredInchesIsRefusedAndNeverWritten) {

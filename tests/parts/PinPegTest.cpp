@@ -268,6 +268,36 @@ TEST_F(PinPegTest, InternedShapesGoWithTheShapes) {
     }
 }
 
+TEST_F(PinPegTest, PadsKeepTheirShapesWhileManyOtherTriplesAreMade) {
+    // Each pad names its triple by a number into the program's table of triples, which moves as
+    // it grows: pads made before each growth still answer their own shapes, and pads given equal
+    // triples stay equal.
+    constexpr int kTriples = 300;
+    std::vector<PinPeg> pads(kTriples);
+    std::vector<PinPeg> again(kTriples);
+    auto triple = [](int n) {
+        return std::vector<const PadType*>{Circle(1000 + n), Rect(1000 + n, 7), Circle(3000 + n)};
+    };
+    for (int n = 0; n < kTriples; ++n) {
+        const std::vector<const PadType*> shapes = triple(n);
+        pads[static_cast<std::size_t>(n)].SetPadTypes(shapes[0], shapes[1], shapes[2]);
+    }
+    for (int n = kTriples; n-- > 0;) {
+        const std::vector<const PadType*> shapes = triple(n);
+        again[static_cast<std::size_t>(n)].SetPadTypes(shapes[0], shapes[1], shapes[2]);
+    }
+    for (int n = 0; n < kTriples; ++n) {
+        SCOPED_TRACE(n);
+        const PinPeg& pad = pads[static_cast<std::size_t>(n)];
+        const std::vector<const PadType*> shapes = triple(n);
+        EXPECT_EQ(pad.IsolatedPadType(), shapes[0]);
+        EXPECT_EQ(pad.ConnectedPadType(), shapes[1]);
+        EXPECT_EQ(pad.PlanePadType(), shapes[2]);
+        EXPECT_EQ(pad, again[static_cast<std::size_t>(n)]);
+        EXPECT_NE(pad, pads[static_cast<std::size_t>((n + 1) % kTriples)]);
+    }
+}
+
 TEST_F(PinPegTest, OrderPutsPadsWithShapesFirstThenComparesTheShapes) {
     struct Shapes {
         const PadType* isolated;
