@@ -780,13 +780,20 @@ void Design::DumpDesign() {
         group->DumpAllTraces();
     }
     // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
+    // The placed parts lose their marks first, so that the indexes' dumps take their records out.
+    for (const PartPtr& held : allParts_) {
+        if (Part* part = held.Held()) {
+            part->placed_ = false;
+        }
+    }
     DestroyAll(allParts_);
-    placedAt_.Clear();
     DestroyAll(library_.deferred);
     library_.index.Clear();
     DestroyAll(library_.types);
     nameLayer_.Dump();
     originLayer_.Dump();
+    // A part placed but planted in neither index has a record of its place alone.
+    partListings_.Clear();
     selectedParts_.clear();
     selectedPegs_.clear();
 }

@@ -476,8 +476,11 @@ private:
     LayerGroup mask_{'M', 0, false};
     LayerGroup aux_{'A', 0, false};
     LayerGroup rats_{'R', 0, false};
-    // What the label and origin indexes recorded of each planted part; made before them, gone
-    // after them.
+    // What the label and origin indexes recorded of each planted part, and each placed part's
+    // place on the placed parts (kept in step by every change of that list: AddPart, AddPartAt,
+    // AddPartBefore, RemovePart, HandOffPart, the design's end), so that whether a part is placed,
+    // and taking it off, are looked up rather than found by a walk of the list; made before the
+    // indexes, gone after them.
     PartListings partListings_;
     NameLayer nameLayer_{partListings_};
     OriginLayer originLayer_{partListings_};
@@ -708,6 +711,13 @@ public:
     const WebReadOrder* FixedWebOrder() const { return fixedWebOrder_.get(); }
 
 private:
+    // The place of a part on the placed parts; null when it is not placed.
+    const std::list<PartPtr>::iterator* PlaceOf(const Part* part) const;
+    // Records `at` as the part's place on the placed parts and marks it placed.
+    void NotePlace(Part& part, std::list<PartPtr>::iterator at);
+    // Clears the part's placed mark and drops its record unless an index still holds it.
+    void ForgetPlace(Part& part);
+
     std::list<PartPtr> allParts_;
 
     // ---- The part-type library and the deferred parts ----
@@ -1302,10 +1312,4 @@ public:
     // is the block's "}". A name of "{", or longer than 79 bytes, throws SyntaxError; a reference
     // naming no pin ReadError (710, 9) at the reference.
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
-
-private:
-    // Each placed part's place on the placed list, kept in step by every change of the list
-    // (AddPart, AddPartAt, RemovePart, HandOffPart, the design's end): whether a part is placed,
-    // and taking it off, are looked up here rather than found by a walk of the list.
-    PointerMap<Part, std::list<PartPtr>::iterator> placedAt_;
 };

@@ -9,8 +9,29 @@
 #include <cstddef>
 #include <iterator>
 
+const std::list<PartPtr>::iterator* Design::PlaceOf(const Part* part) const {
+    // The mark first: a part planted here but not placed has a record without a place.
+    if (part == nullptr || !part->placed_) {
+        return nullptr;
+    }
+    const PartListing* listing = partListings_.Find(part);
+    return listing == nullptr ? nullptr : &listing->placed;
+}
+
+void Design::NotePlace(Part& part, std::list<PartPtr>::iterator at) {
+    partListings_[&part].placed = at;
+    part.placed_ = true;
+}
+
+void Design::ForgetPlace(Part& part) {
+    part.placed_ = false;
+    if (!part.labelsPlanted_ && !part.originPlanted_) {
+        partListings_.Erase(&part);
+    }
+}
+
 bool Design::InPartList(const Part* part) const {
-    return placedAt_.Contains(part);
+    return PlaceOf(part) != nullptr;
 }
 
 void Design::AddPart(Part* part) {
@@ -23,7 +44,13 @@ void Design::AddPart(Part* part) {
     part->SetDeferred(false);
     part->PlantName(*this);
     part->PlantOrigin(*this);
-    placedAt_[part] = allParts_.emplace(allParts_.end(), part);
+    const auto placed = allParts_.emplace(allParts_.end(), part);
+    try {
+        NotePlace(*part, placed);
+    } catch (...) {
+        allParts_.erase(placed);
+        throw;
+    }
     IndexPartNames(*part);
 }
 
@@ -35,7 +62,7 @@ void Design::AddPartAt(Part* part, std::size_t index) {
     if (index >= allParts_.size() - 1) {
         return;
     }
-    // A splice within the list keeps the part's place in placedAt_ valid.
+    // A splice within the list keeps the part's recorded place valid.
     allParts_.splice(std::next(allParts_.begin(), static_cast<std::ptrdiff_t>(index)), allParts_,
                      std::prev(allParts_.end()));
 }
@@ -45,16 +72,16 @@ void Design::AddPartBefore(Part* part, const Part* next) {
         return;
     }
     AddPart(part);
-    const auto* at = placedAt_.Find(next);
+    const auto* at = PlaceOf(next);
     if (at == nullptr) {
         return;
     }
-    // A splice within the list keeps the part's place in placedAt_ valid.
+    // A splice within the list keeps the part's recorded place valid.
     allParts_.splice(*at, allParts_, std::prev(allParts_.end()));
 }
 
 Part* Design::PartAfter(const Part* part) const {
-    const auto* placed = placedAt_.Find(part);
+    const auto* placed = PlaceOf(part);
     if (placed == nullptr) {
         return nullptr;
     }
@@ -63,7 +90,7 @@ Part* Design::PartAfter(const Part* part) const {
 }
 
 std::size_t Design::PartIndex(const Part* part) const {
-    const auto* placed = placedAt_.Find(part);
+    const auto* placed = PlaceOf(part);
     if (placed == nullptr) {
         return kNotListed;
     }
@@ -78,9 +105,11 @@ void Design::RemovePart(Part* part) {
     part->UnplantName(*this);
     part->UnplantOrigin(*this);
     part->Extract();
-    if (const auto* placed = placedAt_.Find(part)) {
-        allParts_.erase(*placed);
-        placedAt_.Erase(part);
+    if (const auto* placed = PlaceOf(part)) {
+        // Copied out of the record, which ForgetPlace may take out.
+        const auto at = *placed;
+        ForgetPlace(*part);
+        allParts_.erase(at);
         UnindexPartNames(*part);
     }
 }
@@ -92,11 +121,16 @@ void Design::HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<Pa
         place < to.size() ? std::next(to.begin(), static_cast<std::ptrdiff_t>(place)) : to.end();
     // The element itself moves, so that its iterator stays valid on `to`.
     to.splice(at, from, moved);
+    // Held, not Ptr: a destroyed part keeps its record until its handle goes.
+    Part* part = moved->Held();
+    if (part == nullptr) {
+        return;
+    }
     if (&from == &allParts_) {
-        placedAt_.Erase(moved->Raw());
+        ForgetPlace(*part);
     }
     if (&to == &allParts_) {
-        placedAt_[moved->Raw()] = moved;
+        NotePlace(*part, moved);
     }
 }
 

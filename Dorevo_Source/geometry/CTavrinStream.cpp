@@ -394,8 +394,9 @@ void CTavrinStream::SkipBlanksAndLineEnds(bool stop) {
     }
 }
 
-// Inlined into its callers: the usual token costs no call of its own. Its rarer steps are calls
-// in tail position (the usual path keeps nothing across a call, so it saves no registers).
+// Inlined into its callers: the usual token costs no call of its own. Its rarer steps, and any
+// other token, are calls in tail position (the usual path keeps nothing across a call, so it
+// saves no registers).
 [[gnu::always_inline]] inline const char* CTavrinStream::TakeOrdinaryToken() {
     // Kept in locals and stored once: the token's bytes are written through a char pointer,
     // which would make the compiler reload every member after each store.
@@ -434,17 +435,17 @@ void CTavrinStream::SkipBlanksAndLineEnds(bool stop) {
     // A "}" first is the first character of the token like any ordinary one ("}" alone, or
     // glued to the word after it).
     if (!kChars.plain[first] && first != '}') {
-        return nullptr;
+        return NextAnyToken(false);
     }
     const std::size_t runEnd = RunEnd(at + 1);
     if (runEnd >= end) {
         // The token may go on in the next buffer.
-        return nullptr;
+        return NextAnyToken(false);
     }
     const unsigned char next = data[runEnd];
     const bool blank = next == ' ' || next == '\t';
     if (!blank && next != '}' && next != terminator) {
-        return nullptr;
+        return NextAnyToken(false);
     }
     // At most a buffer long: far below kMaxTokenLength, and within the token storage's room.
     const std::size_t length = runEnd - at;
@@ -480,20 +481,15 @@ const char* CTavrinStream::TakeLineEndAfterToken() {
 
 const char* CTavrinStream::TokenAfterLineEnd() {
     SkipBlanksAndLineEnds(false);
-    // Past the white space no line end is next, so this usual path does not come back here.
-    if (const char* token = TakeOrdinaryToken()) {
-        return token;
-    }
-    return NextAnyToken(false);
+    // Past the white space no line end is next, so the usual path does not come back here.
+    return TakeOrdinaryToken();
 }
 
 const char* CTavrinStream::NextToken(bool stopAtLineEnd) {
-    if (!stopAtLineEnd && !inQuotes_) {
-        if (const char* token = TakeOrdinaryToken()) {
-            return token;
-        }
+    if (stopAtLineEnd || inQuotes_) {
+        return NextAnyToken(stopAtLineEnd);
     }
-    return NextAnyToken(stopAtLineEnd);
+    return TakeOrdinaryToken();
 }
 
 const char* CTavrinStream::NextAnyToken(bool stopAtLineEnd) {

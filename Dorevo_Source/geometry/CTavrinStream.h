@@ -132,9 +132,10 @@ private:
     [[gnu::noinline]] void TakeLineEnd();
     // Takes blanks and tabs, and line terminators unless `stop`, straight from the buffer.
     void SkipBlanksAndLineEnds(bool stop);
-    // The usual token, read straight from the buffer: white space, then ordinary characters
-    // ended by a blank, a tab, the line terminator or a "}" in the buffer; returns the token.
-    // Null when the token is any other, with only the white space before it taken.
+    // NextToken outside quotes and without a stop at the line end. The usual token is read
+    // straight from the buffer: white space, then ordinary characters ended by a blank, a tab,
+    // the line terminator or a "}" in the buffer. Any other is left to NextAnyToken, with only the
+    // white space before it taken.
     const char* TakeOrdinaryToken();
     // The usual token's steps out of line: the line end after the token; the line ends and white
     // space before it, then the token (any token).

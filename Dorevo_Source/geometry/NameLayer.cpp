@@ -107,7 +107,7 @@ void NameLayer::Unplant(Part* part) {
 
 void NameLayer::Forget(Part* part) {
     part->labelsPlanted_ = false;
-    if (!part->originPlanted_) {
+    if (!part->originPlanted_ && !part->placed_) {
         listings_.Erase(part);
     }
 }
@@ -115,7 +115,7 @@ void NameLayer::Forget(Part* part) {
 void NameLayer::ForgetAll() {
     ForgetListings(
         parts_, listings_, [](Part* part) { part->labelsPlanted_ = false; },
-        [](const Part* part) { return part->originPlanted_; });
+        [](const Part* part) { return part->originPlanted_ || part->placed_; });
     parts_.clear();
 }
 

@@ -69,7 +69,8 @@ private:
     static LabelStrips List(Labels& labels, const Box& box, Part* part);
     // Removes the part's entries from the strips it was listed in.
     static void Unlist(Labels& labels, const LabelStrips& strips, const Part* part);
-    // Clears the part's mark and drops its record unless the origin index still holds it.
+    // Clears the part's mark and drops its record unless the origin index or the placed parts
+    // still hold it.
     void Forget(Part* part);
     // Forgets every part, leaving the strips as they are.
     void ForgetAll();

@@ -46,17 +46,11 @@ void OriginLayer::Unlist(const Part* part, const Peg& origin) {
     for (int strip : ListedStrips(origin.X(), XStrips())) {
         origins_.X().Remove(strip, part, {origin.Y(), origin.Y()});
     }
-    for (int strip : ListedStrips(origin.Y(), YStrips())) {
-        origins_.Y().Remove(strip, part, {origin.X(), origin.X()});
-    }
 }
 
 void OriginLayer::List(Part* part, const Peg& origin) {
     for (int strip : ListedStrips(origin.X(), XStrips())) {
         origins_.X().Append(strip, {part}, {origin.Y(), origin.Y()});
-    }
-    for (int strip : ListedStrips(origin.Y(), YStrips())) {
-        origins_.Y().Append(strip, {part}, {origin.X(), origin.X()});
     }
 }
 
@@ -98,7 +92,7 @@ void OriginLayer::Unplant(Part* part) {
 
 void OriginLayer::Forget(Part* part) {
     part->originPlanted_ = false;
-    if (!part->labelsPlanted_) {
+    if (!part->labelsPlanted_ && !part->placed_) {
         listings_.Erase(part);
     }
 }
@@ -106,19 +100,19 @@ void OriginLayer::Forget(Part* part) {
 void OriginLayer::ForgetAll() {
     ForgetListings(
         parts_, listings_, [](Part* part) { part->originPlanted_ = false; },
-        [](const Part* part) { return part->labelsPlanted_; });
+        [](const Part* part) { return part->labelsPlanted_ || part->placed_; });
     parts_.clear();
 }
 
 Part* OriginLayer::OriginPart(const Peg& point, int32_t distance) const {
-    const auto walk = origins_.FewerAt(point.X(), point.Y());
+    const Origins& byX = origins_.X();
+    const int strip = byX.StripOf(point.X());
     // An origin nearer than `distance` lies less than that far along the strip: only the bins
     // within it are read.
-    const int32_t along = walk.byX ? point.Y() : point.X();
     const int64_t reach = int64_t{std::max(distance, 0)} + 1;
-    const StripRange bins = walk.axis.Bins({Shifted(along, -reach), Shifted(along, reach)});
-    return walk.axis.FirstMatch(
-        walk.range, bins, [&point, distance](const PlainStripEntry<Part>& entry) {
+    const StripRange bins = byX.Bins({Shifted(point.Y(), -reach), Shifted(point.Y(), reach)});
+    return byX.FirstMatch(
+        {strip, strip}, bins, [&point, distance](const PlainStripEntry<Part>& entry) {
             return entry.object->IsAlive() && OriginOf(*entry.object).DistanceTo(point) < distance;
         });
 }

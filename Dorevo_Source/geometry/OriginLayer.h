@@ -14,10 +14,12 @@ class Part;
 class Peg;
 
 // Finds the part whose origin lies near a point, and draws the origin marks. A planted part is
-// listed, per axis, in the strip of its origin and in the neighbouring strip on the side of the
-// nearer strip edge (StripIndex, the strips of the layers), so a lookup that walks only the
-// point's own strips still finds an origin up to half a strip (StripScheme::kHalfStrip dots)
-// beyond the strip edge; distances given to OriginPart stay below that.
+// listed in the X strip of its origin and in the neighbouring X strip on the side of the nearer
+// strip edge (StripIndex, the strips of the layers), in the bin of its origin along the strip, so
+// a lookup that walks only the point's own X strip, and there only the bins within reach, still
+// finds an origin up to half a strip (StripScheme::kHalfStrip dots) beyond the strip edge;
+// distances given to OriginPart stay below that. An origin is a point: one axis finds it, and a
+// part list of millions pays for one entry a part, not two. The Y axis stays empty.
 //
 // Each planted part carries a mark (telling whether it is planted reads the part) and has a record
 // of the origin it was listed by, in the table the index shares with the design's label index
@@ -45,8 +47,8 @@ public:
     void Plant(Part* part);
     // Forgets the part and removes every entry of it. Nothing for null.
     void Unplant(Part* part);
-    // The first part of the point's shorter own strip list (the Y list on equal length) whose
-    // origin lies less than `distance` dots from the point; null when none.
+    // The first part, in planting order, of the point's own X strip list whose origin lies less
+    // than `distance` dots from the point; null when none.
     Part* OriginPart(const Peg& point, int32_t distance) const;
     bool IsPlanted(const Part* part) const;
     // Sizes the strips to a board of `width` by `height` dots and lists every recorded part again.
@@ -71,7 +73,8 @@ private:
     void Unlist(const Part* part, const Peg& origin);
     // Lists the part by `origin`.
     void List(Part* part, const Peg& origin);
-    // Clears the part's mark and drops its record unless the label index still holds it.
+    // Clears the part's mark and drops its record unless the label index or the placed parts still
+    // hold it.
     void Forget(Part* part);
     // Forgets every part, leaving the strips as they are.
     void ForgetAll();
@@ -79,5 +82,7 @@ private:
     std::vector<PartPtr> parts_;
     // The origin each planted part was listed by.
     PartListings& listings_;
+    using Origins = StripAxis<PlainStripEntry<Part>>;
+
     StripIndex<PlainStripEntry<Part>> origins_{1, 1};
 };

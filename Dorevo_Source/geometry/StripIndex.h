@@ -66,9 +66,6 @@ struct AlongSpan {
     int32_t high;
 };
 
-// An entry that stores nothing beside its object: searches ask the object where it is.
-template <typename Object> struct PlainStripEntry { Object* object; };
-
 // A pointer kept as two 32-bit halves, so that an entry holding it beside 32-bit values packs
 // without padding, with one flag in its lowest bit, which the alignment of the objects leaves
 // unused. It reads as the plain pointer; comparing it compares the pointers alone.
@@ -96,6 +93,11 @@ private:
     uint32_t low_ = 0;
     uint32_t high_ = 0;
 };
+
+// An entry that stores nothing beside its object: searches ask the object where it is. Kept as a
+// StripRef, so that with its append number it takes 12 bytes, not 16: the label and origin
+// indexes hold one or more per part of a part list of millions.
+template <typename Object> struct PlainStripEntry { StripRef<Object> object; };
 
 // The object type an entry's `object` member points at: a plain pointer or a StripRef.
 template <typename Ref> struct StripObject { using Type = std::remove_pointer_t<Ref>; };

@@ -422,6 +422,8 @@ private:
     friend class PartPtr;
     friend class NameLayer;
     friend class OriginLayer;
+    // Sets and clears placed_.
+    friend class Design;
 
     // Ungroup, and with `deep` UngroupDeep.
     void UngroupInto(Design& design, CTavrinView& view, bool deep);
@@ -451,6 +453,8 @@ protected:
     // most one index of each kind: its own design's.
     bool labelsPlanted_ : 1 = false;
     bool originPlanted_ : 1 = false;
+    // On its design's placed parts, its place there kept in the same table (PartListing::placed).
+    bool placed_ : 1 = false;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {

@@ -125,7 +125,8 @@ std::string PlacedNames(const Design& design) {
 // However parts leave and come back (taken off, put back at a place, discarded and restored,
 // handed between the deferred and the placed parts by undo and redo), the placed list keeps the
 // others in their order, and each placed part is known placed, at its index, and can be taken off
-// again by itself.
+// again by itself. A placed part's place is kept in the record the label and origin indexes keep
+// of it: a part leaving either index, or both, or the indexes dumped, keeps its place.
 TEST_F(DesignPlacingTest, ThePlacedPartsKeepTheirOrderAsPartsLeaveAndComeBack) {
     struct Case {
         const char* name;
@@ -166,6 +167,39 @@ TEST_F(DesignPlacingTest, ThePlacedPartsKeepTheirOrderAsPartsLeaveAndComeBack) {
              design.AddPartAt(parts[0], 2);
          },
          "R2 R3 R1 R4 R5"},
+        {"the second's labels taken out and planted again, the third's origin taken out",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.MyNameLayer().Unplant(parts[1]);
+             design.MyNameLayer().Plant(parts[1]);
+             design.MyOriginLayer().Unplant(parts[2]);
+         },
+         "R1 R2 R3 R4"},
+        {"the fourth out of both indexes, the third discarded, the discard undone",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.MyNameLayer().Unplant(parts[3]);
+             design.MyOriginLayer().Unplant(parts[3]);
+             OpDiscardPart::Do(parts[2], design);
+             EXPECT_EQ(PlacedNames(design), "R1 R2 R4");
+             DoOp::UndoAll();
+         },
+         "R1 R2 R3 R4"},
+        {"both indexes dumped, the second taken off and put back before the fourth",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.MyNameLayer().Dump();
+             design.MyOriginLayer().Dump();
+             design.RemovePart(parts[1]);
+             design.AddPartBefore(parts[1], parts[3]);
+         },
+         "R1 R3 R2 R4"},
+        {"the deferred part placed after the first's labels and origin left their indexes",
+         [](Design& design, const std::vector<Part*>& parts) {
+             design.MyNameLayer().Unplant(parts[0]);
+             design.MyOriginLayer().Unplant(parts[0]);
+             design.PlacePart(parts[4]);
+             design.RemovePart(parts[0]);
+             design.AddPartAt(parts[0], 1);
+         },
+         "R2 R1 R3 R4 R5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
