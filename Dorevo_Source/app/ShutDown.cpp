@@ -20,8 +20,9 @@ void ShutDownProgram(std::unique_ptr<CPPTavrinApp> application) {
             application->DeleteDocuments();
         }
     }
-    PadType::DumpPads();
+    // The placeholder types hold pads: they go before the shapes the pads name.
     Part::DumpFakeTemplates();
+    PadType::DumpPads();
     CToolBox::TerminateFICL();
     if (application != nullptr) {
         application->DisposeMenuBar();

@@ -7,6 +7,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/SaveStream.h"
 #include "geometry/Utilities.h"
+#include "parts/PinPeg.h"
 
 #include <cmath>
 #include <functional>
@@ -198,6 +199,8 @@ const PadType* PadType::Intern(PadType* made) {
 }
 
 void PadType::DumpPads() {
+    // The pads' interned triples name these shapes: they go with them.
+    PinPeg::ForgetShapes();
     shapeIndex.clear();
     for (const PadType* shape : shapeList) {
         delete shape;

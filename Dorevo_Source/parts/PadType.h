@@ -58,8 +58,9 @@ public:
     // refuse one.
     static const PadType* BuildPad(char letter, int width, int height, int spacing,
                                    double rotationDegrees);
-    // Deletes every listed shape and empties the list; the program's exit path calls it, and so do
-    // the tests after each test.
+    // Deletes every listed shape and empties the list, and forgets the pads' interned triples of
+    // shapes (PinPeg::ForgetShapes): no pad may be alive. The program's exit path calls it, and so
+    // do the tests after each test.
     static void DumpPads();
 
     PadType(const PadType&) = delete;

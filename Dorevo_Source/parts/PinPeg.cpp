@@ -48,39 +48,61 @@ int TurnedEdgeBits(int key, int steps) {
     return static_cast<int>(((bits << turn) | (bits >> (8 - turn))) & 0xFFu);
 }
 
-// Hashes a pad's three shapes by their addresses.
-struct ShapesHash {
-    template <typename Shapes> std::size_t operator()(const Shapes& shapes) const {
-        const std::hash<const void*> hash;
-        std::size_t seed = hash(shapes.isolated);
-        seed = seed * 31 + hash(shapes.connected);
-        return seed * 31 + hash(shapes.plane);
-    }
-};
-
 } // namespace
 
 // ---- Construction and identity ----
+
+// The interned triples: their numbers, the entries by number, and the last number asked for.
+struct PinPeg::ShapesTable {
+    // Hashes a pad's three shapes by their addresses.
+    struct Hash {
+        std::size_t operator()(const Shapes& shapes) const {
+            const std::hash<const void*> hash;
+            std::size_t seed = hash(shapes.isolated);
+            seed = seed * 31 + hash(shapes.connected);
+            return seed * 31 + hash(shapes.plane);
+        }
+    };
+    std::unordered_map<Shapes, uint32_t, Hash> numbers;
+    std::vector<Shapes> entries{kNoShapes};
+    uint32_t last = 0;
+};
+
+PinPeg::ShapesTable& PinPeg::InternedShapes() {
+    // Never destroyed: pads that static objects hold may be freed during exit.
+    static auto& table = *new ShapesTable;
+    return table;
+}
 
 uint32_t PinPeg::Interned(const Shapes& shapes) {
     if (shapes == kNoShapes) {
         return 0;
     }
-    // Never destroyed: pads that static objects hold may be freed during exit. The last answer
-    // is kept aside: a read or a copy sets the same shapes pad after pad.
-    static auto& numbers = *new std::unordered_map<Shapes, uint32_t, ShapesHash>;
-    static auto& entries = *new std::vector<Shapes>{kNoShapes};
-    static uint32_t last = 0;
-    if (last != 0 && entries[last] == shapes) {
-        return last;
+    // The last answer is kept aside: a read or a copy sets the same shapes pad after pad.
+    ShapesTable& table = InternedShapes();
+    if (table.last != 0 && table.entries[table.last] == shapes) {
+        return table.last;
     }
-    const auto [found, added] = numbers.try_emplace(shapes, static_cast<uint32_t>(entries.size()));
+    const auto [found, added] =
+        table.numbers.try_emplace(shapes, static_cast<uint32_t>(table.entries.size()));
     if (added) {
-        entries.push_back(shapes);
-        shapesTable_ = entries.data();
+        table.entries.push_back(shapes);
+        shapesTable_ = table.entries.data();
     }
-    last = found->second;
-    return last;
+    table.last = found->second;
+    return table.last;
+}
+
+void PinPeg::ForgetShapes() {
+    ShapesTable& table = InternedShapes();
+    table.numbers.clear();
+    table.entries.resize(1);
+    table.last = 0;
+    shapesTable_ = table.entries.data();
+}
+
+std::size_t PinPeg::ShapesInterned() {
+    return InternedShapes().numbers.size();
 }
 
 PinPeg::PinPeg() {

@@ -5,6 +5,7 @@
 #include "geometry/LayerPeg.h"
 #include "geometry/Peg.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class BigRect;
@@ -54,6 +55,14 @@ public:
     // Copies the position and the isolated and connected shapes, and clears the owner; the plane
     // pad, key, flags and state are left as they were.
     PinPeg& operator=(const PinPeg& other);
+
+    // Forgets every interned triple of shapes (see Interned): PadType::DumpPads calls it as it
+    // deletes the shapes the triples name, so that the entries do not outlive them and the table
+    // does not grow by a set of stale entries each time the shapes are made again. No pad may be
+    // alive then.
+    static void ForgetShapes();
+    // How many distinct triples of shapes are interned.
+    static std::size_t ShapesInterned();
 
     // ---- Identity and order ----
 
@@ -237,9 +246,12 @@ private:
         bool operator==(const Shapes&) const = default;
     };
     static constexpr Shapes kNoShapes{nullptr, nullptr, nullptr};
-    // The number of the interned entry equal to `shapes`, made on first use and kept for the life
-    // of the program; 0 (kNoShapes) for three nulls. A pad keeps the number, half a pointer.
+    // The number of the interned entry equal to `shapes`, made on first use and kept until the
+    // shapes are deleted (ForgetShapes); 0 (kNoShapes) for three nulls. A pad keeps the number,
+    // half a pointer.
     static uint32_t Interned(const Shapes& shapes);
+    struct ShapesTable;
+    static ShapesTable& InternedShapes();
     void SetShapes(const Shapes& shapes) { shapesIndex_ = Interned(shapes); }
     // The interned entries by number (kNoShapes first); moves when an entry is added, so a
     // reference to an entry is not kept past a change of shapes.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // The program's edge counters: one section, which the linker bounds with these names, the range
 // the instrumentation hands libFuzzer at start-up. This file is built without coverage: in a file
@@ -16,11 +17,40 @@ extern std::uint8_t __stop___sancov_cntrs[] __attribute__((weak, visibility("hid
 
 namespace fuzzcoverage {
 
+namespace {
+
+std::size_t CounterCount() {
+    const std::uint8_t* const first = __start___sancov_cntrs;
+    const std::uint8_t* const end = __stop___sancov_cntrs;
+    if (first == nullptr || end <= first) {
+        return 0;
+    }
+    return static_cast<std::size_t>(end - first);
+}
+
+// The counters set aside: made once, at the first SetAside, and kept to the end of the process.
+std::vector<std::uint8_t>& Aside() {
+    static auto* aside = new std::vector<std::uint8_t>(CounterCount());
+    return *aside;
+}
+
+} // namespace
+
 void ForgetSetUp() {
-    std::uint8_t* const first = __start___sancov_cntrs;
-    std::uint8_t* const end = __stop___sancov_cntrs;
-    if (first != nullptr && end > first) {
-        std::memset(first, 0, static_cast<std::size_t>(end - first));
+    if (const std::size_t count = CounterCount(); count > 0) {
+        std::memset(__start___sancov_cntrs, 0, count);
+    }
+}
+
+void SetAside() {
+    if (const std::size_t count = CounterCount(); count > 0) {
+        std::memcpy(Aside().data(), __start___sancov_cntrs, count);
+    }
+}
+
+void PutBack() {
+    if (const std::size_t count = CounterCount(); count > 0) {
+        std::memcpy(__start___sancov_cntrs, Aside().data(), count);
     }
 }
 

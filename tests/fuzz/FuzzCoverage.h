@@ -15,4 +15,10 @@ namespace fuzzcoverage {
 // libFuzzer sees only what follows (the input's own read or edit, and the teardown).
 void ForgetSetUp();
 
+// Sets the coverage so far aside (SetAside) and gives it back (PutBack), forgetting what ran
+// between: for the set-up a target does at the end of one input for the next (reading the next
+// input's starting design where the input let the last one go), which must count for neither.
+void SetAside();
+void PutBack();
+
 } // namespace fuzzcoverage

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -239,6 +240,32 @@ TEST_F(PinPegTest, PadsSharingTheirShapesChangeThemOneByOne) {
     emptied.SetPadTypes(cases[0].shape, cases[1].shape, cases[2].shape);
     emptied.SetPadTypes(nullptr, nullptr, nullptr);
     EXPECT_EQ(emptied, PinPeg());
+}
+
+// The pads' interned triples name their shapes and go when the shapes are deleted: shapes made,
+// dumped and made again (a design read, closed and read again) leave the table as the first
+// making did, not a stale triple more each time.
+TEST_F(PinPegTest, InternedShapesGoWithTheShapes) {
+    std::size_t made = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            PinPeg round1;
+            PinPeg round2;
+            PinPeg square;
+            round1.SetPadTypes(Circle(60), Circle(50), Circle(90));
+            round2.SetPadTypes(Circle(60), Circle(50), Circle(90));
+            square.SetPadTypes(Rect(40, 20), Rect(40, 20), nullptr);
+            EXPECT_EQ(round1, round2);
+            if (round == 0) {
+                made = PinPeg::ShapesInterned();
+                EXPECT_EQ(made, 2u);
+            }
+            EXPECT_EQ(PinPeg::ShapesInterned(), made);
+        }
+        PadType::DumpPads();
+        EXPECT_EQ(PinPeg::ShapesInterned(), 0u);
+    }
 }
 
 TEST_F(PinPegTest, PadsKeepTheirShapesWhileManyOtherTriplesAreMade) {

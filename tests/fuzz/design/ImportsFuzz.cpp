@@ -115,8 +115,10 @@ void Import(int reader, Design& design, CTavrinView& view, const std::string& te
 // bracket (the undo log's count of edits moved by at most the one final change the bracket
 // notes), made or freed no object, left nothing selected and after which the design writes the
 // very text it wrote when read hands the design on; any other input's design is taken down after
-// it (and must then free everything) and the next input reads a fresh one. Either way an input
-// starts from the same design, and a finding reproduces from its input alone.
+// it (and must then free everything), and the same input reads the next input's design. So every
+// input meets the design in the same way, and a finding reproduces from its input alone; and no
+// input ends with more allocations than it began with (libFuzzer scans the whole heap for leaks
+// after every input that does).
 struct Kept {
     std::unique_ptr<Design> design;
     // What the design as read writes, and the model's objects it holds.
@@ -140,32 +142,25 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// The design of this input, shown in `view` as a design just read is.
-Design& StartingDesign(CTavrinView& view) {
+// What every input and every starting design's read begins from; an input may change either.
+void SetDefaults() {
+    TextPart::reportNotInLib = false;
+    Design::defaultMetric = false;
+}
+
+// Reads the starting design, shown in `view` while it is read, and keeps it.
+void ReadStartingDesign(CTavrinView& view) {
     Kept& kept = KeptDesign();
-    if (kept.design != nullptr) {
-        view.SetDesign(fuzzkept::StandIn());
-        CStringToken block(kViewBlock);
-        ++block;
-        view.Read(block);
-        view.SetDesign(*kept.design);
-        // As the end of a read refreshes the view.
-        view.Refresh();
-        if (!kept.compared) {
-            kept.compared = true;
-            if (Shown(view, *kept.design) != kept.shown) {
-                std::fputs("A kept design is not shown as it was read\n", stderr);
-                std::abort();
-            }
-        }
-        return *kept.design;
-    }
+    SetDefaults();
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     view.SetDesign(design);
     const std::string text = std::string(kViewBlock) + kRecords;
     CStringToken start(text.c_str());
     design.Read(start, view);
+    // The design's list of its paths, made on the first ask and kept with the design: asked
+    // here, as a later ask by an input would otherwise make it while the design is kept.
+    static_cast<void>(design.AllPaths());
     // Written once, as a kept design was after the input that handed it on: writing numbers the
     // pegs afresh (in the writer's order of the parts, not the reader's), so every input starts
     // from the design as read and written.
@@ -176,7 +171,30 @@ Design& StartingDesign(CTavrinView& view) {
         kept.alive = fuzzmodel::Alive();
         kept.shown = Shown(view, design);
     }
-    return design;
+}
+
+// The design of this input, shown in `view` as a design just read is.
+Design& StartingDesign(CTavrinView& view) {
+    Kept& kept = KeptDesign();
+    if (kept.design == nullptr) {
+        // The first input.
+        ReadStartingDesign(view);
+    }
+    view.SetDesign(fuzzkept::StandIn());
+    CStringToken block(kViewBlock);
+    ++block;
+    view.Read(block);
+    view.SetDesign(*kept.design);
+    // As the end of a read refreshes the view.
+    view.Refresh();
+    if (!kept.compared) {
+        kept.compared = true;
+        if (Shown(view, *kept.design) != kept.shown) {
+            std::fputs("A kept design is not shown as it was read\n", stderr);
+            std::abort();
+        }
+    }
+    return *kept.design;
 }
 
 // Imports the text; answers whether the design was kept for the next input.
@@ -231,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
-    TextPart::reportNotInLib = false;
+    SetDefaults();
     // The first byte chooses the reader, the rest is its text: one import per input, rather than
     // every reader after a fresh starting design each.
     const int reader = data[0] % kReaders;
@@ -240,7 +258,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // The DXF import reads files: one for the whole run, rewritten for every input.
         fuzzfile::WriteInput("fuzz_imports", data + 1, size - 1);
     }
-    Design::defaultMetric = false;
     if (ReadWith(reader, text)) {
         return 0;
     }
@@ -249,5 +266,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::abort();
     }
     PadType::DumpPads();
+    // The next input's design, read where this one's went: what the read allocates, the teardown
+    // just freed. It is set-up, not this input's work: its coverage is not this input's.
+    fuzzcoverage::SetAside();
+    {
+        viewtest::TestView view;
+        ReadStartingDesign(view);
+    }
+    fuzzcoverage::PutBack();
     return 0;
 }

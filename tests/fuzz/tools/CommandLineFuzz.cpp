@@ -82,8 +82,10 @@ bool operator==(const AsRead& a, const AsRead& b) {
 // leave it as it was read: reading it is most of what a short input costs. An input that filed no
 // edit (the undo log's count of edits stood still: no record, no final change), made or freed no
 // object and left the selection as it was hands the design on; any other input's design is taken
-// down after it (and must then free everything) and the next input reads a fresh one. Either way
-// an input starts from the same design, and a finding reproduces from its input alone.
+// down after it (and must then free everything), and the same input reads the next input's
+// design. So every input meets the design in the same way, as the one before left it, and a
+// finding reproduces from its input alone; and no input ends with more allocations than it began
+// with (libFuzzer scans the whole heap for leaks after every input that does).
 struct Kept {
     std::unique_ptr<Design> design;
     AsRead asRead;
@@ -107,28 +109,18 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// The design of this input, shown in the window as made.
-Design& StartingDesign() {
-    fuzzwindow::DesignWindow& window = fuzzwindow::Window();
-    CTavrinView& view = *window.view;
+// What every input and every starting design's read begins from; an input may change either.
+void SetDefaults() {
+    TextPart::reportNotInLib = false;
+    Design::defaultMetric = false;
+}
+
+// Reads the starting design into the window and keeps it, with the selection the inputs start
+// from.
+void ReadStartingDesign() {
+    CTavrinView& view = *fuzzwindow::Window().view;
     Kept& kept = KeptDesign();
-    if (kept.design != nullptr) {
-        fuzzwindow::StartInput(fuzzkept::StandIn());
-        CStringToken block(kViewBlock);
-        ++block;
-        view.Read(block);
-        view.SetDesign(*kept.design);
-        // As the end of a read refreshes the view.
-        view.Refresh();
-        if (!kept.compared) {
-            kept.compared = true;
-            if (Shown(view, *window.palette) != kept.shown) {
-                std::fputs("A kept design is not shown as it was read\n", stderr);
-                std::abort();
-            }
-        }
-        return *kept.design;
-    }
+    SetDefaults();
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     fuzzwindow::StartInput(design);
@@ -142,9 +134,34 @@ Design& StartingDesign() {
     }
     kept.asRead = Look(design);
     if (kept.shown.empty()) {
-        kept.shown = Shown(view, *window.palette);
+        kept.shown = Shown(view, *fuzzwindow::Window().palette);
     }
-    return design;
+}
+
+// The design of this input, shown in the window as made.
+Design& StartingDesign() {
+    fuzzwindow::DesignWindow& window = fuzzwindow::Window();
+    CTavrinView& view = *window.view;
+    Kept& kept = KeptDesign();
+    if (kept.design == nullptr) {
+        // The first input.
+        ReadStartingDesign();
+    }
+    fuzzwindow::StartInput(fuzzkept::StandIn());
+    CStringToken block(kViewBlock);
+    ++block;
+    view.Read(block);
+    view.SetDesign(*kept.design);
+    // As the end of a read refreshes the view.
+    view.Refresh();
+    if (!kept.compared) {
+        kept.compared = true;
+        if (Shown(view, *window.palette) != kept.shown) {
+            std::fputs("A kept design is not shown as it was read\n", stderr);
+            std::abort();
+        }
+    }
+    return *kept.design;
 }
 
 // Runs the lines; answers whether the design was kept for the next input.
@@ -183,8 +200,7 @@ bool RunLines(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TextPart::reportNotInLib = false;
-    Design::defaultMetric = false;
+    SetDefaults();
     const bool kept = RunLines(std::string_view(reinterpret_cast<const char*>(data), size));
     // Each input starts from a fresh dictionary and a window that shows no alert.
     CToolBox::TerminateFICL();
@@ -197,5 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     PadType::DumpPads();
+    // The next input's design, read where this one's went: what the read allocates, the teardown
+    // just freed. It is set-up, not this input's work: its coverage is not this input's.
+    fuzzcoverage::SetAside();
+    ReadStartingDesign();
+    fuzzcoverage::PutBack();
     return 0;
 }
