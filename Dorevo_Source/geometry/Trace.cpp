@@ -76,7 +76,7 @@ static_assert(alignof(LayerPeg) >= 2, "a trace's flag needs the lowest bit of a 
 Trace::~Trace() {
     // A deleted trace left in a strip index would be found by every later query there; callers
     // unplant first.
-    assert(!Planted());
+    assert(!Planted() && "a trace is deleted while still planted in a strip index");
     assert(!DoOp::Refers(this) && "an undo record still points at this trace: flush the log first");
     --count_;
 }
