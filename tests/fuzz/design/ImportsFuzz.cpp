@@ -142,16 +142,10 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// What every input and every starting design's read begins from; an input may change either.
-void SetDefaults() {
-    TextPart::reportNotInLib = false;
-    Design::defaultMetric = false;
-}
-
 // Reads the starting design, shown in `view` while it is read, and keeps it.
 void ReadStartingDesign(CTavrinView& view) {
     Kept& kept = KeptDesign();
-    SetDefaults();
+    fuzzkept::SetDefaults();
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     view.SetDesign(design);
@@ -249,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
-    SetDefaults();
+    fuzzkept::SetDefaults();
     // The first byte chooses the reader, the rest is its text: one import per input, rather than
     // every reader after a fresh starting design each.
     const int reader = data[0] % kReaders;

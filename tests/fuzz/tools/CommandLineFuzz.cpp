@@ -109,18 +109,12 @@ Kept& KeptDesign() {
     return *kept;
 }
 
-// What every input and every starting design's read begins from; an input may change either.
-void SetDefaults() {
-    TextPart::reportNotInLib = false;
-    Design::defaultMetric = false;
-}
-
 // Reads the starting design into the window and keeps it, with the selection the inputs start
 // from.
 void ReadStartingDesign() {
     CTavrinView& view = *fuzzwindow::Window().view;
     Kept& kept = KeptDesign();
-    SetDefaults();
+    fuzzkept::SetDefaults();
     kept.design = std::make_unique<Design>();
     Design& design = *kept.design;
     fuzzwindow::StartInput(design);
@@ -200,7 +194,7 @@ bool RunLines(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    SetDefaults();
+    fuzzkept::SetDefaults();
     const bool kept = RunLines(std::string_view(reinterpret_cast<const char*>(data), size));
     // Each input starts from a fresh dictionary and a window that shows no alert.
     CToolBox::TerminateFICL();
