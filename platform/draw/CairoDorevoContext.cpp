@@ -15,9 +15,12 @@
 #include "platform/draw/TextUtf8.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -282,6 +285,23 @@ struct CairoDorevoContext::Impl {
     // The target's pixels inside the clip, flushed of what Cairo holds back, ready to be painted
     // behind Cairo's back; false when the clip holds no whole pixel.
     bool PixelsOfClip(PixelTarget& pixels);
+    // The pixels of the image surface and the box of them inside the clip `clipOfPixels`, as
+    // PixelsOfClip gives them: a board's shapes are painted one after another under one clip.
+    PixelTarget clipPixels;
+    GuardBox clipOfPixels{0, 0, -1, -1};
+    bool clipPixelsKnown = false;
+    // The scales of a transform's linear part, and whether it is a similarity, worked out again
+    // only when that part changes: a board's shapes are drawn under one scale, each moved to its
+    // place.
+    struct PenScales {
+        DorevoTransform linear{0, 0, 0, 0, 0, 0};
+        double largest = 0;
+        double smallest = 0;
+        bool similarity = false;
+    };
+    PenScales penScales;
+    bool penScalesKnown = false;
+    const PenScales& ScalesOf(const DorevoTransform& toDevice);
     // Paints text, the glyphs' masks kept per thread, where CanPaintPixels; false where the
     // text must go through Cairo.
     bool PaintTextPixels(const DorevoTransform& fontToDevice, double em, DorevoPoint origin,
@@ -449,12 +469,12 @@ bool CairoDorevoContext::Impl::PaintCircle(double penWidth, const Rgba& colour) 
     if (!circle.present || !CanPaintPixels()) {
         return false;
     }
-    const DorevoTransform linear = Linear(circle.toDevice);
-    if (!IsSimilarity(linear)) {
+    const PenScales& scales = ScalesOf(circle.toDevice);
+    if (!scales.similarity) {
         return false;
     }
     const DorevoPoint centre = circle.toDevice.Apply({circle.centreX, circle.centreY});
-    const double radius = std::abs(circle.radius) * linear.MaxScale();
+    const double radius = std::abs(circle.radius) * scales.largest;
     const double outer = radius + penWidth / 2;
     const double inner = penWidth > 0 ? radius - penWidth / 2 : 0;
     if (!IsFinite(centre) || !std::isfinite(outer) || outer > kMaxPaintedRadius) {
@@ -770,20 +790,45 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
 }
 
 bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
-    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
-    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
-    pixels.right = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
-    pixels.bottom = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    const GuardBox& clip = state.clip;
+    if (!clipPixelsKnown || clip.minX != clipOfPixels.minX || clip.minY != clipOfPixels.minY ||
+        clip.maxX != clipOfPixels.maxX || clip.maxY != clipOfPixels.maxY) {
+        clipPixels.left = static_cast<int32_t>(std::max(std::round(clip.minX), 0.0));
+        clipPixels.top = static_cast<int32_t>(std::max(std::round(clip.minY), 0.0));
+        clipPixels.right = static_cast<int32_t>(
+            std::min(std::round(clip.maxX), static_cast<double>(surface.Width())));
+        clipPixels.bottom = static_cast<int32_t>(
+            std::min(std::round(clip.maxY), static_cast<double>(surface.Height())));
+        // The image's pixels, row length and format stay as they are while the surface lives.
+        clipPixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+        clipPixels.stride = cairo_image_surface_get_stride(target) / 4;
+        clipPixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
+        clipOfPixels = clip;
+        clipPixelsKnown = true;
+    }
+    pixels = clipPixels;
     if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
         return false;
     }
     cairo_surface_flush(target);
-    pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
-    pixels.stride = cairo_image_surface_get_stride(target) / 4;
-    pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
     return true;
+}
+
+const CairoDorevoContext::Impl::PenScales&
+CairoDorevoContext::Impl::ScalesOf(const DorevoTransform& toDevice) {
+    const DorevoTransform linear = Linear(toDevice);
+    // Compared bit for bit, so that what is worked out is what the transform itself gives.
+    const auto parts = [](const DorevoTransform& m) {
+        return std::array<uint64_t, 4>{std::bit_cast<uint64_t>(m.a), std::bit_cast<uint64_t>(m.b),
+                                       std::bit_cast<uint64_t>(m.c), std::bit_cast<uint64_t>(m.d)};
+    };
+    if (!penScalesKnown || parts(linear) != parts(penScales.linear)) {
+        penScales.linear = linear;
+        linear.Scales(penScales.largest, penScales.smallest);
+        penScales.similarity = IsSimilarity(linear);
+        penScalesKnown = true;
+    }
+    return penScales;
 }
 
 bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevice, double em,
@@ -1371,12 +1416,9 @@ void CairoDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
 void CairoDorevoContext::StrokePath() {
     Impl& impl = *impl_;
     const bool round = impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round;
-    const DorevoTransform pen = Linear(impl.state.toDevice);
-    double largest = 0;
-    double smallest = 0;
-    pen.Scales(largest, smallest);
-    const bool roundPen = IsSimilarity(pen) && smallest > 0;
-    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * largest;
+    const Impl::PenScales pen = impl.ScalesOf(impl.state.toDevice);
+    const bool roundPen = pen.similarity && pen.smallest > 0;
+    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.largest;
     // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along it: for
     // a circle, the ring between radius - width / 2 and radius + width / 2.
     bool painted = round && roundPen && impl.PaintCircle(width, impl.state.stroke);
