@@ -302,6 +302,11 @@ struct CairoDorevoContext::Impl {
     PenScales penScales;
     bool penScalesKnown = false;
     const PenScales& ScalesOf(const DorevoTransform& toDevice);
+    // PaintColour::FromUnit of the colour with the alpha given, kept for the next shape, which
+    // mostly has the same.
+    PaintColour PaintColourOf(const Rgba& colour, double alpha);
+    std::array<double, 4> lastUnitColour{-1, -1, -1, -1};
+    PaintColour lastPaintColour;
     // Paints text, the glyphs' masks kept per thread, where CanPaintPixels; false where the
     // text must go through Cairo.
     bool PaintTextPixels(const DorevoTransform& fontToDevice, double em, DorevoPoint origin,
@@ -704,8 +709,7 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         shapeKey.clear();
         return;
     }
-    const PaintColour paintColour =
-        PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
+    const PaintColour paintColour = PaintColourOf(colour, alpha);
     // A shape not too large is measured once and kept: drawn again at the same place within a
     // pixel, it is painted from its coverage. One partly out of the painted box is kept as the
     // part of it the box shows, measured in the whole pixels of its extent inside the box (all
@@ -814,6 +818,15 @@ bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
     return true;
 }
 
+PaintColour CairoDorevoContext::Impl::PaintColourOf(const Rgba& colour, double alpha) {
+    const std::array<double, 4> unit{colour.red, colour.green, colour.blue, alpha};
+    if (unit != lastUnitColour) {
+        lastPaintColour = PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
+        lastUnitColour = unit;
+    }
+    return lastPaintColour;
+}
+
 const CairoDorevoContext::Impl::PenScales&
 CairoDorevoContext::Impl::ScalesOf(const DorevoTransform& toDevice) {
     const DorevoTransform linear = Linear(toDevice);
@@ -846,8 +859,7 @@ bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevi
     if (!PixelsOfClip(pixels)) {
         return true;
     }
-    const PaintColour colour =
-        PaintColour::FromUnit(state.fill.red, state.fill.green, state.fill.blue, alpha);
+    const PaintColour colour = PaintColourOf(state.fill, alpha);
     GuardBox painted;
     if (!GlyphMasks::OfThisThread().Paint(
             pixels, colour, state.font, *state.fontName, ToCairo(fontToDevice), text, origin.x,

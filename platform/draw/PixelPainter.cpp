@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -399,9 +400,16 @@ constexpr size_t kSpansAhead = 8;
 // Spans cut by the box, and a last group without that room, are painted by PaintSpan.
 __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& target,
                                                         const CoverageView& mask, int32_t left,
-                                                        int32_t top, const PaintColour& colour,
-                                                        const RunComposer& composer) {
+                                                        int32_t top, const PaintColour& colour) {
     const EightComposer eights(colour, target.opaqueFormat);
+    // Set up only for the few spans that need it.
+    std::optional<RunComposer> runs;
+    const auto composer = [&]() -> const RunComposer& {
+        if (!runs) {
+            runs.emplace(colour, target.opaqueFormat);
+        }
+        return *runs;
+    };
     for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
         PrefetchSpan(target, mask.spans[n], left, top);
     }
@@ -415,7 +423,7 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
         const int64_t end = start + span.count;
         if (y < target.top || y >= target.bottom || start < target.left || end > target.right ||
             span.offset == CoverageMask::kWhole) {
-            PaintSpan(target, mask, span, left, top, composer);
+            PaintSpan(target, mask, span, left, top, composer());
             continue;
         }
         uint32_t* pixels = target.pixels + y * target.stride + start;
@@ -441,7 +449,7 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
         const size_t valuesFrom = span.offset + static_cast<size_t>(x);
         const int64_t readable = std::max<int64_t>(
             rest, mask.readable > valuesFrom ? int64_t(mask.readable - valuesFrom) : 0);
-        composer.Compose(pixels + x, values + x, rest, target.right - (start + x), readable);
+        composer().Compose(pixels + x, values + x, rest, target.right - (start + x), readable);
     }
 }
 #endif
@@ -453,13 +461,13 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     if (colour.alpha == 0) {
         return;
     }
-    const RunComposer composer(colour, target.opaqueFormat);
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        PaintSpansInEights(target, mask, left, top, colour, composer);
+        PaintSpansInEights(target, mask, left, top, colour);
         return;
     }
 #endif
+    const RunComposer composer(colour, target.opaqueFormat);
     for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
         PrefetchSpan(target, mask.spans[n], left, top);
     }
