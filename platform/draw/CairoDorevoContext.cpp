@@ -651,29 +651,38 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     }
     const double radius = penWidth / 2;
     const GuardBox visible = state.clip.Expanded(1);
-    strokeUnion.Begin(radius);
+    const auto forEachSide = [this](auto&& each) {
+        for (const Subpath& subpath : path.subpaths) {
+            if (subpath.count < 2) {
+                continue; // a lone point strokes nothing
+            }
+            const DorevoPoint* points = path.points.data() + subpath.first;
+            for (size_t i = 1; i < subpath.count; ++i) {
+                each(points[i - 1], points[i]);
+            }
+            if (subpath.closed) {
+                each(points[subpath.count - 1], points[0]);
+            }
+        }
+    };
+    // The sides the union would take and the box they reach, found without it: a path painted
+    // from the coverage kept of it needs no more of its sides.
+    GuardBox extent{0, 0, -1, -1};
     size_t sides = 0;
-    for (const Subpath& subpath : path.subpaths) {
-        if (subpath.count < 2) {
-            continue; // a lone point strokes nothing
+    size_t taken = 0;
+    forEachSide([&](DorevoPoint a, DorevoPoint b) {
+        ++sides;
+        if (const std::optional<GuardBox> reach = CapsuleUnion::ReachInto(a, b, radius, visible)) {
+            extent = CapsuleUnion::Widened(extent, *reach);
+            ++taken;
         }
-        const DorevoPoint* points = path.points.data() + subpath.first;
-        for (size_t i = 1; i < subpath.count; ++i) {
-            strokeUnion.AddSide(points[i - 1], points[i], visible);
-            ++sides;
-        }
-        if (subpath.closed) {
-            strokeUnion.AddSide(points[subpath.count - 1], points[0], visible);
-            ++sides;
-        }
-    }
-    if (strokeUnion.IsEmpty()) {
+    });
+    if (taken == 0) {
         return true;
     }
     // The path is kept by its sides: the sides left out, out of sight, cover none of the pixels
     // painted. The key holds the whole pixels the sides taken reach: a path kept whole under
     // another clip took every side that reaches into them, so it paints the same pixels here.
-    const GuardBox& extent = strokeUnion.Extent();
     const DorevoPoint origin = KeyOrigin(extent);
     shapeKey = {5, radius, std::ceil(extent.maxX) - origin.x, std::ceil(extent.maxY) - origin.y};
     for (const Subpath& subpath : path.subpaths) {
@@ -685,9 +694,18 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
             shapeKey.push_back(p.y - origin.y);
         }
     }
-    strokeUnion.Sort();
-    shapeEntire = strokeUnion.Sides() == sides;
-    PaintPixels(strokeUnion.Extent(), colour, strokeUnion);
+    shapeEntire = taken == sides;
+    // The union of the sides' capsules is made only when the path is measured or painted afresh.
+    bool united = false;
+    PaintPixels(extent, colour, [&](double y, std::vector<LineRun>& runs) {
+        if (!united) {
+            strokeUnion.Begin(radius);
+            forEachSide([&](DorevoPoint a, DorevoPoint b) { strokeUnion.AddSide(a, b, visible); });
+            strokeUnion.Sort();
+            united = true;
+        }
+        strokeUnion(y, runs);
+    });
     return true;
 }
 

@@ -767,18 +767,13 @@ void CapsuleUnion::Begin(double radius) {
 }
 
 void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
-    const GuardBox reach{std::min(a.x, b.x) - mRadius, std::min(a.y, b.y) - mRadius,
-                         std::max(a.x, b.x) + mRadius, std::max(a.y, b.y) + mRadius};
-    if (!reach.Intersects(box)) {
+    const std::optional<GuardBox> reach = ReachInto(a, b, mRadius, box);
+    if (!reach) {
         return;
     }
-    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach.minY, reach.maxY});
+    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach->minY, reach->maxY});
     mReady = false;
-    mExtent =
-        mExtent.IsEmpty()
-            ? reach
-            : GuardBox{std::min(mExtent.minX, reach.minX), std::min(mExtent.minY, reach.minY),
-                       std::max(mExtent.maxX, reach.maxX), std::max(mExtent.maxY, reach.maxY)};
+    mExtent = Widened(mExtent, *reach);
 }
 
 void CapsuleUnion::Sort() {

@@ -446,6 +446,25 @@ public:
     void Begin(double radius);
     // Adds the side a-b; sides whose capsule misses `box` are left out.
     void AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box);
+    // The box the capsule of `radius` about the side a-b reaches, when it reaches into `box`: the
+    // sides AddSide takes.
+    static std::optional<GuardBox> ReachInto(DorevoPoint a, DorevoPoint b, double radius,
+                                             const GuardBox& box) {
+        const GuardBox reach{std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius,
+                             std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius};
+        if (!reach.Intersects(box)) {
+            return std::nullopt;
+        }
+        return reach;
+    }
+    // `extent` widened to hold `reach`, as Extent grows with each side taken (`reach` itself when
+    // `extent` is empty).
+    static GuardBox Widened(const GuardBox& extent, const GuardBox& reach) {
+        return extent.IsEmpty()
+                   ? reach
+                   : GuardBox{std::min(extent.minX, reach.minX), std::min(extent.minY, reach.minY),
+                              std::max(extent.maxX, reach.maxX), std::max(extent.maxY, reach.maxY)};
+    }
     bool IsEmpty() const { return mSides.empty(); }
     // How many sides were added and not left out.
     size_t Sides() const { return mSides.size(); }
