@@ -394,6 +394,34 @@ void PaintSpan(const PixelTarget& target, const CoverageView& mask, const Covera
 constexpr size_t kSpansAhead = 8;
 
 #if defined(TAVRIN_COMPOSE_EIGHTS)
+// Composes a run of `count` values as RunComposer::Compose does (`room` pixels and `readable`
+// values, both at least `count`, may be read from `pixels` and `values` on), eight pixels at a
+// time: its last few too, as a group of eight with the values past the run counted as no
+// coverage, where eight pixels and values may be read from there. Otherwise they go to the
+// four-at-a-time composer `fewer()` gives.
+template <typename Fewer>
+__attribute__((target("avx2"))) inline void
+ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t* values,
+                   int64_t count, int64_t room, int64_t readable, Fewer&& fewer) {
+    int64_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, values + x, sizeof eight);
+        eights.Compose(pixels + x, eight);
+    }
+    if (x == count) {
+        return;
+    }
+    const int64_t rest = count - x; // 1 to 7
+    if (x + 8 <= readable && x + 8 <= room) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, values + x, sizeof eight);
+        eights.Compose(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
+        return;
+    }
+    fewer().Compose(pixels + x, values + x, rest, room - x, readable - x);
+}
+
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
 // pixels long, and a span inside the target's box with room for eight values and pixels from its
 // last group on takes that group as eight too, the values past its end counted as no coverage.
@@ -426,35 +454,49 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
             PaintSpan(target, mask, span, left, top, composer());
             continue;
         }
-        uint32_t* pixels = target.pixels + y * target.stride + start;
-        const uint8_t* values = mask.values + span.offset;
-        const int64_t count = span.count;
-        int64_t x = 0;
-        for (; x + 8 <= count; x += 8) {
-            uint64_t eight = 0;
-            std::memcpy(&eight, values + x, sizeof eight);
-            eights.Compose(pixels + x, eight);
+        ComposeRunInEights(eights, target.pixels + y * target.stride + start,
+                           mask.values + span.offset, span.count, target.right - start,
+                           std::max<int64_t>(span.count, mask.readable > span.offset
+                                                             ? int64_t(mask.readable - span.offset)
+                                                             : 0),
+                           composer);
+    }
+}
+
+// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does.
+__attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const CoverageRun> runs,
+                                                         const PaintColour& colour,
+                                                         bool opaqueFormat) {
+    const EightComposer eights(colour, opaqueFormat);
+    std::optional<RunComposer> fewer;
+    const auto composer = [&]() -> const RunComposer& {
+        if (!fewer) {
+            fewer.emplace(colour, opaqueFormat);
         }
-        if (x == count) {
-            continue;
-        }
-        const int64_t rest = count - x; // 1 to 7
-        if (span.offset + static_cast<uint64_t>(x) + 8 <= mask.readable &&
-            start + x + 8 <= target.right) {
-            uint64_t eight = 0;
-            std::memcpy(&eight, values + x, sizeof eight);
-            eights.Compose(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
-            continue;
-        }
-        const size_t valuesFrom = span.offset + static_cast<size_t>(x);
-        const int64_t readable = std::max<int64_t>(
-            rest, mask.readable > valuesFrom ? int64_t(mask.readable - valuesFrom) : 0);
-        composer().Compose(pixels + x, values + x, rest, target.right - (start + x), readable);
+        return *fewer;
+    };
+    for (const CoverageRun& run : runs) {
+        ComposeRunInEights(eights, run.pixels, run.values, run.count, run.room,
+                           std::max(run.count, run.readable), composer);
     }
 }
 #endif
 
 } // namespace
+
+void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        ComposeRunsInEights(runs, colour, opaqueFormat);
+        return;
+    }
+#endif
+    const RunComposer composer(colour, opaqueFormat);
+    for (const CoverageRun& run : runs) {
+        composer.Compose(run.pixels, run.values, run.count, run.room,
+                         std::max(run.count, run.readable));
+    }
+}
 
 void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                              int32_t top, const PaintColour& colour) {

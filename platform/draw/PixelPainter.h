@@ -202,6 +202,21 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
 void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
                    const PaintColour& colour, bool opaqueFormat);
 
+// A run of coverage values for ComposeRuns: `count` values onto the pixels from `pixels` on, with
+// `room` pixels (at least `count`) that may be read and written back unchanged and `readable`
+// values that may be read from there (only the run's own when fewer).
+struct CoverageRun {
+    uint32_t* pixels = nullptr;
+    const uint8_t* values = nullptr;
+    int64_t count = 0;
+    int64_t room = 0;
+    int64_t readable = 0;
+};
+
+// Composes each run as ComposeValues composes one, under one colour: runs of a few pixels (the
+// rows of small glyphs) cost little more than their pixels.
+void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat);
+
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
 // about its room (48 MiB unless set): when it would hold more, it keeps only the shapes this pass

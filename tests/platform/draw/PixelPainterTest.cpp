@@ -64,6 +64,17 @@ TEST(PixelPainterTest, ComposingARunGivesEachPixelWhatComposingItAloneGives) {
                 ComposeValues(run.data(), values.data(), static_cast<int64_t>(count),
                               static_cast<int64_t>(room), c.colour, c.opaqueFormat);
                 ASSERT_EQ(run, one) << "run of " << count << ", room " << room;
+                // Among runs composed at once, with the values after it readable or not.
+                for (const size_t readable : {count, values.size()}) {
+                    std::vector<uint32_t> runs = pixels;
+                    const CoverageRun many[] = {
+                        {runs.data(), values.data(), static_cast<int64_t>(count),
+                         static_cast<int64_t>(room), static_cast<int64_t>(readable)},
+                        {runs.data(), values.data(), 0, static_cast<int64_t>(room), 0}};
+                    ComposeRuns(many, c.colour, c.opaqueFormat);
+                    ASSERT_EQ(runs, one)
+                        << "runs of " << count << ", room " << room << ", readable " << readable;
+                }
             }
         }
     }
