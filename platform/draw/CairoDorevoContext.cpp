@@ -15,9 +15,12 @@
 #include "platform/draw/TextUtf8.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -282,6 +285,28 @@ struct CairoDorevoContext::Impl {
     // The target's pixels inside the clip, flushed of what Cairo holds back, ready to be painted
     // behind Cairo's back; false when the clip holds no whole pixel.
     bool PixelsOfClip(PixelTarget& pixels);
+    // The pixels of the image surface and the box of them inside the clip `clipOfPixels`, as
+    // PixelsOfClip gives them: a board's shapes are painted one after another under one clip.
+    PixelTarget clipPixels;
+    GuardBox clipOfPixels{0, 0, -1, -1};
+    bool clipPixelsKnown = false;
+    // The scales of a transform's linear part, and whether it is a similarity, worked out again
+    // only when that part changes: a board's shapes are drawn under one scale, each moved to its
+    // place.
+    struct PenScales {
+        DorevoTransform linear{0, 0, 0, 0, 0, 0};
+        double largest = 0;
+        double smallest = 0;
+        bool similarity = false;
+    };
+    PenScales penScales;
+    bool penScalesKnown = false;
+    const PenScales& ScalesOf(const DorevoTransform& toDevice);
+    // PaintColour::FromUnit of the colour with the alpha given, kept for the next shape, which
+    // mostly has the same.
+    PaintColour PaintColourOf(const Rgba& colour, double alpha);
+    std::array<double, 4> lastUnitColour{-1, -1, -1, -1};
+    PaintColour lastPaintColour;
     // Paints text, the glyphs' masks kept per thread, where CanPaintPixels; false where the
     // text must go through Cairo.
     bool PaintTextPixels(const DorevoTransform& fontToDevice, double em, DorevoPoint origin,
@@ -449,12 +474,12 @@ bool CairoDorevoContext::Impl::PaintCircle(double penWidth, const Rgba& colour) 
     if (!circle.present || !CanPaintPixels()) {
         return false;
     }
-    const DorevoTransform linear = Linear(circle.toDevice);
-    if (!IsSimilarity(linear)) {
+    const PenScales& scales = ScalesOf(circle.toDevice);
+    if (!scales.similarity) {
         return false;
     }
     const DorevoPoint centre = circle.toDevice.Apply({circle.centreX, circle.centreY});
-    const double radius = std::abs(circle.radius) * linear.MaxScale();
+    const double radius = std::abs(circle.radius) * scales.largest;
     const double outer = radius + penWidth / 2;
     const double inner = penWidth > 0 ? radius - penWidth / 2 : 0;
     if (!IsFinite(centre) || !std::isfinite(outer) || outer > kMaxPaintedRadius) {
@@ -626,29 +651,38 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     }
     const double radius = penWidth / 2;
     const GuardBox visible = state.clip.Expanded(1);
-    strokeUnion.Begin(radius);
+    const auto forEachSide = [this](auto&& each) {
+        for (const Subpath& subpath : path.subpaths) {
+            if (subpath.count < 2) {
+                continue; // a lone point strokes nothing
+            }
+            const DorevoPoint* points = path.points.data() + subpath.first;
+            for (size_t i = 1; i < subpath.count; ++i) {
+                each(points[i - 1], points[i]);
+            }
+            if (subpath.closed) {
+                each(points[subpath.count - 1], points[0]);
+            }
+        }
+    };
+    // The sides the union would take and the box they reach, found without it: a path painted
+    // from the coverage kept of it needs no more of its sides.
+    GuardBox extent{0, 0, -1, -1};
     size_t sides = 0;
-    for (const Subpath& subpath : path.subpaths) {
-        if (subpath.count < 2) {
-            continue; // a lone point strokes nothing
+    size_t taken = 0;
+    forEachSide([&](DorevoPoint a, DorevoPoint b) {
+        ++sides;
+        if (const std::optional<GuardBox> reach = CapsuleUnion::ReachInto(a, b, radius, visible)) {
+            extent = CapsuleUnion::Widened(extent, *reach);
+            ++taken;
         }
-        const DorevoPoint* points = path.points.data() + subpath.first;
-        for (size_t i = 1; i < subpath.count; ++i) {
-            strokeUnion.AddSide(points[i - 1], points[i], visible);
-            ++sides;
-        }
-        if (subpath.closed) {
-            strokeUnion.AddSide(points[subpath.count - 1], points[0], visible);
-            ++sides;
-        }
-    }
-    if (strokeUnion.IsEmpty()) {
+    });
+    if (taken == 0) {
         return true;
     }
     // The path is kept by its sides: the sides left out, out of sight, cover none of the pixels
     // painted. The key holds the whole pixels the sides taken reach: a path kept whole under
     // another clip took every side that reaches into them, so it paints the same pixels here.
-    const GuardBox& extent = strokeUnion.Extent();
     const DorevoPoint origin = KeyOrigin(extent);
     shapeKey = {5, radius, std::ceil(extent.maxX) - origin.x, std::ceil(extent.maxY) - origin.y};
     for (const Subpath& subpath : path.subpaths) {
@@ -660,9 +694,18 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
             shapeKey.push_back(p.y - origin.y);
         }
     }
-    strokeUnion.Sort();
-    shapeEntire = strokeUnion.Sides() == sides;
-    PaintPixels(strokeUnion.Extent(), colour, strokeUnion);
+    shapeEntire = taken == sides;
+    // The union of the sides' capsules is made only when the path is measured or painted afresh.
+    bool united = false;
+    PaintPixels(extent, colour, [&](double y, std::vector<LineRun>& runs) {
+        if (!united) {
+            strokeUnion.Begin(radius);
+            forEachSide([&](DorevoPoint a, DorevoPoint b) { strokeUnion.AddSide(a, b, visible); });
+            strokeUnion.Sort();
+            united = true;
+        }
+        strokeUnion(y, runs);
+    });
     return true;
 }
 
@@ -684,8 +727,7 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         shapeKey.clear();
         return;
     }
-    const PaintColour paintColour =
-        PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
+    const PaintColour paintColour = PaintColourOf(colour, alpha);
     // A shape not too large is measured once and kept: drawn again at the same place within a
     // pixel, it is painted from its coverage. One partly out of the painted box is kept as the
     // part of it the box shows, measured in the whole pixels of its extent inside the box (all
@@ -770,20 +812,54 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
 }
 
 bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
-    pixels.left = static_cast<int32_t>(std::max(std::round(state.clip.minX), 0.0));
-    pixels.top = static_cast<int32_t>(std::max(std::round(state.clip.minY), 0.0));
-    pixels.right = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxX), static_cast<double>(surface.Width())));
-    pixels.bottom = static_cast<int32_t>(
-        std::min(std::round(state.clip.maxY), static_cast<double>(surface.Height())));
+    const GuardBox& clip = state.clip;
+    if (!clipPixelsKnown || clip.minX != clipOfPixels.minX || clip.minY != clipOfPixels.minY ||
+        clip.maxX != clipOfPixels.maxX || clip.maxY != clipOfPixels.maxY) {
+        clipPixels.left = static_cast<int32_t>(std::max(std::round(clip.minX), 0.0));
+        clipPixels.top = static_cast<int32_t>(std::max(std::round(clip.minY), 0.0));
+        clipPixels.right = static_cast<int32_t>(
+            std::min(std::round(clip.maxX), static_cast<double>(surface.Width())));
+        clipPixels.bottom = static_cast<int32_t>(
+            std::min(std::round(clip.maxY), static_cast<double>(surface.Height())));
+        // The image's pixels, row length and format stay as they are while the surface lives.
+        clipPixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+        clipPixels.stride = cairo_image_surface_get_stride(target) / 4;
+        clipPixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
+        clipOfPixels = clip;
+        clipPixelsKnown = true;
+    }
+    pixels = clipPixels;
     if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
         return false;
     }
     cairo_surface_flush(target);
-    pixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
-    pixels.stride = cairo_image_surface_get_stride(target) / 4;
-    pixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
     return true;
+}
+
+PaintColour CairoDorevoContext::Impl::PaintColourOf(const Rgba& colour, double alpha) {
+    const std::array<double, 4> unit{colour.red, colour.green, colour.blue, alpha};
+    if (unit != lastUnitColour) {
+        lastPaintColour = PaintColour::FromUnit(colour.red, colour.green, colour.blue, alpha);
+        lastUnitColour = unit;
+    }
+    return lastPaintColour;
+}
+
+const CairoDorevoContext::Impl::PenScales&
+CairoDorevoContext::Impl::ScalesOf(const DorevoTransform& toDevice) {
+    const DorevoTransform linear = Linear(toDevice);
+    // Compared bit for bit, so that what is worked out is what the transform itself gives.
+    const auto parts = [](const DorevoTransform& m) {
+        return std::array<uint64_t, 4>{std::bit_cast<uint64_t>(m.a), std::bit_cast<uint64_t>(m.b),
+                                       std::bit_cast<uint64_t>(m.c), std::bit_cast<uint64_t>(m.d)};
+    };
+    if (!penScalesKnown || parts(linear) != parts(penScales.linear)) {
+        penScales.linear = linear;
+        linear.Scales(penScales.largest, penScales.smallest);
+        penScales.similarity = IsSimilarity(linear);
+        penScalesKnown = true;
+    }
+    return penScales;
 }
 
 bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevice, double em,
@@ -801,8 +877,7 @@ bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevi
     if (!PixelsOfClip(pixels)) {
         return true;
     }
-    const PaintColour colour =
-        PaintColour::FromUnit(state.fill.red, state.fill.green, state.fill.blue, alpha);
+    const PaintColour colour = PaintColourOf(state.fill, alpha);
     GuardBox painted;
     if (!GlyphMasks::OfThisThread().Paint(
             pixels, colour, state.font, *state.fontName, ToCairo(fontToDevice), text, origin.x,
@@ -1371,12 +1446,9 @@ void CairoDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
 void CairoDorevoContext::StrokePath() {
     Impl& impl = *impl_;
     const bool round = impl.state.cap == LineCap::Round && impl.state.join == LineJoin::Round;
-    const DorevoTransform pen = Linear(impl.state.toDevice);
-    double largest = 0;
-    double smallest = 0;
-    pen.Scales(largest, smallest);
-    const bool roundPen = IsSimilarity(pen) && smallest > 0;
-    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * largest;
+    const Impl::PenScales pen = impl.ScalesOf(impl.state.toDevice);
+    const bool roundPen = pen.similarity && pen.smallest > 0;
+    const double width = impl.state.lineWidth == 0 ? 1 : impl.state.lineWidth * pen.largest;
     // Cairo strokes a closed polygon with round joins as the band a round pen sweeps along it: for
     // a circle, the ring between radius - width / 2 and radius + width / 2.
     bool painted = round && roundPen && impl.PaintCircle(width, impl.state.stroke);

@@ -204,7 +204,8 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
     painted = {static_cast<double>(boxLeft), static_cast<double>(boxTop),
                static_cast<double>(boxRight), static_cast<double>(boxBottom)};
     // Each row of each glyph's mask inside the box, glyph after glyph: at device row `row` from
-    // column `column`, `count` values.
+    // column `column`, `count` values, of `readable` that may be read from there on (the rest of
+    // the glyph's mask).
     auto forEachRow = [&](auto&& each) {
         for (const Placed& place : placed) {
             const GlyphMask& mask = *place.mask;
@@ -214,22 +215,28 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
             const int64_t toX = std::min(left + mask.width, boxRight);
             for (int64_t row = std::max(top, boxTop);
                  fromX < toX && row < std::min(top + mask.height, boxBottom); ++row) {
-                each(row, fromX, mask.values.data() + (row - top) * mask.width + (fromX - left),
-                     toX - fromX);
+                const auto at = static_cast<size_t>((row - top) * mask.width + (fromX - left));
+                each(row, fromX, mask.values.data() + at, toX - fromX,
+                     static_cast<int64_t>(mask.values.size() - at));
             }
         }
     };
     if (!overlap) {
-        forEachRow([&](int64_t row, int64_t column, const uint8_t* values, int64_t count) {
-            ComposeValues(pixels.pixels + row * pixels.stride + column, values, count,
-                          pixels.right - column, colour, pixels.opaqueFormat);
+        // Composed all at once: a glyph's rows are a few pixels long.
+        thread_local std::vector<CoverageRun> runs;
+        runs.clear();
+        forEachRow([&](int64_t row, int64_t column, const uint8_t* values, int64_t count,
+                       int64_t readable) {
+            runs.push_back({pixels.pixels + row * pixels.stride + column, values, count,
+                            pixels.right - column, readable});
         });
+        ComposeRuns(runs, colour, pixels.opaqueFormat);
         return true;
     }
     const auto width = static_cast<int64_t>(boxRight - boxLeft);
     const auto height = static_cast<int64_t>(boxBottom - boxTop);
     coverage_.assign(static_cast<size_t>(width * height), 0);
-    forEachRow([&](int64_t row, int64_t column, const uint8_t* values, int64_t count) {
+    forEachRow([&](int64_t row, int64_t column, const uint8_t* values, int64_t count, int64_t) {
         uint8_t* to = coverage_.data() + (row - boxTop) * width + (column - boxLeft);
         for (int64_t i = 0; i < count; ++i) {
             // Coverage adds up and is held at full, as Cairo adds overlapping glyphs.

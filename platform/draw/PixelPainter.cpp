@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,9 +40,11 @@ inline void Prefetch(const uint32_t* pixel) {
 // Composing eight pixels at a time where the processor has AVX2: each 128-bit half of a register
 // is worked as ComposeValues works four pixels (see there), so that every pixel gets what it gets
 // there.
+// ((t >> 8) + t) >> 8 is (t * 257) >> 16 for every t = a * b + 128 of two bytes: one multiply
+// keeping the high half.
 __attribute__((target("avx2"))) inline __m256i MultiplyLanes255(__m256i a, __m256i b) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
 }
 
 __attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i source, __m256i pixel16,
@@ -52,47 +56,76 @@ __attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i source, __m2
     return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
 }
 
+// Composes groups of eight pixels under one colour, with what the colour decides worked out once.
+class EightComposer {
+public:
+    __attribute__((target("avx2"))) EightComposer(const PaintColour& colour, bool opaqueFormat)
+        : mSource(_mm256_unpacklo_epi8(
+              _mm256_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
+                                                 (colour.green << 8) | colour.blue)),
+              _mm256_setzero_si256())),
+          mUnder(_mm256_set1_epi32(opaqueFormat ? static_cast<int>(0xFF000000U) : 0)),
+          mSolid(0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue),
+          mOpaque(colour.alpha == 255) {}
+
+    // Composes the eight pixels from `pixels` on, the coverage of each a byte of `eight` (the
+    // first pixel's the lowest); pixels of coverage 0 are left as they are.
+    __attribute__((target("avx2"))) void Compose(uint32_t* pixels, uint64_t eight) const {
+        if (eight == 0) {
+            return;
+        }
+        if (eight == ~uint64_t{0} && mOpaque) {
+            std::fill(pixels, pixels + 8, mSolid);
+            return;
+        }
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+        // A pixel of an opaque format counts as wholly opaque whatever its top byte holds.
+        const __m256i under = _mm256_or_si256(before, mUnder);
+        // Each pixel's coverage in the four 16-bit lanes of its channels, spread as the pixels
+        // are by unpacking: the low lanes hold pixels 0, 1 and 4, 5, the high ones 2, 3 and 6, 7.
+        const __m256i all = _mm256_set1_epi64x(static_cast<long long>(eight));
+        const __m256i lowValues = _mm256_shuffle_epi8(all, LowSpread());
+        const __m256i highValues = _mm256_shuffle_epi8(all, HighSpread());
+        const __m256i low = ComposeLanes(mSource, _mm256_unpacklo_epi8(under, zero), lowValues);
+        const __m256i high = ComposeLanes(mSource, _mm256_unpackhi_epi8(under, zero), highValues);
+        const __m256i composed = _mm256_packus_epi16(low, high);
+        const __m256i untouched =
+            _mm256_cmpeq_epi32(_mm256_packus_epi16(lowValues, highValues), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
+                            _mm256_blendv_epi8(composed, before, untouched));
+    }
+
+private:
+    // Byte `first` then `second` of each 64-bit half, each repeated in four 16-bit lanes (-1
+    // zeroes the lane's high byte).
+    __attribute__((target("avx2"))) static __m256i Spread(char first, char second, char third,
+                                                          char fourth) {
+        constexpr char z = -1;
+        return _mm256_setr_epi8(first, z, first, z, first, z, first, z, second, z, second, z,
+                                second, z, second, z, third, z, third, z, third, z, third, z,
+                                fourth, z, fourth, z, fourth, z, fourth, z);
+    }
+    __attribute__((target("avx2"))) static __m256i LowSpread() { return Spread(0, 1, 4, 5); }
+    __attribute__((target("avx2"))) static __m256i HighSpread() { return Spread(2, 3, 6, 7); }
+
+    __m256i mSource;
+    __m256i mUnder;
+    uint32_t mSolid;
+    bool mOpaque;
+};
+
 // Composes the whole groups of eight of the `count` pixels, as ComposeValues composes them;
 // answers how many pixels that was.
 __attribute__((target("avx2"))) int64_t ComposeEights(uint32_t* pixels, const uint8_t* values,
                                                       int64_t count, const PaintColour& colour,
                                                       bool opaqueFormat) {
-    const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
-    const bool opaque = colour.alpha == 255;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i topByte = _mm256_set1_epi32(static_cast<int>(0xFF000000U));
-    const __m256i source = _mm256_unpacklo_epi8(
-        _mm256_set1_epi32(static_cast<int>((colour.alpha << 24) | (colour.red << 16) |
-                                           (colour.green << 8) | colour.blue)),
-        zero);
+    const EightComposer composer(colour, opaqueFormat);
     int64_t x = 0;
     for (; x + 8 <= count; x += 8) {
         uint64_t eight = 0;
         std::memcpy(&eight, values + x, sizeof eight);
-        if (eight == 0) {
-            continue;
-        }
-        if (eight == ~uint64_t{0} && opaque) {
-            std::fill(pixels + x, pixels + x + 8, solid);
-            continue;
-        }
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
-        const __m256i under = opaqueFormat ? _mm256_or_si256(before, topByte) : before;
-        // Each pixel's coverage in the four bytes of its own pixel: the first four pixels in the
-        // low half, the last four in the high half.
-        __m128i doubled = _mm_cvtsi64_si128(static_cast<long long>(eight));
-        doubled = _mm_unpacklo_epi8(doubled, doubled);
-        const __m256i value8 = _mm256_set_m128i(_mm_unpackhi_epi16(doubled, doubled),
-                                                _mm_unpacklo_epi16(doubled, doubled));
-        const __m256i low = ComposeLanes(source, _mm256_unpacklo_epi8(under, zero),
-                                         _mm256_unpacklo_epi8(value8, zero));
-        const __m256i high = ComposeLanes(source, _mm256_unpackhi_epi8(under, zero),
-                                          _mm256_unpackhi_epi8(value8, zero));
-        const __m256i composed = _mm256_packus_epi16(low, high);
-        const __m256i untouched = _mm256_cmpeq_epi32(value8, zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x),
-                            _mm256_or_si256(_mm256_and_si256(untouched, before),
-                                            _mm256_andnot_si256(untouched, composed)));
+        composer.Compose(pixels + x, eight);
     }
     return x;
 }
@@ -145,6 +178,17 @@ public:
               _mm_setzero_si128()))
 #endif
     {
+    }
+
+    // Composes `count` pixels of full coverage.
+    void ComposeWhole(uint32_t* pixels, int64_t count) const {
+        if (mOpaque) {
+            std::fill(pixels, pixels + count, mSolid);
+            return;
+        }
+        for (int64_t x = 0; x < count; ++x) {
+            pixels[x] = ComposeCovered(pixels[x], 255, mColour, false, mSolid, mOpaqueFormat);
+        }
     }
 
     // Composes `count` pixels as ComposeValues does. `readable` (at least `count`) says how many
@@ -218,9 +262,11 @@ public:
 
 private:
 #if defined(__SSE2__)
+    // ((t >> 8) + t) >> 8 taken as (t * 257) >> 16, the same for every t = a * b + 128 of two
+    // bytes.
     static __m128i Multiply(__m128i a, __m128i b) {
         const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
     }
     // Two pixels in eight lanes: `value16` holds each pixel's coverage in its four lanes.
     __m128i ComposeTwo(__m128i pixel16, __m128i value16) const {
@@ -303,62 +349,175 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
     }
 }
 
+namespace {
+
+// Asks for the pixels of the span ahead of their use: its first and last, where the mask's box
+// starts at (left, top). Its address is worked out as a number: a span of a shape the target's box
+// cuts may lie outside the image, where asking for it does no harm.
+void PrefetchSpan(const PixelTarget& target, const CoverageMask::Span& span, int32_t left,
+                  int32_t top) {
+    const auto at =
+        reinterpret_cast<uintptr_t>(target.pixels) +
+        static_cast<uintptr_t>((int64_t{top} + span.row) * target.stride + left + span.first) *
+            sizeof(uint32_t);
+    Prefetch(reinterpret_cast<const uint32_t*>(at));
+    Prefetch(reinterpret_cast<const uint32_t*>(at + (span.count - 1) * sizeof(uint32_t)));
+}
+
+// Composes the part of the span inside the target's box, the mask's box starting at (left, top).
+void PaintSpan(const PixelTarget& target, const CoverageView& mask, const CoverageMask::Span& span,
+               int32_t left, int32_t top, const RunComposer& composer) {
+    const int64_t y = int64_t{top} + span.row;
+    if (y < target.top || y >= target.bottom) {
+        return;
+    }
+    const int64_t start = int64_t{left} + span.first;
+    const int64_t from = std::max<int64_t>(start, target.left);
+    const int64_t to = std::min<int64_t>(start + span.count, target.right);
+    if (from >= to) {
+        return;
+    }
+    uint32_t* pixels = target.pixels + y * target.stride;
+    if (span.offset == CoverageMask::kWhole) {
+        composer.ComposeWhole(pixels + from, to - from);
+        return;
+    }
+    const size_t valuesFrom = span.offset + static_cast<size_t>(from - start);
+    const int64_t readable = std::max<int64_t>(
+        to - from, mask.readable > valuesFrom ? int64_t(mask.readable - valuesFrom) : 0);
+    composer.Compose(pixels + from, mask.values + valuesFrom, to - from, target.right - from,
+                     readable);
+}
+
+// Each span lies on a pixel row of its own, far in memory from the last: the rows a few spans
+// ahead are asked for while this one is painted, so that their loads overlap.
+constexpr size_t kSpansAhead = 8;
+
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+// Composes a run of `count` values as RunComposer::Compose does (`room` pixels and `readable`
+// values, both at least `count`, may be read from `pixels` and `values` on), eight pixels at a
+// time: its last few too, as a group of eight with the values past the run counted as no
+// coverage, where eight pixels and values may be read from there. Otherwise they go to the
+// four-at-a-time composer `fewer()` gives.
+template <typename Fewer>
+__attribute__((target("avx2"))) inline void
+ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t* values,
+                   int64_t count, int64_t room, int64_t readable, Fewer&& fewer) {
+    int64_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, values + x, sizeof eight);
+        eights.Compose(pixels + x, eight);
+    }
+    if (x == count) {
+        return;
+    }
+    const int64_t rest = count - x; // 1 to 7
+    if (x + 8 <= readable && x + 8 <= room) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, values + x, sizeof eight);
+        eights.Compose(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
+        return;
+    }
+    fewer().Compose(pixels + x, values + x, rest, room - x, readable - x);
+}
+
+// Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
+// pixels long, and a span inside the target's box with room for eight values and pixels from its
+// last group on takes that group as eight too, the values past its end counted as no coverage.
+// Spans cut by the box, and a last group without that room, are painted by PaintSpan.
+__attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& target,
+                                                        const CoverageView& mask, int32_t left,
+                                                        int32_t top, const PaintColour& colour) {
+    const EightComposer eights(colour, target.opaqueFormat);
+    // Set up only for the few spans that need it.
+    std::optional<RunComposer> runs;
+    const auto composer = [&]() -> const RunComposer& {
+        if (!runs) {
+            runs.emplace(colour, target.opaqueFormat);
+        }
+        return *runs;
+    };
+    for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
+        PrefetchSpan(target, mask.spans[n], left, top);
+    }
+    for (size_t n = 0; n < mask.spanCount; ++n) {
+        if (n + kSpansAhead < mask.spanCount) {
+            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
+        }
+        const CoverageMask::Span& span = mask.spans[n];
+        const int64_t y = int64_t{top} + span.row;
+        const int64_t start = int64_t{left} + span.first;
+        const int64_t end = start + span.count;
+        if (y < target.top || y >= target.bottom || start < target.left || end > target.right ||
+            span.offset == CoverageMask::kWhole) {
+            PaintSpan(target, mask, span, left, top, composer());
+            continue;
+        }
+        ComposeRunInEights(eights, target.pixels + y * target.stride + start,
+                           mask.values + span.offset, span.count, target.right - start,
+                           std::max<int64_t>(span.count, mask.readable > span.offset
+                                                             ? int64_t(mask.readable - span.offset)
+                                                             : 0),
+                           composer);
+    }
+}
+
+// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does.
+__attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const CoverageRun> runs,
+                                                         const PaintColour& colour,
+                                                         bool opaqueFormat) {
+    const EightComposer eights(colour, opaqueFormat);
+    std::optional<RunComposer> fewer;
+    const auto composer = [&]() -> const RunComposer& {
+        if (!fewer) {
+            fewer.emplace(colour, opaqueFormat);
+        }
+        return *fewer;
+    };
+    for (const CoverageRun& run : runs) {
+        ComposeRunInEights(eights, run.pixels, run.values, run.count, run.room,
+                           std::max(run.count, run.readable), composer);
+    }
+}
+#endif
+
+} // namespace
+
+void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        ComposeRunsInEights(runs, colour, opaqueFormat);
+        return;
+    }
+#endif
+    const RunComposer composer(colour, opaqueFormat);
+    for (const CoverageRun& run : runs) {
+        composer.Compose(run.pixels, run.values, run.count, run.room,
+                         std::max(run.count, run.readable));
+    }
+}
+
 void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask, int32_t left,
                              int32_t top, const PaintColour& colour) {
     if (colour.alpha == 0) {
         return;
     }
-    const uint32_t solid = 0xFF000000U | (colour.red << 16) | (colour.green << 8) | colour.blue;
-    const bool opaque = colour.alpha == 255;
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        PaintSpansInEights(target, mask, left, top, colour);
+        return;
+    }
+#endif
     const RunComposer composer(colour, target.opaqueFormat);
-    // Each span lies on a pixel row of its own, far in memory from the last: the rows a few spans
-    // ahead are asked for while this one is painted, so that their loads overlap.
-    constexpr size_t kAhead = 8;
-    auto prefetch = [&](size_t n) {
-        const CoverageMask::Span& span = mask.spans[n];
-        const int64_t y =
-            std::clamp<int64_t>(int64_t{top} + span.row, target.top, target.bottom - 1);
-        const int64_t x =
-            std::clamp<int64_t>(int64_t{left} + span.first, target.left, target.right - 1);
-        const uint32_t* at = target.pixels + y * target.stride + x;
-        Prefetch(at);
-        Prefetch(at + std::min<int64_t>(span.count, target.right - x) - 1);
-    };
-    for (size_t n = 0; n < std::min(kAhead, mask.spanCount); ++n) {
-        prefetch(n);
+    for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
+        PrefetchSpan(target, mask.spans[n], left, top);
     }
     for (size_t n = 0; n < mask.spanCount; ++n) {
-        if (n + kAhead < mask.spanCount) {
-            prefetch(n + kAhead);
+        if (n + kSpansAhead < mask.spanCount) {
+            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
         }
-        const CoverageMask::Span& span = mask.spans[n];
-        const int64_t y = int64_t{top} + span.row;
-        if (y < target.top || y >= target.bottom) {
-            continue;
-        }
-        const int64_t start = int64_t{left} + span.first;
-        const int64_t from = std::max<int64_t>(start, target.left);
-        const int64_t to = std::min<int64_t>(start + span.count, target.right);
-        if (from >= to) {
-            continue;
-        }
-        uint32_t* pixels = target.pixels + y * target.stride;
-        if (span.offset == CoverageMask::kWhole) {
-            if (opaque) {
-                std::fill(pixels + from, pixels + to, solid);
-            } else {
-                for (int64_t x = from; x < to; ++x) {
-                    pixels[x] =
-                        ComposeCovered(pixels[x], 255, colour, false, solid, target.opaqueFormat);
-                }
-            }
-            continue;
-        }
-        const size_t valuesFrom = span.offset + static_cast<size_t>(from - start);
-        const int64_t readable = std::max<int64_t>(
-            to - from, mask.readable > valuesFrom ? int64_t(mask.readable - valuesFrom) : 0);
-        composer.Compose(pixels + from, mask.values + valuesFrom, to - from, target.right - from,
-                         readable);
+        PaintSpan(target, mask, mask.spans[n], left, top, composer);
     }
 }
 
@@ -650,18 +809,13 @@ void CapsuleUnion::Begin(double radius) {
 }
 
 void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
-    const GuardBox reach{std::min(a.x, b.x) - mRadius, std::min(a.y, b.y) - mRadius,
-                         std::max(a.x, b.x) + mRadius, std::max(a.y, b.y) + mRadius};
-    if (!reach.Intersects(box)) {
+    const std::optional<GuardBox> reach = ReachInto(a, b, mRadius, box);
+    if (!reach) {
         return;
     }
-    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach.minY, reach.maxY});
+    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach->minY, reach->maxY});
     mReady = false;
-    mExtent =
-        mExtent.IsEmpty()
-            ? reach
-            : GuardBox{std::min(mExtent.minX, reach.minX), std::min(mExtent.minY, reach.minY),
-                       std::max(mExtent.maxX, reach.maxX), std::max(mExtent.maxY, reach.maxY)};
+    mExtent = Widened(mExtent, *reach);
 }
 
 void CapsuleUnion::Sort() {

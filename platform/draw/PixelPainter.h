@@ -202,6 +202,21 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
 void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64_t room,
                    const PaintColour& colour, bool opaqueFormat);
 
+// A run of coverage values for ComposeRuns: `count` values onto the pixels from `pixels` on, with
+// `room` pixels (at least `count`) that may be read and written back unchanged and `readable`
+// values that may be read from there (only the run's own when fewer).
+struct CoverageRun {
+    uint32_t* pixels = nullptr;
+    const uint8_t* values = nullptr;
+    int64_t count = 0;
+    int64_t room = 0;
+    int64_t readable = 0;
+};
+
+// Composes each run as ComposeValues composes one, under one colour: runs of a few pixels (the
+// rows of small glyphs) cost little more than their pixels.
+void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat);
+
 // Shapes measured before, by what defines them, each in a box of its own: a shape drawn again at
 // the same zoom and at the same place within a pixel is painted from its mask. Holds at most
 // about its room (48 MiB unless set): when it would hold more, it keeps only the shapes this pass
@@ -446,6 +461,25 @@ public:
     void Begin(double radius);
     // Adds the side a-b; sides whose capsule misses `box` are left out.
     void AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box);
+    // The box the capsule of `radius` about the side a-b reaches, when it reaches into `box`: the
+    // sides AddSide takes.
+    static std::optional<GuardBox> ReachInto(DorevoPoint a, DorevoPoint b, double radius,
+                                             const GuardBox& box) {
+        const GuardBox reach{std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius,
+                             std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius};
+        if (!reach.Intersects(box)) {
+            return std::nullopt;
+        }
+        return reach;
+    }
+    // `extent` widened to hold `reach`, as Extent grows with each side taken (`reach` itself when
+    // `extent` is empty).
+    static GuardBox Widened(const GuardBox& extent, const GuardBox& reach) {
+        return extent.IsEmpty()
+                   ? reach
+                   : GuardBox{std::min(extent.minX, reach.minX), std::min(extent.minY, reach.minY),
+                              std::max(extent.maxX, reach.maxX), std::max(extent.maxY, reach.maxY)};
+    }
     bool IsEmpty() const { return mSides.empty(); }
     // How many sides were added and not left out.
     size_t Sides() const { return mSides.size(); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -63,6 +64,17 @@ TEST(PixelPainterTest, ComposingARunGivesEachPixelWhatComposingItAloneGives) {
                 ComposeValues(run.data(), values.data(), static_cast<int64_t>(count),
                               static_cast<int64_t>(room), c.colour, c.opaqueFormat);
                 ASSERT_EQ(run, one) << "run of " << count << ", room " << room;
+                // Among runs composed at once, with the values after it readable or not.
+                for (const size_t readable : {count, values.size()}) {
+                    std::vector<uint32_t> runs = pixels;
+                    const CoverageRun many[] = {
+                        {runs.data(), values.data(), static_cast<int64_t>(count),
+                         static_cast<int64_t>(room), static_cast<int64_t>(readable)},
+                        {runs.data(), values.data(), 0, static_cast<int64_t>(room), 0}};
+                    ComposeRuns(many, c.colour, c.opaqueFormat);
+                    ASSERT_EQ(runs, one)
+                        << "runs of " << count << ", room " << room << ", readable " << readable;
+                }
             }
         }
     }
@@ -160,6 +172,105 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
         target.pixels = wholeAtOnce.data();
         painter.MeasureAndPaint(target, c.colour, 14, 4, 108 - 14, 57 - 4, RingAndDisc, wholeMask);
         EXPECT_EQ(wholeAtOnce, fresh);
+    }
+}
+
+// A mask's spans are painted several pixels at a time, a short span or the last few pixels of a
+// long one as a whole group where the pixels and values after it may be read: every pixel of a
+// span inside the painted box gets what composing it alone gives, and none other changes, near
+// the box's edges and the image's too, whatever the values after the span hold.
+TEST(PixelPainterTest, PaintingAMaskComposesEachPixelOfItsSpansAlone) {
+    constexpr int32_t kWidth = 48;
+    constexpr int32_t kHeight = 5;
+    struct Case {
+        const char* name;
+        PaintColour colour;
+        bool opaqueFormat;
+        // The painted box.
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"opaque, box to the image's right edge", PaintColour::FromUnit(0.7, 0.2, 0.1, 1.0), false,
+         0, 0, kWidth, kHeight},
+        {"opaque, box short of the image's edges", PaintColour::FromUnit(0.7, 0.2, 0.1, 1.0), false,
+         5, 1, 37, 4},
+        {"translucent, box short of the edges", PaintColour::FromUnit(0.1, 0.6, 0.9, 0.45), false,
+         3, 0, 40, kHeight},
+        {"translucent, opaque format", PaintColour::FromUnit(0.5, 0.9, 0.3, 0.7), true, 0, 1,
+         kWidth, 4},
+    };
+    std::mt19937 random(11);
+    auto value = [&random] {
+        // Uncovered pixels within a span, wholly covered ones and every value between.
+        const uint32_t pick = random() % 8;
+        return static_cast<uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : random() % 256);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelTarget box{nullptr, kWidth, c.opaqueFormat, c.left, c.top, c.right, c.bottom};
+        const uint32_t solid =
+            0xFF000000U | (c.colour.red << 16) | (c.colour.green << 8) | c.colour.blue;
+        for (int32_t count = 1; count <= 19; ++count) {
+            // Starting before the box, at it, inside it, ending at its right edge and past it.
+            for (const int32_t first : {0, 2, c.left, c.left + 1, 17, c.right - count - 3,
+                                        c.right - count, c.right - count + 2}) {
+                if (first < 0 || first + count > kWidth) {
+                    continue;
+                }
+                // Each span on a row of its own, two on rows the box may leave out; the values of
+                // each lie after the last one's, and a few after the last span's.
+                CoverageMask mask;
+                for (const int32_t row : {0, 1, 2, 4}) {
+                    const int32_t start = row == 2 ? kWidth - count : first;
+                    mask.spans.push_back(
+                        {row, start, count, static_cast<uint32_t>(mask.values.size())});
+                    for (int32_t i = 0; i < count; ++i) {
+                        mask.values.push_back(value());
+                    }
+                }
+                mask.spans.push_back({3, first, count, CoverageMask::kWhole});
+                for (int i = 0; i < 7; ++i) {
+                    mask.values.push_back(static_cast<uint8_t>(1 + random() % 255));
+                }
+                std::vector<uint32_t> under(static_cast<size_t>(kWidth) * kHeight);
+                for (uint32_t& pixel : under) {
+                    const uint32_t alpha = random() % 3 == 0 ? 255 : random() % 256;
+                    pixel = alpha << 24;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        pixel |= (random() % (alpha + 1)) << shift;
+                    }
+                }
+                std::vector<uint32_t> expected = under;
+                for (const CoverageMask::Span& span : mask.spans) {
+                    if (span.row < c.top || span.row >= c.bottom) {
+                        continue;
+                    }
+                    for (int32_t x = std::max(span.first, c.left);
+                         x < std::min(span.first + span.count, c.right); ++x) {
+                        const uint32_t covered =
+                            span.offset == CoverageMask::kWhole
+                                ? 255
+                                : mask.values[span.offset + static_cast<size_t>(x - span.first)];
+                        uint32_t& pixel = expected[static_cast<size_t>(span.row * kWidth + x)];
+                        if (covered != 0) {
+                            pixel = ComposeCovered(pixel, covered, c.colour, c.colour.alpha == 255,
+                                                   solid, c.opaqueFormat);
+                        }
+                    }
+                }
+                for (const size_t readable : {size_t{0}, mask.values.size()}) {
+                    std::vector<uint32_t> painted = under;
+                    PixelTarget target = box;
+                    target.pixels = painted.data();
+                    PixelPainter::PaintMask(
+                        target,
+                        {mask.spans.data(), mask.spans.size(), mask.values.data(), readable}, 0, 0,
+                        c.colour);
+                    ASSERT_EQ(painted, expected)
+                        << "spans of " << count << " from " << first << ", readable " << readable;
+                }
+            }
+        }
     }
 }
 

@@ -255,6 +255,44 @@ TEST(SmallShapePaintingTest, ShapesLookAsCairoPaintsThem) {
              c.AddLineToPoint(71, 40);
              c.StrokePath();
          }},
+        {"outlines one after another as the scale, the clip and the colour change between them",
+         [](DorevoContext& c) {
+             c.SetLineCap(LineCap::Round);
+             c.SetLineJoin(LineJoin::Round);
+             c.SetLineWidth(1.5);
+             c.SetRGBStrokeColor(0.1, 0.5, 0.9, 1);
+             Circle(c, 15, 20, 6);
+             c.StrokePath();
+             c.SaveGState();
+             c.ScaleCTM(1.5, 1.5);
+             Circle(c, 25, 14, 6);
+             c.StrokePath();
+             c.ScaleCTM(1, -1);
+             Circle(c, 50, -14, 6);
+             c.StrokePath();
+             c.RestoreGState();
+             Circle(c, 100, 20, 6);
+             c.StrokePath();
+             c.SaveGState();
+             c.ClipToRect({0, 35, 30, 12});
+             c.BeginPath();
+             c.AddRect({14.5, 30.25, 20, 20});
+             c.StrokePath();
+             c.RestoreGState();
+             c.BeginPath();
+             c.AddRect({54.5, 30.25, 20, 20});
+             c.StrokePath();
+             c.SetRGBStrokeColor(0.1, 0.5, 0.9, 0.5);
+             c.BeginPath();
+             c.AddRect({84.5, 30.25, 20, 20});
+             c.StrokePath();
+             c.SetRGBStrokeColor(0.8, 0.5, 0.9, 0.5);
+             c.BeginPath();
+             c.MoveToPoint(10, 60);
+             c.AddLineToPoint(60, 62);
+             c.AddLineToPoint(100, 58);
+             c.StrokePath();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
