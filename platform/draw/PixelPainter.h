@@ -235,6 +235,11 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
     return AddBytesHeld(covered, under);
 }
 
+// Whether painting may work eight pixels, or four lines, at a time where the processor has AVX2
+// (allowed unless turned off): tests turn it off to try the narrower forms, which give the same
+// pixels, on any processor.
+void AllowWideLanes(bool allow);
+
 // Composes `count` pixels under a colour with the coverage `values` (0-255) of each, as
 // ComposeCovered composes one; pixels of coverage 0 are left as they are. `room` (at least
 // `count`) says how many pixels from `pixels` on may be read and written back unchanged.

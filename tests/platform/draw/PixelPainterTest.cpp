@@ -482,12 +482,8 @@ GuardBox PixelsOf(const GuardBox& extent, const std::optional<GuardBox>& cut = s
     return box;
 }
 
-// A round pen's band along a polyline, a ring and a box's outline are measured a pixel row at a
-// time, each line's runs taken to Cairo's fixed point before they are united: every pixel must
-// get the very value that uniting the runs of each line first gives, also where ends, corners and
-// crossing sides overlap on a line, where a run ends on a fixed-point step or a side on a line,
-// and where the measured box cuts the shape.
-TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
+// Measures paths, rings and box outlines by rows and line by line, expecting the same coverage.
+void ExpectRowsMeasuredAsLines() {
     // On the line at height 20 + 7.5 / 15, on a step of 1/256 pixel, and halfway between two
     // steps (where rounding to a step decides).
     const double onLine = 20 + 7.5 / 15;
@@ -667,6 +663,22 @@ TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
                            MeasuredLineByLine(painter, outline, outlineBox));
     }
 }
+
+// A round pen's band along a polyline, a ring and a box's outline are measured a pixel row at a
+// time, each line's runs taken to Cairo's fixed point before they are united: every pixel must
+// get the very value that uniting the runs of each line first gives, also where ends, corners and
+// crossing sides overlap on a line, where a run ends on a fixed-point step or a side on a line,
+// and where the measured box cuts the shape.
+TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
+    // Four lines at a time where the processor allows, and two at a time.
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide lanes" : "narrow lanes");
+        AllowWideLanes(wide);
+        ExpectRowsMeasuredAsLines();
+    }
+    AllowWideLanes(true);
+}
+
 #endif
 
 } // namespace
