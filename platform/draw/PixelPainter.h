@@ -153,7 +153,7 @@ private:
     void AddRowRuns(size_t perLine);
     // Adds the fixed-point run from `a` to `b` (a < b) to the row's coverage.
     void AddFixed(int32_t a, int32_t b);
-    // Adds it without noting the pixels it reaches.
+    // Adds it without noting the pixels it reaches, its last step one past its last pixel.
     void AddCover(int32_t a, int32_t b);
     // Notes that the row's runs reach pixels `firstPixel` to `lastPixel`.
     void NoteReached(int32_t firstPixel, int32_t lastPixel);
@@ -791,13 +791,9 @@ inline void PixelPainter::NoteReached(int32_t firstPixel, int32_t lastPixel) {
 }
 
 inline void PixelPainter::AddFixed(int32_t a, int32_t b) {
-    NoteReached(a >> 8, (b - 1) >> 8);
-    AddCover(a, b);
-}
-
-inline void PixelPainter::AddCover(int32_t a, int32_t b) {
     const int32_t firstPixel = a >> 8;
     const int32_t lastPixel = (b - 1) >> 8;
+    NoteReached(firstPixel, lastPixel);
     if (firstPixel == lastPixel) {
         mCover[static_cast<size_t>(firstPixel)] += b - a;
         return;
@@ -806,6 +802,19 @@ inline void PixelPainter::AddCover(int32_t a, int32_t b) {
     mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256;
     mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
     mSteps[static_cast<size_t>(lastPixel)] -= 256;
+}
+
+inline void PixelPainter::AddCover(int32_t a, int32_t b) {
+    // The same four additions whether the run ends in the pixel it starts in or not (a thin
+    // slanted shape's runs do one and then the other, line after line, past any guessing): whole
+    // coverage from the pixel after the first up to the last, which gives back what it would
+    // have taken beyond the run's end. The last step lies one past the last pixel.
+    const int32_t firstPixel = a >> 8;
+    const int32_t lastPixel = (b - 1) >> 8;
+    mCover[static_cast<size_t>(firstPixel)] += 256 - (a & 255);
+    mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256 - 256;
+    mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
+    mSteps[static_cast<size_t>(lastPixel) + 1] -= 256;
 }
 
 inline void PixelPainter::AddRowRuns(size_t perLine) {
@@ -872,7 +881,8 @@ inline void PixelPainter::AddRowRuns(size_t perLine) {
         }
     }
     if (first < last) {
-        NoteReached(first >> 8, (last - 1) >> 8);
+        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
+        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
     }
 }
 
