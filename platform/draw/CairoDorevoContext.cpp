@@ -1611,6 +1611,10 @@ double CairoDorevoContext::TakeMeasuringSeconds() {
     return std::exchange(impl_->measuringSeconds, 0.0);
 }
 
+double CairoDorevoContext::MeasuringSeconds() const {
+    return impl_->measuringSeconds;
+}
+
 void CairoDorevoContext::BeginRepeatedDrawing() {
     CoverageCache::OfThisThread().BeginPass();
 }

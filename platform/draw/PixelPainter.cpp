@@ -653,6 +653,10 @@ void CoverageCache::ForgetOnEveryThread() {
     ThreadCache<CoverageCache>::ForgetOnEveryThread();
 }
 
+uint64_t CoverageCache::Forgettings() {
+    return ThreadCache<CoverageCache>::Forgettings();
+}
+
 void CapsuleUnion::Begin(double radius) {
     mRadius = radius;
     mSides.clear();

@@ -283,6 +283,8 @@ public:
     static CoverageCache& OfThisThread();
     // Has every thread's cache cleared before it is next used.
     static void ForgetOnEveryThread();
+    // How many times ForgetOnEveryThread was called.
+    static uint64_t Forgettings();
 
 private:
     // Every shape's key, spans and values lie one after the other in one shared store, after a
