@@ -43,7 +43,12 @@ void CTavrinView::ApplyZoom(double exact, const Peg& centre) {
         std::floor(double{std::numeric_limits<int32_t>::max()} / std::max({w, h, 1}));
     exactDotsPerPixel_ =
         std::clamp(exact, kMinDotsPerPixel, std::min(kMaxDotsPerPixel, overflowBound));
+    const int32_t dotsPerPixelBefore = dotsPerPixel_;
     dotsPerPixel_ = std::max<int32_t>(1, RoundToInt32(exactDotsPerPixel_));
+    if (dotsPerPixel_ != dotsPerPixelBefore) {
+        // No shape the threads kept is drawn at the new scale: the next redraw measures them all.
+        bandBalance_.ExpectMeasuring();
+    }
 
     const int32_t imageWidth = std::max(w, boardWidth_ / dotsPerPixel_);
     const int32_t imageHeight = std::max(h, boardHeight_ / dotsPerPixel_);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 std::vector<int32_t> BandBalance::Cut(int32_t top, int32_t bottom, size_t count, int32_t minRows) {
+    cutForMeasuring_ = measuringNext_;
+    measuringNext_ = false;
     std::vector<int32_t> edges = BalancedCut(top, bottom, count, minRows);
     // The bands of the last painting are kept unless the work has moved well away from them:
     // each thread keeps the shapes and glyphs it measured for its own rows, and moving the bands
@@ -18,37 +20,51 @@ std::vector<int32_t> BandBalance::Cut(int32_t top, int32_t bottom, size_t count,
     return edges;
 }
 
+void BandBalance::NoteShapesForgotten(uint64_t times) {
+    if (times != forgotten_) {
+        forgotten_ = times;
+        measuringNext_ = true;
+    }
+}
+
+std::vector<double> BandBalance::WorkOfRows(int64_t top, int64_t bottom) const {
+    std::vector<double> work(static_cast<size_t>(std::max<int64_t>(bottom - top, 0)));
+    const double paintingMean = painting_.Mean(1.0);
+    for (int64_t row = top; row < bottom; ++row) {
+        work[static_cast<size_t>(row - top)] = painting_.Of(row, paintingMean);
+    }
+    if (cutForMeasuring_ && !measuring_.Empty()) {
+        const double measuringMean = measuring_.Mean(0.0);
+        for (int64_t row = top; row < bottom; ++row) {
+            work[static_cast<size_t>(row - top)] += measuring_.Of(row, measuringMean);
+        }
+    }
+    return work;
+}
+
 double BandBalance::LargestShare(const std::vector<int32_t>& edges) const {
-    const double mean = MeanLearned();
+    const std::vector<double> work = WorkOfRows(edges.front(), edges.back());
     double largest = 0;
     for (size_t band = 0; band + 1 < edges.size(); ++band) {
         double share = 0;
         for (int64_t row = edges[band]; row < edges[band + 1]; ++row) {
-            share += WorkOf(row, mean);
+            share += work[static_cast<size_t>(row - edges.front())];
         }
         largest = std::max(largest, share);
     }
     return largest;
 }
 
-double BandBalance::MeanLearned() const {
+double BandBalance::RowWork::Mean(double none) const {
     double learned = 0;
     int64_t rows = 0;
-    for (const double work : rowWork_) {
+    for (const double work : rows_) {
         if (work >= 0) {
             learned += work;
             ++rows;
         }
     }
-    return rows > 0 ? learned / static_cast<double>(rows) : 1.0;
-}
-
-double BandBalance::WorkOf(int64_t row, double mean) const {
-    if (row >= 0 && row < static_cast<int64_t>(rowWork_.size()) &&
-        rowWork_[static_cast<size_t>(row)] >= 0) {
-        return rowWork_[static_cast<size_t>(row)];
-    }
-    return mean;
+    return rows > 0 ? learned / static_cast<double>(rows) : none;
 }
 
 std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_t count,
@@ -58,15 +74,13 @@ std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_
     std::vector<int32_t> edges;
     edges.reserve(count + 1);
     // Each row's share of the work: as learned, or the mean of those learned.
-    const double mean = MeanLearned();
-    std::vector<double> work(static_cast<size_t>(std::max<int64_t>(rows, 0)));
+    const std::vector<double> work = WorkOfRows(top, bottom);
     double total = 0;
-    for (int64_t row = 0; row < rows; ++row) {
-        work[static_cast<size_t>(row)] = WorkOf(top + row, mean);
-        total += work[static_cast<size_t>(row)];
+    for (const double row : work) {
+        total += row;
     }
     // With nothing learned, or work that cannot be divided, the bands are even.
-    const bool even = rowWork_.empty() || !(total > 0) || !std::isfinite(total);
+    const bool even = painting_.Empty() || !(total > 0) || !std::isfinite(total);
     const int64_t maxRows = std::max<int64_t>((2 * rows + bands - 1) / bands, minRows);
     edges.push_back(top);
     int64_t at = top;  // the row the next band starts at
@@ -100,32 +114,44 @@ std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_
 
 void BandBalance::Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
                        double work) {
+    // Part of a band's work is the same whatever its rows hold (reading every call to find its
+    // own): that part is spread evenly, the rest as the shares say.
+    constexpr double kEvenPart = 0.1;
+    painting_.Learn(imageHeight, top, rowShares, work, kEvenPart);
+}
+
+void BandBalance::TookMeasuring(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
+                                double work) {
+    if (cutForMeasuring_ || measuring_.Empty()) {
+        measuring_.Learn(imageHeight, top, rowShares, work, 0.0);
+    }
+}
+
+void BandBalance::RowWork::Learn(int32_t imageHeight, int32_t top,
+                                 std::span<const double> rowShares, double work, double evenPart) {
     if (imageHeight <= 0 || !std::isfinite(work) || work < 0) {
         return;
     }
-    if (rowWork_.size() != static_cast<size_t>(imageHeight)) {
-        rowWork_.assign(static_cast<size_t>(imageHeight), -1.0);
+    if (rows_.size() != static_cast<size_t>(imageHeight)) {
+        rows_.assign(static_cast<size_t>(imageHeight), -1.0);
     }
     const auto rows = static_cast<int64_t>(rowShares.size());
     if (rows == 0) {
         return;
     }
-    // Part of a band's work is the same whatever its rows hold (reading every call to find its
-    // own): that part is spread evenly, the rest as the shares say.
-    constexpr double kEvenPart = 0.1;
     double shares = 0;
     for (const double share : rowShares) {
         shares += share > 0 && std::isfinite(share) ? share : 0;
     }
-    const double even = (shares > 0 ? kEvenPart : 1.0) * work / static_cast<double>(rows);
-    const double perShare = shares > 0 ? (1 - kEvenPart) * work / shares : 0;
+    const double even = (shares > 0 ? evenPart : 1.0) * work / static_cast<double>(rows);
+    const double perShare = shares > 0 ? (1 - evenPart) * work / shares : 0;
     for (int64_t index = 0; index < rows; ++index) {
         const int64_t row = top + index;
         if (row < 0 || row >= imageHeight) {
             continue;
         }
         const double share = rowShares[static_cast<size_t>(index)];
-        rowWork_[static_cast<size_t>(row)] =
+        rows_[static_cast<size_t>(row)] =
             even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
     }
 }

@@ -11,6 +11,11 @@
 // the next painting's bands where the work, as learned, divides evenly. A board's copper is rarely
 // spread evenly down the window: bands of equal height leave the painting waiting for the band
 // over its densest rows. Rows not yet learned count as the mean of those learned.
+//
+// Measuring shapes new to a thread is learned apart from painting: a painting that finds its
+// shapes kept does not repeat it, while one that measures them all (after a zoom, or when the
+// kept shapes were forgotten) spends most of its time on it, spread down the image quite unlike
+// the painting's. Such a painting is cut by both.
 class BandBalance {
 public:
     // The first row of each of `count` bands over rows `top` to `bottom` - 1, then `bottom`. No
@@ -19,11 +24,22 @@ public:
     // `count` is at least 1 and `count` x `minRows` at most `bottom` - `top`.
     // The bands of the last cut are kept while they are not much worse than a new cut would be.
     std::vector<int32_t> Cut(int32_t top, int32_t bottom, size_t count, int32_t minRows);
+    // Tells the balance that the next painting measures its shapes anew: its cut weighs each row
+    // by what measuring took there too, as the last painting that measured learned it.
+    void ExpectMeasuring() { measuringNext_ = true; }
+    // Tells the balance how many times the threads have forgotten the shapes they kept: when that
+    // changed since it was last told, the next painting measures its shapes anew.
+    void NoteShapesForgotten(uint64_t times);
     // Takes in that a band of an image `imageHeight` rows high, from row `top` on, took `work`
-    // (seconds of a processor) to paint, shared among its rows as `rowShares` says (one for each
-    // row, in any unit). What was learned of those rows before is replaced. An image of another
-    // height is learned afresh.
+    // (seconds of a processor) to paint, less measuring, shared among its rows as `rowShares`
+    // says (one for each row, in any unit). What was learned of those rows before is replaced.
+    // An image of another height is learned afresh.
     void Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work);
+    // The same for what measuring shapes new to the band's thread took. Learned from a painting
+    // cut as one that measures its shapes, or while nothing of measuring is known: a painting
+    // that found its shapes kept measures only a few, which says little of the next zoom's.
+    void TookMeasuring(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
+                       double work);
     // The work of a band that took `processorSeconds` of its thread while it was busy (not
     // waiting for calls) for `busySeconds` of wall-clock time, of which it spent
     // `measuringSeconds` (wall-clock, as cheap to read for every shape) measuring shapes new to
@@ -34,25 +50,57 @@ public:
                                     double measuringSeconds);
     // Forgets what was learned.
     void Forget() {
-        rowWork_.clear();
+        painting_.Forget();
+        measuring_.Forget();
         lastEdges_.clear();
+        measuringNext_ = false;
+        cutForMeasuring_ = false;
     }
 
 private:
+    // What each row of an image took of one kind of work, as learned.
+    class RowWork {
+    public:
+        // Replaces what was learned of rows `top` on: `work` shared among them as `rowShares`
+        // says, but for `evenPart` of it, spread evenly.
+        void Learn(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work,
+                   double evenPart);
+        // The mean work of the rows learned (`none` with none), which rows not learned are
+        // taken to have.
+        double Mean(double none) const;
+        // Row `row`'s work as learned, or `mean`.
+        double Of(int64_t row, double mean) const {
+            return row >= 0 && row < static_cast<int64_t>(rows_.size()) &&
+                           rows_[static_cast<size_t>(row)] >= 0
+                       ? rows_[static_cast<size_t>(row)]
+                       : mean;
+        }
+        bool Empty() const { return rows_.empty(); }
+        void Forget() { rows_.clear(); }
+
+    private:
+        // Each row's work as learned, negative where none was; empty before any.
+        std::vector<double> rows_;
+    };
+
     // How much more work the last cut's busiest band may have, as learned, than a new cut's
     // before the bands are cut anew.
     static constexpr double kKeptImbalance = 1.2;
+    // Each row's work for the coming cut, from `top` to `bottom` - 1.
+    std::vector<double> WorkOfRows(int64_t top, int64_t bottom) const;
     // The bands cut afresh where the work as learned divides evenly.
     std::vector<int32_t> BalancedCut(int32_t top, int32_t bottom, size_t count,
                                      int32_t minRows) const;
     // The work of the busiest of the bands with these edges, as learned.
     double LargestShare(const std::vector<int32_t>& edges) const;
-    // The mean work of the rows learned (1 with none), which rows not learned are taken to have.
-    double MeanLearned() const;
-    double WorkOf(int64_t row, double mean) const;
 
-    // Each row's work as learned, negative where none was; empty before any.
-    std::vector<double> rowWork_;
+    RowWork painting_;
+    RowWork measuring_;
     // The edges the last cut gave.
     std::vector<int32_t> lastEdges_;
+    // Whether the next cut, and the last, are for a painting that measures its shapes anew.
+    bool measuringNext_ = false;
+    bool cutForMeasuring_ = false;
+    // How many times the shapes kept had been forgotten when the balance was last told.
+    uint64_t forgotten_ = 0;
 };

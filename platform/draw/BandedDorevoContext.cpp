@@ -106,11 +106,14 @@ struct BandedDorevoContext::Band {
         : surface(port.Surface(), top, bottom), context(surface, port.DeviceClip()) {}
     PixelBand surface;
     CairoDorevoContext context;
-    double work = 0; // processor seconds painting since the bands last ended
+    double work = 0; // processor seconds painting since the bands last ended, less measuring
+    double measuringWork = 0; // and those measuring shapes new to the band's thread
     // What the calls painted on each of the band's rows took, as far as can be told without
     // timing each (each call counts as one, shared among the rows it reaches), and one more
     // entry: each call adds its share per row at its first row and takes it off past its last.
     std::vector<double> rowShares;
+    // The same for the time measuring shapes took, as the context timed it for each call.
+    std::vector<double> measuringShares;
 };
 
 namespace {
@@ -143,6 +146,10 @@ BandedDorevoContext::BandedDorevoContext(const PixelPort& port, WorkerThreads& t
     const size_t workers = std::max<size_t>(threads.Count(), 2) - 1;
     const size_t count = std::clamp<size_t>(std::min(bands, workers), 1, most);
     BandBalance even;
+    if (balance != nullptr) {
+        // Shapes forgotten: this painting measures them all anew.
+        balance->NoteShapesForgotten(CoverageCache::Forgettings());
+    }
     const std::vector<int32_t> edges =
         (balance != nullptr ? *balance : even).Cut(clip.top, clip.top + rows, count, kMinCutRows);
     for (size_t index = 0; index < count; ++index) {
@@ -378,13 +385,26 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     CoverageCache::OfThisThread().SetRoom(CoverageCache::RoomAmong(bands_.size()));
     band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
+    band.measuringShares.resize(band.rowShares.size());
+    double measured = band.context.MeasuringSeconds();
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
-    // every row and are not counted.
+    // every row and are not counted. What measuring its shapes took is the band's alone, and
+    // shared among the rows of the band it reaches.
     const auto counted = [&](const CallRows& rows) {
         if (rows.top != kNoRow && rows.bottom != kLastRow) {
             const double share = 1.0 / (static_cast<double>(rows.bottom) - rows.top);
-            band.rowShares[static_cast<size_t>(std::max(rows.top, top) - top)] += share;
-            band.rowShares[static_cast<size_t>(std::min(rows.bottom, bottom) - top)] -= share;
+            const auto first = static_cast<size_t>(std::max(rows.top, top) - top);
+            const auto past = static_cast<size_t>(std::min(rows.bottom, bottom) - top);
+            band.rowShares[first] += share;
+            band.rowShares[past] -= share;
+            const double measuredNow = band.context.MeasuringSeconds();
+            if (measuredNow != measured && past > first) {
+                const double measuring =
+                    (measuredNow - measured) / static_cast<double>(past - first);
+                band.measuringShares[first] += measuring;
+                band.measuringShares[past] -= measuring;
+                measured = measuredNow;
+            }
         }
     };
     for (;;) {
@@ -449,16 +469,19 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
         }
     }
     band.context.Flush();
-    // What measuring shapes new to the band's thread took is left out: the next painting of
-    // these rows does not repeat it, and counted, it would have the balance move rows to other
-    // threads, which would then measure them anew in turn, redraw after redraw. Measuring is
-    // timed by the wall clock: on a busy machine it also holds the time the thread waited for a
-    // processor, which the processor time does not, so it is left out as a share of the time
-    // the band was busy.
+    // What measuring shapes new to the band's thread took is kept apart from the painting: the
+    // next painting of these rows does not repeat it unless the shapes change (a zoom), and
+    // counted as painting, it would have the balance move rows to other threads, which would
+    // then measure them anew in turn, redraw after redraw. Measuring is timed by the wall clock:
+    // on a busy machine it also holds the time the thread waited for a processor, which the
+    // processor time does not, so it is taken as a share of the time the band was busy.
     const std::chrono::duration<double> busy =
         std::chrono::steady_clock::now() - startedWall - waited;
-    band.work += BandBalance::WorkLessMeasuring(ThreadSeconds() - started, busy.count(),
-                                                band.context.TakeMeasuringSeconds());
+    const double measuring = band.context.TakeMeasuringSeconds();
+    const double processor = ThreadSeconds() - started;
+    const double painting = BandBalance::WorkLessMeasuring(processor, busy.count(), measuring);
+    band.work += painting;
+    band.measuringWork += std::max(processor - painting, 0.0);
 }
 
 namespace {
@@ -480,7 +503,10 @@ void BandedDorevoContext::PaintHere(size_t ready) {
         PaintBand(index, chunks_.front().get());
         // Painted out of turn, the bands teach the balance nothing.
         std::fill(bands_[index]->rowShares.begin(), bands_[index]->rowShares.end(), 0.0);
+        std::fill(bands_[index]->measuringShares.begin(), bands_[index]->measuringShares.end(),
+                  0.0);
         bands_[index]->work = 0;
+        bands_[index]->measuringWork = 0;
     }
 }
 
@@ -501,20 +527,26 @@ void BandedDorevoContext::EndPainting() {
     Announce(handedOver_ | kEnded);
     const DrawingEnds markDrawn{port_.Surface()};
     threads_.Finish();
-    for (const std::unique_ptr<Band>& band : bands_) {
-        std::vector<double>& shares = band->rowShares;
-        if (balance_ != nullptr && !shares.empty()) {
-            // From the changes at each row to each row's share.
-            double running = 0;
-            for (double& share : shares) {
-                running += share;
-                share = running;
-            }
-            balance_->Took(band->surface.ImageHeight(), band->surface.Top(),
-                           std::span(shares).first(shares.size() - 1), band->work);
+    // From the changes at each row to each row's share, less the one past the band.
+    const auto byRow = [](std::vector<double>& changes) {
+        double running = 0;
+        for (double& change : changes) {
+            running += change;
+            change = running;
         }
-        std::fill(shares.begin(), shares.end(), 0.0);
+        return std::span(changes).first(changes.size() - 1);
+    };
+    for (const std::unique_ptr<Band>& band : bands_) {
+        if (balance_ != nullptr && !band->rowShares.empty()) {
+            balance_->Took(band->surface.ImageHeight(), band->surface.Top(), byRow(band->rowShares),
+                           band->work);
+            balance_->TookMeasuring(band->surface.ImageHeight(), band->surface.Top(),
+                                    byRow(band->measuringShares), band->measuringWork);
+        }
+        std::fill(band->rowShares.begin(), band->rowShares.end(), 0.0);
+        std::fill(band->measuringShares.begin(), band->measuringShares.end(), 0.0);
         band->work = 0;
+        band->measuringWork = 0;
     }
 }
 

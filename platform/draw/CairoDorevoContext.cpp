@@ -490,13 +490,7 @@ bool CairoDorevoContext::Impl::PaintCircle(double penWidth, const Rgba& colour) 
     const DorevoPoint origin = KeyOrigin(extent);
     shapeKey = {1, centre.x - origin.x, centre.y - origin.y, outer, inner};
     // Across a line: the outer disc less the inner one.
-    PaintPixels(extent, colour, [centre, outer, inner](double y, std::vector<LineRun>& runs) {
-        LineRun outerRun;
-        LineRun innerRun;
-        const bool hasOuter = lineruns::Disc(centre, outer, y, outerRun);
-        const bool hasInner = hasOuter && lineruns::Disc(centre, inner, y, innerRun);
-        lineruns::Less(hasOuter, outerRun, hasInner, innerRun, runs);
-    });
+    PaintPixels(extent, colour, RingRuns(centre, outer, inner));
     return true;
 }
 
@@ -520,24 +514,7 @@ bool CairoDorevoContext::Impl::PaintBox(double penWidth, const Rgba& colour) {
         half};
     // The band a round pen sweeps along the sides: the box grown by half the pen with round
     // corners, less the box shrunk by it.
-    PaintPixels(box.Expanded(half), colour, [box, half](double y, std::vector<LineRun>& runs) {
-        double reach = half;
-        if (y < box.minY || y > box.maxY) {
-            const double beyond = y < box.minY ? box.minY - y : y - box.maxY;
-            if (beyond >= half) {
-                return;
-            }
-            reach = std::sqrt(half * half - beyond * beyond);
-        }
-        const double innerLeft = box.minX + half;
-        const double innerRight = box.maxX - half;
-        if (y <= box.minY + half || y >= box.maxY - half || innerLeft >= innerRight) {
-            runs.push_back({box.minX - reach, box.maxX + reach});
-            return;
-        }
-        runs.push_back({box.minX - reach, innerLeft});
-        runs.push_back({innerRight, box.maxX + reach});
-    });
+    PaintPixels(box.Expanded(half), colour, BoxOutlineRuns(box, half));
     return true;
 }
 
@@ -1704,6 +1681,10 @@ void CairoDorevoContext::Flush() {
 
 double CairoDorevoContext::TakeMeasuringSeconds() {
     return std::exchange(impl_->measuringSeconds, 0.0);
+}
+
+double CairoDorevoContext::MeasuringSeconds() const {
+    return impl_->measuringSeconds;
 }
 
 void CairoDorevoContext::BeginRepeatedDrawing() {

@@ -74,6 +74,8 @@ public:
     // The time (seconds) this context spent measuring the coverage of shapes its thread had not
     // kept, since it was last asked: work that painting the same shapes again does not repeat.
     double TakeMeasuringSeconds();
+    // The same time, left to be taken.
+    double MeasuringSeconds() const;
     // Tells the context that a drawing much like the last one drawn on this thread begins (the
     // same rows of a redraw, say): the shapes kept are looked for in the order it asked for them.
     void BeginRepeatedDrawing();

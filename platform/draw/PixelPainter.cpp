@@ -4,6 +4,8 @@
 #include "platform/draw/ThreadCache.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -130,17 +132,27 @@ __attribute__((target("avx2"))) int64_t ComposeEights(uint32_t* pixels, const ui
     return x;
 }
 
-// Whether the processor has AVX2.
+std::atomic<bool> gWideLanesAllowed{true};
+
+// Whether the processor has AVX2, and its use is allowed.
 bool HasEights() {
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return has;
+    return has && gWideLanesAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
 } // namespace
+
+void AllowWideLanes(bool allow) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    gWideLanesAllowed.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
 
 PaintColour PaintColour::FromUnit(double red, double green, double blue, double alpha) {
     return {CairoChannel(alpha), CairoChannel(red * alpha), CairoChannel(green * alpha),
@@ -800,6 +812,10 @@ void CoverageCache::ForgetOnEveryThread() {
     ThreadCache<CoverageCache>::ForgetOnEveryThread();
 }
 
+uint64_t CoverageCache::Forgettings() {
+    return ThreadCache<CoverageCache>::Forgettings();
+}
+
 void CapsuleUnion::Begin(double radius) {
     mRadius = radius;
     mSides.clear();
@@ -841,3 +857,443 @@ void CapsuleUnion::Ready() {
     }
     mReady = true;
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The heights of a row's lines in pairs, the last pair's second a copy of its first (its run is
+// worked and dropped).
+alignas(16) constexpr std::array<double, kSubRows + 1> kLinePairs = [] {
+    std::array<double, kSubRows + 1> heights{};
+    for (size_t line = 0; line < kSubRows; ++line) {
+        heights[line] = kSubRowHeights[line];
+    }
+    heights[kSubRows] = kSubRowHeights[kSubRows - 1];
+    return heights;
+}();
+
+// std::min(a, b) and std::max(a, b) of each lane (the same lane chosen where they are equal).
+inline __m128d MinOf(__m128d a, __m128d b) {
+    return _mm_min_pd(b, a);
+}
+inline __m128d MaxOf(__m128d a, __m128d b) {
+    return _mm_max_pd(b, a);
+}
+// `then` where `mask` is set, else `otherwise`.
+inline __m128d Choose(__m128d mask, __m128d then, __m128d otherwise) {
+    return _mm_or_pd(_mm_and_pd(mask, then), _mm_andnot_pd(mask, otherwise));
+}
+inline __m128d Abs(__m128d value) {
+    return _mm_andnot_pd(_mm_set1_pd(-0.0), value);
+}
+// Stores two runs to a line for two lines, `first` and `second` holding the first and second run
+// of each line as (from, to) pairs: the first line's at `runs`, the second line's after them when
+// `both`.
+inline void StorePairs(FixedRun* runs, bool both, __m128i first, __m128i second) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(runs), _mm_unpacklo_epi64(first, second));
+    if (both) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(runs + 2), _mm_unpackhi_epi64(first, second));
+    }
+}
+// FixedFrom of each lane, in the two low 32-bit lanes.
+inline __m128i FixedFromPair(__m128d position, __m128d left, __m128d right) {
+    return _mm_cvttpd_epi32(_mm_add_pd(
+        _mm_mul_pd(_mm_sub_pd(MinOf(MaxOf(position, left), right), left), _mm_set1_pd(256)),
+        _mm_set1_pd(0.5)));
+}
+} // namespace
+
+size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) {
+    if (!mReady) {
+        Ready();
+    }
+    // The sides that reach any line of the row.
+    const double firstLine = y + kSubRowHeights.front();
+    const double lastLine = y + kSubRowHeights.back();
+    while (mNext < mSides.size() && mSides[mNext].top <= lastLine) {
+        mActive.push_back(mNext++);
+    }
+    for (size_t i = 0; i < mActive.size();) {
+        if (mSides[mActive[i]].bottom < firstLine) {
+            mActive[i] = mActive.back();
+            mActive.pop_back();
+            continue;
+        }
+        ++i;
+    }
+    const size_t perLine = mActive.size();
+    runs.resize(perLine * kSubRows);
+    for (size_t n = 0; n < perLine; ++n) {
+        SideRuns(mSides[mActive[n]], y, left, right, runs.data() + n, perLine);
+    }
+    return perLine;
+}
+
+namespace {
+
+// What the lines of a row ask of one side of a band (see CapsuleUnion::SideRuns), and which of its
+// pieces reach the row.
+struct SideLines {
+    DorevoPoint a;
+    DorevoPoint b;
+    DorevoPoint middle;
+    double ux;
+    double uy;
+    double inverseUx;
+    double acrossInverse; // the inverse of the across slope, -uy
+    double half;
+    double top;
+    double bottom;
+    double radius;
+    bool discA;
+    bool discB;
+    bool rectangle;
+    bool alongSlab;  // false where ux is about 0: the side's length limits the lines themselves
+    bool acrossSlab; // false where uy is about 0: the radius limits them
+};
+
+// The runs of the side across the lines of pixel row y, line k's at runs[k * stride], two lines
+// at a time.
+void SideLinesTwo(const SideLines& side, int32_t y, double left, double right, FixedRun* runs,
+                  size_t stride) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double radius = side.radius;
+    const __m128d row = _mm_set1_pd(y);
+    const __m128d top = _mm_set1_pd(side.top);
+    const __m128d bottom = _mm_set1_pd(side.bottom);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d squareRadius = _mm_set1_pd(radius * radius);
+    const __m128d leftEdge = _mm_set1_pd(left);
+    const __m128d rightEdge = _mm_set1_pd(right);
+    for (size_t k = 0; k < kSubRows; k += 2) {
+        const __m128d line = _mm_add_pd(row, _mm_load_pd(kLinePairs.data() + k));
+        const __m128d reached = _mm_and_pd(_mm_cmple_pd(top, line), _mm_cmpnlt_pd(bottom, line));
+        __m128d from = _mm_set1_pd(kInfinity);
+        __m128d to = _mm_set1_pd(-kInfinity);
+        const auto disc = [&](DorevoPoint end) {
+            const __m128d dy = _mm_sub_pd(line, _mm_set1_pd(end.y));
+            const __m128d square = _mm_sub_pd(squareRadius, _mm_mul_pd(dy, dy));
+            const __m128d inside = _mm_and_pd(reached, _mm_cmpgt_pd(square, zero));
+            const __m128d half = _mm_sqrt_pd(square);
+            const __m128d x = _mm_set1_pd(end.x);
+            from = Choose(inside, MinOf(from, _mm_sub_pd(x, half)), from);
+            to = Choose(inside, MaxOf(to, _mm_add_pd(x, half)), to);
+        };
+        if (side.discA) {
+            disc(side.a);
+        }
+        if (side.discB) {
+            disc(side.b);
+        }
+        if (side.rectangle) {
+            const __m128d dy = _mm_sub_pd(line, _mm_set1_pd(side.middle.y));
+            __m128d lo = _mm_set1_pd(-kInfinity);
+            __m128d hi = _mm_set1_pd(kInfinity);
+            __m128d has = reached;
+            const __m128d along = _mm_mul_pd(dy, _mm_set1_pd(side.uy));
+            const __m128d alongHalf = _mm_set1_pd(side.half);
+            if (side.alongSlab) {
+                const __m128d inverse = _mm_set1_pd(side.inverseUx);
+                const __m128d t1 = _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(-side.half), along), inverse);
+                const __m128d t2 = _mm_mul_pd(_mm_sub_pd(alongHalf, along), inverse);
+                lo = MaxOf(lo, MinOf(t1, t2));
+                hi = MinOf(hi, MaxOf(t1, t2));
+                has = _mm_and_pd(has, _mm_cmplt_pd(lo, hi));
+            } else {
+                has = _mm_and_pd(has, _mm_cmple_pd(Abs(along), alongHalf));
+            }
+            const __m128d across = _mm_mul_pd(dy, _mm_set1_pd(side.ux));
+            const __m128d acrossHalf = _mm_set1_pd(radius);
+            if (side.acrossSlab) {
+                const __m128d inverse = _mm_set1_pd(side.acrossInverse);
+                const __m128d t1 = _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(-radius), across), inverse);
+                const __m128d t2 = _mm_mul_pd(_mm_sub_pd(acrossHalf, across), inverse);
+                lo = MaxOf(lo, MinOf(t1, t2));
+                hi = MinOf(hi, MaxOf(t1, t2));
+                has = _mm_and_pd(has, _mm_cmplt_pd(lo, hi));
+            } else {
+                has = _mm_and_pd(has, _mm_cmple_pd(Abs(across), acrossHalf));
+            }
+            const __m128d x = _mm_set1_pd(side.middle.x);
+            from = Choose(has, MinOf(from, _mm_add_pd(x, lo)), from);
+            to = Choose(has, MaxOf(to, _mm_add_pd(x, hi)), to);
+        }
+        // (from, to) of the first line, then of the second.
+        const __m128i pairs = _mm_unpacklo_epi32(FixedFromPair(from, leftEdge, rightEdge),
+                                                 FixedFromPair(to, leftEdge, rightEdge));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + k * stride), pairs);
+        if (k + 1 < kSubRows) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + (k + 1) * stride),
+                             _mm_srli_si128(pairs, 8));
+        }
+    }
+}
+
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+// SideLinesTwo four lines at a time where the processor has AVX2: the same operations, lane by
+// lane, in the same order (AVX2 alone does not fuse a multiply with an add).
+__attribute__((target("avx2"))) inline __m256d MinOfFour(__m256d a, __m256d b) {
+    return _mm256_min_pd(b, a);
+}
+__attribute__((target("avx2"))) inline __m256d MaxOfFour(__m256d a, __m256d b) {
+    return _mm256_max_pd(b, a);
+}
+__attribute__((target("avx2"))) inline __m256d ChooseFour(__m256d mask, __m256d then,
+                                                          __m256d otherwise) {
+    return _mm256_or_pd(_mm256_and_pd(mask, then), _mm256_andnot_pd(mask, otherwise));
+}
+__attribute__((target("avx2"))) inline __m256d AbsFour(__m256d value) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), value);
+}
+__attribute__((target("avx2"))) inline __m128i FixedFromFour(__m256d position, __m256d left,
+                                                             __m256d right) {
+    return _mm256_cvttpd_epi32(_mm256_add_pd(
+        _mm256_mul_pd(_mm256_sub_pd(MinOfFour(MaxOfFour(position, left), right), left),
+                      _mm256_set1_pd(256)),
+        _mm256_set1_pd(0.5)));
+}
+
+// Widens (from, to) by the run of the disc of radius squared `squareRadius` about `end`, on the
+// lines `reached`.
+__attribute__((target("avx2"))) inline void DiscFour(DorevoPoint end, __m256d line, __m256d reached,
+                                                     __m256d squareRadius, __m256d& from,
+                                                     __m256d& to) {
+    const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(end.y));
+    const __m256d square = _mm256_sub_pd(squareRadius, _mm256_mul_pd(dy, dy));
+    const __m256d inside =
+        _mm256_and_pd(reached, _mm256_cmp_pd(square, _mm256_setzero_pd(), _CMP_GT_OQ));
+    const __m256d half = _mm256_sqrt_pd(square);
+    const __m256d x = _mm256_set1_pd(end.x);
+    from = ChooseFour(inside, MinOfFour(from, _mm256_sub_pd(x, half)), from);
+    to = ChooseFour(inside, MaxOfFour(to, _mm256_add_pd(x, half)), to);
+}
+
+__attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_t y, double left,
+                                                   double right, FixedRun* runs, size_t stride) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double radius = side.radius;
+    const __m256d row = _mm256_set1_pd(y);
+    const __m256d top = _mm256_set1_pd(side.top);
+    const __m256d bottom = _mm256_set1_pd(side.bottom);
+    const __m256d squareRadius = _mm256_set1_pd(radius * radius);
+    const __m256d leftEdge = _mm256_set1_pd(left);
+    const __m256d rightEdge = _mm256_set1_pd(right);
+    for (size_t k = 0; k < kSubRows; k += 4) {
+        const __m256d line = _mm256_add_pd(row, _mm256_loadu_pd(kLinePairs.data() + k));
+        const __m256d reached = _mm256_and_pd(_mm256_cmp_pd(top, line, _CMP_LE_OQ),
+                                              _mm256_cmp_pd(bottom, line, _CMP_NLT_UQ));
+        __m256d from = _mm256_set1_pd(kInfinity);
+        __m256d to = _mm256_set1_pd(-kInfinity);
+        if (side.discA) {
+            DiscFour(side.a, line, reached, squareRadius, from, to);
+        }
+        if (side.discB) {
+            DiscFour(side.b, line, reached, squareRadius, from, to);
+        }
+        if (side.rectangle) {
+            const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(side.middle.y));
+            __m256d lo = _mm256_set1_pd(-kInfinity);
+            __m256d hi = _mm256_set1_pd(kInfinity);
+            __m256d has = reached;
+            const __m256d along = _mm256_mul_pd(dy, _mm256_set1_pd(side.uy));
+            const __m256d alongHalf = _mm256_set1_pd(side.half);
+            if (side.alongSlab) {
+                const __m256d inverse = _mm256_set1_pd(side.inverseUx);
+                const __m256d t1 =
+                    _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(-side.half), along), inverse);
+                const __m256d t2 = _mm256_mul_pd(_mm256_sub_pd(alongHalf, along), inverse);
+                lo = MaxOfFour(lo, MinOfFour(t1, t2));
+                hi = MinOfFour(hi, MaxOfFour(t1, t2));
+                has = _mm256_and_pd(has, _mm256_cmp_pd(lo, hi, _CMP_LT_OQ));
+            } else {
+                has = _mm256_and_pd(has, _mm256_cmp_pd(AbsFour(along), alongHalf, _CMP_LE_OQ));
+            }
+            const __m256d across = _mm256_mul_pd(dy, _mm256_set1_pd(side.ux));
+            const __m256d acrossHalf = _mm256_set1_pd(radius);
+            if (side.acrossSlab) {
+                const __m256d inverse = _mm256_set1_pd(side.acrossInverse);
+                const __m256d t1 =
+                    _mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(-radius), across), inverse);
+                const __m256d t2 = _mm256_mul_pd(_mm256_sub_pd(acrossHalf, across), inverse);
+                lo = MaxOfFour(lo, MinOfFour(t1, t2));
+                hi = MinOfFour(hi, MaxOfFour(t1, t2));
+                has = _mm256_and_pd(has, _mm256_cmp_pd(lo, hi, _CMP_LT_OQ));
+            } else {
+                has = _mm256_and_pd(has, _mm256_cmp_pd(AbsFour(across), acrossHalf, _CMP_LE_OQ));
+            }
+            const __m256d x = _mm256_set1_pd(side.middle.x);
+            from = ChooseFour(has, MinOfFour(from, _mm256_add_pd(x, lo)), from);
+            to = ChooseFour(has, MaxOfFour(to, _mm256_add_pd(x, hi)), to);
+        }
+        // (from, to) of the first two lines, then of the last two.
+        const __m128i fixedFrom = FixedFromFour(from, leftEdge, rightEdge);
+        const __m128i fixedTo = FixedFromFour(to, leftEdge, rightEdge);
+        const __m128i firstPairs = _mm_unpacklo_epi32(fixedFrom, fixedTo);
+        const __m128i lastPairs = _mm_unpackhi_epi32(fixedFrom, fixedTo);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + k * stride), firstPairs);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + (k + 1) * stride),
+                         _mm_srli_si128(firstPairs, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + (k + 2) * stride), lastPairs);
+        if (k + 3 < kSubRows) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(runs + (k + 3) * stride),
+                             _mm_srli_si128(lastPairs, 8));
+        }
+    }
+}
+#endif
+
+} // namespace
+
+void CapsuleUnion::SideRuns(const Side& side, int32_t y, double left, double right, FixedRun* runs,
+                            size_t stride) const {
+    // Each line is worked as operator() works it, piece by piece and operation by operation, so
+    // that every run ends exactly where it ends there: the hull of the discs about the ends and
+    // the rectangle between them (see lineruns::Disc and lineruns::detail::BoxRun). A line the
+    // side misses gives the empty run from `right` to `left`.
+    const double radius = mRadius;
+    const bool discs = radius > 0;
+    const bool box = side.half > 0 && radius >= 0;
+    // A piece is worked only on rows it may reach: a disc within the radius of its centre, the
+    // rectangle within the height it spans. The bounds are widened well past any rounding, so
+    // that a piece left out is one that misses every line of the row.
+    const double firstLine = y + kSubRowHeights.front();
+    const double lastLine = y + kSubRowHeights.back();
+    const auto reaches = [firstLine, lastLine](double centre, double reach) {
+        const double slack = 1e-6 + 1e-12 * std::abs(centre);
+        return centre - reach - slack <= lastLine && centre + reach + slack >= firstLine;
+    };
+    const SideLines lines{
+        side.a,
+        side.b,
+        side.middle,
+        side.ux,
+        side.uy,
+        side.inverseUx,
+        -side.inverseUy,
+        side.half,
+        side.top,
+        side.bottom,
+        radius,
+        discs && reaches(side.a.y, radius),
+        discs && reaches(side.b.y, radius),
+        box && reaches(side.middle.y, side.half * std::abs(side.uy) + radius * std::abs(side.ux)),
+        !(std::abs(side.ux) < lineruns::detail::kTinyComponent),
+        !(std::abs(side.uy) < lineruns::detail::kTinyComponent),
+    };
+    if (!lines.discA && !lines.discB && !lines.rectangle) {
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        const FixedRun none{FixedFrom(kInfinity, left, right), FixedFrom(-kInfinity, left, right)};
+        for (size_t k = 0; k < kSubRows; ++k) {
+            runs[k * stride] = none;
+        }
+        return;
+    }
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        SideLinesFour(lines, y, left, right, runs, stride);
+        return;
+    }
+#endif
+    SideLinesTwo(lines, y, left, right, runs, stride);
+}
+
+size_t RingRuns::RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) const {
+    // Each line is worked as operator() works it (see lineruns::Disc and lineruns::Less): the
+    // outer disc's run, cut where the inner disc has a run of some length. A run left out is the
+    // empty run from `right` to `left`.
+    runs.resize(2 * kSubRows);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const bool outerDisc = mOuter > 0;
+    const bool innerDisc = mInner > 0;
+    const __m128d row = _mm_set1_pd(y);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d outerSquare = _mm_set1_pd(mOuter * mOuter);
+    const __m128d innerSquare = _mm_set1_pd(mInner * mInner);
+    const __m128d centreX = _mm_set1_pd(mCentre.x);
+    const __m128d centreY = _mm_set1_pd(mCentre.y);
+    const __m128d leftEdge = _mm_set1_pd(left);
+    const __m128d rightEdge = _mm_set1_pd(right);
+    const __m128d none = _mm_set1_pd(kInfinity);
+    const __m128d noneTo = _mm_set1_pd(-kInfinity);
+    const __m128d outerMask = outerDisc ? _mm_cmpeq_pd(zero, zero) : zero;
+    const __m128d innerMask = innerDisc ? _mm_cmpeq_pd(zero, zero) : zero;
+    for (size_t k = 0; k < kSubRows; k += 2) {
+        const __m128d line = _mm_add_pd(row, _mm_load_pd(kLinePairs.data() + k));
+        const __m128d dy = _mm_sub_pd(line, centreY);
+        const __m128d dySquare = _mm_mul_pd(dy, dy);
+        const __m128d outerLeft = _mm_sub_pd(outerSquare, dySquare);
+        const __m128d hasOuter = _mm_and_pd(outerMask, _mm_cmpgt_pd(outerLeft, zero));
+        const __m128d outerHalf = _mm_sqrt_pd(outerLeft);
+        const __m128d innerLeft = _mm_sub_pd(innerSquare, dySquare);
+        const __m128d innerHalf = _mm_sqrt_pd(innerLeft);
+        const __m128d innerFrom = _mm_sub_pd(centreX, innerHalf);
+        const __m128d innerTo = _mm_add_pd(centreX, innerHalf);
+        const __m128d hasInner =
+            _mm_and_pd(_mm_and_pd(hasOuter, innerMask),
+                       _mm_and_pd(_mm_cmpgt_pd(innerLeft, zero), _mm_cmplt_pd(innerFrom, innerTo)));
+        const __m128d outerTo = _mm_add_pd(centreX, outerHalf);
+        const __m128d firstFrom = Choose(hasOuter, _mm_sub_pd(centreX, outerHalf), none);
+        const __m128d firstTo = Choose(hasOuter, Choose(hasInner, innerFrom, outerTo), noneTo);
+        const __m128d secondFrom = Choose(hasInner, innerTo, none);
+        const __m128d secondTo = Choose(hasInner, outerTo, noneTo);
+        StorePairs(runs.data() + 2 * k, k + 1 < kSubRows,
+                   _mm_unpacklo_epi32(FixedFromPair(firstFrom, leftEdge, rightEdge),
+                                      FixedFromPair(firstTo, leftEdge, rightEdge)),
+                   _mm_unpacklo_epi32(FixedFromPair(secondFrom, leftEdge, rightEdge),
+                                      FixedFromPair(secondTo, leftEdge, rightEdge)));
+    }
+    return 2;
+}
+
+size_t BoxOutlineRuns::RowRuns(int32_t y, double left, double right,
+                               std::vector<FixedRun>& runs) const {
+    // Each line is worked as operator() works it: beyond the box's top and bottom the pen's
+    // round ends reach less far, and on the lines where the shrunk box has a run the grown box's
+    // run is cut by it. A run left out is the empty run from `right` to `left`.
+    runs.resize(2 * kSubRows);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double innerLeft = mBox.minX + mHalf;
+    const double innerRight = mBox.maxX - mHalf;
+    const __m128d row = _mm_set1_pd(y);
+    const __m128d top = _mm_set1_pd(mBox.minY);
+    const __m128d bottom = _mm_set1_pd(mBox.maxY);
+    const __m128d half = _mm_set1_pd(mHalf);
+    const __m128d squareHalf = _mm_set1_pd(mHalf * mHalf);
+    const __m128d innerTop = _mm_set1_pd(mBox.minY + mHalf);
+    const __m128d innerBottom = _mm_set1_pd(mBox.maxY - mHalf);
+    const __m128d boxLeft = _mm_set1_pd(mBox.minX);
+    const __m128d boxRight = _mm_set1_pd(mBox.maxX);
+    const __m128d leftEdge = _mm_set1_pd(left);
+    const __m128d rightEdge = _mm_set1_pd(right);
+    const __m128d none = _mm_set1_pd(kInfinity);
+    const __m128d noneTo = _mm_set1_pd(-kInfinity);
+    const __m128d noInside = innerLeft >= innerRight ? _mm_cmpeq_pd(none, none) : _mm_setzero_pd();
+    for (size_t k = 0; k < kSubRows; k += 2) {
+        const __m128d line = _mm_add_pd(row, _mm_load_pd(kLinePairs.data() + k));
+        const __m128d above = _mm_cmplt_pd(line, top);
+        const __m128d outside = _mm_or_pd(above, _mm_cmpgt_pd(line, bottom));
+        const __m128d beyond = Choose(above, _mm_sub_pd(top, line), _mm_sub_pd(line, bottom));
+        const __m128d reached =
+            _mm_or_pd(_mm_xor_pd(outside, _mm_cmpeq_pd(none, none)), _mm_cmpnge_pd(beyond, half));
+        const __m128d reach =
+            Choose(outside, _mm_sqrt_pd(_mm_sub_pd(squareHalf, _mm_mul_pd(beyond, beyond))), half);
+        const __m128d whole = _mm_or_pd(
+            _mm_or_pd(_mm_cmple_pd(line, innerTop), _mm_cmpge_pd(line, innerBottom)), noInside);
+        const __m128d grownTo = _mm_add_pd(boxRight, reach);
+        const __m128d firstFrom = Choose(reached, _mm_sub_pd(boxLeft, reach), none);
+        const __m128d firstTo =
+            Choose(reached, Choose(whole, grownTo, _mm_set1_pd(innerLeft)), noneTo);
+        const __m128d cut = _mm_andnot_pd(whole, reached);
+        const __m128d secondFrom = Choose(cut, _mm_set1_pd(innerRight), none);
+        const __m128d secondTo = Choose(cut, grownTo, noneTo);
+        StorePairs(runs.data() + 2 * k, k + 1 < kSubRows,
+                   _mm_unpacklo_epi32(FixedFromPair(firstFrom, leftEdge, rightEdge),
+                                      FixedFromPair(firstTo, leftEdge, rightEdge)),
+                   _mm_unpacklo_epi32(FixedFromPair(secondFrom, leftEdge, rightEdge),
+                                      FixedFromPair(secondTo, leftEdge, rightEdge)));
+    }
+    return 2;
+}
+
+#endif

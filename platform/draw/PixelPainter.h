@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,33 @@ struct LineRun {
     double from = 0;
     double to = 0;
 };
+
+// A run across one line in Cairo's fixed point: in 1/256 pixel from the left edge of the pixels
+// measured, cut to them. Empty when `from` is not below `to`.
+struct FixedRun {
+    int32_t from = 0;
+    int32_t to = 0;
+};
+
+// A shape that gives, for a whole pixel row at once, the fixed-point runs it makes across each of
+// the row's kSubRows lines: `RowRuns(y, left, right, runs)` answers how many runs each line has,
+// `perLine`, and leaves line k's in runs[k * perLine] to runs[k * perLine + perLine - 1]. Each is
+// the run the shape would give across the line at height y + kSubRowHeights[k] (see
+// PixelPainter::Paint), cut to [left, right] and taken to fixed point as PixelPainter takes the
+// runs of a line.
+template <typename Shape>
+concept RowRunSource = requires(Shape& shape, int32_t y, double left, double right,
+                                std::vector<FixedRun>& runs) {
+    { shape.RowRuns(y, left, right, runs) } -> std::same_as<size_t>;
+};
+
+// Where a position on a line lies in Cairo's fixed point: 1/256 pixel from `left`, the position
+// first held within [left, right]. Keeps the order of positions, so that the runs of a line may be
+// united in fixed point: the union of their fixed-point runs is what uniting them first and taking
+// the union to fixed point gives.
+inline int32_t FixedFrom(double position, double left, double right) {
+    return static_cast<int32_t>((std::min(std::max(position, left), right) - left) * 256 + 0.5);
+}
 
 // Where painting goes: rows of 32-bit pixels (premultiplied ARGB, or RGB with the top byte
 // ignored) and the box of whole pixels, inside the image, that painting is limited to.
@@ -120,6 +148,15 @@ private:
               RowDone&& rowDone);
     // Sorts and unites this line's runs and adds them to the row's coverage.
     void AddLine(double left, double right);
+    // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and adds them to
+    // the row's coverage.
+    void AddRowRuns(size_t perLine);
+    // Adds the fixed-point run from `a` to `b` (a < b) to the row's coverage.
+    void AddFixed(int32_t a, int32_t b);
+    // Adds it without noting the pixels it reaches, its last step one past its last pixel.
+    void AddCover(int32_t a, int32_t b);
+    // Notes that the row's runs reach pixels `firstPixel` to `lastPixel`.
+    void NoteReached(int32_t firstPixel, int32_t lastPixel);
     // Calls `covered(x, value)` for every pixel of the row with coverage (1-255), left to right,
     // and clears the row.
     template <typename Covered> void TakeRow(Covered&& covered);
@@ -139,6 +176,8 @@ private:
     std::vector<int32_t> mCover;
     std::vector<int32_t> mSteps;
     std::vector<LineRun> mRuns;
+    std::vector<FixedRun> mFixedRuns;
+    std::vector<FixedRun> mLineFixedRuns;
     // One bit for each block of 32 pixels of the row that a run reaches: a row crossed by
     // separate pieces of a shape far apart is composed only where they are.
     static constexpr int kBlockShift = 5;
@@ -195,6 +234,11 @@ inline uint32_t ComposeCovered(uint32_t pixel, uint32_t value, const PaintColour
     const uint32_t under = MultiplyBytes255(opaqueFormat ? pixel | 0xFF000000U : pixel, keep);
     return AddBytesHeld(covered, under);
 }
+
+// Whether painting may work eight pixels, or four lines, at a time where the processor has AVX2
+// (allowed unless turned off): tests turn it off to try the narrower forms, which give the same
+// pixels, on any processor.
+void AllowWideLanes(bool allow);
 
 // Composes `count` pixels under a colour with the coverage `values` (0-255) of each, as
 // ComposeCovered composes one; pixels of coverage 0 are left as they are. `room` (at least
@@ -254,6 +298,8 @@ public:
     static CoverageCache& OfThisThread();
     // Has every thread's cache cleared before it is next used.
     static void ForgetOnEveryThread();
+    // How many times ForgetOnEveryThread was called.
+    static uint64_t Forgettings();
 
 private:
     // Every shape's key, spans and values lie one after the other in one shared store, after a
@@ -489,10 +535,22 @@ public:
     // out at the first line: a shape painted from the coverage kept of it asks for none.
     void Sort();
     void operator()(double y, std::vector<LineRun>& runs);
+#if defined(__SSE2__)
+    // The runs across the lines of pixel row y, each side's own (see RowRunSource); the rows come
+    // in ascending order, as the lines do. (Where the processor cannot work two lines at once,
+    // the shape is measured line by line.)
+    size_t RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs);
+#endif
 
 private:
     // Sorts the sides by their tops and works out the rest of each.
     void Ready();
+#if defined(__SSE2__)
+    struct Side;
+    // The runs of `side` across the lines of pixel row y, line k's at runs[k * stride].
+    void SideRuns(const Side& side, int32_t y, double left, double right, FixedRun* runs,
+                  size_t stride) const;
+#endif
 
     // A side with what every line asks of it worked out once (all but its ends and its reach
     // only when Ready).
@@ -514,6 +572,65 @@ private:
     size_t mNext = 0;
     bool mReady = false;
     GuardBox mExtent{0, 0, -1, -1};
+};
+
+// The ring a round pen sweeps around a circle: the disc of radius `outer` about `centre` less the
+// one of radius `inner` (none where that is not above 0).
+class RingRuns {
+public:
+    RingRuns(DorevoPoint centre, double outer, double inner)
+        : mCentre(centre), mOuter(outer), mInner(inner) {}
+    void operator()(double y, std::vector<LineRun>& runs) const {
+        LineRun outerRun;
+        LineRun innerRun;
+        const bool hasOuter = lineruns::Disc(mCentre, mOuter, y, outerRun);
+        const bool hasInner = hasOuter && lineruns::Disc(mCentre, mInner, y, innerRun);
+        lineruns::Less(hasOuter, outerRun, hasInner, innerRun, runs);
+    }
+#if defined(__SSE2__)
+    // The runs across the lines of pixel row y, two to a line (see RowRunSource): the outer
+    // disc's up to the inner one's and from there on.
+    size_t RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) const;
+#endif
+
+private:
+    DorevoPoint mCentre;
+    double mOuter;
+    double mInner;
+};
+
+// The band a round pen of radius `half` sweeps along the sides of `box`, a rectangle along the
+// axes: the box grown by `half` with round corners, less the box shrunk by it.
+class BoxOutlineRuns {
+public:
+    BoxOutlineRuns(const GuardBox& box, double half) : mBox(box), mHalf(half) {}
+    void operator()(double y, std::vector<LineRun>& runs) const {
+        double reach = mHalf;
+        if (y < mBox.minY || y > mBox.maxY) {
+            const double beyond = y < mBox.minY ? mBox.minY - y : y - mBox.maxY;
+            if (beyond >= mHalf) {
+                return;
+            }
+            reach = std::sqrt(mHalf * mHalf - beyond * beyond);
+        }
+        const double innerLeft = mBox.minX + mHalf;
+        const double innerRight = mBox.maxX - mHalf;
+        if (y <= mBox.minY + mHalf || y >= mBox.maxY - mHalf || innerLeft >= innerRight) {
+            runs.push_back({mBox.minX - reach, mBox.maxX + reach});
+            return;
+        }
+        runs.push_back({mBox.minX - reach, innerLeft});
+        runs.push_back({innerRight, mBox.maxX + reach});
+    }
+#if defined(__SSE2__)
+    // The runs across the lines of pixel row y, two to a line (see RowRunSource): the grown box's
+    // up to the shrunk one's and from there on.
+    size_t RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) const;
+#endif
+
+private:
+    GuardBox mBox;
+    double mHalf;
 };
 
 // ---- Definition of the template ----
@@ -612,11 +729,18 @@ void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns
     for (int32_t y = y0; y < y1; ++y) {
         mRowFirst = std::numeric_limits<int32_t>::max();
         mRowLast = -1;
-        for (const double height : kSubRowHeights) {
-            mRuns.clear();
-            lineRuns(y + height, mRuns);
-            if (!mRuns.empty()) {
-                AddLine(leftEdge, rightEdge);
+        if constexpr (RowRunSource<LineRuns>) {
+            const size_t perLine = lineRuns.RowRuns(y, leftEdge, rightEdge, mFixedRuns);
+            if (perLine != 0) {
+                AddRowRuns(perLine);
+            }
+        } else {
+            for (const double height : kSubRowHeights) {
+                mRuns.clear();
+                lineRuns(y + height, mRuns);
+                if (!mRuns.empty()) {
+                    AddLine(leftEdge, rightEdge);
+                }
             }
         }
         if (mRowLast >= 0) {
@@ -688,25 +812,113 @@ inline void PixelPainter::AddLine(double left, double right) {
         // In 1/256 pixel from the left edge, as Cairo's fixed point holds positions.
         const auto a = static_cast<int32_t>((from - left) * 256 + 0.5);
         const auto b = static_cast<int32_t>((to - left) * 256 + 0.5);
-        if (a >= b) {
+        if (a < b) {
+            AddFixed(a, b);
+        }
+    }
+}
+
+inline void PixelPainter::NoteReached(int32_t firstPixel, int32_t lastPixel) {
+    mRowFirst = std::min(mRowFirst, firstPixel);
+    mRowLast = std::max(mRowLast, lastPixel);
+    for (int32_t block = firstPixel >> kBlockShift; block <= lastPixel >> kBlockShift; ++block) {
+        mBlocks[static_cast<size_t>(block) >> 6] |= uint64_t{1} << (block & 63);
+    }
+}
+
+inline void PixelPainter::AddFixed(int32_t a, int32_t b) {
+    const int32_t firstPixel = a >> 8;
+    const int32_t lastPixel = (b - 1) >> 8;
+    NoteReached(firstPixel, lastPixel);
+    if (firstPixel == lastPixel) {
+        mCover[static_cast<size_t>(firstPixel)] += b - a;
+        return;
+    }
+    mCover[static_cast<size_t>(firstPixel)] += 256 - (a & 255);
+    mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256;
+    mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
+    mSteps[static_cast<size_t>(lastPixel)] -= 256;
+}
+
+inline void PixelPainter::AddCover(int32_t a, int32_t b) {
+    // The same four additions whether the run ends in the pixel it starts in or not (a thin
+    // slanted shape's runs do one and then the other, line after line, past any guessing): whole
+    // coverage from the pixel after the first up to the last, which gives back what it would
+    // have taken beyond the run's end. The last step lies one past the last pixel.
+    const int32_t firstPixel = a >> 8;
+    const int32_t lastPixel = (b - 1) >> 8;
+    mCover[static_cast<size_t>(firstPixel)] += 256 - (a & 255);
+    mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256 - 256;
+    mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
+    mSteps[static_cast<size_t>(lastPixel) + 1] -= 256;
+}
+
+inline void PixelPainter::AddRowRuns(size_t perLine) {
+    // The pixels the row's runs reach are noted once, from the first run's start to the last
+    // one's end: the pixels between, if none reaches them, are taken as uncovered.
+    int32_t first = std::numeric_limits<int32_t>::max();
+    int32_t last = std::numeric_limits<int32_t>::min();
+    const auto add = [&](int32_t a, int32_t b) {
+        first = std::min(first, a);
+        last = std::max(last, b);
+        AddCover(a, b);
+    };
+    const FixedRun* line = mFixedRuns.data();
+    for (int k = 0; k < kSubRows; ++k, line += perLine) {
+        if (perLine == 1) {
+            if (line[0].from < line[0].to) {
+                add(line[0].from, line[0].to);
+            }
             continue;
         }
-        const int32_t firstPixel = a >> 8;
-        const int32_t lastPixel = (b - 1) >> 8;
-        mRowFirst = std::min(mRowFirst, firstPixel);
-        mRowLast = std::max(mRowLast, lastPixel);
-        for (int32_t block = firstPixel >> kBlockShift; block <= lastPixel >> kBlockShift;
-             ++block) {
-            mBlocks[static_cast<size_t>(block) >> 6] |= uint64_t{1} << (block & 63);
-        }
-        if (firstPixel == lastPixel) {
-            mCover[static_cast<size_t>(firstPixel)] += b - a;
+        if (perLine == 2) {
+            // Most often two sides meeting at a corner: one run, or two that overlap there.
+            FixedRun one = line[0];
+            FixedRun other = line[1];
+            if (other.from < one.from) {
+                std::swap(one, other);
+            }
+            const bool hasOne = one.from < one.to;
+            const bool hasOther = other.from < other.to;
+            if (hasOne && hasOther && other.from <= one.to) {
+                add(one.from, std::max(one.to, other.to));
+                continue;
+            }
+            if (hasOne) {
+                add(one.from, one.to);
+            }
+            if (hasOther) {
+                add(other.from, other.to);
+            }
             continue;
         }
-        mCover[static_cast<size_t>(firstPixel)] += 256 - (a & 255);
-        mCover[static_cast<size_t>(lastPixel)] += b - lastPixel * 256;
-        mSteps[static_cast<size_t>(firstPixel) + 1] += 256;
-        mSteps[static_cast<size_t>(lastPixel)] -= 256;
+        // The line's runs in order of their start, united where they overlap or touch.
+        mLineFixedRuns.clear();
+        for (size_t n = 0; n < perLine; ++n) {
+            const FixedRun run = line[n];
+            if (run.from >= run.to) {
+                continue;
+            }
+            size_t j = mLineFixedRuns.size();
+            mLineFixedRuns.push_back(run);
+            for (; j > 0 && mLineFixedRuns[j - 1].from > run.from; --j) {
+                mLineFixedRuns[j] = mLineFixedRuns[j - 1];
+            }
+            mLineFixedRuns[j] = run;
+        }
+        size_t i = 0;
+        while (i < mLineFixedRuns.size()) {
+            const int32_t from = mLineFixedRuns[i].from;
+            int32_t to = mLineFixedRuns[i].to;
+            for (++i; i < mLineFixedRuns.size() && mLineFixedRuns[i].from <= to; ++i) {
+                to = std::max(to, mLineFixedRuns[i].to);
+            }
+            add(from, to);
+        }
+    }
+    if (first < last) {
+        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
+        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
     }
 }
 

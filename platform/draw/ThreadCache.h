@@ -21,6 +21,8 @@ public:
     }
 
     static void ForgetOnEveryThread() { forgetting_.fetch_add(1, std::memory_order_relaxed); }
+    // How many times every thread was to forget what its cache keeps.
+    static uint64_t Forgettings() { return forgetting_.load(std::memory_order_relaxed); }
 
 private:
     // Raised each time every thread is to forget what its cache keeps.

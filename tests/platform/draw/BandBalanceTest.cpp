@@ -158,6 +158,87 @@ TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {
     EXPECT_EQ(balance.Cut(0, kRows / 2, 4, 8), Even(0, kRows / 2, 4));
 }
 
+// Teaches `balance` that measuring the image's shapes took `work` per row as `rowWork` says.
+void LearnMeasuring(BandBalance& balance, const std::vector<double>& rowWork) {
+    double total = 0;
+    for (const double work : rowWork) {
+        total += work;
+    }
+    balance.TookMeasuring(static_cast<int32_t>(rowWork.size()), 0, rowWork, total);
+}
+
+// Painting the shapes kept is dense near the top, measuring them near the bottom (where, say,
+// many small shapes lie that paint fast once kept), and far dearer in all.
+constexpr int32_t kPaintingFrom = 50;
+constexpr int32_t kMeasuringFrom = 800;
+
+BandBalance PaintingAtTheTopMeasuringAtTheBottom() {
+    BandBalance balance;
+    Learn(balance, DenseBetween(kPaintingFrom, kPaintingFrom + 100, 40));
+    LearnMeasuring(balance, DenseBetween(kMeasuringFrom, kMeasuringFrom + 100, 400));
+    return balance;
+}
+
+// Whether `edges` are cut for the measuring: thin bands near the bottom, not the top.
+bool CutForMeasuring(const std::vector<int32_t>& edges) {
+    return edges[1] > kPaintingFrom + 100 && edges[edges.size() - 2] >= kMeasuringFrom;
+}
+
+// Whether `edges` are cut for the painting alone: thin bands near the top.
+bool CutForPainting(const std::vector<int32_t>& edges) {
+    return edges[2] <= kPaintingFrom + 100;
+}
+
+TEST(BandBalanceTest, APaintingThatMeasuresItsShapesIsCutByTheirMeasuringToo) {
+    struct Case {
+        const char* name;
+        // What the balance is told before the cut.
+        void (*tell)(BandBalance&);
+        bool measures;
+    };
+    const Case cases[] = {
+        {"nothing", [](BandBalance&) {}, false},
+        {"to expect measuring", [](BandBalance& balance) { balance.ExpectMeasuring(); }, true},
+        {"the shapes were forgotten", [](BandBalance& balance) { balance.NoteShapesForgotten(1); },
+         true},
+        {"the shapes were forgotten as many times as before",
+         [](BandBalance& balance) {
+             balance.NoteShapesForgotten(3);
+             balance.Cut(0, kRows, 7, 8);
+             balance.NoteShapesForgotten(3);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandBalance balance = PaintingAtTheTopMeasuringAtTheBottom();
+        c.tell(balance);
+        const std::vector<int32_t> edges = balance.Cut(0, kRows, 7, 8);
+        EXPECT_EQ(CutForMeasuring(edges), c.measures);
+        EXPECT_EQ(CutForPainting(edges), !c.measures);
+    }
+}
+
+TEST(BandBalanceTest, OnlyAPaintingCutAsOneThatMeasuresTeachesMeasuring) {
+    BandBalance balance = PaintingAtTheTopMeasuringAtTheBottom();
+    // A painting that found its shapes kept measured a few, elsewhere: not learned.
+    balance.Cut(0, kRows, 7, 8);
+    LearnMeasuring(balance, DenseBetween(0, 40, 400));
+    balance.ExpectMeasuring();
+    EXPECT_TRUE(CutForMeasuring(balance.Cut(0, kRows, 7, 8)));
+    // Measuring learned after a cut that expected it replaces what was known.
+    LearnMeasuring(balance, DenseBetween(0, 40, 400));
+    balance.ExpectMeasuring();
+    const std::vector<int32_t> edges = balance.Cut(0, kRows, 7, 8);
+    EXPECT_FALSE(CutForMeasuring(edges));
+    EXPECT_LT(edges[1], 40);
+    // Expecting measuring holds for one cut only; forgotten, nothing is expected.
+    EXPECT_TRUE(CutForPainting(balance.Cut(0, kRows, 7, 8)));
+    balance.ExpectMeasuring();
+    balance.Forget();
+    EXPECT_EQ(balance.Cut(0, kRows, 7, 8), Even(0, kRows, 7));
+}
+
 // A band's work leaves out its measuring as a share of the time it was busy: on a busy machine
 // the wall-clock time of measuring also holds the waits for a processor, and taken off the
 // processor time whole it left bands that measured much with no work at all, so that the next

@@ -4,6 +4,7 @@
 #include "platform/core/WorkerThreads.h"
 #include "platform/draw/BandBalance.h"
 #include "platform/draw/CairoDorevoContext.h"
+#include "platform/draw/DrawingCaches.h"
 #include "platform/draw/PdfDocument.h"
 #include "platform/draw/PixelPort.h"
 #include "support/TakenThreads.h"
@@ -519,6 +520,42 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     const std::vector<int32_t> edges = balance.Cut(0, kHeight, 3, 8);
     EXPECT_LT(edges[1], 15);
     EXPECT_LE(edges[2], 70);
+}
+
+// What measuring the shapes new to the threads took is learned apart from the painting, on the
+// rows where they lay, and cuts a painting that measures its shapes anew.
+TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereMeasuringLies) {
+    ForgetPaintedShapes();
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandBalance balance;
+    {
+        BandedDorevoContext context(drawn.port, threads, 3, &balance);
+        ASSERT_EQ(context.Bands(), 3u);
+        // Outlines of small pads in the image's top 20 rows, at several places within a pixel,
+        // each measured.
+        context.SetLineCap(LineCap::Round);
+        context.SetLineJoin(LineJoin::Round);
+        context.SetLineWidth(1);
+        context.SetRGBStrokeColor(0.1, 0.5, 0.2, 1);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 240; ++column) {
+                context.BeginPath();
+                context.AddArc(column + (column % 7) / 7.0, kHeight - 2.5 - row * 4.7, 1.6, 0,
+                               2 * std::numbers::pi, false);
+                context.StrokePath();
+            }
+        }
+        context.Paint();
+    }
+    // Painting them once kept costs next to nothing, and is taught to lie at the bottom: a cut
+    // for painting alone gives the bottom rows thin bands.
+    std::vector<double> shares(kHeight, 0.0);
+    std::fill(shares.end() - 20, shares.end(), 1.0);
+    balance.Took(kHeight, 0, shares, 1e-12);
+    EXPECT_GT(balance.Cut(0, kHeight, 3, 8)[1], 100);
+    balance.ExpectMeasuring();
+    EXPECT_LT(balance.Cut(0, kHeight, 3, 8)[1], 15);
 }
 
 TEST(BandedDorevoContextTest, NothingShowsUntilPaintedAndPaintingTwiceDrawsOnce) {

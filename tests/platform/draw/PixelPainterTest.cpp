@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -545,5 +546,250 @@ TEST(PixelPainterTest, TheCacheFindsEitherOfTwoKeysAndSaysWhich) {
         }
     }
 }
+
+#if defined(__SSE2__)
+// Measures `shape` one line at a time, as a shape that gives only the runs of single lines is
+// measured.
+template <typename Shape>
+CoverageMask MeasuredLineByLine(PixelPainter& painter, Shape& shape, const GuardBox& box) {
+    CoverageMask mask;
+    painter.Measure(
+        static_cast<int32_t>(box.minX), static_cast<int32_t>(box.minY),
+        static_cast<int32_t>(box.maxX - box.minX), static_cast<int32_t>(box.maxY - box.minY),
+        [&shape](double y, std::vector<LineRun>& runs) { shape(y, runs); }, mask);
+    return mask;
+}
+
+// Measures `shape` a pixel row at a time, through its own runs of a row's lines.
+template <typename Shape>
+CoverageMask MeasuredByRows(PixelPainter& painter, Shape& shape, const GuardBox& box) {
+    static_assert(RowRunSource<Shape>);
+    CoverageMask mask;
+    painter.Measure(static_cast<int32_t>(box.minX), static_cast<int32_t>(box.minY),
+                    static_cast<int32_t>(box.maxX - box.minX),
+                    static_cast<int32_t>(box.maxY - box.minY), shape, mask);
+    return mask;
+}
+
+void ExpectSameCoverage(const CoverageMask& byRows, const CoverageMask& byLines) {
+    ASSERT_EQ(byRows.spans.size(), byLines.spans.size());
+    for (size_t n = 0; n < byRows.spans.size(); ++n) {
+        const CoverageMask::Span& span = byRows.spans[n];
+        const CoverageMask::Span& other = byLines.spans[n];
+        ASSERT_EQ(std::tie(span.row, span.first, span.count, span.offset),
+                  std::tie(other.row, other.first, other.count, other.offset))
+            << "span " << n;
+    }
+    EXPECT_EQ(byRows.values, byLines.values);
+}
+
+// The whole pixels `extent` reaches, cut to `cut` when given.
+GuardBox PixelsOf(const GuardBox& extent, const std::optional<GuardBox>& cut = std::nullopt) {
+    GuardBox box{std::floor(extent.minX), std::floor(extent.minY), std::ceil(extent.maxX),
+                 std::ceil(extent.maxY)};
+    if (cut) {
+        box = box.Intersection(*cut);
+    }
+    return box;
+}
+
+// Measures paths, rings and box outlines by rows and line by line, expecting the same coverage.
+void ExpectRowsMeasuredAsLines() {
+    // On the line at height 20 + 7.5 / 15, on a step of 1/256 pixel, and halfway between two
+    // steps (where rounding to a step decides).
+    const double onLine = 20 + 7.5 / 15;
+    const double onStep = 30 + 77.0 / 256;
+    const double halfStep = 30 + 77.5 / 256;
+    struct PathCase {
+        const char* name;
+        double radius;
+        std::vector<DorevoPoint> points;
+        bool closed;
+        std::optional<GuardBox> cut;
+    };
+    const PathCase paths[] = {
+        {"thin diagonal side", 0.42, {{10.3, 12.7}, {31.9, 40.2}}, false, {}},
+        {"thin level side", 0.4, {{5.25, 20.6}, {60.1, 20.6}}, false, {}},
+        {"thin upright side", 0.45, {{17.6, 3.3}, {17.6, 44.9}}, false, {}},
+        {"nearly level side", 0.5, {{5.1, 20.2}, {70.3, 20.2000000001}}, false, {}},
+        {"nearly upright side", 0.5, {{17.2, 3.1}, {17.2000000001, 40.8}}, false, {}},
+        {"dot", 1.3, {{22.4, 18.9}, {22.4, 18.9}}, false, {}},
+        {"side ending on a line", 0.5, {{12.0, onLine}, {40.0, onLine + 6}}, false, {}},
+        {"side beginning on a step", 0.75, {{onStep, 10.5}, {onStep + 3, 31.0}}, false, {}},
+        {"edges halfway between steps",
+         0.5,
+         {{halfStep + 0.5, 10.2}, {halfStep + 0.5, 30.7}},
+         false,
+         {}},
+        {"zigzag with sharp corners",
+         0.42,
+         {{10.1, 10.2}, {13.7, 14.9}, {10.4, 19.3}, {14.2, 23.8}, {10.0, 28.1}, {13.9, 32.6}},
+         false,
+         {}},
+        {"level zigzag, many sides on a row",
+         0.46,
+         {{5.3, 20.1},
+          {9.8, 21.4},
+          {14.1, 20.2},
+          {18.7, 21.6},
+          {23.3, 20.0},
+          {27.9, 21.5},
+          {32.2, 20.3}},
+         false,
+         {}},
+        {"closed outline, wide pen",
+         2.5,
+         {{15.5, 10.25}, {45.75, 12.5}, {40.1, 38.9}, {12.2, 33.3}},
+         true,
+         {}},
+        {"sides crossing each other",
+         0.8,
+         {{10.2, 10.4}, {40.7, 35.1}, {40.3, 10.9}, {9.6, 34.8}},
+         false,
+         {}},
+        {"cut by the box",
+         0.6,
+         {{4.3, 6.6}, {50.2, 30.1}, {8.8, 44.4}},
+         false,
+         GuardBox{12, 9, 41, 37}},
+    };
+    PixelPainter painter;
+    CapsuleUnion band;
+    for (const PathCase& c : paths) {
+        SCOPED_TRACE(c.name);
+        band.Begin(c.radius);
+        const GuardBox everywhere{-1e6, -1e6, 1e6, 1e6};
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            band.AddSide(c.points[i - 1], c.points[i], everywhere);
+        }
+        if (c.closed) {
+            band.AddSide(c.points.back(), c.points.front(), everywhere);
+        }
+        const GuardBox box = PixelsOf(band.Extent(), c.cut);
+        band.Sort();
+        const CoverageMask byLines = MeasuredLineByLine(painter, band, box);
+        band.Sort();
+        const CoverageMask byRows = MeasuredByRows(painter, band, box);
+        EXPECT_FALSE(byLines.spans.empty());
+        ExpectSameCoverage(byRows, byLines);
+    }
+
+    struct RingCase {
+        const char* name;
+        DorevoPoint centre;
+        double outer;
+        double inner;
+        std::optional<GuardBox> cut;
+    };
+    const RingCase rings[] = {
+        {"thin ring", {20.37, 18.81}, 6.2, 5.4, {}},
+        {"wide ring", {30.5, 30.5}, 12.25, 3.75, {}},
+        {"disc (no inner circle)", {12.1, 9.9}, 4.4, 0, {}},
+        {"inner circle below zero", {12.6, 9.2}, 0.7, -0.3, {}},
+        {"tiny inner circle", {15.3, onLine}, 3.1, 1e-9, {}},
+        {"centre on a line and on a step", {onStep, onLine}, 5.0, 2.5, {}},
+        // On the lines 1.5 from the centre both circles end exactly halfway between steps.
+        {"ends halfway between steps",
+         {halfStep - 20, onLine + 1.5},
+         2.5,
+         1.5 * std::sqrt(2.0),
+         {}},
+        {"cut by the box", {25.2, 25.7}, 14.6, 9.1, GuardBox{18, 13, 44, 33}},
+    };
+    for (const RingCase& c : rings) {
+        SCOPED_TRACE(c.name);
+        RingRuns ring(c.centre, c.outer, c.inner);
+        const GuardBox extent{c.centre.x - c.outer, c.centre.y - c.outer, c.centre.x + c.outer,
+                              c.centre.y + c.outer};
+        const GuardBox box = PixelsOf(extent, c.cut);
+        const CoverageMask byLines = MeasuredLineByLine(painter, ring, box);
+        const CoverageMask byRows = MeasuredByRows(painter, ring, box);
+        EXPECT_FALSE(byLines.spans.empty());
+        ExpectSameCoverage(byRows, byLines);
+    }
+
+    struct BoxCase {
+        const char* name;
+        GuardBox box;
+        double half;
+        std::optional<GuardBox> cut;
+    };
+    const BoxCase boxes[] = {
+        {"pad outline", {10.3, 12.6, 24.8, 20.1}, 0.45, {}},
+        {"wide pen", {8.5, 9.25, 30.75, 27.5}, 3.2, {}},
+        {"narrower than the pen", {12.2, 5.3, 13.1, 30.7}, 1.5, {}},
+        {"no pen", {11.4, 7.7, 19.6, 15.2}, 0, {}},
+        {"edges on lines and steps", {onStep, onLine, onStep + 9, onLine + 4}, 0.5, {}},
+        // The pen's end just touches the line at 20.5, and the edges fall halfway between steps.
+        {"pen's end on a line",
+         {halfStep - 19.5, onLine + 0.5, halfStep - 9.5, onLine + 6},
+         0.5,
+         {}},
+        {"cut by the box", {6.6, 4.4, 40.2, 33.9}, 1.1, GuardBox{3, 6, 25, 20}},
+    };
+    for (const BoxCase& c : boxes) {
+        SCOPED_TRACE(c.name);
+        BoxOutlineRuns outline(c.box, c.half);
+        const GuardBox box = PixelsOf(c.box.Expanded(c.half), c.cut);
+        const CoverageMask byLines = MeasuredLineByLine(painter, outline, box);
+        const CoverageMask byRows = MeasuredByRows(painter, outline, box);
+        EXPECT_FALSE(byLines.spans.empty());
+        ExpectSameCoverage(byRows, byLines);
+    }
+
+    // Many more, placed at random within a pixel: a run that ends a rounding away from a
+    // fixed-point step shows any difference in how its end is worked out.
+    std::mt19937 random(89);
+    std::uniform_real_distribution<double> place(4, 40);
+    std::uniform_real_distribution<double> step(-6, 6);
+    const double radii[] = {0.3, 0.42, 0.5, 0.9, 2.25};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        band.Begin(radii[round % 5]);
+        DorevoPoint at{place(random), place(random)};
+        const int sides = 1 + round % 7;
+        for (int side = 0; side < sides; ++side) {
+            const DorevoPoint next{at.x + step(random), at.y + step(random)};
+            band.AddSide(at, next, GuardBox{-1e6, -1e6, 1e6, 1e6});
+            at = next;
+        }
+        const GuardBox box = PixelsOf(band.Extent());
+        band.Sort();
+        const CoverageMask byLines = MeasuredLineByLine(painter, band, box);
+        band.Sort();
+        ExpectSameCoverage(MeasuredByRows(painter, band, box), byLines);
+
+        const DorevoPoint centre{place(random), place(random)};
+        const double outer = 0.5 + std::abs(step(random) * step(random)) / 4;
+        RingRuns ring(centre, outer, outer - radii[round % 5] * 2);
+        const GuardBox ringBox = PixelsOf(
+            GuardBox{centre.x - outer, centre.y - outer, centre.x + outer, centre.y + outer});
+        ExpectSameCoverage(MeasuredByRows(painter, ring, ringBox),
+                           MeasuredLineByLine(painter, ring, ringBox));
+
+        const GuardBox padBox{centre.x, centre.y, centre.x + outer * 3, centre.y + outer * 2};
+        BoxOutlineRuns outline(padBox, radii[round % 5]);
+        const GuardBox outlineBox = PixelsOf(padBox.Expanded(radii[round % 5]));
+        ExpectSameCoverage(MeasuredByRows(painter, outline, outlineBox),
+                           MeasuredLineByLine(painter, outline, outlineBox));
+    }
+}
+
+// A round pen's band along a polyline, a ring and a box's outline are measured a pixel row at a
+// time, each line's runs taken to Cairo's fixed point before they are united: every pixel must
+// get the very value that uniting the runs of each line first gives, also where ends, corners and
+// crossing sides overlap on a line, where a run ends on a fixed-point step or a side on a line,
+// and where the measured box cuts the shape.
+TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
+    // Four lines at a time where the processor allows, and two at a time.
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide lanes" : "narrow lanes");
+        AllowWideLanes(wide);
+        ExpectRowsMeasuredAsLines();
+    }
+    AllowWideLanes(true);
+}
+
+#endif
 
 } // namespace
