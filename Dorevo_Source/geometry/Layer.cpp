@@ -1372,12 +1372,10 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     {
         StSaveContext saved(view);
         canvas.SetSelectionColor();
-        OpDrawSelectedPaths selected(view);
-        partition.DrawNonFloodPegs(selected, view, WebPartition::kSelectedArrival);
+        partition.DrawNonFloodTraces(view, WebPartition::kSelectedArrival);
         canvas.FinishLine();
     }
-    OpDrawUnselectedPaths unselected(view);
-    partition.DrawNonFloodPegs(unselected, view, WebPartition::kUnselectedArrival);
+    partition.DrawNonFloodTraces(view, WebPartition::kUnselectedArrival);
     canvas.FinishLine();
 
     for (Part* part : redraw.labelled) {

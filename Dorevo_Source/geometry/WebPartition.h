@@ -1,6 +1,8 @@
 // WebPartition: a layer's webs split into copper pours and the others for one drawing pass.
 #pragma once
 
+#include "geometry/Peg.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -77,6 +79,12 @@ public:
     // marks: the visitor must draw nothing at those. The marks are those of the walk, so the
     // copper must not change between the partition's building and its passes.
     void DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t wanted = kEveryVisit);
+    // The pass of OpDrawSelectedPaths (`wanted` kSelectedArrival), of OpDrawUnselectedPaths
+    // (kUnselectedArrival) or of OpDrawPaths (both), as DrawNonFloodPegs makes it. A partition
+    // built for a redraw draws each trace from what its walk read of it, without reading the
+    // copper again: on a large board, reading each trace and its pegs once more costs the
+    // drawing thread more than drawing them.
+    void DrawNonFloodTraces(CTavrinView& view, uint8_t wanted);
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
@@ -91,11 +99,17 @@ public:
     std::size_t DrawnWebCount() const;
 
 private:
-    // One visit of a walk: the peg and the trace the walk arrived by.
+    // One visit of a walk: the peg and the trace the walk arrived by, and that trace as
+    // Trace::Draw draws it (its ends in its own order, its width, whether it is planted).
     struct Visit {
+        Visit(LayerPeg* at, Trace* by) : peg(at), arriving(by) {}
         LayerPeg* peg;
         Trace* arriving;
         uint8_t marks = 0;
+        bool planted = false;
+        int32_t width = 0;
+        Peg end1;
+        Peg end2;
     };
 
     // A run of the webs kept, with the visits of their walks, web after web: webEnds holds where
