@@ -173,7 +173,7 @@ void BandedDorevoContext::ForgetRecorded() {
     }
     chunks_.clear();
     tail_ = nullptr;
-    lastShape_ = nullptr;
+    keptShapes_.fill(nullptr);
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
@@ -184,8 +184,8 @@ void BandedDorevoContext::ForgetRecorded() {
     }
 }
 
-BandedDorevoContext::Command& BandedDorevoContext::At(size_t index) {
-    return chunks_[index / kChunkCommands]->commands[index % kChunkCommands];
+BandedDorevoContext::CallRows& BandedDorevoContext::RowsAt(size_t index) {
+    return chunks_[index / kChunkCommands]->rows[index % kChunkCommands];
 }
 
 BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& numbers,
@@ -220,7 +220,13 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
         }
         tail_ = added;
     }
+    // The chunks' memory was last read by the bands' threads: what the next calls will be
+    // written over is asked for ahead, so that the writing does not wait for it.
+    constexpr size_t kWriteAhead = 8;
     Command& command = tail_->commands.emplace_back(Command{op, whole, numbers});
+    __builtin_prefetch(&command + kWriteAhead, 1);
+    CallRows& rows = tail_->rows.emplace_back(CallRows{.whole = whole, .op = op});
+    __builtin_prefetch(&rows + 4 * kWriteAhead, 1);
     if (!openPath_ && BuildsPath(op)) {
         openPath_ = recorded_;
     }
@@ -268,8 +274,8 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
     int32_t top = kLastRow;
     int32_t bottom = kNoRow;
     for (size_t index = level.at + 1; index < restore; ++index) {
-        const Command& command = At(index);
-        switch (command.op) {
+        const CallRows& rows = RowsAt(index);
+        switch (rows.op) {
         case Op::Nothing:
         case Op::Restore:
         case Op::Translate:
@@ -290,29 +296,29 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
             // Changes only the state, which the group's restore puts back.
             continue;
         case Op::Save:
-            if (command.whole > 0) {
+            if (rows.whole > 0) {
                 // A group passed by whole reaches where its save says.
-                index += static_cast<size_t>(command.whole);
+                index += static_cast<size_t>(rows.whole);
                 break;
             }
             continue;
         case Op::Shape:
             // Reaches where its call says; its steps and paints follow it.
-            index += static_cast<size_t>(command.whole);
+            index += static_cast<size_t>(rows.whole);
             break;
         default:
             break;
         }
-        if (command.top == kNoRow || command.bottom == kLastRow) {
+        if (rows.top == kNoRow || rows.bottom == kLastRow) {
             // Reaches every row: no band passes the group.
             return;
         }
-        if (command.top < command.bottom) {
-            top = std::min(top, command.top);
-            bottom = std::max(bottom, command.bottom);
+        if (rows.top < rows.bottom) {
+            top = std::min(top, rows.top);
+            bottom = std::max(bottom, rows.bottom);
         }
     }
-    Command& save = At(level.at);
+    CallRows& save = RowsAt(level.at);
     if (top < bottom) {
         save.top = top;
         save.bottom = bottom;
@@ -352,17 +358,8 @@ void BandedDorevoContext::HandOver(bool all) {
         const Chunk* first = chunks_.front().get();
         threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
     }
-    NoteHandedOver(ready);
-    Announce(ready);
-}
-
-void BandedDorevoContext::NoteHandedOver(size_t ready) {
-    for (size_t index = handedOver_; index < ready; ++index) {
-        Chunk& chunk = *chunks_[index / kChunkCommands];
-        const Command& command = chunk.commands[index % kChunkCommands];
-        chunk.rows.push_back({command.top, command.bottom, command.whole, command.op});
-    }
     handedOver_ = ready;
+    Announce(ready);
 }
 
 void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
@@ -474,7 +471,7 @@ struct DrawingEnds {
 void BandedDorevoContext::PaintHere(size_t ready) {
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
-    NoteHandedOver(ready);
+    handedOver_ = ready;
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {
         PaintBand(index, chunks_.front().get());
@@ -566,7 +563,7 @@ void BandedDorevoContext::PathReaches(DorevoPoint point, double margin) {
 }
 
 void BandedDorevoContext::LastReaches(double low, double high) {
-    Command& last = Last();
+    CallRows& last = LastRows();
     // Device rows run down from the base space's top edge.
     const double top = std::floor(baseHeight_ - high);
     const double bottom = std::ceil(baseHeight_ - low);
@@ -585,12 +582,12 @@ void BandedDorevoContext::LastReaches(double low, double high) {
 void BandedDorevoContext::PaintsPath(double margin) {
     if (std::isfinite(margin)) {
         LastReaches(pathLow_ - margin, pathHigh_ + margin);
-        const Command& paint = Last();
+        const CallRows& paint = LastRows();
         for (size_t index = openPath_.value_or(recorded_); index + 1 < recorded_; ++index) {
-            Command& command = At(index);
-            if (BuildsPath(command.op)) {
-                command.top = paint.top;
-                command.bottom = paint.bottom;
+            CallRows& rows = RowsAt(index);
+            if (BuildsPath(rows.op)) {
+                rows.top = paint.top;
+                rows.bottom = paint.bottom;
             }
         }
     }
@@ -827,6 +824,7 @@ void BandedDorevoContext::AddLineToPoint(double x, double y) {
         last.numbers[2] = x;
         last.numbers[3] = y;
         last.whole = 2;
+        LastRows().whole = 2;
         return;
     }
     Add(Op::Line, {x, y}, 1);
@@ -932,10 +930,10 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     // and no band needs its calls (none was handed over yet).
     if (openPath_) {
         for (size_t index = *openPath_; index < recorded_; ++index) {
-            Command& command = At(index);
-            if (BuildsPath(command.op)) {
-                command.top = 0;
-                command.bottom = 0;
+            CallRows& rows = RowsAt(index);
+            if (BuildsPath(rows.op)) {
+                rows.top = 0;
+                rows.bottom = 0;
             }
         }
         openPath_.reset();
@@ -998,7 +996,7 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     const auto paintFlags = [](const DorevoPaint& paint) {
         return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
     };
-    // The same steps and paints as the last shape kept with them, bit for bit.
+    // The same steps and paints as a shape kept with them, bit for bit.
     const auto sameParts = [&](const Command& kept) {
         if (static_cast<size_t>(kept.whole) != parts) {
             return false;
@@ -1022,12 +1020,19 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         }
         return true;
     };
-    if (lastShape_ != nullptr && sameParts(*lastShape_)) {
-        Append(Op::Shape, {origin.x, origin.y, turn}).refers = lastShape_;
-        if (std::isfinite(margin)) {
-            LastReaches(low - margin, high + margin);
+    for (size_t index = 0; index < kKeptShapes && keptShapes_[index] != nullptr; ++index) {
+        const Command* kept = keptShapes_[index];
+        if (sameParts(*kept)) {
+            // The shape drawn goes first.
+            std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + index,
+                               keptShapes_.begin() + index + 1);
+            keptShapes_[0] = kept;
+            Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept;
+            if (std::isfinite(margin)) {
+                LastReaches(low - margin, high + margin);
+            }
+            return;
         }
-        return;
     }
     // Steps and paints go in the chunk of their shape's call.
     if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
@@ -1046,7 +1051,8 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     for (const DorevoPaint& paint : paints) {
         Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
     }
-    lastShape_ = &shape;
+    std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
+    keptShapes_[0] = &shape;
 }
 
 void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,
