@@ -1363,8 +1363,7 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
         canvas.FinishLine();
     }
 
-    OpDrawPads pads(view);
-    partition.DrawNonFloodPegs(pads, view, WebPartition::kPegDrawn);
+    partition.DrawNonFloodPads(view);
     canvas.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
     partition.DrawNonFloodPegs(fatSelected, view, WebPartition::kSelectedArrival);

@@ -221,6 +221,7 @@ void WebPartition::WalkPiece(std::size_t index) {
     struct SideWalk {
         std::vector<Visit> pending;
         std::vector<Visit> visits;
+        std::vector<PinPeg::Look> looks;
         std::size_t web = 0;
         Slot slot = Slot::Free;
         bool begun = false; // the next step's peg was read and its traces asked for
@@ -259,6 +260,7 @@ void WebPartition::WalkPiece(std::size_t index) {
             __builtin_prefetch(root);
             walk.web = web;
             walk.visits.clear();
+            walk.looks.clear();
             walk.pending.clear();
             walk.pending.emplace_back(root, nullptr);
             walk.begun = false;
@@ -275,6 +277,7 @@ void WebPartition::WalkPiece(std::size_t index) {
                     break;
                 }
                 piece.visits.insert(piece.visits.end(), walk.visits.begin(), walk.visits.end());
+                piece.looks.insert(piece.looks.end(), walk.looks.begin(), walk.looks.end());
                 walk.slot = Slot::Free;
             }
             piece.webEnds.push_back(piece.visits.size());
@@ -301,7 +304,7 @@ void WebPartition::WalkPiece(std::size_t index) {
                 continue;
             }
             walk.begun = false;
-            Step(walk.pending, walk.visits, piece);
+            Step(walk.pending, walk.visits, walk.looks, piece);
             if (!walk.pending.empty()) {
                 __builtin_prefetch(walk.pending.back().peg);
             } else {
@@ -312,7 +315,8 @@ void WebPartition::WalkPiece(std::size_t index) {
     }
 }
 
-void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece) {
+void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
+                        std::vector<PinPeg::Look>& looks, Piece& piece) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     Visit step = pending.back();
@@ -320,9 +324,11 @@ void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
     step.marks = kVisited;
     if (step.peg->IsPinPad()) {
         step.marks |= kPinPad | kPegDrawn;
+        looks.push_back(static_cast<const PinPeg*>(step.peg)->Looks());
     }
     if (step.peg->IsSelected()) {
         step.marks |= kPegDrawn;
+        step.selected = true;
     }
     if (const Trace* arriving = step.arriving) {
         step.marks |= arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
@@ -445,6 +451,39 @@ void WebPartition::DrawNonFloodTraces(CTavrinView& view, uint8_t wanted) {
                 const Visit& visit = visits[at];
                 if ((visit.marks & wanted) != 0 && visit.planted) {
                     canvas.DrawFatLine(visit.end1, visit.end2, visit.width);
+                }
+            }
+            canvas.FinishLine();
+        }
+    }
+}
+
+void WebPartition::DrawNonFloodPads(CTavrinView& view) {
+    if (!recorded_) {
+        OpDrawPads pads(view);
+        DrawNonFloodPegs(pads, view);
+        return;
+    }
+    BoardCanvas& canvas = CanvasOf(view);
+    for (const Piece& piece : pieces_) {
+        if (!piece.walked) {
+            throw std::logic_error("a redraw's webs drawn before they were walked");
+        }
+        if ((piece.marksMet & kPegDrawn) == 0) {
+            continue;
+        }
+        const std::vector<Visit>& visits = piece.visits;
+        std::size_t look = 0;
+        std::size_t at = 0;
+        for (const std::size_t end : piece.webEnds) {
+            for (; at < end; ++at) {
+                // As LayerPeg::Draw draws the peg.
+                const Visit& visit = visits[at];
+                if ((visit.marks & kPinPad) != 0) {
+                    static_cast<const PinPeg*>(visit.peg)->DrawAs(view, piece.looks[look++]);
+                }
+                if (visit.selected) {
+                    canvas.DrawPegSelect(visit.peg->Pos());
                 }
             }
             canvas.FinishLine();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/Peg.h"
+#include "parts/PinPeg.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,9 @@ public:
     // copper again: on a large board, reading each trace and its pegs once more costs the
     // drawing thread more than drawing them.
     void DrawNonFloodTraces(CTavrinView& view, uint8_t wanted);
+    // The pass of OpDrawPads, as DrawNonFloodPegs makes it with kPegDrawn. A partition built for
+    // a redraw draws each pin pad from what its walk read of it (PinPeg::Looks).
+    void DrawNonFloodPads(CTavrinView& view);
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
@@ -99,13 +103,15 @@ public:
     std::size_t DrawnWebCount() const;
 
 private:
-    // One visit of a walk: the peg and the trace the walk arrived by, and that trace as
-    // Trace::Draw draws it (its ends in its own order, its width, whether it is planted).
+    // One visit of a walk: the peg and the trace the walk arrived by, whether the peg is
+    // selected, and the trace as Trace::Draw draws it (its ends in its own order, its width,
+    // whether it is planted).
     struct Visit {
         Visit(LayerPeg* at, Trace* by) : peg(at), arriving(by) {}
         LayerPeg* peg;
         Trace* arriving;
         uint8_t marks = 0;
+        bool selected = false;
         bool planted = false;
         int32_t width = 0;
         Peg end1;
@@ -118,6 +124,7 @@ private:
         std::size_t firstWeb = 0;
         std::size_t endWeb = 0;
         std::vector<Visit> visits;
+        std::vector<PinPeg::Look> looks; // of the visits of pin pads, in order
         std::vector<std::size_t> webEnds;
         uint8_t marksMet = 0; // every mark some visit has
         bool walked = false;
@@ -133,8 +140,9 @@ private:
     void CutIntoPieces(std::size_t most);
     void WalkPiece(std::size_t index);
     // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
-    // the piece's) and adds the steps after it.
-    static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece);
+    // the piece's, and a pin pad's look in `looks`) and adds the steps after it.
+    static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
+                     std::vector<PinPeg::Look>& looks, Piece& piece);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;

@@ -440,27 +440,35 @@ TEST_F(WebCullingTest, EachPassDrawsAsWalkingEveryVisitDoes) {
     }
 }
 
-TEST_F(WebCullingTest, TheTracePassesDrawWhatTheirVisitorsDrawAtEveryVisit) {
-    // The passes of the traces draw each trace from what the walk read of it: the pixels of
-    // their visitors called at every visit, whether the webs were walked as the partition was
-    // built or later in pieces, and for a partition made outside a redraw, which walks the webs
-    // as it draws them. The board has traces of several widths, branching webs and one selected
-    // trace.
+TEST_F(WebCullingTest, ThePassesDrawingFromTheWalkDrawWhatTheirVisitorsDrawAtEveryVisit) {
+    // The passes of the traces and of the pads draw each from what the walk read of it: the
+    // pixels of their visitors called at every visit, whether the webs were walked as the
+    // partition was built or later in pieces, and for a partition made outside a redraw, which
+    // walks the webs as it draws them. The board has traces of several widths, branching webs,
+    // pads of two shapes, one selected trace and one selected peg.
     BuildBoard();
     enum class Made { WalkedNow, WalkedLater, OutsideARedraw };
+    using Pass = std::function<void(WebPartition&, TestView&)>;
     struct Case {
         const char* name;
         std::function<std::unique_ptr<PegOperation>(TestView&)> make;
-        uint8_t wanted;
+        Pass pass;
+    };
+    const auto traces = [](uint8_t wanted) -> Pass {
+        return [wanted](WebPartition& partition, TestView& view) {
+            partition.DrawNonFloodTraces(view, wanted);
+        };
     };
     using Marks = WebPartition::VisitMarks;
     const Case cases[] = {
         {"selected paths", [](TestView& v) { return std::make_unique<OpDrawSelectedPaths>(v); },
-         Marks::kSelectedArrival},
+         traces(Marks::kSelectedArrival)},
         {"unselected paths", [](TestView& v) { return std::make_unique<OpDrawUnselectedPaths>(v); },
-         Marks::kUnselectedArrival},
+         traces(Marks::kUnselectedArrival)},
         {"all paths", [](TestView& v) { return std::make_unique<OpDrawPaths>(v); },
-         Marks::kSelectedArrival | Marks::kUnselectedArrival},
+         traces(Marks::kSelectedArrival | Marks::kUnselectedArrival)},
+        {"pads", [](TestView& v) { return std::make_unique<OpDrawPads>(v); },
+         [](WebPartition& partition, TestView& view) { partition.DrawNonFloodPads(view); }},
     };
     const auto drawn = [&](const std::function<void(TestView&)>& draw) {
         ShowingView shown(kWholeBoard);
@@ -484,7 +492,7 @@ TEST_F(WebCullingTest, TheTracePassesDrawWhatTheirVisitorsDrawAtEveryVisit) {
             const std::vector<uint32_t> byPass = drawn([&](TestView& view) {
                 if (made == Made::OutsideARedraw) {
                     WebPartition partition(Copper0().Webs());
-                    partition.DrawNonFloodTraces(view, c.wanted);
+                    c.pass(partition, view);
                     return;
                 }
                 WebPartition partition(Copper0(), view, 0,
@@ -493,7 +501,7 @@ TEST_F(WebCullingTest, TheTracePassesDrawWhatTheirVisitorsDrawAtEveryVisit) {
                 for (size_t piece = 0; piece < partition.WalkPieces(); ++piece) {
                     partition.Walk(piece);
                 }
-                partition.DrawNonFloodTraces(view, c.wanted);
+                c.pass(partition, view);
             });
             EXPECT_EQ(byPass, byVisitor);
         }
