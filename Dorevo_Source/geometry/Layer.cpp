@@ -1377,8 +1377,18 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     partition.DrawNonFloodTraces(view, WebPartition::kUnselectedArrival);
     canvas.FinishLine();
 
-    for (Part* part : redraw.labelled) {
-        part->DrawName(view);
+    // The parts of a large board lie all over memory: the labels of those a few ahead are asked
+    // for while one is drawn.
+    constexpr std::size_t kPartsAhead = 4;
+    const std::vector<Part*>& labelled = redraw.labelled;
+    for (std::size_t index = 0; index < labelled.size(); ++index) {
+        if (index + kPartsAhead < labelled.size()) {
+            const Part* ahead = labelled[index + kPartsAhead];
+            __builtin_prefetch(&ahead->MyNameData());
+            __builtin_prefetch(&ahead->Name());
+            __builtin_prefetch(&ahead->MyValueData());
+        }
+        labelled[index]->DrawName(view);
     }
 }
 

@@ -535,7 +535,8 @@ void BandedDorevoContext::Flush() {
 void BandedDorevoContext::SetCTM(Reach& reach, const DorevoTransform& ctm,
                                  std::optional<double> maxScale) {
     if (ctm.IsFinite()) {
-        reach.maxScale = maxScale.value_or(ctm.MaxScale());
+        // Not value_or, which would work out the stretch even when it is known.
+        reach.maxScale = maxScale ? *maxScale : ctm.MaxScale();
         reach.ctm = ctm;
     }
 }
