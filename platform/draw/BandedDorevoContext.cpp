@@ -331,6 +331,12 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
 }
 
 void BandedDorevoContext::HandOver(bool all) {
+    // Asked after nearly every call: too few calls for any batch is the answer nearly every
+    // time. (The groups held back are not looked at then: a group still held back began after
+    // the last hand over, so none is long enough to be given up yet.)
+    if (!all && recorded_ - handedOver_ < std::min(kBatchCommands, kWakingBatchCommands)) {
+        return;
+    }
     const size_t ready = HeldBack(all || !openPath_ ? recorded_ : *openPath_, all);
     const size_t batch =
         waiting_.load(std::memory_order_relaxed) > 0 ? kWakingBatchCommands : kBatchCommands;
