@@ -35,6 +35,7 @@ enum class BandedDorevoContext::Op : uint8_t {
     FillGray,
     Alpha,
     Begin,
+    BeginMove, // a BeginPath and the MoveToPoint after it
     Move,
     Line,
     Arc,
@@ -71,6 +72,7 @@ constexpr double kGlyphAdvance = 1.5;
 bool BandedDorevoContext::BuildsPath(Op op) {
     switch (op) {
     case Op::Begin:
+    case Op::BeginMove:
     case Op::Move:
     case Op::Line:
     case Op::Arc:
@@ -654,6 +656,10 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
     case Op::Begin:
         context.BeginPath();
         break;
+    case Op::BeginMove:
+        context.BeginPath();
+        context.MoveToPoint(n[0], n[1]);
+        break;
     case Op::Move:
         context.MoveToPoint(n[0], n[1]);
         break;
@@ -819,6 +825,16 @@ void BandedDorevoContext::BeginPath() {
 
 void BandedDorevoContext::MoveToPoint(double x, double y) {
     PathReaches(reach_.ctm.Apply({x, y}));
+    // A path's first point shares the call that begins it, when that is still held back: each
+    // run of traces begins so.
+    if (recorded_ > handedOver_ && Last().op == Op::Begin) {
+        Command& last = Last();
+        last.op = Op::BeginMove;
+        last.numbers[0] = x;
+        last.numbers[1] = y;
+        LastRows().op = Op::BeginMove;
+        return;
+    }
     Add(Op::Move, {x, y});
 }
 
