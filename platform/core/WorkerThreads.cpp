@@ -106,6 +106,7 @@ void WorkerThreads::Begin(size_t pieces, std::function<void(size_t)> piece) {
 }
 
 void WorkerThreads::Finish() {
+    ender_ = nullptr;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
     busy_ = false;
@@ -118,6 +119,23 @@ void WorkerThreads::Finish() {
 bool WorkerThreads::Busy() const {
     std::lock_guard lock(mutex_);
     return busy_;
+}
+
+void WorkerThreads::OfferEnd(std::function<bool()> ender) {
+    ender_ = std::move(ender);
+    enderThread_ = std::this_thread::get_id();
+}
+
+bool WorkerThreads::EndIfDone() {
+    if (ender_ && enderThread_ == std::this_thread::get_id()) {
+        // Taken out while it runs: ending the job forgets it.
+        std::function<bool()> ender = std::move(ender_);
+        ender_ = nullptr;
+        if (!ender()) {
+            ender_ = std::move(ender);
+        }
+    }
+    return !Busy();
 }
 
 void WorkerThreads::Stop() {

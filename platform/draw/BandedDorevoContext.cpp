@@ -349,9 +349,10 @@ void BandedDorevoContext::HandOver(bool all) {
         // Asking the threads again after each call would cost more than the calls.
         return;
     }
-    if (!painting_ && threads_.Busy()) {
+    if (!painting_ && !threads_.EndIfDone()) {
         // The threads run another job (the design's walks, say) that ends soon: the calls wait
         // for it, unless they must be painted now, when this thread paints the bands itself.
+        // (A job that let this thread end it once its work is done has been ended if it was.)
         busyAt_ = recorded_;
         if (all) {
             PaintHere(ready);
