@@ -1378,15 +1378,18 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     canvas.FinishLine();
 
     // The parts of a large board lie all over memory: the labels of those a few ahead are asked
-    // for while one is drawn.
+    // for while one is drawn, and nearer, the value each keeps apart (known once its part is in).
     constexpr std::size_t kPartsAhead = 4;
     const std::vector<Part*>& labelled = redraw.labelled;
     for (std::size_t index = 0; index < labelled.size(); ++index) {
-        if (index + kPartsAhead < labelled.size()) {
-            const Part* ahead = labelled[index + kPartsAhead];
+        if (index + 2 * kPartsAhead < labelled.size()) {
+            const Part* ahead = labelled[index + 2 * kPartsAhead];
             __builtin_prefetch(&ahead->MyNameData());
             __builtin_prefetch(&ahead->Name());
             __builtin_prefetch(&ahead->MyValueData());
+        }
+        if (index + kPartsAhead < labelled.size()) {
+            __builtin_prefetch(&labelled[index + kPartsAhead]->Value());
         }
         labelled[index]->DrawName(view);
     }
