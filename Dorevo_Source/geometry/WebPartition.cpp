@@ -221,7 +221,7 @@ void WebPartition::WalkPiece(std::size_t index) {
     struct SideWalk {
         std::vector<Visit> pending;
         std::vector<Visit> visits;
-        std::vector<PinPeg::Look> looks;
+        std::vector<PadVisit> pads;
         std::size_t web = 0;
         Slot slot = Slot::Free;
         bool begun = false; // the next step's peg was read and its traces asked for
@@ -237,6 +237,7 @@ void WebPartition::WalkPiece(std::size_t index) {
     std::size_t nextToAdd = piece.firstWeb;
     std::vector<std::size_t> slotOf(piece.endWeb - piece.firstWeb, kSideBySide);
     std::size_t walking = 0;
+    bool webEnded = false; // since the last pad added
     for (;;) {
         // Free slots take the next webs.
         for (std::size_t slot = 0; slot < kSideBySide && nextWeb < piece.endWeb; ++slot) {
@@ -260,7 +261,7 @@ void WebPartition::WalkPiece(std::size_t index) {
             __builtin_prefetch(root);
             walk.web = web;
             walk.visits.clear();
-            walk.looks.clear();
+            walk.pads.clear();
             walk.pending.clear();
             walk.pending.emplace_back(root, nullptr);
             walk.begun = false;
@@ -277,10 +278,15 @@ void WebPartition::WalkPiece(std::size_t index) {
                     break;
                 }
                 piece.visits.insert(piece.visits.end(), walk.visits.begin(), walk.visits.end());
-                piece.looks.insert(piece.looks.end(), walk.looks.begin(), walk.looks.end());
+                if (!walk.pads.empty()) {
+                    walk.pads.front().afterWebEnd = webEnded;
+                    webEnded = false;
+                    piece.pads.insert(piece.pads.end(), walk.pads.begin(), walk.pads.end());
+                }
                 walk.slot = Slot::Free;
             }
             piece.webEnds.push_back(piece.visits.size());
+            webEnded = true;
             ++nextToAdd;
         }
         if (walking == 0) {
@@ -304,7 +310,7 @@ void WebPartition::WalkPiece(std::size_t index) {
                 continue;
             }
             walk.begun = false;
-            Step(walk.pending, walk.visits, walk.looks, piece);
+            Step(walk.pending, walk.visits, walk.pads, piece);
             if (!walk.pending.empty()) {
                 __builtin_prefetch(walk.pending.back().peg);
             } else {
@@ -316,19 +322,24 @@ void WebPartition::WalkPiece(std::size_t index) {
 }
 
 void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
-                        std::vector<PinPeg::Look>& looks, Piece& piece) {
+                        std::vector<PadVisit>& pads, Piece& piece) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     Visit step = pending.back();
     pending.pop_back();
     step.marks = kVisited;
-    if (step.peg->IsPinPad()) {
+    const bool pinPad = step.peg->IsPinPad();
+    const bool selected = step.peg->IsSelected();
+    if (pinPad) {
         step.marks |= kPinPad | kPegDrawn;
-        looks.push_back(static_cast<const PinPeg*>(step.peg)->Looks());
     }
-    if (step.peg->IsSelected()) {
+    if (selected) {
         step.marks |= kPegDrawn;
-        step.selected = true;
+    }
+    if (pinPad || selected) {
+        pads.push_back({step.peg,
+                        pinPad ? static_cast<const PinPeg*>(step.peg)->Looks() : PinPeg::Look{},
+                        pinPad, selected});
     }
     if (const Trace* arriving = step.arriving) {
         step.marks |= arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
@@ -472,22 +483,22 @@ void WebPartition::DrawNonFloodPads(CTavrinView& view) {
         if ((piece.marksMet & kPegDrawn) == 0) {
             continue;
         }
-        const std::vector<Visit>& visits = piece.visits;
-        std::size_t look = 0;
-        std::size_t at = 0;
-        for (const std::size_t end : piece.webEnds) {
-            for (; at < end; ++at) {
-                // As LayerPeg::Draw draws the peg.
-                const Visit& visit = visits[at];
-                if ((visit.marks & kPinPad) != 0) {
-                    static_cast<const PinPeg*>(visit.peg)->DrawAs(view, piece.looks[look++]);
-                }
-                if (visit.selected) {
-                    canvas.DrawPegSelect(visit.peg->Pos());
-                }
+        // Finishing a run of lines again, with none begun since, does nothing: once after
+        // the webs that end between two pads is as after each.
+        for (const PadVisit& pad : piece.pads) {
+            if (pad.afterWebEnd) {
+                canvas.FinishLine();
             }
-            canvas.FinishLine();
+            // As LayerPeg::Draw draws the peg.
+            if (pad.pinPad) {
+                static_cast<const PinPeg*>(pad.peg)->DrawAs(view, pad.look);
+            }
+            if (pad.selected) {
+                canvas.DrawPegSelect(pad.peg->Pos());
+            }
         }
+        // After the last web.
+        canvas.FinishLine();
     }
 }
 
