@@ -106,8 +106,8 @@ void WorkerThreads::Begin(size_t pieces, std::function<void(size_t)> piece) {
 }
 
 void WorkerThreads::Finish() {
-    ender_ = nullptr;
     std::unique_lock lock(mutex_);
+    ender_ = nullptr;
     done_.wait(lock, [this] { return pending_ == 0; });
     busy_ = false;
     piece_ = nullptr;
@@ -122,18 +122,23 @@ bool WorkerThreads::Busy() const {
 }
 
 void WorkerThreads::OfferEnd(std::function<bool()> ender) {
+    const std::lock_guard lock(mutex_);
     ender_ = std::move(ender);
     enderThread_ = std::this_thread::get_id();
 }
 
 bool WorkerThreads::EndIfDone() {
-    if (ender_ && enderThread_ == std::this_thread::get_id()) {
-        // Taken out while it runs: ending the job forgets it.
-        std::function<bool()> ender = std::move(ender_);
-        ender_ = nullptr;
-        if (!ender()) {
-            ender_ = std::move(ender);
+    std::function<bool()> ender;
+    {
+        // Taken out while it runs, as ending the job forgets it.
+        const std::lock_guard lock(mutex_);
+        if (ender_ && enderThread_ == std::this_thread::get_id()) {
+            ender = std::exchange(ender_, nullptr);
         }
+    }
+    if (ender && !ender()) {
+        const std::lock_guard lock(mutex_);
+        ender_ = std::move(ender);
     }
     return !Busy();
 }

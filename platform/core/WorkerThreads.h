@@ -73,7 +73,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
-    // The running job's ender, and the thread that offered it (only that thread uses them).
+    // The running job's ender, and the thread that offered it (only that thread calls it).
     std::function<bool()> ender_;
     std::thread::id enderThread_;
 };
