@@ -194,7 +194,7 @@ BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& num
                                                        int32_t whole) {
     // The calls before this one are whole now (a call's rows are given just after it is added).
     if (!openPath_) {
-        HandOver(false);
+        MayHandOver();
     }
     return Append(op, numbers, whole);
 }
@@ -333,9 +333,8 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
 }
 
 void BandedDorevoContext::HandOver(bool all) {
-    // Asked after nearly every call: too few calls for any batch is the answer nearly every
-    // time. (The groups held back are not looked at then: a group still held back began after
-    // the last hand over, so none is long enough to be given up yet.)
+    // Too few calls for any batch. (The groups held back are not looked at then: a group still
+    // held back began after the last hand over, so none is long enough to be given up yet.)
     if (!all && recorded_ - handedOver_ < std::min(kBatchCommands, kWakingBatchCommands)) {
         return;
     }
@@ -605,7 +604,7 @@ void BandedDorevoContext::PaintsPath(double margin) {
     openPath_.reset();
     pathLow_ = std::numeric_limits<double>::infinity();
     pathHigh_ = -pathLow_;
-    HandOver(false);
+    MayHandOver();
 }
 
 void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
@@ -964,7 +963,7 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         pathLow_ = std::numeric_limits<double>::infinity();
         pathHigh_ = -pathLow_;
     }
-    HandOver(false);
+    MayHandOver();
     // Where the calls it stands for would reach: its path's points under the transform they
     // would be added under, and as far beyond as the widest paint.
     Reach within = reach_;

@@ -3,6 +3,7 @@
 
 #include "platform/draw/DorevoContext.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -179,6 +180,13 @@ private:
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
     void HandOver(bool all);
+    // HandOver(false), asked after nearly every call: too few calls for any batch is the answer
+    // nearly every time, which it gives without a call.
+    void MayHandOver() {
+        if (recorded_ - handedOver_ >= std::min(kBatchCommands, kWakingBatchCommands)) {
+            HandOver(false);
+        }
+    }
     // How far calls up to `ready` may be handed over while the groups of open saves are held back
     // to be passed by whole; those that can no longer be are marked so.
     size_t HeldBack(size_t ready, bool all);
