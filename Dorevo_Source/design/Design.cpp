@@ -569,6 +569,28 @@ void Design::Draw(CTavrinView& view) {
     if (current != nullptr) {
         layers.push_back(current);
     }
+    // The pin names, over the layers; then the ratsnest, whose copper is chosen and walked with
+    // the layers' (as Layer::Draw would, on this thread, after all of them).
+    const size_t layerCount = layers.size();
+    const auto drawPinNames = [&] {
+        const Layer* front = copper_[0];
+        const Layer* back = copper_[copper_.size() - 1];
+        BoardCanvas& canvas = CanvasOf(view);
+        if (front != nullptr && front->Visible() && canvas.ShowPinNames()) {
+            LayerReference('S', 0, &silk_).DrawPinNames(view);
+        }
+        if (back != nullptr && back->Visible() && canvas.ShowPinNames()) {
+            LayerReference('S', 1, &silk_).DrawPinNames(view);
+        }
+    };
+    Layer* rats = LayerReference('R', 0, &rats_).ValidLayer();
+    if (rats != nullptr) {
+        layers.push_back(rats);
+    }
+    // Whether item `index` is the current layer, drawn with the holes over it.
+    const auto isCurrent = [&](size_t index) {
+        return index < layerCount && layers[index] == current;
+    };
     // Choosing and walking the copper each layer shows only reads the design. With processors
     // enough, the worker threads choose the layers' copper and walk it in pieces, all at once,
     // while the layers walked are drawn, in order; with few, the processors that paint what is
@@ -576,10 +598,13 @@ void Design::Draw(CTavrinView& view) {
     // paint the layers before it.
     std::vector<std::optional<Layer::Redraw>> redraws(layers.size());
     const auto draw = [&](size_t index) {
+        if (index == layerCount) {
+            drawPinNames();
+        }
         if (!redraws[index]) {
             return;
         }
-        if (layers[index] == current) {
+        if (isCurrent(index)) {
             layers[index]->DrawWithHoles(view, *redraws[index]);
         } else {
             layers[index]->Draw(view, *redraws[index]);
@@ -589,7 +614,7 @@ void Design::Draw(CTavrinView& view) {
     };
     // Chooses what a layer draws; answers the pieces of its walk still to walk.
     const auto choose = [&](size_t index, WebPartition::Walking walking) -> size_t {
-        if (!layers[index]->DrawsIn(view, layers[index] == current)) {
+        if (!layers[index]->DrawsIn(view, isCurrent(index))) {
             return 0;
         }
         redraws[index].emplace(layers[index]->RedrawFor(view, walking));
@@ -608,16 +633,9 @@ void Design::Draw(CTavrinView& view) {
             draw(index);
         }
     }
-    const Layer* front = copper_[0];
-    const Layer* back = copper_[copper_.size() - 1];
-    BoardCanvas& canvas = CanvasOf(view);
-    if (front != nullptr && front->Visible() && canvas.ShowPinNames()) {
-        LayerReference('S', 0, &silk_).DrawPinNames(view);
+    if (rats == nullptr) {
+        drawPinNames();
     }
-    if (back != nullptr && back->Visible() && canvas.ShowPinNames()) {
-        LayerReference('S', 1, &silk_).DrawPinNames(view);
-    }
-    LayerReference('R', 0, &rats_).Draw(view);
     originLayer_.Draw(view);
 }
 

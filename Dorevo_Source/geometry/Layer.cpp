@@ -1363,8 +1363,7 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
         canvas.FinishLine();
     }
 
-    OpDrawPads pads(view);
-    partition.DrawNonFloodPegs(pads, view, WebPartition::kPegDrawn);
+    partition.DrawNonFloodPads(view);
     canvas.FinishLine();
     OpDrawFatSelectedPaths fatSelected(view);
     partition.DrawNonFloodPegs(fatSelected, view, WebPartition::kSelectedArrival);
@@ -1372,16 +1371,27 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     {
         StSaveContext saved(view);
         canvas.SetSelectionColor();
-        OpDrawSelectedPaths selected(view);
-        partition.DrawNonFloodPegs(selected, view, WebPartition::kSelectedArrival);
+        partition.DrawNonFloodTraces(view, WebPartition::kSelectedArrival);
         canvas.FinishLine();
     }
-    OpDrawUnselectedPaths unselected(view);
-    partition.DrawNonFloodPegs(unselected, view, WebPartition::kUnselectedArrival);
+    partition.DrawNonFloodTraces(view, WebPartition::kUnselectedArrival);
     canvas.FinishLine();
 
-    for (Part* part : redraw.labelled) {
-        part->DrawName(view);
+    // The parts of a large board lie all over memory: the labels of those a few ahead are asked
+    // for while one is drawn, and nearer, the value each keeps apart (known once its part is in).
+    constexpr std::size_t kPartsAhead = 4;
+    const std::vector<Part*>& labelled = redraw.labelled;
+    for (std::size_t index = 0; index < labelled.size(); ++index) {
+        if (index + 2 * kPartsAhead < labelled.size()) {
+            const Part* ahead = labelled[index + 2 * kPartsAhead];
+            __builtin_prefetch(&ahead->MyNameData());
+            __builtin_prefetch(&ahead->Name());
+            __builtin_prefetch(&ahead->MyValueData());
+        }
+        if (index + kPartsAhead < labelled.size()) {
+            __builtin_prefetch(&labelled[index + kPartsAhead]->Value());
+        }
+        labelled[index]->DrawName(view);
     }
 }
 

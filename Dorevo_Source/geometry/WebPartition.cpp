@@ -221,6 +221,7 @@ void WebPartition::WalkPiece(std::size_t index) {
     struct SideWalk {
         std::vector<Visit> pending;
         std::vector<Visit> visits;
+        std::vector<PadVisit> pads;
         std::size_t web = 0;
         Slot slot = Slot::Free;
         bool begun = false; // the next step's peg was read and its traces asked for
@@ -236,6 +237,7 @@ void WebPartition::WalkPiece(std::size_t index) {
     std::size_t nextToAdd = piece.firstWeb;
     std::vector<std::size_t> slotOf(piece.endWeb - piece.firstWeb, kSideBySide);
     std::size_t walking = 0;
+    bool webEnded = false; // since the last pad added
     for (;;) {
         // Free slots take the next webs.
         for (std::size_t slot = 0; slot < kSideBySide && nextWeb < piece.endWeb; ++slot) {
@@ -259,8 +261,9 @@ void WebPartition::WalkPiece(std::size_t index) {
             __builtin_prefetch(root);
             walk.web = web;
             walk.visits.clear();
+            walk.pads.clear();
             walk.pending.clear();
-            walk.pending.push_back({root, nullptr, 0});
+            walk.pending.emplace_back(root, nullptr);
             walk.begun = false;
             walk.slot = Slot::Going;
             slotOf[web - piece.firstWeb] = slot;
@@ -275,9 +278,15 @@ void WebPartition::WalkPiece(std::size_t index) {
                     break;
                 }
                 piece.visits.insert(piece.visits.end(), walk.visits.begin(), walk.visits.end());
+                if (!walk.pads.empty()) {
+                    walk.pads.front().afterWebEnd = webEnded;
+                    webEnded = false;
+                    piece.pads.insert(piece.pads.end(), walk.pads.begin(), walk.pads.end());
+                }
                 walk.slot = Slot::Free;
             }
             piece.webEnds.push_back(piece.visits.size());
+            webEnded = true;
             ++nextToAdd;
         }
         if (walking == 0) {
@@ -301,7 +310,7 @@ void WebPartition::WalkPiece(std::size_t index) {
                 continue;
             }
             walk.begun = false;
-            Step(walk.pending, walk.visits, piece);
+            Step(walk.pending, walk.visits, walk.pads, piece);
             if (!walk.pending.empty()) {
                 __builtin_prefetch(walk.pending.back().peg);
             } else {
@@ -312,27 +321,40 @@ void WebPartition::WalkPiece(std::size_t index) {
     }
 }
 
-void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece) {
+void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
+                        std::vector<PadVisit>& pads, Piece& piece) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     Visit step = pending.back();
     pending.pop_back();
     step.marks = kVisited;
-    if (step.peg->IsPinPad()) {
+    const bool pinPad = step.peg->IsPinPad();
+    const bool selected = step.peg->IsSelected();
+    if (pinPad) {
         step.marks |= kPinPad | kPegDrawn;
     }
-    if (step.peg->IsSelected()) {
+    if (selected) {
         step.marks |= kPegDrawn;
     }
-    if (step.arriving != nullptr) {
-        step.marks |= step.arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
+    if (pinPad || selected) {
+        pads.push_back({step.peg,
+                        pinPad ? static_cast<const PinPeg*>(step.peg)->Looks() : PinPeg::Look{},
+                        pinPad, selected});
+    }
+    if (const Trace* arriving = step.arriving) {
+        step.marks |= arriving->Selected() ? kSelectedArrival : kUnselectedArrival;
+        // Both ends are at hand: this step's peg, and the one the walk came from.
+        step.planted = arriving->Planted();
+        step.width = arriving->GetWidth();
+        step.end1 = *arriving->Peg1();
+        step.end2 = *arriving->Peg2();
     }
     piece.marksMet |= step.marks;
     visits.push_back(step);
     std::array<Trace*, 3> on{};
     const int count = PegWeb::StepsOn(*step.peg, step.arriving, on);
     for (int index = 0; index < count; ++index) {
-        pending.push_back({on[index]->OtherSide(step.peg), on[index], 0});
+        pending.emplace_back(on[index]->OtherSide(step.peg), on[index]);
     }
 }
 
@@ -353,9 +375,12 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t
     }
     // The pegs and traces of a large board lie all over memory, and the partition was built on
     // another thread: what the visits a few ahead will read is asked for before it is needed,
-    // the visit's peg and trace further ahead, the trace's ends (known once it is in) nearer.
+    // the visit's peg (and trace, for a pass by the traces arrived by) further ahead, the trace's
+    // ends (known once it is in) nearer. Ahead means among the visits the pass draws at: a pass
+    // of the pads meets a pin pad only every so many visits.
     constexpr std::size_t kNear = 6;
     constexpr std::size_t kFar = 2 * kNear;
+    const bool byTraces = (wanted & (kSelectedArrival | kUnselectedArrival)) != 0;
     for (const Piece& piece : pieces_) {
         if (!piece.walked) {
             throw std::logic_error("a redraw's webs drawn before they were walked");
@@ -366,26 +391,114 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t
         }
         const std::vector<Visit>& visits = piece.visits;
         const std::size_t count = visits.size();
+        // The wanted visits from `at` up to `far` have been asked for, `farAsked` of them, and
+        // the trace ends of those up to `near`, `nearAsked` of them.
+        std::size_t far = 0;
+        std::size_t farAsked = 0;
+        std::size_t near = 0;
+        std::size_t nearAsked = 0;
         std::size_t at = 0;
         for (const std::size_t end : piece.webEnds) {
             for (; at < end; ++at) {
-                if (at + kFar < count && (visits[at + kFar].marks & wanted) != 0) {
-                    __builtin_prefetch(visits[at + kFar].peg);
-                    __builtin_prefetch(visits[at + kFar].arriving);
+                for (; farAsked < kFar && far < count; ++far) {
+                    if ((visits[far].marks & wanted) != 0) {
+                        __builtin_prefetch(visits[far].peg);
+                        if (byTraces) {
+                            __builtin_prefetch(visits[far].arriving);
+                        }
+                        ++farAsked;
+                    }
                 }
-                if (at + kNear < count && (visits[at + kNear].marks & wanted) != 0) {
-                    if (const Trace* ahead = visits[at + kNear].arriving) {
-                        __builtin_prefetch(ahead->Peg1());
-                        __builtin_prefetch(ahead->Peg2());
+                for (; byTraces && nearAsked < kNear && near < far; ++near) {
+                    if ((visits[near].marks & wanted) != 0) {
+                        if (const Trace* ahead = visits[near].arriving) {
+                            __builtin_prefetch(ahead->Peg1());
+                            __builtin_prefetch(ahead->Peg2());
+                        }
+                        ++nearAsked;
                     }
                 }
                 const Visit& visit = visits[at];
                 if ((visit.marks & wanted) != 0) {
+                    --farAsked;
+                    if (byTraces) {
+                        --nearAsked;
+                    }
                     op.Op(*visit.peg, visit.arriving);
                 }
             }
             canvas.FinishLine();
         }
+    }
+}
+
+void WebPartition::DrawNonFloodTraces(CTavrinView& view, uint8_t wanted) {
+    if (!recorded_) {
+        const uint8_t both = kSelectedArrival | kUnselectedArrival;
+        if ((wanted & both) == both) {
+            OpDrawPaths paths(view);
+            DrawNonFloodPegs(paths, view);
+        } else if ((wanted & kSelectedArrival) != 0) {
+            OpDrawSelectedPaths selected(view);
+            DrawNonFloodPegs(selected, view);
+        } else if ((wanted & kUnselectedArrival) != 0) {
+            OpDrawUnselectedPaths unselected(view);
+            DrawNonFloodPegs(unselected, view);
+        }
+        return;
+    }
+    BoardCanvas& canvas = CanvasOf(view);
+    for (const Piece& piece : pieces_) {
+        if (!piece.walked) {
+            throw std::logic_error("a redraw's webs drawn before they were walked");
+        }
+        if ((piece.marksMet & wanted) == 0) {
+            continue;
+        }
+        const std::vector<Visit>& visits = piece.visits;
+        std::size_t at = 0;
+        for (const std::size_t end : piece.webEnds) {
+            for (; at < end; ++at) {
+                const Visit& visit = visits[at];
+                if ((visit.marks & wanted) != 0 && visit.planted) {
+                    canvas.DrawFatLine(visit.end1, visit.end2, visit.width);
+                }
+            }
+            canvas.FinishLine();
+        }
+    }
+}
+
+void WebPartition::DrawNonFloodPads(CTavrinView& view) {
+    if (!recorded_) {
+        OpDrawPads pads(view);
+        DrawNonFloodPegs(pads, view);
+        return;
+    }
+    BoardCanvas& canvas = CanvasOf(view);
+    for (const Piece& piece : pieces_) {
+        if (!piece.walked) {
+            throw std::logic_error("a redraw's webs drawn before they were walked");
+        }
+        if ((piece.marksMet & kPegDrawn) == 0) {
+            continue;
+        }
+        // Finishing a run of lines again, with none begun since, does nothing: once after
+        // the webs that end between two pads is as after each.
+        for (const PadVisit& pad : piece.pads) {
+            if (pad.afterWebEnd) {
+                canvas.FinishLine();
+            }
+            // As LayerPeg::Draw draws the peg.
+            if (pad.pinPad) {
+                static_cast<const PinPeg*>(pad.peg)->DrawAs(view, pad.look);
+            }
+            if (pad.selected) {
+                canvas.DrawPegSelect(pad.peg->Pos());
+            }
+        }
+        // After the last web.
+        canvas.FinishLine();
     }
 }
 

@@ -1,6 +1,9 @@
 // WebPartition: a layer's webs split into copper pours and the others for one drawing pass.
 #pragma once
 
+#include "geometry/Peg.h"
+#include "parts/PinPeg.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -77,6 +80,16 @@ public:
     // marks: the visitor must draw nothing at those. The marks are those of the walk, so the
     // copper must not change between the partition's building and its passes.
     void DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t wanted = kEveryVisit);
+    // The pass of OpDrawSelectedPaths (`wanted` kSelectedArrival), of OpDrawUnselectedPaths
+    // (kUnselectedArrival) or of OpDrawPaths (both), as DrawNonFloodPegs makes it. A partition
+    // built for a redraw draws each trace from what its walk read of it, without reading the
+    // copper again: on a large board, reading each trace and its pegs once more costs the
+    // drawing thread more than drawing them.
+    void DrawNonFloodTraces(CTavrinView& view, uint8_t wanted);
+    // The pass of OpDrawPads, as DrawNonFloodPegs makes it with kPegDrawn. A partition built for
+    // a redraw draws each pin pad from what its walk read of it (PinPeg::Looks), reading only
+    // the visits of the pegs it draws.
+    void DrawNonFloodPads(CTavrinView& view);
     // Draws each flood web: its unselected traces, its selected traces wide and then in the
     // selection colour, and then its area.
     void DrawFlood(CTavrinView& view);
@@ -91,19 +104,37 @@ public:
     std::size_t DrawnWebCount() const;
 
 private:
-    // One visit of a walk: the peg and the trace the walk arrived by.
+    // One visit of a walk: the peg and the trace the walk arrived by, and the trace as
+    // Trace::Draw draws it (its ends in its own order, its width, whether it is planted).
     struct Visit {
+        Visit(LayerPeg* at, Trace* by) : peg(at), arriving(by) {}
         LayerPeg* peg;
         Trace* arriving;
         uint8_t marks = 0;
+        bool planted = false;
+        int32_t width = 0;
+        Peg end1;
+        Peg end2;
     };
 
+    // A visit of a peg the pads' pass draws, kept apart so that the pass reads only these: the
+    // peg, whether it is a pin pad (with its look) and whether it is selected, and whether a web
+    // ended since the visit before such a one (where the pass finishes a run of lines, as it
+    // does after each web).
+    struct PadVisit {
+        LayerPeg* peg;
+        PinPeg::Look look;
+        bool pinPad;
+        bool selected;
+        bool afterWebEnd = false;
+    };
     // A run of the webs kept, with the visits of their walks, web after web: webEnds holds where
     // each web's visits end.
     struct Piece {
         std::size_t firstWeb = 0;
         std::size_t endWeb = 0;
         std::vector<Visit> visits;
+        std::vector<PadVisit> pads; // of the visits with kPegDrawn, in order
         std::vector<std::size_t> webEnds;
         uint8_t marksMet = 0; // every mark some visit has
         bool walked = false;
@@ -119,8 +150,9 @@ private:
     void CutIntoPieces(std::size_t most);
     void WalkPiece(std::size_t index);
     // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
-    // the piece's) and adds the steps after it.
-    static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits, Piece& piece);
+    // the piece's, and in `pads` when the pads' pass draws at it) and adds the steps after it.
+    static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
+                     std::vector<PadVisit>& pads, Piece& piece);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;

@@ -332,23 +332,31 @@ void PinPeg::FindPinNameOffset(Peg& offset) const {
 // ---- Drawing ----
 
 void PinPeg::Draw(CTavrinView& view) {
-    const PadType* shape = padType();
+    DrawAs(view, Looks());
+}
+
+PinPeg::Look PinPeg::Looks() const {
+    return {padType(), TheShapes().plane, Pos(), surroundKey_, flags_, onPlane_};
+}
+
+void PinPeg::DrawAs(CTavrinView& view, const Look& look) const {
+    const PadType* shape = look.shape;
     if (shape == nullptr) {
         return;
     }
     // The layer is looked up only where its colour is wanted: most pads draw without it, and
     // reaching it from the peg costs a redraw of many pads more than drawing them.
-    const int key = surroundKey_;
-    if (!onPlane_ && TheShapes().plane != nullptr && key != 0 && key != kSolidKey) {
+    const int key = look.surroundKey;
+    if (!look.onPlane && look.plane != nullptr && key != 0 && key != kSolidKey) {
         const LayerReference layer = MyLayerReference();
         layer.SetColor(view);
-        shape->DrawFloodThermal(view, Pos(), key, TheShapes().plane->Spacing(),
-                                layer.DefaultSpacing(), flags_);
-    } else if (!onPlane_ || key == 0) {
-        shape->Draw(view, Pos(), flags_, 1.0f);
+        shape->DrawFloodThermal(view, look.at, key, look.plane->Spacing(), layer.DefaultSpacing(),
+                                look.flags);
+    } else if (!look.onPlane || key == 0) {
+        shape->Draw(view, look.at, look.flags, 1.0f);
     } else {
         MyLayerReference().SetColor(view);
-        shape->DrawSurround(view, Pos(), key, flags_);
+        shape->DrawSurround(view, look.at, key, look.flags);
     }
 }
 

@@ -173,6 +173,21 @@ public:
 
     // The shape, its flood thermal spokes off a plane, or its clearance surround on a plane.
     void Draw(CTavrinView& view);
+    // What Draw draws from, but for the layer's colour: read apart from drawing, it lets a
+    // redraw read the pads on the threads that walk the copper (the copper must not change
+    // until it is drawn).
+    struct Look {
+        const PadType* shape = nullptr; // padType()
+        const PadType* plane = nullptr;
+        Peg at;
+        int16_t surroundKey = 0;
+        uint16_t flags = 0;
+        bool onPlane = false;
+    };
+    Look Looks() const;
+    // Draw, from `look` (this pad's, read since): reads the pad itself only for its layer's
+    // colour, which a pad in a thermal or a surround takes.
+    void DrawAs(CTavrinView& view, const Look& look) const;
     void DrawWithTraces(CTavrinView& view);
     // The translucent copy while dragging, and the ghost at an offset.
     void DrawGhost(CTavrinView& view);

@@ -194,6 +194,14 @@ void PrepareWhileUsingInOrder(WorkerThreads& threads, size_t items,
     if (items > 0 && threads.Count() > 1 && !threads.Busy()) {
         threads.Begin(threads.Count() - 1, [&progress](size_t) { progress.Work(); });
         workers.working = true;
+        // A use that would start a job of its own may end the workers' once nothing is left.
+        threads.OfferEnd([&workers, &progress] {
+            if (!progress.AllDone()) {
+                return false;
+            }
+            workers.End();
+            return true;
+        });
     }
     for (size_t item = 0; item < items; ++item) {
         progress.HelpUntilReady(item);

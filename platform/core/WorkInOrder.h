@@ -14,9 +14,10 @@ class WorkerThreads;
 // item i and all its pieces are done.
 //
 // The workers' job ends as soon as nothing is left to do, before the next use, so that what a use
-// begins on the threads can start. With a job already running (or no workers) the calling thread
-// does everything itself. What prepare or piece throws stops the work and is thrown again before
-// the next use; when a use throws, the workers stop before the exception goes on.
+// begins on the threads can start; or during a use, when it asks (WorkerThreads::EndIfDone). With a
+// job already running (or no workers) the calling thread does everything itself. What prepare or
+// piece throws stops the work and is thrown again before the next use; when a use throws, the
+// workers stop before the exception goes on.
 void PrepareWhileUsingInOrder(WorkerThreads& threads, size_t items,
                               const std::function<size_t(size_t)>& prepare,
                               const std::function<void(size_t, size_t)>& piece,

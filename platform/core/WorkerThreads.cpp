@@ -107,6 +107,7 @@ void WorkerThreads::Begin(size_t pieces, std::function<void(size_t)> piece) {
 
 void WorkerThreads::Finish() {
     std::unique_lock lock(mutex_);
+    ender_ = nullptr;
     done_.wait(lock, [this] { return pending_ == 0; });
     busy_ = false;
     piece_ = nullptr;
@@ -118,6 +119,28 @@ void WorkerThreads::Finish() {
 bool WorkerThreads::Busy() const {
     std::lock_guard lock(mutex_);
     return busy_;
+}
+
+void WorkerThreads::OfferEnd(std::function<bool()> ender) {
+    const std::lock_guard lock(mutex_);
+    ender_ = std::move(ender);
+    enderThread_ = std::this_thread::get_id();
+}
+
+bool WorkerThreads::EndIfDone() {
+    std::function<bool()> ender;
+    {
+        // Taken out while it runs, as ending the job forgets it.
+        const std::lock_guard lock(mutex_);
+        if (ender_ && enderThread_ == std::this_thread::get_id()) {
+            ender = std::exchange(ender_, nullptr);
+        }
+    }
+    if (ender && !ender()) {
+        const std::lock_guard lock(mutex_);
+        ender_ = std::move(ender);
+    }
+    return !Busy();
 }
 
 void WorkerThreads::Stop() {

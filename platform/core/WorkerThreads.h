@@ -47,6 +47,13 @@ public:
     void Finish();
     // Whether a job begun has not been finished yet.
     bool Busy() const;
+    // Lets the thread that began the job running end it early from code it calls meanwhile:
+    // `ender` finishes the job if its work is done and answers whether it did. Forgotten when
+    // the job is finished.
+    void OfferEnd(std::function<bool()> ender);
+    // Whether the threads are free for a job, after ending the one running through its ender,
+    // when it offered one on this thread and its work is done.
+    bool EndIfDone();
 
     // Ends the worker threads, and what they kept with them; the next job starts them again.
     void Stop();
@@ -66,4 +73,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
+    // The running job's ender, and the thread that offered it (only that thread calls it).
+    std::function<bool()> ender_;
+    std::thread::id enderThread_;
 };

@@ -35,6 +35,7 @@ enum class BandedDorevoContext::Op : uint8_t {
     FillGray,
     Alpha,
     Begin,
+    BeginMove, // a BeginPath and the MoveToPoint after it
     Move,
     Line,
     Arc,
@@ -71,6 +72,7 @@ constexpr double kGlyphAdvance = 1.5;
 bool BandedDorevoContext::BuildsPath(Op op) {
     switch (op) {
     case Op::Begin:
+    case Op::BeginMove:
     case Op::Move:
     case Op::Line:
     case Op::Arc:
@@ -180,7 +182,7 @@ void BandedDorevoContext::ForgetRecorded() {
     }
     chunks_.clear();
     tail_ = nullptr;
-    lastShape_ = nullptr;
+    keptShapes_.fill(nullptr);
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
@@ -191,15 +193,15 @@ void BandedDorevoContext::ForgetRecorded() {
     }
 }
 
-BandedDorevoContext::Command& BandedDorevoContext::At(size_t index) {
-    return chunks_[index / kChunkCommands]->commands[index % kChunkCommands];
+BandedDorevoContext::CallRows& BandedDorevoContext::RowsAt(size_t index) {
+    return chunks_[index / kChunkCommands]->rows[index % kChunkCommands];
 }
 
 BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& numbers,
                                                        int32_t whole) {
     // The calls before this one are whole now (a call's rows are given just after it is added).
     if (!openPath_) {
-        HandOver(false);
+        MayHandOver();
     }
     return Append(op, numbers, whole);
 }
@@ -227,7 +229,13 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
         }
         tail_ = added;
     }
+    // The chunks' memory was last read by the bands' threads: what the next calls will be
+    // written over is asked for ahead, so that the writing does not wait for it.
+    constexpr size_t kWriteAhead = 8;
     Command& command = tail_->commands.emplace_back(Command{op, whole, numbers});
+    __builtin_prefetch(&command + kWriteAhead, 1);
+    CallRows& rows = tail_->rows.emplace_back(CallRows{.whole = whole, .op = op});
+    __builtin_prefetch(&rows + 4 * kWriteAhead, 1);
     if (!openPath_ && BuildsPath(op)) {
         openPath_ = recorded_;
     }
@@ -275,8 +283,8 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
     int32_t top = kLastRow;
     int32_t bottom = kNoRow;
     for (size_t index = level.at + 1; index < restore; ++index) {
-        const Command& command = At(index);
-        switch (command.op) {
+        const CallRows& rows = RowsAt(index);
+        switch (rows.op) {
         case Op::Nothing:
         case Op::Restore:
         case Op::Translate:
@@ -297,29 +305,29 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
             // Changes only the state, which the group's restore puts back.
             continue;
         case Op::Save:
-            if (command.whole > 0) {
+            if (rows.whole > 0) {
                 // A group passed by whole reaches where its save says.
-                index += static_cast<size_t>(command.whole);
+                index += static_cast<size_t>(rows.whole);
                 break;
             }
             continue;
         case Op::Shape:
             // Reaches where its call says; its steps and paints follow it.
-            index += static_cast<size_t>(command.whole);
+            index += static_cast<size_t>(rows.whole);
             break;
         default:
             break;
         }
-        if (command.top == kNoRow || command.bottom == kLastRow) {
+        if (rows.top == kNoRow || rows.bottom == kLastRow) {
             // Reaches every row: no band passes the group.
             return;
         }
-        if (command.top < command.bottom) {
-            top = std::min(top, command.top);
-            bottom = std::max(bottom, command.bottom);
+        if (rows.top < rows.bottom) {
+            top = std::min(top, rows.top);
+            bottom = std::max(bottom, rows.bottom);
         }
     }
-    Command& save = At(level.at);
+    CallRows& save = RowsAt(level.at);
     if (top < bottom) {
         save.top = top;
         save.bottom = bottom;
@@ -332,6 +340,11 @@ void BandedDorevoContext::CloseGroup(const Level& level) {
 }
 
 void BandedDorevoContext::HandOver(bool all) {
+    // Too few calls for any batch. (The groups held back are not looked at then: a group still
+    // held back began after the last hand over, so none is long enough to be given up yet.)
+    if (!all && recorded_ - handedOver_ < std::min(kBatchCommands, kWakingBatchCommands)) {
+        return;
+    }
     const size_t ready = HeldBack(all || !openPath_ ? recorded_ : *openPath_, all);
     const size_t batch =
         waiting_.load(std::memory_order_relaxed) > 0 ? kWakingBatchCommands : kBatchCommands;
@@ -342,9 +355,10 @@ void BandedDorevoContext::HandOver(bool all) {
         // Asking the threads again after each call would cost more than the calls.
         return;
     }
-    if (!painting_ && threads_.Busy()) {
+    if (!painting_ && !threads_.EndIfDone()) {
         // The threads run another job (the design's walks, say) that ends soon: the calls wait
         // for it, unless they must be painted now, when this thread paints the bands itself.
+        // (A job that let this thread end it once its work is done has been ended if it was.)
         busyAt_ = recorded_;
         if (all) {
             PaintHere(ready);
@@ -359,17 +373,8 @@ void BandedDorevoContext::HandOver(bool all) {
         const Chunk* first = chunks_.front().get();
         threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
     }
-    NoteHandedOver(ready);
-    Announce(ready);
-}
-
-void BandedDorevoContext::NoteHandedOver(size_t ready) {
-    for (size_t index = handedOver_; index < ready; ++index) {
-        Chunk& chunk = *chunks_[index / kChunkCommands];
-        const Command& command = chunk.commands[index % kChunkCommands];
-        chunk.rows.push_back({command.top, command.bottom, command.whole, command.op});
-    }
     handedOver_ = ready;
+    Announce(ready);
 }
 
 void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
@@ -497,7 +502,7 @@ struct DrawingEnds {
 void BandedDorevoContext::PaintHere(size_t ready) {
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
-    NoteHandedOver(ready);
+    handedOver_ = ready;
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {
         PaintBand(index, chunks_.front().get());
@@ -570,7 +575,8 @@ void BandedDorevoContext::Flush() {
 void BandedDorevoContext::SetCTM(Reach& reach, const DorevoTransform& ctm,
                                  std::optional<double> maxScale) {
     if (ctm.IsFinite()) {
-        reach.maxScale = maxScale.value_or(ctm.MaxScale());
+        // Not value_or, which would work out the stretch even when it is known.
+        reach.maxScale = maxScale ? *maxScale : ctm.MaxScale();
         reach.ctm = ctm;
     }
 }
@@ -598,7 +604,7 @@ void BandedDorevoContext::PathReaches(DorevoPoint point, double margin) {
 }
 
 void BandedDorevoContext::LastReaches(double low, double high) {
-    Command& last = Last();
+    CallRows& last = LastRows();
     // Device rows run down from the base space's top edge.
     const double top = std::floor(baseHeight_ - high);
     const double bottom = std::ceil(baseHeight_ - low);
@@ -617,12 +623,12 @@ void BandedDorevoContext::LastReaches(double low, double high) {
 void BandedDorevoContext::PaintsPath(double margin) {
     if (std::isfinite(margin)) {
         LastReaches(pathLow_ - margin, pathHigh_ + margin);
-        const Command& paint = Last();
+        const CallRows& paint = LastRows();
         for (size_t index = openPath_.value_or(recorded_); index + 1 < recorded_; ++index) {
-            Command& command = At(index);
-            if (BuildsPath(command.op)) {
-                command.top = paint.top;
-                command.bottom = paint.bottom;
+            CallRows& rows = RowsAt(index);
+            if (BuildsPath(rows.op)) {
+                rows.top = paint.top;
+                rows.bottom = paint.bottom;
             }
         }
     }
@@ -630,7 +636,7 @@ void BandedDorevoContext::PaintsPath(double margin) {
     openPath_.reset();
     pathLow_ = std::numeric_limits<double>::infinity();
     pathHigh_ = -pathLow_;
-    HandOver(false);
+    MayHandOver();
 }
 
 void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
@@ -681,6 +687,10 @@ void BandedDorevoContext::Replay(DorevoContext& context, const Command& command,
         break;
     case Op::Begin:
         context.BeginPath();
+        break;
+    case Op::BeginMove:
+        context.BeginPath();
+        context.MoveToPoint(n[0], n[1]);
         break;
     case Op::Move:
         context.MoveToPoint(n[0], n[1]);
@@ -847,6 +857,16 @@ void BandedDorevoContext::BeginPath() {
 
 void BandedDorevoContext::MoveToPoint(double x, double y) {
     PathReaches(reach_.ctm.Apply({x, y}));
+    // A path's first point shares the call that begins it, when that is still held back: each
+    // run of traces begins so.
+    if (recorded_ > handedOver_ && Last().op == Op::Begin) {
+        Command& last = Last();
+        last.op = Op::BeginMove;
+        last.numbers[0] = x;
+        last.numbers[1] = y;
+        LastRows().op = Op::BeginMove;
+        return;
+    }
     Add(Op::Move, {x, y});
 }
 
@@ -859,6 +879,7 @@ void BandedDorevoContext::AddLineToPoint(double x, double y) {
         last.numbers[2] = x;
         last.numbers[3] = y;
         last.whole = 2;
+        LastRows().whole = 2;
         return;
     }
     Add(Op::Line, {x, y}, 1);
@@ -964,17 +985,17 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     // and no band needs its calls (none was handed over yet).
     if (openPath_) {
         for (size_t index = *openPath_; index < recorded_; ++index) {
-            Command& command = At(index);
-            if (BuildsPath(command.op)) {
-                command.top = 0;
-                command.bottom = 0;
+            CallRows& rows = RowsAt(index);
+            if (BuildsPath(rows.op)) {
+                rows.top = 0;
+                rows.bottom = 0;
             }
         }
         openPath_.reset();
         pathLow_ = std::numeric_limits<double>::infinity();
         pathHigh_ = -pathLow_;
     }
-    HandOver(false);
+    MayHandOver();
     // Where the calls it stands for would reach: its path's points under the transform they
     // would be added under, and as far beyond as the widest paint.
     Reach within = reach_;
@@ -1030,7 +1051,7 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     const auto paintFlags = [](const DorevoPaint& paint) {
         return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
     };
-    // The same steps and paints as the last shape kept with them, bit for bit.
+    // The same steps and paints as a shape kept with them, bit for bit.
     const auto sameParts = [&](const Command& kept) {
         if (static_cast<size_t>(kept.whole) != parts) {
             return false;
@@ -1054,12 +1075,19 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         }
         return true;
     };
-    if (lastShape_ != nullptr && sameParts(*lastShape_)) {
-        Append(Op::Shape, {origin.x, origin.y, turn}).refers = lastShape_;
-        if (std::isfinite(margin)) {
-            LastReaches(low - margin, high + margin);
+    for (size_t index = 0; index < kKeptShapes && keptShapes_[index] != nullptr; ++index) {
+        const Command* kept = keptShapes_[index];
+        if (sameParts(*kept)) {
+            // The shape drawn goes first.
+            std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + index,
+                               keptShapes_.begin() + index + 1);
+            keptShapes_[0] = kept;
+            Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept;
+            if (std::isfinite(margin)) {
+                LastReaches(low - margin, high + margin);
+            }
+            return;
         }
-        return;
     }
     // Steps and paints go in the chunk of their shape's call.
     if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
@@ -1078,7 +1106,8 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
     for (const DorevoPaint& paint : paints) {
         Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
     }
-    lastShape_ = &shape;
+    std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
+    keptShapes_[0] = &shape;
 }
 
 void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,

@@ -3,6 +3,7 @@
 
 #include "platform/draw/DorevoContext.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -90,8 +91,8 @@ public:
     void DrawPDFPage(const PdfDocument& document, int pageNumber, const DorevoRect& rect) override;
     // Kept as one call followed by its steps and paints, all in one chunk, which a band apart
     // from the shape's rows passes by whole; a band replays it through its own context's
-    // DrawShapeAt. A shape with the same steps and paints as the last one kept with them is kept
-    // as one call that refers to those.
+    // DrawShapeAt. A shape with the same steps and paints as one of the last few kept with them
+    // is kept as one call that refers to those.
     void DrawShapeAt(DorevoPoint origin, double turn, std::span<const DorevoPathStep> steps,
                      std::span<const DorevoPaint> paints) override;
     // Paints, then tells the port's surface's flush handler.
@@ -101,36 +102,35 @@ private:
     enum class Op : uint8_t;
     // One recorded call: its numbers, and a whole number (a cap, join or mode, a flag, a page, an
     // index into the texts or documents; for lines, how many points they go to, one or two; for a
-    // save, how many calls after it its group holds up to and with the matching restore, when a
-    // band apart from the group may pass it by whole; for a shape, how many of its steps and
-    // paints follow it: none when it refers to those of a shape before it).
-    // `top` and `bottom` are the device rows (top included) outside which the call draws nothing
-    // and changes nothing a later call depends on: a band apart from them passes it by.
+    // shape, how many of its steps and paints follow it: none when it refers to those of a shape
+    // before it).
     using Numbers = std::array<double, 5>;
     struct Command {
         Op op;
         int32_t whole = 0;
         Numbers numbers = {};
-        int32_t top = std::numeric_limits<int32_t>::min();
-        int32_t bottom = std::numeric_limits<int32_t>::max();
         // A page's document; for a shape drawn with the steps and paints of a shape before it,
         // that shape's call, which they follow.
         const void* refers = nullptr;
     };
-    // What a band reads of a call to pass it by, copied from the call as it is handed over: every
+    // What a band reads of a call to pass it by, kept beside the calls as they are recorded: every
     // band reads every call's, and most calls are passed by, so they lie apart from the calls'
-    // numbers: under a quarter of the bytes.
+    // numbers, in a quarter of the bytes. `top` and `bottom` are the device rows (top included)
+    // outside which the call draws nothing and changes nothing a later call depends on: a band
+    // apart from them passes it by. `whole` is the call's, but for a save, how many calls after
+    // it its group holds up to and with the matching restore, when a band apart from the group
+    // may pass it by whole.
     struct CallRows {
-        int32_t top;
-        int32_t bottom;
-        int32_t whole;
+        int32_t top = std::numeric_limits<int32_t>::min();
+        int32_t bottom = std::numeric_limits<int32_t>::max();
+        int32_t whole = 0;
         Op op;
     };
     // Calls are kept in chunks that never move, so that the bands read them while more are
     // added; a chunk's texts are named by their place in it.
     struct Chunk {
         std::vector<Command> commands; // never more than kChunkCommands
-        std::vector<CallRows> rows;    // of the calls handed over, in the same places
+        std::vector<CallRows> rows;    // of each call, in the same places
         std::vector<std::string> texts;
         Chunk* next = nullptr;
     };
@@ -169,8 +169,9 @@ private:
     // hundreds of thousands of calls, and taking fresh memory for each would cost more than
     // painting many of them.
     static std::vector<std::unique_ptr<Chunk>>& SpareChunks();
-    Command& At(size_t index);
+    CallRows& RowsAt(size_t index);
     Command& Last() { return tail_->commands.back(); }
+    CallRows& LastRows() { return tail_->rows.back(); }
     // Adds a call, after handing over what is ready; its text, if any, is kept in its chunk.
     Command& Add(Op op, const Numbers& numbers = {}, int32_t whole = 0);
     // Adds a call without handing anything over.
@@ -179,6 +180,13 @@ private:
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
     void HandOver(bool all);
+    // HandOver(false), asked after nearly every call: too few calls for any batch is the answer
+    // nearly every time, which it gives without a call.
+    void MayHandOver() {
+        if (recorded_ - handedOver_ >= std::min(kBatchCommands, kWakingBatchCommands)) {
+            HandOver(false);
+        }
+    }
     // How far calls up to `ready` may be handed over while the groups of open saves are held back
     // to be passed by whole; those that can no longer be are marked so.
     size_t HeldBack(size_t ready, bool all);
@@ -190,9 +198,6 @@ private:
     void PaintBand(size_t index, const Chunk* chunk);
     // Paints the calls up to `ready` band after band on this thread, while the threads are taken.
     void PaintHere(size_t ready);
-    // Copies the rows of the calls from the last handed over up to `ready`, which are whole now,
-    // for the bands, and counts them handed over.
-    void NoteHandedOver(size_t ready);
     // Lets the bands read the calls `state` counts, waking those waiting for them.
     void Announce(uint64_t state);
     // Ends the bands' work and waits for it; throws what a band threw.
@@ -236,9 +241,11 @@ private:
     std::optional<size_t> busyAt_;
     // The first call of the path being built since the last one was painted, while one is.
     std::optional<size_t> openPath_;
-    // The last shape kept with its steps and paints: the next shape with the same refers to them
-    // rather than keeping them again (a board's pads come in long runs of one shape and colour).
-    const Command* lastShape_ = nullptr;
+    // The shapes last kept with their steps and paints, the one last drawn first: a shape with
+    // the same steps and paints as one of them refers to those rather than keeping them again (a
+    // board's pads come in runs of a few shapes and colours in turn).
+    static constexpr size_t kKeptShapes = 8;
+    std::array<const Command*, kKeptShapes> keptShapes_{};
     Reach reach_;
     std::vector<Level> saved_;
     double baseHeight_; // the device's top edge in base space

@@ -391,6 +391,28 @@ TEST_F(ImageDrawingTest, APlaneShowsItsTracesAndPadsAsClearancesInTheFlood) {
     }
 }
 
+TEST_F(DesignDrawingTest, PinNamesComeOverTheLayersAndUnderTheRatsNest) {
+    // Notes the traces drawn before each pin name.
+    struct PinNameView : RecordingView {
+        void DrawPinText(const Pin&) override {
+            drawnBefore.push_back(WidthsInMils(Calls({"DrawFatLine"})));
+        }
+        std::vector<std::vector<int>> drawnBefore;
+    };
+    parttest::PartBoard board;
+    Part* type = board.Type("R");
+    board.AddPin(*type, "Pin 7 { A 0 A 0 0 32 P }");
+    board.Place(*type, "R1", Peg(0, 0));
+    OneTraceOnEveryLayer(board.design);
+    board.design.SelectIndexedLayer(3);
+    PinNameView names;
+    names.showPinNames_ = true;
+    board.design.Draw(names);
+    EXPECT_EQ(names.drawnBefore, (std::vector<std::vector<int>>{{10, 9, 8, 7, 6, 5, 3, 2, 1, 4}}));
+    EXPECT_EQ(WidthsInMils(names.Calls({"DrawFatLine"})),
+              (std::vector<int>{10, 9, 8, 7, 6, 5, 3, 2, 1, 4, 11}));
+}
+
 TEST_F(DesignDrawingTest, PinNamesOfTheFrontPartsShowWithTheFrontCopper) {
     // Notes the pins whose names are drawn.
     struct PinNameView : RecordingView {

@@ -440,6 +440,74 @@ TEST_F(WebCullingTest, EachPassDrawsAsWalkingEveryVisitDoes) {
     }
 }
 
+TEST_F(WebCullingTest, ThePassesDrawingFromTheWalkDrawWhatTheirVisitorsDrawAtEveryVisit) {
+    // The passes of the traces and of the pads draw each from what the walk read of it: the
+    // pixels of their visitors called at every visit, whether the webs were walked as the
+    // partition was built or later in pieces, and for a partition made outside a redraw, which
+    // walks the webs as it draws them. The board has traces of several widths, branching webs,
+    // pads of two shapes, one selected trace and one selected peg.
+    BuildBoard();
+    enum class Made { WalkedNow, WalkedLater, OutsideARedraw };
+    using Pass = std::function<void(WebPartition&, TestView&)>;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<PegOperation>(TestView&)> make;
+        Pass pass;
+    };
+    const auto traces = [](uint8_t wanted) -> Pass {
+        return [wanted](WebPartition& partition, TestView& view) {
+            partition.DrawNonFloodTraces(view, wanted);
+        };
+    };
+    using Marks = WebPartition::VisitMarks;
+    const Case cases[] = {
+        {"selected paths", [](TestView& v) { return std::make_unique<OpDrawSelectedPaths>(v); },
+         traces(Marks::kSelectedArrival)},
+        {"unselected paths", [](TestView& v) { return std::make_unique<OpDrawUnselectedPaths>(v); },
+         traces(Marks::kUnselectedArrival)},
+        {"all paths", [](TestView& v) { return std::make_unique<OpDrawPaths>(v); },
+         traces(Marks::kSelectedArrival | Marks::kUnselectedArrival)},
+        {"pads", [](TestView& v) { return std::make_unique<OpDrawPads>(v); },
+         [](WebPartition& partition, TestView& view) { partition.DrawNonFloodPads(view); }},
+    };
+    const auto drawn = [&](const std::function<void(TestView&)>& draw) {
+        ShowingView shown(kWholeBoard);
+        shown.view.fullWidth_ = true;
+        shown.view.SetDesign(TheDesign());
+        shown.view.EnterDorevo(1.0);
+        draw(shown.view);
+        shown.view.FinishLine();
+        shown.view.ExitDorevo();
+        return shown.image.Snapshot();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> byVisitor = drawn([&](TestView& view) {
+            WebPartition partition(Copper0(), view, 0);
+            partition.DrawNonFloodPegs(*c.make(view), view);
+        });
+        EXPECT_NE(byVisitor, ShowingView(kWholeBoard).image.Snapshot()) << "the pass draws";
+        for (const Made made : {Made::WalkedNow, Made::WalkedLater, Made::OutsideARedraw}) {
+            SCOPED_TRACE(static_cast<int>(made));
+            const std::vector<uint32_t> byPass = drawn([&](TestView& view) {
+                if (made == Made::OutsideARedraw) {
+                    WebPartition partition(Copper0().Webs());
+                    c.pass(partition, view);
+                    return;
+                }
+                WebPartition partition(Copper0(), view, 0,
+                                       made == Made::WalkedNow ? WebPartition::Walking::Now
+                                                               : WebPartition::Walking::Later);
+                for (size_t piece = 0; piece < partition.WalkPieces(); ++piece) {
+                    partition.Walk(piece);
+                }
+                c.pass(partition, view);
+            });
+            EXPECT_EQ(byPass, byVisitor);
+        }
+    }
+}
+
 // Pad shapes are shared: the fixture has them let go of after the board.
 class LabelCullingTest : public PinTest {};
 

@@ -84,6 +84,62 @@ TEST(WorkInOrderTest, UsesEachItemInOrderOnceItAndAllItsPiecesAreDone) {
     }
 }
 
+TEST(WorkInOrderTest, AUseMayEndTheWorkersOnceNothingIsLeftToDo) {
+    // The first use asks for the threads while the last item's pieces are held back, and again
+    // once every item is ready: it gets them free for a job of its own then, which runs at once;
+    // the other items are still used, in order, after it. Another thread asking does not end the
+    // workers' job.
+    WorkerThreads threads(4);
+    constexpr size_t kItems = 6;
+    std::vector<std::atomic<size_t>> done(kItems);
+    std::vector<size_t> used;
+    bool freeBeforeDone = true;
+    bool freeWhenDone = false;
+    bool freeForAnotherThread = true;
+    std::atomic<int> ranMeanwhile{0};
+    std::atomic<bool> released{false};
+    PrepareWhileUsingInOrder(
+        threads, kItems, [](size_t) -> size_t { return 3; },
+        [&](size_t item, size_t) {
+            while (item == kItems - 1 && !released) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            ++done[item];
+        },
+        [&](size_t item) {
+            EXPECT_EQ(done[item], 3u) << "item " << item;
+            if (item == 0) {
+                freeBeforeDone = threads.EndIfDone();
+                released = true;
+                const auto allDone = [&] {
+                    for (const std::atomic<size_t>& count : done) {
+                        if (count != 3) {
+                            return false;
+                        }
+                    }
+                    return true;
+                };
+                while (!allDone()) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                std::thread([&] { freeForAnotherThread = threads.EndIfDone(); }).join();
+                // The last piece is counted before its task is: ask until the work is done.
+                for (int attempt = 0; attempt < 10000 && !freeWhenDone; ++attempt) {
+                    freeWhenDone = threads.EndIfDone();
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                threads.Run(3, [&](size_t) { ++ranMeanwhile; });
+            }
+            used.push_back(item);
+        });
+    EXPECT_FALSE(freeBeforeDone) << "the workers still had pieces to do";
+    EXPECT_FALSE(freeForAnotherThread);
+    EXPECT_TRUE(freeWhenDone);
+    EXPECT_EQ(ranMeanwhile, 3);
+    EXPECT_EQ(used, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(threads.Busy());
+}
+
 TEST(WorkInOrderTest, AFailureStopsTheWorkAndComesBackWithTheThreadsFree) {
     struct Case {
         const char* name;

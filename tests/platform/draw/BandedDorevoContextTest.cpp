@@ -375,6 +375,16 @@ TEST(BandedDorevoContextTest, ShapesDrawnAsOneCallGiveThePixelsOfOneContext) {
                                      std::vector{index % 2 == 0 ? ring : wider});
              }
          }},
+        {"pads of a few kinds in turn, then of more kinds than are kept, across chunks",
+         [](DorevoContext& context) {
+             // Each pad's steps and paints are those of a pad a few before it; in the second
+             // half, those of one pushed out by the kinds drawn since.
+             for (int index = 0; index < 6000; ++index) {
+                 const int kinds = index < 3000 ? 5 : 11;
+                 ShapePad(context, (index * 13) % kWidth + 0.25, (index * 7) % kHeight + 0.5,
+                          index % kinds);
+             }
+         }},
         {"a path being built when a shape comes is dropped",
          [](DorevoContext& context) {
              context.SetRGBFillColor(0.9, 0.2, 0.2, 1);
