@@ -432,6 +432,17 @@ void WebPartition::DrawNonFloodPegs(PegOperation& op, CTavrinView& view, uint8_t
     }
 }
 
+template <typename Draw> void WebPartition::ForPiecesWith(uint8_t wanted, Draw&& draw) const {
+    for (const Piece& piece : pieces_) {
+        if (!piece.walked) {
+            throw std::logic_error("a redraw's webs drawn before they were walked");
+        }
+        if ((piece.marksMet & wanted) != 0) {
+            draw(piece);
+        }
+    }
+}
+
 void WebPartition::DrawNonFloodTraces(CTavrinView& view, uint8_t wanted) {
     if (!recorded_) {
         const uint8_t both = kSelectedArrival | kUnselectedArrival;
@@ -448,13 +459,7 @@ void WebPartition::DrawNonFloodTraces(CTavrinView& view, uint8_t wanted) {
         return;
     }
     BoardCanvas& canvas = CanvasOf(view);
-    for (const Piece& piece : pieces_) {
-        if (!piece.walked) {
-            throw std::logic_error("a redraw's webs drawn before they were walked");
-        }
-        if ((piece.marksMet & wanted) == 0) {
-            continue;
-        }
+    ForPiecesWith(wanted, [&](const Piece& piece) {
         const std::vector<Visit>& visits = piece.visits;
         std::size_t at = 0;
         for (const std::size_t end : piece.webEnds) {
@@ -466,7 +471,7 @@ void WebPartition::DrawNonFloodTraces(CTavrinView& view, uint8_t wanted) {
             }
             canvas.FinishLine();
         }
-    }
+    });
 }
 
 void WebPartition::DrawNonFloodPads(CTavrinView& view) {
@@ -476,13 +481,7 @@ void WebPartition::DrawNonFloodPads(CTavrinView& view) {
         return;
     }
     BoardCanvas& canvas = CanvasOf(view);
-    for (const Piece& piece : pieces_) {
-        if (!piece.walked) {
-            throw std::logic_error("a redraw's webs drawn before they were walked");
-        }
-        if ((piece.marksMet & kPegDrawn) == 0) {
-            continue;
-        }
+    ForPiecesWith(kPegDrawn, [&](const Piece& piece) {
         // Finishing a run of lines again, with none begun since, does nothing: once after
         // the webs that end between two pads is as after each.
         for (const PadVisit& pad : piece.pads) {
@@ -499,7 +498,7 @@ void WebPartition::DrawNonFloodPads(CTavrinView& view) {
         }
         // After the last web.
         canvas.FinishLine();
-    }
+    });
 }
 
 std::size_t WebPartition::DrawnWebCount() const {

@@ -149,6 +149,9 @@ private:
     // Cuts the webs kept into pieces, at most `most` of them.
     void CutIntoPieces(std::size_t most);
     void WalkPiece(std::size_t index);
+    // Calls `draw` with each piece having a visit with one of the `wanted` marks, in order, once
+    // every piece was walked.
+    template <typename Draw> void ForPiecesWith(uint8_t wanted, Draw&& draw) const;
     // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
     // the piece's, and in `pads` when the pads' pass draws at it) and adds the steps after it.
     static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
