@@ -9,9 +9,10 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
-#include "geometry/PointerMap.h"
+#include "geometry/PartListing.h"
 #include "geometry/TvError.h"
 #include "output/HoleTable.h"
+#include "parts/PartHome.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
 
@@ -152,6 +153,8 @@ public:
     LayerGroup* WhichLayerGroup(char letter);
     LayerGroup& NormalLayerGroup() { return copper_; }
     LayerGroup& SilkLayerGroup() { return silk_; }
+    // The silk group and the name index counter, as the parts of this design reach them.
+    const PartHome& Home() const { return home_; }
     LayerGroup& MaskLayerGroup() { return mask_; }
     LayerGroup& AuxLayerGroup() { return aux_; }
     LayerGroup& RatsLayerGroup() { return rats_; }
@@ -1080,9 +1083,12 @@ private:
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
     PartNameIndex partNames_;
-    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexCounter): an
+    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexed): an
     // edit of another design's parts leaves this index as it is.
     std::uint64_t partNameChanges_ = 0;
+    // What the parts of this design reach through one pointer (Part::SetNameLayer,
+    // Part::SetNameIndexed).
+    PartHome home_{&silk_, &partNameChanges_};
     std::uint64_t partNamesBuiltAt_ = 0;
     bool partNamesBuilt_ = false;
     std::uint64_t partNameIndexBuilds_ = 0;

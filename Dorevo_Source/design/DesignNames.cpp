@@ -96,7 +96,7 @@ void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indi
 // ---- The name index ----
 
 void Design::IndexPartNames(Part& part) {
-    part.SetNameIndexCounter(&partNameChanges_);
+    part.SetNameIndexed(&home_);
     // Before the first look-up there is no index to keep up: its first build lists every part
     // afresh (a part list of millions read without one look-up never pays for it).
     if (!partNamesBuilt_) {
@@ -106,7 +106,7 @@ void Design::IndexPartNames(Part& part) {
 }
 
 void Design::UnindexPartNames(Part& part) {
-    part.SetNameIndexCounter(nullptr);
+    part.SetNameIndexed(nullptr);
     ForAllPartNames(part,
                     [this, &part](const std::string& name) { partNames_.Remove(name, part); });
 }
@@ -120,7 +120,7 @@ void Design::RefreshPartNames() {
     for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
         for (const PartPtr& handle : *parts) {
             if (Part* part = handle.Ptr()) {
-                part->SetNameIndexCounter(&partNameChanges_);
+                part->SetNameIndexed(&home_);
                 ForAllPartNames(
                     *part, [this, part](const std::string& name) { partNames_.Add(name, *part); });
             }

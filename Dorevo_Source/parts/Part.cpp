@@ -155,7 +155,7 @@ void Part::EndLife(bool mayBePlanted) {
         return;
     }
     // A dead part is in no index, and may outlive the design whose counter this is.
-    nameIndexCounter_ = nullptr;
+    nameIndexed_ = false;
     // A record that names the part by pointer would outlive it.
     assert(!DoOp::Refers(this));
     // The handles of this list and the parent handles of the sub-parts would hold each other
@@ -321,10 +321,11 @@ void Part::CopySubDesignIndices(const Part& other) {
 }
 
 LayerReference Part::NameLayerReference() const {
-    if (nameGroup_ == nullptr) {
+    if (!onSilk_) {
         return LayerReference('L', 0, nullptr);
     }
-    return LayerReference('S', nameOnBack_ ? nameGroup_->size() - 1 : 0, nameGroup_);
+    LayerGroup* silk = home_->silk;
+    return LayerReference('S', nameOnBack_ ? silk->size() - 1 : 0, silk);
 }
 
 void Part::DuplicateNameData(const Part& other) {
@@ -348,9 +349,21 @@ int Part::TopSubDesignIndex() const {
 // ---- Queries ----
 
 void Part::CountNameChange() {
-    if (std::uint64_t* counter = TopPart()->nameIndexCounter_) {
-        ++*counter;
+    const Part* top = TopPart();
+    if (top->nameIndexed_) {
+        ++*top->home_->nameChanges;
     }
+}
+
+void Part::SetNameIndexed(const PartHome* home) {
+    if (home == nullptr) {
+        nameIndexed_ = false;
+        return;
+    }
+    // One pointer serves the silk and the index: both are the same design's.
+    assert(!onSilk_ || home_ == home);
+    home_ = home;
+    nameIndexed_ = true;
 }
 
 Part* Part::TopPart() {
@@ -1187,7 +1200,11 @@ void Part::SetNameLayer(Design& design) {
     }
     // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
     // way round) is plotted with the silk of its side.
-    nameGroup_ = &design.SilkLayerGroup();
+    const PartHome* home = &design.Home();
+    // One pointer serves the silk and the index: both are the same design's.
+    assert(!nameIndexed_ || home_ == home);
+    home_ = home;
+    onSilk_ = true;
     nameOnBack_ = !frontSide_;
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
 #include "parts/NameData.h"
+#include "parts/PartHome.h"
 #include "parts/PartPtr.h"
 
 #include <cstdint>
@@ -95,11 +96,11 @@ public:
         name_ = name;
         CountNameChange();
     }
-    // The counter of the name index that holds this part as a placed or deferred part of its
-    // design, or null: a rename or a sub-part change below this part counts on it, so that only
-    // that design's index is rebuilt. Set and cleared by the design; cleared when the part is
-    // destroyed.
-    void SetNameIndexCounter(std::uint64_t* counter) { nameIndexCounter_ = counter; }
+    // The design whose name index holds this part as a placed or deferred part, or null for
+    // none: a rename or a sub-part change below this part counts on that index's counter, so that
+    // only that design's index is rebuilt. Set and cleared by the design; cleared when the part
+    // is destroyed. The design is the one whose silk the labels go on once SetNameLayer ran.
+    void SetNameIndexed(const PartHome* home);
     void Revalue(const std::string& value);
     void SetNote(const std::string& note);
     NameData& MyNameData() { return nameData_; }
@@ -420,6 +421,7 @@ private:
     void CountNameChange();
 
     friend class PartPtr;
+    friend class PartListings;
     friend class NameLayer;
     friend class OriginLayer;
     // Sets and clears placed_.
@@ -434,6 +436,9 @@ private:
 
     // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
     int32_t refCount_ = 1;
+    // The number of the part's record in its design's listing table (PartListings), which alone
+    // sets it; the table checks it names this part.
+    mutable std::uint32_t listingSlot_ = static_cast<std::uint32_t>(-1);
     // Cleared by Destroy.
     bool alive_ : 1 = true;
     // Set by Install, cleared by Extract: a part without it is on no label layer's list, which
@@ -455,6 +460,10 @@ protected:
     bool originPlanted_ : 1 = false;
     // On its design's placed parts, its place there kept in the same table (PartListing::placed).
     bool placed_ : 1 = false;
+    // SetNameLayer ran: the labels go on the silk of `home_`.
+    bool onSilk_ : 1 = false;
+    // The name index of `home_` holds the part (SetNameIndexed).
+    bool nameIndexed_ : 1 = false;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {
@@ -483,9 +492,9 @@ protected:
     Peg origin_;
     PartPtr partTemplate_;
     std::unique_ptr<Contents> contents_;
-    // The silk group the label goes on (set by SetNameLayer); null before.
-    LayerGroup* nameGroup_ = nullptr;
-    std::uint64_t* nameIndexCounter_ = nullptr;
+    // The design's silk group and name index counter, as the marks above say which of them are in
+    // force; null before either is.
+    const PartHome* home_ = nullptr;
 };
 
 // The one owner of a part just made and placed nowhere yet: when it goes out of scope still
