@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <vector>
 
 namespace {
@@ -120,6 +123,79 @@ TEST(PartListingsTest, APartFindsNothingInATableThatDoesNotHoldItOrWasClearedSin
     EXPECT_TRUE(added);
     EXPECT_EQ(listings.Find(ours.made[0]), nullptr) << "its old number is the new record's";
     ExpectHeld(other, theirs.made, {true, true, true});
+}
+
+// The chain of placed parts, as the table walks it.
+std::vector<Part*> Chain(const PartListings& listings) {
+    std::vector<Part*> parts;
+    for (const PartPtr& held : listings.Placed()) {
+        parts.push_back(held.Held());
+    }
+    return parts;
+}
+
+TEST(PartListingsTest, TheChainOfPlacedPartsKeepsTheOrderOfAListThroughEveryChange) {
+    // Each step puts part `part` before part `before` (-1: at the end), or takes it off the chain
+    // (`off`), or erases its record (`erase`); a list of the same parts takes the same steps.
+    enum class Step { Link, Off, Erase };
+    struct Case {
+        const char* name;
+        Step step;
+        int part;
+        int before;
+    };
+    const Case cases[] = {
+        {"the first at the end", Step::Link, 0, -1},
+        {"a second at the end", Step::Link, 1, -1},
+        {"before the first", Step::Link, 2, 0},
+        {"between two", Step::Link, 3, 0},
+        {"before a part off the chain goes to the end", Step::Link, 4, 5},
+        {"a part on it moves before another", Step::Link, 4, 2},
+        {"the last moves to the front", Step::Link, 1, 2},
+        {"the first leaves", Step::Off, 1, -1},
+        {"one in the middle leaves", Step::Off, 3, -1},
+        {"a part off the chain leaves again", Step::Off, 3, -1},
+        {"the last is erased", Step::Erase, 0, -1},
+        {"a new part takes the erased number", Step::Link, 6, 4},
+        {"the one it was put before leaves", Step::Off, 4, -1},
+        {"back at the end", Step::Link, 3, -1},
+        {"the first is erased", Step::Erase, 2, -1},
+    };
+    Parts parts(7);
+    PartListings listings;
+    std::list<Part*> model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Part* part = parts.made[static_cast<std::size_t>(c.part)];
+        model.remove(part);
+        if (c.step == Step::Link) {
+            Part* before = c.before < 0 ? nullptr : parts.made[static_cast<std::size_t>(c.before)];
+            const auto at = std::find(model.begin(), model.end(), before);
+            model.insert(at, part);
+            listings.Link(part, before);
+        } else if (c.step == Step::Off) {
+            listings.Unlink(part);
+            EXPECT_NE(listings.Find(part), nullptr) << "the record stays";
+        } else {
+            listings.Erase(part);
+        }
+        ASSERT_EQ(Chain(listings), std::vector<Part*>(model.begin(), model.end()));
+        ASSERT_EQ(listings.Placed().size(), model.size());
+        std::size_t index = 0;
+        for (Part* placed : model) {
+            EXPECT_TRUE(listings.Linked(placed));
+            EXPECT_EQ(listings.IndexOf(placed), index);
+            EXPECT_EQ(listings.AtIndex(index), placed);
+            const auto next = std::next(std::find(model.begin(), model.end(), placed));
+            EXPECT_EQ(listings.After(placed), next == model.end() ? nullptr : *next);
+            ++index;
+        }
+        EXPECT_FALSE(listings.Linked(part) && c.step != Step::Link);
+        EXPECT_EQ(listings.AtIndex(model.size()), nullptr);
+        if (!model.empty()) {
+            EXPECT_EQ(listings.Placed().back().Held(), model.back());
+        }
+    }
 }
 
 } // namespace
