@@ -111,6 +111,12 @@ public:
     std::size_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
 
+    // The number of the part's record, or kNone when it has none here. A record keeps its number
+    // for its life.
+    std::uint32_t NumberOf(const Part* part) const;
+    // The part recorded under a number in use, destroyed or not.
+    Part* PartAt(std::uint32_t number) const { return At(number).part.Held(); }
+
     // The record of `part`; null when it has none (and for null).
     PartListing* Find(const Part* part);
     const PartListing* Find(const Part* part) const;
@@ -161,8 +167,6 @@ private:
     Slot& At(std::uint32_t number) const {
         return blocks_[number / kBlockSlots][number % kBlockSlots];
     }
-    // The number of the part's record here, or kNone.
-    std::uint32_t NumberOf(const Part* part) const;
     bool LinkedAt(std::uint32_t number) const {
         return first_ == number || At(number).listing.previous != kNone;
     }
@@ -181,28 +185,27 @@ private:
 
 // What an index does with the shared table when it lets go of every part at once (dumped, resized
 // or destroyed): clears its own mark on each part it holds (`clearMine`) and takes out the records
-// neither the other index nor the placed parts use (`otherHolds`). `parts` are the index's
-// handles; a handle some caller's check let go of is null, and its part's record goes with the
-// table.
-template <class Handles, class ClearMine, class OtherHolds>
-void ForgetListings(const Handles& parts, PartListings& listings, ClearMine clearMine,
-                    OtherHolds otherHolds) {
+// neither the other index nor the placed parts use (`otherHolds`). `numbers` are the records of
+// the index's parts.
+template <class ClearMine, class OtherHolds>
+void ForgetListings(const std::vector<std::uint32_t>& numbers, PartListings& listings,
+                    ClearMine clearMine, OtherHolds otherHolds) {
     bool othersHeld = false;
-    for (const auto& held : parts) {
-        if (Part* part = held.Held()) {
-            clearMine(part);
-            othersHeld = othersHeld || otherHolds(part);
-        }
+    for (const std::uint32_t number : numbers) {
+        Part* part = listings.PartAt(number);
+        clearMine(part);
+        othersHeld = othersHeld || otherHolds(part);
     }
     // When every record is one of these parts' and nothing else holds any of them (the second
-    // index of a design going), the table empties at once rather than slot by slot.
-    if (!othersHeld && listings.Size() == parts.size()) {
+    // index of a design going), the table empties at once rather than record by record.
+    if (!othersHeld && listings.Size() == numbers.size()) {
         listings.Clear();
         return;
     }
-    for (const auto& held : parts) {
-        if (held.Held() != nullptr && !otherHolds(held.Held())) {
-            listings.Erase(held.Raw());
+    for (const std::uint32_t number : numbers) {
+        Part* part = listings.PartAt(number);
+        if (!otherHolds(part)) {
+            listings.Erase(part);
         }
     }
 }
