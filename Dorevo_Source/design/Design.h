@@ -1086,7 +1086,7 @@ private:
     // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexed): an
     // edit of another design's parts leaves this index as it is.
     std::uint64_t partNameChanges_ = 0;
-    // What the parts of this design reach through one pointer (Part::SetNameLayer,
+    // What the parts of this design reach through one number (Part::SetNameLayer,
     // Part::SetNameIndexed).
     PartHome home_{&silk_, &partNameChanges_};
     std::uint64_t partNamesBuiltAt_ = 0;

@@ -130,7 +130,7 @@ Pin* ExtremePin(const std::list<PartPtr>& subParts, const std::list<Pin*>& pins,
 } // namespace
 
 // A part list or a library of millions of records holds this much per part: keep it small.
-static_assert(sizeof(void*) != 8 || sizeof(Part) <= 136, "a part fits a 144-byte heap chunk");
+static_assert(sizeof(void*) != 8 || sizeof(Part) <= 128, "a part's size grew");
 
 // ---- Life ----
 
@@ -324,7 +324,7 @@ LayerReference Part::NameLayerReference() const {
     if (!onSilk_) {
         return LayerReference('L', 0, nullptr);
     }
-    LayerGroup* silk = home_->silk;
+    LayerGroup* silk = PartHome::Numbered(home_).silk;
     return LayerReference('S', nameOnBack_ ? silk->size() - 1 : 0, silk);
 }
 
@@ -351,7 +351,7 @@ int Part::TopSubDesignIndex() const {
 void Part::CountNameChange() {
     const Part* top = TopPart();
     if (top->nameIndexed_) {
-        ++*top->home_->nameChanges;
+        ++*PartHome::Numbered(top->home_).nameChanges;
     }
 }
 
@@ -360,9 +360,9 @@ void Part::SetNameIndexed(const PartHome* home) {
         nameIndexed_ = false;
         return;
     }
-    // One pointer serves the silk and the index: both are the same design's.
-    assert(!onSilk_ || home_ == home);
-    home_ = home;
+    // One number serves the silk and the index: both are the same design's.
+    assert(!onSilk_ || home_ == home->Number());
+    home_ = home->Number();
     nameIndexed_ = true;
 }
 
@@ -1200,8 +1200,8 @@ void Part::SetNameLayer(Design& design) {
     }
     // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
     // way round) is plotted with the silk of its side.
-    const PartHome* home = &design.Home();
-    // One pointer serves the silk and the index: both are the same design's.
+    const std::uint32_t home = design.Home().Number();
+    // One number serves the silk and the index: both are the same design's.
     assert(!nameIndexed_ || home_ == home);
     home_ = home;
     onSilk_ = true;

@@ -3,10 +3,12 @@
 
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
+#include "geometry/PegPool.h"
 #include "parts/NameData.h"
 #include "parts/PartHome.h"
 #include "parts/PartPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -61,6 +63,12 @@ public:
     virtual ~Part();
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
+
+    // Stored in the block pool (PegPool): a part list of millions of parts costs each part its own
+    // size, without the heap's header and rounding. Deleting a part gives back the size of its own
+    // class (the destructor is virtual).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
 
     // Parts constructed and not yet deleted (checked to be zero after every test that builds
     // parts).
@@ -458,12 +466,16 @@ protected:
     // most one index of each kind: its own design's.
     bool labelsPlanted_ : 1 = false;
     bool originPlanted_ : 1 = false;
-    // On its design's placed parts, its place there kept in the same table (PartListing::placed).
+    // On its design's placed parts, its place there kept in the same table (PartListing).
     bool placed_ : 1 = false;
     // SetNameLayer ran: the labels go on the silk of `home_`.
     bool onSilk_ : 1 = false;
     // The name index of `home_` holds the part (SetNameIndexed).
     bool nameIndexed_ : 1 = false;
+    // The number of the design's silk group and name index counter (PartHome), as the marks above
+    // say which of them are in force; PartHome::kNone before either is. It fills the room the
+    // marks leave before the name.
+    std::uint32_t home_ = PartHome::kNone;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {
@@ -492,9 +504,6 @@ protected:
     Peg origin_;
     PartPtr partTemplate_;
     std::unique_ptr<Contents> contents_;
-    // The design's silk group and name index counter, as the marks above say which of them are in
-    // force; null before either is.
-    const PartHome* home_ = nullptr;
 };
 
 // The one owner of a part just made and placed nowhere yet: when it goes out of scope still
