@@ -2,6 +2,7 @@
 #include "geometry/NameLayer.h"
 
 #include "geometry/Box.h"
+#include "geometry/ModestGrowth.h"
 #include "geometry/Peg.h"
 #include "parts/Part.h"
 
@@ -83,7 +84,7 @@ void NameLayer::Plant(Part* part) {
     bool added = false;
     PartListing& listing = listings_.Insert(part, added);
     try {
-        parts_.push_back(listings_.NumberOf(part));
+        AppendModestly(parts_, listings_.NumberOf(part));
     } catch (...) {
         if (added) {
             listings_.Erase(part);

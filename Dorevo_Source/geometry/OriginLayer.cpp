@@ -2,6 +2,7 @@
 // origin marks.
 #include "geometry/OriginLayer.h"
 
+#include "geometry/ModestGrowth.h"
 #include "geometry/Peg.h"
 #include "parts/Part.h"
 #include "view/BoardCanvas.h"
@@ -71,7 +72,7 @@ void OriginLayer::Plant(Part* part) {
     bool added = false;
     listings_.Insert(part, added).origin = origin;
     try {
-        parts_.push_back(listings_.NumberOf(part));
+        AppendModestly(parts_, listings_.NumberOf(part));
     } catch (...) {
         if (added) {
             listings_.Erase(part);
