@@ -314,11 +314,11 @@ bool Design::IsEmpty() const {
             return false;
         }
     }
-    auto anyLive = [](const std::list<PartPtr>& parts) {
+    auto anyLive = [](const auto& parts) {
         return std::any_of(parts.begin(), parts.end(),
                            [](const PartPtr& held) { return held.Ptr() != nullptr; });
     };
-    return !anyLive(allParts_) && !anyLive(library_.deferred);
+    return !anyLive(AllParts()) && !anyLive(library_.deferred);
 }
 
 void Design::Resize(int32_t width, int32_t height) {
@@ -377,13 +377,13 @@ void Design::SetSolderMaskRing(int32_t ring) {
     // Records may point at the mask pads rebuilt here.
     const StFinalChange change;
     solderMaskRing_ = ring;
-    for (const std::list<PartPtr>* parts : {&AllParts(), &DeferredParts()}) {
-        for (const PartPtr& held : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& held : parts) {
             if (Part* part = held.Ptr()) {
                 part->MakeSolderMasks(*this);
             }
         }
-    }
+    });
 }
 
 void Design::AdjustDuplicateOffset(const Peg& delta) {
@@ -765,13 +765,17 @@ namespace {
 // Destroys every live part of a list the design holds, its pins' webs first, and empties it.
 // Called once every layer of the design has been emptied (DumpAllTraces): no copper of a part
 // stands in a strip index, so none is looked up there.
-template <typename Handles> void DestroyAll(Handles& parts) {
+template <typename Handles> void DestroyEach(const Handles& parts) {
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
             part->DeleteWebs();
             part->DestroyUnplanted();
         }
     }
+}
+
+template <typename Handles> void DestroyAll(Handles& parts) {
+    DestroyEach(parts);
     parts.clear();
 }
 
@@ -799,12 +803,13 @@ void Design::DumpDesign() {
     }
     // The free copper is gone; a pad web that copper had joined went with it, and its pad knows.
     // The placed parts lose their marks first, so that the indexes' dumps take their records out.
-    for (const PartPtr& held : allParts_) {
+    for (const PartPtr& held : AllParts()) {
         if (Part* part = held.Held()) {
             part->placed_ = false;
         }
     }
-    DestroyAll(allParts_);
+    // The placed parts leave with their records, below.
+    DestroyEach(AllParts());
     DestroyAll(library_.deferred);
     library_.index.Clear();
     DestroyAll(library_.types);
@@ -838,8 +843,8 @@ PegWeb* OwnWeb(const LayerPeg& pad) {
 }
 
 // Calls `visit` with every live text part among the parts and their sub-parts.
-template <typename Visit>
-void ForAllTextParts(const std::list<PartPtr>& parts, const Visit& visit) {
+template <typename Handles, typename Visit>
+void ForAllTextParts(const Handles& parts, const Visit& visit) {
     for (const PartPtr& held : parts) {
         Part* part = held.Ptr();
         if (part == nullptr || !part->IsAlive()) {
@@ -875,7 +880,7 @@ int TextCopperLayer(const TextPart& text) {
 // Sets the layer id of every text part with strokes to its strokes' layer, as the design file
 // keeps the id and the next open lays the strokes out on the layer it names. A text part without
 // strokes keeps its id moved by `shift` when it names a copper layer at `from` or behind.
-void SyncTextLayers(const std::list<PartPtr>& parts, int from, int shift) {
+template <typename Handles> void SyncTextLayers(const Handles& parts, int from, int shift) {
     ForAllTextParts(parts, [from, shift](TextPart& text) {
         if (!text.Webs().empty()) {
             text.SetLayer(text.Webs().front()->MyLayerReference().LayerID());
@@ -886,7 +891,7 @@ void SyncTextLayers(const std::list<PartPtr>& parts, int from, int shift) {
 }
 
 // The text parts of the list (sub-parts not included) whose strokes lie on copper layer `index`.
-std::vector<Part*> TextOnCopperLayer(const std::list<PartPtr>& parts, int index) {
+template <typename Handles> std::vector<Part*> TextOnCopperLayer(const Handles& parts, int index) {
     std::vector<Part*> found;
     for (const PartPtr& held : parts) {
         const auto* text = dynamic_cast<const TextPart*>(held.Ptr());

@@ -9,9 +9,10 @@
 #include "geometry/LayerReference.h"
 #include "geometry/NameLayer.h"
 #include "geometry/OriginLayer.h"
-#include "geometry/PointerMap.h"
+#include "geometry/PartListing.h"
 #include "geometry/TvError.h"
 #include "output/HoleTable.h"
+#include "parts/PartHome.h"
 #include "parts/PartPtr.h"
 #include "parts/Signal.h"
 
@@ -152,6 +153,8 @@ public:
     LayerGroup* WhichLayerGroup(char letter);
     LayerGroup& NormalLayerGroup() { return copper_; }
     LayerGroup& SilkLayerGroup() { return silk_; }
+    // The silk group and the name index counter, as the parts of this design reach them.
+    const PartHome& Home() const { return home_; }
     LayerGroup& MaskLayerGroup() { return mask_; }
     LayerGroup& AuxLayerGroup() { return aux_; }
     LayerGroup& RatsLayerGroup() { return rats_; }
@@ -476,11 +479,10 @@ private:
     LayerGroup mask_{'M', 0, false};
     LayerGroup aux_{'A', 0, false};
     LayerGroup rats_{'R', 0, false};
-    // What the label and origin indexes recorded of each planted part, and each placed part's
-    // place on the placed parts (kept in step by every change of that list: AddPart, AddPartAt,
-    // AddPartBefore, RemovePart, HandOffPart, the design's end), so that whether a part is placed,
-    // and taking it off, are looked up rather than found by a walk of the list; made before the
-    // indexes, gone after them.
+    // What the label and origin indexes recorded of each planted part, and the placed parts
+    // themselves, a chain through the records (changed by AddPart, AddPartAt, AddPartBefore,
+    // RemovePart, HandOffPart and the design's end), so that whether a part is placed, and taking
+    // it off, are looked up rather than found by a walk; made before the indexes, gone after them.
     PartListings partListings_;
     NameLayer nameLayer_{partListings_};
     OriginLayer originLayer_{partListings_};
@@ -700,25 +702,26 @@ public:
     void RemoveVia(Part& part, CTavrinView& view);
     bool InPartList(const Part* part) const;
     // The handoff record's change: moves the part at index `was` of `from` to `to`, before the
-    // part at index `place` (at the end for kNotListed or an index past the end). The lists are
-    // this design's placed and deferred parts.
-    void HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<PartPtr>& to,
+    // part at index `place` (at the end for kNotListed or an index past the end). A null list is
+    // this design's placed parts; the other is its deferred parts.
+    void HandOffPart(std::list<PartPtr>* from, std::size_t was, std::list<PartPtr>* to,
                      std::size_t place);
     // The placed parts, in the order they were placed.
-    const std::list<PartPtr>& AllParts() const { return allParts_; }
+    PlacedPartList AllParts() const { return partListings_.Placed(); }
     // The order of every layer's webs as read back, while an output holds the design still
     // (StFixedWebOrder); null when none does, and each layer works its own order out.
     const WebReadOrder* FixedWebOrder() const { return fixedWebOrder_.get(); }
 
 private:
-    // The place of a part on the placed parts; null when it is not placed.
-    const std::list<PartPtr>::iterator* PlaceOf(const Part* part) const;
-    // Records `at` as the part's place on the placed parts and marks it placed.
-    void NotePlace(Part& part, std::list<PartPtr>::iterator at);
-    // Clears the part's placed mark and drops its record unless an index still holds it.
+    // Puts the part on the placed parts before `before` (at the end for null or a part not placed)
+    // and marks it placed.
+    void NotePlace(Part& part, const Part* before);
+    // Clears the part's placed mark, takes it off the placed parts and drops its record unless an
+    // index still holds it.
     void ForgetPlace(Part& part);
-
-    std::list<PartPtr> allParts_;
+    // Calls `visit` with the placed parts and then with the deferred parts, each a range of
+    // handles in its order.
+    template <typename Visit> void VisitPartLists(Visit&& visit) const;
 
     // ---- The part-type library and the deferred parts ----
 public:
@@ -1080,9 +1083,12 @@ private:
     // Name -> the placed and deferred parts that are or hold a part of that name, so that finding
     // a free name is not a walk over every part for every candidate.
     PartNameIndex partNames_;
-    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexCounter): an
+    // Renames and sub-part changes of the parts the index holds (Part::SetNameIndexed): an
     // edit of another design's parts leaves this index as it is.
     std::uint64_t partNameChanges_ = 0;
+    // What the parts of this design reach through one number (Part::SetNameLayer,
+    // Part::SetNameIndexed).
+    PartHome home_{&silk_, &partNameChanges_};
     std::uint64_t partNamesBuiltAt_ = 0;
     bool partNamesBuilt_ = false;
     std::uint64_t partNameIndexBuilds_ = 0;
@@ -1313,3 +1319,8 @@ public:
     // naming no pin ReadError (710, 9) at the reference.
     void ReadNewSignal(Token& in, int subDesign, CTavrinView& view);
 };
+
+template <typename Visit> void Design::VisitPartLists(Visit&& visit) const {
+    visit(AllParts());
+    visit(library_.deferred);
+}

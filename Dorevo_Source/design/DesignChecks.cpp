@@ -235,7 +235,7 @@ void Design::IsolateUnusedPins(CTavrinView& view) {
     for (const std::unique_ptr<Signal>& signal : signals_) {
         signal->RemoveExtraneousPins(view);
     }
-    for (const PartPtr& part : allParts_) {
+    for (const PartPtr& part : AllParts()) {
         if (part != nullptr) {
             part->IsolateUnusedPins(view);
         }

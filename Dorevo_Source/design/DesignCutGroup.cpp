@@ -123,7 +123,7 @@ void Design::DeferSelected(CTavrinView& view) {
         OpExtractPart::Do(part);
         OpMovePartBy::Do(part, Peg(-origin.X(), -origin.Y()));
         OpSetDeferred::Do(part, true);
-        OpHandoffPart::Do(part, *this, allParts_, library_.deferred);
+        OpHandoffPart::FromPlaced(part, *this, library_.deferred);
     }
     DeselectPartsThroughRecords();
     CanvasOf(view).RefreshDeferredParts();

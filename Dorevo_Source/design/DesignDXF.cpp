@@ -101,7 +101,7 @@ std::size_t Design::WriteDXF(const std::filesystem::path& folder) {
     if (!holes.empty()) {
         const HoleMarks marks = MarkHoles(holes);
         WriteDrawing(set, kHolesFile, "HOLE_LOC", [&](DXF_File& file) {
-            for (const PartPtr& handle : allParts_) {
+            for (const PartPtr& handle : AllParts()) {
                 if (const Part* part = handle.Ptr()) {
                     part->Write_DXF_Holes(file, marks);
                     if (IsBoardPart(*part)) {
@@ -121,7 +121,7 @@ std::size_t Design::WriteDXF(const std::filesystem::path& folder) {
     const auto writePads = [&](const char* fileName, const char* layerName, int copperIndex) {
         const LayerReference copper('L', copperIndex, &copper_);
         WriteDrawing(set, fileName, layerName, [&](DXF_File& file) {
-            for (const PartPtr& handle : allParts_) {
+            for (const PartPtr& handle : AllParts()) {
                 if (const Part* part = handle.Ptr()) {
                     part->Write_DXF_Pads(file, copper);
                     if (IsBoardPart(*part)) {

@@ -213,7 +213,7 @@ std::optional<std::string> MaterialsKey(const Part& part) {
 
 HoleTable Design::CountHoles() const {
     HoleTable holes;
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->CountHoles(holes);
         }
@@ -227,7 +227,7 @@ Peg Design::Datum() const {
         return fixed->Datum();
     }
     Peg datum(0, 0);
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->FindSDatum(datum);
         }
@@ -242,7 +242,7 @@ void Design::WriteDrillFile(const std::filesystem::path& folder) {
     // the parts that have some, rather than of every part once per tool.
     std::map<int, std::vector<const Part*>> drilledBy;
     std::vector<int> keys;
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             keys.clear();
             AddDrilledKeys(*part, keys);
@@ -330,7 +330,7 @@ void Design::Write_IPC_356(const std::filesystem::path& folder) {
             CheckTestRecord(*pin, datum);
         }
     }
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             CheckUnusedTestRecords(*part, datum);
         }
@@ -349,7 +349,7 @@ void Design::Write_IPC_356(const std::filesystem::path& folder) {
     for (const auto& signal : signals_) {
         signal->Write_IPC_356(file, datum, places);
     }
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->Write_Unused_IPC_356(file, datum);
         }
@@ -362,7 +362,7 @@ void Design::Write_BOM(const std::filesystem::path& folder) {
     // One pass buckets the parts by key, each group keeping the parts' list order; the map orders
     // the keys byte by byte.
     std::map<std::string, std::vector<const Part*>> groups;
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             if (auto key = MaterialsKey(*part)) {
                 groups[*key].push_back(part);
@@ -395,7 +395,7 @@ void Design::Write_PIK(const std::filesystem::path& folder) {
     const Peg datum = Datum();
     GerberFile file(folder / kPickAndPlaceFile);
     WriteLine(file, "Designator\tPart\tMidx\tMidy\tRefx\tRefy\tPadx\tPady\tTB\tRotation");
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->Write_PIK(file, datum);
         }

@@ -82,8 +82,8 @@ void Design::Write(SaveStream& out) {
     // One counter numbers the pegs of the parts and then of the free paths, as the reader counts
     // them again, so that later records can name a peg by its point and number.
     int counter = 0;
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& held : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& held : parts) {
             if (Part* part = held.Ptr()) {
                 part->IndexPart(counter);
                 part->Write(out);
@@ -91,7 +91,7 @@ void Design::Write(SaveStream& out) {
             }
         }
         out << "\n";
-    }
+    });
     for (const auto& signal : signals_) {
         signal->Write(out);
     }

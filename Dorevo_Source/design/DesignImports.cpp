@@ -89,15 +89,15 @@ void Design::WriteLibrary(SaveStream& out) {
 void Design::WriteParts(SaveStream& out) {
     MakeAllPartsUnique();
     int counter = 0;
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& held : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& held : parts) {
             if (Part* part = held.Ptr()) {
                 part->IndexPart(counter);
                 part->Write(out);
             }
         }
         out << "\n";
-    }
+    });
     out << "End\n";
 }
 
@@ -506,13 +506,13 @@ void Design::CompareParts(Token& token, TestPartList& designSide, TestPartList& 
     } catch (const ReadError&) {
         readError = std::current_exception();
     }
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& held : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& held : parts) {
             if (Part* part = held.Ptr()) {
                 designSide.Add(*part);
             }
         }
-    }
+    });
     fileSide.RemoveVias(*this);
     designSide.PareDown(fileSide);
     if (readError) {

@@ -175,7 +175,7 @@ bool Design::PartIsReferenced(const Part* type) const {
             return part != nullptr && part != type && part->DoesReference(type);
         });
     };
-    return referencedIn(allParts_) || referencedIn(library_.deferred) ||
+    return referencedIn(AllParts()) || referencedIn(library_.deferred) ||
            referencedIn(library_.types);
 }
 
@@ -221,7 +221,7 @@ void Design::UpdateLibraryReferenceCount() {
             }
         }
     };
-    countUses(allParts_);
+    countUses(AllParts());
     countUses(library_.deferred);
     countUses(library_.types);
 }

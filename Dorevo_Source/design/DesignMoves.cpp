@@ -58,7 +58,7 @@ void MirrorTieCorners(LayerGroup& copper) {
 
 // The live parts of a selection list, taken before the walk so that the records it files cannot
 // change what is walked.
-std::vector<Part*> LiveParts(const std::list<PartPtr>& parts) {
+template <typename Handles> std::vector<Part*> LiveParts(const Handles& parts) {
     std::vector<Part*> live;
     for (const PartPtr& held : parts) {
         if (Part* part = held.Ptr()) {
@@ -379,7 +379,7 @@ void Design::FlipOver(CTavrinView& view) {
     // point at pegs on the wrong layer and side.
     const StFinalChange change;
     const Peg centre(CanvasOf(view).ImageWidth() / 2, 0);
-    for (Part* part : LiveParts(allParts_)) {
+    for (Part* part : LiveParts(AllParts())) {
         // The label and origin indexes find a part by where its marks stand, so the part leaves
         // them before its marks move and comes back after.
         part->UnplantName(*this);

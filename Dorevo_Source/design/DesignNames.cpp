@@ -96,7 +96,7 @@ void Design::ExtractSubDesign(const std::string& reference, std::list<int>& indi
 // ---- The name index ----
 
 void Design::IndexPartNames(Part& part) {
-    part.SetNameIndexCounter(&partNameChanges_);
+    part.SetNameIndexed(&home_);
     // Before the first look-up there is no index to keep up: its first build lists every part
     // afresh (a part list of millions read without one look-up never pays for it).
     if (!partNamesBuilt_) {
@@ -106,7 +106,7 @@ void Design::IndexPartNames(Part& part) {
 }
 
 void Design::UnindexPartNames(Part& part) {
-    part.SetNameIndexCounter(nullptr);
+    part.SetNameIndexed(nullptr);
     ForAllPartNames(part,
                     [this, &part](const std::string& name) { partNames_.Remove(name, part); });
 }
@@ -117,15 +117,15 @@ void Design::RefreshPartNames() {
     }
     ++partNameIndexBuilds_;
     partNames_.Clear();
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             if (Part* part = handle.Ptr()) {
-                part->SetNameIndexCounter(&partNameChanges_);
+                part->SetNameIndexed(&home_);
                 ForAllPartNames(
                     *part, [this, part](const std::string& name) { partNames_.Add(name, *part); });
             }
         }
-    }
+    });
     partNamesBuilt_ = true;
     partNamesBuiltAt_ = partNameChanges_;
 }
@@ -146,16 +146,18 @@ Part* Design::GetNamedPart(const char* name) {
     if (holders == 1 && holder != nullptr) {
         return holder->GetNamedPart(name);
     }
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    Part* found = nullptr;
+    VisitPartLists([&found, name](const auto& parts) {
+        for (const PartPtr& handle : parts) {
+            if (found != nullptr) {
+                return;
+            }
             if (Part* part = handle.Ptr()) {
-                if (Part* named = part->GetNamedPart(name)) {
-                    return named;
-                }
+                found = part->GetNamedPart(name);
             }
         }
-    }
-    return nullptr;
+    });
+    return found;
 }
 
 Pin* Design::GetNamedPin(const char* reference, const Peg& at) {
@@ -187,13 +189,13 @@ void Design::GatherNamedPart(const std::string& name, const std::list<int>& indi
         }
         return;
     }
-    for (const std::list<PartPtr>* list : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *list) {
+    VisitPartLists([&](const auto& list) {
+        for (const PartPtr& handle : list) {
             if (Part* part = handle.Ptr()) {
                 part->GatherNamedPart(name, indices, parts);
             }
         }
-    }
+    });
 }
 
 void Design::GatherNamedPins(const std::string& reference, const std::list<int>& subDesigns,
@@ -352,8 +354,8 @@ void Design::MakeAllPartsUnique() {
         }
     };
     std::vector<Part*> passedOver;
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             Part* part = handle.Ptr();
             if (part == nullptr) {
                 continue;
@@ -367,7 +369,7 @@ void Design::MakeAllPartsUnique() {
             }
             taken.insert(keyOf(*part));
         }
-    }
+    });
     // The net readers put every part of a name into its nets: a part without net or copper
     // that kept a name taken here would join the nets of the other part when read back. It is
     // renamed the same way, also clear of the names the other such parts keep.
@@ -389,13 +391,13 @@ void Design::MakeAllPartsUnique() {
 
 int32_t Design::MaximumID() const {
     int32_t largest = 0;
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             if (const Part* part = handle.Ptr()) {
                 largest = std::max(largest, part->MaxID());
             }
         }
-    }
+    });
     for (const PegWeb* web : allPaths_) {
         largest = std::max(largest, web->MaxID());
     }
@@ -404,13 +406,13 @@ int32_t Design::MaximumID() const {
 
 int Design::MaximumSubDesignIndex() const {
     int largest = 0;
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             if (const Part* part = handle.Ptr()) {
                 largest = std::max(largest, part->TopSubDesignIndex());
             }
         }
-    }
+    });
     for (const PegWeb* web : allPaths_) {
         largest = std::max(largest, static_cast<int>(web->SubDesignIndex()));
     }
@@ -418,19 +420,19 @@ int Design::MaximumSubDesignIndex() const {
 }
 
 void Design::EnsureUniquePinNameSignals() {
-    for (const std::list<PartPtr>* parts : {&allParts_, &library_.deferred}) {
-        for (const PartPtr& handle : *parts) {
+    VisitPartLists([&](const auto& parts) {
+        for (const PartPtr& handle : parts) {
             if (Part* part = handle.Ptr()) {
                 std::map<std::string, Signal*> names;
                 part->EnsureUniquePinNameSignals(names);
             }
         }
-    }
+    });
 }
 
 void Design::IndexAll() {
     int counter = 0;
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (Part* part = handle.Ptr()) {
             part->IndexPart(counter);
         }

@@ -1,6 +1,7 @@
 // The design's nets: the list it owns, the index by name, free names and stepping through them.
 #include "design/Design.h"
 
+#include "parts/Part.h"
 #include "parts/PinPlaces.h"
 #include "parts/Signal.h"
 
@@ -106,5 +107,13 @@ void Design::ConstructRatsNest() {
 }
 
 PinPlaces Design::PinPlaceOrder() const {
-    return PinPlaces({&allParts_, &library_.deferred});
+    std::list<Pin*> pins;
+    VisitPartLists([&pins](const auto& parts) {
+        for (const PartPtr& held : parts) {
+            if (const Part* part = held.Ptr()) {
+                part->GatherPins(pins);
+            }
+        }
+    });
+    return PinPlaces(pins);
 }

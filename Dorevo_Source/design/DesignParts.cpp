@@ -9,29 +9,22 @@
 #include <cstddef>
 #include <iterator>
 
-const std::list<PartPtr>::iterator* Design::PlaceOf(const Part* part) const {
-    // The mark first: a part planted here but not placed has a record without a place.
-    if (part == nullptr || !part->placed_) {
-        return nullptr;
-    }
-    const PartListing* listing = partListings_.Find(part);
-    return listing == nullptr ? nullptr : &listing->placed;
-}
-
-void Design::NotePlace(Part& part, std::list<PartPtr>::iterator at) {
-    partListings_[&part].placed = at;
+void Design::NotePlace(Part& part, const Part* before) {
+    partListings_.Link(&part, before);
     part.placed_ = true;
 }
 
 void Design::ForgetPlace(Part& part) {
     part.placed_ = false;
+    partListings_.Unlink(&part);
     if (!part.labelsPlanted_ && !part.originPlanted_) {
         partListings_.Erase(&part);
     }
 }
 
 bool Design::InPartList(const Part* part) const {
-    return PlaceOf(part) != nullptr;
+    // The mark first: a part planted here but not placed has a record off the chain.
+    return part != nullptr && part->placed_ && partListings_.Linked(part);
 }
 
 void Design::AddPart(Part* part) {
@@ -44,13 +37,7 @@ void Design::AddPart(Part* part) {
     part->SetDeferred(false);
     part->PlantName(*this);
     part->PlantOrigin(*this);
-    const auto placed = allParts_.emplace(allParts_.end(), part);
-    try {
-        NotePlace(*part, placed);
-    } catch (...) {
-        allParts_.erase(placed);
-        throw;
-    }
+    NotePlace(*part, nullptr);
     IndexPartNames(*part);
 }
 
@@ -59,12 +46,10 @@ void Design::AddPartAt(Part* part, std::size_t index) {
         return;
     }
     AddPart(part);
-    if (index >= allParts_.size() - 1) {
+    if (index >= partListings_.PlacedCount() - 1) {
         return;
     }
-    // A splice within the list keeps the part's recorded place valid.
-    allParts_.splice(std::next(allParts_.begin(), static_cast<std::ptrdiff_t>(index)), allParts_,
-                     std::prev(allParts_.end()));
+    partListings_.Link(part, partListings_.AtIndex(index));
 }
 
 void Design::AddPartBefore(Part* part, const Part* next) {
@@ -72,30 +57,21 @@ void Design::AddPartBefore(Part* part, const Part* next) {
         return;
     }
     AddPart(part);
-    const auto* at = PlaceOf(next);
-    if (at == nullptr) {
-        return;
+    if (next != part && InPartList(next)) {
+        partListings_.Link(part, next);
     }
-    // A splice within the list keeps the part's recorded place valid.
-    allParts_.splice(*at, allParts_, std::prev(allParts_.end()));
 }
 
 Part* Design::PartAfter(const Part* part) const {
-    const auto* placed = PlaceOf(part);
-    if (placed == nullptr) {
+    if (!InPartList(part)) {
         return nullptr;
     }
-    const auto after = std::next(*placed);
-    return after == allParts_.end() ? nullptr : after->Ptr();
+    Part* after = partListings_.After(part);
+    return after != nullptr && after->IsAlive() ? after : nullptr;
 }
 
 std::size_t Design::PartIndex(const Part* part) const {
-    const auto* placed = PlaceOf(part);
-    if (placed == nullptr) {
-        return kNotListed;
-    }
-    return static_cast<std::size_t>(
-        std::distance(allParts_.begin(), std::list<PartPtr>::const_iterator(*placed)));
+    return InPartList(part) ? partListings_.IndexOf(part) : kNotListed;
 }
 
 void Design::RemovePart(Part* part) {
@@ -105,33 +81,41 @@ void Design::RemovePart(Part* part) {
     part->UnplantName(*this);
     part->UnplantOrigin(*this);
     part->Extract();
-    if (const auto* placed = PlaceOf(part)) {
-        // Copied out of the record, which ForgetPlace may take out.
-        const auto at = *placed;
+    if (InPartList(part)) {
+        // The placed parts' hold may be the part's last but the caller's: kept over the change.
+        const PartPtr kept(part);
         ForgetPlace(*part);
-        allParts_.erase(at);
         UnindexPartNames(*part);
     }
 }
 
-void Design::HandOffPart(std::list<PartPtr>& from, std::size_t was, std::list<PartPtr>& to,
+void Design::HandOffPart(std::list<PartPtr>* from, std::size_t was, std::list<PartPtr>* to,
                          std::size_t place) {
-    const auto moved = std::next(from.begin(), static_cast<std::ptrdiff_t>(was));
-    const auto at =
-        place < to.size() ? std::next(to.begin(), static_cast<std::ptrdiff_t>(place)) : to.end();
-    // The element itself moves, so that its iterator stays valid on `to`.
-    to.splice(at, from, moved);
-    // Held, not Ptr: a destroyed part keeps its record until its handle goes.
-    Part* part = moved->Held();
-    if (part == nullptr) {
+    // The part's handle moves, so that a destroyed part keeps its hold until its handle goes.
+    PartPtr moved;
+    if (from == nullptr) {
+        Part* part = partListings_.AtIndex(was);
+        if (part == nullptr) {
+            return;
+        }
+        moved = part;
+        ForgetPlace(*part);
+    } else {
+        const auto at = std::next(from->begin(), static_cast<std::ptrdiff_t>(was));
+        moved = std::move(*at);
+        from->erase(at);
+    }
+    // Held, not Ptr: a destroyed part is handed on as it is.
+    Part* part = moved.Held();
+    if (to == nullptr) {
+        if (part != nullptr) {
+            NotePlace(*part, partListings_.AtIndex(place));
+        }
         return;
     }
-    if (&from == &allParts_) {
-        ForgetPlace(*part);
-    }
-    if (&to == &allParts_) {
-        NotePlace(*part, moved);
-    }
+    const auto at =
+        place < to->size() ? std::next(to->begin(), static_cast<std::ptrdiff_t>(place)) : to->end();
+    to->insert(at, std::move(moved));
 }
 
 Part* Design::AddNewPart(Part* type, const std::string& name, const Peg& at) {
@@ -152,7 +136,7 @@ void Design::PlacePart(Part* part) {
                                         [part](const PartPtr& held) { return held == part; })) {
         return;
     }
-    OpHandoffPart::Do(part, *this, library_.deferred, allParts_);
+    OpHandoffPart::ToPlaced(part, *this, library_.deferred);
     OpSetDeferred::Do(part, false);
     OpInstallPart::Do(part);
     OpPlantNameAndOrigin::Do(part, *this);

@@ -34,7 +34,7 @@ bool Design::InDeferredList(const Part* part) const {
 }
 
 void Design::GatherHoledPins(std::list<Pin*>& pins) const {
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->GatherHoledPins(pins);
         }
@@ -45,7 +45,7 @@ void Design::SelfConnectParts(CTavrinView& view) {
     // A copy: a part's own copper changes under it, never the list of placed parts, but the walk
     // holds each part while it works. A vector, as the copy of a list of millions of parts would
     // add a node of its own to each while the read's memory stands at its peak.
-    const std::vector<PartPtr> placed(allParts_.begin(), allParts_.end());
+    const std::vector<PartPtr> placed(AllParts().begin(), AllParts().end());
     for (const PartPtr& handle : placed) {
         if (Part* part = handle.Ptr()) {
             part->SelfConnect(view);

@@ -193,7 +193,7 @@ Pin* Design::IndexedPinAt(const Peg& point, int index, int subDesign) {
 
 void Design::WritePinChanges(SaveStream& out) {
     const Peg origin(0, 0);
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (const Part* part = handle.Ptr()) {
             part->ReportPinChange(out, origin, this);
         }

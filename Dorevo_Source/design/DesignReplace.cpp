@@ -148,7 +148,7 @@ Part* Design::UpdatedType(const Part& part) {
 void Design::UpdateInplaceParts(CTavrinView& view) {
     const StFinalChange change;
     DeselectAllParts(view);
-    const std::list<PartPtr> placed = allParts_;
+    const std::vector<PartPtr> placed(AllParts().begin(), AllParts().end());
     for (const PartPtr& handle : placed) {
         Part* old = handle.Ptr();
         Part* type = old != nullptr ? UpdatedType(*old) : nullptr;

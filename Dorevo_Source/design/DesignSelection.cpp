@@ -124,7 +124,7 @@ Part* Design::SelectedPart(const Peg& point) {
 Part* Design::NearestNamePart(const Peg& point) {
     Part* nearest = nullptr;
     double best = 0.0;
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         Part* part = handle.Ptr();
         if (part == nullptr) {
             continue;
@@ -362,7 +362,7 @@ void Design::SelectOnePart(const Peg& point, CTavrinView& view) {
 }
 
 void Design::SelectParts(bool allLayers, const BigRect& area, CTavrinView& view) {
-    const std::list<PartPtr> placed = allParts_;
+    const std::vector<PartPtr> placed(AllParts().begin(), AllParts().end());
     for (const PartPtr& handle : placed) {
         Part* part = handle.Ptr();
         if (part == nullptr) {
@@ -389,7 +389,7 @@ void Design::SelectAll() {
     // Each part is listed once by construction, so the lists are filled directly rather than
     // searched part by part.
     selectedParts_.clear();
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         if (Part* part = handle.Ptr()) {
             part->MarkSelected(true);
             selectedParts_.emplace_back(part);
@@ -409,7 +409,7 @@ void Design::SelectSubDesign(CTavrinView& view, int index) {
     DeselectAllParts(view);
     DeselectAllPegWebs(view);
     DeselectAllLayerPegs();
-    for (const PartPtr& handle : allParts_) {
+    for (const PartPtr& handle : AllParts()) {
         Part* part = handle.Ptr();
         if (part != nullptr && part->TopSubDesignIndex() == index) {
             part->MarkSelected(true);

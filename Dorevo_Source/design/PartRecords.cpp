@@ -659,19 +659,19 @@ std::size_t IndexOn(const std::list<PartPtr>& parts, const Part* part) {
 
 } // namespace
 
-void OpHandoffPart::DoAt(Part* part, Design& design, std::list<PartPtr>& from,
-                         std::list<PartPtr>& to, std::size_t place) {
-    const std::size_t was = IndexOn(from, part);
+void OpHandoffPart::DoAt(Part* part, Design& design, std::list<PartPtr>* from,
+                         std::list<PartPtr>* to, std::size_t place) {
+    const std::size_t was = from != nullptr ? IndexOn(*from, part) : design.PartIndex(part);
     if (part == nullptr || was == kAtEnd) {
         return;
     }
-    File({part, &design, &from, &to, place, was}, [](KeptHandoff& kept) {
-        kept.design->HandOffPart(*kept.from, kept.was, *kept.to, kept.place);
+    File({part, &design, from, to, place, was}, [](KeptHandoff& kept) {
+        kept.design->HandOffPart(kept.from, kept.was, kept.to, kept.place);
     });
 }
 
 void OpHandoffPart::Undo() {
-    DoAt(kept_.part, *kept_.design, *kept_.to, *kept_.from, kept_.was);
+    DoAt(kept_.part, *kept_.design, kept_.to, kept_.from, kept_.was);
 }
 
 void OpHandoffPart::DebugInfo() const {

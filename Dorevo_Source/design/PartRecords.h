@@ -512,6 +512,7 @@ struct KeptHandoff {
     Part* part;
     // Whose lists `from` and `to` are.
     Design* design;
+    // Null for the design's placed parts.
     std::list<PartPtr>* from;
     std::list<PartPtr>* to;
     // Where the part goes on `to`.
@@ -519,9 +520,7 @@ struct KeptHandoff {
     // Where it stood on `from`, where the undo puts it back.
     std::size_t was = kAtEnd;
 
-    bool Empty() const {
-        return part == nullptr || design == nullptr || from == nullptr || to == nullptr;
-    }
+    bool Empty() const { return part == nullptr || design == nullptr || from == to; }
     std::vector<const void*> Objects() const { return {part}; }
 };
 
@@ -531,7 +530,14 @@ struct KeptHandoff {
 class OpHandoffPart : public CopperRecord<OpHandoffPart, KeptHandoff> {
 public:
     static void Do(Part* part, Design& design, std::list<PartPtr>& from, std::list<PartPtr>& to) {
-        DoAt(part, design, from, to, kAtEnd);
+        DoAt(part, design, &from, &to, kAtEnd);
+    }
+    // From `from` to the end of the design's placed parts, and from those to the end of `to`.
+    static void ToPlaced(Part* part, Design& design, std::list<PartPtr>& from) {
+        DoAt(part, design, &from, nullptr, kAtEnd);
+    }
+    static void FromPlaced(Part* part, Design& design, std::list<PartPtr>& to) {
+        DoAt(part, design, nullptr, &to, kAtEnd);
     }
     void Undo() override;
     void DebugInfo() const override;
@@ -539,7 +545,8 @@ public:
 private:
     friend CopperRecord;
     using CopperRecord::CopperRecord;
-    static void DoAt(Part* part, Design& design, std::list<PartPtr>& from, std::list<PartPtr>& to,
+    // A null list is the design's placed parts.
+    static void DoAt(Part* part, Design& design, std::list<PartPtr>* from, std::list<PartPtr>* to,
                      std::size_t place);
 };
 

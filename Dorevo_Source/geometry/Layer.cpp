@@ -11,6 +11,7 @@
 #include "geometry/EditingOps.h"
 #include "geometry/FloatVector.h"
 #include "geometry/LayerPeg.h"
+#include "geometry/ModestGrowth.h"
 #include "geometry/OutputOps.h"
 #include "geometry/PegOperation.h"
 #include "geometry/PegWeb.h"
@@ -969,7 +970,7 @@ void Layer::ExtractAllWebs(std::list<PegWeb*>& out) {
 }
 
 void Layer::InstallPart(Part& part) {
-    parts_.emplace_back(part);
+    AppendModestly(parts_, part);
 }
 
 void Layer::UnInstallPart(Part& part) {

@@ -2,6 +2,7 @@
 #include "geometry/NameLayer.h"
 
 #include "geometry/Box.h"
+#include "geometry/ModestGrowth.h"
 #include "geometry/Peg.h"
 #include "parts/Part.h"
 
@@ -80,16 +81,18 @@ void NameLayer::Plant(Part* part) {
     }
     // The part is recorded before its boxes are made, so that the next Resize lists it whatever
     // happens here.
-    parts_.emplace_back(part);
-    PartListing* listing = nullptr;
+    bool added = false;
+    PartListing& listing = listings_.Insert(part, added);
     try {
-        listing = &listings_[part];
+        AppendModestly(parts_, listings_.NumberOf(part));
     } catch (...) {
-        parts_.pop_back();
+        if (added) {
+            listings_.Erase(part);
+        }
         throw;
     }
     part->labelsPlanted_ = true;
-    ListLabels(part, *listing);
+    ListLabels(part, listing);
 }
 
 void NameLayer::Unplant(Part* part) {
@@ -101,8 +104,8 @@ void NameLayer::Unplant(Part* part) {
     const PartListing& listing = *listings_.Find(part);
     Unlist(names_, listing.name, part);
     Unlist(values_, listing.value, part);
+    std::erase(parts_, listings_.NumberOf(part));
     Forget(part);
-    std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
 void NameLayer::Forget(Part* part) {
@@ -148,14 +151,11 @@ void NameLayer::Resize(int32_t width, int32_t height) {
     MakeStrips(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
     // A destroyed part is dropped here rather than listed again; the others keep their records,
     // which planting again fills afresh.
-    const std::vector<PartPtr> parts = std::move(parts_);
+    const std::vector<std::uint32_t> numbers = std::move(parts_);
     parts_.clear();
-    parts_.reserve(parts.size());
-    for (const PartPtr& held : parts) {
-        Part* part = held.Held();
-        if (part == nullptr) {
-            continue;
-        }
+    parts_.reserve(numbers.size());
+    for (const std::uint32_t number : numbers) {
+        Part* part = listings_.PartAt(number);
         part->labelsPlanted_ = false;
         if (part->IsAlive()) {
             Plant(part);
@@ -168,4 +168,13 @@ void NameLayer::Resize(int32_t width, int32_t height) {
 void NameLayer::Dump() {
     ForgetAll();
     MakeStrips(1, 1);
+}
+
+std::vector<PartPtr> NameLayer::Parts() const {
+    std::vector<PartPtr> parts;
+    parts.reserve(parts_.size());
+    for (const std::uint32_t number : parts_) {
+        parts.emplace_back(listings_.PartAt(number));
+    }
+    return parts;
 }

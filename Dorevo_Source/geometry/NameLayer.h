@@ -25,12 +25,12 @@ class Peg;
 // the cost of its own strips.
 //
 // Ownership: the parts belong to their design, which unplants a part before its labels move or
-// change and before it goes; the parts list holds them through handles, so that a part destroyed
-// while planted stays allocated, is never found, and is dropped at the next sizing. Invariants:
-// there is at least one strip per axis (one each until the design sizes the index to its board); a
-// part stands at most once in each strip list and every listed part is in the parts list, in
-// planting order; the parts list and the marked parts are the same, and each has a record. The
-// table outlives the index; the index clears the marks of its parts when it goes.
+// change and before it goes; the parts list names their records, which hold them (PartListings), so
+// that a part destroyed while planted stays allocated, is never found, and is dropped at the next
+// sizing. Invariants: there is at least one strip per axis (one each until the design sizes the
+// index to its board); a part stands at most once in each strip list and every listed part is in
+// the parts list, in planting order; the parts list and the marked parts are the same, and each has
+// a record. The table outlives the index; the index clears the marks of its parts when it goes.
 class NameLayer {
 public:
     // One strip per axis, no parts; the records go into `listings`.
@@ -57,7 +57,7 @@ public:
     int XStrips() const { return names_.X().Count(); }
     int YStrips() const { return names_.Y().Count(); }
     // The planted parts, in planting order.
-    const std::vector<PartPtr>& Parts() const { return parts_; }
+    std::vector<PartPtr> Parts() const;
 
 private:
     using Labels = StripIndex<PlainStripEntry<Part>>;
@@ -79,7 +79,9 @@ private:
     // The name (value) label box of a part; false when it has no such label to list.
     static bool LabelBox(const Part& part, bool value, Box& box);
 
-    std::vector<PartPtr> parts_;
+    // The records (PartListings numbers) of the planted parts, in planting order: the table holds
+    // the parts.
+    std::vector<std::uint32_t> parts_;
     PartListings& listings_;
     Labels names_{1, 1};
     Labels values_{1, 1};

@@ -2,6 +2,7 @@
 // origin marks.
 #include "geometry/OriginLayer.h"
 
+#include "geometry/ModestGrowth.h"
 #include "geometry/Peg.h"
 #include "parts/Part.h"
 #include "view/BoardCanvas.h"
@@ -68,11 +69,14 @@ void OriginLayer::Plant(Part* part) {
         return;
     }
     // Recorded first, so that the next Resize lists it whatever happens here.
-    parts_.emplace_back(part);
+    bool added = false;
+    listings_.Insert(part, added).origin = origin;
     try {
-        listings_[part].origin = origin;
+        AppendModestly(parts_, listings_.NumberOf(part));
     } catch (...) {
-        parts_.pop_back();
+        if (added) {
+            listings_.Erase(part);
+        }
         throw;
     }
     part->originPlanted_ = true;
@@ -86,8 +90,8 @@ void OriginLayer::Unplant(Part* part) {
     // The strips of the origin it was listed by, not of where it stands now: an entry left by a
     // part that moved while planted would outlive it.
     Unlist(part, listings_.Find(part)->origin);
+    std::erase(parts_, listings_.NumberOf(part));
     Forget(part);
-    std::erase_if(parts_, [part](const PartPtr& held) { return held.Raw() == part; });
 }
 
 void OriginLayer::Forget(Part* part) {
@@ -125,14 +129,11 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
     origins_.Reset(StripScheme::StripsFor(width), StripScheme::StripsFor(height));
     // A destroyed part is dropped here rather than listed again; the others keep their records,
     // which planting again fills afresh.
-    const std::vector<PartPtr> parts = std::move(parts_);
+    const std::vector<std::uint32_t> numbers = std::move(parts_);
     parts_.clear();
-    parts_.reserve(parts.size());
-    for (const PartPtr& held : parts) {
-        Part* part = held.Held();
-        if (part == nullptr) {
-            continue;
-        }
+    parts_.reserve(numbers.size());
+    for (const std::uint32_t number : numbers) {
+        Part* part = listings_.PartAt(number);
         part->originPlanted_ = false;
         if (part->IsAlive()) {
             Plant(part);
@@ -152,10 +153,20 @@ void OriginLayer::Draw(CTavrinView& view) const {
     if (!canvas.ShowOrigin()) {
         return;
     }
-    // Live, not Ptr: the handles keep a destroyed part until the next sizing drops it.
-    for (const PartPtr& held : parts_) {
-        if (const Part* part = held.Live()) {
+    // A destroyed part stays recorded until the next sizing drops it: it is passed over.
+    for (const std::uint32_t number : parts_) {
+        const Part* part = listings_.PartAt(number);
+        if (part->IsAlive()) {
             canvas.DrawOrigin(OriginOf(*part));
         }
     }
+}
+
+std::vector<PartPtr> OriginLayer::Parts() const {
+    std::vector<PartPtr> parts;
+    parts.reserve(parts_.size());
+    for (const std::uint32_t number : parts_) {
+        parts.emplace_back(listings_.PartAt(number));
+    }
+    return parts;
 }

@@ -28,12 +28,12 @@ class Peg;
 // the cost of its own strips.
 //
 // Ownership: the parts belong to their design, which unplants a part before it moves and before
-// it goes; the parts list holds them through handles, so that a part destroyed while planted
-// stays allocated, is never found or drawn, and is dropped at the next sizing. Invariants: at least
-// one strip per axis (one each until the design sizes the index to its board); a part stands at
-// most once in each strip list; every listed part is in the parts list, in planting order; the
-// parts list and the marked parts are the same, and each has a record. The table outlives the
-// index; the index clears the marks of its parts when it goes.
+// it goes; the parts list names their records, which hold them (PartListings), so that a part
+// destroyed while planted stays allocated, is never found or drawn, and is dropped at the next
+// sizing. Invariants: at least one strip per axis (one each until the design sizes the index to its
+// board); a part stands at most once in each strip list; every listed part is in the parts list, in
+// planting order; the parts list and the marked parts are the same, and each has a record. The
+// table outlives the index; the index clears the marks of its parts when it goes.
 class OriginLayer {
 public:
     // One strip per axis, no parts; the records go into `listings`.
@@ -64,7 +64,8 @@ public:
 
     int XStrips() const { return origins_.X().Count(); }
     int YStrips() const { return origins_.Y().Count(); }
-    const std::vector<PartPtr>& Parts() const { return parts_; }
+    // The planted parts, in planting order.
+    std::vector<PartPtr> Parts() const;
 
 private:
     static Peg OriginOf(const Part& part);
@@ -79,7 +80,9 @@ private:
     // Forgets every part, leaving the strips as they are.
     void ForgetAll();
 
-    std::vector<PartPtr> parts_;
+    // The records (PartListings numbers) of the planted parts, in planting order: the table holds
+    // the parts.
+    std::vector<std::uint32_t> parts_;
     // The origin each planted part was listed by.
     PartListings& listings_;
     using Origins = StripAxis<PlainStripEntry<Part>>;

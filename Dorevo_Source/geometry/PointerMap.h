@@ -1,5 +1,5 @@
-// PointerMap: a map from object addresses to small values in one flat array, for the indexes a
-// design keeps one entry in per part (millions of them in a large part list).
+// PointerMap: a map from object addresses to small values in one flat array, for the indexes that
+// keep one entry per object of a design (the places of millions of pins).
 #pragma once
 
 #include <algorithm>

@@ -130,7 +130,7 @@ Pin* ExtremePin(const std::list<PartPtr>& subParts, const std::list<Pin*>& pins,
 } // namespace
 
 // A part list or a library of millions of records holds this much per part: keep it small.
-static_assert(sizeof(void*) != 8 || sizeof(Part) <= 136, "a part fits a 144-byte heap chunk");
+static_assert(sizeof(void*) != 8 || sizeof(Part) <= 128, "a part's size grew");
 
 // ---- Life ----
 
@@ -155,7 +155,7 @@ void Part::EndLife(bool mayBePlanted) {
         return;
     }
     // A dead part is in no index, and may outlive the design whose counter this is.
-    nameIndexCounter_ = nullptr;
+    nameIndexed_ = false;
     // A record that names the part by pointer would outlive it.
     assert(!DoOp::Refers(this));
     // The handles of this list and the parent handles of the sub-parts would hold each other
@@ -321,10 +321,11 @@ void Part::CopySubDesignIndices(const Part& other) {
 }
 
 LayerReference Part::NameLayerReference() const {
-    if (nameGroup_ == nullptr) {
+    if (!onSilk_) {
         return LayerReference('L', 0, nullptr);
     }
-    return LayerReference('S', nameOnBack_ ? nameGroup_->size() - 1 : 0, nameGroup_);
+    LayerGroup* silk = PartHome::Numbered(home_).silk;
+    return LayerReference('S', nameOnBack_ ? silk->size() - 1 : 0, silk);
 }
 
 void Part::DuplicateNameData(const Part& other) {
@@ -348,9 +349,21 @@ int Part::TopSubDesignIndex() const {
 // ---- Queries ----
 
 void Part::CountNameChange() {
-    if (std::uint64_t* counter = TopPart()->nameIndexCounter_) {
-        ++*counter;
+    const Part* top = TopPart();
+    if (top->nameIndexed_) {
+        ++*PartHome::Numbered(top->home_).nameChanges;
     }
+}
+
+void Part::SetNameIndexed(const PartHome* home) {
+    if (home == nullptr) {
+        nameIndexed_ = false;
+        return;
+    }
+    // One number serves the silk and the index: both are the same design's.
+    assert(!onSilk_ || home_ == home->Number());
+    home_ = home->Number();
+    nameIndexed_ = true;
 }
 
 Part* Part::TopPart() {
@@ -1187,7 +1200,11 @@ void Part::SetNameLayer(Design& design) {
     }
     // The silk of the part's own side: a back-side sub-part of a front-side group (or the other
     // way round) is plotted with the silk of its side.
-    nameGroup_ = &design.SilkLayerGroup();
+    const std::uint32_t home = design.Home().Number();
+    // One number serves the silk and the index: both are the same design's.
+    assert(!nameIndexed_ || home_ == home);
+    home_ = home;
+    onSilk_ = true;
     nameOnBack_ = !frontSide_;
 }
 

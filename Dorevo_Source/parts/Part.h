@@ -3,9 +3,12 @@
 
 #include "geometry/LayerReference.h"
 #include "geometry/Peg.h"
+#include "geometry/PegPool.h"
 #include "parts/NameData.h"
+#include "parts/PartHome.h"
 #include "parts/PartPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -61,6 +64,12 @@ public:
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
 
+    // Stored in the block pool (PegPool): a part list of millions of parts costs each part its own
+    // size, without the heap's header and rounding. Deleting a part gives back the size of its own
+    // class (the destructor is virtual).
+    static void* operator new(std::size_t size) { return PegPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PegPool::Release(block, size); }
+
     // Parts constructed and not yet deleted (checked to be zero after every test that builds
     // parts).
     static int32_t Count() { return count_; }
@@ -95,11 +104,11 @@ public:
         name_ = name;
         CountNameChange();
     }
-    // The counter of the name index that holds this part as a placed or deferred part of its
-    // design, or null: a rename or a sub-part change below this part counts on it, so that only
-    // that design's index is rebuilt. Set and cleared by the design; cleared when the part is
-    // destroyed.
-    void SetNameIndexCounter(std::uint64_t* counter) { nameIndexCounter_ = counter; }
+    // The design whose name index holds this part as a placed or deferred part, or null for
+    // none: a rename or a sub-part change below this part counts on that index's counter, so that
+    // only that design's index is rebuilt. Set and cleared by the design; cleared when the part
+    // is destroyed. The design is the one whose silk the labels go on once SetNameLayer ran.
+    void SetNameIndexed(const PartHome* home);
     void Revalue(const std::string& value);
     void SetNote(const std::string& note);
     NameData& MyNameData() { return nameData_; }
@@ -420,6 +429,7 @@ private:
     void CountNameChange();
 
     friend class PartPtr;
+    friend class PartListings;
     friend class NameLayer;
     friend class OriginLayer;
     // Sets and clears placed_.
@@ -434,6 +444,9 @@ private:
 
     // The holds of the handles; 1 is the creator's reference, which Destroy gives up.
     int32_t refCount_ = 1;
+    // The number of the part's record in its design's listing table (PartListings), which alone
+    // sets it; the table checks it names this part.
+    mutable std::uint32_t listingSlot_ = static_cast<std::uint32_t>(-1);
     // Cleared by Destroy.
     bool alive_ : 1 = true;
     // Set by Install, cleared by Extract: a part without it is on no label layer's list, which
@@ -453,8 +466,16 @@ protected:
     // most one index of each kind: its own design's.
     bool labelsPlanted_ : 1 = false;
     bool originPlanted_ : 1 = false;
-    // On its design's placed parts, its place there kept in the same table (PartListing::placed).
+    // On its design's placed parts, its place there kept in the same table (PartListing).
     bool placed_ : 1 = false;
+    // SetNameLayer ran: the labels go on the silk of `home_`.
+    bool onSilk_ : 1 = false;
+    // The name index of `home_` holds the part (SetNameIndexed).
+    bool nameIndexed_ : 1 = false;
+    // The number of the design's silk group and name index counter (PartHome), as the marks above
+    // say which of them are in force; PartHome::kNone before either is. It fills the room the
+    // marks leave before the name.
+    std::uint32_t home_ = PartHome::kNone;
 
     // What most parts of a large design lack; an empty set of it is no block at all.
     struct Contents {
@@ -483,9 +504,6 @@ protected:
     Peg origin_;
     PartPtr partTemplate_;
     std::unique_ptr<Contents> contents_;
-    // The silk group the label goes on (set by SetNameLayer); null before.
-    LayerGroup* nameGroup_ = nullptr;
-    std::uint64_t* nameIndexCounter_ = nullptr;
 };
 
 // The one owner of a part just made and placed nowhere yet: when it goes out of scope still

@@ -139,7 +139,7 @@ void Part::FlipNameLayer() {
     if (listed) {
         NameLayerReference().UnInstallPart(*this);
     }
-    if (nameGroup_ != nullptr) {
+    if (onSilk_) {
         nameOnBack_ = !nameOnBack_;
     }
     if (listed) {

@@ -15,6 +15,14 @@ PinPlaces::PinPlaces(std::initializer_list<const std::list<PartPtr>*> partLists)
             }
         }
     }
+    Number(pins);
+}
+
+PinPlaces::PinPlaces(const std::list<Pin*>& pins) {
+    Number(pins);
+}
+
+void PinPlaces::Number(const std::list<Pin*>& pins) {
     places_.Reserve(pins.size());
     for (const Pin* pin : pins) {
         bool added = false;

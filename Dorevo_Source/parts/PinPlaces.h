@@ -21,6 +21,8 @@ class Pin;
 class PinPlaces {
 public:
     explicit PinPlaces(std::initializer_list<const std::list<PartPtr>*> partLists);
+    // The places of `pins`, in their order; a pin listed again keeps its first place.
+    explicit PinPlaces(const std::list<Pin*>& pins);
 
     // Whether `a` has an earlier place than `b`; a pin of none of the parts comes after every
     // pin that has one.
@@ -30,6 +32,7 @@ public:
 
 private:
     std::size_t PlaceOf(const Pin* pin) const;
+    void Number(const std::list<Pin*>& pins);
 
     // One flat table rather than a node per pin: a board's outputs build it over every pin while
     // the rest of the set's working memory is held.

@@ -249,7 +249,7 @@ bool PartEditWindow::CheckStorable(bool savingAs) {
             return false;
         }
     }
-    const std::list<PartPtr>& parts = design_->AllParts();
+    const PlacedPartList parts = design_->AllParts();
     const bool copper = !design_->AllPaths().empty() ||
                         std::any_of(parts.begin(), parts.end(), [](const PartPtr& part) {
                             return part.Ptr() != nullptr && HoldsCopper(*part);

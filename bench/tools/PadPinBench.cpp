@@ -29,8 +29,8 @@ void BM_ChangePinClick(benchmark::State& state) {
     CTavrinView& view = window.View();
     view.Resize(design.BoardWidth(), design.BoardHeight());
     // A pin of a part near the middle of the list, zoomed in on.
-    const std::list<PartPtr>& parts = design.AllParts();
-    Part* part = std::next(parts.begin(), static_cast<long>(parts.size() / 2))->Ptr();
+    const PlacedPartList parts = design.AllParts();
+    Part* part = (*std::next(parts.begin(), static_cast<long>(parts.size() / 2))).Ptr();
     const Peg at = part->GetFirstPin()->Position();
     BigRect area;
     area.left = at.X() - 500 * kMil;

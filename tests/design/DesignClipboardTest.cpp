@@ -114,7 +114,7 @@ std::vector<std::string> Paths(Design& design) {
     return paths;
 }
 
-std::vector<std::string> Origins(const std::list<PartPtr>& parts) {
+template <typename Handles> std::vector<std::string> Origins(const Handles& parts) {
     std::vector<std::string> origins;
     for (const PartPtr& held : parts) {
         origins.push_back(held->Name() + " " + Mils(held->Origin()));

@@ -22,6 +22,7 @@
 #include "support/BytesToken.h"
 #include "support/CopperFixture.h"
 #include "support/DesignTexts.h"
+#include "support/PlacedHandles.h"
 #include "support/ReadErrorCheck.h"
 #include "support/ViewTestSupport.h"
 
@@ -249,7 +250,8 @@ std::string Described(Design& design) {
         }
         out += "\n";
     }
-    for (const std::list<PartPtr>* parts : {&design.AllParts(), &design.DeferredParts()}) {
+    const std::list<PartPtr> placed = testsupport::PlacedHandles(design);
+    for (const std::list<PartPtr>* parts : {&placed, &design.DeferredParts()}) {
         for (const PartPtr& part : *parts) {
             out += "part ";
             DescribePart(out, *part.Ptr());

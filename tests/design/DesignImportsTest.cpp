@@ -24,6 +24,7 @@
 
 #include "support/CopperFixture.h"
 #include "support/ModalDialogPeek.h"
+#include "support/PlacedHandles.h"
 #include "support/PlacedParts.h"
 #include "support/ReadErrorCheck.h"
 #include "support/TemporaryFolder.h"
@@ -456,7 +457,8 @@ public:
 
 std::set<int32_t> PegIDs(Design& design, int subDesign) {
     OpPegIDs op;
-    for (const std::list<PartPtr>* parts : {&design.AllParts(), &design.DeferredParts()}) {
+    const std::list<PartPtr> placed = testsupport::PlacedHandles(design);
+    for (const std::list<PartPtr>* parts : {&placed, &design.DeferredParts()}) {
         for (const PartPtr& held : *parts) {
             if (held.Ptr() != nullptr && held->TopSubDesignIndex() == subDesign) {
                 held->ForAllDeepPegs(op);

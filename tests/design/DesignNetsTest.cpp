@@ -3,6 +3,7 @@
 #include "support/OpenedDesign.h"
 #include "support/OwningBoard.h"
 #include "support/PartTextSupport.h"
+#include "support/PlacedHandles.h"
 
 #include "design/Design.h"
 #include "parts/Part.h"
@@ -102,8 +103,8 @@ TEST_F(DesignNetsTest, PinPlacesFollowThePlacedThenTheDeferredPartsAndEachPartsP
         "Part void { Name G1 Loc { 0 0 } SubPart TWO { Name S Loc { 500 2000 } }\n"
         "  Pad A { Circle 50 } Pin 9 { A A A 300 2000 20 P } }\n");
     std::list<Pin*> pins;
-    for (const std::list<PartPtr>* parts :
-         {&board.design.DeferredParts(), &board.design.AllParts()}) {
+    const std::list<PartPtr> placed = testsupport::PlacedHandles(board.design);
+    for (const std::list<PartPtr>* parts : {&board.design.DeferredParts(), &placed}) {
         for (const PartPtr& held : *parts) {
             held->GatherPins(pins);
         }

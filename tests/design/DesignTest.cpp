@@ -5,6 +5,7 @@
 
 #include "support/CapturedDiagnostics.h"
 #include "support/CopperFixture.h"
+#include "support/PlacedHandles.h"
 #include "support/PlacedParts.h"
 
 #include "design/CopperRecords.h"
@@ -868,7 +869,7 @@ TEST_F(DesignPartsTest, DeletingALayerTakesItsTextAndMovesTheTextBehindItUp) {
     for (const PartPtr& gone : held) {
         EXPECT_EQ(gone.Ptr(), nullptr);
     }
-    EXPECT_EQ(design.AllParts(), (std::list<PartPtr>{placedBehind, placedBefore}));
+    EXPECT_EQ(testsupport::PlacedHandles(design), (std::list<PartPtr>{placedBehind, placedBefore}));
     EXPECT_EQ(design.DeferredParts(), std::list<PartPtr>{deferredBehind});
     EXPECT_TRUE(design.SelectedParts().empty());
     // The text behind it keeps to its strokes, one layer up.

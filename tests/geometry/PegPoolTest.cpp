@@ -74,8 +74,8 @@ TEST(PegPoolTest, ASizeWithoutFreeBlocksTakesAFreedBlockAtMostAnEighthLarger) {
         bool taken;
     };
     const Case cases[] = {
-        {"one class larger", 208, 200, true},
-        {"an eighth larger", 144, 128, true},
+        {"one class larger", 248, 240, true},
+        {"an eighth larger", 216, 192, true},
         {"more than an eighth larger", 168, 144, false},
         {"smaller", 96, 112, false},
     };

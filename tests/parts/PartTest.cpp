@@ -2,6 +2,7 @@
 // and swaps, the per-layer edits, numbering, and the end of a part's life.
 #include "support/PartFixture.h"
 
+#include "geometry/PegPool.h"
 #include "geometry/PegWeb.h"
 #include "geometry/SaveStream.h"
 #include "parts/NameData.h"
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -668,6 +672,68 @@ TEST_F(PartTest, DestroyedPartsLetGoOfEachOtherInGroupsAndTypes) {
     EXPECT_EQ(placed->PartTemplate(), nullptr);
     placed->Destroy();
     EXPECT_EQ(Part::Count(), 0);
+}
+
+// ---- Where a part lives ----
+
+TEST_F(PartTest, APartFindsTheSilkOfItsOwnDesignWhileOtherDesignsComeAndGo) {
+    // The designs made after two went take the numbers those left (PartHome), so a part that kept
+    // a stale number, or a number given out twice, would find another design's silk.
+    auto first = std::make_unique<pintest::PinDesign>(2);
+    pintest::PinDesign staying(2);
+    auto second = std::make_unique<pintest::PinDesign>(2);
+    auto* kept = new Part;
+    kept->SetNameLayer(staying.design);
+    second.reset();
+    first.reset();
+    pintest::PinDesign next(2);
+    pintest::PinDesign last(2);
+    auto* onNext = new Part;
+    onNext->Reverse(Peg(0, 0));
+    onNext->SetNameLayer(next.design);
+    auto* onLast = new Part;
+    onLast->SetNameLayer(last.design);
+    struct Case {
+        const char* name;
+        Part* part;
+        Design* design;
+    };
+    const Case cases[] = {
+        {"the part of the design that stayed", kept, &staying.design},
+        {"a part of the first design made after", onNext, &next.design},
+        {"a part of the second design made after", onLast, &last.design},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerReference layer = c.part->NameLayerReference();
+        EXPECT_EQ(layer.LayerType(), 'S');
+        EXPECT_EQ(layer.GetLayerGroup(), &c.design->SilkLayerGroup());
+    }
+    EXPECT_EQ(onNext->NameLayerReference().GetLayerID(), next.design.SilkLayerGroup().size() - 1)
+        << "a part on the back is labelled on the last silk layer";
+    for (const Case& c : cases) {
+        c.part->Destroy();
+    }
+}
+
+TEST_F(PartTest, APartIsABlockOfThePoolOfItsOwnSizeGivenBackAtItsLastHold) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every block is its own heap allocation";
+#else
+    // The memory benchmarks count the pool's free bytes out of the heap's: a part that went to
+    // the heap, or came back to the pool as another size, would be counted wrongly.
+    auto* part = new Part;
+    const auto block = reinterpret_cast<std::uintptr_t>(part);
+    PartPtr held(part);
+    part->Destroy();
+    const std::size_t freeBefore = PegPool::FreeBytes();
+    held = nullptr;
+    EXPECT_EQ(PegPool::FreeBytes() - freeBefore, sizeof(Part));
+    auto* next = new Part;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(next), block) << "the next part takes the block";
+    EXPECT_EQ(PegPool::FreeBytes(), freeBefore);
+    next->Destroy();
+#endif
 }
 
 } // namespace

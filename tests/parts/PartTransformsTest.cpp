@@ -439,11 +439,11 @@ TEST_F(PartTransformsTest, UngroupHandsTheWebsSubPartsAndPinsToTheDesign) {
         EXPECT_EQ(web->MyPart(), nullptr);
     }
     auto placed = design.AllParts().begin();
-    Part* sub = (placed++)->Ptr();
+    Part* sub = (*placed++).Ptr();
     EXPECT_EQ(sub->Parent(), nullptr);
     EXPECT_EQ(sub->PartTemplate(), type);
     for (const Peg& pin : pins) {
-        Part* single = (placed++)->Ptr();
+        Part* single = (*placed++).Ptr();
         EXPECT_EQ(single->Origin(), pin);
         EXPECT_EQ(single->PinCount(), 1);
         EXPECT_EQ(single->PartTemplate(), nullptr);

@@ -4,6 +4,7 @@
 #include "parts/TestPartList.h"
 
 #include "support/PartTextSupport.h"
+#include "support/PlacedHandles.h"
 #include "support/ReadErrorCheck.h"
 
 #include "geometry/LayerGroup.h"
@@ -56,7 +57,8 @@ struct ListBoard : PartBoard {
     }
     // The design's side as the comparison fills it.
     void AddAll(TestPartList& list) {
-        for (const std::list<PartPtr>* side : {&design.AllParts(), &design.DeferredParts()}) {
+        const std::list<PartPtr> placed = testsupport::PlacedHandles(design);
+        for (const std::list<PartPtr>* side : {&placed, &design.DeferredParts()}) {
             for (const PartPtr& held : *side) {
                 list.Add(*held.Ptr());
             }

@@ -31,7 +31,7 @@ constexpr int32_t kInch = 1000 * kMil;
 struct PartBoard : pintest::PinDesign {
     explicit PartBoard(int copperLayers = 4) : pintest::PinDesign(copperLayers) {}
     ~PartBoard() {
-        const std::list<PartPtr> placed = design.AllParts();
+        const std::vector<PartPtr> placed(design.AllParts().begin(), design.AllParts().end());
         for (const PartPtr& held : placed) {
             if (Part* part = held.Ptr()) {
                 design.RemovePart(part);
