@@ -229,6 +229,16 @@ NameIndex<Part> PartsByName(const Design& design, bool withText) {
 
 } // namespace
 
+void Design::TrimPartLists() {
+    for (int index = 0; index < silk_.size(); ++index) {
+        if (Layer* layer = silk_[index]) {
+            layer->TrimParts();
+        }
+    }
+    nameLayer_.TrimParts();
+    originLayer_.TrimParts();
+}
+
 void Design::ReadParts(Token& token, CTavrinView& view) {
     ReadPartList(token, view, false);
 }
@@ -279,6 +289,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) try {
         IsolateUnusedPins(view);
     }
     SelfConnectParts(view);
+    TrimPartLists();
     CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {

@@ -973,6 +973,10 @@ void Layer::InstallPart(Part& part) {
     AppendModestly(parts_, part);
 }
 
+void Layer::TrimParts() {
+    TrimSpare(parts_);
+}
+
 void Layer::UnInstallPart(Part& part) {
     std::erase_if(parts_, [&part](const PartPtr& held) { return held.Raw() == &part; });
 }

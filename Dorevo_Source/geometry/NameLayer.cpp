@@ -165,6 +165,10 @@ void NameLayer::Resize(int32_t width, int32_t height) {
     }
 }
 
+void NameLayer::TrimParts() {
+    TrimSpare(parts_);
+}
+
 void NameLayer::Dump() {
     ForgetAll();
     MakeStrips(1, 1);
