@@ -1214,6 +1214,9 @@ public:
     // Every placed part joins its own copper legs to its own pins (Part::SelfConnect); the view
     // must show this design.
     void SelfConnectParts(CTavrinView& view);
+    // Gives back the spare room of the lists with an entry per installed or planted part, once a
+    // part list is read: a list of millions of parts otherwise keeps up to a quarter spare.
+    void TrimPartLists();
 
     // The current layer: its group's size, its colours, its plane settings. The plane setters
     // mark the design dirty and make the undo log final (pads change without records).

@@ -55,7 +55,7 @@ void PlaceOrDefer(Design& design, Part& part) {
 // The name of a part's type; empty for a part without one.
 std::string TypeName(const Part& part) {
     const Part* type = part.PartTemplate();
-    return type != nullptr ? type->Name() : std::string();
+    return type != nullptr ? std::string(type->Name()) : std::string();
 }
 
 // Whether the user lets `made` replace the placed part `old`. A question that fails (its dialog
@@ -63,7 +63,7 @@ std::string TypeName(const Part& part) {
 // holds it.
 bool AskReplacement(CTavrinView& view, const Part& old, Part& made) {
     try {
-        return CanvasOf(view).GetReplacementOK(old.Name(), old.Value(), TypeName(old),
+        return CanvasOf(view).GetReplacementOK(std::string(old.Name()), old.Value(), TypeName(old),
                                                TypeName(made));
     } catch (...) {
         made.DeleteWebs();
@@ -229,6 +229,16 @@ NameIndex<Part> PartsByName(const Design& design, bool withText) {
 
 } // namespace
 
+void Design::TrimPartLists() {
+    for (int index = 0; index < silk_.size(); ++index) {
+        if (Layer* layer = silk_[index]) {
+            layer->TrimParts();
+        }
+    }
+    nameLayer_.TrimParts();
+    originLayer_.TrimParts();
+}
+
 void Design::ReadParts(Token& token, CTavrinView& view) {
     ReadPartList(token, view, false);
 }
@@ -279,6 +289,7 @@ void Design::ReadPartList(Token& token, CTavrinView& view, bool withNets) try {
         IsolateUnusedPins(view);
     }
     SelfConnectParts(view);
+    TrimPartLists();
     CanvasOf(view).Refresh();
     SetDirty(true);
     if (Part::FakeTemplateFlag()) {

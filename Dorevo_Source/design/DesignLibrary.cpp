@@ -130,8 +130,8 @@ Part* Design::AddPartType(Part* type) {
 }
 
 int Design::MakeUniqueLibraryName(Part& type) {
-    const std::string& name = type.Name();
-    const std::string base = name.substr(0, name.find('~'));
+    const std::string_view name = type.Name();
+    const std::string base(name.substr(0, name.find('~')));
     for (int version = 1;; ++version) {
         const std::string candidate = base + "~" + std::to_string(version) + "~";
         if (library_.index.Find(candidate) == nullptr) {
@@ -251,7 +251,7 @@ void Design::Templatize(CTavrinView& view) {
         return;
     }
     const Part* current = part->PartTemplate();
-    std::string name = current != nullptr ? current->Name() : kNewTypeName;
+    std::string name = current != nullptr ? std::string(current->Name()) : kNewTypeName;
     if (!CanvasOf(view).GetPartTypeName(name)) {
         return;
     }

@@ -102,13 +102,12 @@ void Design::IndexPartNames(Part& part) {
     if (!partNamesBuilt_) {
         return;
     }
-    ForAllPartNames(part, [this, &part](const std::string& name) { partNames_.Add(name, part); });
+    ForAllPartNames(part, [this, &part](std::string_view name) { partNames_.Add(name, part); });
 }
 
 void Design::UnindexPartNames(Part& part) {
     part.SetNameIndexed(nullptr);
-    ForAllPartNames(part,
-                    [this, &part](const std::string& name) { partNames_.Remove(name, part); });
+    ForAllPartNames(part, [this, &part](std::string_view name) { partNames_.Remove(name, part); });
 }
 
 void Design::RefreshPartNames() {
@@ -122,7 +121,7 @@ void Design::RefreshPartNames() {
             if (Part* part = handle.Ptr()) {
                 part->SetNameIndexed(&home_);
                 ForAllPartNames(
-                    *part, [this, part](const std::string& name) { partNames_.Add(name, *part); });
+                    *part, [this, part](std::string_view name) { partNames_.Add(name, *part); });
             }
         }
     });
@@ -342,7 +341,7 @@ void Design::MakeAllPartsUnique() {
         if (planted) {
             nameLayer_.Unplant(&part);
         }
-        const std::string entry = part.Name();
+        const std::string entry(part.Name());
         for (int number = 1;; ++number) {
             part.Rename(entry + "_" + std::to_string(number));
             if (isFree(keyOf(part))) {

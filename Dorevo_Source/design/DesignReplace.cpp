@@ -137,7 +137,7 @@ Part* Design::UpdatedType(const Part& part) {
     if (type == nullptr) {
         return nullptr;
     }
-    const std::string& name = type->Name();
+    const std::string name(type->Name());
     if (!type->IsFakeTemplate() && name.find('~') == std::string::npos) {
         return nullptr;
     }

@@ -198,13 +198,14 @@ void OpSetPartText::Do(Part* part, const std::string& text, bool value) {
     if (part == nullptr) {
         return;
     }
-    File({part, value ? part->Value() : part->Name(), value}, [&text](KeptPartText& kept) {
-        if (kept.value) {
-            kept.part->Revalue(text);
-        } else {
-            kept.part->Rename(text);
-        }
-    });
+    File({part, value ? part->Value() : std::string(part->Name()), value},
+         [&text](KeptPartText& kept) {
+             if (kept.value) {
+                 kept.part->Revalue(text);
+             } else {
+                 kept.part->Rename(text);
+             }
+         });
 }
 
 void OpSetPartText::Undo() {

@@ -973,6 +973,10 @@ void Layer::InstallPart(Part& part) {
     AppendModestly(parts_, part);
 }
 
+void Layer::TrimParts() {
+    TrimSpare(parts_);
+}
+
 void Layer::UnInstallPart(Part& part) {
     std::erase_if(parts_, [&part](const PartPtr& held) { return held.Raw() == &part; });
 }
@@ -1297,9 +1301,9 @@ Layer::Redraw Layer::RedrawFor(const CTavrinView& view, WebPartition::Walking wa
     for (const PartPtr& held : parts_) {
         Part* part = held.Live();
         // Labels drawn as strokes are left to the drawing.
-        if (part != nullptr &&
-            (canvas.VectorText() || LabelMayShow(view, part->MyNameData(), part->Name()) ||
-             LabelMayShow(view, part->MyValueData(), part->Value()))) {
+        if (part != nullptr && (canvas.VectorText() ||
+                                LabelMayShow(view, part->MyNameData(), std::string(part->Name())) ||
+                                LabelMayShow(view, part->MyValueData(), part->Value()))) {
             redraw.labelled.push_back(part);
         }
     }
@@ -1820,7 +1824,7 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                labels.SetupGerber(file, part->MyNameData(), part->Name());
+                labels.SetupGerber(file, part->MyNameData(), std::string(part->Name()));
             }
             if (showValues) {
                 labels.SetupGerber(file, part->MyValueData(), part->Value());
@@ -1863,7 +1867,8 @@ void Layer::WriteGerber(const std::string& base, const std::filesystem::path& fo
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                labels.WriteGerber(file, part->MyNameData(), part->Name(), part->FrontSide());
+                labels.WriteGerber(file, part->MyNameData(), std::string(part->Name()),
+                                   part->FrontSide());
             }
             if (showValues) {
                 labels.WriteGerber(file, part->MyValueData(), part->Value(), part->FrontSide());
@@ -1971,7 +1976,8 @@ void Layer::WritePostScript(const std::string& base, const std::filesystem::path
     for (const PartPtr& held : parts_) {
         if (Part* part = held.Ptr()) {
             if (showNames) {
-                labels.WritePostScript(file, part->MyNameData(), part->Name(), part->FrontSide());
+                labels.WritePostScript(file, part->MyNameData(), std::string(part->Name()),
+                                       part->FrontSide());
             }
             if (showValues) {
                 labels.WritePostScript(file, part->MyValueData(), part->Value(), part->FrontSide());

@@ -224,6 +224,8 @@ public:
     // Installed parts, in installation order, held through part handles (a destroyed part reads
     // as null until it is uninstalled).
     const std::vector<PartPtr>& Parts() const { return parts_; }
+    // Gives back the spare room of the list of installed parts (after a file read).
+    void TrimParts();
     // Lists the web unless it is installed already, and marks it installed; plants nothing.
     void InstallWeb(PegWeb& web);
     // Takes an installed web off the list and clears its mark; unplants nothing.

@@ -19,3 +19,12 @@ template <class T, class Value> void AppendModestly(std::vector<T>& items, Value
     }
     items.emplace_back(std::forward<Value>(value));
 }
+
+// Gives back the spare room of a list filled by AppendModestly, once a long run of appends (a
+// file read) is over: up to a quarter of its entries' size otherwise stays held while the list
+// is merely kept. The next append makes room again.
+template <class T> void TrimSpare(std::vector<T>& items) {
+    if (items.capacity() > items.size()) {
+        items.shrink_to_fit();
+    }
+}

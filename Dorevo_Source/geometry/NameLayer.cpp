@@ -23,7 +23,7 @@ void NameLayer::MakeStrips(int xStrips, int yStrips) {
 }
 
 bool NameLayer::LabelBox(const Part& part, bool value, Box& box) {
-    const std::string& text = value ? part.Value() : part.Name();
+    const std::string_view text = value ? std::string_view(part.Value()) : part.Name();
     const NameData& label = value ? part.MyValueData() : part.MyNameData();
     // A label of no size (or a negative one, never shown) has nothing to point at.
     if (text.empty() || label.Size() <= 0) {
@@ -163,6 +163,10 @@ void NameLayer::Resize(int32_t width, int32_t height) {
             Forget(part);
         }
     }
+}
+
+void NameLayer::TrimParts() {
+    TrimSpare(parts_);
 }
 
 void NameLayer::Dump() {

@@ -53,6 +53,8 @@ public:
     void Resize(int32_t width, int32_t height);
     // Forgets every part and goes back to one strip per axis.
     void Dump();
+    // Gives back the spare room of the list of planted parts (after a file read).
+    void TrimParts();
 
     int XStrips() const { return names_.X().Count(); }
     int YStrips() const { return names_.Y().Count(); }

@@ -143,6 +143,10 @@ void OriginLayer::Resize(int32_t width, int32_t height) {
     }
 }
 
+void OriginLayer::TrimParts() {
+    TrimSpare(parts_);
+}
+
 void OriginLayer::Dump() {
     ForgetAll();
     origins_.Reset(1, 1);

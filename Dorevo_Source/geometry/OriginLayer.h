@@ -55,6 +55,8 @@ public:
     void Resize(int32_t width, int32_t height);
     // Forgets every part and goes back to one strip per axis.
     void Dump();
+    // Gives back the spare room of the list of planted parts (after a file read).
+    void TrimParts();
     // The origin mark of every planted part, when the view shows origins.
     void Draw(CTavrinView& view) const;
 

@@ -130,7 +130,7 @@ Pin* ExtremePin(const std::list<PartPtr>& subParts, const std::list<Pin*>& pins,
 } // namespace
 
 // A part list or a library of millions of records holds this much per part: keep it small.
-static_assert(sizeof(void*) != 8 || sizeof(Part) <= 128, "a part's size grew");
+static_assert(sizeof(void*) != 8 || sizeof(Part) <= 112, "a part's size grew");
 
 // ---- Life ----
 
@@ -378,7 +378,7 @@ Part* Part::GetNamedPart(const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    if (name_ == name) {
+    if (name_.View() == name) {
         return this;
     }
     for (Part* sub : LiveSubParts(Seen().subParts)) {
@@ -546,7 +546,7 @@ int Part::NestingDepth(int limit) const {
 bool Part::IsVia() const {
     const Part* type = PartTemplate();
     return Seen().pins.size() == 1 && Seen().subParts.empty() && type != nullptr &&
-           type->name_.compare(0, 3, "VIA") == 0;
+           type->name_.View().substr(0, 3) == "VIA";
 }
 
 bool Part::operator==(const Part& other) const {
@@ -600,7 +600,7 @@ void Part::ListAllParts(std::list<PartPtr>& types, Design& design) const {
 
 void Part::GatherNamedPart(const std::string& name, const std::list<int>& indices,
                            std::list<PartPtr>& parts) {
-    if (name_ == name && Seen().subDesignIndices == indices) {
+    if (name_.View() == name && Seen().subDesignIndices == indices) {
         parts.emplace_back(this);
     }
 }
@@ -876,7 +876,8 @@ void Part::Consume(Part& other) {
         other.removePart(*sub);
         appendPart(*sub);
     }
-    const std::string pinName = IsBlank(other.name_) ? std::string("XX") : other.name_;
+    const std::string otherName(other.name_.View());
+    const std::string pinName = IsBlank(otherName) ? std::string("XX") : otherName;
     const std::vector<Pin*> pins(other.Seen().pins.begin(), other.Seen().pins.end());
     for (Pin* pin : pins) {
         other.removePin(*pin);

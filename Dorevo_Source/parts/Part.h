@@ -6,6 +6,7 @@
 #include "geometry/PegPool.h"
 #include "parts/NameData.h"
 #include "parts/PartHome.h"
+#include "parts/PartName.h"
 #include "parts/PartPtr.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BigRect;
@@ -97,10 +99,11 @@ public:
 
     // ---- Accessors ----
 
-    const std::string& Name() const { return name_; }
+    // Lasts until the part is renamed or destroyed.
+    std::string_view Name() const { return name_.View(); }
     const std::string& Value() const { return Seen().value; }
     const std::string& Note() const { return Seen().note; }
-    void Rename(const std::string& name) {
+    void Rename(std::string_view name) {
         name_ = name;
         CountNameChange();
     }
@@ -151,7 +154,7 @@ public:
     void IncrementLibraryReferenceCount();
     bool CanTemplatize() const { return true; }
     // Exact comparison with the name.
-    bool IsNamed(const std::string& name) const { return name_ == name; }
+    bool IsNamed(std::string_view name) const { return name_.View() == name; }
     // The sub-designs (imports) the part came in through, outermost first.
     const std::list<int>& SubDesignIndices() const { return Seen().subDesignIndices; }
     // The last sub-design index; 0 for none.
@@ -498,7 +501,7 @@ protected:
     // The contents, made on first use.
     Contents& Made();
 
-    std::string name_;
+    PartName name_;
     NameData nameData_{0, 0.0};
     NameData valueData_{0, 0.0};
     Peg origin_;

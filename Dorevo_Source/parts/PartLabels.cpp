@@ -37,7 +37,7 @@ Design& ViewDesign(CTavrinView& view, const char* member) {
 }
 
 // Turns a label by the angle about the centre of its box.
-void RotateLabel(NameData& label, const std::string& text, bool front, double angleDegrees) {
+void RotateLabel(NameData& label, std::string_view text, bool front, double angleDegrees) {
     const Box box = label.Placed(text, front).box;
     const Peg centre(static_cast<int32_t>((int64_t{box.MinX()} + box.MaxX()) / 2),
                      static_cast<int32_t>((int64_t{box.MinY()} + box.MaxY()) / 2));
@@ -66,7 +66,7 @@ enum class Edge { Bottom, Top, Left, Right, VertCentre, HorizCentre };
 void Part::DrawName(CTavrinView& view) {
     BoardCanvas& canvas = CanvasOf(view);
     if (canvas.ShowNames(frontSide_)) {
-        canvas.DrawText(nameData_, name_, frontSide_);
+        canvas.DrawText(nameData_, std::string(name_.View()), frontSide_);
     }
     if (canvas.ShowValues(frontSide_)) {
         canvas.DrawText(valueData_, Seen().value, frontSide_);
@@ -76,7 +76,7 @@ void Part::DrawName(CTavrinView& view) {
 // ---- Turning and moving ----
 
 void Part::RotateName(double angleDegrees, CTavrinView&) {
-    RotateLabel(nameData_, name_, frontSide_, angleDegrees);
+    RotateLabel(nameData_, name_.View(), frontSide_, angleDegrees);
 }
 
 void Part::RotateValue(double angleDegrees, CTavrinView&) {
@@ -216,6 +216,6 @@ void Part::StandardizeText(CTavrinView& view) {
 
 void Part::Write_DXF_Text(DXF_File& file) {
     // Sub-parts are not walked: each stands on the silk layer of its own side, which writes it.
-    WriteLabelText(file, nameData_, name_, frontSide_);
+    WriteLabelText(file, nameData_, std::string(name_.View()), frontSide_);
     WriteLabelText(file, valueData_, Seen().value, frontSide_);
 }

@@ -82,7 +82,7 @@ int subPartDepth = 0;
 void CheckTypeNesting(const Token& token, const Part& type, int levels) {
     const int room = kMaxSubPartDepth + 1 - levels;
     if (type.NestingDepth(room) > room) {
-        token.Fail(ReadError(kPartErrors, kNestedTooDeep, type.Name().c_str()));
+        token.Fail(ReadError(kPartErrors, kNestedTooDeep, std::string(type.Name()).c_str()));
     }
 }
 
@@ -572,7 +572,7 @@ void Part::WriteSubPart(SaveStream& out, bool inDefinition) const {
 void Part::WriteCommon(SaveStream& out, bool inDefinition) const {
     const Part* type = PartTemplate();
     if (type != nullptr) {
-        out << Verbatim{type->Name(), Equivalent(type->Name().c_str(), kVoidType)};
+        out << Verbatim{type->Name(), Equivalent(std::string(type->Name()).c_str(), kVoidType)};
     } else {
         out << kVoidType;
     }

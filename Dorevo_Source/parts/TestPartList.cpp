@@ -32,7 +32,7 @@ void TestPartList::Add(Part& part) {
         return;
     }
     const Part* type = part.PartTemplate();
-    parts_[part.Name()] = type != nullptr ? type->Name() : "void";
+    parts_[std::string(part.Name())] = type != nullptr ? std::string(type->Name()) : "void";
 }
 
 void TestPartList::RemoveVias(const Design& design) {

@@ -250,9 +250,10 @@ void InfoTool::ShowPartInfo(const LayerPeg* peg) {
     }
     Part& top = *part->TopPart();
     const Part* type = top.PartTemplate();
-    SetText(window.Field(kPartPanel, 1), top.Name());
+    SetText(window.Field(kPartPanel, 1), std::string(top.Name()));
     SetText(window.Field(kPartPanel, 2), top.Value());
-    SetText(window.Field(kPartPanel, 3), type != nullptr ? type->Name() : std::string());
+    SetText(window.Field(kPartPanel, 3),
+            type != nullptr ? std::string(type->Name()) : std::string());
     SetText(window.Field(kPartPanel, 4), top.FrontSide() ? "Front" : "Back");
     SetText(window.Field(kPartPanel, 5), Number(top.Rotation()));
 }

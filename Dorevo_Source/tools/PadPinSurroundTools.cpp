@@ -400,7 +400,7 @@ void NewPinTool::Apply(CTavrinView& view, const SMouseDownEvent& event) {
         return;
     }
     Dialog()->NextName();
-    Palette().PrintMessage(part->Name());
+    Palette().PrintMessage(std::string(part->Name()));
     dragPad_ = part->GetFirstPin()->AnyPeg();
     Peg at = clickPoint_;
     const bool placed = view.DorevoTrackTool(*this, at, false, true, 0, 0);

@@ -103,7 +103,7 @@ void DraggingTool::Update(CTavrinView& view) {
         view.SetGhostStrokeColor(silk, kGhostAlpha);
         view.SetFillColor(silk);
         view.DrawText(LabelOf(*labelPart, labelIsValue_),
-                      labelIsValue_ ? labelPart->Value() : labelPart->Name(),
+                      labelIsValue_ ? labelPart->Value() : std::string(labelPart->Name()),
                       labelPart->FrontSide());
     }
     view.FinishLine();

@@ -295,7 +295,7 @@ void Tools::Report(LayerPeg* peg) {
     }
     Part* top = part->TopPart();
     const Signal* signal = pin->GetSignal();
-    palette_.PrintPin((top != nullptr ? top : part)->Name(), pin->Name(),
+    palette_.PrintPin(std::string((top != nullptr ? top : part)->Name()), pin->Name(),
                       signal != nullptr ? signal->Name() : std::string());
 }
 

@@ -71,11 +71,11 @@ void CTavrinView::RelabelSelectedParts(bool value) {
             continue;
         }
         NameData& label = value ? part->MyValueData() : part->MyNameData();
-        std::string text = value ? part->Value() : part->Name();
+        std::string text = value ? part->Value() : std::string(part->Name());
         int height = label.Size();
         int justification = label.Justification();
         if (!GetPartName(text, height, justification, value ? kPartValueLayout : kPartNameLayout,
-                         value ? part->Name() : std::string())) {
+                         value ? std::string(part->Name()) : std::string())) {
             return;
         }
         // Nets name their pins by part name: a name another part holds would join the two parts'

@@ -307,7 +307,7 @@ void LibraryWindow::RenameSelectedType() {
         return;
     }
     Design& design = *view->ThisDesign();
-    std::string name = type->Name();
+    std::string name(type->Name());
     NameData& label = type->MyNameData();
     int height = label.Size();
     int justification = label.Justification();

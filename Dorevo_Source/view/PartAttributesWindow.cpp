@@ -72,7 +72,8 @@ std::string AttributeListTable::RowText(const Part& part) {
     if (!part.Value().empty()) {
         between += (between.empty() ? "" : ", ") + part.Value();
     }
-    return between.empty() ? part.Name() : part.Name() + " (" + between + ")";
+    return between.empty() ? std::string(part.Name())
+                           : std::string(part.Name()) + " (" + between + ")";
 }
 
 void AttributeListTable::DrawSelf() {

@@ -193,7 +193,7 @@ void PartEditWindow::LoadType(Part* type, const std::string& name) {
 
 void PartEditWindow::SetPartType(Part* type) {
     if (type != nullptr) {
-        LoadType(type, type->Name());
+        LoadType(type, std::string(type->Name()));
     }
 }
 
@@ -207,7 +207,7 @@ void PartEditWindow::SetPart(Part* part) {
         const StFinalChange change;
         type = design_->AddPartType(part->Templatize(part->Origin()));
     }
-    LoadType(type, part->Name());
+    LoadType(type, std::string(part->Name()));
 }
 
 void PartEditWindow::NewPartType(InitialPartTypeInfo& info) {
@@ -265,7 +265,7 @@ bool PartEditWindow::CheckStorable(bool savingAs) {
             labels = part.Ptr();
         }
     }
-    if (!savingAs && labels != nullptr && IsBlank(labels->Name())) {
+    if (!savingAs && labels != nullptr && IsBlank(std::string(labels->Name()))) {
         PostStopAlert("The part has no name: give its label a name first.");
         return false;
     }

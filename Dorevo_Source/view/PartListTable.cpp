@@ -70,9 +70,9 @@ Part* PartListTable::PartAt(uint32_t row) const {
 }
 
 std::string PartListTable::RowText(const Part& part) {
-    std::string text = part.Name();
+    std::string text(part.Name());
     if (const Part* type = part.PartTemplate()) {
-        text += " (" + type->Name() + ")";
+        text += " (" + std::string(type->Name()) + ")";
     }
     if (part.LibraryReferenceCount() != 0) {
         text += "  [" + std::to_string(part.LibraryReferenceCount()) + "]";

@@ -76,7 +76,7 @@ std::string ReplaceListTable::RowText(const ReplacePartCell& cell) {
     if (part == nullptr) {
         return {};
     }
-    std::string text = part->Name() + " (";
+    std::string text = std::string(part->Name()) + " (";
     if (const Part* type = cell.newType.Ptr()) {
         text += type->Name();
     }

@@ -33,7 +33,7 @@ protected:
         const DeferredListTable& list = *LibraryWindow::Existing()->List();
         for (uint32_t row = 1; row <= list.CountRows(); ++row) {
             const Part* part = list.PartAt(row);
-            rows.push_back(part != nullptr ? part->Name() : "(gone)");
+            rows.push_back(part != nullptr ? std::string(part->Name()) : "(gone)");
         }
         return rows;
     }

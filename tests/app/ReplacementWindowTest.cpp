@@ -206,7 +206,7 @@ TEST_F(ReplacementWindowTest, KeysMoveTheSelectionOfTheFocusSideAndStopAtBothEnd
 TEST_F(ReplacementWindowTest, KeysOnAnEmptyListDoNothing) {
     // No part to list, and a library of no visible type: the arrows and Replace find no row.
     for (Part* type : {a, b, c}) {
-        design->RenameLibraryPart(type, "'" + type->Name());
+        design->RenameLibraryPart(type, "'" + std::string(type->Name()));
     }
     DialogAnswer& answer = Answer();
     for (uint8_t key : {char_DownArrow, char_UpArrow, char_End, char_RightArrow, char_DownArrow,

@@ -117,7 +117,7 @@ std::vector<std::string> Paths(Design& design) {
 template <typename Handles> std::vector<std::string> Origins(const Handles& parts) {
     std::vector<std::string> origins;
     for (const PartPtr& held : parts) {
-        origins.push_back(held->Name() + " " + Mils(held->Origin()));
+        origins.push_back(std::string(held->Name()) + " " + Mils(held->Origin()));
     }
     return origins;
 }

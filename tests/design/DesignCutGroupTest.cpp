@@ -92,7 +92,7 @@ std::string Board() {
 std::vector<std::string> Names(const std::list<PartPtr>& parts) {
     std::vector<std::string> names;
     for (const PartPtr& held : parts) {
-        names.push_back(held.Ptr() != nullptr ? held->Name() : "(gone)");
+        names.push_back(held.Ptr() != nullptr ? std::string(held->Name()) : "(gone)");
     }
     return names;
 }

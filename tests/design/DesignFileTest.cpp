@@ -232,8 +232,8 @@ TEST_F(DesignFileTest, DesignsWriteReadAndWriteAgainTheSameText) {
 // their pins in name order.
 void DescribePart(std::string& out, const Part& part) {
     const Part* type = part.PartTemplate();
-    out += (type != nullptr ? "[" + type->Name() + "]" : std::string("<void>")) + " [" +
-           part.Name() + "] [" + part.Value() + "] [" + part.Note() + "]";
+    out += (type != nullptr ? "[" + std::string(type->Name()) + "]" : std::string("<void>")) +
+           " [" + std::string(part.Name()) + "] [" + part.Value() + "] [" + part.Note() + "]";
     for (const PartPtr& sub : part.SubParts()) {
         out += " (";
         DescribePart(out, *sub.Ptr());
@@ -244,7 +244,7 @@ void DescribePart(std::string& out, const Part& part) {
 std::string Described(Design& design) {
     std::string out;
     for (const PartPtr& type : design.LibraryParts()) {
-        out += "type [" + type->Name() + "]";
+        out += "type [" + std::string(type->Name()) + "]";
         for (const Pin* pin : type->Pins()) {
             out += " [" + pin->Name() + "]";
         }
@@ -517,7 +517,7 @@ TEST_F(DesignFileTest, PartsSharingANameAreWrittenUniqueAndReadBackSo) {
     ReadInto(opened, written);
     std::vector<std::string> names;
     for (const PartPtr& held : opened.design.AllParts()) {
-        names.push_back(held.Ptr()->Name());
+        names.push_back(std::string(held.Ptr()->Name()));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"R1", "R9", "R1_1", "R9_1"}));
     // Each net has the pins it had, no part of a shared name joining it by accident.

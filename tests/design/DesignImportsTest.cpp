@@ -216,7 +216,7 @@ Part* Deferred(Design& design, const std::string& name) {
 }
 
 std::string TypeOf(const Part& part) {
-    return part.PartTemplate() != nullptr ? part.PartTemplate()->Name() : "(none)";
+    return part.PartTemplate() != nullptr ? std::string(part.PartTemplate()->Name()) : "(none)";
 }
 
 // The complete names of a net's pins, sorted; "(no net)" when the design has none of that name.
@@ -536,7 +536,8 @@ TEST_F(DesignImportsTest, AMergedDeferredPartKeepsItsChangedPinsAndPads) {
     DoOp::FlushAll();
     ASSERT_EQ(opened.design.DeferredParts().size(), 3u);
     for (const PartPtr& part : opened.design.DeferredParts()) {
-        SCOPED_TRACE(part->Name() + " of sub-design " + std::to_string(part->TopSubDesignIndex()));
+        SCOPED_TRACE(std::string(part->Name()) + " of sub-design " +
+                     std::to_string(part->TopSubDesignIndex()));
         const Pin* pin = part->Pins().front();
         const bool fromMerge = part->Name() == "VIA9";
         EXPECT_EQ(pin->HoleSize(), (fromMerge ? 30 : 20) * kMil);

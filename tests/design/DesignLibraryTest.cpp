@@ -32,7 +32,7 @@ std::string TypeText(const std::string& name, int labelSize) {
 std::vector<std::string> LibraryNames(const Design& design) {
     std::vector<std::string> names;
     for (const PartPtr& handle : design.LibraryParts()) {
-        names.push_back(handle.Ptr() != nullptr ? handle->Name() : "(destroyed)");
+        names.push_back(handle.Ptr() != nullptr ? std::string(handle->Name()) : "(destroyed)");
     }
     return names;
 }
@@ -56,7 +56,7 @@ TEST_F(PartTextTest, TheLibraryByNameIsInTheByteOrderOfTheNamesAndFindsEachByIts
     const std::vector<std::string> byName{"'HIDDEN", "B", "a", "a~1~", "b", "\xC3\xA9t"};
     std::vector<std::string> listed;
     for (const Part* type : board.design.LibraryByName()) {
-        listed.push_back(type->Name());
+        listed.push_back(std::string(type->Name()));
         EXPECT_EQ(board.design.LibraryType(type->Name()), type);
     }
     EXPECT_EQ(listed, byName);

@@ -330,7 +330,7 @@ TEST_F(DesignMovesTest, PartAttributesChangeWhatDiffersThroughRecordsAndUndoExac
         part.Lock(test.locked);
         DoOp::FlushAll();
         const std::string before = board.Written();
-        const std::string oldName = part.Name();
+        const std::string oldName(part.Name());
         PartAttributes attributes = PartAttributes::Of(part);
         test.edit(attributes);
         board.design.SetPartAttributes(part, attributes);
@@ -342,7 +342,7 @@ TEST_F(DesignMovesTest, PartAttributesChangeWhatDiffersThroughRecordsAndUndoExac
         } else {
             EXPECT_EQ(after, before);
         }
-        EXPECT_EQ(board.design.GetNamedPart(part.Name().c_str()), &part);
+        EXPECT_EQ(board.design.GetNamedPart(std::string(part.Name()).c_str()), &part);
         DoOp::UndoAll();
         EXPECT_EQ(board.Written(), before);
         EXPECT_EQ(board.design.GetNamedPart(oldName.c_str()), &part);

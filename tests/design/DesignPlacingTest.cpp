@@ -117,7 +117,7 @@ TEST_F(DesignPlacingTest, PlacingADeferredPartIsUndoneAndRedone) {
 std::string PlacedNames(const Design& design) {
     std::string names;
     for (const PartPtr& held : design.AllParts()) {
-        names += (names.empty() ? "" : " ") + held.Ptr()->Name();
+        names += (names.empty() ? "" : " ") + std::string(held.Ptr()->Name());
     }
     return names;
 }
@@ -239,7 +239,7 @@ TEST_F(DesignPlacingTest, ThePlacedPartsKeepTheirOrderAsPartsLeaveAndComeBack) {
             board.design.RemovePart(part);
             std::string rest;
             for (Part* left : placed) {
-                rest += (rest.empty() ? "" : " ") + left->Name();
+                rest += (rest.empty() ? "" : " ") + std::string(left->Name());
             }
             EXPECT_EQ(PlacedNames(board.design), rest);
             EXPECT_FALSE(board.design.InPartList(part));

@@ -575,7 +575,7 @@ TEST_F(DesignPartsTest, DumpDesignFreesPartsPadsCopperAndNetsEachByItsOwner) {
     ASSERT_EQ(Supporter::Count(), 4);
     // Nets on the placed and the deferred part.
     for (Part* part : {placed, deferred}) {
-        auto* net = new Signal("N" + part->Name());
+        auto* net = new Signal("N" + std::string(part->Name()));
         design.AddSignal(net);
         part->Pins().back()->SetNewSignal(net);
         design.SetCurrentSignal(net);

@@ -462,7 +462,7 @@ void DesignUndoRoundsTest::RandomAction(std::mt19937& random, std::string& steps
             const char* typeName = types[random() % 3];
             Part* type = design->GetLibraryPart(typeName);
             const bool keep = random() % 2 == 0;
-            steps += "replace part " + part->Name() + " by " + typeName +
+            steps += "replace part " + std::string(part->Name()) + " by " + typeName +
                      (keep ? " keeping the type" : "");
             Bracketed([&] { design->ReplacePart(*part, *type, keep, *view); });
         }

@@ -252,11 +252,11 @@ TEST_F(PartEditRecordsTest, TheTextCopyKeepsTheOldText) {
 std::string Selection(const Design& design, const std::vector<Part*>& parts) {
     std::string text;
     for (const PartPtr& held : design.SelectedParts()) {
-        text += held->Name() + " ";
+        text += std::string(held->Name()) + " ";
     }
     text += "|";
     for (const Part* part : parts) {
-        text += part->IsSelected() ? " " + part->Name() : "";
+        text += part->IsSelected() ? " " + std::string(part->Name()) : "";
     }
     return text;
 }

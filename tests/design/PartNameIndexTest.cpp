@@ -13,7 +13,7 @@
 namespace {
 
 // The parts the index answers for a name, in no particular order.
-std::vector<Part*> Holders(const PartNameIndex& index, const std::string& name) {
+std::vector<Part*> Holders(const PartNameIndex& index, std::string_view name) {
     std::vector<Part*> holders;
     const std::size_t count =
         index.ForEach(name, [&holders](Part* holder) { holders.push_back(holder); });

@@ -37,4 +37,22 @@ TEST(ModestGrowthTest, ALongListKeepsAtMostAQuarterSpareAndEveryEntryInOrder) {
     }
 }
 
+TEST(ModestGrowthTest, TrimmingGivesBackTheSpareRoomAndKeepsTheEntriesForMoreAppends) {
+    for (const std::size_t count :
+         {std::size_t{0}, kModestGrowthFrom - 1, 5 * kModestGrowthFrom + 3}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint32_t> items;
+        for (std::size_t n = 0; n < count; ++n) {
+            AppendModestly(items, static_cast<std::uint32_t>(n));
+        }
+        TrimSpare(items);
+        EXPECT_EQ(items.capacity(), items.size());
+        AppendModestly(items, static_cast<std::uint32_t>(count));
+        ASSERT_EQ(items.size(), count + 1);
+        for (std::size_t n = 0; n <= count; ++n) {
+            ASSERT_EQ(items[n], n);
+        }
+    }
+}
+
 } // namespace

@@ -28,7 +28,7 @@ std::vector<std::string> PlacedNames(const Design& design) {
     std::vector<std::string> names;
     for (const PartPtr& held : design.AllParts()) {
         if (const Part* part = held.Ptr()) {
-            names.push_back(part->Name());
+            names.push_back(std::string(part->Name()));
         }
     }
     std::sort(names.begin(), names.end());

@@ -173,7 +173,7 @@ TEST_F(PartLabelsTest, ThePlotsLayEveryLabelInItsBox) {
                 label.MakeBox(box, 3, !back);
 
                 StrokePoints strokes;
-                part->WriteGerberName(strokes, label, part->Name(), board.design);
+                part->WriteGerberName(strokes, label, std::string(part->Name()), board.design);
                 ASSERT_FALSE(strokes.points.empty());
                 double leastAlong = 1e300;
                 double mostAlong = -1e300;

@@ -410,7 +410,7 @@ Part* PlacedGroup(PartBoard& board, Part& type, const Peg& at, Part* inner = nul
 std::vector<std::string> PlacedNames(const Design& design) {
     std::vector<std::string> names;
     for (const PartPtr& held : design.AllParts()) {
-        names.push_back(held.Ptr() != nullptr ? held.Ptr()->Name() : "(gone)");
+        names.push_back(held.Ptr() != nullptr ? std::string(held.Ptr()->Name()) : "(gone)");
     }
     return names;
 }

@@ -135,7 +135,7 @@ std::string Written(Part& part) {
 std::vector<std::string> Names(const std::list<PartPtr>& types) {
     std::vector<std::string> names;
     for (const PartPtr& type : types) {
-        names.push_back(type->Name());
+        names.push_back(std::string(type->Name()));
     }
     return names;
 }

@@ -66,7 +66,7 @@ public:
             const ReplaceListTable& parts = *window->Parts();
             for (uint32_t row = 1; row <= parts.CountRows(); ++row) {
                 const Part* part = parts.CellAt(row)->part.Ptr();
-                names.push_back(part != nullptr ? part->Name() : "(gone)");
+                names.push_back(part != nullptr ? std::string(part->Name()) : "(gone)");
             }
             seen_.push_back(std::move(names));
         }

@@ -128,8 +128,8 @@ protected:
         for (const auto& net : design->Signals()) {
             std::multiset<std::string> pins;
             for (const Pin* pin : net->Pins()) {
-                pins.insert((pin->MyPart() != nullptr ? pin->MyPart()->Name() : "?") + "-" +
-                            pin->Name());
+                pins.insert((pin->MyPart() != nullptr ? std::string(pin->MyPart()->Name()) : "?") +
+                            "-" + pin->Name());
             }
             text += net->Name() + ":";
             for (const std::string& pin : pins) {

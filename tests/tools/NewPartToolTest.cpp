@@ -107,7 +107,7 @@ protected:
         std::vector<std::string> names;
         for (const PartPtr& part : design->SelectedParts()) {
             if (part.Ptr() != nullptr) {
-                names.push_back(part->Name());
+                names.push_back(std::string(part->Name()));
             }
         }
         return names;

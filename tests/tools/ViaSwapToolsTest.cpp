@@ -269,8 +269,8 @@ TEST_F(SwapToolTest, StandingRatsLinesFollowTheExchangedNetsAndComeBackOnUndo) {
                     const Pin* a = line->Peg1()->MyPin();
                     const Pin* b = line->Peg2()->MyPin();
                     sameNets = sameNets && a->GetSignal() == b->GetSignal();
-                    std::string one = a->MyPart()->Name() + "-" + a->Name();
-                    std::string two = b->MyPart()->Name() + "-" + b->Name();
+                    std::string one = std::string(a->MyPart()->Name()) + "-" + a->Name();
+                    std::string two = std::string(b->MyPart()->Name()) + "-" + b->Name();
                     lines.insert(one < two ? one + " " + two : two + " " + one);
                 }
             }

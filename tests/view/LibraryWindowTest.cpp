@@ -73,7 +73,7 @@ protected:
     }
     std::string Selected(const LibraryWindow& library) const {
         const Part* part = library.SelectedType();
-        return part != nullptr ? part->Name() : "(none)";
+        return part != nullptr ? std::string(part->Name()) : "(none)";
     }
 };
 

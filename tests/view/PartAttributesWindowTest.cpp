@@ -274,9 +274,10 @@ TEST_F(PartAttributesWindowTest, EditsAreKeptPerPartUntilOkAndCancelChangesNothi
             }
             return shown;
         };
-        EXPECT_EQ((std::vector<std::string>{r1.Name(), text(r1.Rotation()), r1.Value(), r2.Name(),
-                                            text(r2.Rotation()), r2.Value()}),
-                  c.after);
+        EXPECT_EQ(
+            (std::vector<std::string>{std::string(r1.Name()), text(r1.Rotation()), r1.Value(),
+                                      std::string(r2.Name()), text(r2.Rotation()), r2.Value()}),
+            c.after);
         EXPECT_EQ(design->IsDirty(), c.ok);
         if (!c.ok) {
             EXPECT_EQ(Written(), before);

@@ -109,7 +109,7 @@ protected:
         std::vector<std::string> names;
         for (uint32_t row = 1; row <= list.CountRows(); ++row) {
             const Part* part = list.PartAt(row);
-            names.push_back(part != nullptr ? part->Name() : "(gone)");
+            names.push_back(part != nullptr ? std::string(part->Name()) : "(gone)");
         }
         return names;
     }
