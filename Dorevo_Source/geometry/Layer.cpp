@@ -1389,8 +1389,9 @@ void Layer::Draw(CTavrinView& view, Redraw& redraw) {
     for (std::size_t index = 0; index < labelled.size(); ++index) {
         if (index + 2 * kPartsAhead < labelled.size()) {
             const Part* ahead = labelled[index + 2 * kPartsAhead];
+            // A short name is kept in the part itself.
+            __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->MyNameData());
-            __builtin_prefetch(&ahead->Name());
             __builtin_prefetch(&ahead->MyValueData());
         }
         if (index + kPartsAhead < labelled.size()) {
