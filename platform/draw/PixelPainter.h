@@ -574,6 +574,31 @@ private:
     GuardBox mExtent{0, 0, -1, -1};
 };
 
+// A shape's runs from `shape`, which `make(shape)` fills only when a first line or row is asked
+// for: a shape painted from the coverage kept of it is never made. Gives rows where the shape
+// does (see RowRunSource), so that wrapping it costs the measuring nothing.
+template <typename Shape, typename Make> class MadeWhenAsked {
+public:
+    MadeWhenAsked(Shape& shape, Make make) : mShape(shape), mMake(std::move(make)) {}
+    void operator()(double y, std::vector<LineRun>& runs) { Made()(y, runs); }
+    size_t RowRuns(int32_t y, double left, double right,
+                   std::vector<FixedRun>& runs) requires RowRunSource<Shape> {
+        return Made().RowRuns(y, left, right, runs);
+    }
+
+private:
+    Shape& Made() {
+        if (!mMade) {
+            mMake(mShape);
+            mMade = true;
+        }
+        return mShape;
+    }
+    Shape& mShape;
+    Make mMake;
+    bool mMade = false;
+};
+
 // The ring a round pen sweeps around a circle: the disc of radius `outer` about `centre` less the
 // one of radius `inner` (none where that is not above 0).
 class RingRuns {

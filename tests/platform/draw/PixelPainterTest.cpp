@@ -790,6 +790,35 @@ TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
     AllowWideLanes(true);
 }
 
+// A path's band made only when it is measured is measured a row at a time as the band itself is,
+// made once, and not at all for a shape never measured.
+TEST(PixelPainterTest, ABandMadeWhenAskedIsMadeOnceAndMeasuredByRows) {
+    const DorevoPoint points[] = {{10.3, 12.7}, {31.9, 20.2}, {14.6, 33.1}};
+    const auto fill = [&points](CapsuleUnion& band) {
+        band.Begin(0.46);
+        for (size_t i = 1; i < std::size(points); ++i) {
+            band.AddSide(points[i - 1], points[i], GuardBox{-1e6, -1e6, 1e6, 1e6});
+        }
+        band.Sort();
+    };
+    CapsuleUnion band;
+    fill(band);
+    const GuardBox box = PixelsOf(band.Extent());
+    PixelPainter painter;
+    const CoverageMask byRows = MeasuredByRows(painter, band, box);
+
+    CapsuleUnion later;
+    int made = 0;
+    auto madeWhenAsked = MadeWhenAsked(later, [&](CapsuleUnion& united) {
+        ++made;
+        fill(united);
+    });
+    static_assert(RowRunSource<decltype(madeWhenAsked)>);
+    EXPECT_EQ(made, 0);
+    ExpectSameCoverage(MeasuredByRows(painter, madeWhenAsked, box), byRows);
+    EXPECT_EQ(made, 1);
+}
+
 #endif
 
 } // namespace
