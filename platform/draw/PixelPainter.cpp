@@ -310,12 +310,174 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
     RunComposer(colour, opaqueFormat).Compose(pixels, values, count, room, count);
 }
 
+namespace {
+
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+// The values of sixteen pixels' coverage, as a row is taken (255 for full coverage, 0 for none):
+// (cover * 255 + 1920) / 3840, where (cover * 255 + 1920) >> 8 is cover + ((1920 - cover) >> 8),
+// and a number below 3840 over 15 is its product with 4370 over 65536.
+__attribute__((target("avx2"))) inline __m256i ValuesOfCover(__m256i cover) {
+    const __m256i shifted = _mm256_add_epi16(
+        cover, _mm256_srai_epi16(_mm256_sub_epi16(_mm256_set1_epi16(1920), cover), 8));
+    return _mm256_mulhi_epu16(shifted, _mm256_set1_epi16(4370));
+}
+
+// The part of each of sixteen pixels, whose left edges are `edges` (in Cairo's fixed point), that
+// the run from `from` to `to` covers: the part before its end less the part before its start,
+// each held to the pixel's width. Worked unsigned, as positions up to kMaxRowAtOnce pixels are.
+__attribute__((target("avx2"))) inline __m256i RunCover(__m256i from, __m256i to, __m256i edges) {
+    const __m256i pixelWidth = _mm256_set1_epi16(256);
+    return _mm256_sub_epi16(_mm256_min_epu16(_mm256_subs_epu16(to, edges), pixelWidth),
+                            _mm256_min_epu16(_mm256_subs_epu16(from, edges), pixelWidth));
+}
+
+// A position in Cairo's fixed point in each 16-bit lane.
+__attribute__((target("avx2"))) inline __m256i Broadcast(int32_t position) {
+    return _mm256_set1_epi16(static_cast<int16_t>(position));
+}
+
+// The left edges of sixteen pixels from `pixel` on, in Cairo's fixed point.
+__attribute__((target("avx2"))) inline __m256i PixelEdges(int32_t pixel) {
+    return _mm256_add_epi16(_mm256_setr_epi16(0, 256, 512, 768, 1024, 1280, 1536, 1792, 2048, 2304,
+                                              2560, 2816, 3072, 3328, 3584, 3840),
+                            _mm256_set1_epi16(static_cast<int16_t>(pixel * 256)));
+}
+
+// Stores the values of the coverage of 32 pixels from `at` on (`low`, then `high`), or of the
+// first 16 alone unless `withHigh`, and widens (first, last) to the covered pixels among them.
+__attribute__((target("avx2"))) inline void StoreValues(__m256i low, __m256i high, bool withHigh,
+                                                        uint8_t* values, int32_t at, int32_t& first,
+                                                        int32_t& last) {
+    // Packing works each 128-bit half apart: the quarters are put back in order.
+    const __m256i bytes = _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(ValuesOfCover(low), ValuesOfCover(high)), _MM_SHUFFLE(3, 1, 2, 0));
+    auto covered = ~static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+    if (withHigh) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + at), bytes);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + at), _mm256_castsi256_si128(bytes));
+        covered &= 0xFFFFU;
+    }
+    if (covered != 0) {
+        if (first < 0) {
+            first = at + std::countr_zero(covered);
+        }
+        last = at + 31 - std::countl_zero(covered);
+    }
+}
+
+// CoverRow sixteen pixels to a register, each pixel's coverage in a 16-bit lane: no pixel gets
+// more than a pixel's width from a line, nor more than 15 of them in all. A row of up to 32 pixels
+// is kept in registers, every run added to all of it (it adds nothing to the pixels it does not
+// reach); a wider one takes each run to the groups of sixteen it reaches, and only the groups
+// some run reaches are worked.
+__attribute__((target("avx2"))) std::pair<int32_t, int32_t>
+CoverRowInSixteens(std::span<const FixedRun> runs, int32_t width, uint8_t* values) {
+    int32_t first = -1;
+    int32_t last = -1;
+    // An empty run (from at or after to) is taken as ending where it starts.
+    if (width <= 16) {
+        const __m256i edges = PixelEdges(0);
+        __m256i cover = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const __m256i from = Broadcast(run.from);
+            cover = _mm256_add_epi16(
+                cover, RunCover(from, _mm256_max_epu16(from, Broadcast(run.to)), edges));
+        }
+        StoreValues(cover, cover, false, values, 0, first, last);
+        return {first, last};
+    }
+    if (width <= 32) {
+        const __m256i lowEdges = PixelEdges(0);
+        const __m256i highEdges = PixelEdges(16);
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const __m256i from = Broadcast(run.from);
+            const __m256i to = _mm256_max_epu16(from, Broadcast(run.to));
+            low = _mm256_add_epi16(low, RunCover(from, to, lowEdges));
+            high = _mm256_add_epi16(high, RunCover(from, to, highEdges));
+        }
+        StoreValues(low, high, true, values, 0, first, last);
+        return {first, last};
+    }
+    constexpr int32_t kGroupShift = 12; // 16 pixels of 256 steps
+    int32_t reachedFrom = std::numeric_limits<int32_t>::max();
+    int32_t reachedTo = 0;
+    for (const FixedRun& run : runs) {
+        if (run.from < run.to) {
+            reachedFrom = std::min(reachedFrom, run.from);
+            reachedTo = std::max(reachedTo, run.to);
+        }
+    }
+    if (reachedTo == 0) {
+        return {first, last};
+    }
+    const int32_t firstGroup = reachedFrom >> kGroupShift;
+    const int32_t lastGroup = (reachedTo - 1) >> kGroupShift;
+    __m256i cover[(PixelPainter::kMaxRowAtOnce + 15) / 16];
+    for (int32_t group = firstGroup; group <= lastGroup; ++group) {
+        cover[group] = _mm256_setzero_si256();
+    }
+    for (const FixedRun& run : runs) {
+        if (run.from >= run.to) {
+            continue;
+        }
+        const __m256i from = Broadcast(run.from);
+        const __m256i to = Broadcast(run.to);
+        const int32_t runLast = (run.to - 1) >> kGroupShift;
+        for (int32_t group = run.from >> kGroupShift; group <= runLast; ++group) {
+            cover[group] =
+                _mm256_add_epi16(cover[group], RunCover(from, to, PixelEdges(group * 16)));
+        }
+    }
+    for (int32_t group = firstGroup; group <= lastGroup; group += 2) {
+        const bool withHigh = group < lastGroup;
+        StoreValues(cover[group], withHigh ? cover[group + 1] : cover[group], withHigh, values,
+                    group * 16, first, last);
+    }
+    return {first, last};
+}
+#endif
+
+} // namespace
+
+bool PixelPainter::CoversRowAtOnce(int32_t width) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    return width <= kMaxRowAtOnce && HasEights();
+#else
+    (void)width;
+    return false;
+#endif
+}
+
+std::pair<int32_t, int32_t> PixelPainter::CoverRow(std::span<const FixedRun> runs, int32_t width,
+                                                   uint8_t* values) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    return CoverRowInSixteens(runs, width, values);
+#else
+    (void)runs;
+    (void)width;
+    (void)values;
+    return {-1, -1};
+#endif
+}
+
 void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const {
     // Uncovered stretches at least this long end a span; wholly covered ones this long are spans
     // of their own.
     constexpr int32_t kGap = 8;
     constexpr int32_t kWholeRun = 8;
     const uint8_t* values = mRowValues.data();
+    if (last - first < std::min(kGap, kWholeRun) - 1) {
+        // Too short for a stretch that would end a span or stand alone (a small shape's rows):
+        // one span of all its values, which start and end on covered pixels.
+        mask.spans.push_back(
+            {row, first, last - first + 1, static_cast<uint32_t>(mask.values.size())});
+        mask.values.insert(mask.values.end(), values + first, values + last + 1);
+        return;
+    }
     auto runOf = [values, last](int32_t x, uint8_t value) {
         int32_t end = x;
         while (end <= last && values[end] == value) {

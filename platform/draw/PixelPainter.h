@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,11 @@ concept RowRunSource = requires(Shape& shape, int32_t y, double left, double rig
                                 std::vector<FixedRun>& runs) {
     { shape.RowRuns(y, left, right, runs) } -> std::same_as<size_t>;
 };
+
+// A RowRunSource whose runs across a line, those that are not empty, never overlap (nor need
+// uniting): says so with `kRunsApart`.
+template <typename Shape>
+concept RowRunsApart = RowRunSource<Shape> && std::remove_cvref_t<Shape>::kRunsApart;
 
 // Where a position on a line lies in Cairo's fixed point: 1/256 pixel from `left`, the position
 // first held within [left, right]. Keeps the order of positions, so that the runs of a line may be
@@ -119,6 +125,9 @@ struct CoverageView {
 // between shapes.
 class PixelPainter {
 public:
+    // The widest shape, in pixels, whose rows are measured all at once (where the processor has
+    // AVX2).
+    static constexpr int32_t kMaxRowAtOnce = 255;
     // Paints the pixels of the target inside `extent` that the shape covers; the shape is given
     // by `lineRuns(y, runs)`, which appends the runs (overlapping or not, in any order) the shape
     // makes across the line at height y. Calls come with y ascending.
@@ -151,6 +160,22 @@ private:
     // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and adds them to
     // the row's coverage.
     void AddRowRuns(size_t perLine);
+    // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and calls
+    // `add(from, to)` for each run of the union (from < to), line after line.
+    template <typename Add> void UniteRowRuns(size_t perLine, Add&& add);
+    // Whether a row `width` pixels wide is measured by CoverRow.
+    static bool CoversRowAtOnce(int32_t width);
+    // The coverage values (0-255) of a row of pixels 0 to `width` - 1 (at most kMaxRowAtOnce)
+    // from the runs of its lines, in Cairo's fixed point from the row's left edge: the runs of a
+    // line that are not empty lie apart (an empty run, from at or after to, adds nothing). The
+    // values go to `values`, which has room for RowAtOnceRoom(width): those of the covered pixels
+    // and of every pixel between them, the pixels past `width` getting none. Answers the first
+    // and last covered pixels (first < 0 when none is).
+    static std::pair<int32_t, int32_t> CoverRow(std::span<const FixedRun> runs, int32_t width,
+                                                uint8_t* values);
+    static constexpr size_t RowAtOnceRoom(int32_t width) {
+        return (static_cast<size_t>(width) + 15) / 16 * 16;
+    }
     // Adds the fixed-point run from `a` to `b` (a < b) to the row's coverage.
     void AddFixed(int32_t a, int32_t b);
     // Adds it without noting the pixels it reaches, its last step one past its last pixel.
@@ -178,6 +203,8 @@ private:
     std::vector<LineRun> mRuns;
     std::vector<FixedRun> mFixedRuns;
     std::vector<FixedRun> mLineFixedRuns;
+    // A row's runs united, line after line, for CoverRow.
+    std::vector<FixedRun> mUnitedRuns;
     // One bit for each block of 32 pixels of the row that a run reaches: a row crossed by
     // separate pieces of a shape far apart is composed only where they are.
     static constexpr int kBlockShift = 5;
@@ -603,6 +630,8 @@ private:
 // one of radius `inner` (none where that is not above 0).
 class RingRuns {
 public:
+    // Across a line, the outer disc's run up to the inner disc's, and from there on.
+    static constexpr bool kRunsApart = true;
     RingRuns(DorevoPoint centre, double outer, double inner)
         : mCentre(centre), mOuter(outer), mInner(inner) {}
     void operator()(double y, std::vector<LineRun>& runs) const {
@@ -628,6 +657,8 @@ private:
 // axes: the box grown by `half` with round corners, less the box shrunk by it.
 class BoxOutlineRuns {
 public:
+    // Across a line, the grown box's run up to the shrunk one's, and from there on.
+    static constexpr bool kRunsApart = true;
     BoxOutlineRuns(const GuardBox& box, double half) : mBox(box), mHalf(half) {}
     void operator()(double y, std::vector<LineRun>& runs) const {
         double reach = mHalf;
@@ -716,6 +747,36 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
                                LineRuns& lineRuns, CoverageMask& mask, RowKept&& rowKept) {
     mask.spans.clear();
     mask.values.clear();
+    if constexpr (RowRunSource<LineRuns>) {
+        if (CoversRowAtOnce(width)) {
+            // A narrow shape's row is covered all at once from its runs, rather than through
+            // steps added run by run and taken pixel by pixel: the same values.
+            mRowValues.resize(RowAtOnceRoom(width));
+            const double leftEdge = left;
+            const double rightEdge = left + width;
+            for (int32_t y = top; y < top + height; ++y) {
+                const size_t perLine = lineRuns.RowRuns(y, leftEdge, rightEdge, mFixedRuns);
+                if (perLine == 0) {
+                    continue;
+                }
+                std::span<const FixedRun> runs{mFixedRuns.data(), perLine * kSubRows};
+                if constexpr (!RowRunsApart<LineRuns>) {
+                    if (mUnitedRuns.size() < runs.size()) {
+                        mUnitedRuns.resize(runs.size());
+                    }
+                    FixedRun* united = mUnitedRuns.data();
+                    UniteRowRuns(perLine, [&united](int32_t a, int32_t b) { *united++ = {a, b}; });
+                    runs = {mUnitedRuns.data(), united};
+                }
+                const auto [first, last] = CoverRow(runs, width, mRowValues.data());
+                if (first >= 0) {
+                    KeepRow(y - top, first, last, mask);
+                    rowKept(y, first, last);
+                }
+            }
+            return;
+        }
+    }
     mRowValues.resize(static_cast<size_t>(width));
     Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
         int32_t first = -1;
@@ -883,11 +944,21 @@ inline void PixelPainter::AddRowRuns(size_t perLine) {
     // one's end: the pixels between, if none reaches them, are taken as uncovered.
     int32_t first = std::numeric_limits<int32_t>::max();
     int32_t last = std::numeric_limits<int32_t>::min();
-    const auto add = [&](int32_t a, int32_t b) {
+    UniteRowRuns(perLine, [&](int32_t a, int32_t b) {
         first = std::min(first, a);
         last = std::max(last, b);
         AddCover(a, b);
-    };
+    });
+    if (first < last) {
+        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
+        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
+    }
+}
+
+template <typename Add> void PixelPainter::UniteRowRuns(size_t perLine, Add&& add) {
+    if (perLine > 2 && mLineFixedRuns.size() < perLine) {
+        mLineFixedRuns.resize(perLine);
+    }
     const FixedRun* line = mFixedRuns.data();
     for (int k = 0; k < kSubRows; ++k, line += perLine) {
         if (perLine == 1) {
@@ -918,32 +989,28 @@ inline void PixelPainter::AddRowRuns(size_t perLine) {
             continue;
         }
         // The line's runs in order of their start, united where they overlap or touch.
-        mLineFixedRuns.clear();
+        FixedRun* sorted = mLineFixedRuns.data();
+        size_t count = 0;
         for (size_t n = 0; n < perLine; ++n) {
             const FixedRun run = line[n];
             if (run.from >= run.to) {
                 continue;
             }
-            size_t j = mLineFixedRuns.size();
-            mLineFixedRuns.push_back(run);
-            for (; j > 0 && mLineFixedRuns[j - 1].from > run.from; --j) {
-                mLineFixedRuns[j] = mLineFixedRuns[j - 1];
+            size_t j = count++;
+            for (; j > 0 && sorted[j - 1].from > run.from; --j) {
+                sorted[j] = sorted[j - 1];
             }
-            mLineFixedRuns[j] = run;
+            sorted[j] = run;
         }
         size_t i = 0;
-        while (i < mLineFixedRuns.size()) {
-            const int32_t from = mLineFixedRuns[i].from;
-            int32_t to = mLineFixedRuns[i].to;
-            for (++i; i < mLineFixedRuns.size() && mLineFixedRuns[i].from <= to; ++i) {
-                to = std::max(to, mLineFixedRuns[i].to);
+        while (i < count) {
+            const int32_t from = sorted[i].from;
+            int32_t to = sorted[i].to;
+            for (++i; i < count && sorted[i].from <= to; ++i) {
+                to = std::max(to, sorted[i].to);
             }
             add(from, to);
         }
-    }
-    if (first < last) {
-        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
-        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
     }
 }
 

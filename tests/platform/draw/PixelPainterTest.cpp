@@ -611,6 +611,7 @@ void ExpectRowsMeasuredAsLines() {
         {"thin diagonal side", 0.42, {{10.3, 12.7}, {31.9, 40.2}}, false, {}},
         {"thin level side", 0.4, {{5.25, 20.6}, {60.1, 20.6}}, false, {}},
         {"thin upright side", 0.45, {{17.6, 3.3}, {17.6, 44.9}}, false, {}},
+        {"side across 250 pixels", 0.45, {{2.3, 20.6}, {254.2, 26.1}}, false, {}},
         {"nearly level side", 0.5, {{5.1, 20.2}, {70.3, 20.2000000001}}, false, {}},
         {"nearly upright side", 0.5, {{17.2, 3.1}, {17.2000000001, 40.8}}, false, {}},
         {"dot", 1.3, {{22.4, 18.9}, {22.4, 18.9}}, false, {}},
