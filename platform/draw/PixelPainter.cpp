@@ -1303,6 +1303,120 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_
         }
     }
 }
+
+// Stores two runs to a line for the four lines from line k on (three where k + 3 is the last pair's
+// copy), taken to fixed point: each line's first run, then its second, as StorePairs stores them.
+__attribute__((target("avx2"))) inline void StoreRunPairsFour(FixedRun* runs, size_t k,
+                                                              __m256d firstFrom, __m256d firstTo,
+                                                              __m256d secondFrom, __m256d secondTo,
+                                                              __m256d left, __m256d right) {
+    // (from, to) of the first run of lines 0 and 1, then of lines 2 and 3; so for the second.
+    const __m128i firstFromFixed = FixedFromFour(firstFrom, left, right);
+    const __m128i firstToFixed = FixedFromFour(firstTo, left, right);
+    const __m128i secondFromFixed = FixedFromFour(secondFrom, left, right);
+    const __m128i secondToFixed = FixedFromFour(secondTo, left, right);
+    const __m128i firstLow = _mm_unpacklo_epi32(firstFromFixed, firstToFixed);
+    const __m128i firstHigh = _mm_unpackhi_epi32(firstFromFixed, firstToFixed);
+    const __m128i secondLow = _mm_unpacklo_epi32(secondFromFixed, secondToFixed);
+    const __m128i secondHigh = _mm_unpackhi_epi32(secondFromFixed, secondToFixed);
+    FixedRun* at = runs + 2 * k;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(firstLow, secondLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2), _mm_unpackhi_epi64(firstLow, secondLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpacklo_epi64(firstHigh, secondHigh));
+    if (k + 3 < kSubRows) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 6),
+                         _mm_unpackhi_epi64(firstHigh, secondHigh));
+    }
+}
+
+// RingRuns::RowRuns four lines at a time, with the same operations lane by lane.
+__attribute__((target("avx2"))) void RingRunsFour(DorevoPoint centre, double outer, double inner,
+                                                  int32_t y, double left, double right,
+                                                  FixedRun* runs) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const __m256d row = _mm256_set1_pd(y);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d all = _mm256_cmp_pd(zero, zero, _CMP_EQ_OQ);
+    const __m256d outerSquare = _mm256_set1_pd(outer * outer);
+    const __m256d innerSquare = _mm256_set1_pd(inner * inner);
+    const __m256d centreX = _mm256_set1_pd(centre.x);
+    const __m256d centreY = _mm256_set1_pd(centre.y);
+    const __m256d leftEdge = _mm256_set1_pd(left);
+    const __m256d rightEdge = _mm256_set1_pd(right);
+    const __m256d none = _mm256_set1_pd(kInfinity);
+    const __m256d noneTo = _mm256_set1_pd(-kInfinity);
+    const __m256d outerMask = outer > 0 ? all : zero;
+    const __m256d innerMask = inner > 0 ? all : zero;
+    for (size_t k = 0; k < kSubRows; k += 4) {
+        const __m256d line = _mm256_add_pd(row, _mm256_loadu_pd(kLinePairs.data() + k));
+        const __m256d dy = _mm256_sub_pd(line, centreY);
+        const __m256d dySquare = _mm256_mul_pd(dy, dy);
+        const __m256d outerLeft = _mm256_sub_pd(outerSquare, dySquare);
+        const __m256d hasOuter =
+            _mm256_and_pd(outerMask, _mm256_cmp_pd(outerLeft, zero, _CMP_GT_OQ));
+        const __m256d outerHalf = _mm256_sqrt_pd(outerLeft);
+        const __m256d innerLeft = _mm256_sub_pd(innerSquare, dySquare);
+        const __m256d innerHalf = _mm256_sqrt_pd(innerLeft);
+        const __m256d innerFrom = _mm256_sub_pd(centreX, innerHalf);
+        const __m256d innerTo = _mm256_add_pd(centreX, innerHalf);
+        const __m256d hasInner =
+            _mm256_and_pd(_mm256_and_pd(hasOuter, innerMask),
+                          _mm256_and_pd(_mm256_cmp_pd(innerLeft, zero, _CMP_GT_OQ),
+                                        _mm256_cmp_pd(innerFrom, innerTo, _CMP_LT_OQ)));
+        const __m256d outerTo = _mm256_add_pd(centreX, outerHalf);
+        StoreRunPairsFour(runs, k, ChooseFour(hasOuter, _mm256_sub_pd(centreX, outerHalf), none),
+                          ChooseFour(hasOuter, ChooseFour(hasInner, innerFrom, outerTo), noneTo),
+                          ChooseFour(hasInner, innerTo, none),
+                          ChooseFour(hasInner, outerTo, noneTo), leftEdge, rightEdge);
+    }
+}
+
+// BoxOutlineRuns::RowRuns four lines at a time, with the same operations lane by lane.
+__attribute__((target("avx2"))) void BoxOutlineRunsFour(const GuardBox& box, double halfPen,
+                                                        int32_t y, double left, double right,
+                                                        FixedRun* runs) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double innerLeft = box.minX + halfPen;
+    const double innerRight = box.maxX - halfPen;
+    const __m256d row = _mm256_set1_pd(y);
+    const __m256d top = _mm256_set1_pd(box.minY);
+    const __m256d bottom = _mm256_set1_pd(box.maxY);
+    const __m256d half = _mm256_set1_pd(halfPen);
+    const __m256d squareHalf = _mm256_set1_pd(halfPen * halfPen);
+    const __m256d innerTop = _mm256_set1_pd(box.minY + halfPen);
+    const __m256d innerBottom = _mm256_set1_pd(box.maxY - halfPen);
+    const __m256d boxLeft = _mm256_set1_pd(box.minX);
+    const __m256d boxRight = _mm256_set1_pd(box.maxX);
+    const __m256d leftEdge = _mm256_set1_pd(left);
+    const __m256d rightEdge = _mm256_set1_pd(right);
+    const __m256d none = _mm256_set1_pd(kInfinity);
+    const __m256d noneTo = _mm256_set1_pd(-kInfinity);
+    const __m256d all = _mm256_cmp_pd(none, none, _CMP_EQ_OQ);
+    const __m256d noInside = innerLeft >= innerRight ? all : _mm256_setzero_pd();
+    for (size_t k = 0; k < kSubRows; k += 4) {
+        const __m256d line = _mm256_add_pd(row, _mm256_loadu_pd(kLinePairs.data() + k));
+        const __m256d above = _mm256_cmp_pd(line, top, _CMP_LT_OQ);
+        const __m256d outside = _mm256_or_pd(above, _mm256_cmp_pd(line, bottom, _CMP_GT_OQ));
+        const __m256d beyond =
+            ChooseFour(above, _mm256_sub_pd(top, line), _mm256_sub_pd(line, bottom));
+        const __m256d reached =
+            _mm256_or_pd(_mm256_xor_pd(outside, all), _mm256_cmp_pd(beyond, half, _CMP_NGE_UQ));
+        const __m256d reach = ChooseFour(
+            outside, _mm256_sqrt_pd(_mm256_sub_pd(squareHalf, _mm256_mul_pd(beyond, beyond))),
+            half);
+        const __m256d whole =
+            _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(line, innerTop, _CMP_LE_OQ),
+                                      _mm256_cmp_pd(line, innerBottom, _CMP_GE_OQ)),
+                         noInside);
+        const __m256d grownTo = _mm256_add_pd(boxRight, reach);
+        const __m256d cut = _mm256_andnot_pd(whole, reached);
+        StoreRunPairsFour(
+            runs, k, ChooseFour(reached, _mm256_sub_pd(boxLeft, reach), none),
+            ChooseFour(reached, ChooseFour(whole, grownTo, _mm256_set1_pd(innerLeft)), noneTo),
+            ChooseFour(cut, _mm256_set1_pd(innerRight), none), ChooseFour(cut, grownTo, noneTo),
+            leftEdge, rightEdge);
+    }
+}
 #endif
 
 } // namespace
@@ -1365,6 +1479,12 @@ size_t RingRuns::RowRuns(int32_t y, double left, double right, std::vector<Fixed
     // outer disc's run, cut where the inner disc has a run of some length. A run left out is the
     // empty run from `right` to `left`.
     runs.resize(2 * kSubRows);
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        RingRunsFour(mCentre, mOuter, mInner, y, left, right, runs.data());
+        return 2;
+    }
+#endif
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const bool outerDisc = mOuter > 0;
     const bool innerDisc = mInner > 0;
@@ -1414,6 +1534,12 @@ size_t BoxOutlineRuns::RowRuns(int32_t y, double left, double right,
     // round ends reach less far, and on the lines where the shrunk box has a run the grown box's
     // run is cut by it. A run left out is the empty run from `right` to `left`.
     runs.resize(2 * kSubRows);
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        BoxOutlineRunsFour(mBox, mHalf, y, left, right, runs.data());
+        return 2;
+    }
+#endif
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double innerLeft = mBox.minX + mHalf;
     const double innerRight = mBox.maxX - mHalf;
