@@ -470,14 +470,53 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
     constexpr int32_t kGap = 8;
     constexpr int32_t kWholeRun = 8;
     const uint8_t* values = mRowValues.data();
-    if (last - first < std::min(kGap, kWholeRun) - 1) {
-        // Too short for a stretch that would end a span or stand alone (a small shape's rows):
-        // one span of all its values, which start and end on covered pixels.
+    // A row with no uncovered stretch long enough to end a span, nor a wholly covered one long
+    // enough to stand alone (a small shape's rows, and most of a thin line's), is one span of
+    // all its values, which start and end on covered pixels.
+    const auto keepAll = [&] {
         mask.spans.push_back(
             {row, first, last - first + 1, static_cast<uint32_t>(mask.values.size())});
         mask.values.insert(mask.values.end(), values + first, values + last + 1);
+    };
+    if (last - first < std::min(kGap, kWholeRun) - 1) {
+        keepAll();
         return;
     }
+#if defined(__SSE2__)
+    static_assert(kGap == 8 && kWholeRun == 8);
+    if (last - first < kMaxKeptAtOnce) {
+        // The row's uncovered and wholly covered pixels as bits, read sixteen at a time from the
+        // group of sixteen the first lies in (the room for its values reaches the last's group).
+        const int32_t base = first & ~15;
+        const __m128i none = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+        uint64_t uncovered = 0;
+        uint64_t wholes = 0;
+        for (int32_t at = base; at <= last; at += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+            const auto bit = static_cast<uint32_t>(at - base);
+            uncovered |=
+                uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, none)))}
+                << bit;
+            wholes |=
+                uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, full)))}
+                << bit;
+        }
+        const uint64_t inRow = (uint64_t{1} << (last - first + 1)) - 1;
+        // Whether eight bits in a row are set.
+        const auto hasEight = [inRow, shift = first - base](uint64_t bits) {
+            bits = (bits >> shift) & inRow;
+            bits &= bits >> 1;
+            bits &= bits >> 2;
+            bits &= bits >> 4;
+            return bits != 0;
+        };
+        if (!hasEight(uncovered) && !hasEight(wholes)) {
+            keepAll();
+            return;
+        }
+    }
+#endif
     auto runOf = [values, last](int32_t x, uint8_t value) {
         int32_t end = x;
         while (end <= last && values[end] == value) {

@@ -186,8 +186,11 @@ private:
     // and clears the row.
     template <typename Covered> void TakeRow(Covered&& covered);
     // Adds the spans of one measured row, whose values lie in `mRowValues` from `first` to `last`
-    // (both covered), to `mask`.
+    // (both covered), to `mask`. `mRowValues` has room for RowAtOnceRoom(last + 1) values.
     void KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const;
+    // The longest row, less one pixel, whose uncovered and wholly covered stretches KeepRow finds
+    // all at once.
+    static constexpr int32_t kMaxKeptAtOnce = 48;
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
     // Measures as Measure does, calling `rowKept(y, first, last)` after each row with coverage
@@ -760,7 +763,8 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
                     continue;
                 }
                 std::span<const FixedRun> runs{mFixedRuns.data(), perLine * kSubRows};
-                if constexpr (!RowRunsApart<LineRuns>) {
+                // (One run to a line needs no uniting either.)
+                if (!RowRunsApart<LineRuns> && perLine > 1) {
                     if (mUnitedRuns.size() < runs.size()) {
                         mUnitedRuns.resize(runs.size());
                     }
@@ -777,7 +781,7 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
             return;
         }
     }
-    mRowValues.resize(static_cast<size_t>(width));
+    mRowValues.resize(RowAtOnceRoom(width));
     Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
         int32_t first = -1;
         int32_t last = -1;
