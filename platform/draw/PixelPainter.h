@@ -993,14 +993,17 @@ template <typename Add> void PixelPainter::UniteRowRuns(size_t perLine, Add&& ad
             continue;
         }
         // The line's runs in order of their start, united where they overlap or touch.
+        // Most of a line's runs are empty, the sides it crosses few: the others are left out
+        // without a branch on each, and those left sorted.
         FixedRun* sorted = mLineFixedRuns.data();
         size_t count = 0;
         for (size_t n = 0; n < perLine; ++n) {
-            const FixedRun run = line[n];
-            if (run.from >= run.to) {
-                continue;
-            }
-            size_t j = count++;
+            sorted[count] = line[n];
+            count += line[n].from < line[n].to ? 1 : 0;
+        }
+        for (size_t n = 1; n < count; ++n) {
+            const FixedRun run = sorted[n];
+            size_t j = n;
             for (; j > 0 && sorted[j - 1].from > run.from; --j) {
                 sorted[j] = sorted[j - 1];
             }
