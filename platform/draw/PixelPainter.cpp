@@ -324,7 +324,7 @@ __attribute__((target("avx2"))) inline __m256i ValuesOfCover(__m256i cover) {
 
 // The part of each of sixteen pixels, whose left edges are `edges` (in Cairo's fixed point), that
 // the run from `from` to `to` covers: the part before its end less the part before its start,
-// each held to the pixel's width. Worked unsigned, as positions up to kMaxRowAtOnce pixels are.
+// each held to the pixel's width. Worked unsigned, as positions up to 256 pixels are.
 __attribute__((target("avx2"))) inline __m256i RunCover(__m256i from, __m256i to, __m256i edges) {
     const __m256i pixelWidth = _mm256_set1_epi16(256);
     return _mm256_sub_epi16(_mm256_min_epu16(_mm256_subs_epu16(to, edges), pixelWidth),
@@ -370,12 +370,14 @@ __attribute__((target("avx2"))) inline void StoreValues(__m256i low, __m256i hig
 // CoverRow sixteen pixels to a register, each pixel's coverage in a 16-bit lane: no pixel gets
 // more than a pixel's width from a line, nor more than 15 of them in all. A row of up to 32 pixels
 // is kept in registers, every run added to all of it (it adds nothing to the pixels it does not
-// reach); a wider one takes each run to the groups of sixteen it reaches, and only the groups
-// some run reaches are worked.
-__attribute__((target("avx2"))) std::pair<int32_t, int32_t>
-CoverRowInSixteens(std::span<const FixedRun> runs, int32_t width, uint8_t* values) {
-    int32_t first = -1;
-    int32_t last = -1;
+// reach); a wider one takes each run to the groups of sixteen it reaches, its positions taken
+// from the first group some run reaches, and only the groups from there to the last some run
+// reaches are worked.
+__attribute__((target("avx2"))) bool CoverRowInSixteens(std::span<const FixedRun> runs,
+                                                        int32_t width, uint8_t* values,
+                                                        int32_t& first, int32_t& last) {
+    first = -1;
+    last = -1;
     // An empty run (from at or after to) is taken as ending where it starts.
     if (width <= 16) {
         const __m256i edges = PixelEdges(0);
@@ -386,7 +388,7 @@ CoverRowInSixteens(std::span<const FixedRun> runs, int32_t width, uint8_t* value
                 cover, RunCover(from, _mm256_max_epu16(from, Broadcast(run.to)), edges));
         }
         StoreValues(cover, cover, false, values, 0, first, last);
-        return {first, last};
+        return true;
     }
     if (width <= 32) {
         const __m256i lowEdges = PixelEdges(0);
@@ -400,9 +402,10 @@ CoverRowInSixteens(std::span<const FixedRun> runs, int32_t width, uint8_t* value
             high = _mm256_add_epi16(high, RunCover(from, to, highEdges));
         }
         StoreValues(low, high, true, values, 0, first, last);
-        return {first, last};
+        return true;
     }
     constexpr int32_t kGroupShift = 12; // 16 pixels of 256 steps
+    constexpr int32_t kMostGroups = PixelPainter::kMaxRowAtOnce / 16;
     int32_t reachedFrom = std::numeric_limits<int32_t>::max();
     int32_t reachedTo = 0;
     for (const FixedRun& run : runs) {
@@ -412,55 +415,61 @@ CoverRowInSixteens(std::span<const FixedRun> runs, int32_t width, uint8_t* value
         }
     }
     if (reachedTo == 0) {
-        return {first, last};
+        return true;
     }
     const int32_t firstGroup = reachedFrom >> kGroupShift;
     const int32_t lastGroup = (reachedTo - 1) >> kGroupShift;
-    __m256i cover[(PixelPainter::kMaxRowAtOnce + 15) / 16];
-    for (int32_t group = firstGroup; group <= lastGroup; ++group) {
+    if (lastGroup - firstGroup >= kMostGroups) {
+        return false;
+    }
+    // Positions from the first group's left edge: below 15 groups of sixteen pixels.
+    const int32_t base = firstGroup << kGroupShift;
+    __m256i cover[kMostGroups];
+    for (int32_t group = 0; group <= lastGroup - firstGroup; ++group) {
         cover[group] = _mm256_setzero_si256();
     }
     for (const FixedRun& run : runs) {
         if (run.from >= run.to) {
             continue;
         }
-        const __m256i from = Broadcast(run.from);
-        const __m256i to = Broadcast(run.to);
-        const int32_t runLast = (run.to - 1) >> kGroupShift;
-        for (int32_t group = run.from >> kGroupShift; group <= runLast; ++group) {
+        const __m256i from = Broadcast(run.from - base);
+        const __m256i to = Broadcast(run.to - base);
+        const int32_t runLast = ((run.to - 1) >> kGroupShift) - firstGroup;
+        for (int32_t group = (run.from >> kGroupShift) - firstGroup; group <= runLast; ++group) {
             cover[group] =
                 _mm256_add_epi16(cover[group], RunCover(from, to, PixelEdges(group * 16)));
         }
     }
-    for (int32_t group = firstGroup; group <= lastGroup; group += 2) {
-        const bool withHigh = group < lastGroup;
+    for (int32_t group = 0; group <= lastGroup - firstGroup; group += 2) {
+        const bool withHigh = group < lastGroup - firstGroup;
         StoreValues(cover[group], withHigh ? cover[group + 1] : cover[group], withHigh, values,
-                    group * 16, first, last);
+                    (firstGroup + group) * 16, first, last);
     }
-    return {first, last};
+    return true;
 }
 #endif
 
 } // namespace
 
-bool PixelPainter::CoversRowAtOnce(int32_t width) {
+bool PixelPainter::CoversRowsAtOnce() {
 #if defined(TAVRIN_COMPOSE_EIGHTS)
-    return width <= kMaxRowAtOnce && HasEights();
+    return HasEights();
 #else
-    (void)width;
     return false;
 #endif
 }
 
-std::pair<int32_t, int32_t> PixelPainter::CoverRow(std::span<const FixedRun> runs, int32_t width,
-                                                   uint8_t* values) {
+bool PixelPainter::CoverRow(std::span<const FixedRun> runs, int32_t width, uint8_t* values,
+                            int32_t& first, int32_t& last) {
 #if defined(TAVRIN_COMPOSE_EIGHTS)
-    return CoverRowInSixteens(runs, width, values);
+    return CoverRowInSixteens(runs, width, values, first, last);
 #else
     (void)runs;
     (void)width;
     (void)values;
-    return {-1, -1};
+    (void)first;
+    (void)last;
+    return false;
 #endif
 }
 

@@ -125,9 +125,9 @@ struct CoverageView {
 // between shapes.
 class PixelPainter {
 public:
-    // The widest shape, in pixels, whose rows are measured all at once (where the processor has
-    // AVX2).
-    static constexpr int32_t kMaxRowAtOnce = 255;
+    // How far apart, in pixels, the runs of a row may reach for the row to be measured all at once
+    // (where the processor has AVX2): 15 groups of sixteen pixels.
+    static constexpr int32_t kMaxRowAtOnce = 240;
     // Paints the pixels of the target inside `extent` that the shape covers; the shape is given
     // by `lineRuns(y, runs)`, which appends the runs (overlapping or not, in any order) the shape
     // makes across the line at height y. Calls come with y ascending.
@@ -163,16 +163,16 @@ private:
     // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and calls
     // `add(from, to)` for each run of the union (from < to), line after line.
     template <typename Add> void UniteRowRuns(size_t perLine, Add&& add);
-    // Whether a row `width` pixels wide is measured by CoverRow.
-    static bool CoversRowAtOnce(int32_t width);
-    // The coverage values (0-255) of a row of pixels 0 to `width` - 1 (at most kMaxRowAtOnce)
-    // from the runs of its lines, in Cairo's fixed point from the row's left edge: the runs of a
-    // line that are not empty lie apart (an empty run, from at or after to, adds nothing). The
-    // values go to `values`, which has room for RowAtOnceRoom(width): those of the covered pixels
-    // and of every pixel between them, the pixels past `width` getting none. Answers the first
-    // and last covered pixels (first < 0 when none is).
-    static std::pair<int32_t, int32_t> CoverRow(std::span<const FixedRun> runs, int32_t width,
-                                                uint8_t* values);
+    // Whether rows are measured by CoverRow where they can be.
+    static bool CoversRowsAtOnce();
+    // The coverage values (0-255) of a row of pixels 0 to `width` - 1 from the runs of its lines,
+    // in Cairo's fixed point from the row's left edge: the runs of a line that are not empty lie
+    // apart (an empty run, from at or after to, adds nothing). The values go to `values`, which
+    // has room for RowAtOnceRoom(width): those of the covered pixels and of every pixel between
+    // them. Sets the first and last covered pixels (first < 0 when none is). Answers false,
+    // measuring nothing, where the runs reach further apart than kMaxRowAtOnce pixels.
+    static bool CoverRow(std::span<const FixedRun> runs, int32_t width, uint8_t* values,
+                         int32_t& first, int32_t& last);
     static constexpr size_t RowAtOnceRoom(int32_t width) {
         return (static_cast<size_t>(width) + 15) / 16 * 16;
     }
@@ -191,6 +191,11 @@ private:
     // The longest row, less one pixel, whose uncovered and wholly covered stretches KeepRow finds
     // all at once.
     static constexpr int32_t kMaxKeptAtOnce = 48;
+    // Takes the row as TakeRow does into `mRowValues`, the uncovered pixels between covered ones
+    // as 0, and sets the first and last covered pixels (first < 0 when none is).
+    void TakeRowValues(int32_t& first, int32_t& last);
+    // Readies the row buffers for rows of `width` pixels.
+    void ReadyRows(int32_t width);
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
     // Measures as Measure does, calling `rowKept(y, first, last)` after each row with coverage
@@ -751,10 +756,12 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
     mask.spans.clear();
     mask.values.clear();
     if constexpr (RowRunSource<LineRuns>) {
-        if (CoversRowAtOnce(width)) {
-            // A narrow shape's row is covered all at once from its runs, rather than through
-            // steps added run by run and taken pixel by pixel: the same values.
+        if (CoversRowsAtOnce()) {
+            // A row is covered all at once from its runs, rather than through steps added run by
+            // run and taken pixel by pixel: the same values. Only a row whose runs reach far
+            // apart (a long level side's) is still measured so.
             mRowValues.resize(RowAtOnceRoom(width));
+            bool rowsReady = false;
             const double leftEdge = left;
             const double rightEdge = left + width;
             for (int32_t y = top; y < top + height; ++y) {
@@ -772,7 +779,17 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
                     UniteRowRuns(perLine, [&united](int32_t a, int32_t b) { *united++ = {a, b}; });
                     runs = {mUnitedRuns.data(), united};
                 }
-                const auto [first, last] = CoverRow(runs, width, mRowValues.data());
+                int32_t first = -1;
+                int32_t last = -1;
+                if (!CoverRow(runs, width, mRowValues.data(), first, last)) {
+                    if (!std::exchange(rowsReady, true)) {
+                        ReadyRows(width);
+                    }
+                    mRowFirst = std::numeric_limits<int32_t>::max();
+                    mRowLast = -1;
+                    AddRowRuns(perLine);
+                    TakeRowValues(first, last);
+                }
                 if (first >= 0) {
                     KeepRow(y - top, first, last, mask);
                     rowKept(y, first, last);
@@ -785,16 +802,7 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
     Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
         int32_t first = -1;
         int32_t last = -1;
-        TakeRow([&](int32_t x, uint32_t value) {
-            if (first < 0) {
-                first = x;
-            } else {
-                // The stretch between covered pixels is uncovered.
-                std::fill(mRowValues.begin() + last + 1, mRowValues.begin() + x, 0);
-            }
-            mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
-            last = x;
-        });
+        TakeRowValues(first, last);
         if (first >= 0) {
             KeepRow(y - top, first, last, mask);
             rowKept(y, first, last);
@@ -805,15 +813,7 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
 template <typename LineRuns, typename RowDone>
 void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns& lineRuns,
                         RowDone&& rowDone) {
-    const auto width = static_cast<size_t>(x1 - x0) + 1;
-    if (mCover.size() < width) {
-        mCover.assign(width, 0);
-        mSteps.assign(width, 0);
-    }
-    const size_t blockWords = ((width >> kBlockShift) >> 6) + 1;
-    if (mBlocks.size() < blockWords) {
-        mBlocks.assign(blockWords, 0);
-    }
+    ReadyRows(x1 - x0);
     const double leftEdge = x0;
     const double rightEdge = x1;
     for (int32_t y = y0; y < y1; ++y) {
@@ -874,6 +874,37 @@ template <typename Covered> void PixelPainter::TakeRow(Covered&& covered) {
             }
         }
     }
+}
+
+inline void PixelPainter::ReadyRows(int32_t width) {
+    // (One more than the pixels: a run's last step lies one past its last pixel.)
+    const auto room = static_cast<size_t>(width) + 1;
+    if (mCover.size() < room) {
+        mCover.assign(room, 0);
+        mSteps.assign(room, 0);
+    }
+    const size_t blockWords = ((room >> kBlockShift) >> 6) + 1;
+    if (mBlocks.size() < blockWords) {
+        mBlocks.assign(blockWords, 0);
+    }
+}
+
+inline void PixelPainter::TakeRowValues(int32_t& first, int32_t& last) {
+    first = -1;
+    last = -1;
+    if (mRowLast < 0) {
+        return;
+    }
+    TakeRow([&](int32_t x, uint32_t value) {
+        if (first < 0) {
+            first = x;
+        } else {
+            // The stretch between covered pixels is uncovered.
+            std::fill(mRowValues.begin() + last + 1, mRowValues.begin() + x, 0);
+        }
+        mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
+        last = x;
+    });
 }
 
 inline void PixelPainter::AddLine(double left, double right) {
