@@ -343,6 +343,17 @@ __attribute__((target("avx2"))) inline __m256i PixelEdges(int32_t pixel) {
                             _mm256_set1_epi16(static_cast<int16_t>(pixel * 256)));
 }
 
+// What the two runs `pair` (each a FixedRun, of a row of eight pixels) cover of the pixels whose
+// left edges are `edges`, the first's in the low half, the second's in the high half: `starts`
+// and `ends` pick each run's start and end, in 16-bit lanes, from the pair's positions packed.
+__attribute__((target("avx2"))) inline __m256i PairCover(__m128i pair, __m256i starts, __m256i ends,
+                                                         __m256i edges) {
+    // (Positions of eight pixels fit 16 bits as they are.)
+    const __m256i both = _mm256_broadcastsi128_si256(_mm_packs_epi32(pair, pair));
+    const __m256i from = _mm256_shuffle_epi8(both, starts);
+    return RunCover(from, _mm256_max_epu16(from, _mm256_shuffle_epi8(both, ends)), edges);
+}
+
 // Stores the values of the coverage of 32 pixels from `at` on (`low`, then `high`), or of the
 // first 16 alone unless `withHigh`, and widens (first, last) to the covered pixels among them.
 __attribute__((target("avx2"))) inline void StoreValues(__m256i low, __m256i high, bool withHigh,
@@ -379,6 +390,34 @@ __attribute__((target("avx2"))) bool CoverRowInSixteens(std::span<const FixedRun
     first = -1;
     last = -1;
     // An empty run (from at or after to) is taken as ending where it starts.
+    if (width <= 8) {
+        // Two runs at a time, one in each half of the register (most pads' rows): each half
+        // holds the row's eight pixels, and the halves are added at the end.
+        const __m256i edges = _mm256_setr_epi16(0, 256, 512, 768, 1024, 1280, 1536, 1792, 0, 256,
+                                                512, 768, 1024, 1280, 1536, 1792);
+        // The start and the end of the first run of a pair in 16-bit lanes, then of the second.
+        const __m256i starts = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                                5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5);
+        const __m256i ends = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 6, 7,
+                                              6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7);
+        __m256i cover = _mm256_setzero_si256();
+        size_t n = 0;
+        for (; n + 2 <= runs.size(); n += 2) {
+            cover = _mm256_add_epi16(
+                cover, PairCover(_mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.data() + n)),
+                                 starts, ends, edges));
+        }
+        if (n < runs.size()) {
+            cover =
+                _mm256_add_epi16(cover, PairCover(_mm_setr_epi32(runs[n].from, runs[n].to, 0, 0),
+                                                  starts, ends, edges));
+        }
+        const __m128i eight =
+            _mm_add_epi16(_mm256_castsi256_si128(cover), _mm256_extracti128_si256(cover, 1));
+        const __m256i whole = _mm256_zextsi128_si256(eight);
+        StoreValues(whole, whole, false, values, 0, first, last);
+        return true;
+    }
     if (width <= 16) {
         const __m256i edges = PixelEdges(0);
         __m256i cover = _mm256_setzero_si256();
