@@ -463,6 +463,25 @@ __attribute__((target("avx2"))) bool CoverRowInSixteens(std::span<const FixedRun
     }
     // Positions from the first group's left edge: below 15 groups of sixteen pixels.
     const int32_t base = firstGroup << kGroupShift;
+    if (lastGroup - firstGroup <= 1) {
+        // Runs within two groups (a thin line's row, mostly): both kept in registers, as a row
+        // of up to 32 pixels is, every run added to both; the empty ones as nothing at all.
+        const __m256i lowEdges = PixelEdges(0);
+        const __m256i highEdges = PixelEdges(16);
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const bool empty = run.from >= run.to;
+            const __m256i from = Broadcast(empty ? 0 : run.from - base);
+            const __m256i to = Broadcast(empty ? 0 : run.to - base);
+            low = _mm256_add_epi16(low, RunCover(from, to, lowEdges));
+            high = _mm256_add_epi16(high, RunCover(from, to, highEdges));
+        }
+        const int32_t at = firstGroup * 16;
+        // (The second group may lie past the row's room for values only where no run reaches.)
+        StoreValues(low, high, lastGroup > firstGroup, values, at, first, last);
+        return true;
+    }
     __m256i cover[kMostGroups];
     for (int32_t group = 0; group <= lastGroup - firstGroup; ++group) {
         cover[group] = _mm256_setzero_si256();
