@@ -139,8 +139,8 @@ public:
     template <typename LineRuns>
     void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
                  CoverageMask& mask);
-    // Measures as Measure does and paints the shape as it goes, as PaintMask paints the mask
-    // measured at (left, top): the part of it inside the target's box.
+    // Measures as Measure does and paints the shape as PaintMask paints the mask measured at
+    // (left, top): the part of it inside the target's box.
     template <typename LineRuns>
     void MeasureAndPaint(const PixelTarget& target, const PaintColour& colour, int32_t left,
                          int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
@@ -198,11 +198,6 @@ private:
     void ReadyRows(int32_t width);
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
-    // Measures as Measure does, calling `rowKept(y, first, last)` after each row with coverage
-    // is kept, its values in `mRowValues` from `first` to `last` (both covered).
-    template <typename LineRuns, typename RowKept>
-    void MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns& lineRuns,
-                     CoverageMask& mask, RowKept&& rowKept);
 
     // A pixel's coverage in 1/256 pixel across by one line: partial coverage at each pixel, and
     // whole-pixel coverage as steps summed along the row.
@@ -723,36 +718,20 @@ void PixelPainter::Paint(const PixelTarget& target, const GuardBox& extent,
 }
 
 template <typename LineRuns>
-void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
-                           LineRuns&& lineRuns, CoverageMask& mask) {
-    MeasureRows(left, top, width, height, lineRuns, mask, [](int32_t, int32_t, int32_t) {});
-}
-
-template <typename LineRuns>
 void PixelPainter::MeasureAndPaint(const PixelTarget& target, const PaintColour& colour,
                                    int32_t left, int32_t top, int32_t width, int32_t height,
                                    LineRuns&& lineRuns, CoverageMask& mask) {
-    // Each row's values are composed while they are at hand, rather than read again through the
-    // spans kept: a row composed whole, its uncovered pixels left alone, gives every pixel what
-    // its span gives it.
-    MeasureRows(
-        left, top, width, height, lineRuns, mask, [&](int32_t y, int32_t first, int32_t last) {
-            if (colour.alpha == 0 || y < target.top || y >= target.bottom) {
-                return;
-            }
-            const int32_t from = std::max(left + first, target.left);
-            const int32_t to = std::min(left + last + 1, target.right);
-            if (from < to) {
-                ComposeValues(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + from,
-                              mRowValues.data() + (from - left), to - from, target.right - from,
-                              colour, target.opaqueFormat);
-            }
-        });
+    // The spans just kept are composed as a kept shape's are, the set-up made once for the shape
+    // rather than for each row.
+    Measure(left, top, width, height, lineRuns, mask);
+    PaintMask(target,
+              {mask.spans.data(), mask.spans.size(), mask.values.data(), mask.values.size()}, left,
+              top, colour);
 }
 
-template <typename LineRuns, typename RowKept>
-void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height,
-                               LineRuns& lineRuns, CoverageMask& mask, RowKept&& rowKept) {
+template <typename LineRuns>
+void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
+                           LineRuns&& lineRuns, CoverageMask& mask) {
     mask.spans.clear();
     mask.values.clear();
     if constexpr (RowRunSource<LineRuns>) {
@@ -792,7 +771,6 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
                 }
                 if (first >= 0) {
                     KeepRow(y - top, first, last, mask);
-                    rowKept(y, first, last);
                 }
             }
             return;
@@ -805,7 +783,6 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
         TakeRowValues(first, last);
         if (first >= 0) {
             KeepRow(y - top, first, last, mask);
-            rowKept(y, first, last);
         }
     });
 }
