@@ -1097,7 +1097,12 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
     if (!reach) {
         return;
     }
-    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach->minY, reach->maxY});
+    Side side{};
+    side.a = a;
+    side.b = b;
+    side.top = reach->minY;
+    side.bottom = reach->maxY;
+    mSides.push_back(side);
     mReady = false;
     mExtent = Widened(mExtent, *reach);
 }
@@ -1122,6 +1127,24 @@ void CapsuleUnion::Ready() {
         side.inverseUy = Inverse(side.uy);
         side.middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
         side.half = length / 2;
+        const double radius = mRadius;
+        side.radius = radius;
+        side.acrossInverse = -side.inverseUy;
+        side.alongSlab = !(std::abs(side.ux) < lineruns::detail::kTinyComponent);
+        side.acrossSlab = !(std::abs(side.uy) < lineruns::detail::kTinyComponent);
+        side.discs = radius > 0;
+        side.rectangle = side.half > 0 && radius >= 0;
+        // A piece reaches the rows within its reach of its centre, widened by a slack well past
+        // any rounding (see SideRuns).
+        const auto reachOf = [](double centre, double reach, double& from, double& to) {
+            const double slack = 1e-6 + 1e-12 * std::abs(centre);
+            from = centre - reach - slack;
+            to = centre + reach + slack;
+        };
+        reachOf(a.y, radius, side.discATop, side.discABottom);
+        reachOf(b.y, radius, side.discBTop, side.discBBottom);
+        reachOf(side.middle.y, side.half * std::abs(side.uy) + radius * std::abs(side.ux),
+                side.rectangleTop, side.rectangleBottom);
     }
     mReady = true;
 }
@@ -1191,7 +1214,10 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
         ++i;
     }
     const size_t perLine = mActive.size();
-    runs.resize(perLine * kSubRows);
+    // (Grown only: the number of sides in reach changes from row to row.)
+    if (runs.size() < perLine * kSubRows) {
+        runs.resize(perLine * kSubRows);
+    }
     for (size_t n = 0; n < perLine; ++n) {
         SideRuns(mSides[mActive[n]], y, left, right, runs.data() + n, perLine);
     }
@@ -1200,31 +1226,18 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
 
 namespace {
 
-// What the lines of a row ask of one side of a band (see CapsuleUnion::SideRuns), and which of its
-// pieces reach the row.
-struct SideLines {
-    DorevoPoint a;
-    DorevoPoint b;
-    DorevoPoint middle;
-    double ux;
-    double uy;
-    double inverseUx;
-    double acrossInverse; // the inverse of the across slope, -uy
-    double half;
-    double top;
-    double bottom;
-    double radius;
+// Which pieces of a side of a band reach a row (see CapsuleUnion::SideRuns).
+struct PiecesInReach {
     bool discA;
     bool discB;
     bool rectangle;
-    bool alongSlab;  // false where ux is about 0: the side's length limits the lines themselves
-    bool acrossSlab; // false where uy is about 0: the radius limits them
 };
 
 // The runs of the side across the lines of pixel row y, line k's at runs[k * stride], two lines
 // at a time.
-void SideLinesTwo(const SideLines& side, int32_t y, double left, double right, FixedRun* runs,
-                  size_t stride) {
+template <typename SideOfBand>
+void SideLinesTwo(const SideOfBand& side, PiecesInReach pieces, int32_t y, double left,
+                  double right, FixedRun* runs, size_t stride) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double radius = side.radius;
     const __m128d row = _mm_set1_pd(y);
@@ -1248,13 +1261,13 @@ void SideLinesTwo(const SideLines& side, int32_t y, double left, double right, F
             from = Choose(inside, MinOf(from, _mm_sub_pd(x, half)), from);
             to = Choose(inside, MaxOf(to, _mm_add_pd(x, half)), to);
         };
-        if (side.discA) {
+        if (pieces.discA) {
             disc(side.a);
         }
-        if (side.discB) {
+        if (pieces.discB) {
             disc(side.b);
         }
-        if (side.rectangle) {
+        if (pieces.rectangle) {
             const __m128d dy = _mm_sub_pd(line, _mm_set1_pd(side.middle.y));
             __m128d lo = _mm_set1_pd(-kInfinity);
             __m128d hi = _mm_set1_pd(kInfinity);
@@ -1337,8 +1350,10 @@ __attribute__((target("avx2"))) inline void DiscFour(DorevoPoint end, __m256d li
     to = ChooseFour(inside, MaxOfFour(to, _mm256_add_pd(x, half)), to);
 }
 
-__attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_t y, double left,
-                                                   double right, FixedRun* runs, size_t stride) {
+template <typename SideOfBand>
+__attribute__((target("avx2"))) void SideLinesFour(const SideOfBand& side, PiecesInReach pieces,
+                                                   int32_t y, double left, double right,
+                                                   FixedRun* runs, size_t stride) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double radius = side.radius;
     const __m256d row = _mm256_set1_pd(y);
@@ -1353,13 +1368,13 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_
                                               _mm256_cmp_pd(bottom, line, _CMP_NLT_UQ));
         __m256d from = _mm256_set1_pd(kInfinity);
         __m256d to = _mm256_set1_pd(-kInfinity);
-        if (side.discA) {
+        if (pieces.discA) {
             DiscFour(side.a, line, reached, squareRadius, from, to);
         }
-        if (side.discB) {
+        if (pieces.discB) {
             DiscFour(side.b, line, reached, squareRadius, from, to);
         }
-        if (side.rectangle) {
+        if (pieces.rectangle) {
             const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(side.middle.y));
             __m256d lo = _mm256_set1_pd(-kInfinity);
             __m256d hi = _mm256_set1_pd(kInfinity);
@@ -1532,38 +1547,16 @@ void CapsuleUnion::SideRuns(const Side& side, int32_t y, double left, double rig
     // Each line is worked as operator() works it, piece by piece and operation by operation, so
     // that every run ends exactly where it ends there: the hull of the discs about the ends and
     // the rectangle between them (see lineruns::Disc and lineruns::detail::BoxRun). A line the
-    // side misses gives the empty run from `right` to `left`.
-    const double radius = mRadius;
-    const bool discs = radius > 0;
-    const bool box = side.half > 0 && radius >= 0;
-    // A piece is worked only on rows it may reach: a disc within the radius of its centre, the
-    // rectangle within the height it spans. The bounds are widened well past any rounding, so
-    // that a piece left out is one that misses every line of the row.
+    // side misses gives the empty run from `right` to `left`. A piece is worked only on rows it
+    // may reach (see Ready): one left out misses every line of the row.
     const double firstLine = y + kSubRowHeights.front();
     const double lastLine = y + kSubRowHeights.back();
-    const auto reaches = [firstLine, lastLine](double centre, double reach) {
-        const double slack = 1e-6 + 1e-12 * std::abs(centre);
-        return centre - reach - slack <= lastLine && centre + reach + slack >= firstLine;
+    const PiecesInReach pieces{
+        side.discs && side.discATop <= lastLine && side.discABottom >= firstLine,
+        side.discs && side.discBTop <= lastLine && side.discBBottom >= firstLine,
+        side.rectangle && side.rectangleTop <= lastLine && side.rectangleBottom >= firstLine,
     };
-    const SideLines lines{
-        side.a,
-        side.b,
-        side.middle,
-        side.ux,
-        side.uy,
-        side.inverseUx,
-        -side.inverseUy,
-        side.half,
-        side.top,
-        side.bottom,
-        radius,
-        discs && reaches(side.a.y, radius),
-        discs && reaches(side.b.y, radius),
-        box && reaches(side.middle.y, side.half * std::abs(side.uy) + radius * std::abs(side.ux)),
-        !(std::abs(side.ux) < lineruns::detail::kTinyComponent),
-        !(std::abs(side.uy) < lineruns::detail::kTinyComponent),
-    };
-    if (!lines.discA && !lines.discB && !lines.rectangle) {
+    if (!pieces.discA && !pieces.discB && !pieces.rectangle) {
         constexpr double kInfinity = std::numeric_limits<double>::infinity();
         const FixedRun none{FixedFrom(kInfinity, left, right), FixedFrom(-kInfinity, left, right)};
         for (size_t k = 0; k < kSubRows; ++k) {
@@ -1573,11 +1566,11 @@ void CapsuleUnion::SideRuns(const Side& side, int32_t y, double left, double rig
     }
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        SideLinesFour(lines, y, left, right, runs, stride);
+        SideLinesFour(side, pieces, y, left, right, runs, stride);
         return;
     }
 #endif
-    SideLinesTwo(lines, y, left, right, runs, stride);
+    SideLinesTwo(side, pieces, y, left, right, runs, stride);
 }
 
 size_t RingRuns::RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) const {

@@ -595,6 +595,22 @@ private:
         double half; // half the side's length
         double top;  // the lowest y the capsule reaches
         double bottom;
+        // What a row asks of the side, worked out once in Ready: the pen's radius, -inverseUy (the
+        // inverse of the across slope), whether the slabs along and across the side narrow a line
+        // (ux and uy not about 0), which pieces there are, and the heights, widened well past
+        // any rounding, past which each piece misses every line.
+        double radius;
+        double acrossInverse;
+        bool alongSlab;
+        bool acrossSlab;
+        bool discs;
+        bool rectangle;
+        double discATop;
+        double discABottom;
+        double discBTop;
+        double discBBottom;
+        double rectangleTop;
+        double rectangleBottom;
     };
     double mRadius = 0;
     std::vector<Side> mSides;
