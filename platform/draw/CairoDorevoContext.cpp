@@ -673,16 +673,12 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     }
     shapeEntire = taken == sides;
     // The union of the sides' capsules is made only when the path is measured or painted afresh.
-    bool united = false;
-    PaintPixels(extent, colour, [&](double y, std::vector<LineRun>& runs) {
-        if (!united) {
-            strokeUnion.Begin(radius);
-            forEachSide([&](DorevoPoint a, DorevoPoint b) { strokeUnion.AddSide(a, b, visible); });
-            strokeUnion.Sort();
-            united = true;
-        }
-        strokeUnion(y, runs);
-    });
+    PaintPixels(extent, colour, MadeWhenAsked(strokeUnion, [&](CapsuleUnion& united) {
+                    united.Begin(radius);
+                    forEachSide(
+                        [&](DorevoPoint a, DorevoPoint b) { united.AddSide(a, b, visible); });
+                    united.Sort();
+                }));
     return true;
 }
 

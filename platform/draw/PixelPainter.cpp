@@ -310,12 +310,280 @@ void ComposeValues(uint32_t* pixels, const uint8_t* values, int64_t count, int64
     RunComposer(colour, opaqueFormat).Compose(pixels, values, count, room, count);
 }
 
+namespace {
+
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+// The values of sixteen pixels' coverage, as a row is taken (255 for full coverage, 0 for none):
+// (cover * 255 + 1920) / 3840, where (cover * 255 + 1920) >> 8 is cover + ((1920 - cover) >> 8),
+// and a number below 3840 over 15 is its product with 4370 over 65536.
+__attribute__((target("avx2"))) inline __m256i ValuesOfCover(__m256i cover) {
+    const __m256i shifted = _mm256_add_epi16(
+        cover, _mm256_srai_epi16(_mm256_sub_epi16(_mm256_set1_epi16(1920), cover), 8));
+    return _mm256_mulhi_epu16(shifted, _mm256_set1_epi16(4370));
+}
+
+// The part of each of sixteen pixels, whose left edges are `edges` (in Cairo's fixed point), that
+// the run from `from` to `to` covers: the part before its end less the part before its start,
+// each held to the pixel's width. Worked unsigned, as positions up to 256 pixels are.
+__attribute__((target("avx2"))) inline __m256i RunCover(__m256i from, __m256i to, __m256i edges) {
+    const __m256i pixelWidth = _mm256_set1_epi16(256);
+    return _mm256_sub_epi16(_mm256_min_epu16(_mm256_subs_epu16(to, edges), pixelWidth),
+                            _mm256_min_epu16(_mm256_subs_epu16(from, edges), pixelWidth));
+}
+
+// A position in Cairo's fixed point in each 16-bit lane.
+__attribute__((target("avx2"))) inline __m256i Broadcast(int32_t position) {
+    return _mm256_set1_epi16(static_cast<int16_t>(position));
+}
+
+// The left edges of sixteen pixels from `pixel` on, in Cairo's fixed point.
+__attribute__((target("avx2"))) inline __m256i PixelEdges(int32_t pixel) {
+    return _mm256_add_epi16(_mm256_setr_epi16(0, 256, 512, 768, 1024, 1280, 1536, 1792, 2048, 2304,
+                                              2560, 2816, 3072, 3328, 3584, 3840),
+                            _mm256_set1_epi16(static_cast<int16_t>(pixel * 256)));
+}
+
+// What the two runs `pair` (each a FixedRun, of a row of eight pixels) cover of the pixels whose
+// left edges are `edges`, the first's in the low half, the second's in the high half: `starts`
+// and `ends` pick each run's start and end, in 16-bit lanes, from the pair's positions packed.
+__attribute__((target("avx2"))) inline __m256i PairCover(__m128i pair, __m256i starts, __m256i ends,
+                                                         __m256i edges) {
+    // (Positions of eight pixels fit 16 bits as they are.)
+    const __m256i both = _mm256_broadcastsi128_si256(_mm_packs_epi32(pair, pair));
+    const __m256i from = _mm256_shuffle_epi8(both, starts);
+    return RunCover(from, _mm256_max_epu16(from, _mm256_shuffle_epi8(both, ends)), edges);
+}
+
+// Stores the values of the coverage of 32 pixels from `at` on (`low`, then `high`), or of the
+// first 16 alone unless `withHigh`, and widens (first, last) to the covered pixels among them.
+__attribute__((target("avx2"))) inline void StoreValues(__m256i low, __m256i high, bool withHigh,
+                                                        uint8_t* values, int32_t at, int32_t& first,
+                                                        int32_t& last) {
+    // Packing works each 128-bit half apart: the quarters are put back in order.
+    const __m256i bytes = _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(ValuesOfCover(low), ValuesOfCover(high)), _MM_SHUFFLE(3, 1, 2, 0));
+    auto covered = ~static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+    if (withHigh) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + at), bytes);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + at), _mm256_castsi256_si128(bytes));
+        covered &= 0xFFFFU;
+    }
+    if (covered != 0) {
+        if (first < 0) {
+            first = at + std::countr_zero(covered);
+        }
+        last = at + 31 - std::countl_zero(covered);
+    }
+}
+
+// CoverRow sixteen pixels to a register, each pixel's coverage in a 16-bit lane: no pixel gets
+// more than a pixel's width from a line, nor more than 15 of them in all. A row of up to 32 pixels
+// is kept in registers, every run added to all of it (it adds nothing to the pixels it does not
+// reach); a wider one takes each run to the groups of sixteen it reaches, its positions taken
+// from the first group some run reaches, and only the groups from there to the last some run
+// reaches are worked.
+__attribute__((target("avx2"))) bool CoverRowInSixteens(std::span<const FixedRun> runs,
+                                                        int32_t width, uint8_t* values,
+                                                        int32_t& first, int32_t& last) {
+    first = -1;
+    last = -1;
+    // An empty run (from at or after to) is taken as ending where it starts.
+    if (width <= 8) {
+        // Two runs at a time, one in each half of the register (most pads' rows): each half
+        // holds the row's eight pixels, and the halves are added at the end.
+        const __m256i edges = _mm256_setr_epi16(0, 256, 512, 768, 1024, 1280, 1536, 1792, 0, 256,
+                                                512, 768, 1024, 1280, 1536, 1792);
+        // The start and the end of the first run of a pair in 16-bit lanes, then of the second.
+        const __m256i starts = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                                5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5);
+        const __m256i ends = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 6, 7,
+                                              6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7);
+        __m256i cover = _mm256_setzero_si256();
+        size_t n = 0;
+        for (; n + 2 <= runs.size(); n += 2) {
+            cover = _mm256_add_epi16(
+                cover, PairCover(_mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.data() + n)),
+                                 starts, ends, edges));
+        }
+        if (n < runs.size()) {
+            cover =
+                _mm256_add_epi16(cover, PairCover(_mm_setr_epi32(runs[n].from, runs[n].to, 0, 0),
+                                                  starts, ends, edges));
+        }
+        const __m128i eight =
+            _mm_add_epi16(_mm256_castsi256_si128(cover), _mm256_extracti128_si256(cover, 1));
+        const __m256i whole = _mm256_zextsi128_si256(eight);
+        StoreValues(whole, whole, false, values, 0, first, last);
+        return true;
+    }
+    if (width <= 16) {
+        const __m256i edges = PixelEdges(0);
+        __m256i cover = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const __m256i from = Broadcast(run.from);
+            cover = _mm256_add_epi16(
+                cover, RunCover(from, _mm256_max_epu16(from, Broadcast(run.to)), edges));
+        }
+        StoreValues(cover, cover, false, values, 0, first, last);
+        return true;
+    }
+    if (width <= 32) {
+        const __m256i lowEdges = PixelEdges(0);
+        const __m256i highEdges = PixelEdges(16);
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const __m256i from = Broadcast(run.from);
+            const __m256i to = _mm256_max_epu16(from, Broadcast(run.to));
+            low = _mm256_add_epi16(low, RunCover(from, to, lowEdges));
+            high = _mm256_add_epi16(high, RunCover(from, to, highEdges));
+        }
+        StoreValues(low, high, true, values, 0, first, last);
+        return true;
+    }
+    constexpr int32_t kGroupShift = 12; // 16 pixels of 256 steps
+    constexpr int32_t kMostGroups = PixelPainter::kMaxRowAtOnce / 16;
+    int32_t reachedFrom = std::numeric_limits<int32_t>::max();
+    int32_t reachedTo = 0;
+    for (const FixedRun& run : runs) {
+        if (run.from < run.to) {
+            reachedFrom = std::min(reachedFrom, run.from);
+            reachedTo = std::max(reachedTo, run.to);
+        }
+    }
+    if (reachedTo == 0) {
+        return true;
+    }
+    const int32_t firstGroup = reachedFrom >> kGroupShift;
+    const int32_t lastGroup = (reachedTo - 1) >> kGroupShift;
+    if (lastGroup - firstGroup >= kMostGroups) {
+        return false;
+    }
+    // Positions from the first group's left edge: below 15 groups of sixteen pixels.
+    const int32_t base = firstGroup << kGroupShift;
+    if (lastGroup - firstGroup <= 1) {
+        // Runs within two groups (a thin line's row, mostly): both kept in registers, as a row
+        // of up to 32 pixels is, every run added to both; the empty ones as nothing at all.
+        const __m256i lowEdges = PixelEdges(0);
+        const __m256i highEdges = PixelEdges(16);
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (const FixedRun& run : runs) {
+            const bool empty = run.from >= run.to;
+            const __m256i from = Broadcast(empty ? 0 : run.from - base);
+            const __m256i to = Broadcast(empty ? 0 : run.to - base);
+            low = _mm256_add_epi16(low, RunCover(from, to, lowEdges));
+            high = _mm256_add_epi16(high, RunCover(from, to, highEdges));
+        }
+        const int32_t at = firstGroup * 16;
+        // (The second group may lie past the row's room for values only where no run reaches.)
+        StoreValues(low, high, lastGroup > firstGroup, values, at, first, last);
+        return true;
+    }
+    __m256i cover[kMostGroups];
+    for (int32_t group = 0; group <= lastGroup - firstGroup; ++group) {
+        cover[group] = _mm256_setzero_si256();
+    }
+    for (const FixedRun& run : runs) {
+        if (run.from >= run.to) {
+            continue;
+        }
+        const __m256i from = Broadcast(run.from - base);
+        const __m256i to = Broadcast(run.to - base);
+        const int32_t runLast = ((run.to - 1) >> kGroupShift) - firstGroup;
+        for (int32_t group = (run.from >> kGroupShift) - firstGroup; group <= runLast; ++group) {
+            cover[group] =
+                _mm256_add_epi16(cover[group], RunCover(from, to, PixelEdges(group * 16)));
+        }
+    }
+    for (int32_t group = 0; group <= lastGroup - firstGroup; group += 2) {
+        const bool withHigh = group < lastGroup - firstGroup;
+        StoreValues(cover[group], withHigh ? cover[group + 1] : cover[group], withHigh, values,
+                    (firstGroup + group) * 16, first, last);
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+bool PixelPainter::CoversRowsAtOnce() {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    return HasEights();
+#else
+    return false;
+#endif
+}
+
+bool PixelPainter::CoverRow(std::span<const FixedRun> runs, int32_t width, uint8_t* values,
+                            int32_t& first, int32_t& last) {
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    return CoverRowInSixteens(runs, width, values, first, last);
+#else
+    (void)runs;
+    (void)width;
+    (void)values;
+    (void)first;
+    (void)last;
+    return false;
+#endif
+}
+
 void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const {
     // Uncovered stretches at least this long end a span; wholly covered ones this long are spans
     // of their own.
     constexpr int32_t kGap = 8;
     constexpr int32_t kWholeRun = 8;
     const uint8_t* values = mRowValues.data();
+    // A row with no uncovered stretch long enough to end a span, nor a wholly covered one long
+    // enough to stand alone (a small shape's rows, and most of a thin line's), is one span of
+    // all its values, which start and end on covered pixels.
+    const auto keepAll = [&] {
+        mask.spans.push_back(
+            {row, first, last - first + 1, static_cast<uint32_t>(mask.values.size())});
+        mask.values.insert(mask.values.end(), values + first, values + last + 1);
+    };
+    if (last - first < std::min(kGap, kWholeRun) - 1) {
+        keepAll();
+        return;
+    }
+#if defined(__SSE2__)
+    static_assert(kGap == 8 && kWholeRun == 8);
+    if (last - first < kMaxKeptAtOnce) {
+        // The row's uncovered and wholly covered pixels as bits, read sixteen at a time from the
+        // group of sixteen the first lies in (the room for its values reaches the last's group).
+        const int32_t base = first & ~15;
+        const __m128i none = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+        uint64_t uncovered = 0;
+        uint64_t wholes = 0;
+        for (int32_t at = base; at <= last; at += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+            const auto bit = static_cast<uint32_t>(at - base);
+            uncovered |=
+                uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, none)))}
+                << bit;
+            wholes |=
+                uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, full)))}
+                << bit;
+        }
+        const uint64_t inRow = (uint64_t{1} << (last - first + 1)) - 1;
+        // Whether eight bits in a row are set.
+        const auto hasEight = [inRow, shift = first - base](uint64_t bits) {
+            bits = (bits >> shift) & inRow;
+            bits &= bits >> 1;
+            bits &= bits >> 2;
+            bits &= bits >> 4;
+            return bits != 0;
+        };
+        if (!hasEight(uncovered) && !hasEight(wholes)) {
+            keepAll();
+            return;
+        }
+    }
+#endif
     auto runOf = [values, last](int32_t x, uint8_t value) {
         int32_t end = x;
         while (end <= last && values[end] == value) {
@@ -829,7 +1097,12 @@ void CapsuleUnion::AddSide(DorevoPoint a, DorevoPoint b, const GuardBox& box) {
     if (!reach) {
         return;
     }
-    mSides.push_back({a, b, {}, 0, 0, 0, 0, 0, reach->minY, reach->maxY});
+    Side side{};
+    side.a = a;
+    side.b = b;
+    side.top = reach->minY;
+    side.bottom = reach->maxY;
+    mSides.push_back(side);
     mReady = false;
     mExtent = Widened(mExtent, *reach);
 }
@@ -854,6 +1127,24 @@ void CapsuleUnion::Ready() {
         side.inverseUy = Inverse(side.uy);
         side.middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
         side.half = length / 2;
+        const double radius = mRadius;
+        side.radius = radius;
+        side.acrossInverse = -side.inverseUy;
+        side.alongSlab = !(std::abs(side.ux) < lineruns::detail::kTinyComponent);
+        side.acrossSlab = !(std::abs(side.uy) < lineruns::detail::kTinyComponent);
+        side.discs = radius > 0;
+        side.rectangle = side.half > 0 && radius >= 0;
+        // A piece reaches the rows within its reach of its centre, widened by a slack well past
+        // any rounding (see SideRuns).
+        const auto reachOf = [](double centre, double reach, double& from, double& to) {
+            const double slack = 1e-6 + 1e-12 * std::abs(centre);
+            from = centre - reach - slack;
+            to = centre + reach + slack;
+        };
+        reachOf(a.y, radius, side.discATop, side.discABottom);
+        reachOf(b.y, radius, side.discBTop, side.discBBottom);
+        reachOf(side.middle.y, side.half * std::abs(side.uy) + radius * std::abs(side.ux),
+                side.rectangleTop, side.rectangleBottom);
     }
     mReady = true;
 }
@@ -923,7 +1214,10 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
         ++i;
     }
     const size_t perLine = mActive.size();
-    runs.resize(perLine * kSubRows);
+    // (Grown only: the number of sides in reach changes from row to row.)
+    if (runs.size() < perLine * kSubRows) {
+        runs.resize(perLine * kSubRows);
+    }
     for (size_t n = 0; n < perLine; ++n) {
         SideRuns(mSides[mActive[n]], y, left, right, runs.data() + n, perLine);
     }
@@ -932,31 +1226,18 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
 
 namespace {
 
-// What the lines of a row ask of one side of a band (see CapsuleUnion::SideRuns), and which of its
-// pieces reach the row.
-struct SideLines {
-    DorevoPoint a;
-    DorevoPoint b;
-    DorevoPoint middle;
-    double ux;
-    double uy;
-    double inverseUx;
-    double acrossInverse; // the inverse of the across slope, -uy
-    double half;
-    double top;
-    double bottom;
-    double radius;
+// Which pieces of a side of a band reach a row (see CapsuleUnion::SideRuns).
+struct PiecesInReach {
     bool discA;
     bool discB;
     bool rectangle;
-    bool alongSlab;  // false where ux is about 0: the side's length limits the lines themselves
-    bool acrossSlab; // false where uy is about 0: the radius limits them
 };
 
 // The runs of the side across the lines of pixel row y, line k's at runs[k * stride], two lines
 // at a time.
-void SideLinesTwo(const SideLines& side, int32_t y, double left, double right, FixedRun* runs,
-                  size_t stride) {
+template <typename SideOfBand>
+void SideLinesTwo(const SideOfBand& side, PiecesInReach pieces, int32_t y, double left,
+                  double right, FixedRun* runs, size_t stride) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double radius = side.radius;
     const __m128d row = _mm_set1_pd(y);
@@ -980,13 +1261,13 @@ void SideLinesTwo(const SideLines& side, int32_t y, double left, double right, F
             from = Choose(inside, MinOf(from, _mm_sub_pd(x, half)), from);
             to = Choose(inside, MaxOf(to, _mm_add_pd(x, half)), to);
         };
-        if (side.discA) {
+        if (pieces.discA) {
             disc(side.a);
         }
-        if (side.discB) {
+        if (pieces.discB) {
             disc(side.b);
         }
-        if (side.rectangle) {
+        if (pieces.rectangle) {
             const __m128d dy = _mm_sub_pd(line, _mm_set1_pd(side.middle.y));
             __m128d lo = _mm_set1_pd(-kInfinity);
             __m128d hi = _mm_set1_pd(kInfinity);
@@ -1069,8 +1350,10 @@ __attribute__((target("avx2"))) inline void DiscFour(DorevoPoint end, __m256d li
     to = ChooseFour(inside, MaxOfFour(to, _mm256_add_pd(x, half)), to);
 }
 
-__attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_t y, double left,
-                                                   double right, FixedRun* runs, size_t stride) {
+template <typename SideOfBand>
+__attribute__((target("avx2"))) void SideLinesFour(const SideOfBand& side, PiecesInReach pieces,
+                                                   int32_t y, double left, double right,
+                                                   FixedRun* runs, size_t stride) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double radius = side.radius;
     const __m256d row = _mm256_set1_pd(y);
@@ -1085,13 +1368,13 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_
                                               _mm256_cmp_pd(bottom, line, _CMP_NLT_UQ));
         __m256d from = _mm256_set1_pd(kInfinity);
         __m256d to = _mm256_set1_pd(-kInfinity);
-        if (side.discA) {
+        if (pieces.discA) {
             DiscFour(side.a, line, reached, squareRadius, from, to);
         }
-        if (side.discB) {
+        if (pieces.discB) {
             DiscFour(side.b, line, reached, squareRadius, from, to);
         }
-        if (side.rectangle) {
+        if (pieces.rectangle) {
             const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(side.middle.y));
             __m256d lo = _mm256_set1_pd(-kInfinity);
             __m256d hi = _mm256_set1_pd(kInfinity);
@@ -1141,6 +1424,120 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideLines& side, int32_
         }
     }
 }
+
+// Stores two runs to a line for the four lines from line k on (three where k + 3 is the last pair's
+// copy), taken to fixed point: each line's first run, then its second, as StorePairs stores them.
+__attribute__((target("avx2"))) inline void StoreRunPairsFour(FixedRun* runs, size_t k,
+                                                              __m256d firstFrom, __m256d firstTo,
+                                                              __m256d secondFrom, __m256d secondTo,
+                                                              __m256d left, __m256d right) {
+    // (from, to) of the first run of lines 0 and 1, then of lines 2 and 3; so for the second.
+    const __m128i firstFromFixed = FixedFromFour(firstFrom, left, right);
+    const __m128i firstToFixed = FixedFromFour(firstTo, left, right);
+    const __m128i secondFromFixed = FixedFromFour(secondFrom, left, right);
+    const __m128i secondToFixed = FixedFromFour(secondTo, left, right);
+    const __m128i firstLow = _mm_unpacklo_epi32(firstFromFixed, firstToFixed);
+    const __m128i firstHigh = _mm_unpackhi_epi32(firstFromFixed, firstToFixed);
+    const __m128i secondLow = _mm_unpacklo_epi32(secondFromFixed, secondToFixed);
+    const __m128i secondHigh = _mm_unpackhi_epi32(secondFromFixed, secondToFixed);
+    FixedRun* at = runs + 2 * k;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(firstLow, secondLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2), _mm_unpackhi_epi64(firstLow, secondLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpacklo_epi64(firstHigh, secondHigh));
+    if (k + 3 < kSubRows) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 6),
+                         _mm_unpackhi_epi64(firstHigh, secondHigh));
+    }
+}
+
+// RingRuns::RowRuns four lines at a time, with the same operations lane by lane.
+__attribute__((target("avx2"))) void RingRunsFour(DorevoPoint centre, double outer, double inner,
+                                                  int32_t y, double left, double right,
+                                                  FixedRun* runs) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const __m256d row = _mm256_set1_pd(y);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d all = _mm256_cmp_pd(zero, zero, _CMP_EQ_OQ);
+    const __m256d outerSquare = _mm256_set1_pd(outer * outer);
+    const __m256d innerSquare = _mm256_set1_pd(inner * inner);
+    const __m256d centreX = _mm256_set1_pd(centre.x);
+    const __m256d centreY = _mm256_set1_pd(centre.y);
+    const __m256d leftEdge = _mm256_set1_pd(left);
+    const __m256d rightEdge = _mm256_set1_pd(right);
+    const __m256d none = _mm256_set1_pd(kInfinity);
+    const __m256d noneTo = _mm256_set1_pd(-kInfinity);
+    const __m256d outerMask = outer > 0 ? all : zero;
+    const __m256d innerMask = inner > 0 ? all : zero;
+    for (size_t k = 0; k < kSubRows; k += 4) {
+        const __m256d line = _mm256_add_pd(row, _mm256_loadu_pd(kLinePairs.data() + k));
+        const __m256d dy = _mm256_sub_pd(line, centreY);
+        const __m256d dySquare = _mm256_mul_pd(dy, dy);
+        const __m256d outerLeft = _mm256_sub_pd(outerSquare, dySquare);
+        const __m256d hasOuter =
+            _mm256_and_pd(outerMask, _mm256_cmp_pd(outerLeft, zero, _CMP_GT_OQ));
+        const __m256d outerHalf = _mm256_sqrt_pd(outerLeft);
+        const __m256d innerLeft = _mm256_sub_pd(innerSquare, dySquare);
+        const __m256d innerHalf = _mm256_sqrt_pd(innerLeft);
+        const __m256d innerFrom = _mm256_sub_pd(centreX, innerHalf);
+        const __m256d innerTo = _mm256_add_pd(centreX, innerHalf);
+        const __m256d hasInner =
+            _mm256_and_pd(_mm256_and_pd(hasOuter, innerMask),
+                          _mm256_and_pd(_mm256_cmp_pd(innerLeft, zero, _CMP_GT_OQ),
+                                        _mm256_cmp_pd(innerFrom, innerTo, _CMP_LT_OQ)));
+        const __m256d outerTo = _mm256_add_pd(centreX, outerHalf);
+        StoreRunPairsFour(runs, k, ChooseFour(hasOuter, _mm256_sub_pd(centreX, outerHalf), none),
+                          ChooseFour(hasOuter, ChooseFour(hasInner, innerFrom, outerTo), noneTo),
+                          ChooseFour(hasInner, innerTo, none),
+                          ChooseFour(hasInner, outerTo, noneTo), leftEdge, rightEdge);
+    }
+}
+
+// BoxOutlineRuns::RowRuns four lines at a time, with the same operations lane by lane.
+__attribute__((target("avx2"))) void BoxOutlineRunsFour(const GuardBox& box, double halfPen,
+                                                        int32_t y, double left, double right,
+                                                        FixedRun* runs) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double innerLeft = box.minX + halfPen;
+    const double innerRight = box.maxX - halfPen;
+    const __m256d row = _mm256_set1_pd(y);
+    const __m256d top = _mm256_set1_pd(box.minY);
+    const __m256d bottom = _mm256_set1_pd(box.maxY);
+    const __m256d half = _mm256_set1_pd(halfPen);
+    const __m256d squareHalf = _mm256_set1_pd(halfPen * halfPen);
+    const __m256d innerTop = _mm256_set1_pd(box.minY + halfPen);
+    const __m256d innerBottom = _mm256_set1_pd(box.maxY - halfPen);
+    const __m256d boxLeft = _mm256_set1_pd(box.minX);
+    const __m256d boxRight = _mm256_set1_pd(box.maxX);
+    const __m256d leftEdge = _mm256_set1_pd(left);
+    const __m256d rightEdge = _mm256_set1_pd(right);
+    const __m256d none = _mm256_set1_pd(kInfinity);
+    const __m256d noneTo = _mm256_set1_pd(-kInfinity);
+    const __m256d all = _mm256_cmp_pd(none, none, _CMP_EQ_OQ);
+    const __m256d noInside = innerLeft >= innerRight ? all : _mm256_setzero_pd();
+    for (size_t k = 0; k < kSubRows; k += 4) {
+        const __m256d line = _mm256_add_pd(row, _mm256_loadu_pd(kLinePairs.data() + k));
+        const __m256d above = _mm256_cmp_pd(line, top, _CMP_LT_OQ);
+        const __m256d outside = _mm256_or_pd(above, _mm256_cmp_pd(line, bottom, _CMP_GT_OQ));
+        const __m256d beyond =
+            ChooseFour(above, _mm256_sub_pd(top, line), _mm256_sub_pd(line, bottom));
+        const __m256d reached =
+            _mm256_or_pd(_mm256_xor_pd(outside, all), _mm256_cmp_pd(beyond, half, _CMP_NGE_UQ));
+        const __m256d reach = ChooseFour(
+            outside, _mm256_sqrt_pd(_mm256_sub_pd(squareHalf, _mm256_mul_pd(beyond, beyond))),
+            half);
+        const __m256d whole =
+            _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(line, innerTop, _CMP_LE_OQ),
+                                      _mm256_cmp_pd(line, innerBottom, _CMP_GE_OQ)),
+                         noInside);
+        const __m256d grownTo = _mm256_add_pd(boxRight, reach);
+        const __m256d cut = _mm256_andnot_pd(whole, reached);
+        StoreRunPairsFour(
+            runs, k, ChooseFour(reached, _mm256_sub_pd(boxLeft, reach), none),
+            ChooseFour(reached, ChooseFour(whole, grownTo, _mm256_set1_pd(innerLeft)), noneTo),
+            ChooseFour(cut, _mm256_set1_pd(innerRight), none), ChooseFour(cut, grownTo, noneTo),
+            leftEdge, rightEdge);
+    }
+}
 #endif
 
 } // namespace
@@ -1150,38 +1547,16 @@ void CapsuleUnion::SideRuns(const Side& side, int32_t y, double left, double rig
     // Each line is worked as operator() works it, piece by piece and operation by operation, so
     // that every run ends exactly where it ends there: the hull of the discs about the ends and
     // the rectangle between them (see lineruns::Disc and lineruns::detail::BoxRun). A line the
-    // side misses gives the empty run from `right` to `left`.
-    const double radius = mRadius;
-    const bool discs = radius > 0;
-    const bool box = side.half > 0 && radius >= 0;
-    // A piece is worked only on rows it may reach: a disc within the radius of its centre, the
-    // rectangle within the height it spans. The bounds are widened well past any rounding, so
-    // that a piece left out is one that misses every line of the row.
+    // side misses gives the empty run from `right` to `left`. A piece is worked only on rows it
+    // may reach (see Ready): one left out misses every line of the row.
     const double firstLine = y + kSubRowHeights.front();
     const double lastLine = y + kSubRowHeights.back();
-    const auto reaches = [firstLine, lastLine](double centre, double reach) {
-        const double slack = 1e-6 + 1e-12 * std::abs(centre);
-        return centre - reach - slack <= lastLine && centre + reach + slack >= firstLine;
+    const PiecesInReach pieces{
+        side.discs && side.discATop <= lastLine && side.discABottom >= firstLine,
+        side.discs && side.discBTop <= lastLine && side.discBBottom >= firstLine,
+        side.rectangle && side.rectangleTop <= lastLine && side.rectangleBottom >= firstLine,
     };
-    const SideLines lines{
-        side.a,
-        side.b,
-        side.middle,
-        side.ux,
-        side.uy,
-        side.inverseUx,
-        -side.inverseUy,
-        side.half,
-        side.top,
-        side.bottom,
-        radius,
-        discs && reaches(side.a.y, radius),
-        discs && reaches(side.b.y, radius),
-        box && reaches(side.middle.y, side.half * std::abs(side.uy) + radius * std::abs(side.ux)),
-        !(std::abs(side.ux) < lineruns::detail::kTinyComponent),
-        !(std::abs(side.uy) < lineruns::detail::kTinyComponent),
-    };
-    if (!lines.discA && !lines.discB && !lines.rectangle) {
+    if (!pieces.discA && !pieces.discB && !pieces.rectangle) {
         constexpr double kInfinity = std::numeric_limits<double>::infinity();
         const FixedRun none{FixedFrom(kInfinity, left, right), FixedFrom(-kInfinity, left, right)};
         for (size_t k = 0; k < kSubRows; ++k) {
@@ -1191,11 +1566,11 @@ void CapsuleUnion::SideRuns(const Side& side, int32_t y, double left, double rig
     }
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        SideLinesFour(lines, y, left, right, runs, stride);
+        SideLinesFour(side, pieces, y, left, right, runs, stride);
         return;
     }
 #endif
-    SideLinesTwo(lines, y, left, right, runs, stride);
+    SideLinesTwo(side, pieces, y, left, right, runs, stride);
 }
 
 size_t RingRuns::RowRuns(int32_t y, double left, double right, std::vector<FixedRun>& runs) const {
@@ -1203,6 +1578,12 @@ size_t RingRuns::RowRuns(int32_t y, double left, double right, std::vector<Fixed
     // outer disc's run, cut where the inner disc has a run of some length. A run left out is the
     // empty run from `right` to `left`.
     runs.resize(2 * kSubRows);
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        RingRunsFour(mCentre, mOuter, mInner, y, left, right, runs.data());
+        return 2;
+    }
+#endif
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const bool outerDisc = mOuter > 0;
     const bool innerDisc = mInner > 0;
@@ -1252,6 +1633,12 @@ size_t BoxOutlineRuns::RowRuns(int32_t y, double left, double right,
     // round ends reach less far, and on the lines where the shrunk box has a run the grown box's
     // run is cut by it. A run left out is the empty run from `right` to `left`.
     runs.resize(2 * kSubRows);
+#if defined(TAVRIN_COMPOSE_EIGHTS)
+    if (HasEights()) {
+        BoxOutlineRunsFour(mBox, mHalf, y, left, right, runs.data());
+        return 2;
+    }
+#endif
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const double innerLeft = mBox.minX + mHalf;
     const double innerRight = mBox.maxX - mHalf;

@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,11 @@ concept RowRunSource = requires(Shape& shape, int32_t y, double left, double rig
                                 std::vector<FixedRun>& runs) {
     { shape.RowRuns(y, left, right, runs) } -> std::same_as<size_t>;
 };
+
+// A RowRunSource whose runs across a line, those that are not empty, never overlap (nor need
+// uniting): says so with `kRunsApart`.
+template <typename Shape>
+concept RowRunsApart = RowRunSource<Shape> && std::remove_cvref_t<Shape>::kRunsApart;
 
 // Where a position on a line lies in Cairo's fixed point: 1/256 pixel from `left`, the position
 // first held within [left, right]. Keeps the order of positions, so that the runs of a line may be
@@ -119,6 +125,9 @@ struct CoverageView {
 // between shapes.
 class PixelPainter {
 public:
+    // How far apart, in pixels, the runs of a row may reach for the row to be measured all at once
+    // (where the processor has AVX2): 15 groups of sixteen pixels.
+    static constexpr int32_t kMaxRowAtOnce = 240;
     // Paints the pixels of the target inside `extent` that the shape covers; the shape is given
     // by `lineRuns(y, runs)`, which appends the runs (overlapping or not, in any order) the shape
     // makes across the line at height y. Calls come with y ascending.
@@ -130,8 +139,8 @@ public:
     template <typename LineRuns>
     void Measure(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
                  CoverageMask& mask);
-    // Measures as Measure does and paints the shape as it goes, as PaintMask paints the mask
-    // measured at (left, top): the part of it inside the target's box.
+    // Measures as Measure does and paints the shape as PaintMask paints the mask measured at
+    // (left, top): the part of it inside the target's box.
     template <typename LineRuns>
     void MeasureAndPaint(const PixelTarget& target, const PaintColour& colour, int32_t left,
                          int32_t top, int32_t width, int32_t height, LineRuns&& lineRuns,
@@ -151,6 +160,22 @@ private:
     // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and adds them to
     // the row's coverage.
     void AddRowRuns(size_t perLine);
+    // Unites the runs of each line of a row, `perLine` to a line in `mFixedRuns`, and calls
+    // `add(from, to)` for each run of the union (from < to), line after line.
+    template <typename Add> void UniteRowRuns(size_t perLine, Add&& add);
+    // Whether rows are measured by CoverRow where they can be.
+    static bool CoversRowsAtOnce();
+    // The coverage values (0-255) of a row of pixels 0 to `width` - 1 from the runs of its lines,
+    // in Cairo's fixed point from the row's left edge: the runs of a line that are not empty lie
+    // apart (an empty run, from at or after to, adds nothing). The values go to `values`, which
+    // has room for RowAtOnceRoom(width): those of the covered pixels and of every pixel between
+    // them. Sets the first and last covered pixels (first < 0 when none is). Answers false,
+    // measuring nothing, where the runs reach further apart than kMaxRowAtOnce pixels.
+    static bool CoverRow(std::span<const FixedRun> runs, int32_t width, uint8_t* values,
+                         int32_t& first, int32_t& last);
+    static constexpr size_t RowAtOnceRoom(int32_t width) {
+        return (static_cast<size_t>(width) + 15) / 16 * 16;
+    }
     // Adds the fixed-point run from `a` to `b` (a < b) to the row's coverage.
     void AddFixed(int32_t a, int32_t b);
     // Adds it without noting the pixels it reaches, its last step one past its last pixel.
@@ -161,15 +186,18 @@ private:
     // and clears the row.
     template <typename Covered> void TakeRow(Covered&& covered);
     // Adds the spans of one measured row, whose values lie in `mRowValues` from `first` to `last`
-    // (both covered), to `mask`.
+    // (both covered), to `mask`. `mRowValues` has room for RowAtOnceRoom(last + 1) values.
     void KeepRow(int32_t row, int32_t first, int32_t last, CoverageMask& mask) const;
+    // The longest row, less one pixel, whose uncovered and wholly covered stretches KeepRow finds
+    // all at once.
+    static constexpr int32_t kMaxKeptAtOnce = 48;
+    // Takes the row as TakeRow does into `mRowValues`, the uncovered pixels between covered ones
+    // as 0, and sets the first and last covered pixels (first < 0 when none is).
+    void TakeRowValues(int32_t& first, int32_t& last);
+    // Readies the row buffers for rows of `width` pixels.
+    void ReadyRows(int32_t width);
     // Composes the row's coverage into its pixels and clears it.
     void ComposeRow(uint32_t* row, const PaintColour& colour, bool opaqueFormat);
-    // Measures as Measure does, calling `rowKept(y, first, last)` after each row with coverage
-    // is kept, its values in `mRowValues` from `first` to `last` (both covered).
-    template <typename LineRuns, typename RowKept>
-    void MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height, LineRuns& lineRuns,
-                     CoverageMask& mask, RowKept&& rowKept);
 
     // A pixel's coverage in 1/256 pixel across by one line: partial coverage at each pixel, and
     // whole-pixel coverage as steps summed along the row.
@@ -178,6 +206,8 @@ private:
     std::vector<LineRun> mRuns;
     std::vector<FixedRun> mFixedRuns;
     std::vector<FixedRun> mLineFixedRuns;
+    // A row's runs united, line after line, for CoverRow.
+    std::vector<FixedRun> mUnitedRuns;
     // One bit for each block of 32 pixels of the row that a run reaches: a row crossed by
     // separate pieces of a shape far apart is composed only where they are.
     static constexpr int kBlockShift = 5;
@@ -565,6 +595,22 @@ private:
         double half; // half the side's length
         double top;  // the lowest y the capsule reaches
         double bottom;
+        // What a row asks of the side, worked out once in Ready: the pen's radius, -inverseUy (the
+        // inverse of the across slope), whether the slabs along and across the side narrow a line
+        // (ux and uy not about 0), which pieces there are, and the heights, widened well past
+        // any rounding, past which each piece misses every line.
+        double radius;
+        double acrossInverse;
+        bool alongSlab;
+        bool acrossSlab;
+        bool discs;
+        bool rectangle;
+        double discATop;
+        double discABottom;
+        double discBTop;
+        double discBBottom;
+        double rectangleTop;
+        double rectangleBottom;
     };
     double mRadius = 0;
     std::vector<Side> mSides;
@@ -574,10 +620,37 @@ private:
     GuardBox mExtent{0, 0, -1, -1};
 };
 
+// A shape's runs from `shape`, which `make(shape)` fills only when a first line or row is asked
+// for: a shape painted from the coverage kept of it is never made. Gives rows where the shape
+// does (see RowRunSource), so that wrapping it costs the measuring nothing.
+template <typename Shape, typename Make> class MadeWhenAsked {
+public:
+    MadeWhenAsked(Shape& shape, Make make) : mShape(shape), mMake(std::move(make)) {}
+    void operator()(double y, std::vector<LineRun>& runs) { Made()(y, runs); }
+    size_t RowRuns(int32_t y, double left, double right,
+                   std::vector<FixedRun>& runs) requires RowRunSource<Shape> {
+        return Made().RowRuns(y, left, right, runs);
+    }
+
+private:
+    Shape& Made() {
+        if (!mMade) {
+            mMake(mShape);
+            mMade = true;
+        }
+        return mShape;
+    }
+    Shape& mShape;
+    Make mMake;
+    bool mMade = false;
+};
+
 // The ring a round pen sweeps around a circle: the disc of radius `outer` about `centre` less the
 // one of radius `inner` (none where that is not above 0).
 class RingRuns {
 public:
+    // Across a line, the outer disc's run up to the inner disc's, and from there on.
+    static constexpr bool kRunsApart = true;
     RingRuns(DorevoPoint centre, double outer, double inner)
         : mCentre(centre), mOuter(outer), mInner(inner) {}
     void operator()(double y, std::vector<LineRun>& runs) const {
@@ -603,6 +676,8 @@ private:
 // axes: the box grown by `half` with round corners, less the box shrunk by it.
 class BoxOutlineRuns {
 public:
+    // Across a line, the grown box's run up to the shrunk one's, and from there on.
+    static constexpr bool kRunsApart = true;
     BoxOutlineRuns(const GuardBox& box, double half) : mBox(box), mHalf(half) {}
     void operator()(double y, std::vector<LineRun>& runs) const {
         double reach = mHalf;
@@ -659,55 +734,71 @@ void PixelPainter::Paint(const PixelTarget& target, const GuardBox& extent,
 }
 
 template <typename LineRuns>
-void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
-                           LineRuns&& lineRuns, CoverageMask& mask) {
-    MeasureRows(left, top, width, height, lineRuns, mask, [](int32_t, int32_t, int32_t) {});
-}
-
-template <typename LineRuns>
 void PixelPainter::MeasureAndPaint(const PixelTarget& target, const PaintColour& colour,
                                    int32_t left, int32_t top, int32_t width, int32_t height,
                                    LineRuns&& lineRuns, CoverageMask& mask) {
-    // Each row's values are composed while they are at hand, rather than read again through the
-    // spans kept: a row composed whole, its uncovered pixels left alone, gives every pixel what
-    // its span gives it.
-    MeasureRows(
-        left, top, width, height, lineRuns, mask, [&](int32_t y, int32_t first, int32_t last) {
-            if (colour.alpha == 0 || y < target.top || y >= target.bottom) {
-                return;
-            }
-            const int32_t from = std::max(left + first, target.left);
-            const int32_t to = std::min(left + last + 1, target.right);
-            if (from < to) {
-                ComposeValues(target.pixels + static_cast<ptrdiff_t>(y) * target.stride + from,
-                              mRowValues.data() + (from - left), to - from, target.right - from,
-                              colour, target.opaqueFormat);
-            }
-        });
+    // The spans just kept are composed as a kept shape's are, the set-up made once for the shape
+    // rather than for each row.
+    Measure(left, top, width, height, lineRuns, mask);
+    PaintMask(target,
+              {mask.spans.data(), mask.spans.size(), mask.values.data(), mask.values.size()}, left,
+              top, colour);
 }
 
-template <typename LineRuns, typename RowKept>
-void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t height,
-                               LineRuns& lineRuns, CoverageMask& mask, RowKept&& rowKept) {
+template <typename LineRuns>
+void PixelPainter::Measure(int32_t left, int32_t top, int32_t width, int32_t height,
+                           LineRuns&& lineRuns, CoverageMask& mask) {
     mask.spans.clear();
     mask.values.clear();
-    mRowValues.resize(static_cast<size_t>(width));
+    if constexpr (RowRunSource<LineRuns>) {
+        if (CoversRowsAtOnce()) {
+            // A row is covered all at once from its runs, rather than through steps added run by
+            // run and taken pixel by pixel: the same values. Only a row whose runs reach far
+            // apart (a long level side's) is still measured so.
+            mRowValues.resize(RowAtOnceRoom(width));
+            bool rowsReady = false;
+            const double leftEdge = left;
+            const double rightEdge = left + width;
+            for (int32_t y = top; y < top + height; ++y) {
+                const size_t perLine = lineRuns.RowRuns(y, leftEdge, rightEdge, mFixedRuns);
+                if (perLine == 0) {
+                    continue;
+                }
+                std::span<const FixedRun> runs{mFixedRuns.data(), perLine * kSubRows};
+                // (One run to a line needs no uniting either.)
+                if (!RowRunsApart<LineRuns> && perLine > 1) {
+                    if (mUnitedRuns.size() < runs.size()) {
+                        mUnitedRuns.resize(runs.size());
+                    }
+                    FixedRun* united = mUnitedRuns.data();
+                    UniteRowRuns(perLine, [&united](int32_t a, int32_t b) { *united++ = {a, b}; });
+                    runs = {mUnitedRuns.data(), united};
+                }
+                int32_t first = -1;
+                int32_t last = -1;
+                if (!CoverRow(runs, width, mRowValues.data(), first, last)) {
+                    if (!std::exchange(rowsReady, true)) {
+                        ReadyRows(width);
+                    }
+                    mRowFirst = std::numeric_limits<int32_t>::max();
+                    mRowLast = -1;
+                    AddRowRuns(perLine);
+                    TakeRowValues(first, last);
+                }
+                if (first >= 0) {
+                    KeepRow(y - top, first, last, mask);
+                }
+            }
+            return;
+        }
+    }
+    mRowValues.resize(RowAtOnceRoom(width));
     Scan(left, left + width, top, top + height, lineRuns, [&](int32_t y) {
         int32_t first = -1;
         int32_t last = -1;
-        TakeRow([&](int32_t x, uint32_t value) {
-            if (first < 0) {
-                first = x;
-            } else {
-                // The stretch between covered pixels is uncovered.
-                std::fill(mRowValues.begin() + last + 1, mRowValues.begin() + x, 0);
-            }
-            mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
-            last = x;
-        });
+        TakeRowValues(first, last);
         if (first >= 0) {
             KeepRow(y - top, first, last, mask);
-            rowKept(y, first, last);
         }
     });
 }
@@ -715,15 +806,7 @@ void PixelPainter::MeasureRows(int32_t left, int32_t top, int32_t width, int32_t
 template <typename LineRuns, typename RowDone>
 void PixelPainter::Scan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, LineRuns& lineRuns,
                         RowDone&& rowDone) {
-    const auto width = static_cast<size_t>(x1 - x0) + 1;
-    if (mCover.size() < width) {
-        mCover.assign(width, 0);
-        mSteps.assign(width, 0);
-    }
-    const size_t blockWords = ((width >> kBlockShift) >> 6) + 1;
-    if (mBlocks.size() < blockWords) {
-        mBlocks.assign(blockWords, 0);
-    }
+    ReadyRows(x1 - x0);
     const double leftEdge = x0;
     const double rightEdge = x1;
     for (int32_t y = y0; y < y1; ++y) {
@@ -784,6 +867,37 @@ template <typename Covered> void PixelPainter::TakeRow(Covered&& covered) {
             }
         }
     }
+}
+
+inline void PixelPainter::ReadyRows(int32_t width) {
+    // (One more than the pixels: a run's last step lies one past its last pixel.)
+    const auto room = static_cast<size_t>(width) + 1;
+    if (mCover.size() < room) {
+        mCover.assign(room, 0);
+        mSteps.assign(room, 0);
+    }
+    const size_t blockWords = ((room >> kBlockShift) >> 6) + 1;
+    if (mBlocks.size() < blockWords) {
+        mBlocks.assign(blockWords, 0);
+    }
+}
+
+inline void PixelPainter::TakeRowValues(int32_t& first, int32_t& last) {
+    first = -1;
+    last = -1;
+    if (mRowLast < 0) {
+        return;
+    }
+    TakeRow([&](int32_t x, uint32_t value) {
+        if (first < 0) {
+            first = x;
+        } else {
+            // The stretch between covered pixels is uncovered.
+            std::fill(mRowValues.begin() + last + 1, mRowValues.begin() + x, 0);
+        }
+        mRowValues[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
+        last = x;
+    });
 }
 
 inline void PixelPainter::AddLine(double left, double right) {
@@ -858,11 +972,21 @@ inline void PixelPainter::AddRowRuns(size_t perLine) {
     // one's end: the pixels between, if none reaches them, are taken as uncovered.
     int32_t first = std::numeric_limits<int32_t>::max();
     int32_t last = std::numeric_limits<int32_t>::min();
-    const auto add = [&](int32_t a, int32_t b) {
+    UniteRowRuns(perLine, [&](int32_t a, int32_t b) {
         first = std::min(first, a);
         last = std::max(last, b);
         AddCover(a, b);
-    };
+    });
+    if (first < last) {
+        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
+        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
+    }
+}
+
+template <typename Add> void PixelPainter::UniteRowRuns(size_t perLine, Add&& add) {
+    if (perLine > 2 && mLineFixedRuns.size() < perLine) {
+        mLineFixedRuns.resize(perLine);
+    }
     const FixedRun* line = mFixedRuns.data();
     for (int k = 0; k < kSubRows; ++k, line += perLine) {
         if (perLine == 1) {
@@ -893,32 +1017,31 @@ inline void PixelPainter::AddRowRuns(size_t perLine) {
             continue;
         }
         // The line's runs in order of their start, united where they overlap or touch.
-        mLineFixedRuns.clear();
+        // Most of a line's runs are empty, the sides it crosses few: the others are left out
+        // without a branch on each, and those left sorted.
+        FixedRun* sorted = mLineFixedRuns.data();
+        size_t count = 0;
         for (size_t n = 0; n < perLine; ++n) {
-            const FixedRun run = line[n];
-            if (run.from >= run.to) {
-                continue;
+            sorted[count] = line[n];
+            count += line[n].from < line[n].to ? 1 : 0;
+        }
+        for (size_t n = 1; n < count; ++n) {
+            const FixedRun run = sorted[n];
+            size_t j = n;
+            for (; j > 0 && sorted[j - 1].from > run.from; --j) {
+                sorted[j] = sorted[j - 1];
             }
-            size_t j = mLineFixedRuns.size();
-            mLineFixedRuns.push_back(run);
-            for (; j > 0 && mLineFixedRuns[j - 1].from > run.from; --j) {
-                mLineFixedRuns[j] = mLineFixedRuns[j - 1];
-            }
-            mLineFixedRuns[j] = run;
+            sorted[j] = run;
         }
         size_t i = 0;
-        while (i < mLineFixedRuns.size()) {
-            const int32_t from = mLineFixedRuns[i].from;
-            int32_t to = mLineFixedRuns[i].to;
-            for (++i; i < mLineFixedRuns.size() && mLineFixedRuns[i].from <= to; ++i) {
-                to = std::max(to, mLineFixedRuns[i].to);
+        while (i < count) {
+            const int32_t from = sorted[i].from;
+            int32_t to = sorted[i].to;
+            for (++i; i < count && sorted[i].from <= to; ++i) {
+                to = std::max(to, sorted[i].to);
             }
             add(from, to);
         }
-    }
-    if (first < last) {
-        // (One pixel past the last, where the last step lies, so that taking the row clears it.)
-        NoteReached(first >> 8, ((last - 1) >> 8) + 1);
     }
 }
 

@@ -611,6 +611,13 @@ void ExpectRowsMeasuredAsLines() {
         {"thin diagonal side", 0.42, {{10.3, 12.7}, {31.9, 40.2}}, false, {}},
         {"thin level side", 0.4, {{5.25, 20.6}, {60.1, 20.6}}, false, {}},
         {"thin upright side", 0.45, {{17.6, 3.3}, {17.6, 44.9}}, false, {}},
+        {"side across 250 pixels", 0.45, {{2.3, 20.6}, {254.2, 26.1}}, false, {}},
+        {"level side across 300 pixels", 0.45, {{2.3, 20.6}, {301.2, 20.6}}, false, {}},
+        {"sides 280 pixels apart",
+         0.5,
+         {{3.1, 10.2}, {6.4, 30.9}, {282.7, 30.4}, {285.2, 10.6}},
+         false,
+         {}},
         {"nearly level side", 0.5, {{5.1, 20.2}, {70.3, 20.2000000001}}, false, {}},
         {"nearly upright side", 0.5, {{17.2, 3.1}, {17.2000000001, 40.8}}, false, {}},
         {"dot", 1.3, {{22.4, 18.9}, {22.4, 18.9}}, false, {}},
@@ -788,6 +795,35 @@ TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
         ExpectRowsMeasuredAsLines();
     }
     AllowWideLanes(true);
+}
+
+// A path's band made only when it is measured is measured a row at a time as the band itself is,
+// made once, and not at all for a shape never measured.
+TEST(PixelPainterTest, ABandMadeWhenAskedIsMadeOnceAndMeasuredByRows) {
+    const DorevoPoint points[] = {{10.3, 12.7}, {31.9, 20.2}, {14.6, 33.1}};
+    const auto fill = [&points](CapsuleUnion& band) {
+        band.Begin(0.46);
+        for (size_t i = 1; i < std::size(points); ++i) {
+            band.AddSide(points[i - 1], points[i], GuardBox{-1e6, -1e6, 1e6, 1e6});
+        }
+        band.Sort();
+    };
+    CapsuleUnion band;
+    fill(band);
+    const GuardBox box = PixelsOf(band.Extent());
+    PixelPainter painter;
+    const CoverageMask byRows = MeasuredByRows(painter, band, box);
+
+    CapsuleUnion later;
+    int made = 0;
+    auto madeWhenAsked = MadeWhenAsked(later, [&](CapsuleUnion& united) {
+        ++made;
+        fill(united);
+    });
+    static_assert(RowRunSource<decltype(madeWhenAsked)>);
+    EXPECT_EQ(made, 0);
+    ExpectSameCoverage(MeasuredByRows(painter, madeWhenAsked, box), byRows);
+    EXPECT_EQ(made, 1);
 }
 
 #endif
