@@ -437,7 +437,9 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
 // pixels long, and a span inside the target's box with room for eight values and pixels from its
 // last group on takes that group as eight too, the values past its end counted as no coverage.
-// Spans cut by the box, and a last group without that room, are painted by PaintSpan.
+// Spans cut by the box, and a last group without that room, are painted by PaintSpan. `Inside`:
+// the whole mask lies inside the box, and no span is cut.
+template <bool Inside>
 __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& target,
                                                         const CoverageView& mask, int32_t left,
                                                         int32_t top, const PaintColour& colour) {
@@ -461,7 +463,8 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
         const int64_t end = start + span.count;
-        if (y < target.top || y >= target.bottom || start < target.left || end > target.right ||
+        if ((!Inside &&
+             (y < target.top || y >= target.bottom || start < target.left || end > target.right)) ||
             span.offset == CoverageMask::kWhole) {
             PaintSpan(target, mask, span, left, top, composer());
             continue;
@@ -517,7 +520,15 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     }
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        PaintSpansInEights(target, mask, left, top, colour);
+        const bool inside = mask.width >= 0 && mask.height >= 0 && left >= target.left &&
+                            top >= target.top &&
+                            int64_t{left} + mask.width <= int64_t{target.right} &&
+                            int64_t{top} + mask.height <= int64_t{target.bottom};
+        if (inside) {
+            PaintSpansInEights<true>(target, mask, left, top, colour);
+        } else {
+            PaintSpansInEights<false>(target, mask, left, top, colour);
+        }
         return;
     }
 #endif
@@ -573,8 +584,12 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
     const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
     // The entry's last bytes, after its values, round it up to a multiple of 8.
     const std::byte* end = mStore.data() + offset + entry.bytes;
-    return {reinterpret_cast<const CoverageMask::Span*>(spans), entry.spanCount,
-            reinterpret_cast<const uint8_t*>(values), static_cast<size_t>(end - values)};
+    return {reinterpret_cast<const CoverageMask::Span*>(spans),
+            entry.spanCount,
+            reinterpret_cast<const uint8_t*>(values),
+            static_cast<size_t>(end - values),
+            entry.width,
+            entry.height};
 }
 
 void CoverageCache::NoteUsed(size_t offset) {
@@ -617,18 +632,35 @@ std::optional<CoverageCache::Found> CoverageCache::FindEither(std::span<const do
         if (isKey || (!other.empty() && Holds(offset, other))) {
             mAhead += skip + 1;
             NoteUsed(offset);
+            FetchAhead();
             return Found{ViewAt(offset), !isKey};
         }
     }
     if (const std::optional<size_t> offset = Probe(key)) {
+        FetchAhead();
         return Found{ViewAt(*offset), false};
     }
     if (!other.empty()) {
         if (const std::optional<size_t> offset = Probe(other)) {
+            FetchAhead();
             return Found{ViewAt(*offset), true};
         }
     }
     return std::nullopt;
+}
+
+void CoverageCache::FetchAhead() const {
+    // The header, the key and the first spans of most shapes.
+    constexpr size_t kLines = 4;
+    constexpr size_t kLineBytes = 64;
+    if (mAhead >= mLastOrder.size()) {
+        return;
+    }
+    const size_t offset = mLastOrder[mAhead];
+    const size_t end = std::min(mStore.size(), offset + kLines * kLineBytes);
+    for (size_t at = offset; at < end; at += kLineBytes) {
+        __builtin_prefetch(mStore.data() + at);
+    }
 }
 
 std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) {
@@ -692,8 +724,11 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
         }
         at += count;
     };
-    const Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()),
-                      bytes};
+    Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()), bytes};
+    for (const CoverageMask::Span& span : mask.spans) {
+        entry.width = std::max(entry.width, span.first + span.count);
+        entry.height = std::max(entry.height, span.row + 1);
+    }
     copy(&entry, sizeof(Entry));
     copy(key.data(), keyBytes);
     copy(mask.spans.data(), spanBytes);
