@@ -1473,9 +1473,10 @@ void CairoDorevoContext::StrokePath() {
                            impl.PaintThinStroke(width, impl.state.stroke)));
     if (!painted) {
         impl.StrokeDevicePath(impl.path);
+        cairo_new_path(impl.cr);
     }
+    // (A shape painted here never touched Cairo's path, which every drawing call leaves empty.)
     impl.ClearPath();
-    cairo_new_path(impl.cr);
 }
 
 void CairoDorevoContext::FillPath() {
