@@ -599,6 +599,9 @@ void CoverageCache::NoteUsed(size_t offset) {
         BeginPass();
     }
     Entry& entry = EntryAt(offset);
+    if (entry.usedPass != mPass) {
+        entry.firstAt = static_cast<uint32_t>(mOrder.size());
+    }
     entry.usedPass = mPass;
     entry.usedAt = static_cast<uint32_t>(mOrder.size());
     mOrder.push_back(offset);
@@ -609,14 +612,35 @@ std::optional<size_t> CoverageCache::Probe(std::span<const double> key) {
     if (!slot.used) {
         return std::nullopt;
     }
-    const Entry& entry = EntryAt(slot.offset);
-    if (entry.usedPass + 1 == mPass) {
-        mAhead = entry.usedAt + 1;
-    }
-    // (Otherwise the shape is new since the last pass, or was found before in this one, and
-    // tells nothing of where the last pass stands.)
+    Resync(slot.offset);
     NoteUsed(slot.offset);
     return slot.offset;
+}
+
+void CoverageCache::Resync(size_t offset) {
+    // A shape drawn in many places (the pads of a row, all alike within a pixel) comes many times
+    // in a pass: where the last pass had it next, a little way on from where this pass is
+    // thought to stand, tells where the last pass stands.
+    constexpr size_t kReach = 64;
+    const size_t end = std::min(mLastOrder.size(), mAhead + kReach);
+    for (size_t at = mAhead; at < end; ++at) {
+        if (mLastOrder[at] == offset) {
+            mAhead = at + 1;
+            return;
+        }
+    }
+    // Otherwise a shape the last pass had, and this one had not yet, tells it by where the last
+    // pass had it first, further on, or last, when every time lay behind. (A shape new since the
+    // last pass, or found before in this one, tells nothing of it.)
+    const Entry& entry = EntryAt(offset);
+    if (entry.usedPass + 1 != mPass) {
+        return;
+    }
+    if (entry.firstAt >= mAhead) {
+        mAhead = size_t{entry.firstAt} + 1;
+    } else if (entry.usedAt < mAhead) {
+        mAhead = size_t{entry.usedAt} + 1;
+    }
 }
 
 std::optional<CoverageCache::Found> CoverageCache::FindEither(std::span<const double> key,
@@ -802,6 +826,9 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
             Entry& entry = *reinterpret_cast<Entry*>(store.data() + order[at]);
             entry.usedPass = pass;
             entry.usedAt = static_cast<uint32_t>(at);
+        }
+        for (size_t at = order.size(); at-- > 0;) {
+            reinterpret_cast<Entry*>(store.data() + order[at])->firstAt = static_cast<uint32_t>(at);
         }
     };
     renote(mLastOrder, mPass - 1, mAhead);

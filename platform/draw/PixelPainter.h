@@ -323,6 +323,8 @@ private:
         // costs a probe), and where in that pass's order.
         uint32_t usedPass = 0;
         uint32_t usedAt = 0;
+        // Where in that pass's order it was first found or kept.
+        uint32_t firstAt = 0;
         // The box the spans lie in (see CoverageView).
         int32_t width = 0;
         int32_t height = 0;
@@ -347,6 +349,9 @@ private:
     // is painted: by the time it is asked for, a shape of a large store is seldom in the
     // processor's caches.
     void FetchAhead() const;
+    // Moves where the last pass's order is tried next after the shape at `offset` was found
+    // through the table.
+    void Resync(size_t offset);
     // The entry for `key` found through the table, noted as used, if kept.
     std::optional<size_t> Probe(std::span<const double> key);
     // Makes room: keeps only the shapes this pass and the last one used, in the order used.

@@ -433,6 +433,10 @@ TEST(PixelPainterTest, EachPassFindsItsOwnShapesWhateverTheLastPassAsked) {
         {"with shapes left out", {0, 4, 5, 9}},
         {"with new shapes between", {0, 20, 21, 4, 22, 5, 9, 23}},
         {"in reverse", {23, 9, 5, 22, 4, 21, 20, 0}},
+        {"with one shape drawn in many places", {3, 3, 6, 3, 3, 7, 3, 8, 3, 3, 9}},
+        {"the same less its first places", {6, 3, 3, 7, 3, 8, 3, 3, 9}},
+        {"the same less places between", {3, 3, 6, 8, 3, 3, 9}},
+        {"the shapes far behind first", {9, 3, 8, 3, 6, 3, 3}},
         {"after the cache was emptied", {0, 1, 24, 2}, true},
         {"the same after that", {0, 1, 24, 2}},
     };
