@@ -438,11 +438,13 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
 // pixels long, and a span inside the target's box with room for eight values and pixels from its
 // last group on takes that group as eight too, the values past its end counted as no coverage.
 // Spans cut by the box, and a last group without that room, are painted by PaintSpan. `Inside`:
-// the whole mask lies inside the box, and no span is cut.
+// the whole mask lies inside the box, and no span is cut. Only the spans from `spans` on are
+// painted, `spanCount` of them.
 template <bool Inside>
-__attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& target,
-                                                        const CoverageView& mask, int32_t left,
-                                                        int32_t top, const PaintColour& colour) {
+__attribute__((target("avx2"))) void
+PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
+                   const CoverageMask::Span* spans, size_t spanCount, int32_t left, int32_t top,
+                   const PaintColour& colour) {
     const EightComposer eights(colour, target.opaqueFormat);
     // Set up only for the few spans that need it.
     std::optional<RunComposer> runs;
@@ -452,14 +454,14 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
         }
         return *runs;
     };
-    for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
-        PrefetchSpan(target, mask.spans[n], left, top);
+    for (size_t n = 0; n < std::min(kSpansAhead, spanCount); ++n) {
+        PrefetchSpan(target, spans[n], left, top);
     }
-    for (size_t n = 0; n < mask.spanCount; ++n) {
-        if (n + kSpansAhead < mask.spanCount) {
-            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
+    for (size_t n = 0; n < spanCount; ++n) {
+        if (n + kSpansAhead < spanCount) {
+            PrefetchSpan(target, spans[n + kSpansAhead], left, top);
         }
-        const CoverageMask::Span& span = mask.spans[n];
+        const CoverageMask::Span& span = spans[n];
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
         const int64_t end = start + span.count;
@@ -525,10 +527,24 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
                             int64_t{left} + mask.width <= int64_t{target.right} &&
                             int64_t{top} + mask.height <= int64_t{target.bottom};
         if (inside) {
-            PaintSpansInEights<true>(target, mask, left, top, colour);
-        } else {
-            PaintSpansInEights<false>(target, mask, left, top, colour);
+            PaintSpansInEights<true>(target, mask, mask.spans, mask.spanCount, left, top, colour);
+            return;
         }
+        // A mask cut across its rows by the box (a shape across the edge of a band) has the
+        // spans of the rows inside it painted, the others passed over.
+        const CoverageMask::Span* from = mask.spans;
+        const CoverageMask::Span* to = mask.spans + mask.spanCount;
+        if (mask.rowsInOrder) {
+            const int64_t firstRow = int64_t{target.top} - top;
+            const int64_t endRow = int64_t{target.bottom} - top;
+            from = std::partition_point(from, to, [firstRow](const CoverageMask::Span& span) {
+                return span.row < firstRow;
+            });
+            to = std::partition_point(
+                from, to, [endRow](const CoverageMask::Span& span) { return span.row < endRow; });
+        }
+        PaintSpansInEights<false>(target, mask, from, static_cast<size_t>(to - from), left, top,
+                                  colour);
         return;
     }
 #endif
@@ -589,7 +605,8 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
             reinterpret_cast<const uint8_t*>(values),
             static_cast<size_t>(end - values),
             entry.width,
-            entry.height};
+            entry.height,
+            entry.rowsInOrder};
 }
 
 void CoverageCache::NoteUsed(size_t offset) {
@@ -751,6 +768,7 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()), bytes};
     for (const CoverageMask::Span& span : mask.spans) {
         entry.width = std::max(entry.width, span.first + span.count);
+        entry.rowsInOrder = entry.rowsInOrder && span.row + 1 >= entry.height;
         entry.height = std::max(entry.height, span.row + 1);
     }
     copy(&entry, sizeof(Entry));

@@ -118,6 +118,9 @@ struct CoverageView {
     // no span cut to it.
     int32_t width = -1;
     int32_t height = -1;
+    // Whether the spans come row after row from the top: the rows a target's box cuts off are
+    // then passed over whole.
+    bool rowsInOrder = false;
 };
 
 // Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
@@ -325,9 +328,10 @@ private:
         uint32_t usedAt = 0;
         // Where in that pass's order it was first found or kept.
         uint32_t firstAt = 0;
-        // The box the spans lie in (see CoverageView).
+        // The box the spans lie in, and whether they come row after row (see CoverageView).
         int32_t width = 0;
         int32_t height = 0;
+        bool rowsInOrder = true;
     };
     static constexpr uint32_t kUnusedEntry = std::numeric_limits<uint32_t>::max();
     struct Slot {

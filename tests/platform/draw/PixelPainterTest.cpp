@@ -176,10 +176,11 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
     }
 }
 
-// A mask kept in the cache knows the box its spans lie in, and one painted wholly inside the
-// painted box is painted without cutting its spans to it: wherever the box lies, at the mask's
-// very edges or one pixel into it on any side, the pixels are those of the mask painted with its
-// box unknown, every span cut to the painted box.
+// A mask kept in the cache knows the box its spans lie in and that they come row after row: one
+// painted wholly inside the painted box is painted without cutting its spans to it, and one cut
+// across its rows passes over the rows outside. Wherever the box lies, at the mask's very edges,
+// one pixel into it on any side or across its middle rows, the pixels are those of the mask
+// painted knowing neither, every span cut to the painted box.
 TEST(PixelPainterTest, AKeptMaskPaintsAsItsSpansCutToThePaintedBox) {
     constexpr int32_t kWidth = 120;
     constexpr int32_t kHeight = 64;
@@ -201,9 +202,11 @@ TEST(PixelPainterTest, AKeptMaskPaintsAsItsSpansCutToThePaintedBox) {
     }
     EXPECT_EQ(kept.width, width);
     EXPECT_EQ(kept.height, height);
+    EXPECT_TRUE(kept.rowsInOrder);
     CoverageView unknown = kept;
     unknown.width = -1;
     unknown.height = -1;
+    unknown.rowsInOrder = false;
 
     struct Case {
         const char* name;
@@ -218,6 +221,8 @@ TEST(PixelPainterTest, AKeptMaskPaintsAsItsSpansCutToThePaintedBox) {
         {"cut at the top", kLeft, kTop + 1, right, bottom},
         {"cut on the right", kLeft, kTop, right - 1, bottom},
         {"cut at the bottom", kLeft, kTop, right, bottom - 1},
+        {"a band across the middle rows", 0, kTop + 17, kWidth, kTop + 29},
+        {"a band of one row", 0, kTop + 30, kWidth, kTop + 31},
     };
     const PaintColour colour = PaintColour::FromUnit(0.2, 0.7, 0.4, 0.6);
     std::vector<uint32_t> under(static_cast<size_t>(kWidth) * kHeight);
