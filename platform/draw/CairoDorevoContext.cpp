@@ -315,8 +315,20 @@ struct CairoDorevoContext::Impl {
     // makes across the line at height y (see PixelPainter::Paint).
     template <typename LineRuns>
     void PaintPixels(const GuardBox& extent, const Rgba& colour, LineRuns&& lineRuns);
-    // Tells Cairo the pixels of `extent` inside the target were painted behind its back.
-    void MarkPainted(const GuardBox& extent, const PixelTarget& pixels);
+    // Notes that pixels inside `extent` were painted behind Cairo's back.
+    void MarkPainted(const GuardBox& extent) {
+        if (!extent.IsEmpty()) {
+            paintedBehind = CapsuleUnion::Widened(paintedBehind, extent);
+        }
+    }
+    // Tells Cairo the pixels painted behind its back since it last drew, before it draws again
+    // and when the context flushes or ends: told shape by shape, the tens of thousands of shapes
+    // of a redraw would each flush the surface and mark it changed.
+    void HandBackToCairo();
+    // Whether the surface was flushed for painting behind Cairo's back and Cairo has not drawn
+    // since, and the box the pixels painted since then lie in.
+    bool paintingDirect = false;
+    GuardBox paintedBehind{0, 0, -1, -1};
     PixelPainter painter;
     CapsuleUnion strokeUnion;
     // The time spent measuring shapes not kept, since TakeMeasuringSeconds last took it.
@@ -422,6 +434,7 @@ CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& devic
 }
 
 CairoDorevoContext::Impl::~Impl() {
+    HandBackToCairo();
     const std::lock_guard fontsInUse(CairoFontLock());
     cairo_destroy(cr);
     cairo_surface_destroy(target);
@@ -661,14 +674,25 @@ bool CairoDorevoContext::Impl::PaintThinStroke(double penWidth, const Rgba& colo
     // painted. The key holds the whole pixels the sides taken reach: a path kept whole under
     // another clip took every side that reaches into them, so it paints the same pixels here.
     const DorevoPoint origin = KeyOrigin(extent);
-    shapeKey = {5, radius, std::ceil(extent.maxX) - origin.x, std::ceil(extent.maxY) - origin.y};
+    // Sized once and written in place, rather than grown value by value: a path has a hundred
+    // points and more.
+    size_t keySize = 4;
     for (const Subpath& subpath : path.subpaths) {
-        shapeKey.push_back(static_cast<double>(subpath.count));
-        shapeKey.push_back(subpath.closed ? 1 : 0);
+        keySize += 2 + 2 * subpath.count;
+    }
+    shapeKey.resize(keySize);
+    double* key = shapeKey.data();
+    *key++ = 5;
+    *key++ = radius;
+    *key++ = std::ceil(extent.maxX) - origin.x;
+    *key++ = std::ceil(extent.maxY) - origin.y;
+    for (const Subpath& subpath : path.subpaths) {
+        *key++ = static_cast<double>(subpath.count);
+        *key++ = subpath.closed ? 1 : 0;
+        const DorevoPoint* points = path.points.data() + subpath.first;
         for (size_t i = 0; i < subpath.count; ++i) {
-            const DorevoPoint p = path.points[subpath.first + i];
-            shapeKey.push_back(p.x - origin.x);
-            shapeKey.push_back(p.y - origin.y);
+            *key++ = points[i].x - origin.x;
+            *key++ = points[i].y - origin.y;
         }
     }
     shapeEntire = taken == sides;
@@ -781,7 +805,7 @@ void CairoDorevoContext::Impl::PaintPixels(const GuardBox& extent, const Rgba& c
         painter.Paint(pixels, extent, paintColour, lineRuns);
     }
     shapeKey.clear();
-    MarkPainted(extent, pixels);
+    MarkPainted(extent);
 }
 
 bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
@@ -805,7 +829,10 @@ bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
     if (pixels.left >= pixels.right || pixels.top >= pixels.bottom) {
         return false;
     }
-    cairo_surface_flush(target);
+    if (!paintingDirect) {
+        cairo_surface_flush(target);
+        paintingDirect = true;
+    }
     return true;
 }
 
@@ -857,19 +884,25 @@ bool CairoDorevoContext::Impl::PaintTextPixels(const DorevoTransform& fontToDevi
             origin.y, spacing.x, spacing.y, state.clip.Expanded(2 * em), painted)) {
         return false;
     }
-    MarkPainted(painted, pixels);
+    MarkPainted(painted);
     return true;
 }
 
-void CairoDorevoContext::Impl::MarkPainted(const GuardBox& extent, const PixelTarget& pixels) {
-    // What Cairo may hold of the pixels (none for a plain image) is stale now.
-    auto within = [](double value, int32_t low, int32_t high) {
-        return static_cast<int32_t>(std::clamp(value, double(low), double(high)));
+void CairoDorevoContext::Impl::HandBackToCairo() {
+    paintingDirect = false;
+    if (paintedBehind.IsEmpty()) {
+        return;
+    }
+    // What Cairo may hold of the pixels (none for a plain image) is stale now. The whole pixels
+    // the box reaches on the surface (the shapes were painted only inside it).
+    auto within = [](double value, int32_t high) {
+        return static_cast<int32_t>(std::max(0.0, std::min(double(high), value)));
     };
-    const int32_t left = within(std::floor(extent.minX), pixels.left, pixels.right);
-    const int32_t right = within(std::ceil(extent.maxX), pixels.left, pixels.right);
-    const int32_t top = within(std::floor(extent.minY), pixels.top, pixels.bottom);
-    const int32_t bottom = within(std::ceil(extent.maxY), pixels.top, pixels.bottom);
+    const int32_t left = within(std::floor(paintedBehind.minX), surface.Width());
+    const int32_t right = within(std::ceil(paintedBehind.maxX), surface.Width());
+    const int32_t top = within(std::floor(paintedBehind.minY), surface.Height());
+    const int32_t bottom = within(std::ceil(paintedBehind.maxY), surface.Height());
+    paintedBehind = {0, 0, -1, -1};
     if (left < right && top < bottom) {
         cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
     }
@@ -884,6 +917,7 @@ void CairoDorevoContext::Impl::FillPolygon(const std::vector<DorevoPoint>& polyg
     if (clipped.empty()) {
         return;
     }
+    HandBackToCairo();
     cairo_new_path(cr);
     AddPolygon(cr, clipped);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -916,6 +950,7 @@ void CairoDorevoContext::Impl::FillDevicePath(const DevicePath& devicePath, cons
     }
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     SetSource(colour);
+    HandBackToCairo();
     cairo_fill(cr);
 }
 
@@ -990,6 +1025,7 @@ void CairoDorevoContext::Impl::StrokeDevicePath(const DevicePath& devicePath) {
     if (!hairline && !(pen.MinScale() > 0)) {
         return; // a flattened pen draws nothing
     }
+    HandBackToCairo();
     double reach = hairline ? 0.5 : state.lineWidth / 2 * pen.MaxScale();
     if (state.join == LineJoin::Miter) {
         reach *= kMiterLimit;
@@ -1433,9 +1469,10 @@ void CairoDorevoContext::StrokePath() {
                            impl.PaintThinStroke(width, impl.state.stroke)));
     if (!painted) {
         impl.StrokeDevicePath(impl.path);
+        cairo_new_path(impl.cr);
     }
+    // (A shape painted here never touched Cairo's path, which every drawing call leaves empty.)
     impl.ClearPath();
-    cairo_new_path(impl.cr);
 }
 
 void CairoDorevoContext::FillPath() {
@@ -1569,6 +1606,7 @@ void CairoDorevoContext::ShowTextAtPoint(double x, double y, std::string_view ut
     }
     if (!visible.empty()) {
         if (state.textMode == TextDrawingMode::Fill && em <= kMaxCachedGlyphPixels) {
+            impl.HandBackToCairo();
             cairo_set_scaled_font(impl.cr, scaled);
             impl.SetSource(state.fill);
             cairo_show_glyphs(impl.cr, visible.data(), static_cast<int>(visible.size()));
@@ -1608,6 +1646,7 @@ void CairoDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber
     if (visibleBox.IsEmpty()) {
         return;
     }
+    impl.HandBackToCairo();
     cairo_t* cr = impl.cr;
     cairo_save(cr);
     cairo_new_path(cr);
@@ -1670,6 +1709,7 @@ void CairoDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber
 }
 
 void CairoDorevoContext::Flush() {
+    impl_->HandBackToCairo();
     cairo_surface_flush(impl_->target);
     CheckCairo(cairo_status(impl_->cr), "drawing failed");
     impl_->surface.NotifyFlushed();

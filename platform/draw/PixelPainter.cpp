@@ -705,10 +705,14 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
 // pixels long, and a span inside the target's box with room for eight values and pixels from its
 // last group on takes that group as eight too, the values past its end counted as no coverage.
-// Spans cut by the box, and a last group without that room, are painted by PaintSpan.
-__attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& target,
-                                                        const CoverageView& mask, int32_t left,
-                                                        int32_t top, const PaintColour& colour) {
+// Spans cut by the box, and a last group without that room, are painted by PaintSpan. `Inside`:
+// the whole mask lies inside the box, and no span is cut. Only the spans from `spans` on are
+// painted, `spanCount` of them.
+template <bool Inside>
+__attribute__((target("avx2"))) void
+PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
+                   const CoverageMask::Span* spans, size_t spanCount, int32_t left, int32_t top,
+                   const PaintColour& colour) {
     const EightComposer eights(colour, target.opaqueFormat);
     // Set up only for the few spans that need it.
     std::optional<RunComposer> runs;
@@ -718,18 +722,19 @@ __attribute__((target("avx2"))) void PaintSpansInEights(const PixelTarget& targe
         }
         return *runs;
     };
-    for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
-        PrefetchSpan(target, mask.spans[n], left, top);
+    for (size_t n = 0; n < std::min(kSpansAhead, spanCount); ++n) {
+        PrefetchSpan(target, spans[n], left, top);
     }
-    for (size_t n = 0; n < mask.spanCount; ++n) {
-        if (n + kSpansAhead < mask.spanCount) {
-            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
+    for (size_t n = 0; n < spanCount; ++n) {
+        if (n + kSpansAhead < spanCount) {
+            PrefetchSpan(target, spans[n + kSpansAhead], left, top);
         }
-        const CoverageMask::Span& span = mask.spans[n];
+        const CoverageMask::Span& span = spans[n];
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
         const int64_t end = start + span.count;
-        if (y < target.top || y >= target.bottom || start < target.left || end > target.right ||
+        if ((!Inside &&
+             (y < target.top || y >= target.bottom || start < target.left || end > target.right)) ||
             span.offset == CoverageMask::kWhole) {
             PaintSpan(target, mask, span, left, top, composer());
             continue;
@@ -785,7 +790,29 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     }
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        PaintSpansInEights(target, mask, left, top, colour);
+        const bool inside = mask.width >= 0 && mask.height >= 0 && left >= target.left &&
+                            top >= target.top &&
+                            int64_t{left} + mask.width <= int64_t{target.right} &&
+                            int64_t{top} + mask.height <= int64_t{target.bottom};
+        if (inside) {
+            PaintSpansInEights<true>(target, mask, mask.spans, mask.spanCount, left, top, colour);
+            return;
+        }
+        // A mask cut across its rows by the box (a shape across the edge of a band) has the
+        // spans of the rows inside it painted, the others passed over.
+        const CoverageMask::Span* from = mask.spans;
+        const CoverageMask::Span* to = mask.spans + mask.spanCount;
+        if (mask.rowsInOrder) {
+            const int64_t firstRow = int64_t{target.top} - top;
+            const int64_t endRow = int64_t{target.bottom} - top;
+            from = std::partition_point(from, to, [firstRow](const CoverageMask::Span& span) {
+                return span.row < firstRow;
+            });
+            to = std::partition_point(
+                from, to, [endRow](const CoverageMask::Span& span) { return span.row < endRow; });
+        }
+        PaintSpansInEights<false>(target, mask, from, static_cast<size_t>(to - from), left, top,
+                                  colour);
         return;
     }
 #endif
@@ -841,8 +868,13 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
     const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
     // The entry's last bytes, after its values, round it up to a multiple of 8.
     const std::byte* end = mStore.data() + offset + entry.bytes;
-    return {reinterpret_cast<const CoverageMask::Span*>(spans), entry.spanCount,
-            reinterpret_cast<const uint8_t*>(values), static_cast<size_t>(end - values)};
+    return {reinterpret_cast<const CoverageMask::Span*>(spans),
+            entry.spanCount,
+            reinterpret_cast<const uint8_t*>(values),
+            static_cast<size_t>(end - values),
+            entry.width,
+            entry.height,
+            entry.rowsInOrder};
 }
 
 void CoverageCache::NoteUsed(size_t offset) {
@@ -852,6 +884,9 @@ void CoverageCache::NoteUsed(size_t offset) {
         BeginPass();
     }
     Entry& entry = EntryAt(offset);
+    if (entry.usedPass != mPass) {
+        entry.firstAt = static_cast<uint32_t>(mOrder.size());
+    }
     entry.usedPass = mPass;
     entry.usedAt = static_cast<uint32_t>(mOrder.size());
     mOrder.push_back(offset);
@@ -862,14 +897,35 @@ std::optional<size_t> CoverageCache::Probe(std::span<const double> key) {
     if (!slot.used) {
         return std::nullopt;
     }
-    const Entry& entry = EntryAt(slot.offset);
-    if (entry.usedPass + 1 == mPass) {
-        mAhead = entry.usedAt + 1;
-    }
-    // (Otherwise the shape is new since the last pass, or was found before in this one, and
-    // tells nothing of where the last pass stands.)
+    Resync(slot.offset);
     NoteUsed(slot.offset);
     return slot.offset;
+}
+
+void CoverageCache::Resync(size_t offset) {
+    // A shape drawn in many places (the pads of a row, all alike within a pixel) comes many times
+    // in a pass: where the last pass had it next, a little way on from where this pass is
+    // thought to stand, tells where the last pass stands.
+    constexpr size_t kReach = 64;
+    const size_t end = std::min(mLastOrder.size(), mAhead + kReach);
+    for (size_t at = mAhead; at < end; ++at) {
+        if (mLastOrder[at] == offset) {
+            mAhead = at + 1;
+            return;
+        }
+    }
+    // Otherwise a shape the last pass had, and this one had not yet, tells it by where the last
+    // pass had it first, further on, or last, when every time lay behind. (A shape new since the
+    // last pass, or found before in this one, tells nothing of it.)
+    const Entry& entry = EntryAt(offset);
+    if (entry.usedPass + 1 != mPass) {
+        return;
+    }
+    if (entry.firstAt >= mAhead) {
+        mAhead = size_t{entry.firstAt} + 1;
+    } else if (entry.usedAt < mAhead) {
+        mAhead = size_t{entry.usedAt} + 1;
+    }
 }
 
 std::optional<CoverageCache::Found> CoverageCache::FindEither(std::span<const double> key,
@@ -885,18 +941,35 @@ std::optional<CoverageCache::Found> CoverageCache::FindEither(std::span<const do
         if (isKey || (!other.empty() && Holds(offset, other))) {
             mAhead += skip + 1;
             NoteUsed(offset);
+            FetchAhead();
             return Found{ViewAt(offset), !isKey};
         }
     }
     if (const std::optional<size_t> offset = Probe(key)) {
+        FetchAhead();
         return Found{ViewAt(*offset), false};
     }
     if (!other.empty()) {
         if (const std::optional<size_t> offset = Probe(other)) {
+            FetchAhead();
             return Found{ViewAt(*offset), true};
         }
     }
     return std::nullopt;
+}
+
+void CoverageCache::FetchAhead() const {
+    // The header, the key and the first spans of most shapes.
+    constexpr size_t kLines = 4;
+    constexpr size_t kLineBytes = 64;
+    if (mAhead >= mLastOrder.size()) {
+        return;
+    }
+    const size_t offset = mLastOrder[mAhead];
+    const size_t end = std::min(mStore.size(), offset + kLines * kLineBytes);
+    for (size_t at = offset; at < end; at += kLineBytes) {
+        __builtin_prefetch(mStore.data() + at);
+    }
 }
 
 std::optional<CoverageView> CoverageCache::Find(std::span<const double> key) {
@@ -960,8 +1033,12 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
         }
         at += count;
     };
-    const Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()),
-                      bytes};
+    Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()), bytes};
+    for (const CoverageMask::Span& span : mask.spans) {
+        entry.width = std::max(entry.width, span.first + span.count);
+        entry.rowsInOrder = entry.rowsInOrder && span.row + 1 >= entry.height;
+        entry.height = std::max(entry.height, span.row + 1);
+    }
     copy(&entry, sizeof(Entry));
     copy(key.data(), keyBytes);
     copy(mask.spans.data(), spanBytes);
@@ -1035,6 +1112,9 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
             Entry& entry = *reinterpret_cast<Entry*>(store.data() + order[at]);
             entry.usedPass = pass;
             entry.usedAt = static_cast<uint32_t>(at);
+        }
+        for (size_t at = order.size(); at-- > 0;) {
+            reinterpret_cast<Entry*>(store.data() + order[at])->firstAt = static_cast<uint32_t>(at);
         }
     };
     renote(mLastOrder, mPass - 1, mAhead);

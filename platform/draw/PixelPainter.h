@@ -119,6 +119,14 @@ struct CoverageView {
     // How many bytes from `values` on may be read: the spans' values and any kept after them
     // (0: only each span's own values).
     size_t readable = 0;
+    // The box the spans lie in, from the mask's top-left corner: their rows below `height`, their
+    // pixels left of `width` (-1: not known). A mask painted wholly inside the target's box needs
+    // no span cut to it.
+    int32_t width = -1;
+    int32_t height = -1;
+    // Whether the spans come row after row from the top: the rows a target's box cuts off are
+    // then passed over whole.
+    bool rowsInOrder = false;
 };
 
 // Paints shapes given as the runs they make across horizontal lines. Keeps its row buffers
@@ -348,6 +356,12 @@ private:
         // costs a probe), and where in that pass's order.
         uint32_t usedPass = 0;
         uint32_t usedAt = 0;
+        // Where in that pass's order it was first found or kept.
+        uint32_t firstAt = 0;
+        // The box the spans lie in, and whether they come row after row (see CoverageView).
+        int32_t width = 0;
+        int32_t height = 0;
+        bool rowsInOrder = true;
     };
     static constexpr uint32_t kUnusedEntry = std::numeric_limits<uint32_t>::max();
     struct Slot {
@@ -365,6 +379,13 @@ private:
     size_t SlotOf(uint64_t hash, std::span<const double> key) const;
     // Notes the entry at `offset` as found or kept next in this pass.
     void NoteUsed(size_t offset);
+    // Has the first lines of the shape the last pass had next brought in while the one just found
+    // is painted: by the time it is asked for, a shape of a large store is seldom in the
+    // processor's caches.
+    void FetchAhead() const;
+    // Moves where the last pass's order is tried next after the shape at `offset` was found
+    // through the table.
+    void Resync(size_t offset);
     // The entry for `key` found through the table, noted as used, if kept.
     std::optional<size_t> Probe(std::span<const double> key);
     // Makes room: keeps only the shapes this pass and the last one used, in the order used.

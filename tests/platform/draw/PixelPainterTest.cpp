@@ -176,6 +176,73 @@ TEST(PixelPainterTest, AShapePaintedFromItsMeasureMatchesItPaintedAfresh) {
     }
 }
 
+// A mask kept in the cache knows the box its spans lie in and that they come row after row: one
+// painted wholly inside the painted box is painted without cutting its spans to it, and one cut
+// across its rows passes over the rows outside. Wherever the box lies, at the mask's very edges,
+// one pixel into it on any side or across its middle rows, the pixels are those of the mask
+// painted knowing neither, every span cut to the painted box.
+TEST(PixelPainterTest, AKeptMaskPaintsAsItsSpansCutToThePaintedBox) {
+    constexpr int32_t kWidth = 120;
+    constexpr int32_t kHeight = 64;
+    // The ring and the disc, measured in the whole pixels of their extent.
+    constexpr int32_t kLeft = 14;
+    constexpr int32_t kTop = 4;
+    constexpr int32_t kRight = 108;
+    constexpr int32_t kBottom = 57;
+    PixelPainter painter;
+    CoverageMask mask;
+    painter.Measure(kLeft, kTop, kRight - kLeft, kBottom - kTop, RingAndDisc, mask);
+    CoverageCache cache;
+    const CoverageView kept = cache.Keep(std::vector<double>{1, 0.25}, mask);
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const CoverageMask::Span& span : mask.spans) {
+        width = std::max(width, span.first + span.count);
+        height = std::max(height, span.row + 1);
+    }
+    EXPECT_EQ(kept.width, width);
+    EXPECT_EQ(kept.height, height);
+    EXPECT_TRUE(kept.rowsInOrder);
+    CoverageView unknown = kept;
+    unknown.width = -1;
+    unknown.height = -1;
+    unknown.rowsInOrder = false;
+
+    struct Case {
+        const char* name;
+        int32_t left, top, right, bottom;
+    };
+    const int32_t right = kLeft + width;
+    const int32_t bottom = kTop + height;
+    const Case cases[] = {
+        {"the whole image", 0, 0, kWidth, kHeight},
+        {"the spans' own box", kLeft, kTop, right, bottom},
+        {"cut on the left", kLeft + 1, kTop, right, bottom},
+        {"cut at the top", kLeft, kTop + 1, right, bottom},
+        {"cut on the right", kLeft, kTop, right - 1, bottom},
+        {"cut at the bottom", kLeft, kTop, right, bottom - 1},
+        {"a band across the middle rows", 0, kTop + 17, kWidth, kTop + 29},
+        {"a band of one row", 0, kTop + 30, kWidth, kTop + 31},
+    };
+    const PaintColour colour = PaintColour::FromUnit(0.2, 0.7, 0.4, 0.6);
+    std::vector<uint32_t> under(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < under.size(); ++i) {
+        under[i] = 0xFF000000U | static_cast<uint32_t>(i * 2654435761U >> 8);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelTarget target{nullptr, kWidth, false, c.left, c.top, c.right, c.bottom};
+        std::vector<uint32_t> cut = under;
+        target.pixels = cut.data();
+        PixelPainter::PaintMask(target, unknown, kLeft, kTop, colour);
+        std::vector<uint32_t> painted = under;
+        target.pixels = painted.data();
+        PixelPainter::PaintMask(target, kept, kLeft, kTop, colour);
+        EXPECT_EQ(painted, cut);
+        EXPECT_NE(painted, under);
+    }
+}
+
 // A mask's spans are painted several pixels at a time, a short span or the last few pixels of a
 // long one as a whole group where the pixels and values after it may be read: every pixel of a
 // span inside the painted box gets what composing it alone gives, and none other changes, near
@@ -371,6 +438,10 @@ TEST(PixelPainterTest, EachPassFindsItsOwnShapesWhateverTheLastPassAsked) {
         {"with shapes left out", {0, 4, 5, 9}},
         {"with new shapes between", {0, 20, 21, 4, 22, 5, 9, 23}},
         {"in reverse", {23, 9, 5, 22, 4, 21, 20, 0}},
+        {"with one shape drawn in many places", {3, 3, 6, 3, 3, 7, 3, 8, 3, 3, 9}},
+        {"the same less its first places", {6, 3, 3, 7, 3, 8, 3, 3, 9}},
+        {"the same less places between", {3, 3, 6, 8, 3, 3, 9}},
+        {"the shapes far behind first", {9, 3, 8, 3, 6, 3, 3}},
         {"after the cache was emptied", {0, 1, 24, 2}, true},
         {"the same after that", {0, 1, 24, 2}},
     };
