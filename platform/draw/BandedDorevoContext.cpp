@@ -59,10 +59,13 @@ enum class BandedDorevoContext::Op : uint8_t {
 namespace {
 
 // How far a path's paint reaches beyond its points: a pixel row for antialiasing and one to
-// spare; a stroke reaches this many times its width beyond them (a mitred corner at Cairo's
-// limit of 10 reaches five widths).
+// spare; a stroke with mitred corners reaches this many times its width beyond them (a mitred
+// corner at Cairo's limit of 10 reaches five widths), one with round or bevelled corners half its
+// width (a square cap's corner half a diagonal).
 constexpr double kEdgeRows = 2;
-constexpr double kPenReach = 6;
+constexpr double kMitredReach = 6;
+constexpr double kSquareCapReach = 0.75;
+constexpr double kRoundReach = 0.5;
 // More than the widest advance of a glyph, in ems.
 constexpr double kGlyphAdvance = 1.5;
 
@@ -824,10 +827,12 @@ void BandedDorevoContext::SetLineWidth(double width) {
 }
 
 void BandedDorevoContext::SetLineCap(LineCap cap) {
+    reach_.cap = cap;
     Add(Op::Cap, {}, static_cast<int32_t>(cap));
 }
 
 void BandedDorevoContext::SetLineJoin(LineJoin join) {
+    reach_.join = join;
     Add(Op::Join, {}, static_cast<int32_t>(join));
 }
 
@@ -904,8 +909,19 @@ void BandedDorevoContext::ClosePath() {
 
 void BandedDorevoContext::StrokePath() {
     Add(Op::Stroke);
-    // A mitred corner reaches out several half widths.
-    PaintsPath(std::abs(reach_.lineWidth) * reach_.maxScale * kPenReach + kEdgeRows);
+    PaintsPath(StrokeMargin(reach_));
+}
+
+double BandedDorevoContext::StrokeMargin(const Reach& reach) {
+    // A stroke's pen is the line's width across under the transform, and a hairline's a pixel;
+    // most of the board's strokes have round corners, and a margin of several widths would have
+    // every band along a row of pads replay them all.
+    double widths = kMitredReach;
+    if (reach.join == LineJoin::Round || reach.join == LineJoin::Bevel) {
+        widths = reach.cap == LineCap::Square ? kSquareCapReach : kRoundReach;
+    }
+    const double pen = reach.lineWidth == 0 ? 1 : reach.lineWidth * reach.maxScale;
+    return pen * widths + kEdgeRows;
 }
 
 void BandedDorevoContext::FillPath() {
@@ -1037,7 +1053,7 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
             if (std::isfinite(paint.lineWidth)) {
                 within.lineWidth = std::max(paint.lineWidth, 0.0);
             }
-            margin = std::max(margin, within.lineWidth * within.maxScale * kPenReach + kEdgeRows);
+            margin = std::max(margin, StrokeMargin(within));
         } else {
             margin = std::max(margin, kEdgeRows);
         }

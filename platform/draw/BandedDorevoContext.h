@@ -155,6 +155,8 @@ private:
         double lineWidth = 1;
         double fontSize = 0;
         double spacing = 0;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
     };
     // A save not yet restored: the state it saved, where its call is, and whether its group may
     // still be passed by whole (nothing of it has been handed over, and it is not too long).
@@ -214,6 +216,8 @@ private:
     // Gives the path's calls since the last painting, and the last call (which paints it), the
     // rows the path reaches, `margin` pixels more each way.
     void PaintsPath(double margin);
+    // How many rows beyond its path's points a stroke under `reach` may paint.
+    static double StrokeMargin(const Reach& reach);
     // Gives the last call the rows from base height `low` to `high`.
     void LastReaches(double low, double high);
     // Gives the last call the rows a rectangle in user space covers.

@@ -507,6 +507,58 @@ TEST(BandedDorevoContextTest, CallsWaitWhileTheThreadsRunAnotherJob) {
     }
 }
 
+// Strokes reach past their points as far as their caps and corners let them: sharp corners
+// pointing at every row and short slanted lines ending at every row, as lines and as shapes, in
+// wide and thin pens, so that many reach across a band's edge by their caps or corners alone.
+TEST(BandedDorevoContextTest, StrokesReachAsFarAsTheirCapsAndCornersLetThem) {
+    using Kind = DorevoPathStep::Kind;
+    struct Case {
+        const char* name;
+        LineCap cap;
+        LineJoin join;
+    };
+    const Case cases[] = {
+        {"round caps and corners", LineCap::Round, LineJoin::Round},
+        {"butt caps, round corners", LineCap::Butt, LineJoin::Round},
+        {"square caps, bevelled corners", LineCap::Square, LineJoin::Bevel},
+        {"butt caps, mitred corners", LineCap::Butt, LineJoin::Miter},
+        {"square caps, mitred corners", LineCap::Square, LineJoin::Miter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BandedDiffers([&](DorevoContext& context) {
+                      context.SetLineCap(c.cap);
+                      context.SetLineJoin(c.join);
+                      context.SetRGBStrokeColor(0.1, 0.2, 0.7, 1);
+                      for (int step = 0; step < 120; ++step) {
+                          const double x = 2 + (step % 40) * 5.9;
+                          const double y = 1 + step * 1.63;
+                          const double width = (step % 6) * 1.3;
+                          context.SetLineWidth(width);
+                          // Mitred, the corner's tip reaches over four widths past its point.
+                          const bool down = step % 2 == 0;
+                          const double away = down ? 12 : -12;
+                          context.BeginPath();
+                          context.MoveToPoint(x - 1.3, y + away);
+                          context.AddLineToPoint(x, y);
+                          context.AddLineToPoint(x + 1.3, y + away);
+                          context.StrokePath();
+                          context.BeginPath();
+                          context.MoveToPoint(x + 3, y + away / 2);
+                          context.AddLineToPoint(x + 3.9, y);
+                          context.StrokePath();
+                          const std::vector<DorevoPathStep> steps = {{Kind::Move, -1.3, away},
+                                                                     {Kind::Line, 0, 0},
+                                                                     {Kind::Line, 1.3, away}};
+                          const std::vector<DorevoPaint> paints = {
+                              {true, false, 0.7, 0.1, 0.1, 1, width}};
+                          context.DrawShapeAt({x + 2, y + 0.5}, 0, steps, paints);
+                      }
+                  }),
+                  "none");
+    }
+}
+
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     WorkerThreads threads(4);
     Drawn drawn;
