@@ -117,7 +117,8 @@ void BandBalance::Took(int32_t imageHeight, int32_t top, std::span<const double>
     // Part of a band's work is the same whatever its rows hold (reading every call to find its
     // own): that part is spread evenly, the rest as the shares say.
     constexpr double kEvenPart = 0.1;
-    painting_.Learn(imageHeight, top, rowShares, work, kEvenPart);
+    painting_.Learn(imageHeight, top, rowShares, work, kEvenPart,
+                    cutForMeasuring_ ? 1.0 : kWarmWeight);
 }
 
 void BandBalance::TookMeasuring(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
@@ -128,7 +129,8 @@ void BandBalance::TookMeasuring(int32_t imageHeight, int32_t top, std::span<cons
 }
 
 void BandBalance::RowWork::Learn(int32_t imageHeight, int32_t top,
-                                 std::span<const double> rowShares, double work, double evenPart) {
+                                 std::span<const double> rowShares, double work, double evenPart,
+                                 double weight) {
     if (imageHeight <= 0 || !std::isfinite(work) || work < 0) {
         return;
     }
@@ -143,16 +145,17 @@ void BandBalance::RowWork::Learn(int32_t imageHeight, int32_t top,
     for (const double share : rowShares) {
         shares += share > 0 && std::isfinite(share) ? share : 0;
     }
+    const int64_t first = std::max<int64_t>(top, 0);
+    const int64_t past = std::min<int64_t>(int64_t{top} + rows, imageHeight);
     const double even = (shares > 0 ? evenPart : 1.0) * work / static_cast<double>(rows);
     const double perShare = shares > 0 ? (1 - evenPart) * work / shares : 0;
-    for (int64_t index = 0; index < rows; ++index) {
-        const int64_t row = top + index;
-        if (row < 0 || row >= imageHeight) {
-            continue;
-        }
-        const double share = rowShares[static_cast<size_t>(index)];
-        rows_[static_cast<size_t>(row)] =
-            even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
+    for (int64_t row = first; row < past; ++row) {
+        const double share = rowShares[static_cast<size_t>(row - top)];
+        const double took = even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
+        double& learned = rows_[static_cast<size_t>(row)];
+        const bool weighed =
+            weight < 1 && learned >= 0 && took <= kJump * learned && learned <= kJump * took;
+        learned = weighed ? learned + weight * (took - learned) : took;
     }
 }
 

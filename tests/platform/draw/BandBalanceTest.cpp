@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace {
@@ -133,6 +134,32 @@ TEST(BandBalanceTest, TheLastBandsAreKeptUntilTheWorkMovesAwayFromThem) {
     // Forgotten, the bands are even again.
     balance.Forget();
     EXPECT_EQ(balance.Cut(0, kRows, 7, 8), Even(0, kRows, 7));
+}
+
+// The same painting over and over, each band's processor time a third more or less than its
+// work from one time to the next, as on a busy machine: the threads keep their rows, which a cut
+// following each time would have them measure anew.
+TEST(BandBalanceTest, BandsTimedLongerOrShorterEachTimeAreKept) {
+    const std::vector<double> rowWork = DenseBetween(200, 600, 3);
+    BandBalance balance;
+    Learn(balance, rowWork);
+    const std::vector<int32_t> first = balance.Cut(0, kRows, 7, 8);
+    constexpr double kTimed[] = {1.35, 0.7, 1.0, 1.3, 0.65, 1.2, 0.8};
+    std::vector<int32_t> edges = first;
+    for (size_t painting = 0; painting < 20; ++painting) {
+        SCOPED_TRACE(painting);
+        for (size_t band = 0; band + 1 < edges.size(); ++band) {
+            const std::span<const double> shares(rowWork.begin() + edges[band],
+                                                 rowWork.begin() + edges[band + 1]);
+            double work = 0;
+            for (const double share : shares) {
+                work += share;
+            }
+            balance.Took(kRows, edges[band], shares, work * kTimed[(band + painting) % 7]);
+        }
+        edges = balance.Cut(0, kRows, 7, 8);
+        EXPECT_EQ(edges, first);
+    }
 }
 
 TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {
