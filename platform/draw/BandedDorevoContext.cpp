@@ -225,6 +225,7 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
             chunk = std::move(spare.back());
             spare.pop_back();
         }
+        chunk->stretches.assign(kChunkCommands / kStretchCalls, Stretch{});
         Chunk* added = chunk.get();
         chunks_.push_back(std::move(chunk));
         if (tail_ != nullptr) {
@@ -369,6 +370,7 @@ void BandedDorevoContext::HandOver(bool all) {
         return;
     }
     busyAt_.reset();
+    SumUpStretches(ready);
     if (!painting_) {
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
@@ -378,6 +380,49 @@ void BandedDorevoContext::HandOver(bool all) {
     }
     handedOver_ = ready;
     Announce(ready);
+}
+
+void BandedDorevoContext::SumUpStretches(size_t ready) {
+    if (bands_.size() < 2) {
+        return;
+    }
+    // A stretch the bands may already have come to keeps what they found there.
+    for (size_t first = (handedOver_ + kStretchCalls - 1) / kStretchCalls * kStretchCalls;
+         first + kStretchCalls <= ready; first += kStretchCalls) {
+        // The stretch lies in one chunk, and so do the first calls of all it passes by.
+        Chunk& chunk = *chunks_[first / kChunkCommands];
+        const size_t begin = first % kChunkCommands;
+        const size_t end = begin + kStretchCalls;
+        int32_t top = kLastRow;
+        int32_t bottom = kNoRow;
+        bool passable = true;
+        size_t at = begin;
+        // Walked as a band passing them by would: a shape's steps and paints, and a group that
+        // can be passed by whole, end by `ready` as they are handed over whole.
+        while (at < end) {
+            const CallRows& rows = chunk.rows[at];
+            if (rows.op == Op::Shape || (rows.op == Op::Save && rows.whole > 0)) {
+                at += static_cast<size_t>(rows.whole);
+            }
+            ++at;
+            if (rows.op == Op::Nothing) {
+                continue;
+            }
+            if (rows.top == kNoRow || rows.bottom == kLastRow) {
+                passable = false;
+                break;
+            }
+            if (rows.top < rows.bottom) {
+                top = std::min(top, rows.top);
+                bottom = std::max(bottom, rows.bottom);
+            }
+        }
+        if (passable) {
+            const auto past = static_cast<int32_t>(at - begin);
+            chunk.stretches[begin / kStretchCalls] =
+                top < bottom ? Stretch{top, bottom, past} : Stretch{0, 0, past};
+        }
+    }
 }
 
 void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
@@ -443,6 +488,20 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 chunk = chunk->next;
                 inChunk = 0;
             }
+            if (inChunk % kStretchCalls == 0) {
+                const Stretch& stretch = chunk->stretches[inChunk / kStretchCalls];
+                if (stretch.past > 0 && (stretch.bottom <= top || stretch.top >= bottom)) {
+                    // On to the stretch's last call, and past it.
+                    const auto skipped = static_cast<size_t>(stretch.past) - 1;
+                    read += skipped;
+                    inChunk += skipped;
+                    while (inChunk >= kChunkCommands) {
+                        chunk = chunk->next;
+                        inChunk -= kChunkCommands;
+                    }
+                    continue;
+                }
+            }
             const CallRows& rows = chunk->rows[inChunk];
             if (rows.op == Op::Shape) {
                 // Its steps and paints follow it in its chunk, and were handed over with it.
@@ -505,6 +564,7 @@ struct DrawingEnds {
 void BandedDorevoContext::PaintHere(size_t ready) {
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
+    SumUpStretches(ready);
     handedOver_ = ready;
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {

@@ -126,15 +126,29 @@ private:
         int32_t whole = 0;
         Op op;
     };
+    // What a band reads to pass by at once the calls from a stretch's first on: those that begin
+    // among its kStretchCalls calls, with the steps and paints of their shapes and the groups
+    // their saves open that can be passed by whole, all drawing between rows `top` and `bottom`.
+    // A board's calls come in runs along its rows, so that most bands pass most stretches by
+    // without reading their calls. `past` counts the calls so passed by; 0 when a band must read
+    // them (a call among them reaches every row, or the stretch was not summed up).
+    struct Stretch {
+        int32_t top = 0;
+        int32_t bottom = 0;
+        int32_t past = 0;
+    };
     // Calls are kept in chunks that never move, so that the bands read them while more are
     // added; a chunk's texts are named by their place in it.
     struct Chunk {
         std::vector<Command> commands; // never more than kChunkCommands
         std::vector<CallRows> rows;    // of each call, in the same places
         std::vector<std::string> texts;
+        // Of each kStretchCalls calls from the chunk's first, summed up as they are handed over.
+        std::vector<Stretch> stretches;
         Chunk* next = nullptr;
     };
     static constexpr size_t kChunkCommands = 4096;
+    static constexpr size_t kStretchCalls = 32;
     // Calls handed to the bands at a time: fewer wake them too often.
     static constexpr size_t kBatchCommands = 8192;
     // How many calls the handing over may wait for an open save's group to close, so that bands
@@ -195,6 +209,9 @@ private:
     // Once the last call restored `level`, gives its save the rows the group reaches and its
     // length, when it can be passed by whole.
     void CloseGroup(const Level& level);
+    // Sums up the stretches that begin among the calls from the last handed over up to `ready`
+    // and end by then, before the bands may read them.
+    void SumUpStretches(size_t ready);
     // Replays the calls handed over onto band `index`, from the first chunk on, until no more
     // will come.
     void PaintBand(size_t index, const Chunk* chunk);
