@@ -119,6 +119,9 @@ struct BandedDorevoContext::Band {
     std::vector<double> rowShares;
     // The same for the time measuring shapes took, as the context timed it for each call.
     std::vector<double> measuringShares;
+    // How many of the calls painted reach across the top edge of each of the band's rows (each
+    // of them painted again by the band above were the bands cut there), kept the same way.
+    std::vector<double> crossings;
 };
 
 namespace {
@@ -439,7 +442,10 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     band.measuringShares.resize(band.rowShares.size());
+    band.crossings.resize(band.rowShares.size());
     double measured = band.context.MeasuringSeconds();
+    // A single band has no edge to cut elsewhere.
+    const bool crossable = bands_.size() > 1;
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
     // every row and are not counted. What measuring its shapes took is the band's alone, and
     // shared among the rows of the band it reaches.
@@ -450,6 +456,11 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             const auto past = static_cast<size_t>(std::min(rows.bottom, bottom) - top);
             band.rowShares[first] += share;
             band.rowShares[past] -= share;
+            const auto firstCrossed = static_cast<size_t>(std::max(rows.top + 1, top) - top);
+            if (crossable && firstCrossed < past) {
+                band.crossings[firstCrossed] += 1;
+                band.crossings[past] -= 1;
+            }
             const double measuredNow = band.context.MeasuringSeconds();
             if (measuredNow != measured && past > first) {
                 const double measuring =
@@ -571,6 +582,7 @@ void BandedDorevoContext::PaintHere(size_t ready) {
         PaintBand(index, chunks_.front().get());
         // Painted out of turn, the bands teach the balance nothing.
         std::fill(bands_[index]->rowShares.begin(), bands_[index]->rowShares.end(), 0.0);
+        std::fill(bands_[index]->crossings.begin(), bands_[index]->crossings.end(), 0.0);
         std::fill(bands_[index]->measuringShares.begin(), bands_[index]->measuringShares.end(),
                   0.0);
         bands_[index]->work = 0;
@@ -607,12 +619,13 @@ void BandedDorevoContext::EndPainting() {
     for (const std::unique_ptr<Band>& band : bands_) {
         if (balance_ != nullptr && !band->rowShares.empty()) {
             balance_->Took(band->surface.ImageHeight(), band->surface.Top(), byRow(band->rowShares),
-                           band->work);
+                           band->work, byRow(band->crossings));
             balance_->TookMeasuring(band->surface.ImageHeight(), band->surface.Top(),
                                     byRow(band->measuringShares), band->measuringWork);
         }
         std::fill(band->rowShares.begin(), band->rowShares.end(), 0.0);
         std::fill(band->measuringShares.begin(), band->measuringShares.end(), 0.0);
+        std::fill(band->crossings.begin(), band->crossings.end(), 0.0);
         band->work = 0;
         band->measuringWork = 0;
     }

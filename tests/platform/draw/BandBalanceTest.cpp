@@ -162,6 +162,42 @@ TEST(BandBalanceTest, BandsTimedLongerOrShorterEachTimeAreKept) {
     }
 }
 
+// Rows of pads with a gap every ten rows that no call crosses: the bands' edges move a few rows
+// off the even shares into the gaps, where no pad is painted by two bands; where the calls cross
+// every row alike, they stay.
+TEST(BandBalanceTest, EdgesMoveAFewRowsToWhereFewerCallsCross) {
+    struct Case {
+        const char* name;
+        double crossingsAtGaps;
+        bool inGaps;
+    };
+    const Case cases[] = {
+        {"gaps no call crosses", 0, true},
+        {"calls crossing every row alike", 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> rowWork(kRows, 1.0);
+        std::vector<double> crossings(kRows, 50.0);
+        for (int32_t row = 0; row < kRows; row += 10) {
+            crossings[static_cast<size_t>(row)] = c.crossingsAtGaps;
+        }
+        BandBalance balance;
+        balance.Took(kRows, 0, rowWork, kRows, crossings);
+        const std::vector<int32_t> edges = balance.Cut(0, kRows, 7, 8);
+        // As cut where nothing is known of the calls crossing rows.
+        BandBalance shares;
+        shares.Took(kRows, 0, rowWork, kRows);
+        const std::vector<int32_t> balanced = shares.Cut(0, kRows, 7, 8);
+        ASSERT_EQ(edges.size(), balanced.size());
+        for (size_t edge = 1; edge + 1 < edges.size(); ++edge) {
+            SCOPED_TRACE(edge);
+            EXPECT_EQ(edges[edge] % 10 == 0, c.inGaps || balanced[edge] % 10 == 0);
+            EXPECT_LE(std::abs(edges[edge] - balanced[edge]), c.inGaps ? 5 : 0);
+        }
+    }
+}
+
 TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {
     BandBalance balance;
     const std::vector<double> rows(100, 1.0);

@@ -584,6 +584,34 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     EXPECT_LE(edges[2], 70);
 }
 
+// Rows of pads ten rows apart, with a few rows between them that no pad reaches: the painting
+// teaches the balance where its calls cross the rows' edges, and the bands are cut between the
+// pads' rows, where no pad is painted by two bands.
+TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandBalance balance;
+    BandedDorevoContext context(drawn.port, threads, 3, &balance);
+    ASSERT_EQ(context.Bands(), 3u);
+    context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
+    // A pad's rows, with the rows its paint may reach beyond them, run from four rows above its
+    // centre to four below: the edges of rows 9, 0 and 1 of each ten are crossed by none.
+    for (int row = 0; row < kHeight / 10; ++row) {
+        for (int column = 0; column < 48; ++column) {
+            context.BeginPath();
+            context.AddArc(2.5 + column * 5, 5 + row * 10, 1.6, 0, 2 * std::numbers::pi, false);
+            context.FillPath();
+        }
+    }
+    context.Paint();
+    const std::vector<int32_t> edges = balance.Cut(0, kHeight, 3, 8);
+    for (size_t edge = 1; edge + 1 < edges.size(); ++edge) {
+        SCOPED_TRACE(edge);
+        const int32_t inTen = edges[edge] % 10;
+        EXPECT_TRUE(inTen == 9 || inTen == 0 || inTen == 1) << edges[edge];
+    }
+}
+
 // What measuring the shapes new to the threads took is learned apart from the painting, on the
 // rows where they lay, and cuts a painting that measures its shapes anew.
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereMeasuringLies) {
