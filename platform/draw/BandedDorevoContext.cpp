@@ -58,11 +58,11 @@ enum class BandedDorevoContext::Op : uint8_t {
 
 namespace {
 
-// How far a path's paint reaches beyond its points: a pixel row for antialiasing and one to
-// spare; a stroke with mitred corners reaches this many times its width beyond them (a mitred
-// corner at Cairo's limit of 10 reaches five widths), one with round or bevelled corners half its
-// width (a square cap's corner half a diagonal).
-constexpr double kEdgeRows = 2;
+// How far a path's paint reaches beyond its points: a row to spare beyond the rows its outline
+// covers in part, which are taken whole; a stroke with mitred corners reaches this many times its
+// width beyond them (a mitred corner at Cairo's limit of 10 reaches five widths), one with round
+// or bevelled corners half its width (a square cap's corner half a diagonal).
+constexpr double kEdgeRows = 1;
 constexpr double kMitredReach = 6;
 constexpr double kSquareCapReach = 0.75;
 constexpr double kRoundReach = 0.5;

@@ -586,7 +586,7 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
 
 // Rows of pads ten rows apart, with a few rows between them that no pad reaches: the painting
 // teaches the balance where its calls cross the rows' edges, and the bands are cut between the
-// pads' rows, where no pad is painted by two bands.
+// pads' rows, where no pad is painted by two bands, rather than where the shares fall even.
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
     WorkerThreads threads(4);
     Drawn drawn;
@@ -594,8 +594,8 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
     BandedDorevoContext context(drawn.port, threads, 3, &balance);
     ASSERT_EQ(context.Bands(), 3u);
     context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
-    // A pad's rows, with the rows its paint may reach beyond them, run from four rows above its
-    // centre to four below: the edges of rows 9, 0 and 1 of each ten are crossed by none.
+    // The pads' centres lie on rows 5 of each ten (the base space's origin is at the bottom),
+    // and they paint rows 3 to 6: the edges of rows 8 to 2 of each ten are far from any.
     for (int row = 0; row < kHeight / 10; ++row) {
         for (int column = 0; column < 48; ++column) {
             context.BeginPath();
@@ -608,7 +608,7 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
     for (size_t edge = 1; edge + 1 < edges.size(); ++edge) {
         SCOPED_TRACE(edge);
         const int32_t inTen = edges[edge] % 10;
-        EXPECT_TRUE(inTen == 9 || inTen == 0 || inTen == 1) << edges[edge];
+        EXPECT_TRUE(inTen >= 8 || inTen <= 2) << edges[edge];
     }
 }
 
