@@ -188,7 +188,7 @@ void BandedDorevoContext::ForgetRecorded() {
     }
     chunks_.clear();
     tail_ = nullptr;
-    keptShapes_.fill(nullptr);
+    keptShapes_.fill(KeptShape{});
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
@@ -1085,6 +1085,64 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         pathHigh_ = -pathLow_;
     }
     MayHandOver();
+    const auto stepNumbers = [](const DorevoPathStep& step) {
+        return Numbers{step.x, step.y, step.radius, step.start, step.end};
+    };
+    const auto paintNumbers = [](const DorevoPaint& paint) {
+        return Numbers{paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth};
+    };
+    const auto paintFlags = [](const DorevoPaint& paint) {
+        return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
+    };
+    // The same steps and paints as a shape kept with them, bit for bit.
+    const auto sameParts = [&](const Command& kept) {
+        if (static_cast<size_t>(kept.whole) != parts) {
+            return false;
+        }
+        const auto samePart = [](const Command& part, Op op, int32_t whole,
+                                 const Numbers& numbers) {
+            return part.op == op && part.whole == whole &&
+                   std::memcmp(part.numbers.data(), numbers.data(), sizeof(Numbers)) == 0;
+        };
+        const Command* part = &kept + 1;
+        for (const DorevoPathStep& step : steps) {
+            if (!samePart(*part++, Op::ShapeStep, static_cast<int32_t>(step.kind),
+                          stepNumbers(step))) {
+                return false;
+            }
+        }
+        for (const DorevoPaint& paint : paints) {
+            if (!samePart(*part++, Op::ShapePaint, paintFlags(paint), paintNumbers(paint))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t found = 0;
+    while (found < kKeptShapes && keptShapes_[found].call != nullptr &&
+           !sameParts(*keptShapes_[found].call)) {
+        ++found;
+    }
+    const bool keptAlike = found < kKeptShapes && keptShapes_[found].call != nullptr;
+    // Most pads are drawn as one drawn just before, turned alike: they reach as far from their
+    // origins.
+    const DorevoTransform& ctm = reach_.ctm;
+    const std::array<double, 4> linear = {ctm.a, ctm.b, ctm.c, ctm.d};
+    const double originHeight = ctm.Apply(origin).y;
+    const auto sameReach = [&](const KeptShape& kept) {
+        return kept.reachKnown && kept.linear == linear && kept.turn == turn &&
+               kept.lineWidth == reach_.lineWidth && kept.cap == reach_.cap &&
+               kept.join == reach_.join;
+    };
+    if (keptAlike && std::isfinite(originHeight) && sameReach(keptShapes_[found])) {
+        const KeptShape kept = keptShapes_[found];
+        std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + found,
+                           keptShapes_.begin() + found + 1);
+        keptShapes_[0] = kept;
+        Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept.call;
+        LastReaches(originHeight + kept.low, originHeight + kept.high);
+        return;
+    }
     // Where the calls it stands for would reach: its path's points under the transform they
     // would be added under, and as far beyond as the widest paint.
     Reach within = reach_;
@@ -1131,72 +1189,48 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
             margin = std::max(margin, kEdgeRows);
         }
     }
-    const auto stepNumbers = [](const DorevoPathStep& step) {
-        return Numbers{step.x, step.y, step.radius, step.start, step.end};
-    };
-    const auto paintNumbers = [](const DorevoPaint& paint) {
-        return Numbers{paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth};
-    };
-    const auto paintFlags = [](const DorevoPaint& paint) {
-        return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
-    };
-    // The same steps and paints as a shape kept with them, bit for bit.
-    const auto sameParts = [&](const Command& kept) {
-        if (static_cast<size_t>(kept.whole) != parts) {
-            return false;
+    const double lowest = low - margin;
+    const double highest = high + margin;
+    const KeptShape reached{.reachKnown = std::isfinite(originHeight) && std::isfinite(turn) &&
+                                          std::isfinite(lowest) && std::isfinite(highest),
+                            .linear = linear,
+                            .turn = turn,
+                            .lineWidth = reach_.lineWidth,
+                            .cap = reach_.cap,
+                            .join = reach_.join,
+                            .low = lowest - originHeight,
+                            .high = highest - originHeight};
+    const Command* call = nullptr;
+    if (keptAlike) {
+        // The shape drawn goes first.
+        call = keptShapes_[found].call;
+        std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + found,
+                           keptShapes_.begin() + found + 1);
+        Append(Op::Shape, {origin.x, origin.y, turn}).refers = call;
+        if (std::isfinite(margin)) {
+            LastReaches(lowest, highest);
         }
-        const auto samePart = [](const Command& part, Op op, int32_t whole,
-                                 const Numbers& numbers) {
-            return part.op == op && part.whole == whole &&
-                   std::memcmp(part.numbers.data(), numbers.data(), sizeof(Numbers)) == 0;
-        };
-        const Command* part = &kept + 1;
-        for (const DorevoPathStep& step : steps) {
-            if (!samePart(*part++, Op::ShapeStep, static_cast<int32_t>(step.kind),
-                          stepNumbers(step))) {
-                return false;
+    } else {
+        // Steps and paints go in the chunk of their shape's call.
+        if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
+            while (tail_->commands.size() < kChunkCommands) {
+                Append(Op::Nothing);
             }
+        }
+        call = &Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
+        if (std::isfinite(margin)) {
+            LastReaches(lowest, highest);
+        }
+        for (const DorevoPathStep& step : steps) {
+            Append(Op::ShapeStep, stepNumbers(step), static_cast<int32_t>(step.kind));
         }
         for (const DorevoPaint& paint : paints) {
-            if (!samePart(*part++, Op::ShapePaint, paintFlags(paint), paintNumbers(paint))) {
-                return false;
-            }
+            Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
         }
-        return true;
-    };
-    for (size_t index = 0; index < kKeptShapes && keptShapes_[index] != nullptr; ++index) {
-        const Command* kept = keptShapes_[index];
-        if (sameParts(*kept)) {
-            // The shape drawn goes first.
-            std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + index,
-                               keptShapes_.begin() + index + 1);
-            keptShapes_[0] = kept;
-            Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept;
-            if (std::isfinite(margin)) {
-                LastReaches(low - margin, high + margin);
-            }
-            return;
-        }
+        std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
     }
-    // Steps and paints go in the chunk of their shape's call.
-    if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
-        while (tail_->commands.size() < kChunkCommands) {
-            Append(Op::Nothing);
-        }
-    }
-    const Command& shape =
-        Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
-    if (std::isfinite(margin)) {
-        LastReaches(low - margin, high + margin);
-    }
-    for (const DorevoPathStep& step : steps) {
-        Append(Op::ShapeStep, stepNumbers(step), static_cast<int32_t>(step.kind));
-    }
-    for (const DorevoPaint& paint : paints) {
-        Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
-    }
-    std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
-    keptShapes_[0] = &shape;
+    keptShapes_[0] = reached;
+    keptShapes_[0].call = call;
 }
 
 void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,

@@ -266,7 +266,21 @@ private:
     // the same steps and paints as one of them refers to those rather than keeping them again (a
     // board's pads come in runs of a few shapes and colours in turn).
     static constexpr size_t kKeptShapes = 8;
-    std::array<const Command*, kKeptShapes> keptShapes_{};
+    struct KeptShape {
+        const Command* call = nullptr;
+        // The rows it reached the last time it was drawn, from its origin's device height, and
+        // what those depend on but its steps and paints: the transform's linear part, the turn,
+        // and the width, cap and join it was drawn under. Known only when all were finite.
+        bool reachKnown = false;
+        std::array<double, 4> linear{};
+        double turn = 0;
+        double lineWidth = 0;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
+        double low = 0;
+        double high = 0;
+    };
+    std::array<KeptShape, kKeptShapes> keptShapes_{};
     Reach reach_;
     std::vector<Level> saved_;
     double baseHeight_; // the device's top edge in base space

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -553,6 +554,66 @@ TEST(BandedDorevoContextTest, StrokesReachAsFarAsTheirCapsAndCornersLetThem) {
                           const std::vector<DorevoPaint> paints = {
                               {true, false, 0.7, 0.1, 0.1, 1, width}};
                           context.DrawShapeAt({x + 2, y + 0.5}, 0, steps, paints);
+                      }
+                  }),
+                  "none");
+    }
+}
+
+// A shape drawn again, alike in its steps and paints, reaches as far as it does where it is drawn:
+// turned another way, under a stretched transform, with the pen's width it takes from the context
+// or with other corners, it reaches rows the one before did not, across the bands' edges.
+TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
+    using Kind = DorevoPathStep::Kind;
+    // A bar twenty units long, and a sharp V whose mitred tip reaches far past its point.
+    const std::vector<DorevoPathStep> bar = {{Kind::Move, 0, -10}, {Kind::Line, 0, 10}};
+    const std::vector<DorevoPathStep> sharp = {
+        {Kind::Move, -1.3, 12}, {Kind::Line, 0, 0}, {Kind::Line, 1.3, 12}};
+    const std::vector<DorevoPaint> thin = {{true, false, 0.7, 0.1, 0.1, 1, 1.5}};
+    // A width that is no number: the context's.
+    const std::vector<DorevoPaint> contextWidth = {
+        {true, false, 0.1, 0.1, 0.7, 1, std::numeric_limits<double>::quiet_NaN()}};
+    using Draw = std::function<void(DorevoContext&, double x, double y)>;
+    struct Case {
+        const char* name;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"leaning, then upright",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, 1.3, bar, thin);
+             context.DrawShapeAt({x + 2, y}, 0, bar, thin);
+         }},
+        {"squeezed, then as it is",
+         [&](DorevoContext& context, double x, double y) {
+             context.SaveGState();
+             context.ScaleCTM(1, 0.1);
+             context.DrawShapeAt({x, y * 10}, 0, bar, thin);
+             context.RestoreGState();
+             context.DrawShapeAt({x + 2, y}, 0, bar, thin);
+         }},
+        {"with a thin pen, then a wide one",
+         [&](DorevoContext& context, double x, double y) {
+             context.SetLineWidth(0.5);
+             context.DrawShapeAt({x, y}, 1.3, bar, contextWidth);
+             context.SetLineWidth(9);
+             context.DrawShapeAt({x + 2, y}, 1.3, bar, contextWidth);
+         }},
+        {"with round corners, then mitred",
+         [&](DorevoContext& context, double x, double y) {
+             context.SetLineJoin(LineJoin::Round);
+             context.DrawShapeAt({x, y}, 0, sharp, thin);
+             context.SetLineJoin(LineJoin::Miter);
+             context.DrawShapeAt({x + 2, y}, 0, sharp, thin);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BandedDiffers([&](DorevoContext& context) {
+                      context.SetLineCap(LineCap::Round);
+                      context.SetLineJoin(LineJoin::Round);
+                      for (int step = 0; step < 40; ++step) {
+                          c.draw(context, 3 + step * 5.8, 4 + step * 4.83);
                       }
                   }),
                   "none");
