@@ -11,12 +11,16 @@ std::vector<int32_t> BandBalance::Cut(int32_t top, int32_t bottom, size_t count,
     // The bands of the last painting are kept unless the work has moved well away from them:
     // each thread keeps the shapes and glyphs it measured for its own rows, and moving the bands
     // every time would have the threads measure afresh what they took over.
+    // Bands cut before anything was known of the calls crossing rows are not kept: the first
+    // paintings learn where their edges may lie.
     if (lastEdges_.size() == edges.size() && lastEdges_.front() == top &&
         lastEdges_.back() == bottom && lastEdges_ != edges &&
+        lastCutKnewCrossings_ == !crossing_.Empty() &&
         LargestShare(lastEdges_) <= kKeptImbalance * LargestShare(edges)) {
         return lastEdges_;
     }
     lastEdges_ = edges;
+    lastCutKnewCrossings_ = !crossing_.Empty();
     return edges;
 }
 
@@ -81,29 +85,51 @@ std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_
     }
     // With nothing learned, or work that cannot be divided, the bands are even.
     const bool even = painting_.Empty() || !(total > 0) || !std::isfinite(total);
+    // The work of the rows before each row, and one past the last.
+    std::vector<double> upTo(work.size() + 1, 0.0);
+    for (size_t row = 0; row < work.size(); ++row) {
+        upTo[row + 1] = upTo[row] + work[row];
+    }
+    const double crossingMean = crossing_.Mean(0.0);
     const int64_t maxRows = std::max<int64_t>((2 * rows + bands - 1) / bands, minRows);
     edges.push_back(top);
-    int64_t at = top;  // the row the next band starts at
-    double before = 0; // the work of the rows before `at`
+    int64_t at = top; // the row the next band starts at
     for (int64_t band = 1; band < bands; ++band) {
         int64_t cut = top + rows * band / bands;
+        const double share = total * static_cast<double>(band) / static_cast<double>(bands);
         if (!even) {
             // The first row whose work reaches past this band's even share of the whole.
-            const double share = total * static_cast<double>(band) / static_cast<double>(bands);
             cut = at;
-            double upTo = before;
-            while (cut < bottom && upTo + work[static_cast<size_t>(cut - top)] / 2 < share) {
-                upTo += work[static_cast<size_t>(cut - top)];
+            while (cut < bottom &&
+                   upTo[static_cast<size_t>(cut - top)] + work[static_cast<size_t>(cut - top)] / 2 <
+                       share) {
                 ++cut;
             }
         }
         // Room for every band still to come, none thinner than minRows nor thicker than maxRows.
         const int64_t left = bands - band;
         const int64_t low = std::max(at + minRows, int64_t{bottom} - left * maxRows);
-        const int64_t high = std::min(at + maxRows, int64_t{bottom} - left * minRows);
-        cut = std::clamp(cut, low, std::max(low, high));
-        for (int64_t row = at; row < cut; ++row) {
-            before += work[static_cast<size_t>(row - top)];
+        const int64_t high =
+            std::max(low, std::min(at + maxRows, int64_t{bottom} - left * minRows));
+        cut = std::clamp(cut, low, high);
+        if (!even && !cutForMeasuring_ && !crossing_.Empty()) {
+            // Nearby, the edge that adds the least work: the calls it crosses, painted by both
+            // bands, and the work it moves off the even share. (A painting that measures its
+            // shapes anew is cut by the measuring alone: the calls crossing were learned from
+            // paintings of kept shapes, and its work lies far from where theirs did.)
+            const auto added = [&](int64_t row) {
+                return crossing_.Of(row, crossingMean) +
+                       std::abs(upTo[static_cast<size_t>(row - top)] - share);
+            };
+            const int64_t balanced = cut;
+            double least = added(cut);
+            for (int64_t row = std::max(low, balanced - kNudgeRows);
+                 row <= std::min(high, balanced + kNudgeRows); ++row) {
+                if (added(row) < least) {
+                    least = added(row);
+                    cut = row;
+                }
+            }
         }
         at = cut;
         edges.push_back(static_cast<int32_t>(cut));
@@ -113,11 +139,26 @@ std::vector<int32_t> BandBalance::BalancedCut(int32_t top, int32_t bottom, size_
 }
 
 void BandBalance::Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
-                       double work) {
+                       double work, std::span<const double> crossings) {
     // Part of a band's work is the same whatever its rows hold (reading every call to find its
     // own): that part is spread evenly, the rest as the shares say.
     constexpr double kEvenPart = 0.1;
-    painting_.Learn(imageHeight, top, rowShares, work, kEvenPart);
+    const double weight = cutForMeasuring_ ? 1.0 : kWarmWeight;
+    painting_.Learn(imageHeight, top, rowShares, work, kEvenPart, weight);
+    if (crossings.size() != rowShares.size() || !std::isfinite(work) || work < 0) {
+        return;
+    }
+    // A call crossing a row's edge takes the work of a call as the shares count them.
+    double shares = 0;
+    double crossed = 0;
+    for (size_t row = 0; row < rowShares.size(); ++row) {
+        shares += rowShares[row] > 0 && std::isfinite(rowShares[row]) ? rowShares[row] : 0;
+        crossed += crossings[row] > 0 && std::isfinite(crossings[row]) ? crossings[row] : 0;
+    }
+    if (shares > 0) {
+        crossing_.Learn(imageHeight, top, crossings, (1 - kEvenPart) * work / shares * crossed, 0.0,
+                        weight);
+    }
 }
 
 void BandBalance::TookMeasuring(int32_t imageHeight, int32_t top, std::span<const double> rowShares,
@@ -128,7 +169,8 @@ void BandBalance::TookMeasuring(int32_t imageHeight, int32_t top, std::span<cons
 }
 
 void BandBalance::RowWork::Learn(int32_t imageHeight, int32_t top,
-                                 std::span<const double> rowShares, double work, double evenPart) {
+                                 std::span<const double> rowShares, double work, double evenPart,
+                                 double weight) {
     if (imageHeight <= 0 || !std::isfinite(work) || work < 0) {
         return;
     }
@@ -143,16 +185,17 @@ void BandBalance::RowWork::Learn(int32_t imageHeight, int32_t top,
     for (const double share : rowShares) {
         shares += share > 0 && std::isfinite(share) ? share : 0;
     }
+    const int64_t first = std::max<int64_t>(top, 0);
+    const int64_t past = std::min<int64_t>(int64_t{top} + rows, imageHeight);
     const double even = (shares > 0 ? evenPart : 1.0) * work / static_cast<double>(rows);
     const double perShare = shares > 0 ? (1 - evenPart) * work / shares : 0;
-    for (int64_t index = 0; index < rows; ++index) {
-        const int64_t row = top + index;
-        if (row < 0 || row >= imageHeight) {
-            continue;
-        }
-        const double share = rowShares[static_cast<size_t>(index)];
-        rows_[static_cast<size_t>(row)] =
-            even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
+    for (int64_t row = first; row < past; ++row) {
+        const double share = rowShares[static_cast<size_t>(row - top)];
+        const double took = even + (share > 0 && std::isfinite(share) ? share * perShare : 0);
+        double& learned = rows_[static_cast<size_t>(row)];
+        const bool weighed =
+            weight < 1 && learned >= 0 && took <= kJump * learned && learned <= kJump * took;
+        learned = weighed ? learned + weight * (took - learned) : took;
     }
 }
 

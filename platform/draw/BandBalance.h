@@ -32,9 +32,17 @@ public:
     void NoteShapesForgotten(uint64_t times);
     // Takes in that a band of an image `imageHeight` rows high, from row `top` on, took `work`
     // (seconds of a processor) to paint, less measuring, shared among its rows as `rowShares`
-    // says (one for each row, in any unit). What was learned of those rows before is replaced.
-    // An image of another height is learned afresh.
-    void Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work);
+    // says (one for each row, in any unit). After a painting cut as one that measures its shapes,
+    // what was learned of those rows is replaced, and so is that of a row whose work is far from
+    // what was learned of it; otherwise the work is weighed in with it: the same painting's
+    // processor time varies by half from one time to the next on a busy machine, and cutting the
+    // bands anew for that has their threads measure the shapes of the rows they take over. An
+    // image of another height is learned afresh. `crossings`, when given, says for each row how
+    // many of the calls counted in the shares reach across its top edge: each of them would be
+    // painted by two bands were they cut there, and the cut of a painting that finds its shapes
+    // kept moves a band's edge a few rows off the work's even share where that spares more.
+    void Took(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work,
+              std::span<const double> crossings = {});
     // The same for what measuring shapes new to the band's thread took. Learned from a painting
     // cut as one that measures its shapes, or while nothing of measuring is known: a painting
     // that found its shapes kept measures only a few, which says little of the next zoom's.
@@ -52,7 +60,9 @@ public:
     void Forget() {
         painting_.Forget();
         measuring_.Forget();
+        crossing_.Forget();
         lastEdges_.clear();
+        lastCutKnewCrossings_ = false;
         measuringNext_ = false;
         cutForMeasuring_ = false;
     }
@@ -61,10 +71,12 @@ private:
     // What each row of an image took of one kind of work, as learned.
     class RowWork {
     public:
-        // Replaces what was learned of rows `top` on: `work` shared among them as `rowShares`
-        // says, but for `evenPart` of it, spread evenly.
+        // Learns rows `top` on: `work` shared among them as `rowShares` says, but for
+        // `evenPart` of it, spread evenly. A row takes `weight` of that and keeps the rest of
+        // what it had (a weight of 1 replaces it), unless it was not learned or what it took is
+        // more than kJump times or less than 1 / kJump times what it had.
         void Learn(int32_t imageHeight, int32_t top, std::span<const double> rowShares, double work,
-                   double evenPart);
+                   double evenPart, double weight = 1);
         // The mean work of the rows learned (`none` with none), which rows not learned are
         // taken to have.
         double Mean(double none) const;
@@ -79,6 +91,9 @@ private:
         void Forget() { rows_.clear(); }
 
     private:
+        // How many times more or less than what a row had its work may be and still be weighed
+        // in with it: more is no longer the same painting.
+        static constexpr double kJump = 3;
         // Each row's work as learned, negative where none was; empty before any.
         std::vector<double> rows_;
     };
@@ -86,6 +101,10 @@ private:
     // How much more work the last cut's busiest band may have, as learned, than a new cut's
     // before the bands are cut anew.
     static constexpr double kKeptImbalance = 1.2;
+    // The weight a painting's work has against what was learned before, when weighed in.
+    static constexpr double kWarmWeight = 0.25;
+    // How many rows a band's edge may be moved off the work's even share to cross fewer calls.
+    static constexpr int64_t kNudgeRows = 8;
     // Each row's work for the coming cut, from `top` to `bottom` - 1.
     std::vector<double> WorkOfRows(int64_t top, int64_t bottom) const;
     // The bands cut afresh where the work as learned divides evenly.
@@ -96,8 +115,11 @@ private:
 
     RowWork painting_;
     RowWork measuring_;
-    // The edges the last cut gave.
+    // What painting again the calls that reach across each row's top edge would take.
+    RowWork crossing_;
+    // The edges the last cut gave, and whether it knew where calls cross the rows.
     std::vector<int32_t> lastEdges_;
+    bool lastCutKnewCrossings_ = false;
     // Whether the next cut, and the last, are for a painting that measures its shapes anew.
     bool measuringNext_ = false;
     bool cutForMeasuring_ = false;

@@ -58,11 +58,14 @@ enum class BandedDorevoContext::Op : uint8_t {
 
 namespace {
 
-// How far a path's paint reaches beyond its points: a pixel row for antialiasing and one to
-// spare; a stroke reaches this many times its width beyond them (a mitred corner at Cairo's
-// limit of 10 reaches five widths).
-constexpr double kEdgeRows = 2;
-constexpr double kPenReach = 6;
+// How far a path's paint reaches beyond its points: a row to spare beyond the rows its outline
+// covers in part, which are taken whole; a stroke with mitred corners reaches this many times its
+// width beyond them (a mitred corner at Cairo's limit of 10 reaches five widths), one with round
+// or bevelled corners half its width (a square cap's corner half a diagonal).
+constexpr double kEdgeRows = 1;
+constexpr double kMitredReach = 6;
+constexpr double kSquareCapReach = 0.75;
+constexpr double kRoundReach = 0.5;
 // More than the widest advance of a glyph, in ems.
 constexpr double kGlyphAdvance = 1.5;
 
@@ -116,6 +119,9 @@ struct BandedDorevoContext::Band {
     std::vector<double> rowShares;
     // The same for the time measuring shapes took, as the context timed it for each call.
     std::vector<double> measuringShares;
+    // How many of the calls painted reach across the top edge of each of the band's rows (each
+    // of them painted again by the band above were the bands cut there), kept the same way.
+    std::vector<double> crossings;
 };
 
 namespace {
@@ -182,7 +188,7 @@ void BandedDorevoContext::ForgetRecorded() {
     }
     chunks_.clear();
     tail_ = nullptr;
-    keptShapes_.fill(nullptr);
+    keptShapes_.fill(KeptShape{});
     recorded_ = 0;
     handedOver_ = 0;
     openPath_.reset();
@@ -222,6 +228,7 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
             chunk = std::move(spare.back());
             spare.pop_back();
         }
+        chunk->stretches.assign(kChunkCommands / kStretchCalls, Stretch{});
         Chunk* added = chunk.get();
         chunks_.push_back(std::move(chunk));
         if (tail_ != nullptr) {
@@ -366,6 +373,7 @@ void BandedDorevoContext::HandOver(bool all) {
         return;
     }
     busyAt_.reset();
+    SumUpStretches(ready);
     if (!painting_) {
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
@@ -375,6 +383,49 @@ void BandedDorevoContext::HandOver(bool all) {
     }
     handedOver_ = ready;
     Announce(ready);
+}
+
+void BandedDorevoContext::SumUpStretches(size_t ready) {
+    if (bands_.size() < 2) {
+        return;
+    }
+    // A stretch the bands may already have come to keeps what they found there.
+    for (size_t first = (handedOver_ + kStretchCalls - 1) / kStretchCalls * kStretchCalls;
+         first + kStretchCalls <= ready; first += kStretchCalls) {
+        // The stretch lies in one chunk, and so do the first calls of all it passes by.
+        Chunk& chunk = *chunks_[first / kChunkCommands];
+        const size_t begin = first % kChunkCommands;
+        const size_t end = begin + kStretchCalls;
+        int32_t top = kLastRow;
+        int32_t bottom = kNoRow;
+        bool passable = true;
+        size_t at = begin;
+        // Walked as a band passing them by would: a shape's steps and paints, and a group that
+        // can be passed by whole, end by `ready` as they are handed over whole.
+        while (at < end) {
+            const CallRows& rows = chunk.rows[at];
+            if (rows.op == Op::Shape || (rows.op == Op::Save && rows.whole > 0)) {
+                at += static_cast<size_t>(rows.whole);
+            }
+            ++at;
+            if (rows.op == Op::Nothing) {
+                continue;
+            }
+            if (rows.top == kNoRow || rows.bottom == kLastRow) {
+                passable = false;
+                break;
+            }
+            if (rows.top < rows.bottom) {
+                top = std::min(top, rows.top);
+                bottom = std::max(bottom, rows.bottom);
+            }
+        }
+        if (passable) {
+            const auto past = static_cast<int32_t>(at - begin);
+            chunk.stretches[begin / kStretchCalls] =
+                top < bottom ? Stretch{top, bottom, past} : Stretch{0, 0, past};
+        }
+    }
 }
 
 void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
@@ -391,7 +442,10 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     band.context.BeginRepeatedDrawing();
     band.rowShares.resize(static_cast<size_t>(bottom - top) + 1);
     band.measuringShares.resize(band.rowShares.size());
+    band.crossings.resize(band.rowShares.size());
     double measured = band.context.MeasuringSeconds();
+    // A single band has no edge to cut elsewhere.
+    const bool crossable = bands_.size() > 1;
     // Counts a call replayed among the rows it reaches; calls that change only the state reach
     // every row and are not counted. What measuring its shapes took is the band's alone, and
     // shared among the rows of the band it reaches.
@@ -402,6 +456,11 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             const auto past = static_cast<size_t>(std::min(rows.bottom, bottom) - top);
             band.rowShares[first] += share;
             band.rowShares[past] -= share;
+            const auto firstCrossed = static_cast<size_t>(std::max(rows.top + 1, top) - top);
+            if (crossable && firstCrossed < past) {
+                band.crossings[firstCrossed] += 1;
+                band.crossings[past] -= 1;
+            }
             const double measuredNow = band.context.MeasuringSeconds();
             if (measuredNow != measured && past > first) {
                 const double measuring =
@@ -439,6 +498,20 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             if (inChunk == kChunkCommands) {
                 chunk = chunk->next;
                 inChunk = 0;
+            }
+            if (inChunk % kStretchCalls == 0) {
+                const Stretch& stretch = chunk->stretches[inChunk / kStretchCalls];
+                if (stretch.past > 0 && (stretch.bottom <= top || stretch.top >= bottom)) {
+                    // On to the stretch's last call, and past it.
+                    const auto skipped = static_cast<size_t>(stretch.past) - 1;
+                    read += skipped;
+                    inChunk += skipped;
+                    while (inChunk >= kChunkCommands) {
+                        chunk = chunk->next;
+                        inChunk -= kChunkCommands;
+                    }
+                    continue;
+                }
             }
             const CallRows& rows = chunk->rows[inChunk];
             if (rows.op == Op::Shape) {
@@ -502,12 +575,14 @@ struct DrawingEnds {
 void BandedDorevoContext::PaintHere(size_t ready) {
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
+    SumUpStretches(ready);
     handedOver_ = ready;
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {
         PaintBand(index, chunks_.front().get());
         // Painted out of turn, the bands teach the balance nothing.
         std::fill(bands_[index]->rowShares.begin(), bands_[index]->rowShares.end(), 0.0);
+        std::fill(bands_[index]->crossings.begin(), bands_[index]->crossings.end(), 0.0);
         std::fill(bands_[index]->measuringShares.begin(), bands_[index]->measuringShares.end(),
                   0.0);
         bands_[index]->work = 0;
@@ -544,12 +619,13 @@ void BandedDorevoContext::EndPainting() {
     for (const std::unique_ptr<Band>& band : bands_) {
         if (balance_ != nullptr && !band->rowShares.empty()) {
             balance_->Took(band->surface.ImageHeight(), band->surface.Top(), byRow(band->rowShares),
-                           band->work);
+                           band->work, byRow(band->crossings));
             balance_->TookMeasuring(band->surface.ImageHeight(), band->surface.Top(),
                                     byRow(band->measuringShares), band->measuringWork);
         }
         std::fill(band->rowShares.begin(), band->rowShares.end(), 0.0);
         std::fill(band->measuringShares.begin(), band->measuringShares.end(), 0.0);
+        std::fill(band->crossings.begin(), band->crossings.end(), 0.0);
         band->work = 0;
         band->measuringWork = 0;
     }
@@ -824,10 +900,12 @@ void BandedDorevoContext::SetLineWidth(double width) {
 }
 
 void BandedDorevoContext::SetLineCap(LineCap cap) {
+    reach_.cap = cap;
     Add(Op::Cap, {}, static_cast<int32_t>(cap));
 }
 
 void BandedDorevoContext::SetLineJoin(LineJoin join) {
+    reach_.join = join;
     Add(Op::Join, {}, static_cast<int32_t>(join));
 }
 
@@ -904,8 +982,19 @@ void BandedDorevoContext::ClosePath() {
 
 void BandedDorevoContext::StrokePath() {
     Add(Op::Stroke);
-    // A mitred corner reaches out several half widths.
-    PaintsPath(std::abs(reach_.lineWidth) * reach_.maxScale * kPenReach + kEdgeRows);
+    PaintsPath(StrokeMargin(reach_));
+}
+
+double BandedDorevoContext::StrokeMargin(const Reach& reach) {
+    // A stroke's pen is the line's width across under the transform, and a hairline's a pixel;
+    // most of the board's strokes have round corners, and a margin of several widths would have
+    // every band along a row of pads replay them all.
+    double widths = kMitredReach;
+    if (reach.join == LineJoin::Round || reach.join == LineJoin::Bevel) {
+        widths = reach.cap == LineCap::Square ? kSquareCapReach : kRoundReach;
+    }
+    const double pen = reach.lineWidth == 0 ? 1 : reach.lineWidth * reach.maxScale;
+    return pen * widths + kEdgeRows;
 }
 
 void BandedDorevoContext::FillPath() {
@@ -996,6 +1085,64 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
         pathHigh_ = -pathLow_;
     }
     MayHandOver();
+    const auto stepNumbers = [](const DorevoPathStep& step) {
+        return Numbers{step.x, step.y, step.radius, step.start, step.end};
+    };
+    const auto paintNumbers = [](const DorevoPaint& paint) {
+        return Numbers{paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth};
+    };
+    const auto paintFlags = [](const DorevoPaint& paint) {
+        return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
+    };
+    // The same steps and paints as a shape kept with them, bit for bit.
+    const auto sameParts = [&](const Command& kept) {
+        if (static_cast<size_t>(kept.whole) != parts) {
+            return false;
+        }
+        const auto samePart = [](const Command& part, Op op, int32_t whole,
+                                 const Numbers& numbers) {
+            return part.op == op && part.whole == whole &&
+                   std::memcmp(part.numbers.data(), numbers.data(), sizeof(Numbers)) == 0;
+        };
+        const Command* part = &kept + 1;
+        for (const DorevoPathStep& step : steps) {
+            if (!samePart(*part++, Op::ShapeStep, static_cast<int32_t>(step.kind),
+                          stepNumbers(step))) {
+                return false;
+            }
+        }
+        for (const DorevoPaint& paint : paints) {
+            if (!samePart(*part++, Op::ShapePaint, paintFlags(paint), paintNumbers(paint))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t found = 0;
+    while (found < kKeptShapes && keptShapes_[found].call != nullptr &&
+           !sameParts(*keptShapes_[found].call)) {
+        ++found;
+    }
+    const bool keptAlike = found < kKeptShapes && keptShapes_[found].call != nullptr;
+    // Most pads are drawn as one drawn just before, turned alike: they reach as far from their
+    // origins.
+    const DorevoTransform& ctm = reach_.ctm;
+    const std::array<double, 4> linear = {ctm.a, ctm.b, ctm.c, ctm.d};
+    const double originHeight = ctm.Apply(origin).y;
+    const auto sameReach = [&](const KeptShape& kept) {
+        return kept.reachKnown && kept.linear == linear && kept.turn == turn &&
+               kept.lineWidth == reach_.lineWidth && kept.cap == reach_.cap &&
+               kept.join == reach_.join;
+    };
+    if (keptAlike && std::isfinite(originHeight) && sameReach(keptShapes_[found])) {
+        const KeptShape kept = keptShapes_[found];
+        std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + found,
+                           keptShapes_.begin() + found + 1);
+        keptShapes_[0] = kept;
+        Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept.call;
+        LastReaches(originHeight + kept.low, originHeight + kept.high);
+        return;
+    }
     // Where the calls it stands for would reach: its path's points under the transform they
     // would be added under, and as far beyond as the widest paint.
     Reach within = reach_;
@@ -1037,77 +1184,53 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
             if (std::isfinite(paint.lineWidth)) {
                 within.lineWidth = std::max(paint.lineWidth, 0.0);
             }
-            margin = std::max(margin, within.lineWidth * within.maxScale * kPenReach + kEdgeRows);
+            margin = std::max(margin, StrokeMargin(within));
         } else {
             margin = std::max(margin, kEdgeRows);
         }
     }
-    const auto stepNumbers = [](const DorevoPathStep& step) {
-        return Numbers{step.x, step.y, step.radius, step.start, step.end};
-    };
-    const auto paintNumbers = [](const DorevoPaint& paint) {
-        return Numbers{paint.red, paint.green, paint.blue, paint.alpha, paint.lineWidth};
-    };
-    const auto paintFlags = [](const DorevoPaint& paint) {
-        return (paint.stroke ? 1 : 0) | (paint.gray ? 2 : 0);
-    };
-    // The same steps and paints as a shape kept with them, bit for bit.
-    const auto sameParts = [&](const Command& kept) {
-        if (static_cast<size_t>(kept.whole) != parts) {
-            return false;
+    const double lowest = low - margin;
+    const double highest = high + margin;
+    const KeptShape reached{.reachKnown = std::isfinite(originHeight) && std::isfinite(turn) &&
+                                          std::isfinite(lowest) && std::isfinite(highest),
+                            .linear = linear,
+                            .turn = turn,
+                            .lineWidth = reach_.lineWidth,
+                            .cap = reach_.cap,
+                            .join = reach_.join,
+                            .low = lowest - originHeight,
+                            .high = highest - originHeight};
+    const Command* call = nullptr;
+    if (keptAlike) {
+        // The shape drawn goes first.
+        call = keptShapes_[found].call;
+        std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + found,
+                           keptShapes_.begin() + found + 1);
+        Append(Op::Shape, {origin.x, origin.y, turn}).refers = call;
+        if (std::isfinite(margin)) {
+            LastReaches(lowest, highest);
         }
-        const auto samePart = [](const Command& part, Op op, int32_t whole,
-                                 const Numbers& numbers) {
-            return part.op == op && part.whole == whole &&
-                   std::memcmp(part.numbers.data(), numbers.data(), sizeof(Numbers)) == 0;
-        };
-        const Command* part = &kept + 1;
-        for (const DorevoPathStep& step : steps) {
-            if (!samePart(*part++, Op::ShapeStep, static_cast<int32_t>(step.kind),
-                          stepNumbers(step))) {
-                return false;
+    } else {
+        // Steps and paints go in the chunk of their shape's call.
+        if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
+            while (tail_->commands.size() < kChunkCommands) {
+                Append(Op::Nothing);
             }
+        }
+        call = &Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
+        if (std::isfinite(margin)) {
+            LastReaches(lowest, highest);
+        }
+        for (const DorevoPathStep& step : steps) {
+            Append(Op::ShapeStep, stepNumbers(step), static_cast<int32_t>(step.kind));
         }
         for (const DorevoPaint& paint : paints) {
-            if (!samePart(*part++, Op::ShapePaint, paintFlags(paint), paintNumbers(paint))) {
-                return false;
-            }
+            Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
         }
-        return true;
-    };
-    for (size_t index = 0; index < kKeptShapes && keptShapes_[index] != nullptr; ++index) {
-        const Command* kept = keptShapes_[index];
-        if (sameParts(*kept)) {
-            // The shape drawn goes first.
-            std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + index,
-                               keptShapes_.begin() + index + 1);
-            keptShapes_[0] = kept;
-            Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept;
-            if (std::isfinite(margin)) {
-                LastReaches(low - margin, high + margin);
-            }
-            return;
-        }
+        std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
     }
-    // Steps and paints go in the chunk of their shape's call.
-    if (tail_ != nullptr && kChunkCommands - tail_->commands.size() < parts + 1) {
-        while (tail_->commands.size() < kChunkCommands) {
-            Append(Op::Nothing);
-        }
-    }
-    const Command& shape =
-        Append(Op::Shape, {origin.x, origin.y, turn}, static_cast<int32_t>(parts));
-    if (std::isfinite(margin)) {
-        LastReaches(low - margin, high + margin);
-    }
-    for (const DorevoPathStep& step : steps) {
-        Append(Op::ShapeStep, stepNumbers(step), static_cast<int32_t>(step.kind));
-    }
-    for (const DorevoPaint& paint : paints) {
-        Append(Op::ShapePaint, paintNumbers(paint), paintFlags(paint));
-    }
-    std::copy_backward(keptShapes_.begin(), keptShapes_.end() - 1, keptShapes_.end());
-    keptShapes_[0] = &shape;
+    keptShapes_[0] = reached;
+    keptShapes_[0].call = call;
 }
 
 void BandedDorevoContext::DrawPDFPage(const PdfDocument& document, int pageNumber,

@@ -126,15 +126,29 @@ private:
         int32_t whole = 0;
         Op op;
     };
+    // What a band reads to pass by at once the calls from a stretch's first on: those that begin
+    // among its kStretchCalls calls, with the steps and paints of their shapes and the groups
+    // their saves open that can be passed by whole, all drawing between rows `top` and `bottom`.
+    // A board's calls come in runs along its rows, so that most bands pass most stretches by
+    // without reading their calls. `past` counts the calls so passed by; 0 when a band must read
+    // them (a call among them reaches every row, or the stretch was not summed up).
+    struct Stretch {
+        int32_t top = 0;
+        int32_t bottom = 0;
+        int32_t past = 0;
+    };
     // Calls are kept in chunks that never move, so that the bands read them while more are
     // added; a chunk's texts are named by their place in it.
     struct Chunk {
         std::vector<Command> commands; // never more than kChunkCommands
         std::vector<CallRows> rows;    // of each call, in the same places
         std::vector<std::string> texts;
+        // Of each kStretchCalls calls from the chunk's first, summed up as they are handed over.
+        std::vector<Stretch> stretches;
         Chunk* next = nullptr;
     };
     static constexpr size_t kChunkCommands = 4096;
+    static constexpr size_t kStretchCalls = 32;
     // Calls handed to the bands at a time: fewer wake them too often.
     static constexpr size_t kBatchCommands = 8192;
     // How many calls the handing over may wait for an open save's group to close, so that bands
@@ -155,6 +169,8 @@ private:
         double lineWidth = 1;
         double fontSize = 0;
         double spacing = 0;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
     };
     // A save not yet restored: the state it saved, where its call is, and whether its group may
     // still be passed by whole (nothing of it has been handed over, and it is not too long).
@@ -193,6 +209,9 @@ private:
     // Once the last call restored `level`, gives its save the rows the group reaches and its
     // length, when it can be passed by whole.
     void CloseGroup(const Level& level);
+    // Sums up the stretches that begin among the calls from the last handed over up to `ready`
+    // and end by then, before the bands may read them.
+    void SumUpStretches(size_t ready);
     // Replays the calls handed over onto band `index`, from the first chunk on, until no more
     // will come.
     void PaintBand(size_t index, const Chunk* chunk);
@@ -214,6 +233,8 @@ private:
     // Gives the path's calls since the last painting, and the last call (which paints it), the
     // rows the path reaches, `margin` pixels more each way.
     void PaintsPath(double margin);
+    // How many rows beyond its path's points a stroke under `reach` may paint.
+    static double StrokeMargin(const Reach& reach);
     // Gives the last call the rows from base height `low` to `high`.
     void LastReaches(double low, double high);
     // Gives the last call the rows a rectangle in user space covers.
@@ -245,7 +266,21 @@ private:
     // the same steps and paints as one of them refers to those rather than keeping them again (a
     // board's pads come in runs of a few shapes and colours in turn).
     static constexpr size_t kKeptShapes = 8;
-    std::array<const Command*, kKeptShapes> keptShapes_{};
+    struct KeptShape {
+        const Command* call = nullptr;
+        // The rows it reached the last time it was drawn, from its origin's device height, and
+        // what those depend on but its steps and paints: the transform's linear part, the turn,
+        // and the width, cap and join it was drawn under. Known only when all were finite.
+        bool reachKnown = false;
+        std::array<double, 4> linear{};
+        double turn = 0;
+        double lineWidth = 0;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
+        double low = 0;
+        double high = 0;
+    };
+    std::array<KeptShape, kKeptShapes> keptShapes_{};
     Reach reach_;
     std::vector<Level> saved_;
     double baseHeight_; // the device's top edge in base space

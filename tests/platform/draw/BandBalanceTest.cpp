@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace {
@@ -133,6 +134,68 @@ TEST(BandBalanceTest, TheLastBandsAreKeptUntilTheWorkMovesAwayFromThem) {
     // Forgotten, the bands are even again.
     balance.Forget();
     EXPECT_EQ(balance.Cut(0, kRows, 7, 8), Even(0, kRows, 7));
+}
+
+// The same painting over and over, each band's processor time a third more or less than its
+// work from one time to the next, as on a busy machine: the threads keep their rows, which a cut
+// following each time would have them measure anew.
+TEST(BandBalanceTest, BandsTimedLongerOrShorterEachTimeAreKept) {
+    const std::vector<double> rowWork = DenseBetween(200, 600, 3);
+    BandBalance balance;
+    Learn(balance, rowWork);
+    const std::vector<int32_t> first = balance.Cut(0, kRows, 7, 8);
+    constexpr double kTimed[] = {1.35, 0.7, 1.0, 1.3, 0.65, 1.2, 0.8};
+    std::vector<int32_t> edges = first;
+    for (size_t painting = 0; painting < 20; ++painting) {
+        SCOPED_TRACE(painting);
+        for (size_t band = 0; band + 1 < edges.size(); ++band) {
+            const std::span<const double> shares(rowWork.begin() + edges[band],
+                                                 rowWork.begin() + edges[band + 1]);
+            double work = 0;
+            for (const double share : shares) {
+                work += share;
+            }
+            balance.Took(kRows, edges[band], shares, work * kTimed[(band + painting) % 7]);
+        }
+        edges = balance.Cut(0, kRows, 7, 8);
+        EXPECT_EQ(edges, first);
+    }
+}
+
+// Rows of pads with a gap every ten rows that no call crosses: the bands' edges move a few rows
+// off the even shares into the gaps, where no pad is painted by two bands; where the calls cross
+// every row alike, they stay.
+TEST(BandBalanceTest, EdgesMoveAFewRowsToWhereFewerCallsCross) {
+    struct Case {
+        const char* name;
+        double crossingsAtGaps;
+        bool inGaps;
+    };
+    const Case cases[] = {
+        {"gaps no call crosses", 0, true},
+        {"calls crossing every row alike", 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> rowWork(kRows, 1.0);
+        std::vector<double> crossings(kRows, 50.0);
+        for (int32_t row = 0; row < kRows; row += 10) {
+            crossings[static_cast<size_t>(row)] = c.crossingsAtGaps;
+        }
+        BandBalance balance;
+        balance.Took(kRows, 0, rowWork, kRows, crossings);
+        const std::vector<int32_t> edges = balance.Cut(0, kRows, 7, 8);
+        // As cut where nothing is known of the calls crossing rows.
+        BandBalance shares;
+        shares.Took(kRows, 0, rowWork, kRows);
+        const std::vector<int32_t> balanced = shares.Cut(0, kRows, 7, 8);
+        ASSERT_EQ(edges.size(), balanced.size());
+        for (size_t edge = 1; edge + 1 < edges.size(); ++edge) {
+            SCOPED_TRACE(edge);
+            EXPECT_EQ(edges[edge] % 10 == 0, c.inGaps || balanced[edge] % 10 == 0);
+            EXPECT_LE(std::abs(edges[edge] - balanced[edge]), c.inGaps ? 5 : 0);
+        }
+    }
 }
 
 TEST(BandBalanceTest, LearnsOnlyWhatMakesSense) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -507,6 +508,118 @@ TEST(BandedDorevoContextTest, CallsWaitWhileTheThreadsRunAnotherJob) {
     }
 }
 
+// Strokes reach past their points as far as their caps and corners let them: sharp corners
+// pointing at every row and short slanted lines ending at every row, as lines and as shapes, in
+// wide and thin pens, so that many reach across a band's edge by their caps or corners alone.
+TEST(BandedDorevoContextTest, StrokesReachAsFarAsTheirCapsAndCornersLetThem) {
+    using Kind = DorevoPathStep::Kind;
+    struct Case {
+        const char* name;
+        LineCap cap;
+        LineJoin join;
+    };
+    const Case cases[] = {
+        {"round caps and corners", LineCap::Round, LineJoin::Round},
+        {"butt caps, round corners", LineCap::Butt, LineJoin::Round},
+        {"square caps, bevelled corners", LineCap::Square, LineJoin::Bevel},
+        {"butt caps, mitred corners", LineCap::Butt, LineJoin::Miter},
+        {"square caps, mitred corners", LineCap::Square, LineJoin::Miter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BandedDiffers([&](DorevoContext& context) {
+                      context.SetLineCap(c.cap);
+                      context.SetLineJoin(c.join);
+                      context.SetRGBStrokeColor(0.1, 0.2, 0.7, 1);
+                      for (int step = 0; step < 120; ++step) {
+                          const double x = 2 + (step % 40) * 5.9;
+                          const double y = 1 + step * 1.63;
+                          const double width = (step % 6) * 1.3;
+                          context.SetLineWidth(width);
+                          // Mitred, the corner's tip reaches over four widths past its point.
+                          const bool down = step % 2 == 0;
+                          const double away = down ? 12 : -12;
+                          context.BeginPath();
+                          context.MoveToPoint(x - 1.3, y + away);
+                          context.AddLineToPoint(x, y);
+                          context.AddLineToPoint(x + 1.3, y + away);
+                          context.StrokePath();
+                          context.BeginPath();
+                          context.MoveToPoint(x + 3, y + away / 2);
+                          context.AddLineToPoint(x + 3.9, y);
+                          context.StrokePath();
+                          const std::vector<DorevoPathStep> steps = {{Kind::Move, -1.3, away},
+                                                                     {Kind::Line, 0, 0},
+                                                                     {Kind::Line, 1.3, away}};
+                          const std::vector<DorevoPaint> paints = {
+                              {true, false, 0.7, 0.1, 0.1, 1, width}};
+                          context.DrawShapeAt({x + 2, y + 0.5}, 0, steps, paints);
+                      }
+                  }),
+                  "none");
+    }
+}
+
+// A shape drawn again, alike in its steps and paints, reaches as far as it does where it is drawn:
+// turned another way, under a stretched transform, with the pen's width it takes from the context
+// or with other corners, it reaches rows the one before did not, across the bands' edges.
+TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
+    using Kind = DorevoPathStep::Kind;
+    // A bar twenty units long, and a sharp V whose mitred tip reaches far past its point.
+    const std::vector<DorevoPathStep> bar = {{Kind::Move, 0, -10}, {Kind::Line, 0, 10}};
+    const std::vector<DorevoPathStep> sharp = {
+        {Kind::Move, -1.3, 12}, {Kind::Line, 0, 0}, {Kind::Line, 1.3, 12}};
+    const std::vector<DorevoPaint> thin = {{true, false, 0.7, 0.1, 0.1, 1, 1.5}};
+    // A width that is no number: the context's.
+    const std::vector<DorevoPaint> contextWidth = {
+        {true, false, 0.1, 0.1, 0.7, 1, std::numeric_limits<double>::quiet_NaN()}};
+    using Draw = std::function<void(DorevoContext&, double x, double y)>;
+    struct Case {
+        const char* name;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"leaning, then upright",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, 1.3, bar, thin);
+             context.DrawShapeAt({x + 2, y}, 0, bar, thin);
+         }},
+        {"squeezed, then as it is",
+         [&](DorevoContext& context, double x, double y) {
+             context.SaveGState();
+             context.ScaleCTM(1, 0.1);
+             context.DrawShapeAt({x, y * 10}, 0, bar, thin);
+             context.RestoreGState();
+             context.DrawShapeAt({x + 2, y}, 0, bar, thin);
+         }},
+        {"with a thin pen, then a wide one",
+         [&](DorevoContext& context, double x, double y) {
+             context.SetLineWidth(0.5);
+             context.DrawShapeAt({x, y}, 1.3, bar, contextWidth);
+             context.SetLineWidth(9);
+             context.DrawShapeAt({x + 2, y}, 1.3, bar, contextWidth);
+         }},
+        {"with round corners, then mitred",
+         [&](DorevoContext& context, double x, double y) {
+             context.SetLineJoin(LineJoin::Round);
+             context.DrawShapeAt({x, y}, 0, sharp, thin);
+             context.SetLineJoin(LineJoin::Miter);
+             context.DrawShapeAt({x + 2, y}, 0, sharp, thin);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BandedDiffers([&](DorevoContext& context) {
+                      context.SetLineCap(LineCap::Round);
+                      context.SetLineJoin(LineJoin::Round);
+                      for (int step = 0; step < 40; ++step) {
+                          c.draw(context, 3 + step * 5.8, 4 + step * 4.83);
+                      }
+                  }),
+                  "none");
+    }
+}
+
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     WorkerThreads threads(4);
     Drawn drawn;
@@ -530,6 +643,34 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     const std::vector<int32_t> edges = balance.Cut(0, kHeight, 3, 8);
     EXPECT_LT(edges[1], 15);
     EXPECT_LE(edges[2], 70);
+}
+
+// Rows of pads ten rows apart, with a few rows between them that no pad reaches: the painting
+// teaches the balance where its calls cross the rows' edges, and the bands are cut between the
+// pads' rows, where no pad is painted by two bands, rather than where the shares fall even.
+TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
+    WorkerThreads threads(4);
+    Drawn drawn;
+    BandBalance balance;
+    BandedDorevoContext context(drawn.port, threads, 3, &balance);
+    ASSERT_EQ(context.Bands(), 3u);
+    context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
+    // The pads' centres lie on rows 5 of each ten (the base space's origin is at the bottom),
+    // and they paint rows 3 to 6: the edges of rows 8 to 2 of each ten are far from any.
+    for (int row = 0; row < kHeight / 10; ++row) {
+        for (int column = 0; column < 48; ++column) {
+            context.BeginPath();
+            context.AddArc(2.5 + column * 5, 5 + row * 10, 1.6, 0, 2 * std::numbers::pi, false);
+            context.FillPath();
+        }
+    }
+    context.Paint();
+    const std::vector<int32_t> edges = balance.Cut(0, kHeight, 3, 8);
+    for (size_t edge = 1; edge + 1 < edges.size(); ++edge) {
+        SCOPED_TRACE(edge);
+        const int32_t inTen = edges[edge] % 10;
+        EXPECT_TRUE(inTen >= 8 || inTen <= 2) << edges[edge];
+    }
 }
 
 // What measuring the shapes new to the threads took is learned apart from the painting, on the
