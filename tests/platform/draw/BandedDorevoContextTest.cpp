@@ -562,7 +562,10 @@ TEST(BandedDorevoContextTest, StrokesReachAsFarAsTheirCapsAndCornersLetThem) {
 
 // A shape drawn again, alike in its steps and paints, reaches as far as it does where it is drawn:
 // turned another way, under a stretched transform, with the pen's width it takes from the context
-// or with other corners, it reaches rows the one before did not, across the bands' edges.
+// or with other corners, it reaches rows the one before did not, across the bands' edges. Turned
+// by quarter turns, the bars lie along the rows, some of their edges exactly on the lines a row's
+// coverage is measured along, their ends a turn's rounding off the row: a band paints them as the
+// whole image's rows do.
 TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
     using Kind = DorevoPathStep::Kind;
     // A bar twenty units long, and a sharp V whose mitred tip reaches far past its point.
@@ -605,6 +608,18 @@ TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
              context.DrawShapeAt({x, y}, 0, sharp, thin);
              context.SetLineJoin(LineJoin::Miter);
              context.DrawShapeAt({x + 2, y}, 0, sharp, thin);
+         }},
+        {"turned a quarter",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, std::numbers::pi / 2, bar, thin);
+         }},
+        {"turned a half",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, std::numbers::pi, bar, thin);
+         }},
+        {"turned a quarter back",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, -std::numbers::pi / 2, bar, thin);
          }},
     };
     for (const Case& c : cases) {
