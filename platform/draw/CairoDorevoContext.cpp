@@ -35,18 +35,13 @@
 
 namespace {
 
-// A clip in an image's device pixels as the device pixels of a band of it: moved up by the band's
-// first row. It is not cut to the band (the band's surface ends there), so that everything the
-// clip decides (what is culled, where long lines and large polygons are cut before Cairo sees
-// them) is decided as on the whole image, and the band's pixels are the image's.
-Rect BandClip(const PixelBand& band, const Rect& imageClip) {
-    if (imageClip.IsEmpty()) {
-        return {};
+// `surface`, its pixels moved down by `firstRow` rows of device space (its first row is that
+// row): what Cairo draws at a device point lands on the surface that many rows higher.
+cairo_surface_t* FromRow(cairo_surface_t* surface, int32_t firstRow) {
+    if (firstRow != 0) {
+        cairo_surface_set_device_offset(surface, 0, -double(firstRow));
     }
-    Rect clip = imageClip;
-    clip.top -= band.Top();
-    clip.bottom -= band.Top();
-    return clip;
+    return surface;
 }
 
 // A pen reaching further than this many device pixels from its path is not handed to Cairo's
@@ -247,9 +242,14 @@ using GlyphOutline = std::vector<OutlineElement>;
 } // namespace
 
 struct CairoDorevoContext::Impl {
-    // `baseHeight` is the height of the device space's top edge in the base space: the surface's
-    // height, or for a band the image's height less the band's first row.
-    Impl(const DrawSurface& drawSurface, const Rect& deviceClip, double baseHeight);
+    // `baseHeight` is the height of the device space's top edge in the base space, and the
+    // surface's rows are rows `firstRow` on of device space: for a band of an image, the image's
+    // height and the band's first row. A band's shapes are placed and measured in the image's
+    // device pixels, so that the very numbers of a context on the whole image decide where each
+    // edge falls (a shape's coverage, measured along lines at fractions of a row, depends on the
+    // rounding of its points and of those lines, which moving them by whole rows changes).
+    Impl(const DrawSurface& drawSurface, const Rect& deviceClip, double baseHeight,
+         int32_t firstRow);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -388,6 +388,9 @@ struct CairoDorevoContext::Impl {
     cairo_surface_t* target;
     cairo_t* cr;
     DorevoTransform flip; // base space (Y up) to device pixels (Y down)
+    // The device rows the surface's rows are.
+    int32_t surfaceTop;
+    int32_t surfaceBottom;
     GState state;
     std::vector<GState> saved;
     // One entry per saved level: whether Cairo's own state was saved for it. Every drawing call
@@ -408,12 +411,14 @@ struct CairoDorevoContext::Impl {
 };
 
 CairoDorevoContext::Impl::Impl(const DrawSurface& drawSurface, const Rect& deviceClip,
-                               double baseHeight)
-    : surface(drawSurface), target(cairo_surface_reference(DrawSurfaceAccess::Cairo(drawSurface))),
-      cr(cairo_create(target)), flip{1, 0, 0, -1, 0, baseHeight},
+                               double baseHeight, int32_t firstRow)
+    : surface(drawSurface),
+      target(FromRow(cairo_surface_reference(DrawSurfaceAccess::Cairo(drawSurface)), firstRow)),
+      cr(cairo_create(target)), flip{1, 0, 0, -1, 0, baseHeight}, surfaceTop(firstRow),
+      surfaceBottom(firstRow + drawSurface.Height()),
       curveRegion(
-          GuardBox{0, 0, double(drawSurface.Width()), double(drawSurface.Height())}.Expanded(
-              kMaxPenReach + kFillMargin)) {
+          GuardBox{0, double(surfaceTop), double(drawSurface.Width()), double(surfaceBottom)}
+              .Expanded(kMaxPenReach + kFillMargin)) {
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         const cairo_status_t status = cairo_status(cr);
         cairo_destroy(cr);
@@ -813,14 +818,18 @@ bool CairoDorevoContext::Impl::PixelsOfClip(PixelTarget& pixels) {
     if (!clipPixelsKnown || clip.minX != clipOfPixels.minX || clip.minY != clipOfPixels.minY ||
         clip.maxX != clipOfPixels.maxX || clip.maxY != clipOfPixels.maxY) {
         clipPixels.left = static_cast<int32_t>(std::max(std::round(clip.minX), 0.0));
-        clipPixels.top = static_cast<int32_t>(std::max(std::round(clip.minY), 0.0));
+        clipPixels.top =
+            static_cast<int32_t>(std::max(std::round(clip.minY), static_cast<double>(surfaceTop)));
         clipPixels.right = static_cast<int32_t>(
             std::min(std::round(clip.maxX), static_cast<double>(surface.Width())));
         clipPixels.bottom = static_cast<int32_t>(
-            std::min(std::round(clip.maxY), static_cast<double>(surface.Height())));
+            std::min(std::round(clip.maxY), static_cast<double>(surfaceBottom)));
         // The image's pixels, row length and format stay as they are while the surface lives.
-        clipPixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+        // Addressed by device rows: a band's rows lie in its image's pixels, `surfaceTop` rows
+        // after the image's first.
         clipPixels.stride = cairo_image_surface_get_stride(target) / 4;
+        clipPixels.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target)) -
+                            static_cast<ptrdiff_t>(surfaceTop) * clipPixels.stride;
         clipPixels.opaqueFormat = cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24;
         clipOfPixels = clip;
         clipPixelsKnown = true;
@@ -895,13 +904,13 @@ void CairoDorevoContext::Impl::HandBackToCairo() {
     }
     // What Cairo may hold of the pixels (none for a plain image) is stale now. The whole pixels
     // the box reaches on the surface (the shapes were painted only inside it).
-    auto within = [](double value, int32_t high) {
-        return static_cast<int32_t>(std::max(0.0, std::min(double(high), value)));
+    auto within = [](double value, int32_t low, int32_t high) {
+        return static_cast<int32_t>(std::max(double(low), std::min(double(high), value)));
     };
-    const int32_t left = within(std::floor(paintedBehind.minX), surface.Width());
-    const int32_t right = within(std::ceil(paintedBehind.maxX), surface.Width());
-    const int32_t top = within(std::floor(paintedBehind.minY), surface.Height());
-    const int32_t bottom = within(std::ceil(paintedBehind.maxY), surface.Height());
+    const int32_t left = within(std::floor(paintedBehind.minX), 0, surface.Width());
+    const int32_t right = within(std::ceil(paintedBehind.maxX), 0, surface.Width());
+    const int32_t top = within(std::floor(paintedBehind.minY), surfaceTop, surfaceBottom);
+    const int32_t bottom = within(std::ceil(paintedBehind.maxY), surfaceTop, surfaceBottom);
     paintedBehind = {0, 0, -1, -1};
     if (left < right && top < bottom) {
         cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
@@ -1259,16 +1268,18 @@ void CairoDorevoContext::Impl::ShowGlyphOutlines(const std::vector<cairo_glyph_t
 
 CairoDorevoContext::CairoDorevoContext(const PixelPort& port)
     : impl_(std::make_unique<Impl>(port.Surface(), port.DeviceClip(),
-                                   static_cast<double>(port.Surface().Height()))) {}
+                                   static_cast<double>(port.Surface().Height()), 0)) {}
 
 CairoDorevoContext::CairoDorevoContext(DrawSurface& surface)
     : impl_(std::make_unique<Impl>(surface, Rect{0, 0, surface.Width(), surface.Height()},
-                                   static_cast<double>(surface.Height()))) {}
+                                   static_cast<double>(surface.Height()), 0)) {}
 
+// The clip is not cut to the band (the band's surface ends there), so that everything the clip
+// decides (what is culled, where long lines and large polygons are cut before Cairo sees them) is
+// decided as on the whole image, and the band's pixels are the image's.
 CairoDorevoContext::CairoDorevoContext(const PixelBand& band, const Rect& imageClip)
-    : impl_(std::make_unique<Impl>(band, BandClip(band, imageClip),
-                                   static_cast<double>(int64_t{band.ImageHeight()} - band.Top()))) {
-}
+    : impl_(std::make_unique<Impl>(band, imageClip, static_cast<double>(band.ImageHeight()),
+                                   band.Top())) {}
 
 CairoDorevoContext::~CairoDorevoContext() = default;
 

@@ -29,7 +29,8 @@ public:
     explicit CairoDorevoContext(DrawSurface& surface);
     // Begins a context on a band of an image that draws as a context on the whole image would,
     // inside the band: the base space's origin at the image's bottom-left corner; the clip starts
-    // as `imageClip` (in the image's device pixels).
+    // as `imageClip` (in the image's device pixels). Its device space is the image's, so that it
+    // paints the band's pixels as a context on the image does, to the rounding.
     CairoDorevoContext(const PixelBand& band, const Rect& imageClip);
     ~CairoDorevoContext() override;
 

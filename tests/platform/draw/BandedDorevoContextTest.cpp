@@ -562,7 +562,10 @@ TEST(BandedDorevoContextTest, StrokesReachAsFarAsTheirCapsAndCornersLetThem) {
 
 // A shape drawn again, alike in its steps and paints, reaches as far as it does where it is drawn:
 // turned another way, under a stretched transform, with the pen's width it takes from the context
-// or with other corners, it reaches rows the one before did not, across the bands' edges.
+// or with other corners, it reaches rows the one before did not, across the bands' edges. Turned
+// by quarter turns, the bars lie along the rows, some of their edges exactly on the lines a row's
+// coverage is measured along, their ends a turn's rounding off the row: a band paints them as the
+// whole image's rows do.
 TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
     using Kind = DorevoPathStep::Kind;
     // A bar twenty units long, and a sharp V whose mitred tip reaches far past its point.
@@ -605,6 +608,18 @@ TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
              context.DrawShapeAt({x, y}, 0, sharp, thin);
              context.SetLineJoin(LineJoin::Miter);
              context.DrawShapeAt({x + 2, y}, 0, sharp, thin);
+         }},
+        {"turned a quarter",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, std::numbers::pi / 2, bar, thin);
+         }},
+        {"turned a half",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, std::numbers::pi, bar, thin);
+         }},
+        {"turned a quarter back",
+         [&](DorevoContext& context, double x, double y) {
+             context.DrawShapeAt({x, y}, -std::numbers::pi / 2, bar, thin);
          }},
     };
     for (const Case& c : cases) {
@@ -774,6 +789,49 @@ TEST(BandedDorevoContextTest, AnswersForTheTransformAndRefusesMisuseAtOnce) {
                                                                  one.DrawPDFPage(*document, 1,
                                                                                  page);
                                                              })),
+              "none");
+}
+
+// What the bands hand to Cairo (a page composed translucent, a long translucent path composed
+// whole before it is painted, a wide mitred pen, large text, a clip) lands on each band's rows as
+// on the image's.
+TEST(BandedDorevoContextTest, WhatCairoDrawsInBandsLandsAsOnTheImage) {
+    TemporaryFolder folder;
+    const auto file = folder.Path() / "underlay.pdf";
+    MakeTestPdf(file);
+    const auto document = PdfDocument::Open(file);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(BandedDiffers([&](DorevoContext& context) {
+                  context.SetAlpha(0.6);
+                  context.DrawPDFPage(*document, 1, {3.3, 7.7, kWidth - 10.0, kHeight - 20.0});
+                  context.SetAlpha(1);
+                  context.SetLineCap(LineCap::Round);
+                  context.SetLineJoin(LineJoin::Round);
+                  context.SetRGBStrokeColor(0.1, 0.2, 0.9, 0.5);
+                  context.SetLineWidth(2.3);
+                  context.BeginPath();
+                  context.MoveToPoint(5, 5);
+                  for (int step = 1; step < 700; ++step) {
+                      context.AddLineToPoint(5 + std::fmod(step * 7.31, kWidth - 10),
+                                             5 + std::fmod(step * 47.37, kHeight - 10));
+                  }
+                  context.StrokePath();
+                  context.SetLineJoin(LineJoin::Miter);
+                  context.SetLineWidth(13.7);
+                  context.BeginPath();
+                  context.MoveToPoint(20.3, 10.1);
+                  context.AddLineToPoint(120.7, 190.3);
+                  context.AddLineToPoint(220.1, 15.55);
+                  context.StrokePath();
+                  context.SelectFont("Helvetica", 70);
+                  context.SetRGBFillColor(0.2, 0.6, 0.2, 0.7);
+                  context.ShowTextAtPoint(10.3, 60.45, "Q8g");
+                  context.SaveGState();
+                  context.ClipToRect({30.5, 40.25, 150.3, 100.1});
+                  context.SetRGBFillColor(0.5, 0.1, 0.1, 0.5);
+                  context.FillRect({0, 0, kWidth, kHeight});
+                  context.RestoreGState();
+              }),
               "none");
 }
 
