@@ -238,6 +238,8 @@ void WebPartition::WalkPiece(std::size_t index) {
     std::vector<std::size_t> slotOf(piece.endWeb - piece.firstWeb, kSideBySide);
     std::size_t walking = 0;
     bool webEnded = false; // since the last pad added
+    // Noted here and written to the piece once, at its end.
+    uint8_t marksMet = 0;
     for (;;) {
         // Free slots take the next webs.
         for (std::size_t slot = 0; slot < kSideBySide && nextWeb < piece.endWeb; ++slot) {
@@ -291,6 +293,7 @@ void WebPartition::WalkPiece(std::size_t index) {
         }
         if (walking == 0) {
             if (nextWeb == piece.endWeb && nextToAdd == nextWeb) {
+                piece.marksMet = marksMet;
                 return;
             }
             continue;
@@ -310,7 +313,7 @@ void WebPartition::WalkPiece(std::size_t index) {
                 continue;
             }
             walk.begun = false;
-            Step(walk.pending, walk.visits, walk.pads, piece);
+            Step(walk.pending, walk.visits, walk.pads, marksMet);
             if (!walk.pending.empty()) {
                 __builtin_prefetch(walk.pending.back().peg);
             } else {
@@ -322,7 +325,7 @@ void WebPartition::WalkPiece(std::size_t index) {
 }
 
 void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
-                        std::vector<PadVisit>& pads, Piece& piece) {
+                        std::vector<PadVisit>& pads, uint8_t& marksMet) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     Visit step = pending.back();
@@ -349,7 +352,7 @@ void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
         step.end1 = *arriving->Peg1();
         step.end2 = *arriving->Peg2();
     }
-    piece.marksMet |= step.marks;
+    marksMet |= step.marks;
     visits.push_back(step);
     std::array<Trace*, 3> on{};
     const int count = PegWeb::StepsOn(*step.peg, step.arriving, on);

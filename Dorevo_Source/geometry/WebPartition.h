@@ -129,8 +129,9 @@ private:
         bool afterWebEnd = false;
     };
     // A run of the webs kept, with the visits of their walks, web after web: webEnds holds where
-    // each web's visits end.
-    struct Piece {
+    // each web's visits end. Pieces walked at once on different threads are written to as they
+    // are walked: each keeps to cache lines of its own.
+    struct alignas(64) Piece {
         std::size_t firstWeb = 0;
         std::size_t endWeb = 0;
         std::vector<Visit> visits;
@@ -153,9 +154,9 @@ private:
     // every piece was walked.
     template <typename Draw> void ForPiecesWith(uint8_t wanted, Draw&& draw) const;
     // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
-    // the piece's, and in `pads` when the pads' pass draws at it) and adds the steps after it.
+    // `marksMet`, and in `pads` when the pads' pass draws at it) and adds the steps after it.
     static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
-                     std::vector<PadVisit>& pads, Piece& piece);
+                     std::vector<PadVisit>& pads, uint8_t& marksMet);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;
