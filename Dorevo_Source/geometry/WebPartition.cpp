@@ -105,7 +105,7 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
     : recorded_(true) {
     Keep(layer, view, extraSpacing);
     // The walks are cut into pieces only to be shared among threads.
-    CutIntoPieces(walking == Walking::Now ? 1 : kMostPieces);
+    CutIntoPieces(walking == Walking::Later);
     walkedAsBuilt_ = walking == Walking::Now;
     if (walkedAsBuilt_) {
         WalkPiece(0);
@@ -189,15 +189,25 @@ void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSp
     }
 }
 
-void WebPartition::CutIntoPieces(std::size_t most) {
+void WebPartition::CutIntoPieces(bool shared) {
     const std::size_t webs = kept_.size();
-    const std::size_t count =
-        std::clamp<std::size_t>((webs + kWebsPerPiece - 1) / kWebsPerPiece, 1, most);
-    pieces_.resize(count);
-    for (std::size_t index = 0; index < count; ++index) {
-        pieces_[index].firstWeb = webs * index / count;
-        pieces_[index].endWeb = webs * (index + 1) / count;
+    if (!shared) {
+        pieces_.resize(1);
+        pieces_.front().endWeb = webs;
+        return;
     }
+    // Threads take the pieces in order as they come free. Each piece holds a share of the webs
+    // not yet cut, so the pieces shrink along the list: the last pieces taken are small and the
+    // threads end their walks nearly together, however unevenly the webs' copper is spread.
+    std::size_t first = 0;
+    do {
+        const std::size_t size =
+            std::max(kFewestWebsPerPiece, (webs - first + kShares - 1) / kShares);
+        Piece& piece = pieces_.emplace_back();
+        piece.firstWeb = first;
+        first = std::min(webs, first + size);
+        piece.endWeb = first;
+    } while (first < webs);
 }
 
 void WebPartition::Walk(std::size_t index) {

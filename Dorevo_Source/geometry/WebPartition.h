@@ -140,15 +140,15 @@ private:
         uint8_t marksMet = 0; // every mark some visit has
         bool walked = false;
     };
-    // A piece holds about this many webs, and a partition no more than kMostPieces pieces: enough
-    // to share a large layer's walk among the threads, few enough that each is worth handing out.
-    static constexpr std::size_t kWebsPerPiece = 256;
-    static constexpr std::size_t kMostPieces = 16;
+    // A piece shared among threads holds 1/kShares of the webs not yet cut, and at least
+    // kFewestWebsPerPiece webs: enough to be worth handing out.
+    static constexpr std::size_t kShares = 8;
+    static constexpr std::size_t kFewestWebsPerPiece = 32;
 
     // Keeps the pours and the webs a redraw of `layer` in `view` may show.
     void Keep(const Layer& layer, const CTavrinView& view, int extraSpacing);
-    // Cuts the webs kept into pieces, at most `most` of them.
-    void CutIntoPieces(std::size_t most);
+    // Cuts the webs kept into pieces: into one, or into pieces to be shared among threads.
+    void CutIntoPieces(bool shared);
     void WalkPiece(std::size_t index);
     // Calls `draw` with each piece having a visit with one of the `wanted` marks, in order, once
     // every piece was walked.
