@@ -61,6 +61,15 @@ int64_t LargestTraceReach() {
     return LargestMagnitude(Trace::Widths()) / 2 + LargestMagnitude(Trace::Spacings());
 }
 
+// Asks for the cache lines `object` lies on, ahead of reading it: the copper is kept in pools
+// with no regard for cache lines, and most pegs lie across two of them.
+template <typename T> void AskForWhole(const T* object) {
+    static_assert(sizeof(T) <= 64 + alignof(T), "an object on at most two cache lines");
+    const char* first = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + sizeof(T) - 1);
+}
+
 // Webs of a layer with their keys on its list.
 using KeyedWebs = std::vector<std::pair<std::size_t, PegWeb*>>;
 
@@ -263,14 +272,14 @@ void WebPartition::WalkPiece(std::size_t index) {
             while (root == nullptr && nextWeb < piece.endWeb) {
                 web = nextWeb++;
                 if (nextWeb + kSideBySide < piece.endWeb) {
-                    __builtin_prefetch(kept_[nextWeb + kSideBySide]);
+                    AskForWhole(kept_[nextWeb + kSideBySide]);
                 }
                 root = kept_[web]->FirstPeg();
             }
             if (root == nullptr) {
                 break;
             }
-            __builtin_prefetch(root);
+            AskForWhole(root);
             walk.web = web;
             walk.visits.clear();
             walk.pads.clear();
@@ -316,8 +325,12 @@ void WebPartition::WalkPiece(std::size_t index) {
                 const LayerPeg& peg = *walk.pending.back().peg;
                 for (const Trace* trace : {peg.Trace1(), peg.Trace2(), peg.Trace3()}) {
                     if (trace != nullptr) {
-                        __builtin_prefetch(trace);
+                        AskForWhole(trace);
                     }
+                }
+                // A pin pad's look lies beyond the peg's own members.
+                if (peg.IsPinPad()) {
+                    AskForWhole(static_cast<const PinPeg*>(&peg));
                 }
                 walk.begun = true;
                 continue;
@@ -325,7 +338,7 @@ void WebPartition::WalkPiece(std::size_t index) {
             walk.begun = false;
             Step(walk.pending, walk.visits, walk.pads, marksMet);
             if (!walk.pending.empty()) {
-                __builtin_prefetch(walk.pending.back().peg);
+                AskForWhole(walk.pending.back().peg);
             } else {
                 walk.slot = Slot::Done;
                 --walking;
@@ -367,7 +380,9 @@ void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
     std::array<Trace*, 3> on{};
     const int count = PegWeb::StepsOn(*step.peg, step.arriving, on);
     for (int index = 0; index < count; ++index) {
-        pending.emplace_back(on[index]->OtherSide(step.peg), on[index]);
+        // Trace::OtherSide, without a call for every step.
+        Trace* by = on[index];
+        pending.emplace_back(by->Peg1() == step.peg ? by->Peg2() : by->Peg1(), by);
     }
 }
 
