@@ -234,8 +234,9 @@ void WebPartition::WalkPiece(std::size_t index) {
     // of each in turn, so that what each step needs is asked for from memory a round ahead. A
     // step first reads its peg (asked for when the step was found) and asks for the peg's
     // traces; in its next turn it records the visit and finds the steps after it. The visits of
-    // each web are kept apart and added to the piece in web order.
-    constexpr std::size_t kSideBySide = 8;
+    // each web are kept apart and added to the piece in web order. A round of eight walks is
+    // shorter than a read from memory takes: sixteen keep more reads under way.
+    constexpr std::size_t kSideBySide = 16;
     enum class Slot : uint8_t { Free, Going, Done };
     struct SideWalk {
         std::vector<Visit> pending;
