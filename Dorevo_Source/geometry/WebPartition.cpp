@@ -61,6 +61,15 @@ int64_t LargestTraceReach() {
     return LargestMagnitude(Trace::Widths()) / 2 + LargestMagnitude(Trace::Spacings());
 }
 
+// Asks for the cache lines `object` lies on, ahead of reading it: the copper is kept in pools
+// with no regard for cache lines, and most pegs lie across two of them.
+template <typename T> void AskForWhole(const T* object) {
+    static_assert(sizeof(T) <= 64 + alignof(T), "an object on at most two cache lines");
+    const char* first = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + sizeof(T) - 1);
+}
+
 // Webs of a layer with their keys on its list.
 using KeyedWebs = std::vector<std::pair<std::size_t, PegWeb*>>;
 
@@ -105,7 +114,7 @@ WebPartition::WebPartition(const Layer& layer, const CTavrinView& view, int extr
     : recorded_(true) {
     Keep(layer, view, extraSpacing);
     // The walks are cut into pieces only to be shared among threads.
-    CutIntoPieces(walking == Walking::Now ? 1 : kMostPieces);
+    CutIntoPieces(walking == Walking::Later);
     walkedAsBuilt_ = walking == Walking::Now;
     if (walkedAsBuilt_) {
         WalkPiece(0);
@@ -189,15 +198,25 @@ void WebPartition::Keep(const Layer& layer, const CTavrinView& view, int extraSp
     }
 }
 
-void WebPartition::CutIntoPieces(std::size_t most) {
+void WebPartition::CutIntoPieces(bool shared) {
     const std::size_t webs = kept_.size();
-    const std::size_t count =
-        std::clamp<std::size_t>((webs + kWebsPerPiece - 1) / kWebsPerPiece, 1, most);
-    pieces_.resize(count);
-    for (std::size_t index = 0; index < count; ++index) {
-        pieces_[index].firstWeb = webs * index / count;
-        pieces_[index].endWeb = webs * (index + 1) / count;
+    if (!shared) {
+        pieces_.resize(1);
+        pieces_.front().endWeb = webs;
+        return;
     }
+    // Threads take the pieces in order as they come free. Each piece holds a share of the webs
+    // not yet cut, so the pieces shrink along the list: the last pieces taken are small and the
+    // threads end their walks nearly together, however unevenly the webs' copper is spread.
+    std::size_t first = 0;
+    do {
+        const std::size_t size =
+            std::max(kFewestWebsPerPiece, (webs - first + kShares - 1) / kShares);
+        Piece& piece = pieces_.emplace_back();
+        piece.firstWeb = first;
+        first = std::min(webs, first + size);
+        piece.endWeb = first;
+    } while (first < webs);
 }
 
 void WebPartition::Walk(std::size_t index) {
@@ -215,8 +234,9 @@ void WebPartition::WalkPiece(std::size_t index) {
     // of each in turn, so that what each step needs is asked for from memory a round ahead. A
     // step first reads its peg (asked for when the step was found) and asks for the peg's
     // traces; in its next turn it records the visit and finds the steps after it. The visits of
-    // each web are kept apart and added to the piece in web order.
-    constexpr std::size_t kSideBySide = 8;
+    // each web are kept apart and added to the piece in web order. A round of eight walks is
+    // shorter than a read from memory takes: sixteen keep more reads under way.
+    constexpr std::size_t kSideBySide = 16;
     enum class Slot : uint8_t { Free, Going, Done };
     struct SideWalk {
         std::vector<Visit> pending;
@@ -238,6 +258,8 @@ void WebPartition::WalkPiece(std::size_t index) {
     std::vector<std::size_t> slotOf(piece.endWeb - piece.firstWeb, kSideBySide);
     std::size_t walking = 0;
     bool webEnded = false; // since the last pad added
+    // Noted here and written to the piece once, at its end.
+    uint8_t marksMet = 0;
     for (;;) {
         // Free slots take the next webs.
         for (std::size_t slot = 0; slot < kSideBySide && nextWeb < piece.endWeb; ++slot) {
@@ -251,14 +273,14 @@ void WebPartition::WalkPiece(std::size_t index) {
             while (root == nullptr && nextWeb < piece.endWeb) {
                 web = nextWeb++;
                 if (nextWeb + kSideBySide < piece.endWeb) {
-                    __builtin_prefetch(kept_[nextWeb + kSideBySide]);
+                    AskForWhole(kept_[nextWeb + kSideBySide]);
                 }
                 root = kept_[web]->FirstPeg();
             }
             if (root == nullptr) {
                 break;
             }
-            __builtin_prefetch(root);
+            AskForWhole(root);
             walk.web = web;
             walk.visits.clear();
             walk.pads.clear();
@@ -291,6 +313,7 @@ void WebPartition::WalkPiece(std::size_t index) {
         }
         if (walking == 0) {
             if (nextWeb == piece.endWeb && nextToAdd == nextWeb) {
+                piece.marksMet = marksMet;
                 return;
             }
             continue;
@@ -303,16 +326,20 @@ void WebPartition::WalkPiece(std::size_t index) {
                 const LayerPeg& peg = *walk.pending.back().peg;
                 for (const Trace* trace : {peg.Trace1(), peg.Trace2(), peg.Trace3()}) {
                     if (trace != nullptr) {
-                        __builtin_prefetch(trace);
+                        AskForWhole(trace);
                     }
+                }
+                // A pin pad's look lies beyond the peg's own members.
+                if (peg.IsPinPad()) {
+                    AskForWhole(static_cast<const PinPeg*>(&peg));
                 }
                 walk.begun = true;
                 continue;
             }
             walk.begun = false;
-            Step(walk.pending, walk.visits, walk.pads, piece);
+            Step(walk.pending, walk.visits, walk.pads, marksMet);
             if (!walk.pending.empty()) {
-                __builtin_prefetch(walk.pending.back().peg);
+                AskForWhole(walk.pending.back().peg);
             } else {
                 walk.slot = Slot::Done;
                 --walking;
@@ -322,7 +349,7 @@ void WebPartition::WalkPiece(std::size_t index) {
 }
 
 void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
-                        std::vector<PadVisit>& pads, Piece& piece) {
+                        std::vector<PadVisit>& pads, uint8_t& marksMet) {
     // The walk of PegWeb::ForAllPegs, step for step: at each peg the main trace (its first other
     // trace in slot order) waits below the branches, which are taken first in slot order.
     Visit step = pending.back();
@@ -349,12 +376,14 @@ void WebPartition::Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
         step.end1 = *arriving->Peg1();
         step.end2 = *arriving->Peg2();
     }
-    piece.marksMet |= step.marks;
+    marksMet |= step.marks;
     visits.push_back(step);
     std::array<Trace*, 3> on{};
     const int count = PegWeb::StepsOn(*step.peg, step.arriving, on);
     for (int index = 0; index < count; ++index) {
-        pending.emplace_back(on[index]->OtherSide(step.peg), on[index]);
+        // Trace::OtherSide, without a call for every step.
+        Trace* by = on[index];
+        pending.emplace_back(by->Peg1() == step.peg ? by->Peg2() : by->Peg1(), by);
     }
 }
 

@@ -129,8 +129,9 @@ private:
         bool afterWebEnd = false;
     };
     // A run of the webs kept, with the visits of their walks, web after web: webEnds holds where
-    // each web's visits end.
-    struct Piece {
+    // each web's visits end. Pieces walked at once on different threads are written to as they
+    // are walked: each keeps to cache lines of its own.
+    struct alignas(64) Piece {
         std::size_t firstWeb = 0;
         std::size_t endWeb = 0;
         std::vector<Visit> visits;
@@ -139,23 +140,23 @@ private:
         uint8_t marksMet = 0; // every mark some visit has
         bool walked = false;
     };
-    // A piece holds about this many webs, and a partition no more than kMostPieces pieces: enough
-    // to share a large layer's walk among the threads, few enough that each is worth handing out.
-    static constexpr std::size_t kWebsPerPiece = 256;
-    static constexpr std::size_t kMostPieces = 16;
+    // A piece shared among threads holds 1/kShares of the webs not yet cut, and at least
+    // kFewestWebsPerPiece webs: enough to be worth handing out.
+    static constexpr std::size_t kShares = 8;
+    static constexpr std::size_t kFewestWebsPerPiece = 32;
 
     // Keeps the pours and the webs a redraw of `layer` in `view` may show.
     void Keep(const Layer& layer, const CTavrinView& view, int extraSpacing);
-    // Cuts the webs kept into pieces, at most `most` of them.
-    void CutIntoPieces(std::size_t most);
+    // Cuts the webs kept into pieces: into one, or into pieces to be shared among threads.
+    void CutIntoPieces(bool shared);
     void WalkPiece(std::size_t index);
     // Calls `draw` with each piece having a visit with one of the `wanted` marks, in order, once
     // every piece was walked.
     template <typename Draw> void ForPiecesWith(uint8_t wanted, Draw&& draw) const;
     // Takes the next visit off a walk's pending steps, records it in `visits` (and its marks in
-    // the piece's, and in `pads` when the pads' pass draws at it) and adds the steps after it.
+    // `marksMet`, and in `pads` when the pads' pass draws at it) and adds the steps after it.
     static void Step(std::vector<Visit>& pending, std::vector<Visit>& visits,
-                     std::vector<PadVisit>& pads, Piece& piece);
+                     std::vector<PadVisit>& pads, uint8_t& marksMet);
 
     std::list<PegWeb*> floods_;
     std::list<PegWeb*> others_;

@@ -4,6 +4,7 @@
 #include "platform/core/WorkerThreads.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -176,11 +177,12 @@ void PrepareWhileUsingInOrder(WorkerThreads& threads, size_t items,
         WorkerThreads& threads;
         Progress& progress;
         bool working = false;
+        uint64_t job = 0;
         void End() {
             if (working) {
                 working = false;
                 progress.Stop();
-                threads.Finish();
+                threads.Finish(job);
             }
         }
         ~Workers() {
@@ -192,8 +194,12 @@ void PrepareWhileUsingInOrder(WorkerThreads& threads, size_t items,
         }
     } workers{threads, progress};
     if (items > 0 && threads.Count() > 1 && !threads.Busy()) {
-        threads.Begin(threads.Count() - 1, [&progress](size_t) { progress.Work(); });
+        workers.job = threads.Begin(threads.Count() - 1, [&progress](size_t) { progress.Work(); });
         workers.working = true;
+        // A worker leaves the job only once every task is taken, and what it leaves waits for
+        // nothing but the tasks of other workers: a job a use begins may start on the workers
+        // as they come free.
+        threads.LetNextBegin();
         // A use that would start a job of its own may end the workers' once nothing is left.
         threads.OfferEnd([&workers, &progress] {
             if (!progress.AllDone()) {

@@ -13,9 +13,10 @@ class WorkerThreads;
 // item, so they must be safe to run at once; `use(i)` runs on the calling thread alone, after
 // item i and all its pieces are done.
 //
-// The workers' job ends as soon as nothing is left to do, before the next use, so that what a use
-// begins on the threads can start; or during a use, when it asks (WorkerThreads::EndIfDone). With a
-// job already running (or no workers) the calling thread does everything itself. What prepare or
+// The workers' job ends as soon as nothing is left to do, before the next use, or during a use,
+// when it asks (WorkerThreads::EndIfDone); a job a use begins on the threads meanwhile starts on
+// each worker as soon as no task is left for it. With a job already running (or no workers) the
+// calling thread does everything itself. What prepare or
 // piece throws stops the work and is thrown again before the next use; when a use throws, the
 // workers stop before the exception goes on.
 void PrepareWhileUsingInOrder(WorkerThreads& threads, size_t items,

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -12,7 +13,8 @@
 
 // Runs the pieces of a job on threads kept between jobs. Piece i runs on the same thread every
 // time, so what a thread keeps for its piece (the shapes it measured to paint again) is still
-// there for the next job. One job runs at a time; a piece never starts another job.
+// there for the next job. One job runs at a time, but for one that lets the next begin behind it
+// (LetNextBegin); a piece never starts another job.
 class WorkerThreads {
 public:
     // The threads the whole program shares: one for each processor the program may run on (the
@@ -41,39 +43,60 @@ public:
     void ForEach(size_t items, const std::function<void(size_t)>& item);
 
     // Starts piece(i) for every i below `pieces` (at most Count() - 1) on the worker threads and
-    // returns at once; the calling thread goes on with other work. Finish waits for them and
-    // throws again the first exception a piece threw. Every Begin is followed by one Finish.
-    void Begin(size_t pieces, std::function<void(size_t)> piece);
+    // returns at once, answering the job's number; the calling thread goes on with other work.
+    // Finish waits for them and throws again the first exception a piece threw. Every Begin is
+    // followed by one Finish: of the job begun last, or of the job numbered.
+    uint64_t Begin(size_t pieces, std::function<void(size_t)> piece);
     void Finish();
+    void Finish(uint64_t job);
     // Whether a job begun has not been finished yet.
     bool Busy() const;
-    // Lets the thread that began the job running end it early from code it calls meanwhile:
+    // Lets the next job begin while the one begun last runs: each worker starts its piece of the
+    // next job as soon as its piece of this one has returned. Only for a job whose pieces wait
+    // for nothing that the next job's pieces or its beginner do; it is then finished by number.
+    void LetNextBegin();
+    // Lets the thread that began the job begun last end it early from code it calls meanwhile:
     // `ender` finishes the job if its work is done and answers whether it did. Forgotten when
     // the job is finished.
     void OfferEnd(std::function<bool()> ender);
-    // Whether the threads are free for a job, after ending the one running through its ender,
-    // when it offered one on this thread and its work is done.
+    // Whether a job may begin now: the threads are free, after ending the one running through
+    // its ender when it offered one on this thread and its work is done; or the job running lets
+    // the next begin behind it.
     bool EndIfDone();
 
     // Ends the worker threads, and what they kept with them; the next job starts them again.
     void Stop();
 
 private:
-    void Work(size_t index);
+    // A job begun and not yet finished.
+    struct Job {
+        uint64_t number = 0;
+        std::function<void(size_t)> piece;
+        size_t pieces = 0;
+        size_t pending = 0;
+        bool letsNextBegin = false;
+        std::exception_ptr failure;
+    };
+
+    // The thread of piece `index` of each job, from job number `first` on.
+    void Work(size_t index, uint64_t first);
+    // Whether a job may begin behind those begun; under the lock.
+    bool MayBegin() const;
+    // The job numbered `number`, or null once it is finished; under the lock.
+    Job* Find(uint64_t number);
 
     size_t count_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;
-    std::function<void(size_t)> piece_;
-    size_t pieces_ = 0;
-    size_t pending_ = 0;
-    uint64_t generation_ = 0;
-    bool busy_ = false;
+    // The jobs begun and not finished, oldest first: at most one running and one behind it.
+    // Jobs are numbered from 1 as they are begun; `begun_` is the last number given.
+    std::deque<Job> jobs_;
+    uint64_t begun_ = 0;
     bool stopping_ = false;
-    std::exception_ptr failure_;
-    // The running job's ender, and the thread that offered it (only that thread calls it).
+    // A running job's ender, the job and the thread that offered it (only that thread calls it).
     std::function<bool()> ender_;
+    uint64_t enderJob_ = 0;
     std::thread::id enderThread_;
 };

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -84,58 +85,79 @@ TEST(WorkInOrderTest, UsesEachItemInOrderOnceItAndAllItsPiecesAreDone) {
     }
 }
 
-TEST(WorkInOrderTest, AUseMayEndTheWorkersOnceNothingIsLeftToDo) {
-    // The first use asks for the threads while the last item's pieces are held back, and again
-    // once every item is ready: it gets them free for a job of its own then, which runs at once;
-    // the other items are still used, in order, after it. Another thread asking does not end the
-    // workers' job.
+TEST(WorkInOrderTest, AUseMayBeginAJobBehindTheWorkersAndEndThemOnceNothingIsLeftToDo) {
+    // The first use asks for the threads while the last item's only piece is held back: a job of
+    // its own may begin at once, and it runs on the workers left with nothing to do while that
+    // piece is still held. Once every item is ready, asking again ends the workers' job, and the
+    // use runs a job on all the threads; another thread asking does not end it. The other items
+    // are still used, in order, after it.
     WorkerThreads threads(4);
     constexpr size_t kItems = 6;
+    const auto piecesOf = [](size_t item) -> size_t { return item == kItems - 1 ? 1 : 3; };
     std::vector<std::atomic<size_t>> done(kItems);
     std::vector<size_t> used;
-    bool freeBeforeDone = true;
+    bool mayBeginBeforeDone = false;
+    bool busyBeforeDone = false;
+    int followedWhileHeld = 0;
+    bool busyAfterAnotherThread = false;
     bool freeWhenDone = false;
-    bool freeForAnotherThread = true;
     std::atomic<int> ranMeanwhile{0};
     std::atomic<bool> released{false};
+    const auto waitFor = [](const auto& condition) {
+        for (int attempt = 0; attempt < 100000 && !condition(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    };
     PrepareWhileUsingInOrder(
-        threads, kItems, [](size_t) -> size_t { return 3; },
+        threads, kItems, piecesOf,
         [&](size_t item, size_t) {
-            while (item == kItems - 1 && !released) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
+            waitFor([&] { return item != kItems - 1 || released; });
             ++done[item];
         },
         [&](size_t item) {
-            EXPECT_EQ(done[item], 3u) << "item " << item;
+            EXPECT_EQ(done[item], piecesOf(item)) << "item " << item;
             if (item == 0) {
-                freeBeforeDone = threads.EndIfDone();
+                mayBeginBeforeDone = threads.EndIfDone();
+                busyBeforeDone = threads.Busy();
+                // One worker holds the last piece; the two others come to this job.
+                std::atomic<int> followed{0};
+                const uint64_t job = threads.Begin(3, [&](size_t) {
+                    if (!released) {
+                        ++followed;
+                    }
+                });
+                waitFor([&] { return followed == 2; });
+                followedWhileHeld = followed;
                 released = true;
-                const auto allDone = [&] {
+                threads.Finish(job);
+                waitFor([&] {
                     for (const std::atomic<size_t>& count : done) {
-                        if (count != 3) {
+                        if (count == 0) {
                             return false;
                         }
                     }
-                    return true;
-                };
-                while (!allDone()) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-                }
-                std::thread([&] { freeForAnotherThread = threads.EndIfDone(); }).join();
+                    return done[kItems - 1] == 1;
+                });
+                std::thread([&] {
+                    threads.EndIfDone();
+                    busyAfterAnotherThread = threads.Busy();
+                }).join();
                 // The last piece is counted before its task is: ask until the work is done.
-                for (int attempt = 0; attempt < 10000 && !freeWhenDone; ++attempt) {
-                    freeWhenDone = threads.EndIfDone();
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-                }
-                threads.Run(3, [&](size_t) { ++ranMeanwhile; });
+                waitFor([&] {
+                    threads.EndIfDone();
+                    freeWhenDone = !threads.Busy();
+                    return freeWhenDone;
+                });
+                threads.Run(4, [&](size_t) { ++ranMeanwhile; });
             }
             used.push_back(item);
         });
-    EXPECT_FALSE(freeBeforeDone) << "the workers still had pieces to do";
-    EXPECT_FALSE(freeForAnotherThread);
+    EXPECT_TRUE(mayBeginBeforeDone);
+    EXPECT_TRUE(busyBeforeDone) << "the workers still had a piece to do";
+    EXPECT_EQ(followedWhileHeld, 2);
+    EXPECT_TRUE(busyAfterAnotherThread);
     EXPECT_TRUE(freeWhenDone);
-    EXPECT_EQ(ranMeanwhile, 3);
+    EXPECT_EQ(ranMeanwhile, 4);
     EXPECT_EQ(used, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_FALSE(threads.Busy());
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -84,6 +85,53 @@ TEST(WorkerThreadsTest, BeginReturnsAtOnceAndFinishWaits) {
         }
     });
     EXPECT_THROW(threads.Finish(), std::runtime_error);
+}
+
+TEST(WorkerThreadsTest, AJobMayLetTheNextBeginOnTheWorkersItFrees) {
+    WorkerThreads threads(3);
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    // Worker 1 is held in the first job until the gate opens; worker 0 is through with it at once.
+    const uint64_t first = threads.Begin(2, [&](size_t piece) {
+        if (piece == 1) {
+            const std::lock_guard waited(gate);
+            throw std::runtime_error("the first job's piece failed");
+        }
+    });
+    EXPECT_FALSE(threads.EndIfDone());
+    EXPECT_THROW(threads.Begin(1, [](size_t) {}), std::logic_error) << "not let begin";
+    threads.LetNextBegin();
+    EXPECT_TRUE(threads.EndIfDone());
+    std::atomic<bool> opened{false};
+    std::atomic<int> ranWhileHeld{0};
+    std::atomic<int> ran{0};
+    const uint64_t next = threads.Begin(2, [&](size_t) {
+        if (!opened) {
+            ++ranWhileHeld;
+        }
+        ++ran;
+    });
+    EXPECT_NE(next, first);
+    EXPECT_FALSE(threads.EndIfDone()) << "two jobs at most";
+    EXPECT_THROW(threads.Begin(1, [](size_t) {}), std::logic_error);
+    EXPECT_THROW(threads.Run(2, [](size_t) {}), std::logic_error);
+    for (int attempt = 0; attempt < 100000 && ranWhileHeld == 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_EQ(ranWhileHeld, 1);
+    opened = true;
+    closed.unlock();
+    // Each job is finished by its own: the first by number, the next as the one begun last.
+    EXPECT_THROW(threads.Finish(first), std::runtime_error);
+    EXPECT_TRUE(threads.Busy());
+    threads.Finish();
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(threads.Busy());
+
+    // Without a job running, one begins as before.
+    EXPECT_TRUE(threads.EndIfDone());
+    threads.Run(3, [&](size_t) { ++ran; });
+    EXPECT_EQ(ran, 5);
 }
 
 TEST(WorkerThreadsTest, StoppedThreadsStartAgainForTheNextJob) {
