@@ -363,9 +363,10 @@ void BandedDorevoContext::HandOver(bool all) {
         return;
     }
     if (!painting_ && !threads_.EndIfDone()) {
-        // The threads run another job (the design's walks, say) that ends soon: the calls wait
-        // for it, unless they must be painted now, when this thread paints the bands itself.
-        // (A job that let this thread end it once its work is done has been ended if it was.)
+        // The threads run another job that ends soon and does not let the bands begin behind
+        // it: the calls wait for it, unless they must be painted now, when this thread paints the
+        // bands itself. (A job that let this thread end it once its work is done has been ended
+        // if it was.)
         busyAt_ = recorded_;
         if (all) {
             PaintHere(ready);
