@@ -42,21 +42,6 @@ inline void Prefetch(const uint32_t* pixel) {
 // Composing eight pixels at a time where the processor has AVX2: each 128-bit half of a register
 // is worked as ComposeValues works four pixels (see there), so that every pixel gets what it gets
 // there.
-// ((t >> 8) + t) >> 8 is (t * 257) >> 16 for every t = a * b + 128 of two bytes: one multiply
-// keeping the high half.
-__attribute__((target("avx2"))) inline __m256i MultiplyLanes255(__m256i a, __m256i b) {
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
-}
-
-__attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i source, __m256i pixel16,
-                                                            __m256i value16) {
-    const __m256i covered = MultiplyLanes255(source, value16);
-    const __m256i coveredAlpha = _mm256_shufflehi_epi16(
-        _mm256_shufflelo_epi16(covered, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(0xFF), coveredAlpha);
-    return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
-}
 
 // Composes groups of eight pixels under one colour, with what the colour decides worked out once.
 class EightComposer {
@@ -73,32 +58,68 @@ public:
     // Composes the eight pixels from `pixels` on, the coverage of each a byte of `eight` (the
     // first pixel's the lowest); pixels of coverage 0 are left as they are.
     __attribute__((target("avx2"))) void Compose(uint32_t* pixels, uint64_t eight) const {
-        if (eight == 0) {
-            return;
+        if (mOpaque) {
+            ComposeAs<true>(pixels, eight);
+        } else {
+            ComposeAs<false>(pixels, eight);
         }
-        if (eight == ~uint64_t{0} && mOpaque) {
-            std::fill(pixels, pixels + 8, mSolid);
-            return;
+    }
+
+    // Composes as Compose does, for a colour known to be opaque (`Opaque`) or not: a loop over
+    // many groups then holds only what that colour needs.
+    template <bool Opaque>
+    __attribute__((target("avx2"))) void ComposeAs(uint32_t* pixels, uint64_t eight) const {
+        // One test tells the common group from both no and full coverage.
+        if (eight + 1 <= 1) {
+            if (eight == 0) {
+                return;
+            }
+            if (Opaque) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
+                                    _mm256_set1_epi32(static_cast<int>(mSolid)));
+                return;
+            }
         }
         const __m256i zero = _mm256_setzero_si256();
         const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-        // A pixel of an opaque format counts as wholly opaque whatever its top byte holds.
-        const __m256i under = _mm256_or_si256(before, mUnder);
         // Each pixel's coverage in the four 16-bit lanes of its channels, spread as the pixels
         // are by unpacking: the low lanes hold pixels 0, 1 and 4, 5, the high ones 2, 3 and 6, 7.
         const __m256i all = _mm256_set1_epi64x(static_cast<long long>(eight));
         const __m256i lowValues = _mm256_shuffle_epi8(all, LowSpread());
         const __m256i highValues = _mm256_shuffle_epi8(all, HighSpread());
-        const __m256i low = ComposeLanes(mSource, _mm256_unpacklo_epi8(under, zero), lowValues);
-        const __m256i high = ComposeLanes(mSource, _mm256_unpackhi_epi8(under, zero), highValues);
+        // A pixel's own alpha makes only its alpha lane: the colour's channels are composed from
+        // the pixel as it is. A pixel of no coverage comes back as it was.
+        const __m256i low = ComposeLanes<Opaque>(_mm256_unpacklo_epi8(before, zero), lowValues);
+        const __m256i high = ComposeLanes<Opaque>(_mm256_unpackhi_epi8(before, zero), highValues);
         const __m256i composed = _mm256_packus_epi16(low, high);
+        // A pixel of an opaque format counts as wholly opaque whatever its top byte holds: once
+        // covered, its alpha composes to full.
         const __m256i untouched =
             _mm256_cmpeq_epi32(_mm256_packus_epi16(lowValues, highValues), zero);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
-                            _mm256_blendv_epi8(composed, before, untouched));
+                            _mm256_or_si256(composed, _mm256_andnot_si256(untouched, mUnder)));
     }
 
 private:
+    // ((t >> 8) + t) >> 8 is (t * 257) >> 16 for every t = a * b + 128 of two bytes: one multiply
+    // keeping the high half.
+    __attribute__((target("avx2"))) __m256i MultiplyLanes255(__m256i a, __m256i b) const {
+        const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), mHalf);
+        return _mm256_mulhi_epu16(t, mByteTwice);
+    }
+
+    // Two pixels in each 128-bit half, each channel in a 16-bit lane; `value16` holds each
+    // pixel's coverage in its four lanes.
+    template <bool Opaque>
+    __attribute__((target("avx2"))) __m256i ComposeLanes(__m256i pixel16, __m256i value16) const {
+        const __m256i covered = MultiplyLanes255(mSource, value16);
+        // The alpha lane (the fourth of each pixel) of what the colour covers, in all four: an
+        // opaque colour's is the coverage itself.
+        const __m256i coveredAlpha = Opaque ? value16 : _mm256_shuffle_epi8(covered, mAlphaLanes);
+        const __m256i keep = _mm256_sub_epi16(mFull, coveredAlpha);
+        return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
+    }
+
     // Byte `first` then `second` of each 64-bit half, each repeated in four 16-bit lanes (-1
     // zeroes the lane's high byte).
     __attribute__((target("avx2"))) static __m256i Spread(char first, char second, char third,
@@ -110,9 +131,20 @@ private:
     }
     __attribute__((target("avx2"))) static __m256i LowSpread() { return Spread(0, 1, 4, 5); }
     __attribute__((target("avx2"))) static __m256i HighSpread() { return Spread(2, 3, 6, 7); }
+    // The alpha lane (the fourth 16-bit lane) of each pixel, in all four of its lanes.
+    __attribute__((target("avx2"))) static __m256i AlphaLanes() {
+        return _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    }
 
     __m256i mSource;
     __m256i mUnder;
+    // The constants the lanes are worked with, kept here so that they are not made again for
+    // every run of groups.
+    __m256i mHalf = _mm256_set1_epi16(0x80);
+    __m256i mByteTwice = _mm256_set1_epi16(0x0101);
+    __m256i mFull = _mm256_set1_epi16(0xFF);
+    __m256i mAlphaLanes = AlphaLanes();
     uint32_t mSolid;
     bool mOpaque;
 };
@@ -702,13 +734,26 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
     fewer().Compose(pixels + x, values + x, rest, room - x, readable - x);
 }
 
+// Paints a span as PaintSpan does, with the composer for runs made when first needed: the few
+// spans the eight-at-a-time loop leaves (cut by the box, wholly covered, or a last group without
+// room for eight) are kept out of it, so that it holds what it uses in registers.
+[[gnu::noinline]] void PaintSpanApart(const PixelTarget& target, const CoverageView& mask,
+                                      CoverageMask::Span span, int32_t left, int32_t top,
+                                      const PaintColour& colour,
+                                      std::optional<RunComposer>& composer) {
+    if (!composer) {
+        composer.emplace(colour, target.opaqueFormat);
+    }
+    PaintSpan(target, mask, span, left, top, *composer);
+}
+
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
 // pixels long, and a span inside the target's box with room for eight values and pixels from its
 // last group on takes that group as eight too, the values past its end counted as no coverage.
 // Spans cut by the box, and a last group without that room, are painted by PaintSpan. `Inside`:
 // the whole mask lies inside the box, and no span is cut. Only the spans from `spans` on are
 // painted, `spanCount` of them.
-template <bool Inside>
+template <bool Inside, bool Opaque>
 __attribute__((target("avx2"))) void
 PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
                    const CoverageMask::Span* spans, size_t spanCount, int32_t left, int32_t top,
@@ -716,35 +761,71 @@ PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
     const EightComposer eights(colour, target.opaqueFormat);
     // Set up only for the few spans that need it.
     std::optional<RunComposer> runs;
-    const auto composer = [&]() -> const RunComposer& {
-        if (!runs) {
-            runs.emplace(colour, target.opaqueFormat);
-        }
-        return *runs;
+    // The box and the mask as values of their own: the pixels written could otherwise be the
+    // fields they are read from, read again for every span.
+    uint32_t* const image = target.pixels;
+    const int64_t stride = target.stride;
+    const int64_t boxLeft = target.left;
+    const int64_t boxTop = target.top;
+    const int64_t boxRight = target.right;
+    const int64_t boxBottom = target.bottom;
+    const uint8_t* const values = mask.values;
+    const size_t readableAll = mask.readable;
+    // Where the mask's top-left pixel lies, as a number: asking ahead for the pixels of a span
+    // outside the image does no harm.
+    const uintptr_t origin =
+        reinterpret_cast<uintptr_t>(image) +
+        static_cast<uintptr_t>(int64_t{top} * stride + left) * sizeof(uint32_t);
+    const auto prefetch = [origin, stride](const CoverageMask::Span& span) {
+        const uintptr_t at =
+            origin +
+            static_cast<uintptr_t>(int64_t{span.row} * stride + span.first) * sizeof(uint32_t);
+        Prefetch(reinterpret_cast<const uint32_t*>(at));
+        Prefetch(reinterpret_cast<const uint32_t*>(at + (span.count - 1) * sizeof(uint32_t)));
     };
     for (size_t n = 0; n < std::min(kSpansAhead, spanCount); ++n) {
-        PrefetchSpan(target, spans[n], left, top);
+        prefetch(spans[n]);
     }
     for (size_t n = 0; n < spanCount; ++n) {
         if (n + kSpansAhead < spanCount) {
-            PrefetchSpan(target, spans[n + kSpansAhead], left, top);
+            prefetch(spans[n + kSpansAhead]);
         }
-        const CoverageMask::Span& span = spans[n];
+        const CoverageMask::Span span = spans[n];
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
-        const int64_t end = start + span.count;
+        const int64_t count = span.count;
         if ((!Inside &&
-             (y < target.top || y >= target.bottom || start < target.left || end > target.right)) ||
+             (y < boxTop || y >= boxBottom || start < boxLeft || start + count > boxRight)) ||
             span.offset == CoverageMask::kWhole) {
-            PaintSpan(target, mask, span, left, top, composer());
+            PaintSpanApart(target, mask, span, left, top, colour, runs);
             continue;
         }
-        ComposeRunInEights(eights, target.pixels + y * target.stride + start,
-                           mask.values + span.offset, span.count, target.right - start,
-                           std::max<int64_t>(span.count, mask.readable > span.offset
-                                                             ? int64_t(mask.readable - span.offset)
-                                                             : 0),
-                           composer);
+        uint32_t* const pixels = image + y * stride + start;
+        const uint8_t* const from = values + span.offset;
+        int64_t x = 0;
+        for (; x + 8 <= count; x += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + x, sizeof eight);
+            eights.ComposeAs<Opaque>(pixels + x, eight);
+        }
+        if (x == count) {
+            continue;
+        }
+        // The last few, as a group of eight where eight pixels and values may be read from
+        // there.
+        const int64_t readable = std::max<int64_t>(
+            count, readableAll > span.offset ? int64_t(readableAll - span.offset) : 0);
+        if (x + 8 <= readable && start + x + 8 <= boxRight) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + x, sizeof eight);
+            eights.ComposeAs<Opaque>(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - (count - x)))));
+            continue;
+        }
+        PaintSpanApart(target, mask,
+                       {span.row, span.first + static_cast<int32_t>(x),
+                        span.count - static_cast<int32_t>(x),
+                        span.offset + static_cast<uint32_t>(x)},
+                       left, top, colour, runs);
     }
 }
 
@@ -794,8 +875,11 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
                             top >= target.top &&
                             int64_t{left} + mask.width <= int64_t{target.right} &&
                             int64_t{top} + mask.height <= int64_t{target.bottom};
+        const bool opaque = colour.alpha == 255;
         if (inside) {
-            PaintSpansInEights<true>(target, mask, mask.spans, mask.spanCount, left, top, colour);
+            (opaque ? PaintSpansInEights<true, true>
+                    : PaintSpansInEights<true, false>)(target, mask, mask.spans, mask.spanCount,
+                                                       left, top, colour);
             return;
         }
         // A mask cut across its rows by the box (a shape across the edge of a band) has the
@@ -811,8 +895,10 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
             to = std::partition_point(
                 from, to, [endRow](const CoverageMask::Span& span) { return span.row < endRow; });
         }
-        PaintSpansInEights<false>(target, mask, from, static_cast<size_t>(to - from), left, top,
-                                  colour);
+        (opaque ? PaintSpansInEights<false, true>
+                : PaintSpansInEights<false, false>)(target, mask, from,
+                                                    static_cast<size_t>(to - from), left, top,
+                                                    colour);
         return;
     }
 #endif
@@ -866,8 +952,9 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
     const std::byte* spans =
         mStore.data() + offset + sizeof(Entry) + entry.keyCount * sizeof(double);
     const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
-    // The entry's last bytes, after its values, round it up to a multiple of 8.
-    const std::byte* end = mStore.data() + offset + entry.bytes;
+    // The entry's last bytes, after its values, round it up to a multiple of 8; the entries kept
+    // after it may be read too, so that a mask's last group of eight is read whole.
+    const std::byte* end = mStore.data() + mStore.size();
     return {reinterpret_cast<const CoverageMask::Span*>(spans),
             entry.spanCount,
             reinterpret_cast<const uint8_t*>(values),
