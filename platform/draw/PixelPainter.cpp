@@ -166,13 +166,16 @@ __attribute__((target("avx2"))) int64_t ComposeEights(uint32_t* pixels, const ui
 
 std::atomic<bool> gWideLanesAllowed{true};
 
+// Whether the processor has AVX2: asked once at start-up rather than behind a guard on every
+// shape painted.
+const bool gHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 // Whether the processor has AVX2, and its use is allowed.
-bool HasEights() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has && gWideLanesAllowed.load(std::memory_order_relaxed);
+inline bool HasEights() {
+    return gHasAvx2 && gWideLanesAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -710,8 +713,9 @@ constexpr size_t kSpansAhead = 8;
 // values, both at least `count`, may be read from `pixels` and `values` on), eight pixels at a
 // time: its last few too, as a group of eight with the values past the run counted as no
 // coverage, where eight pixels and values may be read from there. Otherwise they go to the
-// four-at-a-time composer `fewer()` gives.
-template <typename Fewer>
+// four-at-a-time composer `fewer()` gives. `Opaque`: the colour is opaque (see
+// EightComposer::ComposeAs).
+template <bool Opaque, typename Fewer>
 __attribute__((target("avx2"))) inline void
 ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t* values,
                    int64_t count, int64_t room, int64_t readable, Fewer&& fewer) {
@@ -719,7 +723,7 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
     for (; x + 8 <= count; x += 8) {
         uint64_t eight = 0;
         std::memcpy(&eight, values + x, sizeof eight);
-        eights.Compose(pixels + x, eight);
+        eights.ComposeAs<Opaque>(pixels + x, eight);
     }
     if (x == count) {
         return;
@@ -728,23 +732,28 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
     if (x + 8 <= readable && x + 8 <= room) {
         uint64_t eight = 0;
         std::memcpy(&eight, values + x, sizeof eight);
-        eights.Compose(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
+        eights.ComposeAs<Opaque>(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
         return;
     }
     fewer().Compose(pixels + x, values + x, rest, room - x, readable - x);
 }
 
-// Paints a span as PaintSpan does, with the composer for runs made when first needed: the few
-// spans the eight-at-a-time loop leaves (cut by the box, wholly covered, or a last group without
-// room for eight) are kept out of it, so that it holds what it uses in registers.
+// Paints the span from its pixel `skip` on as PaintSpan does, with the composer for runs made
+// when first needed: the few spans the eight-at-a-time loop leaves (cut by the box, wholly
+// covered, or a last group without room for eight) are kept out of it, so that it holds what it
+// uses in registers.
 [[gnu::noinline]] void PaintSpanApart(const PixelTarget& target, const CoverageView& mask,
-                                      CoverageMask::Span span, int32_t left, int32_t top,
-                                      const PaintColour& colour,
+                                      const CoverageMask::Span& span, int32_t skip, int32_t left,
+                                      int32_t top, const PaintColour& colour,
                                       std::optional<RunComposer>& composer) {
     if (!composer) {
         composer.emplace(colour, target.opaqueFormat);
     }
-    PaintSpan(target, mask, span, left, top, *composer);
+    const uint32_t offset = span.offset == CoverageMask::kWhole
+                                ? span.offset
+                                : span.offset + static_cast<uint32_t>(skip);
+    PaintSpan(target, mask, {span.row, span.first + skip, span.count - skip, offset}, left, top,
+              *composer);
 }
 
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
@@ -790,46 +799,46 @@ PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
         if (n + kSpansAhead < spanCount) {
             prefetch(spans[n + kSpansAhead]);
         }
-        const CoverageMask::Span span = spans[n];
+        // The span's fields each read once, the span itself left where it is.
+        const CoverageMask::Span& span = spans[n];
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
         const int64_t count = span.count;
+        const uint32_t offset = span.offset;
         if ((!Inside &&
              (y < boxTop || y >= boxBottom || start < boxLeft || start + count > boxRight)) ||
-            span.offset == CoverageMask::kWhole) {
-            PaintSpanApart(target, mask, span, left, top, colour, runs);
+            offset == CoverageMask::kWhole) {
+            PaintSpanApart(target, mask, span, 0, left, top, colour, runs);
             continue;
         }
         uint32_t* const pixels = image + y * stride + start;
-        const uint8_t* const from = values + span.offset;
-        int64_t x = 0;
-        for (; x + 8 <= count; x += 8) {
+        const uint8_t* const from = values + offset;
+        const int64_t whole = count & ~int64_t{7};
+        for (int64_t x = 0; x < whole; x += 8) {
             uint64_t eight = 0;
             std::memcpy(&eight, from + x, sizeof eight);
             eights.ComposeAs<Opaque>(pixels + x, eight);
         }
-        if (x == count) {
+        const int64_t rest = count - whole;
+        if (rest == 0) {
             continue;
         }
         // The last few, as a group of eight where eight pixels and values may be read from
-        // there.
-        const int64_t readable = std::max<int64_t>(
-            count, readableAll > span.offset ? int64_t(readableAll - span.offset) : 0);
-        if (x + 8 <= readable && start + x + 8 <= boxRight) {
+        // there (the values past the span's own only where the mask allows).
+        if (size_t{offset} + static_cast<size_t>(whole) + 8 <= readableAll &&
+            start + whole + 8 <= boxRight) {
             uint64_t eight = 0;
-            std::memcpy(&eight, from + x, sizeof eight);
-            eights.ComposeAs<Opaque>(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - (count - x)))));
+            std::memcpy(&eight, from + whole, sizeof eight);
+            eights.ComposeAs<Opaque>(pixels + whole, eight & (~uint64_t{0} >> (8 * (8 - rest))));
             continue;
         }
-        PaintSpanApart(target, mask,
-                       {span.row, span.first + static_cast<int32_t>(x),
-                        span.count - static_cast<int32_t>(x),
-                        span.offset + static_cast<uint32_t>(x)},
-                       left, top, colour, runs);
+        PaintSpanApart(target, mask, span, static_cast<int32_t>(whole), left, top, colour, runs);
     }
 }
 
-// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does.
+// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does, for
+// a colour known to be opaque (`Opaque`) or not.
+template <bool Opaque>
 __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const CoverageRun> runs,
                                                          const PaintColour& colour,
                                                          bool opaqueFormat) {
@@ -842,8 +851,8 @@ __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const Coverag
         return *fewer;
     };
     for (const CoverageRun& run : runs) {
-        ComposeRunInEights(eights, run.pixels, run.values, run.count, run.room,
-                           std::max(run.count, run.readable), composer);
+        ComposeRunInEights<Opaque>(eights, run.pixels, run.values, run.count, run.room,
+                                   std::max(run.count, run.readable), composer);
     }
 }
 #endif
@@ -853,7 +862,8 @@ __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const Coverag
 void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat) {
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        ComposeRunsInEights(runs, colour, opaqueFormat);
+        (colour.alpha == 255 ? ComposeRunsInEights<true>
+                             : ComposeRunsInEights<false>)(runs, colour, opaqueFormat);
         return;
     }
 #endif
