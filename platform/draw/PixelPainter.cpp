@@ -666,15 +666,19 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
 
 namespace {
 
+// Where the pixel at the top-left corner of a mask's box, at (left, top), lies in the target's
+// image, as a number: a span of a shape the target's box cuts may lie outside the image.
+uintptr_t MaskOrigin(const PixelTarget& target, int32_t left, int32_t top) {
+    return reinterpret_cast<uintptr_t>(target.pixels) +
+           static_cast<uintptr_t>(int64_t{top} * target.stride + left) * sizeof(uint32_t);
+}
+
 // Asks for the pixels of the span ahead of their use: its first and last, where the mask's box
-// starts at (left, top). Its address is worked out as a number: a span of a shape the target's box
-// cuts may lie outside the image, where asking for it does no harm.
-void PrefetchSpan(const PixelTarget& target, const CoverageMask::Span& span, int32_t left,
-                  int32_t top) {
-    const auto at =
-        reinterpret_cast<uintptr_t>(target.pixels) +
-        static_cast<uintptr_t>((int64_t{top} + span.row) * target.stride + left + span.first) *
-            sizeof(uint32_t);
+// starts at `origin` (see MaskOrigin) in rows `stride` pixels apart. Asking for pixels outside
+// the image does no harm.
+void PrefetchSpan(uintptr_t origin, int64_t stride, const CoverageMask::Span& span) {
+    const uintptr_t at =
+        origin + static_cast<uintptr_t>(int64_t{span.row} * stride + span.first) * sizeof(uint32_t);
     Prefetch(reinterpret_cast<const uint32_t*>(at));
     Prefetch(reinterpret_cast<const uint32_t*>(at + (span.count - 1) * sizeof(uint32_t)));
 }
@@ -780,24 +784,13 @@ PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
     const int64_t boxBottom = target.bottom;
     const uint8_t* const values = mask.values;
     const size_t readableAll = mask.readable;
-    // Where the mask's top-left pixel lies, as a number: asking ahead for the pixels of a span
-    // outside the image does no harm.
-    const uintptr_t origin =
-        reinterpret_cast<uintptr_t>(image) +
-        static_cast<uintptr_t>(int64_t{top} * stride + left) * sizeof(uint32_t);
-    const auto prefetch = [origin, stride](const CoverageMask::Span& span) {
-        const uintptr_t at =
-            origin +
-            static_cast<uintptr_t>(int64_t{span.row} * stride + span.first) * sizeof(uint32_t);
-        Prefetch(reinterpret_cast<const uint32_t*>(at));
-        Prefetch(reinterpret_cast<const uint32_t*>(at + (span.count - 1) * sizeof(uint32_t)));
-    };
+    const uintptr_t origin = MaskOrigin(target, left, top);
     for (size_t n = 0; n < std::min(kSpansAhead, spanCount); ++n) {
-        prefetch(spans[n]);
+        PrefetchSpan(origin, stride, spans[n]);
     }
     for (size_t n = 0; n < spanCount; ++n) {
         if (n + kSpansAhead < spanCount) {
-            prefetch(spans[n + kSpansAhead]);
+            PrefetchSpan(origin, stride, spans[n + kSpansAhead]);
         }
         // The span's fields each read once, the span itself left where it is.
         const CoverageMask::Span& span = spans[n];
@@ -913,12 +906,13 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
     }
 #endif
     const RunComposer composer(colour, target.opaqueFormat);
+    const uintptr_t origin = MaskOrigin(target, left, top);
     for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
-        PrefetchSpan(target, mask.spans[n], left, top);
+        PrefetchSpan(origin, target.stride, mask.spans[n]);
     }
     for (size_t n = 0; n < mask.spanCount; ++n) {
         if (n + kSpansAhead < mask.spanCount) {
-            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
+            PrefetchSpan(origin, target.stride, mask.spans[n + kSpansAhead]);
         }
         PaintSpan(target, mask, mask.spans[n], left, top, composer);
     }
