@@ -42,21 +42,6 @@ inline void Prefetch(const uint32_t* pixel) {
 // Composing eight pixels at a time where the processor has AVX2: each 128-bit half of a register
 // is worked as ComposeValues works four pixels (see there), so that every pixel gets what it gets
 // there.
-// ((t >> 8) + t) >> 8 is (t * 257) >> 16 for every t = a * b + 128 of two bytes: one multiply
-// keeping the high half.
-__attribute__((target("avx2"))) inline __m256i MultiplyLanes255(__m256i a, __m256i b) {
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
-}
-
-__attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i source, __m256i pixel16,
-                                                            __m256i value16) {
-    const __m256i covered = MultiplyLanes255(source, value16);
-    const __m256i coveredAlpha = _mm256_shufflehi_epi16(
-        _mm256_shufflelo_epi16(covered, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(0xFF), coveredAlpha);
-    return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
-}
 
 // Composes groups of eight pixels under one colour, with what the colour decides worked out once.
 class EightComposer {
@@ -73,32 +58,68 @@ public:
     // Composes the eight pixels from `pixels` on, the coverage of each a byte of `eight` (the
     // first pixel's the lowest); pixels of coverage 0 are left as they are.
     __attribute__((target("avx2"))) void Compose(uint32_t* pixels, uint64_t eight) const {
-        if (eight == 0) {
-            return;
+        if (mOpaque) {
+            ComposeAs<true>(pixels, eight);
+        } else {
+            ComposeAs<false>(pixels, eight);
         }
-        if (eight == ~uint64_t{0} && mOpaque) {
-            std::fill(pixels, pixels + 8, mSolid);
-            return;
+    }
+
+    // Composes as Compose does, for a colour known to be opaque (`Opaque`) or not: a loop over
+    // many groups then holds only what that colour needs.
+    template <bool Opaque>
+    __attribute__((target("avx2"))) void ComposeAs(uint32_t* pixels, uint64_t eight) const {
+        // One test tells the common group from both no and full coverage.
+        if (eight + 1 <= 1) {
+            if (eight == 0) {
+                return;
+            }
+            if (Opaque) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
+                                    _mm256_set1_epi32(static_cast<int>(mSolid)));
+                return;
+            }
         }
         const __m256i zero = _mm256_setzero_si256();
         const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-        // A pixel of an opaque format counts as wholly opaque whatever its top byte holds.
-        const __m256i under = _mm256_or_si256(before, mUnder);
         // Each pixel's coverage in the four 16-bit lanes of its channels, spread as the pixels
         // are by unpacking: the low lanes hold pixels 0, 1 and 4, 5, the high ones 2, 3 and 6, 7.
         const __m256i all = _mm256_set1_epi64x(static_cast<long long>(eight));
         const __m256i lowValues = _mm256_shuffle_epi8(all, LowSpread());
         const __m256i highValues = _mm256_shuffle_epi8(all, HighSpread());
-        const __m256i low = ComposeLanes(mSource, _mm256_unpacklo_epi8(under, zero), lowValues);
-        const __m256i high = ComposeLanes(mSource, _mm256_unpackhi_epi8(under, zero), highValues);
+        // A pixel's own alpha makes only its alpha lane: the colour's channels are composed from
+        // the pixel as it is. A pixel of no coverage comes back as it was.
+        const __m256i low = ComposeLanes<Opaque>(_mm256_unpacklo_epi8(before, zero), lowValues);
+        const __m256i high = ComposeLanes<Opaque>(_mm256_unpackhi_epi8(before, zero), highValues);
         const __m256i composed = _mm256_packus_epi16(low, high);
+        // A pixel of an opaque format counts as wholly opaque whatever its top byte holds: once
+        // covered, its alpha composes to full.
         const __m256i untouched =
             _mm256_cmpeq_epi32(_mm256_packus_epi16(lowValues, highValues), zero);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
-                            _mm256_blendv_epi8(composed, before, untouched));
+                            _mm256_or_si256(composed, _mm256_andnot_si256(untouched, mUnder)));
     }
 
 private:
+    // ((t >> 8) + t) >> 8 is (t * 257) >> 16 for every t = a * b + 128 of two bytes: one multiply
+    // keeping the high half.
+    __attribute__((target("avx2"))) __m256i MultiplyLanes255(__m256i a, __m256i b) const {
+        const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), mHalf);
+        return _mm256_mulhi_epu16(t, mByteTwice);
+    }
+
+    // Two pixels in each 128-bit half, each channel in a 16-bit lane; `value16` holds each
+    // pixel's coverage in its four lanes.
+    template <bool Opaque>
+    __attribute__((target("avx2"))) __m256i ComposeLanes(__m256i pixel16, __m256i value16) const {
+        const __m256i covered = MultiplyLanes255(mSource, value16);
+        // The alpha lane (the fourth of each pixel) of what the colour covers, in all four: an
+        // opaque colour's is the coverage itself.
+        const __m256i coveredAlpha = Opaque ? value16 : _mm256_shuffle_epi8(covered, mAlphaLanes);
+        const __m256i keep = _mm256_sub_epi16(mFull, coveredAlpha);
+        return _mm256_add_epi16(covered, MultiplyLanes255(pixel16, keep));
+    }
+
     // Byte `first` then `second` of each 64-bit half, each repeated in four 16-bit lanes (-1
     // zeroes the lane's high byte).
     __attribute__((target("avx2"))) static __m256i Spread(char first, char second, char third,
@@ -110,9 +131,20 @@ private:
     }
     __attribute__((target("avx2"))) static __m256i LowSpread() { return Spread(0, 1, 4, 5); }
     __attribute__((target("avx2"))) static __m256i HighSpread() { return Spread(2, 3, 6, 7); }
+    // The alpha lane (the fourth 16-bit lane) of each pixel, in all four of its lanes.
+    __attribute__((target("avx2"))) static __m256i AlphaLanes() {
+        return _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    }
 
     __m256i mSource;
     __m256i mUnder;
+    // The constants the lanes are worked with, kept here so that they are not made again for
+    // every run of groups.
+    __m256i mHalf = _mm256_set1_epi16(0x80);
+    __m256i mByteTwice = _mm256_set1_epi16(0x0101);
+    __m256i mFull = _mm256_set1_epi16(0xFF);
+    __m256i mAlphaLanes = AlphaLanes();
     uint32_t mSolid;
     bool mOpaque;
 };
@@ -134,13 +166,16 @@ __attribute__((target("avx2"))) int64_t ComposeEights(uint32_t* pixels, const ui
 
 std::atomic<bool> gWideLanesAllowed{true};
 
+// Whether the processor has AVX2: asked once at start-up rather than behind a guard on every
+// shape painted.
+const bool gHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 // Whether the processor has AVX2, and its use is allowed.
-bool HasEights() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has && gWideLanesAllowed.load(std::memory_order_relaxed);
+inline bool HasEights() {
+    return gHasAvx2 && gWideLanesAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -631,15 +666,19 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
 
 namespace {
 
+// Where the pixel at the top-left corner of a mask's box, at (left, top), lies in the target's
+// image, as a number: a span of a shape the target's box cuts may lie outside the image.
+uintptr_t MaskOrigin(const PixelTarget& target, int32_t left, int32_t top) {
+    return reinterpret_cast<uintptr_t>(target.pixels) +
+           static_cast<uintptr_t>(int64_t{top} * target.stride + left) * sizeof(uint32_t);
+}
+
 // Asks for the pixels of the span ahead of their use: its first and last, where the mask's box
-// starts at (left, top). Its address is worked out as a number: a span of a shape the target's box
-// cuts may lie outside the image, where asking for it does no harm.
-void PrefetchSpan(const PixelTarget& target, const CoverageMask::Span& span, int32_t left,
-                  int32_t top) {
-    const auto at =
-        reinterpret_cast<uintptr_t>(target.pixels) +
-        static_cast<uintptr_t>((int64_t{top} + span.row) * target.stride + left + span.first) *
-            sizeof(uint32_t);
+// starts at `origin` (see MaskOrigin) in rows `stride` pixels apart. Asking for pixels outside
+// the image does no harm.
+void PrefetchSpan(uintptr_t origin, int64_t stride, const CoverageMask::Span& span) {
+    const uintptr_t at =
+        origin + static_cast<uintptr_t>(int64_t{span.row} * stride + span.first) * sizeof(uint32_t);
     Prefetch(reinterpret_cast<const uint32_t*>(at));
     Prefetch(reinterpret_cast<const uint32_t*>(at + (span.count - 1) * sizeof(uint32_t)));
 }
@@ -678,8 +717,9 @@ constexpr size_t kSpansAhead = 8;
 // values, both at least `count`, may be read from `pixels` and `values` on), eight pixels at a
 // time: its last few too, as a group of eight with the values past the run counted as no
 // coverage, where eight pixels and values may be read from there. Otherwise they go to the
-// four-at-a-time composer `fewer()` gives.
-template <typename Fewer>
+// four-at-a-time composer `fewer()` gives. `Opaque`: the colour is opaque (see
+// EightComposer::ComposeAs).
+template <bool Opaque, typename Fewer>
 __attribute__((target("avx2"))) inline void
 ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t* values,
                    int64_t count, int64_t room, int64_t readable, Fewer&& fewer) {
@@ -687,7 +727,7 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
     for (; x + 8 <= count; x += 8) {
         uint64_t eight = 0;
         std::memcpy(&eight, values + x, sizeof eight);
-        eights.Compose(pixels + x, eight);
+        eights.ComposeAs<Opaque>(pixels + x, eight);
     }
     if (x == count) {
         return;
@@ -696,10 +736,28 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
     if (x + 8 <= readable && x + 8 <= room) {
         uint64_t eight = 0;
         std::memcpy(&eight, values + x, sizeof eight);
-        eights.Compose(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
+        eights.ComposeAs<Opaque>(pixels + x, eight & (~uint64_t{0} >> (8 * (8 - rest))));
         return;
     }
     fewer().Compose(pixels + x, values + x, rest, room - x, readable - x);
+}
+
+// Paints the span from its pixel `skip` on as PaintSpan does, with the composer for runs made
+// when first needed: the few spans the eight-at-a-time loop leaves (cut by the box, wholly
+// covered, or a last group without room for eight) are kept out of it, so that it holds what it
+// uses in registers.
+[[gnu::noinline]] void PaintSpanApart(const PixelTarget& target, const CoverageView& mask,
+                                      const CoverageMask::Span& span, int32_t skip, int32_t left,
+                                      int32_t top, const PaintColour& colour,
+                                      std::optional<RunComposer>& composer) {
+    if (!composer) {
+        composer.emplace(colour, target.opaqueFormat);
+    }
+    const uint32_t offset = span.offset == CoverageMask::kWhole
+                                ? span.offset
+                                : span.offset + static_cast<uint32_t>(skip);
+    PaintSpan(target, mask, {span.row, span.first + skip, span.count - skip, offset}, left, top,
+              *composer);
 }
 
 // Paints the mask as PaintSpan paints each span, eight pixels at a time: most spans are a few
@@ -708,7 +766,7 @@ ComposeRunInEights(const EightComposer& eights, uint32_t* pixels, const uint8_t*
 // Spans cut by the box, and a last group without that room, are painted by PaintSpan. `Inside`:
 // the whole mask lies inside the box, and no span is cut. Only the spans from `spans` on are
 // painted, `spanCount` of them.
-template <bool Inside>
+template <bool Inside, bool Opaque>
 __attribute__((target("avx2"))) void
 PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
                    const CoverageMask::Span* spans, size_t spanCount, int32_t left, int32_t top,
@@ -716,39 +774,64 @@ PaintSpansInEights(const PixelTarget& target, const CoverageView& mask,
     const EightComposer eights(colour, target.opaqueFormat);
     // Set up only for the few spans that need it.
     std::optional<RunComposer> runs;
-    const auto composer = [&]() -> const RunComposer& {
-        if (!runs) {
-            runs.emplace(colour, target.opaqueFormat);
-        }
-        return *runs;
-    };
+    // The box and the mask as values of their own: the pixels written could otherwise be the
+    // fields they are read from, read again for every span.
+    uint32_t* const image = target.pixels;
+    const int64_t stride = target.stride;
+    const int64_t boxLeft = target.left;
+    const int64_t boxTop = target.top;
+    const int64_t boxRight = target.right;
+    const int64_t boxBottom = target.bottom;
+    const uint8_t* const values = mask.values;
+    const size_t readableAll = mask.readable;
+    const uintptr_t origin = MaskOrigin(target, left, top);
     for (size_t n = 0; n < std::min(kSpansAhead, spanCount); ++n) {
-        PrefetchSpan(target, spans[n], left, top);
+        PrefetchSpan(origin, stride, spans[n]);
     }
     for (size_t n = 0; n < spanCount; ++n) {
         if (n + kSpansAhead < spanCount) {
-            PrefetchSpan(target, spans[n + kSpansAhead], left, top);
+            PrefetchSpan(origin, stride, spans[n + kSpansAhead]);
         }
+        // The span's fields each read once, the span itself left where it is.
         const CoverageMask::Span& span = spans[n];
         const int64_t y = int64_t{top} + span.row;
         const int64_t start = int64_t{left} + span.first;
-        const int64_t end = start + span.count;
+        const int64_t count = span.count;
+        const uint32_t offset = span.offset;
         if ((!Inside &&
-             (y < target.top || y >= target.bottom || start < target.left || end > target.right)) ||
-            span.offset == CoverageMask::kWhole) {
-            PaintSpan(target, mask, span, left, top, composer());
+             (y < boxTop || y >= boxBottom || start < boxLeft || start + count > boxRight)) ||
+            offset == CoverageMask::kWhole) {
+            PaintSpanApart(target, mask, span, 0, left, top, colour, runs);
             continue;
         }
-        ComposeRunInEights(eights, target.pixels + y * target.stride + start,
-                           mask.values + span.offset, span.count, target.right - start,
-                           std::max<int64_t>(span.count, mask.readable > span.offset
-                                                             ? int64_t(mask.readable - span.offset)
-                                                             : 0),
-                           composer);
+        uint32_t* const pixels = image + y * stride + start;
+        const uint8_t* const from = values + offset;
+        const int64_t whole = count & ~int64_t{7};
+        for (int64_t x = 0; x < whole; x += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + x, sizeof eight);
+            eights.ComposeAs<Opaque>(pixels + x, eight);
+        }
+        const int64_t rest = count - whole;
+        if (rest == 0) {
+            continue;
+        }
+        // The last few, as a group of eight where eight pixels and values may be read from
+        // there (the values past the span's own only where the mask allows).
+        if (size_t{offset} + static_cast<size_t>(whole) + 8 <= readableAll &&
+            start + whole + 8 <= boxRight) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, from + whole, sizeof eight);
+            eights.ComposeAs<Opaque>(pixels + whole, eight & (~uint64_t{0} >> (8 * (8 - rest))));
+            continue;
+        }
+        PaintSpanApart(target, mask, span, static_cast<int32_t>(whole), left, top, colour, runs);
     }
 }
 
-// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does.
+// Composes the runs as ComposeRuns does, eight pixels at a time as ComposeRunInEights does, for
+// a colour known to be opaque (`Opaque`) or not.
+template <bool Opaque>
 __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const CoverageRun> runs,
                                                          const PaintColour& colour,
                                                          bool opaqueFormat) {
@@ -761,8 +844,8 @@ __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const Coverag
         return *fewer;
     };
     for (const CoverageRun& run : runs) {
-        ComposeRunInEights(eights, run.pixels, run.values, run.count, run.room,
-                           std::max(run.count, run.readable), composer);
+        ComposeRunInEights<Opaque>(eights, run.pixels, run.values, run.count, run.room,
+                                   std::max(run.count, run.readable), composer);
     }
 }
 #endif
@@ -772,7 +855,8 @@ __attribute__((target("avx2"))) void ComposeRunsInEights(std::span<const Coverag
 void ComposeRuns(std::span<const CoverageRun> runs, const PaintColour& colour, bool opaqueFormat) {
 #if defined(TAVRIN_COMPOSE_EIGHTS)
     if (HasEights()) {
-        ComposeRunsInEights(runs, colour, opaqueFormat);
+        (colour.alpha == 255 ? ComposeRunsInEights<true>
+                             : ComposeRunsInEights<false>)(runs, colour, opaqueFormat);
         return;
     }
 #endif
@@ -794,8 +878,11 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
                             top >= target.top &&
                             int64_t{left} + mask.width <= int64_t{target.right} &&
                             int64_t{top} + mask.height <= int64_t{target.bottom};
+        const bool opaque = colour.alpha == 255;
         if (inside) {
-            PaintSpansInEights<true>(target, mask, mask.spans, mask.spanCount, left, top, colour);
+            (opaque ? PaintSpansInEights<true, true>
+                    : PaintSpansInEights<true, false>)(target, mask, mask.spans, mask.spanCount,
+                                                       left, top, colour);
             return;
         }
         // A mask cut across its rows by the box (a shape across the edge of a band) has the
@@ -811,18 +898,21 @@ void PixelPainter::PaintMask(const PixelTarget& target, const CoverageView& mask
             to = std::partition_point(
                 from, to, [endRow](const CoverageMask::Span& span) { return span.row < endRow; });
         }
-        PaintSpansInEights<false>(target, mask, from, static_cast<size_t>(to - from), left, top,
-                                  colour);
+        (opaque ? PaintSpansInEights<false, true>
+                : PaintSpansInEights<false, false>)(target, mask, from,
+                                                    static_cast<size_t>(to - from), left, top,
+                                                    colour);
         return;
     }
 #endif
     const RunComposer composer(colour, target.opaqueFormat);
+    const uintptr_t origin = MaskOrigin(target, left, top);
     for (size_t n = 0; n < std::min(kSpansAhead, mask.spanCount); ++n) {
-        PrefetchSpan(target, mask.spans[n], left, top);
+        PrefetchSpan(origin, target.stride, mask.spans[n]);
     }
     for (size_t n = 0; n < mask.spanCount; ++n) {
         if (n + kSpansAhead < mask.spanCount) {
-            PrefetchSpan(target, mask.spans[n + kSpansAhead], left, top);
+            PrefetchSpan(origin, target.stride, mask.spans[n + kSpansAhead]);
         }
         PaintSpan(target, mask, mask.spans[n], left, top, composer);
     }
@@ -866,8 +956,9 @@ CoverageView CoverageCache::ViewAt(size_t offset) const {
     const std::byte* spans =
         mStore.data() + offset + sizeof(Entry) + entry.keyCount * sizeof(double);
     const std::byte* values = spans + entry.spanCount * sizeof(CoverageMask::Span);
-    // The entry's last bytes, after its values, round it up to a multiple of 8.
-    const std::byte* end = mStore.data() + offset + entry.bytes;
+    // The entry's last bytes, after its values, round it up to a multiple of 8; the entries kept
+    // after it may be read too, so that a mask's last group of eight is read whole.
+    const std::byte* end = mStore.data() + mStore.size();
     return {reinterpret_cast<const CoverageMask::Span*>(spans),
             entry.spanCount,
             reinterpret_cast<const uint8_t*>(values),

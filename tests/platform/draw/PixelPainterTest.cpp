@@ -243,6 +243,44 @@ TEST(PixelPainterTest, AKeptMaskPaintsAsItsSpansCutToThePaintedBox) {
     }
 }
 
+// A kept mask may read the bytes the cache keeps after its values (the next shape's key and
+// spans) as the values past its last span: they must count as no coverage, in an opaque
+// colour's painting as in a translucent one's.
+TEST(PixelPainterTest, AKeptMaskIgnoresTheShapesKeptAfterIt) {
+    constexpr int32_t kWidth = 120;
+    constexpr int32_t kHeight = 64;
+    PixelPainter painter;
+    CoverageMask mask;
+    painter.Measure(14, 4, 94, 53, RingAndDisc, mask);
+    CoverageCache cache;
+    const CoverageView kept = cache.Keep(std::vector<double>{1, 0.25}, mask);
+    // A shape after it whose key, spans and values are all bytes other than 0.
+    CoverageMask next;
+    next.spans.push_back({0x41414141, 0x42424242, 0x43434343, 0});
+    next.values.assign(16, 0xC8);
+    cache.Keep(std::vector<double>{-1.5e300, -2.5e300}, next);
+    const CoverageView view = *cache.Find(std::vector<double>{1, 0.25});
+    ASSERT_EQ(view.values, kept.values);
+    ASSERT_GT(view.readable, mask.values.size() + 8);
+    std::vector<uint32_t> under(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < under.size(); ++i) {
+        under[i] = 0xFF000000U | static_cast<uint32_t>(i * 2654435761U >> 8);
+    }
+    for (const double alpha : {1.0, 0.6}) {
+        SCOPED_TRACE(alpha);
+        const PaintColour colour = PaintColour::FromUnit(0.2, 0.7, 0.4, alpha);
+        std::vector<uint32_t> own = under;
+        const PixelTarget ownTarget{own.data(), kWidth, false, 0, 0, kWidth, kHeight};
+        PixelPainter::PaintMask(ownTarget,
+                                {mask.spans.data(), mask.spans.size(), mask.values.data(), 0}, 14,
+                                4, colour);
+        std::vector<uint32_t> painted = under;
+        const PixelTarget target{painted.data(), kWidth, false, 0, 0, kWidth, kHeight};
+        PixelPainter::PaintMask(target, view, 14, 4, colour);
+        EXPECT_EQ(painted, own);
+    }
+}
+
 // A mask's spans are painted several pixels at a time, a short span or the last few pixels of a
 // long one as a whole group where the pixels and values after it may be read: every pixel of a
 // span inside the painted box gets what composing it alone gives, and none other changes, near
