@@ -203,38 +203,36 @@ BandedDorevoContext::CallRows& BandedDorevoContext::RowsAt(size_t index) {
     return chunks_[index / kChunkCommands]->rows[index % kChunkCommands];
 }
 
-BandedDorevoContext::Command& BandedDorevoContext::Add(Op op, const Numbers& numbers,
-                                                       int32_t whole) {
-    // The calls before this one are whole now (a call's rows are given just after it is added).
-    if (!openPath_) {
-        MayHandOver();
+void BandedDorevoContext::NewChunk() {
+    std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
+    std::unique_ptr<Chunk> chunk;
+    if (spare.empty()) {
+        chunk = std::make_unique<Chunk>();
+        // Room for every call, its rows and text the chunk will hold, so that no list moves
+        // while the bands read it.
+        chunk->commands.reserve(kChunkCommands);
+        chunk->rows.reserve(kChunkCommands);
+        chunk->texts.reserve(kChunkCommands);
+    } else {
+        chunk = std::move(spare.back());
+        spare.pop_back();
     }
-    return Append(op, numbers, whole);
+    chunk->stretches.assign(kChunkCommands / kStretchCalls, Stretch{});
+    Chunk* added = chunk.get();
+    chunks_.push_back(std::move(chunk));
+    if (tail_ != nullptr) {
+        tail_->next = added;
+    }
+    tail_ = added;
 }
 
-BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& numbers,
-                                                          int32_t whole) {
-    if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) {
-        std::vector<std::unique_ptr<Chunk>>& spare = SpareChunks();
-        std::unique_ptr<Chunk> chunk;
-        if (spare.empty()) {
-            chunk = std::make_unique<Chunk>();
-            // Room for every call, its rows and text the chunk will hold, so that no list moves
-            // while the bands read it.
-            chunk->commands.reserve(kChunkCommands);
-            chunk->rows.reserve(kChunkCommands);
-            chunk->texts.reserve(kChunkCommands);
-        } else {
-            chunk = std::move(spare.back());
-            spare.pop_back();
-        }
-        chunk->stretches.assign(kChunkCommands / kStretchCalls, Stretch{});
-        Chunk* added = chunk.get();
-        chunks_.push_back(std::move(chunk));
-        if (tail_ != nullptr) {
-            tail_->next = added;
-        }
-        tail_ = added;
+// Written out where it is called, as every call recorded comes through it: the call's numbers
+// then go from the caller's registers straight to the chunk, rather than being put on the
+// caller's stack to be copied from there.
+[[gnu::always_inline]] inline BandedDorevoContext::Command&
+BandedDorevoContext::Append(Op op, const Numbers& numbers, int32_t whole) {
+    if (tail_ == nullptr || tail_->commands.size() == kChunkCommands) [[unlikely]] {
+        NewChunk();
     }
     // The chunks' memory was last read by the bands' threads: what the next calls will be
     // written over is asked for ahead, so that the writing does not wait for it.
@@ -248,6 +246,15 @@ BandedDorevoContext::Command& BandedDorevoContext::Append(Op op, const Numbers& 
     }
     ++recorded_;
     return command;
+}
+
+[[gnu::always_inline]] inline BandedDorevoContext::Command&
+BandedDorevoContext::Add(Op op, const Numbers& numbers, int32_t whole) {
+    // The calls before this one are whole now (a call's rows are given just after it is added).
+    if (!openPath_) {
+        MayHandOver();
+    }
+    return Append(op, numbers, whole);
 }
 
 void BandedDorevoContext::AddText(Op op, std::string_view text, const Numbers& numbers) {
@@ -683,8 +690,24 @@ void BandedDorevoContext::PathReaches(DorevoPoint point, double margin) {
 void BandedDorevoContext::LastReaches(double low, double high) {
     CallRows& last = LastRows();
     // Device rows run down from the base space's top edge.
-    const double top = std::floor(baseHeight_ - high);
-    const double bottom = std::ceil(baseHeight_ - low);
+    const double above = baseHeight_ - high;
+    const double below = baseHeight_ - low;
+    // Nearly every call lies within the rows a whole number holds, where the rows are found by
+    // cutting off the fractions, a few instructions rather than the many of a rounding without
+    // the processor's own instruction for it. (False for a NaN, which takes the long way.)
+    constexpr double kWithin = std::numeric_limits<int32_t>::max();
+    if (above > -kWithin && above < kWithin && below > -kWithin && below < kWithin) {
+        const auto cutAbove = static_cast<int32_t>(above);
+        const auto cutBelow = static_cast<int32_t>(below);
+        const int32_t top = cutAbove - (static_cast<double>(cutAbove) > above ? 1 : 0);
+        const int32_t bottom = cutBelow + (static_cast<double>(cutBelow) < below ? 1 : 0);
+        // Nothing drawn, when the rows are the wrong way round: no band needs the call.
+        last.top = top <= bottom ? top : 0;
+        last.bottom = top <= bottom ? bottom : 0;
+        return;
+    }
+    const double top = std::floor(above);
+    const double bottom = std::ceil(below);
     if (!(top <= bottom)) {
         // Nothing drawn: no band needs the call.
         last.top = 0;
@@ -1136,10 +1159,10 @@ void BandedDorevoContext::DrawShapeAt(DorevoPoint origin, double turn,
                kept.join == reach_.join;
     };
     if (keptAlike && std::isfinite(originHeight) && sameReach(keptShapes_[found])) {
-        const KeptShape kept = keptShapes_[found];
-        std::copy_backward(keptShapes_.begin(), keptShapes_.begin() + found,
-                           keptShapes_.begin() + found + 1);
-        keptShapes_[0] = kept;
+        // The shape drawn goes first (where it mostly is already: pads come in runs).
+        std::rotate(keptShapes_.begin(), keptShapes_.begin() + found,
+                    keptShapes_.begin() + found + 1);
+        const KeptShape& kept = keptShapes_[0];
         Append(Op::Shape, {origin.x, origin.y, turn}).refers = kept.call;
         LastReaches(originHeight + kept.low, originHeight + kept.high);
         return;

@@ -192,6 +192,8 @@ private:
     Command& Add(Op op, const Numbers& numbers = {}, int32_t whole = 0);
     // Adds a call without handing anything over.
     Command& Append(Op op, const Numbers& numbers = {}, int32_t whole = 0);
+    // Adds a chunk after the last, for the calls to come.
+    [[gnu::noinline]] void NewChunk();
     void AddText(Op op, std::string_view text, const Numbers& numbers);
     // Hands the calls recorded so far to the bands, all of them or those before the path being
     // built, when enough have come since the last time (all of them when `all`).
