@@ -479,6 +479,16 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
             }
         }
     };
+    // Moves on by `calls` calls, which may reach into the chunks after this one; the loop's
+    // step then moves past the last of them.
+    const auto passOver = [&](size_t calls) {
+        read += calls;
+        inChunk += calls;
+        while (inChunk >= kChunkCommands) {
+            chunk = chunk->next;
+            inChunk -= kChunkCommands;
+        }
+    };
     for (;;) {
         const uint64_t state = handOver_.load(std::memory_order_acquire);
         const size_t ready = static_cast<size_t>(state & ~kEnded);
@@ -511,13 +521,7 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 const Stretch& stretch = chunk->stretches[inChunk / kStretchCalls];
                 if (stretch.past > 0 && (stretch.bottom <= top || stretch.top >= bottom)) {
                     // On to the stretch's last call, and past it.
-                    const auto skipped = static_cast<size_t>(stretch.past) - 1;
-                    read += skipped;
-                    inChunk += skipped;
-                    while (inChunk >= kChunkCommands) {
-                        chunk = chunk->next;
-                        inChunk -= kChunkCommands;
-                    }
+                    passOver(static_cast<size_t>(stretch.past) - 1);
                     continue;
                 }
             }
@@ -536,13 +540,7 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
                 if (rows.bottom <= top || rows.top >= bottom) {
                     // The whole group draws elsewhere: on to its restore, which was recorded
                     // before the save was handed over, and past it.
-                    const auto skipped = static_cast<size_t>(rows.whole);
-                    read += skipped;
-                    inChunk += skipped;
-                    while (inChunk >= kChunkCommands) {
-                        chunk = chunk->next;
-                        inChunk -= kChunkCommands;
-                    }
+                    passOver(static_cast<size_t>(rows.whole));
                     continue;
                 }
                 Replay(band.context, chunk->commands[inChunk], *chunk);
