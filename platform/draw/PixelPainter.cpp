@@ -1125,11 +1125,19 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
         at += count;
     };
     Entry entry{static_cast<uint32_t>(key.size()), static_cast<uint32_t>(mask.spans.size()), bytes};
+    // The box is summed in 64 bits and held to what 32 take: a span far out (from a caller's
+    // mask, not a measured one) gives a box no target holds, and its spans are then cut as they
+    // are painted.
+    int64_t width = 0;
+    int64_t height = 0;
     for (const CoverageMask::Span& span : mask.spans) {
-        entry.width = std::max(entry.width, span.first + span.count);
-        entry.rowsInOrder = entry.rowsInOrder && span.row + 1 >= entry.height;
-        entry.height = std::max(entry.height, span.row + 1);
+        width = std::max(width, int64_t{span.first} + span.count);
+        entry.rowsInOrder = entry.rowsInOrder && int64_t{span.row} + 1 >= height;
+        height = std::max(height, int64_t{span.row} + 1);
     }
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    entry.width = static_cast<int32_t>(std::min(width, kMost));
+    entry.height = static_cast<int32_t>(std::min(height, kMost));
     copy(&entry, sizeof(Entry));
     copy(key.data(), keyBytes);
     copy(mask.spans.data(), spanBytes);

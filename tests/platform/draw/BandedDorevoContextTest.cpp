@@ -698,13 +698,14 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereMeasuringLies) {
     {
         BandedDorevoContext context(drawn.port, threads, 3, &balance);
         ASSERT_EQ(context.Bands(), 3u);
-        // Outlines of small pads in the image's top 20 rows, at several places within a pixel,
-        // each measured.
+        // Outlines of small pads in the image's top 60 rows, at several places within a pixel,
+        // each measured: enough rows for three bands to share them, so that cutting the bands
+        // for the measuring spares far more than the cut for the painting alone would.
         context.SetLineCap(LineCap::Round);
         context.SetLineJoin(LineJoin::Round);
         context.SetLineWidth(1);
         context.SetRGBStrokeColor(0.1, 0.5, 0.2, 1);
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < 12; ++row) {
             for (int column = 0; column < 240; ++column) {
                 context.BeginPath();
                 context.AddArc(column + (column % 7) / 7.0, kHeight - 2.5 - row * 4.7, 1.6, 0,
@@ -721,7 +722,7 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereMeasuringLies) {
     balance.Took(kHeight, 0, shares, 1e-12);
     EXPECT_GT(balance.Cut(0, kHeight, 3, 8)[1], 100);
     balance.ExpectMeasuring();
-    EXPECT_LT(balance.Cut(0, kHeight, 3, 8)[1], 15);
+    EXPECT_LT(balance.Cut(0, kHeight, 3, 8)[1], 40);
 }
 
 TEST(BandedDorevoContextTest, NothingShowsUntilPaintedAndPaintingTwiceDrawsOnce) {
