@@ -943,12 +943,18 @@ bool CoverageCache::Holds(size_t offset, std::span<const double> key) const {
 
 size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
     const size_t mask = mSlots.size() - 1;
+    const uint8_t tag = TagOf(hash);
     for (size_t n = hash & mask;; n = (n + 1) & mask) {
-        const Slot& slot = mSlots[n];
-        if (!slot.used || (slot.hash == hash && Holds(slot.offset, key))) {
+        if (mTags[n] == 0 ||
+            (mTags[n] == tag && mSlots[n].hash == hash && Holds(mSlots[n].offset, key))) {
             return n;
         }
     }
+}
+
+void CoverageCache::ResetTable(size_t slots) {
+    mSlots.assign(slots, Slot{});
+    mTags.assign(slots, 0);
 }
 
 CoverageView CoverageCache::ViewAt(size_t offset) const {
@@ -984,10 +990,12 @@ void CoverageCache::NoteUsed(size_t offset) {
 }
 
 std::optional<size_t> CoverageCache::Probe(std::span<const double> key) {
-    const Slot& slot = mSlots[SlotOf(Hash(key), key)];
-    if (!slot.used) {
+    const size_t n = SlotOf(Hash(key), key);
+    if (mTags[n] == 0) {
+        __builtin_prefetch(&mSlots[n], 1);
         return std::nullopt;
     }
+    const Slot& slot = mSlots[n];
     Resync(slot.offset);
     NoteUsed(slot.offset);
     return slot.offset;
@@ -1077,7 +1085,7 @@ size_t CoverageCache::RoomAmong(size_t threads) {
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
-    if (mStore.size() + mSlots.size() * sizeof(Slot) > mRoom) {
+    if (mStore.size() + mSlots.size() * kSlotBytes > mRoom) {
         // Shapes measured anew (the part of a shape a band edge newly cuts, say) leave their old
         // copies behind: those and shapes no longer drawn are let go, rather than measuring all
         // of a redraw's shapes again. When the shapes in use fill most of the room themselves,
@@ -1093,18 +1101,21 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     }
     // Half the slots at most in use, so that probes stay short.
     if ((mUsed + 1) * 2 > mSlots.size()) {
-        std::vector<Slot> slots(std::max<size_t>(1024, mSlots.size() * 2));
-        slots.swap(mSlots);
-        for (const Slot& slot : slots) {
-            if (slot.used) {
-                Insert(slot);
+        const std::vector<Slot> slots = std::exchange(mSlots, {});
+        const std::vector<uint8_t> tags = std::exchange(mTags, {});
+        ResetTable(std::max<size_t>(1024, slots.size() * 2));
+        for (size_t n = 0; n < slots.size(); ++n) {
+            if (tags[n] != 0) {
+                Insert(slots[n]);
             }
         }
     }
     const uint64_t hash = Hash(key);
-    Slot& slot = mSlots[SlotOf(hash, key)];
-    if (!slot.used) {
+    const size_t n = SlotOf(hash, key);
+    Slot& slot = mSlots[n];
+    if (mTags[n] == 0) {
         ++mUsed;
+        mTags[n] = TagOf(hash);
     } else {
         // Measured again: the old copy is left unused, and no lookup takes it again.
         EntryAt(slot.offset).keyCount = kUnusedEntry;
@@ -1114,7 +1125,7 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     const size_t valueBytes = mask.values.size();
     // Each entry starts on a multiple of 8 bytes, so that its key and spans are aligned.
     const size_t bytes = (sizeof(Entry) + keyBytes + spanBytes + valueBytes + 7) / 8 * 8;
-    slot = {hash, mStore.size(), true};
+    slot = {hash, mStore.size()};
     mStore.resize(mStore.size() + bytes);
     std::byte* at = mStore.data() + slot.offset;
     // (An empty part may have no storage at all to copy from.)
@@ -1141,10 +1152,11 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
 void CoverageCache::Insert(const Slot& slot) {
     const size_t mask = mSlots.size() - 1;
     size_t n = slot.hash & mask;
-    while (mSlots[n].used) {
+    while (mTags[n] != 0) {
         n = (n + 1) & mask;
     }
     mSlots[n] = slot;
+    mTags[n] = TagOf(slot.hash);
 }
 
 bool CoverageCache::KeepOnlyRecent(size_t most) {
@@ -1158,11 +1170,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
     // that the slots of shapes let go take no room.
     const size_t slots =
         std::max<size_t>(1024, std::bit_ceil(2 * (mLastOrder.size() + mOrder.size() + 1)));
-    if (slots < mSlots.size()) {
-        mSlots.assign(slots, Slot{});
-    } else {
-        std::fill(mSlots.begin(), mSlots.end(), Slot{});
-    }
+    ResetTable(std::min(slots, mSlots.size()));
     mUsed = 0;
     auto moved = [&](size_t offset) -> std::optional<size_t> {
         Entry& entry = EntryAt(offset);
@@ -1177,7 +1185,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
                      mStore.begin() + static_cast<std::ptrdiff_t>(offset + entry.bytes));
         const std::span<const double> key{
             reinterpret_cast<const double*>(store.data() + to + sizeof(Entry)), entry.keyCount};
-        Insert({Hash(key), to, true});
+        Insert({Hash(key), to});
         ++mUsed;
         entry.keyCount = kMovedEntry;
         entry.usedAt = static_cast<uint32_t>(to / 8);
@@ -1214,7 +1222,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
     size_t thisPassEnd = mOrder.size();
     renote(mOrder, mPass, thisPassEnd);
     mStore.swap(store);
-    return mStore.size() + mSlots.size() * sizeof(Slot) <= most;
+    return mStore.size() + mSlots.size() * kSlotBytes <= most;
 }
 
 void CoverageCache::BeginPass() {
@@ -1225,7 +1233,7 @@ void CoverageCache::BeginPass() {
 }
 
 void CoverageCache::Clear() {
-    std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    ResetTable(mSlots.size());
     mUsed = 0;
     mStore.clear();
     // The orders noted name entries no longer there.
@@ -1236,6 +1244,7 @@ void CoverageCache::Clear() {
 
 void CoverageCache::Release() {
     std::vector<Slot>().swap(mSlots);
+    std::vector<uint8_t>().swap(mTags);
     mUsed = 0;
     std::vector<std::byte>().swap(mStore);
     std::vector<size_t>().swap(mOrder);
