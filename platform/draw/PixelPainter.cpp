@@ -1382,17 +1382,20 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
     // The sides that reach any line of the row.
     const double firstLine = y + kSubRowHeights.front();
     const double lastLine = y + kSubRowHeights.back();
+    // The sides in reach are kept in order of their left ends: the runs of a line then come
+    // mostly in order of their starts, which the uniting of them sorts in little more than a
+    // pass. (The order changes only where sides come and go, from one row to the next.)
+    const auto leftOf = [this](size_t n) { return std::min(mSides[n].a.x, mSides[n].b.x); };
     while (mNext < mSides.size() && mSides[mNext].top <= lastLine) {
-        mActive.push_back(mNext++);
-    }
-    for (size_t i = 0; i < mActive.size();) {
-        if (mSides[mActive[i]].bottom < firstLine) {
-            mActive[i] = mActive.back();
-            mActive.pop_back();
-            continue;
+        const double sideLeft = leftOf(mNext);
+        size_t at = mActive.size();
+        mActive.push_back(mNext);
+        for (; at > 0 && leftOf(mActive[at - 1]) > sideLeft; --at) {
+            mActive[at] = mActive[at - 1];
         }
-        ++i;
+        mActive[at] = mNext++;
     }
+    std::erase_if(mActive, [this, firstLine](size_t n) { return mSides[n].bottom < firstLine; });
     const size_t perLine = mActive.size();
     // (Grown only: the number of sides in reach changes from row to row.)
     if (runs.size() < perLine * kSubRows) {
