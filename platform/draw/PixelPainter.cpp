@@ -1551,13 +1551,16 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideOfBand& side, Piece
                                               _mm256_cmp_pd(bottom, line, _CMP_NLT_UQ));
         __m256d from = _mm256_set1_pd(kInfinity);
         __m256d to = _mm256_set1_pd(-kInfinity);
-        if (pieces.discA) {
+        // Four lines the side misses (most of a row a level side's capsule ends in) make the
+        // empty run each, as every piece would leave them.
+        const bool anyReached = _mm256_movemask_pd(reached) != 0;
+        if (anyReached && pieces.discA) {
             DiscFour(side.a, line, reached, squareRadius, from, to);
         }
-        if (pieces.discB) {
+        if (anyReached && pieces.discB) {
             DiscFour(side.b, line, reached, squareRadius, from, to);
         }
-        if (pieces.rectangle) {
+        if (anyReached && pieces.rectangle) {
             const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(side.middle.y));
             __m256d lo = _mm256_set1_pd(-kInfinity);
             __m256d hi = _mm256_set1_pd(kInfinity);
