@@ -621,6 +621,20 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
 #endif
     auto runOf = [values, last](int32_t x, uint8_t value) {
         int32_t end = x;
+#if defined(__SSE2__)
+        // Sixteen at a time while sixteen are left in the row (a long line's rows are long
+        // stretches of whole coverage and gaps).
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+        for (; end + 16 <= last + 1; end += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + end));
+            const auto differ =
+                ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted))) &
+                0xFFFFU;
+            if (differ != 0) {
+                return end + std::countr_zero(differ) - x;
+            }
+        }
+#endif
         while (end <= last && values[end] == value) {
             ++end;
         }
