@@ -621,6 +621,20 @@ void PixelPainter::KeepRow(int32_t row, int32_t first, int32_t last, CoverageMas
 #endif
     auto runOf = [values, last](int32_t x, uint8_t value) {
         int32_t end = x;
+#if defined(__SSE2__)
+        // Sixteen at a time while sixteen are left in the row (a long line's rows are long
+        // stretches of whole coverage and gaps).
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+        for (; end + 16 <= last + 1; end += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + end));
+            const auto differ =
+                ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted))) &
+                0xFFFFU;
+            if (differ != 0) {
+                return end + std::countr_zero(differ) - x;
+            }
+        }
+#endif
         while (end <= last && values[end] == value) {
             ++end;
         }
@@ -943,12 +957,18 @@ bool CoverageCache::Holds(size_t offset, std::span<const double> key) const {
 
 size_t CoverageCache::SlotOf(uint64_t hash, std::span<const double> key) const {
     const size_t mask = mSlots.size() - 1;
+    const uint8_t tag = TagOf(hash);
     for (size_t n = hash & mask;; n = (n + 1) & mask) {
-        const Slot& slot = mSlots[n];
-        if (!slot.used || (slot.hash == hash && Holds(slot.offset, key))) {
+        if (mTags[n] == 0 ||
+            (mTags[n] == tag && mSlots[n].hash == hash && Holds(mSlots[n].offset, key))) {
             return n;
         }
     }
+}
+
+void CoverageCache::ResetTable(size_t slots) {
+    mSlots.assign(slots, Slot{});
+    mTags.assign(slots, 0);
 }
 
 CoverageView CoverageCache::ViewAt(size_t offset) const {
@@ -984,10 +1004,12 @@ void CoverageCache::NoteUsed(size_t offset) {
 }
 
 std::optional<size_t> CoverageCache::Probe(std::span<const double> key) {
-    const Slot& slot = mSlots[SlotOf(Hash(key), key)];
-    if (!slot.used) {
+    const size_t n = SlotOf(Hash(key), key);
+    if (mTags[n] == 0) {
+        __builtin_prefetch(&mSlots[n], 1);
         return std::nullopt;
     }
+    const Slot& slot = mSlots[n];
     Resync(slot.offset);
     NoteUsed(slot.offset);
     return slot.offset;
@@ -1077,7 +1099,7 @@ size_t CoverageCache::RoomAmong(size_t threads) {
 }
 
 CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask& mask) {
-    if (mStore.size() + mSlots.size() * sizeof(Slot) > mRoom) {
+    if (mStore.size() + mSlots.size() * kSlotBytes > mRoom) {
         // Shapes measured anew (the part of a shape a band edge newly cuts, say) leave their old
         // copies behind: those and shapes no longer drawn are let go, rather than measuring all
         // of a redraw's shapes again. When the shapes in use fill most of the room themselves,
@@ -1093,18 +1115,21 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     }
     // Half the slots at most in use, so that probes stay short.
     if ((mUsed + 1) * 2 > mSlots.size()) {
-        std::vector<Slot> slots(std::max<size_t>(1024, mSlots.size() * 2));
-        slots.swap(mSlots);
-        for (const Slot& slot : slots) {
-            if (slot.used) {
-                Insert(slot);
+        const std::vector<Slot> slots = std::exchange(mSlots, {});
+        const std::vector<uint8_t> tags = std::exchange(mTags, {});
+        ResetTable(std::max<size_t>(1024, slots.size() * 2));
+        for (size_t n = 0; n < slots.size(); ++n) {
+            if (tags[n] != 0) {
+                Insert(slots[n]);
             }
         }
     }
     const uint64_t hash = Hash(key);
-    Slot& slot = mSlots[SlotOf(hash, key)];
-    if (!slot.used) {
+    const size_t n = SlotOf(hash, key);
+    Slot& slot = mSlots[n];
+    if (mTags[n] == 0) {
         ++mUsed;
+        mTags[n] = TagOf(hash);
     } else {
         // Measured again: the old copy is left unused, and no lookup takes it again.
         EntryAt(slot.offset).keyCount = kUnusedEntry;
@@ -1114,7 +1139,7 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
     const size_t valueBytes = mask.values.size();
     // Each entry starts on a multiple of 8 bytes, so that its key and spans are aligned.
     const size_t bytes = (sizeof(Entry) + keyBytes + spanBytes + valueBytes + 7) / 8 * 8;
-    slot = {hash, mStore.size(), true};
+    slot = {hash, mStore.size()};
     mStore.resize(mStore.size() + bytes);
     std::byte* at = mStore.data() + slot.offset;
     // (An empty part may have no storage at all to copy from.)
@@ -1149,10 +1174,11 @@ CoverageView CoverageCache::Keep(std::span<const double> key, const CoverageMask
 void CoverageCache::Insert(const Slot& slot) {
     const size_t mask = mSlots.size() - 1;
     size_t n = slot.hash & mask;
-    while (mSlots[n].used) {
+    while (mTags[n] != 0) {
         n = (n + 1) & mask;
     }
     mSlots[n] = slot;
+    mTags[n] = TagOf(slot.hash);
 }
 
 bool CoverageCache::KeepOnlyRecent(size_t most) {
@@ -1166,11 +1192,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
     // that the slots of shapes let go take no room.
     const size_t slots =
         std::max<size_t>(1024, std::bit_ceil(2 * (mLastOrder.size() + mOrder.size() + 1)));
-    if (slots < mSlots.size()) {
-        mSlots.assign(slots, Slot{});
-    } else {
-        std::fill(mSlots.begin(), mSlots.end(), Slot{});
-    }
+    ResetTable(std::min(slots, mSlots.size()));
     mUsed = 0;
     auto moved = [&](size_t offset) -> std::optional<size_t> {
         Entry& entry = EntryAt(offset);
@@ -1185,7 +1207,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
                      mStore.begin() + static_cast<std::ptrdiff_t>(offset + entry.bytes));
         const std::span<const double> key{
             reinterpret_cast<const double*>(store.data() + to + sizeof(Entry)), entry.keyCount};
-        Insert({Hash(key), to, true});
+        Insert({Hash(key), to});
         ++mUsed;
         entry.keyCount = kMovedEntry;
         entry.usedAt = static_cast<uint32_t>(to / 8);
@@ -1222,7 +1244,7 @@ bool CoverageCache::KeepOnlyRecent(size_t most) {
     size_t thisPassEnd = mOrder.size();
     renote(mOrder, mPass, thisPassEnd);
     mStore.swap(store);
-    return mStore.size() + mSlots.size() * sizeof(Slot) <= most;
+    return mStore.size() + mSlots.size() * kSlotBytes <= most;
 }
 
 void CoverageCache::BeginPass() {
@@ -1233,7 +1255,7 @@ void CoverageCache::BeginPass() {
 }
 
 void CoverageCache::Clear() {
-    std::fill(mSlots.begin(), mSlots.end(), Slot{});
+    ResetTable(mSlots.size());
     mUsed = 0;
     mStore.clear();
     // The orders noted name entries no longer there.
@@ -1244,6 +1266,7 @@ void CoverageCache::Clear() {
 
 void CoverageCache::Release() {
     std::vector<Slot>().swap(mSlots);
+    std::vector<uint8_t>().swap(mTags);
     mUsed = 0;
     std::vector<std::byte>().swap(mStore);
     std::vector<size_t>().swap(mOrder);
@@ -1381,17 +1404,20 @@ size_t CapsuleUnion::RowRuns(int32_t y, double left, double right, std::vector<F
     // The sides that reach any line of the row.
     const double firstLine = y + kSubRowHeights.front();
     const double lastLine = y + kSubRowHeights.back();
+    // The sides in reach are kept in order of their left ends: the runs of a line then come
+    // mostly in order of their starts, which the uniting of them sorts in little more than a
+    // pass. (The order changes only where sides come and go, from one row to the next.)
+    const auto leftOf = [this](size_t n) { return std::min(mSides[n].a.x, mSides[n].b.x); };
     while (mNext < mSides.size() && mSides[mNext].top <= lastLine) {
-        mActive.push_back(mNext++);
-    }
-    for (size_t i = 0; i < mActive.size();) {
-        if (mSides[mActive[i]].bottom < firstLine) {
-            mActive[i] = mActive.back();
-            mActive.pop_back();
-            continue;
+        const double sideLeft = leftOf(mNext);
+        size_t at = mActive.size();
+        mActive.push_back(mNext);
+        for (; at > 0 && leftOf(mActive[at - 1]) > sideLeft; --at) {
+            mActive[at] = mActive[at - 1];
         }
-        ++i;
+        mActive[at] = mNext++;
     }
+    std::erase_if(mActive, [this, firstLine](size_t n) { return mSides[n].bottom < firstLine; });
     const size_t perLine = mActive.size();
     // (Grown only: the number of sides in reach changes from row to row.)
     if (runs.size() < perLine * kSubRows) {
@@ -1547,13 +1573,16 @@ __attribute__((target("avx2"))) void SideLinesFour(const SideOfBand& side, Piece
                                               _mm256_cmp_pd(bottom, line, _CMP_NLT_UQ));
         __m256d from = _mm256_set1_pd(kInfinity);
         __m256d to = _mm256_set1_pd(-kInfinity);
-        if (pieces.discA) {
+        // Four lines the side misses (most of a row a level side's capsule ends in) make the
+        // empty run each, as every piece would leave them.
+        const bool anyReached = _mm256_movemask_pd(reached) != 0;
+        if (anyReached && pieces.discA) {
             DiscFour(side.a, line, reached, squareRadius, from, to);
         }
-        if (pieces.discB) {
+        if (anyReached && pieces.discB) {
             DiscFour(side.b, line, reached, squareRadius, from, to);
         }
-        if (pieces.rectangle) {
+        if (anyReached && pieces.rectangle) {
             const __m256d dy = _mm256_sub_pd(line, _mm256_set1_pd(side.middle.y));
             __m256d lo = _mm256_set1_pd(-kInfinity);
             __m256d hi = _mm256_set1_pd(kInfinity);

@@ -367,8 +367,17 @@ private:
     struct Slot {
         uint64_t hash = 0;
         size_t offset = 0; // of the shape's entry in the store, in bytes
-        bool used = false;
     };
+    // Beside each slot, a byte telling whether it is used and, if so, seven bits of its hash: a
+    // probe walks these, small enough to stay in the processor's caches, and reads a slot only
+    // where they match. A shape not kept (every shape of a first redraw) is then missed without
+    // reading the table, whose slot for it is fetched for the Keep that follows while the shape
+    // is measured.
+    static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(0x80 | (hash >> 57)); }
+    // The table's bytes for each slot.
+    static constexpr size_t kSlotBytes = sizeof(Slot) + 1;
+    // Makes the table `slots` slots, all unused.
+    void ResetTable(size_t slots);
     static uint64_t Hash(std::span<const double> key);
     Entry& EntryAt(size_t offset);
     const Entry& EntryAt(size_t offset) const;
@@ -394,6 +403,7 @@ private:
     // Puts `slot` in the table, whose slots all differ from it.
     void Insert(const Slot& slot);
     std::vector<Slot> mSlots;
+    std::vector<uint8_t> mTags;
     size_t mRoom = kDefaultRoom;
     size_t mUsed = 0;
     std::vector<std::byte> mStore;
