@@ -109,6 +109,13 @@ struct Drawn {
     Drawn() { image.Fill(kWhite); }
 };
 
+// A small round pad, filled in the fill colour, centred at (x, y) in base space.
+void FillPad(DorevoContext& context, double x, double y) {
+    context.BeginPath();
+    context.AddArc(x, y, 1.6, 0, 2 * std::numbers::pi, false);
+    context.FillPath();
+}
+
 // The scene drawn by one Cairo context on a port clipped to `clip`.
 std::vector<uint32_t> DrawnWhole(const Rect& clip,
                                  const std::function<void(DorevoContext&)>& draw = DrawScene) {
@@ -646,10 +653,7 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
     context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 240; ++column) {
-            context.BeginPath();
-            context.AddArc(column + 0.5, kHeight - 2.5 - row * 4.7, 1.6, 0, 2 * std::numbers::pi,
-                           false);
-            context.FillPath();
+            FillPad(context, column + 0.5, kHeight - 2.5 - row * 4.7);
         }
     }
     context.Paint();
@@ -674,9 +678,7 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
     // and they paint rows 3 to 6: the edges of rows 8 to 2 of each ten are far from any.
     for (int row = 0; row < kHeight / 10; ++row) {
         for (int column = 0; column < 48; ++column) {
-            context.BeginPath();
-            context.AddArc(2.5 + column * 5, 5 + row * 10, 1.6, 0, 2 * std::numbers::pi, false);
-            context.FillPath();
+            FillPad(context, 2.5 + column * 5, 5 + row * 10);
         }
     }
     context.Paint();
