@@ -45,6 +45,31 @@ struct FixedRun {
     int32_t to = 0;
 };
 
+// Puts `count` runs of one line (LineRun or FixedRun) in order of their start, and calls
+// `unite(from, to)` for each stretch they cover, left to right, runs that overlap or touch
+// united: a pixel is covered once however many pieces of a shape cover it. A line's runs are
+// few and mostly in order already, so they are sorted by insertion.
+template <typename Run, typename Unite>
+inline void UniteRuns(Run* runs, size_t count, Unite&& unite) {
+    for (size_t n = 1; n < count; ++n) {
+        const Run run = runs[n];
+        size_t j = n;
+        for (; j > 0 && runs[j - 1].from > run.from; --j) {
+            runs[j] = runs[j - 1];
+        }
+        runs[j] = run;
+    }
+    size_t i = 0;
+    while (i < count) {
+        const auto from = runs[i].from;
+        auto to = runs[i].to;
+        for (++i; i < count && runs[i].from <= to; ++i) {
+            to = std::max(to, runs[i].to);
+        }
+        unite(from, to);
+    }
+}
+
 // A shape that gives, for a whole pixel row at once, the fixed-point runs it makes across each of
 // the row's kSubRows lines: `RowRuns(y, left, right, runs)` answers how many runs each line has,
 // `perLine`, and leaves line k's in runs[k * perLine] to runs[k * perLine + perLine - 1]. Each is
@@ -932,27 +957,11 @@ inline void PixelPainter::TakeRowValues(int32_t& first, int32_t& last) {
 }
 
 inline void PixelPainter::AddLine(double left, double right) {
-    // Runs in order of their start, so that overlapping ones unite: a pixel is covered once
-    // however many pieces of the shape cover it.
-    for (size_t i = 1; i < mRuns.size(); ++i) {
-        const LineRun run = mRuns[i];
-        size_t j = i;
-        for (; j > 0 && mRuns[j - 1].from > run.from; --j) {
-            mRuns[j] = mRuns[j - 1];
-        }
-        mRuns[j] = run;
-    }
-    size_t i = 0;
-    while (i < mRuns.size()) {
-        double from = mRuns[i].from;
-        double to = mRuns[i].to;
-        for (++i; i < mRuns.size() && mRuns[i].from <= to; ++i) {
-            to = std::max(to, mRuns[i].to);
-        }
+    UniteRuns(mRuns.data(), mRuns.size(), [&](double from, double to) {
         from = std::max(from, left);
         to = std::min(to, right);
         if (!(from < to)) {
-            continue;
+            return;
         }
         // In 1/256 pixel from the left edge, as Cairo's fixed point holds positions.
         const auto a = static_cast<int32_t>((from - left) * 256 + 0.5);
@@ -960,7 +969,7 @@ inline void PixelPainter::AddLine(double left, double right) {
         if (a < b) {
             AddFixed(a, b);
         }
-    }
+    });
 }
 
 inline void PixelPainter::NoteReached(int32_t firstPixel, int32_t lastPixel) {
@@ -1056,23 +1065,7 @@ template <typename Add> void PixelPainter::UniteRowRuns(size_t perLine, Add&& ad
             sorted[count] = line[n];
             count += line[n].from < line[n].to ? 1 : 0;
         }
-        for (size_t n = 1; n < count; ++n) {
-            const FixedRun run = sorted[n];
-            size_t j = n;
-            for (; j > 0 && sorted[j - 1].from > run.from; --j) {
-                sorted[j] = sorted[j - 1];
-            }
-            sorted[j] = run;
-        }
-        size_t i = 0;
-        while (i < count) {
-            const int32_t from = sorted[i].from;
-            int32_t to = sorted[i].to;
-            for (++i; i < count && sorted[i].from <= to; ++i) {
-                to = std::max(to, sorted[i].to);
-            }
-            add(from, to);
-        }
+        UniteRuns(sorted, count, add);
     }
 }
 
