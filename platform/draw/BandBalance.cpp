@@ -12,8 +12,9 @@ std::vector<int32_t> BandBalance::Cut(int32_t top, int32_t bottom, size_t count,
     // each thread keeps the shapes and glyphs it measured for its own rows, and moving the bands
     // every time would have the threads measure afresh what they took over.
     // Bands cut before anything was known of the calls crossing rows are not kept: the first
-    // paintings learn where their edges may lie.
-    if (lastEdges_.size() == edges.size() && lastEdges_.front() == top &&
+    // paintings learn where their edges may lie. Nor are they for a painting that measures its
+    // shapes anew, which its threads do whatever their rows.
+    if (!cutForMeasuring_ && lastEdges_.size() == edges.size() && lastEdges_.front() == top &&
         lastEdges_.back() == bottom && lastEdges_ != edges &&
         lastCutKnewCrossings_ == !crossing_.Empty() &&
         LargestShare(lastEdges_) <= kKeptImbalance * LargestShare(edges)) {

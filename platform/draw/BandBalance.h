@@ -22,7 +22,8 @@ public:
     // band is thinner than `minRows` or more than twice the height of an even share, so that a
     // painting unlike the last (after a zoom or a scroll) is never cut much worse than evenly.
     // `count` is at least 1 and `count` x `minRows` at most `bottom` - `top`.
-    // The bands of the last cut are kept while they are not much worse than a new cut would be.
+    // The bands of the last cut are kept while they are not much worse than a new cut would be,
+    // but for a painting that measures its shapes anew.
     std::vector<int32_t> Cut(int32_t top, int32_t bottom, size_t count, int32_t minRows);
     // Tells the balance that the next painting measures its shapes anew: its cut weighs each row
     // by what measuring took there too, as the last painting that measured learned it.

@@ -124,6 +124,14 @@ TEST(BandBalanceTest, TheLastBandsAreKeptUntilTheWorkMovesAwayFromThem) {
     // A little more or less work here and there: the threads keep their rows.
     Learn(balance, DenseBetween(60, 150, 44));
     EXPECT_EQ(balance.Cut(0, kRows, 7, 8), first);
+    // Unless the painting measures its shapes anew, which its threads do whatever rows they
+    // take: it is cut where its work divides evenly.
+    balance.ExpectMeasuring();
+    const std::vector<int32_t> measuring = balance.Cut(0, kRows, 7, 8);
+    EXPECT_NE(measuring, first);
+    balance.ExpectMeasuring();
+    EXPECT_EQ(balance.Cut(0, kRows, 7, 8), measuring);
+    Learn(balance, DenseBetween(60, 150, 44));
     // The dense rows now at the bottom: the bands follow them.
     const std::vector<double> moved = DenseBetween(900, 1000, 40);
     Learn(balance, moved);
