@@ -1,6 +1,7 @@
 // Text painted from glyph masks kept by each thread.
 #include "platform/draw/CairoGlyphs.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/draw/ThreadCache.h"
 
 #include <algorithm>
@@ -113,13 +114,13 @@ void GlyphMasks::ForgetOnEveryThread() {
 
 void GlyphMasks::Clear() {
     texts_.clear();
-    masks_.clear();
+    fonts_.clear();
     bytes_ = 0;
 }
 
 void GlyphMasks::Release() {
     texts_ = {};
-    masks_ = {};
+    fonts_ = {};
     bytes_ = 0;
     coverage_ = {};
 }
@@ -137,7 +138,7 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
     key_.append(text);
     if (bytes_ > kMostBytes) {
         texts_.clear();
-        masks_.clear();
+        fonts_.clear();
         bytes_ = 0;
     }
     const auto [found, added] = texts_.try_emplace(key_);
@@ -251,8 +252,121 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
     return true;
 }
 
+namespace {
+
+// The characters of a text, each as its UTF-8 bytes (the first in the lowest byte), until the
+// end or a byte that does not begin a well-formed sequence; answers whether the text was whole.
+template <typename Each> bool ForEachCharacter(std::string_view text, Each&& each) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t length = Utf8SequenceLength(text, at);
+        if (length == 0 || text[at] == '\0') {
+            return false;
+        }
+        uint32_t bytes = 0;
+        for (size_t n = 0; n < length; ++n) {
+            bytes |= uint32_t{static_cast<unsigned char>(text[at + n])} << (8 * n);
+        }
+        each(bytes, text.substr(at, length));
+        at += length;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GlyphMasks::ShapeFromKept(Shaped& shaped, const FontGlyphs& font, std::string_view text) {
+    // Cairo places the first glyph at the origin and each next one where the advances of those
+    // before it reach, adding them one by one: so are they added here.
+    double x = 0;
+    double y = 0;
+    bool missing = false;
+    const bool whole = ForEachCharacter(text, [&](uint32_t bytes, std::string_view) {
+        if (missing) {
+            return;
+        }
+        const auto character = font.characters.find(bytes);
+        if (character == font.characters.end()) {
+            missing = true;
+            return;
+        }
+        const auto mask = font.masks.find(character->second.index);
+        if (mask == font.masks.end()) {
+            missing = true;
+            return;
+        }
+        shaped.glyphs.push_back({character->second.index, x, y});
+        shaped.masks.push_back(&mask->second);
+        x += character->second.advanceX;
+        y += character->second.advanceY;
+    });
+    shaped.ok = whole && !missing;
+    if (!shaped.ok) {
+        shaped.glyphs.clear();
+        shaped.masks.clear();
+    }
+    return shaped.ok;
+}
+
+bool GlyphMasks::KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled, unsigned long index) {
+    const auto [found, added] = font.masks.try_emplace(index);
+    if (!added) {
+        return true;
+    }
+    if (!RenderGlyph(scaled, index, found->second)) {
+        font.masks.erase(found);
+        return false;
+    }
+    bytes_ += found->second.values.size() + sizeof(GlyphMask) + 64;
+    return true;
+}
+
+bool GlyphMasks::KeepCharacters(FontGlyphs& font, cairo_scaled_font_t* scaled,
+                                std::string_view text) {
+    bool ok = true;
+    ForEachCharacter(text, [&](uint32_t bytes, std::string_view utf8) {
+        if (!ok) {
+            return;
+        }
+        auto found = font.characters.find(bytes);
+        if (found == font.characters.end()) {
+            // The character twice: its glyph, and where Cairo places the glyph after it.
+            const std::string twice = std::string(utf8) + std::string(utf8);
+            cairo_glyph_t* glyphs = nullptr;
+            int glyphCount = 0;
+            if (cairo_scaled_font_text_to_glyphs(
+                    scaled, 0, 0, twice.data(), static_cast<int>(twice.size()), &glyphs,
+                    &glyphCount, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS ||
+                glyphCount != 2 || glyphs[0].index != glyphs[1].index || glyphs[0].x != 0 ||
+                glyphs[0].y != 0) {
+                cairo_glyph_free(glyphs);
+                ok = false;
+                return;
+            }
+            found = font.characters
+                        .emplace(bytes, CharacterGlyph{glyphs[0].index, glyphs[1].x, glyphs[1].y})
+                        .first;
+            cairo_glyph_free(glyphs);
+            bytes_ += sizeof(CharacterGlyph) + 32;
+        }
+        ok = KeepMask(font, scaled, found->second.index);
+    });
+    return ok;
+}
+
 void GlyphMasks::Learn(Shaped& shaped, cairo_font_face_t* face, const std::string& fontKey,
                        const cairo_matrix_t& fontToDevice, std::string_view text) {
+    // Most texts are shaped from the characters their font's texts before them had, without
+    // Cairo: shaping each under the font lock had the threads of a redraw after a zoom queue for
+    // it.
+    const auto [kept, newFont] = fonts_.try_emplace(fontKey);
+    if (newFont) {
+        bytes_ += fontKey.size() + sizeof(FontGlyphs) + 64;
+    }
+    FontGlyphs& font = kept->second;
+    if (ShapeFromKept(shaped, font, text)) {
+        return;
+    }
     const std::lock_guard fontsInUse(CairoFontLock());
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
@@ -262,6 +376,13 @@ void GlyphMasks::Learn(Shaped& shaped, cairo_font_face_t* face, const std::strin
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontToDevice, &identity, options);
     cairo_font_options_destroy(options);
+    if (cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS &&
+        KeepCharacters(font, scaled, text) && ShapeFromKept(shaped, font, text)) {
+        cairo_scaled_font_destroy(scaled);
+        return;
+    }
+    // A text whose characters cannot be kept one by one (one Cairo does not shape, a NUL) is
+    // shaped whole.
     cairo_glyph_t* glyphs = nullptr;
     int glyphCount = 0;
     if (cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS &&
@@ -269,22 +390,12 @@ void GlyphMasks::Learn(Shaped& shaped, cairo_font_face_t* face, const std::strin
                                          &glyphs, &glyphCount, nullptr, nullptr,
                                          nullptr) == CAIRO_STATUS_SUCCESS) {
         shaped.ok = true;
-        std::string glyphKey;
         for (int i = 0; i < glyphCount && shaped.ok; ++i) {
             shaped.glyphs.push_back({glyphs[i].index, glyphs[i].x, glyphs[i].y});
-            glyphKey = fontKey;
-            glyphKey.push_back('\1');
-            AppendBytes(glyphKey, &glyphs[i].index, sizeof glyphs[i].index);
-            const auto [found, added] = masks_.try_emplace(glyphKey);
-            if (added) {
-                if (!RenderGlyph(scaled, glyphs[i].index, found->second)) {
-                    masks_.erase(found);
-                    shaped.ok = false;
-                    break;
-                }
-                bytes_ += glyphKey.size() + found->second.values.size() + sizeof(GlyphMask) + 64;
+            shaped.ok = KeepMask(font, scaled, glyphs[i].index);
+            if (shaped.ok) {
+                shaped.masks.push_back(&font.masks.find(glyphs[i].index)->second);
             }
-            shaped.masks.push_back(&found->second);
         }
         cairo_glyph_free(glyphs);
     }

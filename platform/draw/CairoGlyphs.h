@@ -90,13 +90,37 @@ private:
         std::vector<ShapedGlyph> glyphs;
         std::vector<const GlyphMask*> masks; // one for each glyph
     };
-    // Shapes the text and renders the glyphs not kept yet, under the font lock.
+    // A character of a font as Cairo shapes it: its glyph, and how far the next glyph lies.
+    struct CharacterGlyph {
+        unsigned long index = 0;
+        double advanceX = 0;
+        double advanceY = 0;
+    };
+    // What is kept of one font (a family and map).
+    struct FontGlyphs {
+        // By the character's UTF-8 bytes, the first in the lowest byte.
+        std::unordered_map<uint32_t, CharacterGlyph> characters;
+        // By glyph.
+        std::unordered_map<unsigned long, GlyphMask> masks;
+    };
+    // Shapes the text and renders the glyphs not kept yet; Cairo's fonts only under the font
+    // lock.
     void Learn(Shaped& shaped, cairo_font_face_t* face, const std::string& fontKey,
                const cairo_matrix_t& fontToDevice, std::string_view text);
+    // Shapes the text from its font's characters kept, as Cairo shapes it (each glyph where the
+    // advances of those before it reach); false, leaving `shaped` empty, where a character or a
+    // glyph's mask is not kept yet.
+    static bool ShapeFromKept(Shaped& shaped, const FontGlyphs& font, std::string_view text);
+    // Keeps the text's characters and their glyphs' masks not kept yet, from `scaled`; false
+    // where Cairo fails. Under the font lock.
+    bool KeepCharacters(FontGlyphs& font, cairo_scaled_font_t* scaled, std::string_view text);
+    // Keeps the mask of a glyph of `font` not kept yet; false where Cairo fails. Under the font
+    // lock.
+    bool KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled, unsigned long index);
 
-    // Texts by font family, map and text; masks by font family, map and glyph.
+    // Texts by font family, map and text; characters and masks by font family and map.
     std::unordered_map<std::string, Shaped> texts_;
-    std::unordered_map<std::string, GlyphMask> masks_;
+    std::unordered_map<std::string, FontGlyphs> fonts_;
     size_t bytes_ = 0;
     std::string key_;
     // The coverage of the text being painted, in the box of its glyphs inside the target.

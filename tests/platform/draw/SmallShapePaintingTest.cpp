@@ -706,6 +706,33 @@ TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
              context.ClipToRect({30, 25, 40, 20});
              text(12.25, 30.75, 20, "Clip")(context);
          }},
+        // Shaped from the characters and glyphs kept of the texts before them in the font.
+        {"texts of characters met before",
+         [text](DorevoContext& context) {
+             text(5.3, 20.4, 12, "R12 C7")(context);
+             text(5.3, 40.6, 12, "C21 R77")(context);
+             text(60.7, 40.6, 12, "7R1 2C")(context);
+         }},
+        // Many places within a pixel: a glyph's place that moved by a rounding would show.
+        {"texts of characters met before, across a pixel",
+         [](DorevoContext& context) {
+             context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
+             context.SelectFont("Helvetica", 9);
+             for (int n = 0; n < 24; ++n) {
+                 context.ShowTextAtPoint(2 + (n % 4) * 30 + n * 0.0417,
+                                         10 + (n / 4) * 9.5 + n * 0.021,
+                                         n % 2 == 0 ? "R12 C7" : "7C 21R");
+             }
+         }},
+        {"characters of several bytes", text(8.6, 30.2, 13,
+                                             "\xC2\xB1"
+                                             "5\xC2\xB5 \xC3\xA9t\xC3\xA9")},
+        {"a NUL among the characters",
+         [](DorevoContext& context) {
+             context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
+             context.SelectFont("Helvetica", 12);
+             context.ShowTextAtPoint(10.2, 30.4, std::string_view("U1\0R2", 5));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
