@@ -163,7 +163,9 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
     };
     thread_local std::vector<Placed> placed;
     placed.clear();
-    // Whether a glyph's ink box meets the box of the glyphs' ink before it.
+    // Whether a glyph's ink box meets the box of the glyphs' ink before it, each box from where
+    // its glyph is placed (a whole pixel), as Cairo tells on an image: two glyphs whose ink lies
+    // apart where the text places them can meet once placed.
     bool overlap = false;
     int64_t inkLeft = std::numeric_limits<int64_t>::max();
     int64_t inkTop = std::numeric_limits<int64_t>::max();
@@ -180,10 +182,10 @@ bool GlyphMasks::Paint(const PixelTarget& pixels, const PaintColour& colour,
         }
         const Placed place{mask, WholePixel(at.x), WholePixel(at.y)};
         placed.push_back(place);
-        const int64_t left = Fixed(at.x) + mask->inkLeft;
-        const int64_t right = Fixed(at.x) + mask->inkRight;
-        const int64_t top = Fixed(at.y) + mask->inkTop;
-        const int64_t bottom = Fixed(at.y) + mask->inkBottom;
+        const int64_t left = int64_t{place.x} * 256 + mask->inkLeft;
+        const int64_t right = int64_t{place.x} * 256 + mask->inkRight;
+        const int64_t top = int64_t{place.y} * 256 + mask->inkTop;
+        const int64_t bottom = int64_t{place.y} * 256 + mask->inkBottom;
         overlap =
             overlap || (left < inkRight && right > inkLeft && top < inkBottom && bottom > inkTop);
         inkLeft = std::min(inkLeft, left);

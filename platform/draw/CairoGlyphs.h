@@ -40,9 +40,9 @@ struct GlyphMask {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> values; // row after row, `width` to a row
-    // The glyph's ink box from its origin (its unrounded position), in 1/256 pixel as Cairo keeps
-    // it: Cairo lets glyphs whose boxes meet add up before they are composed, and composes
-    // others one by one.
+    // The glyph's ink box from its origin, in 1/256 pixel as Cairo keeps it: Cairo lets glyphs
+    // whose boxes meet, each from where the glyph is placed (its origin rounded to a whole
+    // pixel), add up before they are composed, and composes others one by one.
     int64_t inkLeft = 0;
     int64_t inkTop = 0;
     int64_t inkRight = 0;

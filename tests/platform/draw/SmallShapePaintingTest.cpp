@@ -713,7 +713,9 @@ TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
              text(5.3, 40.6, 12, "C21 R77")(context);
              text(60.7, 40.6, 12, "7R1 2C")(context);
          }},
-        // Many places within a pixel: a glyph's place that moved by a rounding would show.
+        // Many places within a pixel: a glyph's place that moved by a rounding would show, and
+        // glyphs whose ink lies apart where the text places them but meets where they are
+        // placed on the pixels ("WV" at some places) add up as Cairo adds them.
         {"texts of characters met before, across a pixel",
          [](DorevoContext& context) {
              context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
@@ -721,7 +723,7 @@ TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
              for (int n = 0; n < 24; ++n) {
                  context.ShowTextAtPoint(2 + (n % 4) * 30 + n * 0.0417,
                                          10 + (n / 4) * 9.5 + n * 0.021,
-                                         n % 2 == 0 ? "R12 C7" : "7C 21R");
+                                         n % 2 == 0 ? "R1 WV" : "7C 21R");
              }
          }},
         {"characters of several bytes", text(8.6, 30.2, 13,
