@@ -642,11 +642,19 @@ TEST(BandedDorevoContextTest, AShapeDrawnAgainReachesAsFarAsItThenDoes) {
     }
 }
 
-TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
-    WorkerThreads threads(4);
+// An image painted in three bands on four threads, teaching `balance`.
+struct TeachingBands {
+    WorkerThreads threads{4};
     Drawn drawn;
     BandBalance balance;
-    BandedDorevoContext context(drawn.port, threads, 3, &balance);
+    // A context painting the image in three bands, the balance learning from it.
+    BandedDorevoContext Context() { return BandedDorevoContext(drawn.port, threads, 3, &balance); }
+};
+
+TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
+    TeachingBands bands;
+    BandBalance& balance = bands.balance;
+    BandedDorevoContext context = bands.Context();
     ASSERT_EQ(context.Bands(), 3u);
     // About a thousand small pads in the image's top 20 rows (the base space's origin is at the
     // bottom), nothing below.
@@ -668,10 +676,9 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereTheWorkLies) {
 // teaches the balance where its calls cross the rows' edges, and the bands are cut between the
 // pads' rows, where no pad is painted by two bands, rather than where the shares fall even.
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
-    WorkerThreads threads(4);
-    Drawn drawn;
-    BandBalance balance;
-    BandedDorevoContext context(drawn.port, threads, 3, &balance);
+    TeachingBands bands;
+    BandBalance& balance = bands.balance;
+    BandedDorevoContext context = bands.Context();
     ASSERT_EQ(context.Bands(), 3u);
     context.SetRGBFillColor(0.1, 0.5, 0.2, 1);
     // The pads' centres lie on rows 5 of each ten (the base space's origin is at the bottom),
@@ -694,11 +701,10 @@ TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereCallsCrossTheRows) {
 // rows where they lay, and cuts a painting that measures its shapes anew.
 TEST(BandedDorevoContextTest, PaintingTeachesTheBalanceWhereMeasuringLies) {
     ForgetPaintedShapes();
-    WorkerThreads threads(4);
-    Drawn drawn;
-    BandBalance balance;
+    TeachingBands bands;
+    BandBalance& balance = bands.balance;
     {
-        BandedDorevoContext context(drawn.port, threads, 3, &balance);
+        BandedDorevoContext context = bands.Context();
         ASSERT_EQ(context.Bands(), 3u);
         // Outlines of small pads in the image's top 60 rows, at several places within a pixel,
         // each measured: enough rows for three bands to share them, so that cutting the bands
