@@ -942,6 +942,9 @@ private:
     // The grid (DrawGrid) on `port`, which may be a port on a band of the view's image: it only
     // reads the view, so bands draw it at once.
     void DrawGridOn(PixelPort& port) const;
+    // The board's outline on `port`, as DrawRectangle draws it: like the grid, it only reads the
+    // view.
+    void FrameBoardOn(PixelPort& port) const;
     // Calls `draw` with the port the pixel primitives draw on; does nothing when there is none.
     // Defined beside the pixel primitives, the only callers.
     template <typename DrawOnPort> void WithPixelPort(DrawOnPort&& draw);
@@ -956,7 +959,7 @@ private:
     // Paints or frames a pixel polygon (or, for a rectangle, the rectangle from its two points)
     // by the pad flag word.
     void PaintPixelShape(PixelPort& port, const std::vector<Point>& polygon, int flags,
-                         bool rectangle);
+                         bool rectangle) const;
     void DrawCrosshairLines(bool vertical, bool horizontal);
     void StrokeColorComponents(double red, double green, double blue, double alpha);
 

@@ -10,6 +10,7 @@
 #include "platform/core/Clipboard.h"
 #include "platform/core/LaunchTimes.h"
 #include "platform/core/WorkerThreads.h"
+#include "platform/draw/BandedDorevoContext.h"
 #include "platform/draw/DorevoContext.h"
 #include "platform/draw/OverlayLayer.h"
 #include "platform/draw/PdfDocument.h"
@@ -88,7 +89,7 @@ void CTavrinView::DrawSelf() {
         return;
     }
     const Rect frame = PortFrame();
-    const auto erase = [this, &frame](PixelPort& on) {
+    const auto erase = [this, frame](PixelPort& on) {
         PortStateGuard guard(on);
         on.RGBBackColor(backgroundColor_);
         on.EraseRect(frame);
@@ -97,20 +98,28 @@ void CTavrinView::DrawSelf() {
         erase(*port);
         DrawPDF();
         DrawGridOn(*port);
-    } else {
-        // Erasing touches every pixel and a fine grid has hundreds of lines: the worker threads
-        // paint them in bands at once, before any of them is needed for the design.
-        PixelBand::PaintInBands(*port, WorkerThreads::Shared(), [&](PixelPort& band) {
-            erase(band);
-            DrawGridOn(band);
-        });
+        DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
     }
-    DrawRectangle(0, 0, boardWidth_, boardHeight_, 0);
-
     {
         // The design, the bulk of a redraw, is painted in bands of rows at once.
         DrawingDesign inBands(drawInBands_);
         EnterDorevo(1.0);
+    }
+    if (!underlay_) {
+        // Erasing touches every pixel and a fine grid has hundreds of lines: they are painted in
+        // bands at once.
+        const auto under = [this, erase](PixelPort& band) {
+            erase(band);
+            DrawGridOn(band);
+            FrameBoardOn(band);
+        };
+        if (auto* banded = dynamic_cast<BandedDorevoContext*>(dorevo_.get())) {
+            // Each band paints them on its rows as the first of its work on the design, so that
+            // the walk of the design begins at once.
+            banded->PaintUnder(under);
+        } else {
+            PixelBand::PaintInBands(*port, WorkerThreads::Shared(), under);
+        }
     }
     try {
         if (dorevo_ && design_ != nullptr) {
@@ -139,6 +148,13 @@ void CTavrinView::DrawSelf() {
         DisposeOverlay();
     }
     UpdateCrosshair();
+}
+
+void CTavrinView::FrameBoardOn(PixelPort& port) const {
+    const Rect board = PixelRect(Peg(0, 0), Peg(boardWidth_, boardHeight_));
+    if (NearFrame(board, 0)) {
+        PaintPixelShape(port, {{board.left, board.top}, {board.right, board.bottom}}, 0, true);
+    }
 }
 
 void CTavrinView::DrawGrid() {

@@ -148,7 +148,7 @@ void CTavrinView::DrawLine(const Peg& a, const Peg& b) {
 }
 
 void CTavrinView::PaintPixelShape(PixelPort& port, const std::vector<Point>& polygon, int flags,
-                                  bool rectangle) {
+                                  bool rectangle) const {
     StPortState saved(port);
     port.PenNormal();
     const Rect rect =

@@ -111,6 +111,7 @@ struct BandedDorevoContext::Band {
         : surface(port.Surface(), top, bottom), context(surface, port.DeviceClip()) {}
     PixelBand surface;
     CairoDorevoContext context;
+    bool underPainted = false; // what lies under the calls (PaintUnder) is drawn on the rows
     double work = 0; // processor seconds painting since the bands last ended, less measuring
     double measuringWork = 0; // and those measuring shapes new to the band's thread
     // What the calls painted on each of the band's rows took, as far as can be told without
@@ -362,7 +363,9 @@ void BandedDorevoContext::HandOver(bool all) {
     const size_t ready = HeldBack(all || !openPath_ ? recorded_ : *openPath_, all);
     const size_t batch =
         waiting_.load(std::memory_order_relaxed) > 0 ? kWakingBatchCommands : kBatchCommands;
-    if (ready == handedOver_ || (!all && ready - handedOver_ < batch)) {
+    // What lies under the calls is drawn even when no call is.
+    const bool underDue = all && under_ && !paintedAny_;
+    if ((ready == handedOver_ && !underDue) || (!all && ready - handedOver_ < batch)) {
         return;
     }
     if (!painting_ && !all && busyAt_ && recorded_ - *busyAt_ < kBatchCommands) {
@@ -383,14 +386,32 @@ void BandedDorevoContext::HandOver(bool all) {
     busyAt_.reset();
     SumUpStretches(ready);
     if (!painting_) {
+        if (chunks_.empty()) {
+            // Only what lies under the calls is painted; the bands read the calls from the first
+            // chunk on.
+            NewChunk();
+        }
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
         painting_ = true;
+        paintedAny_ = true;
         const Chunk* first = chunks_.front().get();
         threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
     }
     handedOver_ = ready;
     Announce(ready);
+}
+
+void BandedDorevoContext::PaintUnder(std::function<void(PixelPort&)> paint) {
+    if (under_ || paintedAny_) {
+        throw std::logic_error("what lies under a banded drawing is given once, before it paints");
+    }
+    if (!paint) {
+        return;
+    }
+    under_ = std::move(paint);
+    underState_ = port_.SaveState();
+    underOrigin_ = port_.GetOrigin();
 }
 
 void BandedDorevoContext::SumUpStretches(size_t ready) {
@@ -440,6 +461,13 @@ void BandedDorevoContext::PaintBand(size_t index, const Chunk* chunk) {
     Band& band = *bands_[index];
     const int32_t top = band.surface.Top();
     const int32_t bottom = top + band.surface.Height();
+    if (under_ && !band.underPainted) {
+        // The same on every row, it is not counted as the band's work: the balance learns where
+        // the calls' work lies. Drawn by the band's thread, the rows are at hand in its cache for
+        // the calls painted on them next.
+        band.underPainted = true;
+        PixelBand::PaintRows(port_.Surface(), top, bottom, underState_, underOrigin_, under_);
+    }
     size_t read = 0;    // calls read
     size_t inChunk = 0; // of them, in `chunk`
     const double started = ThreadSeconds();
@@ -579,6 +607,11 @@ struct DrawingEnds {
 } // namespace
 
 void BandedDorevoContext::PaintHere(size_t ready) {
+    if (chunks_.empty()) {
+        // Only what lies under the calls is painted.
+        NewChunk();
+    }
+    paintedAny_ = true;
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
     SumUpStretches(ready);

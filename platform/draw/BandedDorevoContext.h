@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/draw/DorevoContext.h"
+#include "platform/draw/PixelPort.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -21,7 +23,6 @@
 class BandBalance;
 class CairoDorevoContext;
 class PixelBand;
-class PixelPort;
 class WorkerThreads;
 
 // Draws on a port's image as a Cairo context on the port would, pixel for pixel, but in bands of
@@ -57,6 +58,13 @@ public:
 
     // Paints what was recorded and waits until it is painted.
     void Paint();
+
+    // Pen drawing that lies under every call (the background, a grid): each band draws it on its
+    // own rows as its first work, through a port with the port's state and local coordinates as
+    // they are now, as PixelBand::PaintRows does; it is drawn even when no call is. Given once,
+    // before anything is painted (else throws std::logic_error); `paint` runs on the threads and
+    // must not widen the port's clip.
+    void PaintUnder(std::function<void(PixelPort&)> paint);
 
     void SaveGState() override;
     void RestoreGState() override;
@@ -259,7 +267,12 @@ private:
     std::condition_variable handCondition_;
     // Bands asleep on handCondition_, changed under handMutex_.
     std::atomic<size_t> waiting_{0};
-    bool painting_ = false; // the bands are at work
+    bool painting_ = false;   // the bands are at work
+    bool paintedAny_ = false; // the bands were set to work, here or on the threads
+    // What lies under the calls (PaintUnder), and the port's state and origin then.
+    std::function<void(PixelPort&)> under_;
+    PortState underState_;
+    Point underOrigin_;
     // While the threads run another job, how many calls were recorded when that was last seen.
     std::optional<size_t> busyAt_;
     // The first call of the path being built since the last one was painted, while one is.

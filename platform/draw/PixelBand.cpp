@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,25 +68,33 @@ void PixelBand::PaintInBands(PixelPort& port, WorkerThreads& threads,
     const Point origin = port.GetOrigin();
     const PortState state = port.SaveState();
     const auto rows = static_cast<int64_t>(clip.Height());
-    // Band i's first row: an even row of the image, so that the grey pattern, anchored at a
-    // surface's first pixel, falls on each band as on the whole image. The first band may begin
-    // a row above the clip, which keeps that row out.
     const auto edge = [&](size_t index) {
-        if (index == count) {
-            return clip.bottom;
-        }
-        const int64_t row =
-            clip.top + rows * static_cast<int64_t>(index) / static_cast<int64_t>(count);
-        return static_cast<int32_t>(row - row % 2);
+        return static_cast<int32_t>(clip.top + rows * static_cast<int64_t>(index) /
+                                                   static_cast<int64_t>(count));
     };
     threads.Run(count, [&](size_t index) {
-        const int32_t top = edge(index);
-        const int32_t bottom = edge(index + 1);
-        PixelBand band(image, top, bottom);
-        PixelPort bandPort(band);
-        bandPort.RestoreState(state);
-        // The band's first pixel is the image's pixel (0, top): local coordinates stay.
-        bandPort.SetOrigin(origin.h, static_cast<int32_t>(int64_t{origin.v} + top));
-        paint(bandPort);
+        PaintRows(image, edge(index), edge(index + 1), state, origin, paint);
     });
+}
+
+void PixelBand::PaintRows(const DrawSurface& image, int32_t top, int32_t bottom,
+                          const PortState& state, Point origin,
+                          const std::function<void(PixelPort&)>& paint) {
+    const int32_t first = top - top % 2;
+    PixelBand band(image, first, bottom);
+    PixelPort port(band);
+    port.RestoreState(state);
+    // The band's first pixel is the image's pixel (0, first): local coordinates stay, and image
+    // row r is local row r + origin.v.
+    const auto local = [&](int32_t row) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.v} + row,
+                                                        std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    };
+    port.SetOrigin(origin.h, local(first));
+    Rect clip = state.clip;
+    clip.top = std::max(clip.top, local(top));
+    clip.bottom = std::min(clip.bottom, local(bottom));
+    port.ClipRect(clip);
+    paint(port);
 }

@@ -8,6 +8,8 @@
 
 class PixelPort;
 class WorkerThreads;
+struct Point;
+struct PortState;
 
 // Rows `top` to `bottom` - 1 of an image of 32-bit pixels, as a surface whose pixels are the
 // image's: a Dorevo context on the band draws into the image, in the image's device pixels less
@@ -40,6 +42,14 @@ public:
     // clip) is as it was when painting ends.
     static void PaintInBands(PixelPort& port, WorkerThreads& threads,
                              const std::function<void(PixelPort&)>& paint);
+    // Has `paint` draw on rows `top` to `bottom` - 1 of `image` alone what it would draw on a
+    // port with `state` whose local coordinates put the image's top-left pixel at `origin`,
+    // through a port of its own: the band's. The port's surface begins on an even row of the
+    // image, so that the grey pattern falls on the rows as on the whole image, and its clip is cut
+    // to the rows; `paint` must not widen it.
+    static void PaintRows(const DrawSurface& image, int32_t top, int32_t bottom,
+                          const PortState& state, Point origin,
+                          const std::function<void(PixelPort&)>& paint);
     // The fewest rows of a band PaintInBands cuts: thinner bands cost more to begin than they
     // save.
     static constexpr int32_t kMinPaintedRows = 32;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -512,6 +513,75 @@ TEST(BandedDorevoContextTest, CallsWaitWhileTheThreadsRunAnotherJob) {
                                                                      DrawScene(whole);
                                                                  })),
                   "none");
+    }
+}
+
+// Pen drawing under the calls, as a view paints its background: an erase, a grey checker (which
+// shows a band whose port began on another row than the image's), lines across and down in a
+// wide pen, and a frame across every band.
+void PaintBackground(PixelPort& port) {
+    port.RGBBackColor({0xE000, 0xF000, 0xE000});
+    port.EraseRect({0, 0, kWidth, kHeight});
+    port.SetPenPattern(PenPattern::Gray);
+    port.RGBForeColor({0, 0, 0xFFFF});
+    port.PaintRect({5, 3, 60, 197});
+    port.PenNormal();
+    port.SetPenSize(3, 3);
+    port.RGBForeColor({0xFFFF, 0, 0});
+    for (int32_t at = 1; at < kHeight; at += 16) {
+        port.MoveTo(0, at);
+        port.LineTo(kWidth - 1, at);
+    }
+    port.MoveTo(100, 0);
+    port.LineTo(100, kHeight - 1);
+    port.SetPenSize(1, 1);
+    port.FrameRect({20, 9, 230, 187});
+}
+
+TEST(BandedDorevoContextTest, WhatLiesUnderTheCallsIsPaintedUnderThemOnEveryBand) {
+    struct Case {
+        const char* name;
+        size_t threads;
+        Rect clip;
+        bool taken = false;   // the threads run another job until the context is painted
+        bool noCalls = false; // nothing but what lies under is painted
+    };
+    const Case cases[] = {
+        {"one band", 2, {0, 0, kWidth, kHeight}},
+        {"bands beginning on odd rows", 8, {7, 33, 211, 190}},
+        {"bands painted here while the threads are taken", 4, {0, 3, kWidth, kHeight}, true},
+        {"no calls", 8, {0, 0, kWidth, kHeight}, false, true},
+        {"no calls while the threads are taken", 4, {0, 0, kWidth, kHeight}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](DorevoContext& context) {
+            if (!c.noCalls) {
+                DrawScene(context);
+            }
+        };
+        Drawn whole;
+        whole.port.ClipRect(c.clip);
+        PaintBackground(whole.port);
+        {
+            CairoDorevoContext context(whole.port);
+            draw(context);
+            context.Flush();
+        }
+        WorkerThreads threads(c.threads);
+        std::optional<TakenThreads> taken;
+        if (c.taken) {
+            taken.emplace(threads);
+        }
+        Drawn drawn;
+        drawn.port.ClipRect(c.clip);
+        BandedDorevoContext context(drawn.port, threads, c.threads);
+        context.PaintUnder(PaintBackground);
+        draw(context);
+        context.Paint();
+        EXPECT_EQ(Differences(drawn.image.Snapshot(), whole.image.Snapshot()), "none");
+        // Given once, before anything is painted.
+        EXPECT_THROW(context.PaintUnder(PaintBackground), std::logic_error);
     }
 }
 
