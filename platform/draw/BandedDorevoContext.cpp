@@ -386,16 +386,10 @@ void BandedDorevoContext::HandOver(bool all) {
     busyAt_.reset();
     SumUpStretches(ready);
     if (!painting_) {
-        if (chunks_.empty()) {
-            // Only what lies under the calls is painted; the bands read the calls from the first
-            // chunk on.
-            NewChunk();
-        }
+        const Chunk* first = BandsBegin();
         PixelBand::BeginDrawing(port_.Surface());
         handOver_.store(0, std::memory_order_relaxed);
         painting_ = true;
-        paintedAny_ = true;
-        const Chunk* first = chunks_.front().get();
         threads_.Begin(bands_.size(), [this, first](size_t index) { PaintBand(index, first); });
     }
     handedOver_ = ready;
@@ -606,19 +600,24 @@ struct DrawingEnds {
 
 } // namespace
 
-void BandedDorevoContext::PaintHere(size_t ready) {
+const BandedDorevoContext::Chunk* BandedDorevoContext::BandsBegin() {
+    paintedAny_ = true;
     if (chunks_.empty()) {
         // Only what lies under the calls is painted.
         NewChunk();
     }
-    paintedAny_ = true;
+    return chunks_.front().get();
+}
+
+void BandedDorevoContext::PaintHere(size_t ready) {
+    const Chunk* first = BandsBegin();
     PixelBand::BeginDrawing(port_.Surface());
     const DrawingEnds markDrawn{port_.Surface()};
     SumUpStretches(ready);
     handedOver_ = ready;
     handOver_.store(ready | kEnded, std::memory_order_relaxed);
     for (size_t index = 0; index < bands_.size(); ++index) {
-        PaintBand(index, chunks_.front().get());
+        PaintBand(index, first);
         // Painted out of turn, the bands teach the balance nothing.
         std::fill(bands_[index]->rowShares.begin(), bands_[index]->rowShares.end(), 0.0);
         std::fill(bands_[index]->crossings.begin(), bands_[index]->crossings.end(), 0.0);

@@ -225,6 +225,9 @@ private:
     // Replays the calls handed over onto band `index`, from the first chunk on, until no more
     // will come.
     void PaintBand(size_t index, const Chunk* chunk);
+    // Notes that the bands are set to work, here or on the threads, and answers the chunk they
+    // read the calls from (made when no call was recorded).
+    const Chunk* BandsBegin();
     // Paints the calls up to `ready` band after band on this thread, while the threads are taken.
     void PaintHere(size_t ready);
     // Lets the bands read the calls `state` counts, waking those waiting for them.

@@ -310,17 +310,18 @@ bool GlyphMasks::ShapeFromKept(Shaped& shaped, const FontGlyphs& font, std::stri
     return shaped.ok;
 }
 
-bool GlyphMasks::KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled, unsigned long index) {
+const GlyphMask* GlyphMasks::KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled,
+                                      unsigned long index) {
     const auto [found, added] = font.masks.try_emplace(index);
     if (!added) {
-        return true;
+        return &found->second;
     }
     if (!RenderGlyph(scaled, index, found->second)) {
         font.masks.erase(found);
-        return false;
+        return nullptr;
     }
     bytes_ += found->second.values.size() + sizeof(GlyphMask) + 64;
-    return true;
+    return &found->second;
 }
 
 bool GlyphMasks::KeepCharacters(FontGlyphs& font, cairo_scaled_font_t* scaled,
@@ -351,7 +352,7 @@ bool GlyphMasks::KeepCharacters(FontGlyphs& font, cairo_scaled_font_t* scaled,
             cairo_glyph_free(glyphs);
             bytes_ += sizeof(CharacterGlyph) + 32;
         }
-        ok = KeepMask(font, scaled, found->second.index);
+        ok = KeepMask(font, scaled, found->second.index) != nullptr;
     });
     return ok;
 }
@@ -394,9 +395,10 @@ void GlyphMasks::Learn(Shaped& shaped, cairo_font_face_t* face, const std::strin
         shaped.ok = true;
         for (int i = 0; i < glyphCount && shaped.ok; ++i) {
             shaped.glyphs.push_back({glyphs[i].index, glyphs[i].x, glyphs[i].y});
-            shaped.ok = KeepMask(font, scaled, glyphs[i].index);
+            const GlyphMask* mask = KeepMask(font, scaled, glyphs[i].index);
+            shaped.ok = mask != nullptr;
             if (shaped.ok) {
-                shaped.masks.push_back(&font.masks.find(glyphs[i].index)->second);
+                shaped.masks.push_back(mask);
             }
         }
         cairo_glyph_free(glyphs);

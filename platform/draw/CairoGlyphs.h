@@ -114,9 +114,9 @@ private:
     // Keeps the text's characters and their glyphs' masks not kept yet, from `scaled`; false
     // where Cairo fails. Under the font lock.
     bool KeepCharacters(FontGlyphs& font, cairo_scaled_font_t* scaled, std::string_view text);
-    // Keeps the mask of a glyph of `font` not kept yet; false where Cairo fails. Under the font
-    // lock.
-    bool KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled, unsigned long index);
+    // The mask of a glyph of `font`, kept now when it was not yet; null where Cairo fails. Under
+    // the font lock.
+    const GlyphMask* KeepMask(FontGlyphs& font, cairo_scaled_font_t* scaled, unsigned long index);
 
     // Texts by font family, map and text; characters and masks by font family and map.
     std::unordered_map<std::string, Shaped> texts_;
