@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -902,6 +903,67 @@ TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
         SCOPED_TRACE(wide ? "wide lanes" : "narrow lanes");
         AllowWideLanes(wide);
         ExpectRowsMeasuredAsLines();
+    }
+    AllowWideLanes(true);
+}
+
+// Runs of the lines of each row made up at random, up to three apart on a line, some of them
+// empty, now and then all within a narrow stretch of the row, and now and then one line's run
+// alone reaching far from the rest.
+struct RandomRowRuns {
+    static constexpr bool kRunsApart = true;
+    static constexpr size_t kPerLine = 3;
+    int32_t width = 0;
+    uint32_t seed = 0;
+
+    size_t RowRuns(int32_t y, double, double, std::vector<FixedRun>& runs) const {
+        std::mt19937 random(seed + static_cast<uint32_t>(y));
+        const int32_t span = width * 256;
+        const bool narrow = y % 3 == 0;
+        const int32_t stretchFrom = narrow ? static_cast<int32_t>(random() % span) : 0;
+        const int32_t stretch =
+            narrow ? std::min<int32_t>(span - stretchFrom, 20 * 256) : span - stretchFrom;
+        runs.assign(kPerLine * kSubRows, FixedRun{span, 0});
+        for (size_t line = 0; line < kSubRows; ++line) {
+            std::array<int32_t, 2 * kPerLine> ends{};
+            const size_t count = 1 + random() % kPerLine;
+            for (size_t n = 0; n < 2 * count; ++n) {
+                ends[n] = stretchFrom + static_cast<int32_t>(random() % (stretch + 1));
+            }
+            std::sort(ends.begin(), ends.begin() + static_cast<ptrdiff_t>(2 * count));
+            for (size_t n = 0; n < count; ++n) {
+                const bool empty = random() % 5 == 0;
+                runs[line * kPerLine + n] = empty ? FixedRun{ends[2 * n + 1], ends[2 * n]}
+                                                  : FixedRun{ends[2 * n], ends[2 * n + 1]};
+            }
+        }
+        if (y % 4 == 1) {
+            const size_t line = random() % kSubRows;
+            runs[line * kPerLine] = {std::max(0, span - 300), span};
+            for (size_t n = 1; n < kPerLine; ++n) {
+                runs[line * kPerLine + n] = {span, 0};
+            }
+        }
+        return kPerLine;
+    }
+};
+
+// A row's coverage taken from its lines' runs at once, where the processor allows, gives the
+// values that adding run after run gives: rows of up to 8, 16 and 32 pixels, wider rows whose
+// runs lie within two groups of sixteen pixels or reach further, and rows too wide to be taken at
+// once.
+TEST(PixelPainterTest, ARowIsCoveredAlikeInEveryLaneWidth) {
+    PixelPainter painter;
+    for (const int32_t width : {1, 5, 8, 9, 13, 16, 17, 31, 32, 33, 47, 64, 100, 240, 300}) {
+        SCOPED_TRACE(width);
+        RandomRowRuns shape{width, static_cast<uint32_t>(width) * 7919U};
+        const auto measured = [&](bool wide) {
+            AllowWideLanes(wide);
+            return MeasuredByRows(painter, shape, GuardBox{0, 0, double(width), 60});
+        };
+        const CoverageMask byRuns = measured(false);
+        EXPECT_FALSE(byRuns.spans.empty());
+        ExpectSameCoverage(measured(true), byRuns);
     }
     AllowWideLanes(true);
 }
