@@ -907,44 +907,45 @@ TEST(PixelPainterTest, MeasuringByRowsGivesWhatMeasuringLineByLineGives) {
     AllowWideLanes(true);
 }
 
-// Runs of the lines of each row made up at random, up to three apart on a line, some of them
-// empty, now and then all within a narrow stretch of the row, and now and then one line's run
-// alone reaching far from the rest.
+// Runs of the lines of each row made up at random, up to two or three apart on a line (an even
+// or odd number of runs to the row), some of them empty, now and then all within a narrow stretch
+// of the row, and now and then one line's run alone reaching far from the rest.
 struct RandomRowRuns {
     static constexpr bool kRunsApart = true;
-    static constexpr size_t kPerLine = 3;
     int32_t width = 0;
     uint32_t seed = 0;
 
     size_t RowRuns(int32_t y, double, double, std::vector<FixedRun>& runs) const {
         std::mt19937 random(seed + static_cast<uint32_t>(y));
+        const size_t perLine = 2 + static_cast<size_t>(y % 2);
         const int32_t span = width * 256;
         const bool narrow = y % 3 == 0;
         const int32_t stretchFrom = narrow ? static_cast<int32_t>(random() % span) : 0;
         const int32_t stretch =
             narrow ? std::min<int32_t>(span - stretchFrom, 20 * 256) : span - stretchFrom;
-        runs.assign(kPerLine * kSubRows, FixedRun{span, 0});
+        runs.assign(perLine * kSubRows, FixedRun{span, 0});
         for (size_t line = 0; line < kSubRows; ++line) {
-            std::array<int32_t, 2 * kPerLine> ends{};
-            const size_t count = 1 + random() % kPerLine;
+            std::array<int32_t, 6> ends{};
+            const size_t count = 1 + random() % perLine;
             for (size_t n = 0; n < 2 * count; ++n) {
                 ends[n] = stretchFrom + static_cast<int32_t>(random() % (stretch + 1));
             }
             std::sort(ends.begin(), ends.begin() + static_cast<ptrdiff_t>(2 * count));
             for (size_t n = 0; n < count; ++n) {
                 const bool empty = random() % 5 == 0;
-                runs[line * kPerLine + n] = empty ? FixedRun{ends[2 * n + 1], ends[2 * n]}
-                                                  : FixedRun{ends[2 * n], ends[2 * n + 1]};
+                runs[line * perLine + n] = empty ? FixedRun{ends[2 * n + 1], ends[2 * n]}
+                                                 : FixedRun{ends[2 * n], ends[2 * n + 1]};
             }
         }
         if (y % 4 == 1) {
-            const size_t line = random() % kSubRows;
-            runs[line * kPerLine] = {std::max(0, span - 300), span};
-            for (size_t n = 1; n < kPerLine; ++n) {
-                runs[line * kPerLine + n] = {span, 0};
+            // On a line of its own, half the time the row's last, as the row's last run.
+            const size_t line = y / 4 % 2 == 0 ? kSubRows - 1 : random() % kSubRows;
+            for (size_t n = 0; n + 1 < perLine; ++n) {
+                runs[line * perLine + n] = {span, 0};
             }
+            runs[line * perLine + perLine - 1] = {std::max(0, span - 300), span};
         }
-        return kPerLine;
+        return perLine;
     }
 };
 
