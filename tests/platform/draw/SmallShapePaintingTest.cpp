@@ -20,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -668,7 +669,8 @@ TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
         const char* name;
         Drawing draw;
     };
-    auto text = [](double x, double y, double size, const char* label) {
+    // (A label is a literal, which outlives the drawing.)
+    auto text = [](double x, double y, double size, std::string_view label) {
         return [=](DorevoContext& context) {
             context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
             context.SelectFont("Helvetica", size);
@@ -717,24 +719,16 @@ TEST(SmallShapePaintingTest, TextLooksExactlyAsCairoPaintsIt) {
         // glyphs whose ink lies apart where the text places them but meets where they are
         // placed on the pixels ("WV" at some places) add up as Cairo adds them.
         {"texts of characters met before, across a pixel",
-         [](DorevoContext& context) {
-             context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
-             context.SelectFont("Helvetica", 9);
+         [text](DorevoContext& context) {
              for (int n = 0; n < 24; ++n) {
-                 context.ShowTextAtPoint(2 + (n % 4) * 30 + n * 0.0417,
-                                         10 + (n / 4) * 9.5 + n * 0.021,
-                                         n % 2 == 0 ? "R1 WV" : "7C 21R");
+                 text(2 + (n % 4) * 30 + n * 0.0417, 10 + (n / 4) * 9.5 + n * 0.021, 9,
+                      n % 2 == 0 ? "R1 WV" : "7C 21R")(context);
              }
          }},
         {"characters of several bytes", text(8.6, 30.2, 13,
                                              "\xC2\xB1"
                                              "5\xC2\xB5 \xC3\xA9t\xC3\xA9")},
-        {"a NUL among the characters",
-         [](DorevoContext& context) {
-             context.SetRGBFillColor(0.1, 0.2, 0.7, 1);
-             context.SelectFont("Helvetica", 12);
-             context.ShowTextAtPoint(10.2, 30.4, std::string_view("U1\0R2", 5));
-         }},
+        {"a NUL among the characters", text(10.2, 30.4, 12, std::string_view("U1\0R2", 5))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
